@@ -1,0 +1,41 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two.
+# Sources are collected per folder, so adding a file needs no edit here.
+
+set(R6600_WARNINGS -Wall -Wextra)
+
+# r6600_library(<name> [DEPS <targets>...])
+# One static library from the .cpp files of the current source folder
+# (sub-folders with their own CMakeLists.txt are separate libraries).
+function(r6600_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# r6600_tests(<name> [DEPS <targets>...])
+# One GoogleTest program from the .cpp files of the current test folder.
+function(r6600_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    R6600_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    R6600_TEST_PYTHON="/usr/bin/python3")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# r6600_benchmark(<name> [DEPS <targets>...])
+function(r6600_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite.
+#   1. installs the Debian packages the build and the tests need, when missing;
+#   2. builds the tests in build/ with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. builds the benchmarks, optimised and without sanitizers, in build-bench/ (not run);
+#   4. runs ctest in parallel.
+# A second run installs nothing and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache python3 tzdata
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev fonts-dejavu-core
+  libsdl2-dev libftdi1-dev libasound2-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt_get=(apt-get)
+  elif command -v sudo >/dev/null 2>&1; then
+    apt_get=(sudo apt-get)
+  else
+    echo "These Debian packages are needed: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
+
+configure() { # dir, options...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+}
+
+configure build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DR6600_SANITIZE=ON -DR6600_BUILD_TESTS=ON -DR6600_BUILD_BENCH=OFF
+configure build-bench -DCMAKE_BUILD_TYPE=Release \
+  -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=ON
+
+cmake --build build -j "$jobs"
+cmake --build build-bench -j "$jobs"
+
+cd build
+ctest --output-on-failure -j "$jobs" --timeout 600
