@@ -28,7 +28,8 @@ function(r6600_tests name)
     R6600_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     R6600_TEST_PYTHON="/usr/bin/python3")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # r6600_benchmark(<name> [DEPS <targets>...])

@@ -12,7 +12,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache python3 tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
-  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted xvfb xauth
   libsdl2-dev libftdi1-dev libasound2-dev
 )
 
@@ -55,4 +56,5 @@ cmake --build build -j "$jobs"
 cmake --build build-bench -j "$jobs"
 
 cd build
-ctest --output-on-failure -j "$jobs" --timeout 600
+# The display tests need an X server; the others ignore it.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600
