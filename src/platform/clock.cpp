@@ -1,7 +1,11 @@
 #include "platform/clock.h"
 
+#include "platform/calendar.h"
+
 #include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 
@@ -10,17 +14,11 @@ namespace {
 SystemClock g_system_clock;
 std::atomic<Clock*> g_clock{&g_system_clock};
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
 }  // namespace
+
+void Clock::sleep_ms(int64_t ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int64_t SystemClock::monotonic_ms() {
     timespec ts{};

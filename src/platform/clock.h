@@ -26,6 +26,9 @@ public:
     // Current local wall-clock time as FILETIME (the local calendar fields encoded as
     // if they were UTC), with the bias in force at that moment.
     virtual uint64_t local_filetime(int32_t* bias_minutes = nullptr) = 0;
+    // Lets ms milliseconds of this clock's time pass: the system clock sleeps the calling
+    // thread; a manual clock moves on by ms at once, so a test never waits for real time.
+    virtual void sleep_ms(int64_t ms);
 };
 
 // The system clock (CLOCK_MONOTONIC, CLOCK_REALTIME and the TZ rules of localtime_r).
@@ -44,6 +47,7 @@ public:
     int64_t monotonic_ms() override;
     uint64_t utc_filetime() override;
     uint64_t local_filetime(int32_t* bias_minutes = nullptr) override;
+    void sleep_ms(int64_t ms) override { Advance(ms); }
 
     void Advance(int64_t ms);
     void SetUtc(uint64_t utc);
