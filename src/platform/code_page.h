@@ -30,4 +30,10 @@ std::string to_utf8(std::wstring_view text);
 std::wstring from_utf8(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 
+// The UTF-8 primitives beneath: one character appended, one sequence decoded at
+// bytes[pos] (its length and character, or with ok false the length of the maximal
+// invalid subsequence there; never 0 while pos < size).
+void append_utf8_char(std::string& out, char32_t c);
+std::size_t decode_utf8_char(std::string_view bytes, std::size_t pos, char32_t& c, bool& ok);
+
 }  // namespace platform
