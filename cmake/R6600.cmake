@@ -27,9 +27,12 @@ function(r6600_tests name)
   target_compile_definitions(${name} PRIVATE
     R6600_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     R6600_TEST_PYTHON="/usr/bin/python3")
+  # One variable per property: the discovered tests receive only the first element of a
+  # list value. AddressSanitizer detects leaks by default.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    PROPERTIES
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+    ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
 endfunction()
 
 # r6600_benchmark(<name> [DEPS <targets>...])

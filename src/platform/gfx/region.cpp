@@ -1,0 +1,292 @@
+#include "platform/gfx/region.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+
+namespace {
+
+struct Span {
+    int x0, x1;
+    bool operator==(const Span&) const = default;
+};
+
+// Sorts spans and merges overlapping or touching ones.
+void normalize_spans(std::vector<Span>& spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+    size_t out = 0;
+    for (const Span& s : spans) {
+        if (s.x1 <= s.x0)
+            continue;
+        if (out > 0 && s.x0 <= spans[out - 1].x1) {
+            spans[out - 1].x1 = std::max(spans[out - 1].x1, s.x1);
+        } else {
+            spans[out++] = s;
+        }
+    }
+    spans.resize(out);
+}
+
+enum class Op { Union, Intersect, Subtract };
+
+// Combines two normalised span lists.
+std::vector<Span> combine_spans(const std::vector<Span>& a, const std::vector<Span>& b, Op op) {
+    std::vector<Span> out;
+    if (op == Op::Union) {
+        out = a;
+        out.insert(out.end(), b.begin(), b.end());
+        normalize_spans(out);
+        return out;
+    }
+    if (op == Op::Intersect) {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            int lo = std::max(a[i].x0, b[j].x0);
+            int hi = std::min(a[i].x1, b[j].x1);
+            if (lo < hi)
+                out.push_back({lo, hi});
+            if (a[i].x1 < b[j].x1) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        return out;
+    }
+    // Subtract: walk each span of a, cutting out b's spans.
+    size_t j = 0;
+    for (const Span& s : a) {
+        int x = s.x0;
+        while (j < b.size() && b[j].x1 <= x)
+            ++j;
+        size_t k = j;
+        while (k < b.size() && b[k].x0 < s.x1) {
+            if (b[k].x0 > x)
+                out.push_back({x, b[k].x0});
+            x = std::max(x, b[k].x1);
+            ++k;
+        }
+        if (x < s.x1)
+            out.push_back({x, s.x1});
+    }
+    return out;
+}
+
+}  // namespace
+
+// Builds the canonical banded rectangle list band by band.
+class RegionBuilder {
+  public:
+    void AddBand(int y0, int y1, const std::vector<Span>& spans) {
+        if (y1 <= y0 || spans.empty())
+            return;
+        // Merge with the previous band when it touches and has the same spans.
+        if (last_y1_ == y0 && last_spans_ == spans && last_start_ < rects_.size()) {
+            for (size_t i = last_start_; i < rects_.size(); ++i)
+                rects_[i].bottom = y1;
+            last_y1_ = y1;
+            return;
+        }
+        last_start_ = rects_.size();
+        for (const Span& s : spans)
+            rects_.push_back(Rect(s.x0, y0, s.x1, y1));
+        last_spans_ = spans;
+        last_y1_ = y1;
+    }
+    Region Finish() {
+        Region r;
+        r.rects_ = std::move(rects_);
+        for (const Rect& x : r.rects_)
+            r.bounds_ = r.bounds_.Union(x);
+        return r;
+    }
+
+  private:
+    std::vector<Rect> rects_;
+    std::vector<Span> last_spans_;
+    size_t last_start_ = 0;
+    int last_y1_ = 0;
+};
+
+namespace {
+
+// The spans of a canonical region in the band that contains row y.
+std::vector<Span> spans_at(const std::vector<Rect>& rects, size_t& cursor, int y) {
+    std::vector<Span> spans;
+    while (cursor < rects.size() && rects[cursor].bottom <= y)
+        ++cursor;
+    for (size_t i = cursor; i < rects.size() && rects[i].top <= y; ++i) {
+        if (rects[i].bottom > y)
+            spans.push_back({rects[i].left, rects[i].right});
+    }
+    return spans;
+}
+
+Region combine(const std::vector<Rect>& a, const std::vector<Rect>& b, Op op) {
+    std::vector<int> ys;
+    ys.reserve(2 * (a.size() + b.size()));
+    for (const Rect& r : a) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    for (const Rect& r : b) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    RegionBuilder builder;
+    size_t ca = 0, cb = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        std::vector<Span> sa = spans_at(a, ca, ys[i]);
+        std::vector<Span> sb = spans_at(b, cb, ys[i]);
+        builder.AddBand(ys[i], ys[i + 1], combine_spans(sa, sb, op));
+    }
+    return builder.Finish();
+}
+
+}  // namespace
+
+Region::Region(const Rect& r) {
+    if (!r.IsEmpty()) {
+        rects_.push_back(r);
+        bounds_ = r;
+    }
+}
+
+Region Region::FromRects(std::span<const Rect> rects) {
+    std::vector<int> ys;
+    for (const Rect& r : rects) {
+        if (r.IsEmpty())
+            continue;
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    RegionBuilder builder;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        std::vector<Span> spans;
+        for (const Rect& r : rects) {
+            if (!r.IsEmpty() && r.top <= ys[i] && r.bottom > ys[i])
+                spans.push_back({r.left, r.right});
+        }
+        normalize_spans(spans);
+        builder.AddBand(ys[i], ys[i + 1], spans);
+    }
+    return builder.Finish();
+}
+
+Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
+    RegionBuilder builder;
+    if (points.size() < 3)
+        return builder.Finish();
+    int ymin = points[0].y, ymax = points[0].y;
+    for (const Point& p : points) {
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    // Rows far beyond any screen hold nothing drawable; keep the scan bounded.
+    constexpr int kRowLimit = 1 << 16;
+    ymin = std::max(ymin, -kRowLimit);
+    ymax = std::min(ymax, kRowLimit);
+    struct Crossing {
+        double x;
+        int dir;
+    };
+    std::vector<Crossing> xs;
+    std::vector<Span> spans;
+    const size_t n = points.size();
+    for (int y = ymin; y < ymax; ++y) {
+        // Sample each row at the pixel centres' height.
+        const double sy = y + 0.5;
+        xs.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const Point& p = points[i];
+            const Point& q = points[(i + 1) % n];
+            if (p.y == q.y)
+                continue;
+            const bool down = q.y > p.y;
+            const double y0 = down ? p.y : q.y, y1 = down ? q.y : p.y;
+            if (sy < y0 || sy >= y1)
+                continue;
+            const double t = (sy - p.y) / double(q.y - p.y);
+            xs.push_back({p.x + t * (q.x - p.x), down ? 1 : -1});
+        }
+        std::sort(xs.begin(), xs.end(),
+                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        spans.clear();
+        int winding = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += (rule == FillRule::Winding) ? xs[i].dir : 1;
+            const bool inside = (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
+            if (!inside)
+                continue;
+            // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
+            const int x0 = int(std::ceil(xs[i].x - 0.5));
+            const int x1 = int(std::ceil(xs[i + 1].x - 0.5));
+            if (x1 > x0)
+                spans.push_back({x0, x1});
+        }
+        normalize_spans(spans);
+        builder.AddBand(y, y + 1, spans);
+    }
+    return builder.Finish();
+}
+
+bool Region::Contains(Point p) const {
+    if (!bounds_.Contains(p))
+        return false;
+    for (const Rect& r : rects_) {
+        if (r.top > p.y)
+            break;
+        if (r.Contains(p))
+            return true;
+    }
+    return false;
+}
+
+bool Region::Intersects(const Rect& q) const {
+    if (!bounds_.Intersects(q))
+        return false;
+    for (const Rect& r : rects_) {
+        if (r.top >= q.bottom)
+            break;
+        if (r.Intersects(q))
+            return true;
+    }
+    return false;
+}
+
+Region Region::Union(const Region& o) const {
+    if (o.IsEmpty())
+        return *this;
+    if (IsEmpty())
+        return o;
+    return combine(rects_, o.rects_, Op::Union);
+}
+
+Region Region::Intersect(const Region& o) const {
+    if (IsEmpty() || o.IsEmpty() || !bounds_.Intersects(o.bounds_))
+        return Region();
+    if (o.IsRect() && o.bounds_.left <= bounds_.left && o.bounds_.top <= bounds_.top &&
+        o.bounds_.right >= bounds_.right && o.bounds_.bottom >= bounds_.bottom)
+        return *this;
+    return combine(rects_, o.rects_, Op::Intersect);
+}
+
+Region Region::Subtract(const Region& o) const {
+    if (IsEmpty() || o.IsEmpty() || !bounds_.Intersects(o.bounds_))
+        return *this;
+    return combine(rects_, o.rects_, Op::Subtract);
+}
+
+void Region::Offset(int dx, int dy) {
+    for (Rect& r : rects_)
+        r = r.Offset(dx, dy);
+    if (!rects_.empty())
+        bounds_ = bounds_.Offset(dx, dy);
+}
+
+}  // namespace gfx

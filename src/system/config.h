@@ -1,0 +1,145 @@
+#pragma once
+// One settings file ("KT7.cfg", the settings profiles, "scriptEx.cfg", "kt7ex.cfg") held
+// in memory: named sections, each an ordered list of keys with text values.
+//
+// The file: lines cut at line feeds and trimmed of white space; "[name]" (the whole
+// line) starts a section, "key=value" (key before the first "=", both trimmed) sets a key
+// of the current section; every other line is ignored, and so are key lines before the
+// first header, after an empty header "[]" and with an empty key. There are no comments:
+// ";x=1" is the key ";x". Names and keys are case-sensitive. A repeated header continues
+// its section, a repeated key keeps its first position and takes the later value. The
+// file is read in any of the encodings of TextFile and always written as FF FE and
+// UTF-16LE, one "[name]" line per section and one "key=value" line per key, each ended
+// by CR LF.
+//
+// Changes set a dirty flag; Save rewrites the file (safely, see TextFile) only when the
+// flag is set. The destructor saves. An empty path gives a model that is never read or
+// written. Entries are never removed.
+//
+// The settings store owns the object through a shared pointer and adds typed accessors
+// on the selected section. No lock: calls on one object must not overlap.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/filetime.h"
+
+namespace Tools {
+
+// The keys of one section in order of first appearance or creation.
+class ConfigSection {
+  public:
+    // The value of the key, or null when the key does not exist.
+    const std::wstring* Find(const std::wstring& key) const;
+    // The value of the key, created (appended, empty) when it does not exist.
+    std::wstring& GetOrCreate(const std::wstring& key);
+    const std::vector<std::pair<std::wstring, std::wstring>>& Entries() const { return entries_; }
+
+  private:
+    std::vector<std::pair<std::wstring, std::wstring>> entries_;
+    std::map<std::wstring, std::size_t> index_;
+};
+
+class Config {
+  public:
+    // Stores the path and reads the file (Load).
+    explicit Config(std::wstring path);
+    // Saves unsaved changes.
+    ~Config();
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+
+    // Reads the file again when its last-write time changed since the last reading. The
+    // file's values are merged into the model (keys only in memory stay) and the dirty
+    // flag is cleared; an unchanged file changes nothing. A missing or unreadable file
+    // gives no lines.
+    void Load();
+    // Rewrites the whole file when the dirty flag is set; a failed write keeps the old
+    // file and the flag. The remembered file time is left as it was.
+    void Save();
+
+    // The value of the key in the section, or the default when either does not exist.
+    std::wstring GetValue(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& default_value) const;
+    // Creates section and key when missing (empty value) and stores the value; the dirty
+    // flag is set only when the stored value changed. A line break (or NUL, U+2028,
+    // U+2029) in section, key or value becomes a blank, so that no value can add lines
+    // or sections to the file.
+    void SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);
+
+    void SelectSection(const std::wstring& name) { selected_ = name; }
+    const std::wstring& SelectedSection() const { return selected_; }
+
+    // For each parameter of the list (shared pointers), LoadParam.
+    template <typename ParamList>
+    void LoadParams(const ParamList& params, bool reset_missing);
+    // Reads the parameter's key in the selected section; a non-empty text is given to the
+    // parameter. When the text is empty or missing, or the parameter refuses it, the
+    // parameter goes back to its default if reset_missing is set and keeps its value
+    // otherwise. Nothing the parameter throws leaves this call.
+    template <typename Param>
+    void LoadParam(Param& param, bool reset_missing);
+    // For each parameter of the list, SaveParam.
+    template <typename ParamList>
+    void SaveParams(const ParamList& params);
+    // Stores the parameter's text under its key in the selected section; when the
+    // parameter throws, nothing is stored.
+    template <typename Param>
+    void SaveParam(Param& param);
+
+  private:
+    ConfigSection& GetOrCreateSection(const std::wstring& name);
+    std::wstring Text() const;
+
+    std::vector<std::pair<std::wstring, ConfigSection>> sections_;
+    std::map<std::wstring, std::size_t> section_index_;
+    const std::wstring path_;
+    std::wstring selected_;
+    r6600::FILETIME file_time_ = 0;
+    bool dirty_ = false;
+};
+
+template <typename ParamList>
+void Config::LoadParams(const ParamList& params, bool reset_missing) {
+    for (const auto& param : params)
+        LoadParam(*param, reset_missing);
+}
+
+template <typename Param>
+void Config::LoadParam(Param& param, bool reset_missing) {
+    try {
+        std::wstring text = GetValue(selected_, param.GetConfigKey(), std::wstring());
+        if (!text.empty()) {
+            param.SetConfigText(text);
+            return;
+        }
+    } catch (...) {
+        // A text the parameter refuses counts as missing.
+    }
+    if (!reset_missing)
+        return;
+    try {
+        param.SetDefault();
+    } catch (...) {
+    }
+}
+
+template <typename ParamList>
+void Config::SaveParams(const ParamList& params) {
+    for (const auto& param : params)
+        SaveParam(*param);
+}
+
+template <typename Param>
+void Config::SaveParam(Param& param) {
+    try {
+        std::wstring key = param.GetConfigKey();
+        std::wstring text = param.GetConfigText();
+        SetValue(selected_, key, text);
+    } catch (...) {
+    }
+}
+
+}  // namespace Tools

@@ -1,0 +1,49 @@
+#include "system/file_time.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/calendar.h"
+#include "platform/path_codec.h"
+
+namespace {
+
+// The last-write time of the file in local time at whole seconds; false when the file
+// does not exist or its time has no local calendar form.
+bool file_local_time(const std::wstring& path, r6600::FILETIME& out) {
+    namespace fs = std::filesystem;
+    std::string native;
+    if (!platform::path_to_native(path, native))
+        return false;
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(fs::path(native), ec);
+    if (ec)
+        return false;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written)));
+    std::tm local;
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return false;
+    return platform::calendar_to_filetime(int64_t{local.tm_year} + 1900, local.tm_mon + 1,
+                                          local.tm_mday, local.tm_hour, local.tm_min,
+                                          local.tm_sec > 59 ? 59 : local.tm_sec, 0, out);
+}
+
+}  // namespace
+
+bool file_time_changed(const std::wstring& path, r6600::FILETIME& remembered) {
+    r6600::FILETIME now_or_file;
+    if (!file_local_time(path, now_or_file)) {
+        // Seen as changed every time: a file that appears later must be read even
+        // within the same second.
+        remembered =
+            r6600::filetime_floor_unsigned(r6600::local_time_now(), r6600::kFiletimeUnitsPerSecond);
+        return true;
+    }
+    if (now_or_file == remembered)
+        return false;
+    remembered = now_or_file;
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Change detection on a file's last-write time.
+
+#include <string>
+
+#include "core/filetime.h"
+
+// Takes the file's last-write time as local time at whole seconds (milliseconds 0).
+// Returns false when it equals the remembered time; otherwise stores it there and
+// returns true. A missing file (or one whose time has no local calendar form) counts as
+// changed on every call, and the remembered time becomes the current local time at
+// whole seconds.
+bool file_time_changed(const std::wstring& path, r6600::FILETIME& remembered);
