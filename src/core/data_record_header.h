@@ -2,9 +2,9 @@
 // The data-record header: the 131 bytes in front of every record of a measurement data
 // file and of every reference record.
 //
-// The layout belongs to the data record files (Part 4.204); this core type holds the
+// The layout belongs to the data record files; this core type holds the
 // block as its 131 little-endian bytes, read and written by offset, with the operations
-// of Part 1.111 on the status word and the flag byte. The storage layer adds its field
+// on the status word and the flag byte. The storage layer adds its field
 // operations on top of the same block (the offsets are all listed here). A header is a
 // plain value: copied and assigned whole, used by one thread at a time.
 
@@ -21,7 +21,7 @@ class DataRecordHeader {
   public:
     static constexpr std::size_t kSize = 131;
 
-    // Field offsets (Part 4.204); the type is in the comment.
+    // Field offsets; the type is in the comment.
     static constexpr std::size_t kOffsetItemId = 0;            // int32
     static constexpr std::size_t kOffsetRecordTime = 4;        // FILETIME, local time
     static constexpr std::size_t kOffsetStartTime = 12;        // FILETIME, local time
@@ -84,7 +84,7 @@ class DataRecordHeader {
     void SetAgainstRotation(bool on);
 
     // Copies a header recorded for channel fromChannel into this header for channel
-    // toChannel (Part 1.111): bytes 4-28, 41-52, 81-107 and 127-130; the status word by
+    // toChannel: bytes 4-28, 41-52, 81-107 and 127-130; the status word by
     // transfer_channel_status; bytes 65-68 only from channel 0 to 0 and 69-72 only from 1
     // to 1. The item id (0-3) and bytes 29-40, 53-60, 73-80 and 108-126 stay. Also known
     // as DataRecordHeader::TakeOver.

@@ -1,5 +1,5 @@
 #pragma once
-// Common definitions of the core library (Part 1.111).
+// Common definitions of the core library.
 //
 // - The no-value sentinel of doubles: a double holds no value when it is at least
 //   DBL_MAX (+inf included) or exactly FLT_MAX widened (a value that went through a
@@ -201,7 +201,7 @@ constexpr bool status_worth_saving(bool ignoreIcp, bool ignoreOverload, int32_t 
     return status_masked(ignoreIcp, ignoreOverload, kStatusNotWorthSaving, status) != 0;
 }
 
-// The status part of a channel transfer (Part 1.111): starts from 0 (reset) or target,
+// The status part of a channel transfer: starts from 0 (reset) or target,
 // ORs in the source's channel-independent bits, then sets the ICP and overload bits of
 // channel toChannel from those of channel fromChannel of the source (cleared when
 // fromChannel is above 2). A toChannel outside 0 to 2 leaves the per-channel bits alone.

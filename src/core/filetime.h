@@ -1,5 +1,5 @@
 #pragma once
-// Time stamps (Part 1.105).
+// Time stamps.
 //
 // Every time stamp of the system is a FILETIME: an unsigned 64-bit count of 100-ns units
 // since 1601-01-01 00:00:00, stored in records as 8 bytes, low half first. 10,000,000

@@ -1,5 +1,5 @@
 #pragma once
-// LocalText: a translatable text constant (Part 1.115).
+// LocalText: a translatable text constant.
 //
 // A constant owns its English default and points at the text to show. Until the text
 // registry takes it into a section it shows the default; the registry then redirects it to

@@ -1,6 +1,6 @@
 #pragma once
 // Number texts for the user: a value with a given number of significant digits, a time in
-// seconds with an automatic SI prefix, and a label with its unit (Part 1.114).
+// seconds with an automatic SI prefix, and a label with its unit.
 //
 // The texts never depend on the locale: "." is the decimal point, there is no digit
 // grouping. All functions are thread-safe and never fail.

@@ -1,5 +1,5 @@
 #pragma once
-// The SI prefix table of the units (Part 1.112): index 0 to 12, 4 meaning no prefix.
+// The SI prefix table of the units: index 0 to 12, 4 meaning no prefix.
 //
 // A value shown with a prefix is the unprefixed value divided by the prefix factor
 // (1 mm = 0.001 m, so a value in mm is the value in m divided by 0.001). Each prefix has

@@ -1,5 +1,5 @@
 #pragma once
-// Text utilities of the core library (Part 1.114): number parsers with the standard
+// Text utilities of the core library: number parsers with the standard
 // library's error texts, time-stamp names, code-page conversions, bounded copies and
 // formatted prints into caller buffers, comparisons and splitting.
 //

@@ -286,7 +286,7 @@ TEST(DataRecordHeader, TransferOfTheStatusChangesOnlyTheStatusBytes) {
         }
 }
 
-// Whether CopyForChannel copies byte i, as Part 1.111 lists it (status and DC aside).
+// Whether CopyForChannel copies byte i, as the header copy lists it (status and DC aside).
 bool listed_as_copied(std::size_t i) {
     const std::pair<std::size_t, std::size_t> ranges[] = {
         {4, 23},  {24, 24}, {25, 28}, {41, 48},  {49, 52},   {81, 81},   {82, 85},   {86, 86},

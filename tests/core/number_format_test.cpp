@@ -24,7 +24,7 @@ struct FormatCase {
     const wchar_t* expected;
 };
 
-// Every example and edge case of Part 1.114, then our own edges.
+// Worked examples and edge cases of the formatter, then our own edges.
 const FormatCase kFormatCases[] = {
     {1234.5, 3, false, false, false, L"1235"},
     {1234567.8, 3, false, false, false, L"1234568"},
