@@ -69,6 +69,9 @@ class ChunkWriter {
     bool Begin(Stream& stream, uint32_t declaredSize);
     // True when the stream stands at the chunk's end; otherwise 20 (24 without position).
     bool End();
+    // The stream being written (null before Begin), for records that nest a chunk of their
+    // own among their fields.
+    Stream* GetStream() const { return stream_; }
 
     bool WriteBytes(const void* data, int32_t count);
     bool WriteBool(bool value);
