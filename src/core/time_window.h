@@ -1,10 +1,17 @@
 #pragma once
 // The time window of spectra: window type and, for the transient and exponential windows,
-// shift and length in milliseconds. A plain 20-byte record inside measurement definitions.
+// shift and length in milliseconds. A plain 20-byte record inside measurement definitions,
+// stored as a 20-byte chunk {size, type, reserved, float shift, float length} and in JSON
+// as {"type", "shift_ms", "length_ms"}. The sample weights of each type are computed by the
+// signal analysis; this is only the record.
+
+#include <json/forwards.h>
 
 #include <cstdint>
 
 namespace r6600 {
+
+class Stream;
 
 // Window types.
 enum TimeWindowType : int32_t {
@@ -16,11 +23,45 @@ enum TimeWindowType : int32_t {
 };
 
 struct TimeWindow {
-    int32_t size = 20;          // record size
-    int32_t type = WindowHann;  // TimeWindowType
+    static constexpr int32_t kSerializedSize = 20;
+
+    int32_t size = kSerializedSize;  // record size
+    int32_t type = WindowHann;       // TimeWindowType
     int32_t reserved = 0;
     float shift = 0.0f;     // ms; meaningful for types 2 and 3 only
     float length = 100.0f;  // ms; meaningful for types 2 and 3 only
+
+    // Same type, shift and length (a NaN never equals); reserved is not compared.
+    bool Equals(const TimeWindow& other) const {
+        return type == other.type && shift == other.shift && length == other.length;
+    }
+
+    // Shift and length for the transient and exponential windows; null for other types.
+    float* GetShiftPtr() { return HasShiftAndLength() ? &shift : nullptr; }
+    const float* GetShiftPtr() const { return HasShiftAndLength() ? &shift : nullptr; }
+    float* GetLengthPtr() { return HasShiftAndLength() ? &length : nullptr; }
+    const float* GetLengthPtr() const { return HasShiftAndLength() ? &length : nullptr; }
+    bool HasShiftAndLength() const { return type == WindowTransient || type == WindowExponential; }
+
+    static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
+    // A chunk of declared size 20: type, reserved, shift, length. False (the stream's
+    // lastError says why) when a write or the chunk's end fails.
+    bool Write(Stream& stream) const;
+    // Starts from the default record, then reads each field that lies inside the chunk
+    // (a shorter chunk keeps the defaults of the rest). False on a stream error (20 for a
+    // read past the chunk's end).
+    bool Read(Stream& stream);
+
+    // Sets "type", "shift_ms" and "length_ms".
+    void WriteJson(Json::Value& node) const;
+    // Takes "type" when it is an integer and each of "shift_ms" and "length_ms" when it is a
+    // number; other members keep their values. Nothing for a node that is not an object.
+    void ReadJson(const Json::Value& node);
 };
+
+// Noise bandwidth factor of a window type: Hann 1.5, flat top 3.7693699432470793, others 1.0.
+constexpr double window_bandwidth_factor(int32_t type) {
+    return type == WindowHann ? 1.5 : type == WindowFlatTop ? 3.7693699432470793 : 1.0;
+}
 
 }  // namespace r6600

@@ -1,0 +1,43 @@
+#include "core/time_window.h"
+
+#include <json/value.h>
+
+#include "core/chunk.h"
+
+namespace r6600 {
+
+bool TimeWindow::Write(Stream& stream) const {
+    ChunkWriter writer;
+    return writer.Begin(stream, kSerializedSize) && writer.WriteInt32(type) &&
+           writer.WriteInt32(reserved) && writer.WriteFloat(shift) && writer.WriteFloat(length) &&
+           writer.End();
+}
+
+bool TimeWindow::Read(Stream& stream) {
+    *this = TimeWindow();
+    ChunkReader reader;
+    return reader.Begin(stream) && reader.ReadInt32(type) && reader.ReadInt32(reserved) &&
+           reader.ReadFloat(shift) && reader.ReadFloat(length) && reader.End();
+}
+
+void TimeWindow::WriteJson(Json::Value& node) const {
+    node["type"] = type;
+    node["shift_ms"] = shift;
+    node["length_ms"] = length;
+}
+
+void TimeWindow::ReadJson(const Json::Value& node) {
+    if (!node.isObject())
+        return;
+    const Json::Value& t = node["type"];
+    if (t.isInt())
+        type = t.asInt();
+    const Json::Value& s = node["shift_ms"];
+    if (s.isNumeric())
+        shift = s.asFloat();
+    const Json::Value& l = node["length_ms"];
+    if (l.isNumeric())
+        length = l.asFloat();
+}
+
+}  // namespace r6600

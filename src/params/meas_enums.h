@@ -1,0 +1,143 @@
+#pragma once
+// The 32-bit enumerated codes of a measurement definition. Every code is stored as a
+// signed 32-bit integer; a field may hold a code that has no enumerator (read from a file),
+// so code never assumes that a value is one of the names below.
+
+#include <cstdint>
+
+namespace r6600 {
+
+// What a data cell measures. 34 and 35 wrap an inner type; 0, 36 to 46 and codes above 52
+// are no data types.
+enum DataType : int32_t {
+    DataTypeUndefined = 0,
+    DataTypeWideband = 1,  // overall value
+    DataTypeTime = 2,
+    DataTypeOrbit = 3,
+    DataTypeSpec = 4,
+    DataTypeSpec2 = 5,  // two-channel spectrum
+    DataTypeSpeed = 6,
+    DataTypeQvmxTime = 7,
+    DataTypeQvmx2 = 8,  // two-channel Qvmx signal
+    DataTypeOrders = 9,
+    DataTypeAps = 10,  // amplitude and phase
+    DataTypeFresp = 11,
+    DataTypeDemodWideband = 12,
+    DataTypeDemodSpec = 13,
+    DataTypeDemodTime = 14,
+    DataTypeDc = 15,
+    DataTypeCenterLine = 16,
+    DataTypeSmax = 17,
+    DataTypeBinaryInput = 18,
+    DataTypeOctaveSpectrum = 19,
+    DataTypeSoundLevel = 20,
+    DataTypeEqSoundLevel = 21,
+    DataTypeCepstrum = 22,
+    DataTypeTevra = 23,
+    DataTypePhaseShift = 24,
+    DataTypeRecord = 25,
+    DataTypeIrTemperature = 26,
+    DataTypeUltrasound = 27,
+    DataTypeFilteredOrbit = 28,
+    DataTypeOrderSpectrum = 29,
+    DataTypeIRCamera = 30,
+    DataTypeImage = 31,
+    DataTypeMcsa = 32,
+    DataTypeComplexSmax = 33,
+    DataTypeDensity = 34,  // wrapper
+    DataTypeMinMax = 35,   // wrapper
+    DataTypeQvmxDemodTime = 47,
+    DataTypeQvmxSpec = 48,
+    DataTypeQvmxDemodSpec = 49,
+    DataTypeQvmxWideband = 50,
+    DataTypeQvmxDemodWideband = 51,
+    DataTypeUlmexPoint = 52,
+};
+
+// Beside the type: 1000 marks a value entered by hand (no input is acquired).
+enum KT7_Subtype : int32_t {
+    SubtypeMeasured = 0,
+    SubtypeManualEntry = 1000,
+};
+
+enum DetectTypes : int32_t {
+    DetectRMS = 0,
+    DetectTrue0P = 1,
+    DetectTruePP = 2,
+    DetectCrest = 3,
+    DetectKurtosis = 4,
+    DetectAvg = 5,
+    DetectScaled0P = 6,
+    DetectScaledPP = 7,
+};
+
+// The averaging mode of the value processors (0 linear, 1 maximum, 2 minimum, 3 median) and
+// of the spectral processors other than the spectrum (0 linear, 1 peak hold, 2 exponential).
+// Both sets share one code type: the complex Smax keeps its spectral mode in the field that
+// holds the statistical mode of the Smax, and both accessors hand out that one field.
+enum AveragingCode : int32_t {
+    AvgLinear = 0,
+};
+using StatAveragingTypes = AveragingCode;
+using SpecAveragingTypes = AveragingCode;
+
+// The averaging mode of a spectrum: 0 linear, 1 peak hold, 2 exponential, 3 time-synchronous.
+enum SpecAveragingTypesEx : int32_t {
+    SpecAvgExLinear = 0,
+    SpecAvgExPeakHold = 1,
+    SpecAvgExExponential = 2,
+    SpecAvgExTimeSynchro = 3,
+};
+
+enum FrespResult : int32_t {
+    FrespResultH1 = 0,
+    FrespResultH2 = 1,
+    FrespResultH3 = 2,
+    FrespResultPAS = 3,
+};
+
+// Acquisition rate of the amplitude-phase kinds: 1 runs at 196608 Hz.
+enum Sampling : int32_t {
+    SamplingStandard = 0,
+    SamplingFast = 1,
+};
+
+// 0 = 1/1, 1 = 1/3, 2 = 1/12, 3 = 1/24 octave.
+enum OctResolutions : int32_t {
+    OctResolution1_1 = 0,
+    OctResolution1_3 = 1,
+    OctResolution1_12 = 2,
+    OctResolution1_24 = 3,
+};
+
+// Code 0 to 8 of the octave range maps (core/sampling_tables.h).
+enum OctRanges : int32_t {
+    OctRangeFull = 0,
+};
+
+enum OctWeightings : int32_t {
+    OctWeightingNone = 0,
+    OctWeightingA = 1,
+    OctWeightingB = 2,
+    OctWeightingC = 3,
+    OctWeightingD = 4,
+};
+
+enum PointDirection : int32_t {
+    PointDirectionRadial = 0,
+    PointDirectionAxial = 1,
+};
+
+// 0 fixed limits; 1 limits that follow the speed.
+enum SeverityType : int32_t {
+    SeverityAbsolute = 0,
+    SeverityBySpeed = 1,
+};
+
+// The base of a density wrapper's intervals.
+enum DensityInterval : int32_t {
+    DensityOctave = 2,
+    DensityDecade = 10,
+};
+
+}  // namespace r6600

@@ -1,0 +1,32 @@
+#pragma once
+// How long a recording runs and how it starts. A plain value.
+
+#include <cstdint>
+
+namespace r6600 {
+
+// Start kinds.
+enum RecordStartKind : int32_t {
+    RecordStartFreerun = 0,
+    RecordStartExternal = 1,
+    RecordStartAmplitude = 2,  // on the level of an input channel of the board
+};
+
+struct RecordTrigger {
+    float length = 0.0f;  // minutes; 0 = until stopped
+    int32_t startKind = RecordStartFreerun;
+    float level = 1.0f;       // amplitude trigger level
+    uint8_t channel = 0;      // amplitude trigger channel within the board, 0 to 3
+    float pretrigger = 0.0f;  // minutes
+    int32_t extra1 = 0;       // stored, copied and compared; not interpreted
+    int32_t extra2 = 0;
+
+    // Every field; floats compare with ==, so a NaN never equals.
+    bool Equals(const RecordTrigger& other) const {
+        return length == other.length && startKind == other.startKind && level == other.level &&
+               channel == other.channel && pretrigger == other.pretrigger &&
+               extra1 == other.extra1 && extra2 == other.extra2;
+    }
+};
+
+}  // namespace r6600

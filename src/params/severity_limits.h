@@ -1,0 +1,30 @@
+#pragma once
+// Severity limits of an online measuring point: warning and danger limits and the reference
+// that counts as 100 %, fixed or derived from the machine speed. A 40-byte plain value.
+
+#include <cstdint>
+
+#include "params/meas_enums.h"
+
+namespace r6600 {
+
+struct SeverityLimits {
+    int32_t size = 40;  // record size; part of the in-memory image, never compared
+    SeverityType severityType = SeverityAbsolute;
+    double warning = 1.0;
+    double danger = 2.0;
+    double ref100 = 3.0;
+    double multiplier = 1.0;
+
+    // Only for severityType 1: base 0.22 below a speed s of 10, 0.022 x s below 50, else 1.1;
+    // warning = base x multiplier, danger = ref100 = 2 x warning. The range form takes s as
+    // the mean of the two speeds and fixes the limits (severityType becomes 0); the one-speed
+    // form keeps severityType 1 so that it applies again with the next speed.
+    void ApplySpeedRule(double speedA, double speedB);
+    void ApplySpeedRule(double speed);
+
+    // Type and the four doubles (two NaNs are equal); the size is not compared.
+    bool operator==(const SeverityLimits& other) const;
+};
+
+}  // namespace r6600
