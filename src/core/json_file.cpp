@@ -1,0 +1,71 @@
+#include "core/json_file.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+#include "core/filesystem.h"
+#include "core/stream_file.h"
+#include "platform/last_error.h"
+
+namespace r6600 {
+
+Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Value& document,
+                   bool must_exist) {
+    const std::wstring file_path(path);
+    if (!must_exist && !path_exists(file_path))
+        return NoError;
+    StreamFile file;
+    if (!file.OpenRead(file_path.c_str()))
+        return FileDescriptor;
+    const int64_t size = file.GetSize();
+    if (size < 0 || size > std::numeric_limits<int32_t>::max()) {
+        platform::set_last_error(size < 0 ? EIO : EFBIG, false);
+        return Read;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !file.Read(text.data(), static_cast<int32_t>(size))) {
+        // A short read (the file shrank meanwhile) counts as an input/output error.
+        if (file.lastError == Read)
+            platform::record_last_error(false);
+        else
+            platform::set_last_error(EIO, false);
+        return Read;
+    }
+    file.Close();
+
+    Json::CharReaderBuilder builder;
+    builder["allowSpecialFloats"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+        error_report = errors;
+        return CompatibilityError;
+    }
+    document = std::move(parsed);
+    return NoError;
+}
+
+Ret write_json_file(std::wstring_view path, const Json::Value& document) {
+    Json::StreamWriterBuilder builder;
+    builder["useSpecialFloats"] = true;
+    builder["emitUTF8"] = true;
+    const std::string text = Json::writeString(builder, document) + "\n";
+
+    const std::wstring file_path(path);
+    StreamFile file;
+    if (!file.Create(file_path.c_str()))
+        return FileDescriptor;
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) ||
+        !file.Write(text.data(), static_cast<int32_t>(text.size()))) {
+        platform::record_last_error(false);
+        return Write;
+    }
+    file.Close();
+    return NoError;
+}
+
+}  // namespace r6600

@@ -1,0 +1,67 @@
+#pragma once
+// Whole-file reads and writes, directory creation, deletion, moves and size checks that
+// report failures as utility errors (utils_error.h).
+//
+// Every failure throws once, with a translated display text (an entry of the section
+// "Messages" followed by the path: "%s (%s)", for a move "%s (%s, %s)") and an English log
+// text with the same information; system failures carry the system error number recorded
+// at the failing call. Paths are wide texts joined with "/". No locks; any thread.
+
+#include <cstdint>
+#include <string>
+
+#include "system/utils_error.h"
+
+namespace utils {
+
+// The whole file in Windows text mode: carriage return and line feed pairs become line
+// feeds (a lone carriage return stays) and a Ctrl+Z byte ends the content. Throws
+// UtilsErrorWinError (open or read failure); out is then unchanged.
+void read_file(const std::wstring& path, std::string& out);
+
+// Writes the text up to its first NUL in Windows text mode (line feeds become carriage
+// return and line feed). An existing regular file is replaced only when the new content
+// is complete on disk (a temporary file beside it, flushed and renamed over it); a
+// device or other special file is written in place. Throws UtilsErrorWinError.
+void write_file(const std::wstring& path, const std::string& text);
+
+// True when the file or directory exists; always false for paths of 260 UTF-16 units or
+// more.
+bool file_exists(const std::wstring& path);
+
+// True as soon as the sizes of the files in the directory and all its subdirectories add
+// up to the limit (so a limit of 0 is reached at the first file, even an empty one);
+// false for a missing directory or one without files. Links are not followed.
+bool dir_size_exceeds(const std::wstring& directory, uint64_t limit);
+
+// Creates one directory (its parent must exist); with accept_existing an existing entry
+// counts as success. Throws UtilsErrorWinError. Returns true.
+bool create_single_directory(const std::wstring& path, bool accept_existing);
+// Creates the missing parents (first) and the directory; the flag as above for the
+// directory itself.
+void create_directory_tree(const std::wstring& path, bool accept_existing);
+// Makes sure the directory exists (nothing to do when it exists and is not a file),
+// creating missing parents.
+void create_directory(const std::wstring& path);
+// Deletes a file, or a directory with everything below it; a missing path is success.
+void delete_path(const std::wstring& path);
+// Moves or renames the file, replacing an existing target. Like the system's move
+// without copying, it fails across file systems.
+void move_file(const std::wstring& from, const std::wstring& to);
+
+// Stands for setting the creation time of an existing file to now. Linux keeps no
+// settable creation time, so the file is only checked to exist and every time stays as
+// it is. Throws UtilsErrorWinError when the file cannot be opened.
+void SetFileCreationToCurrentTime(const std::wstring& path);
+
+// The path followed by ".backup" and by ".tmp": the companions of a file replaced
+// safely.
+std::wstring backup_path_of(const std::wstring& path);
+std::wstring temp_path_of(const std::wstring& path);
+
+}  // namespace utils
+
+// Removes each direct subdirectory whose files total 0 bytes and that is empty (a
+// subdirectory holding empty files or empty subdirectories stays). Files directly in the
+// directory are not touched; a failed removal is passed over.
+void remove_empty_log_dirs(const std::wstring& directory);

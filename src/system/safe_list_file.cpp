@@ -1,0 +1,122 @@
+#include "system/safe_list_file.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "core/filesystem.h"
+#include "core/stream_file.h"
+#include "platform/last_error.h"
+#include "system/file_operations.h"
+#include "system/message_box.h"
+#include "system/program_log_sink.h"
+#include "system/ret_errors.h"
+#include "system/utility_texts.h"
+
+namespace utils {
+
+namespace {
+
+enum class LoadResult { Loaded, Failed, Aborted };
+
+LoadResult load_file(const StreamReader& read, const std::wstring& path, const std::wstring& title,
+                     bool from_backup) {
+    if (!file_exists(path))
+        return LoadResult::Failed;
+    try {
+        log_format(L"Loading %s...", path);
+        r6600::StreamFile file;
+        if (!file.OpenRead(path.c_str()))
+            throw_if_failed(file.lastError != r6600::NoError ? file.lastError
+                                                             : r6600::FileDescriptor);
+        read(file);
+        throw_if_failed(file.lastError);
+        file.Close();
+        log_format(L"%s loaded", path);
+        return LoadResult::Loaded;
+    } catch (const UtilsErrorUserAbort&) {
+        return LoadResult::Aborted;
+    } catch (const UtilsError& error) {
+        const std::wstring text =
+            (from_backup ? texts::err_loading_backup() : texts::err_loading()) + L"\n" + title;
+        UtilsError::Wrap(text, L"Error loading " + path, error).Show();
+    } catch (...) {
+    }
+    return LoadResult::Failed;
+}
+
+}  // namespace
+
+void save_stream_safely(const StreamWriter& write, const std::wstring& path,
+                        const std::wstring& title, bool safe) {
+    if (safe && !file_exists(path))
+        safe = false;
+    const std::wstring temp = temp_path_of(path);
+    const std::wstring target = safe ? temp : path;
+    bool written = false;
+    try {
+        log_format(L"Saving %s...", path);
+        {
+            r6600::StreamFile file;
+            if (!file.Create(target.c_str()))
+                throw_if_failed(file.lastError != r6600::NoError ? file.lastError
+                                                                 : r6600::FileDescriptor);
+            throw_if_failed(file.lastError);
+            write(file);
+            throw_if_failed(file.lastError);
+            // The new file must be complete on disk before it takes the old one's place.
+            if (safe && !file.Flush()) {
+                platform::record_last_error(false);
+                throw_if_failed(r6600::Write);
+            }
+            file.Close();
+        }
+        written = true;
+        if (safe) {
+            const std::wstring backup = backup_path_of(path);
+            move_file(path, backup);
+            move_file(temp, path);
+            delete_path(backup);
+        }
+        log_format(L"%s saved", path);
+        return;
+    } catch (const UtilsErrorUserAbort&) {
+    } catch (const UtilsError& error) {
+        UtilsError::Wrap(texts::err_saving() + L"\n" + title, L"Error saving " + path, error)
+            .Show();
+    } catch (...) {
+    }
+    // A half-written temporary file is of no use to the recovery; the old file is whole.
+    if (safe && !written)
+        r6600::remove_file(temp, nullptr);
+}
+
+void load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
+                               const std::wstring& path, const std::wstring& title, bool recover,
+                               bool from_backup) {
+    const LoadResult result = load_file(read, path, title, from_backup);
+    if (result == LoadResult::Aborted || !recover)
+        return;
+    const std::wstring backup = backup_path_of(path);
+    if (!file_exists(backup))
+        return;
+    try {
+        if (result == LoadResult::Loaded) {
+            // The save completed its moves: the file in place is the newer one.
+            delete_path(backup);
+            return;
+        }
+        show_message(texts::loading_backup(), title, 0);
+        // The backup replaces whatever a failed read left in the list.
+        clear();
+        if (load_file(read, backup, title, true) != LoadResult::Loaded)
+            return;  // both copies stay on disk; nothing is lost
+        delete_path(path);
+        move_file(backup, path);
+    } catch (const UtilsErrorUserAbort&) {
+    } catch (const UtilsError& error) {
+        error.Show();
+    } catch (...) {
+    }
+}
+
+}  // namespace utils

@@ -1,0 +1,85 @@
+#include "system/sensors_list_file.h"
+
+#include <json/json.h>
+
+#include "core/filesystem.h"
+#include "core/json_file.h"
+#include "platform/code_page.h"
+#include "platform/last_error.h"
+#include "system/app_paths.h"
+#include "system/file_operations.h"
+#include "system/path_helpers.h"
+#include "system/ret_errors.h"
+#include "system/utility_texts.h"
+
+namespace utils {
+
+void read_sensors_list(r6600::SensorCatalogue& list) {
+    read_sensors_list_file(list, sensors_json_path());
+}
+
+void write_sensors_list(const r6600::SensorCatalogue& list) {
+    write_sensors_list_file(list, sensors_json_path());
+}
+
+void read_sensors_list_file(r6600::SensorCatalogue& list, const std::wstring& path) {
+    list.entries.clear();
+    try {
+        Json::Value document;
+        std::string report;
+        const r6600::Ret result = r6600::read_json_file(report, path, document, false);
+        if (result == r6600::CompatibilityError) {
+            const std::wstring text = platform::from_utf8(report);
+            throw UtilsError(text, text);
+        }
+        throw_if_failed(result);
+        list.ReadJson(document);
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& error) {
+        list.entries.clear();
+        throw UtilsError::Wrap(texts::err_reading_sensors_list(),
+                               L"Error while reading sensors list", error);
+    }
+}
+
+void write_sensors_list_file(const r6600::SensorCatalogue& list, const std::wstring& path) {
+    const std::wstring temp = temp_path_of(path);
+    // Removes the temporary file without losing the error that made it useless.
+    auto discard_temp = [&temp] {
+        const platform::LastError cause = platform::last_error();
+        r6600::remove_file(temp, nullptr);
+        platform::set_last_error(cause.errno_value,
+                                 cause.kind == platform::SystemError::PathNotFound);
+    };
+    try {
+        create_directory(directory_of(path));
+        Json::Value document(Json::objectValue);
+        list.WriteJson(document);
+
+        r6600::Ret result = r6600::write_json_file(temp, document);
+        if (result == r6600::NoError && !r6600::sync_path(temp))
+            result = r6600::Write;
+        if (result != r6600::NoError) {
+            discard_temp();
+            throw_if_failed(result);
+        }
+        // The previous library stays as the backup; the file itself is replaced at once.
+        if (r6600::path_exists(path)) {
+            const r6600::Ret copied =
+                r6600::copy_file_counted(path, backup_path_of(path), nullptr, nullptr, false);
+            if (copied != r6600::NoError) {
+                discard_temp();
+                throw_if_failed(copied);
+            }
+        }
+        move_file(temp, path);
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& error) {
+        throw UtilsError::Wrap(texts::err_writing_sensors_list(),
+                               L"Error while writing sensors list", error);
+    }
+}
+
+}  // namespace utils
