@@ -110,6 +110,18 @@ class Unit {
     int32_t GetCodePage() const { return codePage_; }
     // The user text bytes up to the first zero, at most 20 bytes (the field may be full).
     std::string_view GetUserText() const;
+    // The 20 user text bytes as held, also those after the first zero.
+    const std::array<char, kUserTextBytes>& GetUserBytes() const { return user_; }
+    // A unit holding exactly the five given fields, for code that moves a unit field by
+    // field without the sized-block framing (a parameter bound to a unit field).
+    static Unit FromFields(int32_t size, int32_t type, int32_t prefix,
+                           const std::array<char, kUserTextBytes>& user, int32_t codePage) {
+        Unit u(type, prefix);
+        u.size_ = size;
+        u.user_ = user;
+        u.codePage_ = codePage;
+        return u;
+    }
     // The quantity of the unit's row.
     int32_t GetQuantity() const;
 
