@@ -1,11 +1,15 @@
 #pragma once
 // The sampling rate and channel selection of one measuring board, as a recording acquires
-// them. Input numbers across boards are board x 4 + the channel index. A plain value.
+// them. Input numbers across boards are board x 4 + the channel index. A plain value, stored
+// as a 34-byte chunk: size, rate, mode byte, the three counts, four AC flags, four DC flags,
+// the tacho flag and the board index.
 
 #include <array>
 #include <cstdint>
 
 namespace r6600 {
+
+class Stream;
 
 struct BoardChannelSelection {
     int32_t sampleRate = 65536;  // Hz
@@ -25,6 +29,14 @@ struct BoardChannelSelection {
                acEnabled == other.acEnabled && dcEnabled == other.dcEnabled &&
                tachoEnabled == other.tachoEnabled && board == other.board;
     }
+
+    static constexpr int32_t kSerializedSize = 34;
+    static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
+    // Sets the three counts to 4, 4 and 1 (a board always has them), then writes the 34-byte
+    // chunk. False (the stream's lastError says why) when a write or the chunk's end fails.
+    bool Write(Stream& stream);
+    // Starts from the default selection; each field is read only while inside the chunk.
+    bool Read(Stream& stream);
 };
 
 }  // namespace r6600

@@ -9,6 +9,8 @@
 // and compared, never interpreted. The in-memory records carry no size member: sizes belong
 // to the stored form.
 
+#include <json/forwards.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -23,6 +25,8 @@
 #include "params/severity_limits.h"
 
 namespace r6600 {
+
+class Stream;
 
 // Type 1.
 struct OverallSettings {
@@ -117,6 +121,28 @@ struct SpectrumSettings {
     double GetUpperFrequency() const;
     // x value of the first line: -range for a full spectrum, else the zoom start.
     double GetAbscissaStart() const;
+
+    // Stored form: a 110-byte chunk of the members in order. Write refreshes legacyNumAvg
+    // (numAvg clamped to 255) first. Read starts from the defaults above and reads each
+    // member only while inside the chunk; a numAvg below 2 then takes legacyNumAvg, which
+    // becomes 1. False (the stream's lastError says why) on a stream or size failure.
+    static constexpr int32_t kSerializedSize = 110;
+    static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
+    bool Write(Stream& stream);
+    bool Read(Stream& stream);
+    // Every member but legacyNumAvg; floats with == (a NaN never equals).
+    bool Equals(const SpectrumSettings& other) const;
+
+    // JSON form of the online tree. Reads into the current settings, key by key in this
+    // order: "fmin", "fmax", "channel" (a number, or an array: channel, channel2),
+    // "channel1", "channel2", "window" (an object, or an array: window, window2), "window1",
+    // "window2", "lines", "overlap", "unit", "avgtype", "truezoom", "avgnum", "fcenter",
+    // "full"; then legacyNumAvg becomes 1. A value that does not fit its member (wrong kind,
+    // out of range) leaves it; floats also take "Infinity" and "-Infinity". Never fails.
+    void ReadJson(const Json::Value& node);
+    // One form of every member: "channel" and "window" as two-element arrays, infinities as
+    // "Infinity" / "-Infinity".
+    void WriteJson(Json::Value& node) const;
 };
 
 // Type 5.
@@ -445,6 +471,15 @@ struct UlmexPointSettings {
     // Applies the range form of the speed rule with the two speeds to machineSeverity, then
     // to bearingSeverity.
     void UpdateSeverity(double speedA, double speedB);
+
+    // JSON form of the online tree: starts from the defaults above, then takes each key
+    // present: "machine_id", "machine_part_id", "channel", "direction", "bearing_type",
+    // "machine_type", "machine_severity", "bearing_severity" (SeverityLimits::FromJson),
+    // "vel_spec", "acc_spec" (SpectrumSettings::ReadJson over the spectrum held),
+    // "diagnostic_type", "vel_th", "acc_th". A value that does not fit leaves its member.
+    void ReadJson(const Json::Value& node);
+    // Every key above.
+    void WriteJson(Json::Value& node) const;
 };
 
 // The settings of a definition: the sub-record of its effective type, or nothing (types

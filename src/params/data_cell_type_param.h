@@ -31,6 +31,7 @@ namespace r6600 {
 
 class AcSensorSettings;
 class DcSensorSettings;
+class Stream;
 
 class DataCellTypeParam {
   public:
@@ -398,7 +399,39 @@ class DataCellTypeParam {
     // that rate.
     void ClampRangeToSampleRate();
 
+    // --- Stored form ----------------------------------------------------------------
+
+    // One chunk: size, type, subtype, innerType (34 and 35 only), the settings chunk of the
+    // effective type (none for 26 and 27), the wrapper chunk (34: 16 bytes; 35: 8 bytes).
+    // Little-endian, field by field (params/cell_settings_io.h gives the settings chunks).
+    int32_t GetSerializedSize() const;
+    // Refreshes the legacy members and sets every extension to 4 before writing them, so the
+    // definition changes; write a copy of a definition that must stay as it is. False with 7
+    // (UnknownDatacell) for an effective type without settings other than 26 and 27, or
+    // settings that are not the effective type's, after the first 12 (16) bytes; 20 when a
+    // chunk's bytes differ from its declared size, 24 without a stream position.
+    bool Write(Stream& stream);
+    // Starts from the default definition, then reads one chunk: each field only while inside
+    // its chunk, the settings over their type's defaults (older, shorter chunks keep them),
+    // the wrapper over the wrapper defaults. Leaves the stream at the chunk's declared end.
+    // False with the stream's lastError: 7 for an effective type without settings other than
+    // 26 and 27 (a wrapper around a wrapper included), 20 for a read past a chunk's end or
+    // the end of the data, 25 for a malformed extension block or a position that cannot be
+    // taken; the definition then holds what was read so far.
+    bool Read(Stream& stream);
+
     // --- Comparison -----------------------------------------------------------------
+
+    // The same definition: type, subtype, innerType and the wrapper settings of a wrapper,
+    // then the settings of the effective type (params/cell_settings_io.h names the members
+    // left out). Floats compare with ==, so a definition holding a NaN does not equal itself.
+    bool Equals(const DataCellTypeParam& other) const;
+    // Whether data measured under one definition stays usable under the other: equal, or the
+    // same type (and innerType; for density the same interval and bands per interval) with
+    // the members that shape the stored values equal: for example the averaging, the channels
+    // and the subtype may differ. 18, 25, 30, 31 and 32 are always compatible; 26, 27 and
+    // types without settings only when equal.
+    static bool IsCompatible(const DataCellTypeParam& a, const DataCellTypeParam& b);
 
     // Same setup on possibly other inputs: orders (9), amplitude and phase (10) and frequency
     // response (11) only; false for every other type.

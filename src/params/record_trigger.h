@@ -1,9 +1,12 @@
 #pragma once
-// How long a recording runs and how it starts. A plain value.
+// How long a recording runs and how it starts. A plain value, stored as a 29-byte chunk:
+// size, length, start kind, level, channel byte, pretrigger and the two further fields.
 
 #include <cstdint>
 
 namespace r6600 {
+
+class Stream;
 
 // Start kinds.
 enum RecordStartKind : int32_t {
@@ -27,6 +30,14 @@ struct RecordTrigger {
                channel == other.channel && pretrigger == other.pretrigger &&
                extra1 == other.extra1 && extra2 == other.extra2;
     }
+
+    static constexpr int32_t kSerializedSize = 29;
+    static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
+    // The 29-byte chunk. False (the stream's lastError says why) when a write or the chunk's
+    // end fails.
+    bool Write(Stream& stream) const;
+    // Starts from the default trigger; each field is read only while inside the chunk.
+    bool Read(Stream& stream);
 };
 
 }  // namespace r6600

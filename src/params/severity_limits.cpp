@@ -1,6 +1,11 @@
 #include "params/severity_limits.h"
 
+#include <json/value.h>
+
+#include "core/chunk.h"
 #include "core/definitions.h"
+#include "core/json_fields.h"
+#include "params/json_values.h"
 
 namespace r6600 {
 namespace {
@@ -35,6 +40,39 @@ bool SeverityLimits::operator==(const SeverityLimits& other) const {
     return severityType == other.severityType && compare_double(warning, other.warning) &&
            compare_double(danger, other.danger) && compare_double(ref100, other.ref100) &&
            compare_double(multiplier, other.multiplier);
+}
+
+bool SeverityLimits::Write(Stream& stream) const {
+    ChunkWriter writer;
+    return writer.Begin(stream, kSerializedSize) && writer.WriteEnum(severityType) &&
+           writer.WriteDouble(warning) && writer.WriteDouble(danger) &&
+           writer.WriteDouble(ref100) && writer.WriteDouble(multiplier) && writer.End();
+}
+
+bool SeverityLimits::Read(Stream& stream) {
+    *this = SeverityLimits();
+    ChunkReader reader;
+    return reader.Begin(stream) && reader.ReadEnum(severityType) && reader.ReadDouble(warning) &&
+           reader.ReadDouble(danger) && reader.ReadDouble(ref100) &&
+           reader.ReadDouble(multiplier) && reader.End();
+}
+
+void SeverityLimits::FromJson(const Json::Value& node) {
+    int32_t code = severityType;
+    if (read_json_int(node, "type", code))
+        severityType = static_cast<SeverityType>(code);
+    read_json_double(node, "warning", warning);
+    read_json_double(node, "danger", danger);
+    read_json_double(node, "ref100", ref100);
+    read_json_double(node, "multiplier", multiplier);
+}
+
+void SeverityLimits::ToJson(Json::Value& node) const {
+    node["type"] = static_cast<int32_t>(severityType);
+    node["warning"] = json_number(warning);
+    node["danger"] = json_number(danger);
+    node["ref100"] = json_number(ref100);
+    node["multiplier"] = json_number(multiplier);
 }
 
 }  // namespace r6600
