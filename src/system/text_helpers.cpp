@@ -127,6 +127,16 @@ bool less_no_case(std::wstring_view a, std::wstring_view b) {
     return a < b;
 }
 
+bool equal_no_case(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold_case(a[i]) != fold_case(b[i]))
+            return false;
+    }
+    return true;
+}
+
 void sort_texts(std::vector<std::wstring>& list) {
     std::sort(list.begin(), list.end(),
               [](const std::wstring& a, const std::wstring& b) { return less_no_case(a, b); });

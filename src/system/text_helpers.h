@@ -45,6 +45,9 @@ wchar_t fold_case(wchar_t c);
 // adjacent.
 bool less_no_case(std::wstring_view a, std::wstring_view b);
 
+// The texts fold equal character by character (fold_case): equal without regard to case.
+bool equal_no_case(std::wstring_view a, std::wstring_view b);
+
 // Sorts the list ascending without regard to letter case (less_no_case).
 void sort_texts(std::vector<std::wstring>& list);
 

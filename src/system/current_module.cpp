@@ -1,0 +1,3 @@
+#include "system/current_module.h"
+
+std::atomic<int32_t> CurrentModuleId{0};

@@ -1,0 +1,336 @@
+#include "system/system_queries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/filesystem.h"
+#include "platform/last_error.h"
+#include "platform/path_codec.h"
+#include "system/program_log.h"
+#include "system/text_helpers.h"
+#include "system/utils_error.h"
+
+extern char** environ;
+
+namespace utils {
+
+namespace {
+
+// The kernel files are small; a larger one is not what we expect to read.
+constexpr std::size_t kMaxKernelFileBytes = 16 * 1024 * 1024;
+constexpr char kSystemctlPath[] = "/usr/bin/systemctl";
+
+std::wstring& query_root() {
+    static std::wstring root = L"/";
+    return root;
+}
+
+std::wstring below_root(std::wstring_view relative) {
+    std::wstring path = query_root();
+    if (path.empty() || path.back() != L'/')
+        path += L'/';
+    path += relative;
+    return path;
+}
+
+// Reads a whole file of the kernel (whose size stat cannot tell); false with errno kept
+// when it cannot be opened or read.
+bool read_kernel_file(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > kMaxKernelFileBytes) {
+            errno = EFBIG;
+            ok = false;
+            break;
+        }
+    }
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+bool read_kernel_file(const std::wstring& path, std::string& out) {
+    std::string native;
+    if (!platform::path_to_native(path, native)) {
+        errno = EINVAL;
+        return false;
+    }
+    return read_kernel_file(native, out);
+}
+
+std::string without_line_end(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+UtilsErrorWinError read_failure(const std::wstring& text, const std::wstring& path, int code) {
+    return UtilsErrorWinError(text, text + L": " + path, static_cast<uint32_t>(code));
+}
+
+// --- Processes ---------------------------------------------------------------------
+
+// The process ids listed in /proc, ascending; false with errno kept when /proc cannot be
+// read.
+bool list_process_ids(std::vector<pid_t>& ids) {
+    ids.clear();
+    DIR* dir = ::opendir("/proc");
+    if (dir == nullptr)
+        return false;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        long value = std::strtol(entry->d_name, nullptr, 10);
+        if (value > 0 && value <= 0x7FFFFFFF)
+            ids.push_back(static_cast<pid_t>(value));
+    }
+    ::closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return true;
+}
+
+// The real user id of the process from its status file.
+bool process_real_uid(pid_t pid, uid_t& uid) {
+    std::string status;
+    if (!read_kernel_file("/proc/" + std::to_string(pid) + "/status", status))
+        return false;
+    std::size_t line = status.find("\nUid:");
+    if (line == std::string::npos)
+        return false;
+    const char* begin = status.c_str() + line + 5;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(begin, &end, 10);
+    if (end == begin)
+        return false;
+    uid = static_cast<uid_t>(value);
+    return true;
+}
+
+std::string base_name_of(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The name of the process's program. The short name of "comm" is never used: the kernel
+// cuts it to 15 bytes.
+bool process_name(pid_t pid, std::wstring& name) {
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::string target(4096, '\0');
+    ssize_t n = ::readlink((base + "/exe").c_str(), target.data(), target.size());
+    std::string program;
+    if (n > 0 && static_cast<std::size_t>(n) < target.size()) {
+        target.resize(static_cast<std::size_t>(n));
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (target.ends_with(kDeleted))
+            target.resize(target.size() - kDeleted.size());
+        program = base_name_of(target);
+    } else {
+        std::string command_line;
+        if (!read_kernel_file(base + "/cmdline", command_line))
+            return false;
+        program = base_name_of(std::string_view(command_line.c_str()));
+    }
+    if (program.empty())
+        return false;
+    name = platform::path_from_native(program);
+    return true;
+}
+
+// The process is one of the own user's and runs a program of that name.
+bool is_own_process_named(pid_t pid, const std::wstring& name) {
+    uid_t uid = 0;
+    if (!process_real_uid(pid, uid) || uid != ::getuid())
+        return false;
+    std::wstring program;
+    return process_name(pid, program) && equal_no_case(program, name);
+}
+
+// The first matching process in ascending id order: 1 found, 0 none, -1 no process list
+// (errno kept).
+int find_process(const std::wstring& name, pid_t& found) {
+    std::vector<pid_t> ids;
+    if (!list_process_ids(ids))
+        return -1;
+    for (pid_t pid : ids) {
+        if (is_own_process_named(pid, name)) {
+            found = pid;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// --- Shutdown ----------------------------------------------------------------------
+
+int run_command(const std::string& program, const std::vector<std::string>& argv) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    // posix_spawn starts the program by execve of its path: no shell, no search path.
+    int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments.data(), environ);
+    if (error != 0)
+        return error;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EPERM;
+}
+
+ShutdownLauncher g_launcher = run_command;
+
+// Process descriptors through the system calls themselves: the C library's header for
+// them lacks C linkage in some versions.
+int open_process(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u));
+}
+
+bool kill_process(int process_fd) {
+    return ::syscall(SYS_pidfd_send_signal, process_fd, SIGKILL, nullptr, 0u) == 0;
+}
+
+}  // namespace
+
+std::wstring set_system_query_root(const std::wstring& root) {
+    std::wstring previous = query_root();
+    query_root() = root;
+    return previous;
+}
+
+ShutdownLauncher set_shutdown_launcher(ShutdownLauncher launcher) {
+    ShutdownLauncher previous = g_launcher;
+    g_launcher = launcher != nullptr ? launcher : run_command;
+    return previous;
+}
+
+std::wstring computer_model() {
+    try {
+        const std::wstring directory = below_root(L"sys/class/dmi/id");
+        if (!r6600::is_directory(directory))
+            throw read_failure(L"Query of the DMI identification failed", directory, ENOENT);
+        std::wstring result;
+        for (const wchar_t* field : {L"sys_vendor", L"product_name"}) {
+            std::string value;
+            if (read_kernel_file(directory + L"/" + field, value))
+                result += platform::path_from_native(without_line_end(value));
+        }
+        return result;
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& error) {
+        throw UtilsError::Wrap(L"Failed getting computer model", L"", error);
+    }
+}
+
+std::wstring processor_name() {
+    try {
+        const std::wstring path = below_root(L"proc/cpuinfo");
+        std::string info;
+        if (!read_kernel_file(path, info))
+            throw read_failure(L"Query of the processor information failed", path, errno);
+        std::wstring result;
+        std::size_t begin = 0;
+        while (begin < info.size()) {
+            std::size_t end = info.find('\n', begin);
+            if (end == std::string::npos)
+                end = info.size();
+            std::string_view line(info.data() + begin, end - begin);
+            begin = end + 1;
+            if (!line.starts_with("model name"))
+                continue;
+            std::size_t colon = line.find(':');
+            if (colon == std::string_view::npos)
+                continue;
+            result = trim(platform::path_from_native(line.substr(colon + 1)));
+        }
+        return result;
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& error) {
+        throw UtilsError::Wrap(L"Failed getting CPU", L"", error);
+    }
+}
+
+bool is_process_running(const std::wstring& name) {
+    pid_t pid = 0;
+    return find_process(name, pid) == 1;
+}
+
+bool terminate_process_by_name(const std::wstring& name) {
+    ProgramLog().Log(0, L"TerminateProcess %s", name);
+    pid_t pid = 0;
+    int found = find_process(name, pid);
+    if (found < 0) {
+        platform::record_last_error(false);
+        ProgramLog().LogLastError(L"TerminateProcess: error while creating snapshot");
+        return false;
+    }
+    if (found == 0) {
+        ProgramLog().Log(0, L"TerminateProcess: process not found");
+        return false;
+    }
+    // A process descriptor keeps addressing this process even if it ends and its id is
+    // given to another; the name is checked again once it is held.
+    int fd = open_process(pid);
+    if (fd >= 0 && !is_own_process_named(pid, name)) {
+        ::close(fd);
+        fd = -1;
+        errno = ESRCH;
+    }
+    if (fd < 0) {
+        platform::record_last_error(false);
+        ProgramLog().LogLastError(L"TerminateProcess: error while opening process");
+        return true;
+    }
+    if (kill_process(fd)) {
+        ProgramLog().Log(0, L"TerminateProcess: ok");
+    } else {
+        platform::record_last_error(false);
+        ProgramLog().LogLastError(L"TerminateProcess: error while terminating process");
+    }
+    ::close(fd);
+    return true;
+}
+
+void system_shutdown(bool reboot) {
+    ProgramLog().Log(0, L"System Shutdown: reboot = %d", reboot ? 1 : 0);
+    const std::vector<std::string> argv{"systemctl", reboot ? "reboot" : "poweroff"};
+    int error = g_launcher(kSystemctlPath, argv);
+    if (error != 0)
+        log_error_code(static_cast<uint32_t>(error), L"Error while InitiateSystemShutdown");
+}
+
+}  // namespace utils
