@@ -8,7 +8,7 @@ namespace r6600 {
 
 bool TimeWindow::Write(Stream& stream) const {
     ChunkWriter writer;
-    return writer.Begin(stream, kSerializedSize) && writer.WriteInt32(type) &&
+    return writer.Begin(stream, kSerializedSize) && writer.WriteEnum(type) &&
            writer.WriteInt32(reserved) && writer.WriteFloat(shift) && writer.WriteFloat(length) &&
            writer.End();
 }
@@ -16,12 +16,12 @@ bool TimeWindow::Write(Stream& stream) const {
 bool TimeWindow::Read(Stream& stream) {
     *this = TimeWindow();
     ChunkReader reader;
-    return reader.Begin(stream) && reader.ReadInt32(type) && reader.ReadInt32(reserved) &&
+    return reader.Begin(stream) && reader.ReadEnum(type) && reader.ReadInt32(reserved) &&
            reader.ReadFloat(shift) && reader.ReadFloat(length) && reader.End();
 }
 
 void TimeWindow::WriteJson(Json::Value& node) const {
-    node["type"] = type;
+    node["type"] = static_cast<int32_t>(type);
     node["shift_ms"] = shift;
     node["length_ms"] = length;
 }
@@ -31,7 +31,7 @@ void TimeWindow::ReadJson(const Json::Value& node) {
         return;
     const Json::Value& t = node["type"];
     if (t.isInt())
-        type = t.asInt();
+        type = static_cast<TimeWindowType>(t.asInt());
     const Json::Value& s = node["shift_ms"];
     if (s.isNumeric())
         shift = s.asFloat();

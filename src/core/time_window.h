@@ -26,7 +26,7 @@ struct TimeWindow {
     static constexpr int32_t kSerializedSize = 20;
 
     int32_t size = kSerializedSize;  // record size
-    int32_t type = WindowHann;       // TimeWindowType
+    TimeWindowType type = WindowHann;
     int32_t reserved = 0;
     float shift = 0.0f;     // ms; meaningful for types 2 and 3 only
     float length = 100.0f;  // ms; meaningful for types 2 and 3 only

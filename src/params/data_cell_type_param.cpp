@@ -239,7 +239,7 @@ TimeWindow* DataCellTypeParam::GetSecondWindowPtr() {
     return s != nullptr ? &s->window2 : nullptr;
 }
 
-int32_t* DataCellTypeParam::GetWindowTypePtr() {
+SpecWindows* DataCellTypeParam::GetWindowTypePtr() {
     TimeWindow* w = GetWindowPtr();
     return w != nullptr ? &w->type : nullptr;
 }
@@ -254,7 +254,7 @@ float* DataCellTypeParam::GetWindowLengthPtr() {
     return w != nullptr ? w->GetLengthPtr() : nullptr;
 }
 
-int32_t* DataCellTypeParam::GetSecondWindowTypePtr() {
+SpecWindows* DataCellTypeParam::GetSecondWindowTypePtr() {
     TimeWindow* w = GetSecondWindowPtr();
     return w != nullptr ? &w->type : nullptr;
 }

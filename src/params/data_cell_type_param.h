@@ -140,14 +140,14 @@ class DataCellTypeParam {
     TimeWindow* GetSecondWindowPtr();
     const TimeWindow* GetSecondWindowPtr() const { return Mutable().GetSecondWindowPtr(); }
     // Window type of either window; shift and length (ms) only for the types 2 and 3.
-    int32_t* GetWindowTypePtr();
-    const int32_t* GetWindowTypePtr() const { return Mutable().GetWindowTypePtr(); }
+    SpecWindows* GetWindowTypePtr();
+    const SpecWindows* GetWindowTypePtr() const { return Mutable().GetWindowTypePtr(); }
     float* GetWindowShiftPtr();
     const float* GetWindowShiftPtr() const { return Mutable().GetWindowShiftPtr(); }
     float* GetWindowLengthPtr();
     const float* GetWindowLengthPtr() const { return Mutable().GetWindowLengthPtr(); }
-    int32_t* GetSecondWindowTypePtr();
-    const int32_t* GetSecondWindowTypePtr() const { return Mutable().GetSecondWindowTypePtr(); }
+    SpecWindows* GetSecondWindowTypePtr();
+    const SpecWindows* GetSecondWindowTypePtr() const { return Mutable().GetSecondWindowTypePtr(); }
     float* GetSecondWindowShiftPtr();
     const float* GetSecondWindowShiftPtr() const { return Mutable().GetSecondWindowShiftPtr(); }
     float* GetSecondWindowLengthPtr();

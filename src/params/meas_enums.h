@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "core/time_window.h"
+#include "params/record_trigger.h"
+
 namespace r6600 {
 
 // What a data cell measures. 34 and 35 wrap an inner type; 0, 36 to 46 and codes above 52
@@ -132,6 +135,42 @@ enum PointDirection : int32_t {
 enum SeverityType : int32_t {
     SeverityAbsolute = 0,
     SeverityBySpeed = 1,
+};
+
+// The spectral window of a time-window record (core/time_window.h): 0 Hann, 1 rectangular,
+// 2 transient, 3 exponential, 4 flat top.
+using SpecWindows = TimeWindowType;
+
+// The start condition of a recording (params/record_trigger.h): 0 freerun, 1 external,
+// 2 amplitude.
+using KT7_RecorderTrigger = RecordStartKind;
+
+// The detection of the branded low-speed overall value.
+enum QvmxDetectType : int32_t {
+    QvmxDetectRMS = 0,
+    QvmxDetectPeak = 1,
+};
+
+// The graph-wide display settings of the instrument: the value type shown for overall
+// values, the scale of a graph axis and how curves are drawn (what each line style means is
+// the graphs' business).
+enum ValueTypes : int32_t {
+    ValueTypeUndefined = 0,
+    ValueType0P = 1,
+    ValueTypePP = 2,
+    ValueTypeRMS = 3,
+};
+
+enum AxeMetrics : int32_t {
+    AxeMetricLinear = 0,
+    AxeMetricLogarithmic = 1,
+    AxeMetricDb = 2,
+};
+
+enum GraphLines : int32_t {
+    GraphLineContinuous = 0,
+    GraphLineDiscrete = 1,
+    GraphLineBoth = 2,
 };
 
 // The base of a density wrapper's intervals.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/param_texts.h"
+#include "core/param_texts_unkeyed.h"
+#include "params/param_dst_unit.h"
 #include "params/param_tables.h"
 
 namespace r6600 {
@@ -32,7 +34,7 @@ std::wstring ParamDstFilterFreq::ToText(const float& v) const {
 
 ParamDstFmin::ParamDstFmin(float* value, const NumberFormat& format,
                            const FrequencyDisplayUnit& unit, bool zeroAsNumber,
-                           std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                           std::shared_ptr<ParamDstUnit> unitPartner)
     : ParamDstFilterFreq(value, format, unit, zeroAsNumber), unitPartner(std::move(unitPartner)) {
     if (this->unitPartner)
         this->unitPartner->AddChangeListener(
@@ -45,6 +47,18 @@ bool ParamDstFmin::OnUnitChanged(const Unit&, const Unit&) {
 
 std::wstring ParamDstFmin::GetSymbol() const {
     return param_table::kSymbolBmin;
+}
+
+std::wstring ParamDstFmin::GetHint() const {
+    if (*value != 0.0f || !unitPartner)
+        return {};
+    const Unit& selected = unitPartner->GetValue();
+    for (const Unit* source : unitPartner->GetFilterUnits()) {
+        if (source != nullptr && derivative_order(source, &selected) > 0)
+            return ToText(1.0f) + L" " + GetUnitText() + L" (" +
+                   *param_text::unkeyed::integrator().Get() + L")";
+    }
+    return {};
 }
 
 VariableList ParamDstFmin::GetChoices() const {

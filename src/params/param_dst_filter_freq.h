@@ -27,6 +27,8 @@
 
 namespace r6600 {
 
+class ParamDstUnit;
+
 class ParamDstFilterFreq : public ParamDstFreqTempl<float> {
   public:
     using ParamDstFreqTempl<float>::ToText;
@@ -48,6 +50,10 @@ class ParamDstFmin : public ParamDstFilterFreq {
     using ParamDstFilterFreq::Validate;
 
     std::wstring GetSymbol() const override;
+    // At 0, when the unit partner's unit is a time integral of one of its sensor units (the
+    // measurement integrates, which needs a lower edge): the text of 1, " ", the unit text,
+    // " (integrator)".
+    std::wstring GetHint() const override;
     // The presets in order, then the free-entry choice when a free value is allowed.
     VariableList GetChoices() const override;
     // 0 when zero is accepted; a preset when no free value is allowed (else InvalidValue);
@@ -64,15 +70,12 @@ class ParamDstFmin : public ParamDstFilterFreq {
     // With a unit partner, installs a listener on it that accepts every change; the partner is
     // kept for the hint.
     ParamDstFmin(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                 bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner);
+                 bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner);
 
     // The unit listener: accepts and does nothing.
     bool OnUnitChanged(const Unit& newValue, const Unit& oldValue);
 
-    // TODO: the hint for a lower edge at 0 ("1 Hz (integrator)") applies when the unit
-    // partner's unit integrates one of its sensor units; that test belongs to the unit
-    // parameter, which is not built yet, so GetHint stays empty until it is.
-    const std::shared_ptr<ParamDstTemplate<Unit>> unitPartner;
+    const std::shared_ptr<ParamDstUnit> unitPartner;
 };
 
 // An upper band edge or a range.

@@ -20,7 +20,7 @@ namespace r6600 {
 class ParamDstAccFmin : public ParamDstFmin {
   public:
     ParamDstAccFmin(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                    bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                    bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner)
         : ParamDstFmin(value, format, unit, zeroAsNumber, std::move(unitPartner)) {}
     std::wstring GetLabel() const override;
     std::wstring GetSymbol() const override { return {}; }
@@ -35,7 +35,7 @@ class ParamDstAccFmin : public ParamDstFmin {
 class ParamDstHighpass : public ParamDstFmin {
   public:
     ParamDstHighpass(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                     bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                     bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner)
         : ParamDstFmin(value, format, unit, zeroAsNumber, std::move(unitPartner)) {}
     std::wstring GetLabel() const override;
     float GetDefault() const override { return 10.0f; }
@@ -49,7 +49,7 @@ class ParamDstHighpass : public ParamDstFmin {
 class ParamDstHighpassQvmx : public ParamDstFmin {
   public:
     ParamDstHighpassQvmx(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                         bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                         bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner)
         : ParamDstFmin(value, format, unit, zeroAsNumber, std::move(unitPartner)) {}
     std::wstring GetLabel() const override;
     float GetDefault() const override { return 500.0f; }
@@ -63,7 +63,7 @@ class ParamDstHighpassQvmx : public ParamDstFmin {
 class ParamDstHighpassEnv : public ParamDstFmin {
   public:
     ParamDstHighpassEnv(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                        bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                        bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner)
         : ParamDstFmin(value, format, unit, zeroAsNumber, std::move(unitPartner)) {}
     std::wstring GetLabel() const override;
     float GetDefault() const override { return 500.0f; }
@@ -77,7 +77,7 @@ class ParamDstHighpassEnv : public ParamDstFmin {
 class ParamDstVelFmin : public ParamDstFmin {
   public:
     ParamDstVelFmin(float* value, const NumberFormat& format, const FrequencyDisplayUnit& unit,
-                    bool zeroAsNumber, std::shared_ptr<ParamDstTemplate<Unit>> unitPartner)
+                    bool zeroAsNumber, std::shared_ptr<ParamDstUnit> unitPartner)
         : ParamDstFmin(value, format, unit, zeroAsNumber, std::move(unitPartner)) {}
     std::wstring GetLabel() const override;
     std::wstring GetSymbol() const override { return {}; }

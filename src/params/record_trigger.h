@@ -17,7 +17,7 @@ enum RecordStartKind : int32_t {
 
 struct RecordTrigger {
     float length = 0.0f;  // minutes; 0 = until stopped
-    int32_t startKind = RecordStartFreerun;
+    RecordStartKind startKind = RecordStartFreerun;
     float level = 1.0f;       // amplitude trigger level
     uint8_t channel = 0;      // amplitude trigger channel within the board, 0 to 3
     float pretrigger = 0.0f;  // minutes

@@ -372,7 +372,7 @@ TEST(MeasParamLimits, TransientWindowWithoutRateFallsBackToHanning) {
     }
 
     r6600::TimeWindow odd;
-    odd.type = 9;
+    odd.type = static_cast<r6600::TimeWindowType>(9);
     Recorder r2;
     EXPECT_TRUE(l.CheckWindow(r2.ctx, &odd, 0, 0.0f));
     EXPECT_FALSE(l.CheckWindow2(r2.ctx, &odd, 0, 0.0f));

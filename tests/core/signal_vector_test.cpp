@@ -207,7 +207,7 @@ TEST(TimeWindow, ChunkAsPythonReadsIt) {
 
 TEST(TimeWindow, Json) {
     r6600::TimeWindow w;
-    w.type = 3;
+    w.type = r6600::WindowExponential;
     w.shift = 2.8f;
     w.length = 50.0f;
     Json::Value node;

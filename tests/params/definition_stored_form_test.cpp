@@ -54,7 +54,7 @@ void fill_with_offsets(DataCellTypeParam& p) {
     auto unit = [](int v) { return Unit::Sized(v, PrefixNone); };
     auto window = [](int v) {
         TimeWindow w;
-        w.type = v;
+        w.type = static_cast<TimeWindowType>(v);
         return w;
     };
     auto orders = [](int v) {
@@ -223,7 +223,7 @@ void fill_with_offsets(DataCellTypeParam& p) {
         case 25: {
             auto& s = *p.GetSettings<RecordingSettings>();
             s.source.sampleRate = 4;
-            s.trigger.startKind = 38;
+            s.trigger.startKind = static_cast<RecordStartKind>(38);
             break;
         }
         case 28: {
