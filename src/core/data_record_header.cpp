@@ -19,6 +19,21 @@ DataRecordHeader::DataRecordHeader() {
     Set<int32_t>(kOffsetNative, 1);
 }
 
+void DataRecordHeader::SaturateAveragesByte() {
+    const auto averages = static_cast<uint32_t>(GetAverages());
+    bytes_[kOffsetAveragesByte] = static_cast<uint8_t>(std::min<uint32_t>(averages, 255));
+}
+
+void DataRecordHeader::WidenAveragesFromByte() {
+    SetAverages(std::max<int32_t>(GetAverages(), bytes_[kOffsetAveragesByte]));
+}
+
+void DataRecordHeader::SetChunkFlags(bool typeParam, bool sensor1, bool sensor2) {
+    bytes_[kOffsetHasTypeParam] = typeParam ? 1 : 0;
+    bytes_[kOffsetHasSensor1] = sensor1 ? 1 : 0;
+    bytes_[kOffsetHasSensor2] = sensor2 ? 1 : 0;
+}
+
 void DataRecordHeader::SetChannelIcp(unsigned index, bool on) {
     if (index > 2)
         return;

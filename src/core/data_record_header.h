@@ -74,6 +74,44 @@ class DataRecordHeader {
     int32_t GetStatus() const { return Get<int32_t>(kOffsetStatus); }
     void SetStatus(int32_t status) { Set<int32_t>(kOffsetStatus, status); }
 
+    // --- Typed fields -----------------------------------------------------------------
+
+    int32_t GetItemId() const { return Get<int32_t>(kOffsetItemId); }
+    void SetItemId(int32_t id) { Set<int32_t>(kOffsetItemId, id); }
+    // Record time (the index is ordered by it) and start of the reading, local time.
+    uint64_t GetRecordTime() const { return Get<uint64_t>(kOffsetRecordTime); }
+    void SetRecordTime(uint64_t time) { Set<uint64_t>(kOffsetRecordTime, time); }
+    uint64_t GetStartTime() const { return Get<uint64_t>(kOffsetStartTime); }
+    void SetStartTime(uint64_t time) { Set<uint64_t>(kOffsetStartTime, time); }
+    // The averages done (bytes 87-90) and their copy saturated at 255 (byte 24).
+    int32_t GetAverages() const { return Get<int32_t>(kOffsetAverages); }
+    void SetAverages(int32_t count) { Set<int32_t>(kOffsetAverages, count); }
+    uint8_t GetAveragesByte() const { return bytes_[kOffsetAveragesByte]; }
+    // Byte 24 := bytes 87-90 as unsigned, saturated at 255 (as the writers store it).
+    void SaturateAveragesByte();
+    // Bytes 87-90 := the larger of themselves and byte 24 (records that only filled the
+    // byte keep their count).
+    void WidenAveragesFromByte();
+    // Bytes 29, 30, 31: a type-parameter chunk, the sensor chunk of channel 1 and that of
+    // channel 2 follow the header.
+    bool HasTypeParam() const { return bytes_[kOffsetHasTypeParam] != 0; }
+    bool HasSensor(unsigned channelIndex) const {
+        return channelIndex < 2 && bytes_[kOffsetHasSensor1 + channelIndex] != 0;
+    }
+    void SetChunkFlags(bool typeParam, bool sensor1, bool sensor2);
+    double GetSpeed() const { return Get<double>(kOffsetSpeed); }
+    void SetSpeed(double speed) { Set<double>(kOffsetSpeed, speed); }
+    int32_t GetSpeedUnit() const { return Get<int32_t>(kOffsetSpeedUnit); }
+    void SetSpeedUnit(int32_t unitType) { Set<int32_t>(kOffsetSpeedUnit, unitType); }
+    // Values of the payload, and its length in bytes.
+    int32_t GetDataLength() const { return Get<int32_t>(kOffsetDataLength); }
+    void SetDataLength(int32_t length) { Set<int32_t>(kOffsetDataLength, length); }
+    int32_t GetPayloadLength() const { return Get<int32_t>(kOffsetPayloadLength); }
+    void SetPayloadLength(int32_t bytes) { Set<int32_t>(kOffsetPayloadLength, bytes); }
+    // Time-zone bias of the two time stamps in minutes (UTC = local + bias).
+    int32_t GetBias() const { return Get<int32_t>(kOffsetBias); }
+    void SetBias(int32_t minutes) { Set<int32_t>(kOffsetBias, minutes); }
+
     // Sets or clears the ICP (overload) mask of channel index 0 to 2 in the status word;
     // another index changes nothing.
     void SetChannelIcp(unsigned index, bool on);
