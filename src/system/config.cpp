@@ -1,6 +1,10 @@
 #include "system/config.h"
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "system/file_time.h"
+#include "system/stream_number.h"
 #include "system/text_file.h"
 #include "system/text_helpers.h"
 
@@ -54,6 +58,19 @@ bool parse_key_line(const std::wstring& line, std::wstring& key, std::wstring& v
 const std::wstring* ConfigSection::Find(const std::wstring& key) const {
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+bool ConfigSection::Remove(const std::wstring& key) {
+    auto it = index_.find(key);
+    if (it == index_.end())
+        return false;
+    const std::size_t position = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, index] : index_)
+        if (index > position)
+            --index;
+    return true;
 }
 
 std::wstring& ConfigSection::GetOrCreate(const std::wstring& key) {
@@ -133,11 +150,183 @@ void Config::SetValue(const std::wstring& section, const std::wstring& key,
     }
 }
 
+void Config::RemoveKey(const std::wstring& section, const std::wstring& key) {
+    auto it = section_index_.find(one_line(section));
+    if (it == section_index_.end())
+        return;
+    if (sections_[it->second].second.Remove(one_line(key)))
+        dirty_ = true;
+}
+
+void Config::RemoveSection(const std::wstring& section) {
+    auto it = section_index_.find(one_line(section));
+    if (it == section_index_.end())
+        return;
+    const std::size_t position = it->second;
+    section_index_.erase(it);
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, index] : section_index_)
+        if (index > position)
+            --index;
+    dirty_ = true;
+}
+
+bool Config::HasKey(const std::wstring& section, const std::wstring& key) const {
+    const ConfigSection* found = FindSection(one_line(section));
+    return found != nullptr && found->Find(one_line(key)) != nullptr;
+}
+
+std::vector<std::wstring> Config::GetSectionNames() const {
+    std::vector<std::wstring> names;
+    names.reserve(sections_.size());
+    for (const auto& [name, section] : sections_)
+        names.push_back(name);
+    return names;
+}
+
+std::vector<std::wstring> Config::GetKeyNames(const std::wstring& section) const {
+    std::vector<std::wstring> names;
+    if (const ConfigSection* found = FindSection(one_line(section)))
+        for (const auto& [key, value] : found->Entries())
+            names.push_back(key);
+    return names;
+}
+
+// --- Typed values ------------------------------------------------------------------------
+
+uint8_t Config::GetByte(const std::wstring& section, const std::wstring& key, uint8_t def) const {
+    const auto value = read_stream_integer<int32_t>(GetValue(section, key, std::wstring()));
+    return value ? static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFFu) : def;
+}
+
+uint16_t Config::GetUShort(const std::wstring& section, const std::wstring& key,
+                           uint16_t def) const {
+    return read_stream_integer<uint16_t>(GetValue(section, key, std::wstring())).value_or(def);
+}
+
+int32_t Config::GetInt(const std::wstring& section, const std::wstring& key, int32_t def) const {
+    return read_stream_integer<int32_t>(GetValue(section, key, std::wstring())).value_or(def);
+}
+
+uint32_t Config::GetUInt(const std::wstring& section, const std::wstring& key, uint32_t def) const {
+    return read_stream_integer<uint32_t>(GetValue(section, key, std::wstring())).value_or(def);
+}
+
+float Config::GetFloat(const std::wstring& section, const std::wstring& key, float def) const {
+    return read_stream_float<float>(GetValue(section, key, std::wstring())).value_or(def);
+}
+
+double Config::GetDouble(const std::wstring& section, const std::wstring& key, double def) const {
+    return read_stream_float<double>(GetValue(section, key, std::wstring())).value_or(def);
+}
+
+uint32_t Config::GetIndex(const std::wstring& section, const std::wstring& key,
+                          uint32_t def) const {
+    constexpr uint32_t kLargestIndex = 31;
+    const auto value = read_stream_integer<uint32_t>(GetValue(section, key, std::wstring()));
+    if (!value)
+        return def;
+    return *value > kLargestIndex ? kLargestIndex : *value;
+}
+
+bool Config::GetBool(const std::wstring& section, const std::wstring& key, bool def) const {
+    std::wstring text = GetValue(section, key, std::wstring());
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (text == L"1" || text == L"on" || text == L"true")
+        return true;
+    if (text == L"0" || text == L"off" || text == L"false")
+        return false;
+    return def;
+}
+
+void Config::LoadByte(const std::wstring& key, uint8_t& value) const {
+    value = GetByte(selected_, key, value);
+}
+
+void Config::LoadUShort(const std::wstring& key, uint16_t& value) const {
+    value = GetUShort(selected_, key, value);
+}
+
+void Config::LoadInt(const std::wstring& key, int32_t& value) const {
+    value = GetInt(selected_, key, value);
+}
+
+void Config::LoadUInt(const std::wstring& key, uint32_t& value) const {
+    value = GetUInt(selected_, key, value);
+}
+
+void Config::LoadFloat(const std::wstring& key, float& value) const {
+    value = GetFloat(selected_, key, value);
+}
+
+void Config::LoadDouble(const std::wstring& key, double& value) const {
+    value = GetDouble(selected_, key, value);
+}
+
+void Config::LoadBool(const std::wstring& key, bool& value) const {
+    value = GetBool(selected_, key, value);
+}
+
+void Config::LoadText(const std::wstring& key, std::wstring& value) const {
+    value = GetValue(selected_, key, value);
+}
+
+void Config::SetInt(const std::wstring& section, const std::wstring& key, int32_t value) {
+    SetValue(section, key, fmt::sprintf(L"%d", value));
+}
+
+void Config::SetUInt(const std::wstring& section, const std::wstring& key, uint32_t value) {
+    SetValue(section, key, fmt::sprintf(L"%u", value));
+}
+
+void Config::SetFloat(const std::wstring& section, const std::wstring& key, float value) {
+    SetValue(section, key, fmt::sprintf(L"%f", static_cast<double>(value)));
+}
+
+void Config::SetDouble(const std::wstring& section, const std::wstring& key, double value) {
+    SetValue(section, key, fmt::sprintf(L"%f", value));
+}
+
+void Config::SaveByte(const std::wstring& key, uint8_t value) {
+    SetValue(selected_, key, fmt::sprintf(L"%u", static_cast<unsigned>(value)));
+}
+
+void Config::SaveUShort(const std::wstring& key, uint16_t value) {
+    SetValue(selected_, key, fmt::sprintf(L"%u", static_cast<unsigned>(value)));
+}
+
+void Config::SaveInt(const std::wstring& key, int32_t value) {
+    SetInt(selected_, key, value);
+}
+
+void Config::SaveFloat(const std::wstring& key, float value) {
+    SetFloat(selected_, key, value);
+}
+
+void Config::SaveDouble(const std::wstring& key, double value) {
+    SetDouble(selected_, key, value);
+}
+
+void Config::SaveBool(const std::wstring& key, bool value) {
+    SetValue(selected_, key, value ? L"1" : L"0");
+}
+
+void Config::SaveText(const std::wstring& key, const std::wstring& value) {
+    SetText(selected_, key, value);
+}
+
 ConfigSection& Config::GetOrCreateSection(const std::wstring& name) {
     auto [it, inserted] = section_index_.emplace(name, sections_.size());
     if (inserted)
         sections_.emplace_back(name, ConfigSection());
     return sections_[it->second].second;
+}
+
+const ConfigSection* Config::FindSection(const std::wstring& name) const {
+    auto it = section_index_.find(name);
+    return it == section_index_.end() ? nullptr : &sections_[it->second].second;
 }
 
 std::wstring Config::Text() const {

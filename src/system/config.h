@@ -14,11 +14,19 @@
 //
 // Changes set a dirty flag; Save rewrites the file (safely, see TextFile) only when the
 // flag is set. The destructor saves. An empty path gives a model that is never read or
-// written. Entries are never removed.
+// written. Entries are removed only by RemoveKey and RemoveSection, which the settings
+// store uses to drop the stale tail of its most-recently-used lists.
 //
-// The settings store owns the object through a shared pointer and adds typed accessors
-// on the selected section. No lock: calls on one object must not overlap.
+// Typed values: numbers are read as a classic-locale wide stream reads them
+// (system/stream_number.h) and written in decimal, floats and doubles with "%f" (six
+// decimals); flags are read as "1", "on" or "true" and "0", "off" or "false" after
+// lowering (no trimming) and written "1" or "0" by the selected-section writers. Readers
+// never fail and never change the model: any problem gives the default.
+//
+// The settings store owns the object through a shared pointer. No lock: calls on one
+// object must not overlap.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +44,8 @@ class ConfigSection {
     // The value of the key, created (appended, empty) when it does not exist.
     std::wstring& GetOrCreate(const std::wstring& key);
     const std::vector<std::pair<std::wstring, std::wstring>>& Entries() const { return entries_; }
+    // Removes the key; false when it does not exist. The other keys keep their order.
+    bool Remove(const std::wstring& key);
 
   private:
     std::vector<std::pair<std::wstring, std::wstring>> entries_;
@@ -69,6 +79,65 @@ class Config {
     // or sections to the file.
     void SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
+    // SetValue for a text value.
+    void SetText(const std::wstring& section, const std::wstring& key, const std::wstring& text) {
+        SetValue(section, key, text);
+    }
+
+    // Removes the key, or the section with all its keys; the dirty flag is set only when
+    // something was removed. Removing the selected section leaves it selected.
+    void RemoveKey(const std::wstring& section, const std::wstring& key);
+    void RemoveSection(const std::wstring& section);
+    bool HasKey(const std::wstring& section, const std::wstring& key) const;
+    // The names of the sections, and of the keys of one section, in file order.
+    std::vector<std::wstring> GetSectionNames() const;
+    std::vector<std::wstring> GetKeyNames(const std::wstring& section) const;
+
+    // Forgets unsaved changes: the model stays as it is, but Save and the destructor leave
+    // the file alone until the next change. For a model that is being replaced by a new
+    // reading of its file.
+    void DiscardChanges() { dirty_ = false; }
+    bool IsDirty() const { return dirty_; }
+
+    // --- Readers with an explicit section ----------------------------------------------
+    // The number read as int32, of which the low 8 bits are the result ("300" gives 44).
+    uint8_t GetByte(const std::wstring& section, const std::wstring& key, uint8_t def) const;
+    uint16_t GetUShort(const std::wstring& section, const std::wstring& key, uint16_t def) const;
+    int32_t GetInt(const std::wstring& section, const std::wstring& key, int32_t def) const;
+    uint32_t GetUInt(const std::wstring& section, const std::wstring& key, uint32_t def) const;
+    float GetFloat(const std::wstring& section, const std::wstring& key, float def) const;
+    double GetDouble(const std::wstring& section, const std::wstring& key, double def) const;
+    // An unsigned number limited to 31 (a larger one gives 31).
+    uint32_t GetIndex(const std::wstring& section, const std::wstring& key, uint32_t def) const;
+    bool GetBool(const std::wstring& section, const std::wstring& key, bool def) const;
+
+    // --- Readers of the selected section: the variable's value is the default ---------
+    void LoadByte(const std::wstring& key, uint8_t& value) const;
+    void LoadUShort(const std::wstring& key, uint16_t& value) const;
+    void LoadInt(const std::wstring& key, int32_t& value) const;
+    void LoadUInt(const std::wstring& key, uint32_t& value) const;
+    void LoadFloat(const std::wstring& key, float& value) const;
+    void LoadDouble(const std::wstring& key, double& value) const;
+    void LoadBool(const std::wstring& key, bool& value) const;
+    // The stored text unchanged (an empty stored text included).
+    void LoadText(const std::wstring& key, std::wstring& value) const;
+
+    // --- Writers with an explicit section ----------------------------------------------
+    void SetInt(const std::wstring& section, const std::wstring& key, int32_t value);
+    void SetUInt(const std::wstring& section, const std::wstring& key, uint32_t value);
+    void SetFloat(const std::wstring& section, const std::wstring& key, float value);
+    void SetDouble(const std::wstring& section, const std::wstring& key, double value);
+
+    // --- Writers of the selected section -----------------------------------------------
+    void SaveByte(const std::wstring& key, uint8_t value);
+    void SaveUShort(const std::wstring& key, uint16_t value);
+    void SaveInt(const std::wstring& key, int32_t value);
+    void SaveFloat(const std::wstring& key, float value);
+    void SaveDouble(const std::wstring& key, double value);
+    // "1" or "0".
+    void SaveBool(const std::wstring& key, bool value);
+    void SaveText(const std::wstring& key, const std::wstring& value);
+
     void SelectSection(const std::wstring& name) { selected_ = name; }
     const std::wstring& SelectedSection() const { return selected_; }
 
@@ -91,6 +160,7 @@ class Config {
 
   private:
     ConfigSection& GetOrCreateSection(const std::wstring& name);
+    const ConfigSection* FindSection(const std::wstring& name) const;
     std::wstring Text() const;
 
     std::vector<std::pair<std::wstring, ConfigSection>> sections_;

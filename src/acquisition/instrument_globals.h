@@ -1,0 +1,161 @@
+#pragma once
+// The instrument-wide options that are not tied to one measurement: the unit system and
+// the units derived from it, the phase range and the direction in which angles are
+// counted, display and route behaviour, file export, updates and project housekeeping,
+// the constants of the automatic spectrum evaluation, the shortcut keys, the dB reference
+// list and the default balancing setup. One global instance (instrument_globals()) that
+// the settings store loads from and saves to the settings file, mostly section "globals";
+// a default-constructed object holds the built-in defaults, and a copy is independent.
+//
+// Beside it: the instrument-wide default graph record (the spectrum graph settings of
+// section "SPEC SETTINGS") with the list of parameters bound to its fields.
+//
+// Threads: loaded and edited on the user-interface thread while no measurement runs; the
+// settings dialogs edit a copy and assign it back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "params/balancing_setup.h"
+#include "params/meas_enums.h"
+#include "params/param.h"
+
+class InstrumentGlobals {
+  public:
+    // The built-in defaults. "angles counting" starts off: the brand that would switch
+    // it on is not known here.
+    InstrumentGlobals() = default;
+
+    // --- Unit system and phase ("globals") ---
+    int32_t unitsType = 0;   // 1 imperial (ips, mil, fpm), anything else metric
+    int32_t phaseRange = 0;  // 1 from 0 to 360 degrees, 0 from -180 to 180
+    bool anglesCounting = false;
+    int32_t speedUnit = 13;      // unit type; a unit of frequency
+    int32_t frequencyUnit = 13;  // unit type; a unit of frequency
+    double utilityFreq = 0.0;
+    int32_t cascadeSpectra = 32;
+    double pascalRef = 2e-05;  // reference sound pressure, Pa
+    // "dB refs": entries "name:value" separated by ";"; the settings store publishes
+    // them as the 0 dB reference map (core/named_values.h).
+    std::wstring dbRefs;
+
+    // --- Display and operation ("globals") ---
+    double minimalCoherence = 0.0;
+    bool stopIfIcpError = false;
+    std::wstring language = L"ENG";
+    int32_t dateFormat = 0;
+    int32_t dcHibernateTimeoutMin = 0;
+    bool showCursorValues = false;
+    bool alignGraphs = false;
+    bool graphGrid = true;
+    int32_t colorScheme = 0;             // 0 to 2
+    int32_t buttonTextColor = 0xFFFFFF;  // RGB, red in the low byte
+    std::wstring colorSchemeName;
+    int32_t cursorType = 0;    // 0 or 1
+    int32_t recPlaySpeed = 1;  // 0 or 1
+    int32_t recPlayStart = 0;  // 0 to 3
+    int32_t wavEncoding = 0;   // 0 or 1
+    int32_t turnOffDisplayAfterMinutes = 5;
+    bool dummy = true;
+    int32_t modulOffset = 0;
+    bool askSaveData = true;
+    int32_t bandLines = 3;
+    double bandHz = 2.0;
+    bool alwaysAllChannels = false;
+    bool exitButton = true;
+    int32_t precisionGraph = 3;
+    int32_t precisionStatus = 3;
+    int32_t precisionParams = 3;
+    double phaseStabilityCoef = 0.866;
+    int32_t minimumStaticHeight = 0;
+    int32_t minimumDynamicHeight = 0;
+    bool showCursor = false;
+    int32_t minimalMeasCountDownGraph = 4;
+    int32_t minimalMeasCountDownGlobal = 4;
+    double minimalSensorAnglesDifference = 0.5;  // sine of the angle
+    int32_t zeroEnvLines = 3;
+    bool remeasuring = true;
+    bool enableTouchscreen = true;
+    int32_t screenshotOnBattery = 0;
+    bool currentTimeInRecords = false;
+    int32_t numHwBoards = -1;  // the board discovery uses at least 1
+    std::wstring open;         // the start module: a name, optionally "/" and an argument
+
+    // --- Route, files and updates ("globals") ---
+    bool routeGraphVisibility = true;
+    bool smallNumVisible = false;
+    bool routeSave = true;
+    bool routeForward = false;
+    bool checkRouteSettings = true;
+    bool checkOffRouteSettings = false;
+    std::wstring updatePath;            // at most 259 characters
+    int32_t obsoleteProjectSpace = 50;  // percent, 10 to 90
+    int32_t obsoleteProjectDays = 30;   // at least 5
+    int32_t maxUpdateFiles = 10;
+    bool useFlash = true;
+    bool tryExternalFlash = false;
+    bool exportQuestion = false;
+    int32_t extUsbDefSetup = 2;
+    std::wstring csvExtension = L"csv";
+    bool csvTrendFiles = false;
+    bool csvInViewUnit = true;
+    bool txtExport = false;
+    bool virtualUseWindow = true;
+    bool virtualUseStandardBmp = false;
+    std::wstring virtualTitle;
+    bool fastMultipleChannels = false;
+    bool enableSpeedCheck = false;
+    bool enableChangeSpeed = false;
+    bool floatingAvg = false;
+
+    // --- Spectrum evaluation ("SPEC EVALUATION") ---
+    int32_t peakSchema = 3;
+    int32_t numHarms = 10;
+    int32_t speedDetectionTolerancePercent = 5;
+    double speedDetectionToleranceHz = 2.0;
+    double faultMinSpeedHarmToTotalCoef = 0.0;
+    double unbalMaxHarmToSpeedCoef = 0.2;
+    double misalParalelMinSpeed2ToSpeedCoef = 1.1;
+    double bearMedianMaskHalfSizeHz = 500.0;
+
+    // --- Kept for other parts of the program ---
+    std::wstring reservedText1;
+    std::wstring reservedText2;
+    uint16_t reservedWord = 0;
+    // The shortcut keys ("SHORTCUTS" keys "1" to "9"), each 0 to 31.
+    std::vector<int32_t> shortcuts{26, 0, 0, 0, 0, 0, 0, 16, 0};
+    int32_t reservedValues[4] = {-1, -1, -1, -1};
+    uint8_t reservedByte = 0;
+    // The template of a new balancing job; section "BALANCER" holds its units.
+    r6600::BalancingSetup defaultBalancingSetup;
+    bool saveIcpValues = false;
+
+    // With phase range 1 a negative angle gets +360, otherwise an angle above 180 gets
+    // -360; one correction only (inputs are expected within -360 to 360).
+    double NormalizePhase(double degrees) const;
+};
+
+// The program's one record.
+InstrumentGlobals& instrument_globals();
+
+// The instrument-wide default graph record: the spectrum graph settings that new graphs
+// start from.
+struct DefaultGraphRecord {
+    r6600::ValueTypes valueType = r6600::ValueTypeRMS;
+    r6600::AxeMetrics axeX = r6600::AxeMetricLinear;
+    r6600::AxeMetrics axeY = r6600::AxeMetricLinear;
+    bool usePeaksList = false;
+    r6600::GraphLines graphLines = r6600::GraphLineContinuous;
+    uint32_t harmonicLines = 8;
+    uint32_t sidebandLines = 8;
+    uint32_t periodicLines = 8;
+};
+
+// The program's one record.
+DefaultGraphRecord& default_graph_record();
+
+// The eight parameters of the record, each bound to its field, in the order of the
+// record: value type, X axis, Y axis, use peaks list, graph lines, harmonic, sideband and
+// periodic lines. The record must outlive the list.
+r6600::ParamList GetDefaultGraphParameters(DefaultGraphRecord& record);
