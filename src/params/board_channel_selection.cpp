@@ -1,6 +1,10 @@
 #include "params/board_channel_selection.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/chunk.h"
+#include "core/param_violation.h"
 
 namespace r6600 {
 
@@ -35,6 +39,24 @@ bool BoardChannelSelection::Read(Stream& stream) {
         if (!reader.ReadByte(flag))
             return false;
     return reader.ReadByte(tachoEnabled) && reader.ReadInt32(board) && reader.End();
+}
+
+}  // namespace r6600
+
+namespace r6600 {
+
+bool BoardChannelSelection::ValidateRate(const ParamCheckContext& ctx) {
+    static constexpr int32_t kRates[] = {32,   64,   128,   256,   512,   1024,  2048,
+                                         4096, 8192, 16384, 32768, 65536, 196608};
+    if (std::find(std::begin(kRates), std::end(kRates), sampleRate) != std::end(kRates))
+        return true;
+    if (ctx.fix) {
+        sampleRate = 65536;
+        return true;
+    }
+    if (ctx.violations != nullptr)
+        ctx.violations->push_back(ParamViolation{ViolationNotAllowed, 101, 0, nullptr});
+    return false;
 }
 
 }  // namespace r6600

@@ -10,6 +10,7 @@
 namespace r6600 {
 
 class Stream;
+struct ParamCheckContext;
 
 struct BoardChannelSelection {
     int32_t sampleRate = 65536;  // Hz
@@ -37,6 +38,9 @@ struct BoardChannelSelection {
     bool Write(Stream& stream);
     // Starts from the default selection; each field is read only while inside the chunk.
     bool Read(Stream& stream);
+    // The rate must be one of the standard rates 32, 64, ... 65536 or 196608 Hz (id 101,
+    // kind 1); correction writes 65536.
+    bool ValidateRate(const ParamCheckContext& ctx);
 };
 
 }  // namespace r6600

@@ -31,6 +31,8 @@ namespace r6600 {
 
 class AcSensorSettings;
 class DcSensorSettings;
+class MeasParamLimits;
+struct ParamCheckContext;
 class Stream;
 
 class DataCellTypeParam {
@@ -62,6 +64,43 @@ class DataCellTypeParam {
     const S* GetSettings() const {
         return const_cast<DataCellTypeParam*>(this)->GetSettings<S>();
     }
+
+    // --- Change of data type and checks ---------------------------------------------
+
+    // Sets the data type (outer) or the wrapper's inner type: loads the new type's defaults
+    // and carries over every setting both types have (frequency bands, lines and sample
+    // counts converted where the rule of the type asks). The type already there changes
+    // nothing. The unit system (1 inch-based) chooses default units. Setting a wrapper type
+    // keeps a kind the wrapper may hold as inner type, else builds its fall-back inner type
+    // (overall value, spectrum) from the old settings.
+    void SetDataType(DataType newType, uint32_t unitSystem, bool outer);
+    // The default unit of the effective type for the available units and unit system.
+    void SetDefaultUnit(const std::vector<const Unit*>& availableUnits, uint32_t unitSystem);
+    // Setters by parameter id: false (nothing written) for a null value or when the
+    // effective type has no such field.
+    bool SetWrapperDuration(const uint32_t* value);              // 3
+    bool SetLowerFrequency(const float* value);                  // 11
+    bool SetQvmxLowerBand(const float* value);                   // 12
+    bool SetEnvelopeHighpass(const float* value);                // 13
+    bool SetEnvelopeSpectrumLowerFrequency(const float* value);  // 14
+    bool SetFrequencyRange(const float* value);                  // 15
+    bool SetEnvelopeRange(const float* value);                   // 16
+    bool SetEnvelopeSpectrumRange(const float* value);           // 17
+    bool SetZoomCentre(const float* value);                      // 19
+    bool SetSampleCount(const int32_t* value);                   // 21
+    bool SetAverages(const uint32_t* value);                     // 26
+    bool SetIntegrationTime(const int32_t* value);               // 46
+    bool SetFixedFrequency(const double* value);                 // 47
+    bool SetVelFmin(const float* value);                         // 56
+    bool SetAccFmin(const float* value);                         // 57
+
+    // Holds every setting against the table of allowed settings. Reporting (ctx->fix
+    // false): one violation per failing setting when ctx has a list, result false.
+    // Correcting: each failing setting is replaced by an allowed value; a wrapper whose inner
+    // type had to be replaced still answers false. An externally given value is valid at
+    // once; a null context answers false, a null table one violation of kind 0. Every check
+    // of a type runs, also after a failure.
+    bool CheckLimits(const ParamCheckContext* ctx, const MeasParamLimits* limits);
 
     // --- Field accessors (effective type) -------------------------------------------
 

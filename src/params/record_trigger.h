@@ -7,6 +7,7 @@
 namespace r6600 {
 
 class Stream;
+struct ParamCheckContext;
 
 // Start kinds.
 enum RecordStartKind : int32_t {
@@ -38,6 +39,11 @@ struct RecordTrigger {
     bool Write(Stream& stream) const;
     // Starts from the default trigger; each field is read only while inside the chunk.
     bool Read(Stream& stream);
+    // length >= 0 (id 107, kind 9); start kind 0, 1 or 2 (id 108, kind 1, correction 0);
+    // pretrigger >= 0 (id 111, kind 9) and at most pretriggerLimit (id 111, kind 4); for a
+    // level start the level not 0 (id 109, kind 10) and the channel below 4 (id 110, kind 1,
+    // which ends the check). True when every check passed or was corrected.
+    bool Validate(const ParamCheckContext& ctx, float pretriggerLimit);
 };
 
 }  // namespace r6600

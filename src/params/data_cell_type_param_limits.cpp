@@ -1,0 +1,340 @@
+// Holding a measurement definition against the table of allowed measurement settings.
+#include <limits>
+#include <optional>
+
+#include "core/meas_param_limits.h"
+#include "core/param_violation.h"
+#include "core/sampling_tables.h"
+#include "params/data_cell_type_param.h"
+#include "params/data_type.h"
+#include "params/standard_ranges.h"
+
+namespace r6600 {
+namespace {
+
+// An enumerated or differently signed field checked through a check of another integer type:
+// checked on a copy, written back only when a correction changed it.
+template <typename U, typename T, typename Check>
+bool check_as(T* field, const T* def, Check check) {
+    if (field == nullptr)
+        return true;
+    U value = static_cast<U>(*field);
+    const U fallback = def != nullptr ? static_cast<U>(*def) : value;
+    const bool ok = check(&value, &fallback);
+    if (value != static_cast<U>(*field))
+        *field = static_cast<T>(value);
+    return ok;
+}
+
+// The checks of one definition: the definition, its type's defaults shaped like it (so the
+// accessors of both find the same members), the context and the table.
+struct Checker {
+    DataCellTypeParam& p;
+    DataCellTypeParam def;
+    const ParamCheckContext& ctx;
+    const MeasParamLimits& lim;
+    int32_t t;
+
+    Checker(DataCellTypeParam& p_, const ParamCheckContext& ctx_, const MeasParamLimits& lim_)
+        : p(p_), def(p_), ctx(ctx_), lim(lim_), t(p_.GetEffectiveType()) {
+        def.LoadDefaultSettings();
+        if (SpectrumSettings* s = def.GetSettings<SpectrumSettings>()) {
+            s->fullSpectrum = p.GetSettings<SpectrumSettings>()->fullSpectrum;
+            s->zoomSpectrum = p.GetSettings<SpectrumSettings>()->zoomSpectrum;
+        }
+        if (OrderSpectrumSettings* s = def.GetSettings<OrderSpectrumSettings>())
+            s->fullSpectrum = p.GetSettings<OrderSpectrumSettings>()->fullSpectrum;
+        if (McsaSettings* s = def.GetSettings<McsaSettings>())
+            s->threePhase = p.GetSettings<McsaSettings>()->threePhase;
+    }
+
+    bool Detect() {
+        return check_as<uint32_t>(
+            p.GetDetectTypePtr(), def.GetDetectTypePtr(),
+            [&](uint32_t* v, const uint32_t* d) { return lim.CheckDetect(v, ctx, d); });
+    }
+    bool Fmin() {
+        return lim.CheckFmin(t, p.GetLowerFrequencyPtr(), ctx, def.GetLowerFrequencyPtr());
+    }
+    bool Fmax(bool highRange, bool withFs) {
+        return lim.CheckFmax(t, p.GetFrequencyRangePtr(), ctx, def.GetFrequencyRangePtr(),
+                             highRange, withFs ? p.GetFsSettingPtr() : nullptr);
+    }
+    bool Band() {
+        return lim.CheckFminBelowFmax(t, kParamIdFmin, kParamIdFmax, p.GetLowerFrequencyPtr(),
+                                      p.GetFrequencyRangePtr(), ctx, def.GetLowerFrequencyPtr(),
+                                      def.GetFrequencyRangePtr());
+    }
+    bool Fs() {
+        return lim.CheckSamplingFreq(t, p.GetFsSettingPtr(), p.GetFrequencyRangePtr(), ctx,
+                                     def.GetFsSettingPtr());
+    }
+    bool Ch1() {
+        return lim.CheckChannels(t, p.GetFirstChannelPtr(), nullptr, ctx, def.GetFirstChannelPtr(),
+                                 nullptr);
+    }
+    bool Ch12() {
+        return lim.CheckChannels(t, p.GetFirstChannelPtr(), p.GetSecondChannelPtr(), ctx,
+                                 def.GetFirstChannelPtr(), def.GetSecondChannelPtr());
+    }
+    bool Samples() {
+        const bool* rev = p.GetRevolutionFlagPtr();
+        return lim.CheckSamples(t, p.GetSampleCountPtr(), ctx, def.GetSampleCountPtr(),
+                                rev != nullptr && *rev);
+    }
+    bool UnitOk() { return p.GetUnitPtr() == nullptr || lim.CheckUnit(t, p.GetUnitPtr(), ctx); }
+    bool Lines() { return lim.CheckLines(t, p.GetLinesPtr(), ctx, def.GetLinesPtr()); }
+    bool Overlap() { return lim.CheckOverlap(t, p.GetOverlapPtr(), ctx, def.GetOverlapPtr()); }
+    // The block length of the lines and the rate of the frequency range.
+    int32_t BlockLength() const {
+        const int32_t* lines = p.GetLinesPtr();
+        int32_t samples = 0;
+        if (lines != nullptr)
+            round_lines(*lines, nullptr, &samples);
+        return samples;
+    }
+    float Rate() const {
+        const float* range = p.GetFrequencyRangePtr();
+        return range != nullptr ? static_cast<float>(sample_rate_for_range(*range)) : 0.0f;
+    }
+    bool Window() { return lim.CheckWindow(ctx, p.GetWindowPtr(), BlockLength(), Rate()); }
+    bool Window2() { return lim.CheckWindow2(ctx, p.GetSecondWindowPtr(), BlockLength(), Rate()); }
+    bool Resolution() {
+        return check_as<int32_t>(
+            p.GetResolutionPtr(), def.GetResolutionPtr(),
+            [&](int32_t* v, const int32_t* d) { return lim.CheckResolution(t, v, ctx, d); });
+    }
+    bool Frequency() {
+        return lim.CheckFrequency(t, p.GetFixedFrequencyPtr(), ctx, def.GetFixedFrequencyPtr());
+    }
+    bool SpeedOrder() { return lim.CheckOrder(p.GetSpeedOrderPtr(), ctx, def.GetSpeedOrderPtr()); }
+
+    // The checks of the effective type, all run; nullopt for a type the table does not know.
+    std::optional<bool> Run();
+};
+
+std::optional<bool> Checker::Run() {
+    switch (t) {
+        case 1:
+            return (Detect() & Fmin() & Fmax(true, true) & Band() & Fs() & Ch1() & Samples() &
+                    UnitOk()) != 0;
+        case 2:
+            return (Fmin() & Fmax(true, true) & Band() & Fs() & Ch1() & Samples() & UnitOk()) != 0;
+        case 3:
+        case 17:
+        case 33:
+            return (Fmin() & Fmax(false, true) & Band() & Fs() & Ch12() & Samples() & UnitOk()) !=
+                   0;
+        case 4: {
+            bool ok = Ch1() & Lines() & Overlap() & UnitOk() & Window();
+            const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
+            if (full)
+                ok &= Window2();
+            if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full) {
+                ok &= Fmin() & Fmax(true, false) & Band();
+            } else {
+                SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+                const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
+                ok &= lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq) &
+                      lim.CheckZoomRange(&s->range, ctx, &d->range);
+            }
+            return ok;
+        }
+        case 5:
+        case 22:
+            return ((Fmin() & Fmax(false, false) & Band() & (t == 5 ? Ch12() : Ch1()) & Lines() &
+                     Overlap() & UnitOk() & Window()) != 0);
+        case 6:
+        case 15:
+        case 19:
+        case 20:
+        case 21:
+            return (Ch1() & UnitOk()) != 0;
+        case 7:
+        case 8:
+            return (lim.CheckQvmxFmin(t, p.GetQvmxLowerBandPtr(), ctx, def.GetQvmxLowerBandPtr()) &
+                    lim.CheckQvmxSampling(t, p.GetQvmxFsPtr(), ctx, def.GetQvmxFsPtr()) &
+                    (t == 7 ? Ch1() : Ch12()) & Samples() & UnitOk()) != 0;
+        case 9:
+            return (Ch1() & UnitOk() & Resolution()) != 0;
+        case 10:
+            return (Ch1() & UnitOk() & SpeedOrder() & Resolution() & Frequency()) != 0;
+        case 11: {
+            bool ok = Fmax(false, false) & Ch12() & Lines() & Overlap();
+            FrespSettings* s = p.GetSettings<FrespSettings>();
+            const FrespSettings* d = def.GetSettings<FrespSettings>();
+            ok &= check_as<uint32_t>(&s->frespResult, &d->frespResult,
+                                     [&](uint32_t* v, const uint32_t* dv) {
+                                         return lim.CheckFrespResultType(v, ctx, dv);
+                                     });
+            return (ok & Window() & Window2()) != 0;
+        }
+        case 12:
+        case 13:
+        case 14: {
+            bool ok = t == 12 ? Detect() : true;
+            ok &= lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
+                                     def.GetEnvelopeHighpassPtr()) &
+                  lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()) &
+                  lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
+                                         p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
+                                         def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr());
+            if (t == 13) {
+                float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
+                float* range = p.GetEnvelopeSpectrumRangePtr();
+                ok &=
+                    lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()) &
+                    lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()) &
+                    lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
+                                           ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
+                                           def.GetEnvelopeSpectrumRangePtr());
+                float* env = p.GetEnvelopeRangePtr();
+                if (*env < *range) {
+                    if (ctx.fix) {
+                        *env = 25600.0f;
+                        *range = 1600.0f;
+                    } else {
+                        ok = false;
+                        if (ctx.violations != nullptr)
+                            ctx.violations->push_back(ParamViolation{ViolationAtLeastSecond,
+                                                                     kParamIdDemodFmax,
+                                                                     kParamIdDemodRange, nullptr});
+                    }
+                }
+                ok &= Ch1() & Lines() & UnitOk() & Window() & Overlap();
+            } else {
+                ok &= Ch1() & Samples() & UnitOk();
+            }
+            return ok;
+        }
+        case 16:
+            return (Ch12() & UnitOk()) != 0;
+        case 18:
+            return Ch1();
+        case 23: {
+            TevraSettings* s = p.GetSettings<TevraSettings>();
+            const TevraSettings* d = def.GetSettings<TevraSettings>();
+            return (Ch1() & lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin) &
+                    lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx,
+                                                 &d->velLimitsMultiplier) &
+                    lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin) &
+                    lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
+                                                 &d->accLimitsMultiplier)) != 0;
+        }
+        case 24: {
+            bool ok = Ch12() & Frequency();
+            PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
+            const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
+            if (s->frequency > s->order)
+                ok &= lim.CheckOrder(&s->order, ctx, &d->order);
+            return (ok & Resolution()) != 0;
+        }
+        case 25: {
+            RecordingSettings* s = p.GetSettings<RecordingSettings>();
+            if (s == nullptr)
+                return true;
+            // A pretrigger longer than the recording has nothing to precede.
+            const float limit =
+                s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
+            return (s->source.ValidateRate(ctx) & s->trigger.Validate(ctx, limit)) != 0;
+        }
+        case 27:
+        case 30:
+        case 31:
+        case 47:
+        case 48:
+        case 49:
+        case 50:
+        case 51:
+            return true;
+        case 28:
+            return (Ch1() &
+                    lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
+                                      def.GetSecondChannelPtr(), nullptr) &
+                    UnitOk()) != 0;
+        case 29: {
+            OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
+            const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
+            return (Fmax(false, false) & Ch1() & UnitOk() & Lines() &
+                    lim.CheckOrders(&s->numOrders, ctx, &d->numOrders) &
+                    lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
+                                           &s->lines, ctx, &d->numOrders, &d->lines) &
+                    lim.CheckWindow(ctx, &s->window, 0, Rate())) != 0;
+        }
+        case 32: {
+            McsaSettings* s = p.GetSettings<McsaSettings>();
+            const McsaSettings* d = def.GetSettings<McsaSettings>();
+            const bool channels =
+                s->threePhase
+                    ? lim.CheckMcsaChannels(t, &s->channel, &s->channel2, &s->channel3, ctx)
+                    : Ch1();
+            // The values are checked in place so that a correction really makes the definition
+            // measurable (0 pole pairs would divide by zero in the set-up).
+            return (channels & lim.CheckPoles(t, &s->word1, ctx, &d->word1) &
+                    lim.CheckRotorBars(t, &s->word2, ctx, &d->word2) &
+                    lim.CheckLineFreq(t, &s->value1, ctx, &d->value1) &
+                    lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)) != 0;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasParamLimits* limits) {
+    if (IsExternalValue())
+        return true;
+    if (ctx == nullptr)
+        return false;
+    if (limits == nullptr) {
+        if (ctx->violations != nullptr)
+            ctx->violations->push_back(ParamViolation{ViolationNoLimits, 0, 0, nullptr});
+        return false;
+    }
+    bool result = true;
+    if (type == DataTypeDensity || type == DataTypeMinMax) {
+        const bool density = type == DataTypeDensity;
+        if (!(density ? is_density_inner_type(innerType) : is_minmax_inner_type(innerType))) {
+            if (ctx->fix) {
+                SetDataType(density ? DataTypeWideband : DataTypeSpec, ctx->unitSystem, false);
+            } else if (ctx->violations != nullptr) {
+                ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 2, 0, nullptr});
+            }
+            result = false;
+        }
+        static constexpr uint32_t kDefaultDuration = 3600;
+        static constexpr uint32_t kDefaultBands = 5;
+        if (density &&
+            !limits->CheckBandsPerInterval(type, &wrapper.bandsPerInterval, *ctx, &kDefaultBands))
+            result = false;
+        if (!limits->CheckDuration(kParamIdDuration, &wrapper.duration, *ctx, &kDefaultDuration))
+            result = false;
+    }
+    // A sub-record that is not the effective type's cannot be checked field by field.
+    if (has_cell_settings(GetEffectiveType()) &&
+        settings.index() != settings_index_for_type(GetEffectiveType()) &&
+        GetEffectiveType() != 26 && GetEffectiveType() != 27) {
+        if (ctx->fix) {
+            *this = DataCellTypeParam{};
+            return true;
+        }
+        if (ctx->violations != nullptr)
+            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+        return false;
+    }
+    Checker checker(*this, *ctx, *limits);
+    const std::optional<bool> checked = checker.Run();
+    if (!checked) {
+        if (ctx->fix) {
+            *this = DataCellTypeParam{};
+            return true;
+        }
+        if (ctx->violations != nullptr)
+            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+        return false;
+    }
+    return result && *checked;
+}
+
+}  // namespace r6600

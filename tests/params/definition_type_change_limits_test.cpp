@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/meas_param_limits.h"
+#include "core/param_violation.h"
+#include "core/unit.h"
+#include "params/data_cell_type_param.h"
+
+namespace {
+
+using namespace r6600;
+using Violations = std::vector<ParamViolation>;
+
+DataCellTypeParam make(int32_t type, int32_t inner = 1) {
+    DataCellTypeParam p;
+    p.type = static_cast<DataType>(type);
+    p.innerType = static_cast<DataType>(inner);
+    p.LoadDefaultSettings();
+    p.LoadWrapperDefaults();
+    return p;
+}
+
+ParamCheckContext reporting(Violations* v) {
+    return ParamCheckContext(v, false, 0, {}, false);
+}
+ParamCheckContext correcting() {
+    return ParamCheckContext(nullptr, true, 0, {}, false);
+}
+
+// --- Change of data type ----------------------------------------------------------------
+
+TEST(DefinitionTypeChange, SameTypeChangesNothing) {
+    DataCellTypeParam p = make(4);
+    p.GetSettings<SpectrumSettings>()->lines = 12345;  // not a default
+    p.SetDataType(DataTypeSpec, 0, true);
+    EXPECT_EQ(p.GetSettings<SpectrumSettings>()->lines, 12345);
+}
+
+TEST(DefinitionTypeChange, SpectrumToTimeKeepsChannelRangeAndConvertsLines) {
+    DataCellTypeParam p = make(4);
+    SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+    s->range = 1000.0f;
+    s->lines = 400;
+    s->channel = 2;
+    s->numAvg = 7;
+    p.SetDataType(DataTypeTime, 0, true);
+    const TimeSettings* t = p.GetSettings<TimeSettings>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->channel, 2);
+    EXPECT_EQ(t->lowpass, 1000.0f);
+    EXPECT_EQ(t->numSamples, 1024);
+    EXPECT_EQ(t->numAvg, 7u);
+}
+
+TEST(DefinitionTypeChange, TimeToSpectrumStandardisesRangeAndDerivesLines) {
+    DataCellTypeParam p = make(2);
+    p.GetSettings<TimeSettings>()->lowpass = 1000.0f;
+    p.GetSettings<TimeSettings>()->numSamples = 2048;
+    p.SetDataType(DataTypeSpec, 0, true);
+    const SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->range, 1600.0f);
+    EXPECT_EQ(s->lines, 800);
+}
+
+TEST(DefinitionTypeChange, OrbitTakesTheDefaultUnitOfTheUnitSystem) {
+    for (uint32_t system : {0u, 1u}) {
+        DataCellTypeParam p = make(1);
+        p.GetSettings<OverallSettings>()->unit = kUnitGAcceleration;
+        p.SetDataType(DataTypeOrbit, system, true);
+        EXPECT_EQ(*p.GetUnitPtr(), system == 1 ? kUnitMil : kUnitMicrometre) << system;
+    }
+}
+
+TEST(DefinitionTypeChange, SamplingModeCarriedBetweenPhaseTypes) {
+    DataCellTypeParam p = make(10);
+    p.GetSettings<ApsSettings>()->sampling = static_cast<Sampling>(1);
+    p.SetDataType(static_cast<DataType>(24), 0, true);
+    ASSERT_NE(p.GetSettings<PhaseShiftSettings>(), nullptr);
+    EXPECT_EQ(p.GetSettings<PhaseShiftSettings>()->sampling, 1);
+}
+
+TEST(DefinitionTypeChange, MinMaxAroundZoomedSpectrumBackToSpectrum) {
+    DataCellTypeParam p = make(35, 4);
+    SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+    s->lines = 3200;
+    s->range = 1000.0f;
+    s->zoomSpectrum = true;
+    s->centerFreq = 500.0f;
+    s->highpass = 55.0f;
+    p.SetDataType(DataTypeSpec, 0, true);
+    ASSERT_EQ(p.type, DataTypeSpec);
+    const SpectrumSettings* n = p.GetSettings<SpectrumSettings>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->lines, 3200);
+    EXPECT_EQ(n->range, 1600.0f);
+    EXPECT_TRUE(n->zoomSpectrum);
+    EXPECT_EQ(n->centerFreq, 500.0f);
+    EXPECT_FALSE(n->fullSpectrum);
+    EXPECT_EQ(n->highpass, 10.0f);  // a zoomed spectrum has no lower frequency to carry
+}
+
+TEST(DefinitionTypeChange, WrappersTakeOrBuildTheirInnerType) {
+    DataCellTypeParam overall = make(1);
+    overall.GetSettings<OverallSettings>()->lowpass = 2000.0f;
+    overall.SetDataType(DataTypeDensity, 0, true);
+    EXPECT_EQ(overall.innerType, DataTypeWideband);
+    EXPECT_EQ(overall.GetSettings<OverallSettings>()->lowpass, 2000.0f);
+    EXPECT_EQ(overall.wrapper.bandsPerInterval, 5u);
+
+    DataCellTypeParam spectrum = make(4);
+    spectrum.GetSettings<SpectrumSettings>()->channel = 3;
+    spectrum.SetDataType(DataTypeDensity, 0, true);
+    EXPECT_EQ(spectrum.innerType, DataTypeWideband);
+    ASSERT_NE(spectrum.GetSettings<OverallSettings>(), nullptr);
+    EXPECT_EQ(spectrum.GetSettings<OverallSettings>()->channel, 3);
+
+    DataCellTypeParam minmax = make(35, 4);
+    minmax.wrapper.duration = 77;
+    minmax.SetDataType(DataTypeDensity, 0, true);
+    EXPECT_EQ(minmax.innerType, DataTypeWideband);
+    EXPECT_EQ(minmax.wrapper.duration, 77u);
+}
+
+TEST(DefinitionTypeChange, FieldSettersWriteOnlyWhereTheTypeHasTheField) {
+    DataCellTypeParam p = make(4);
+    const float range = 800.0f;
+    EXPECT_TRUE(p.SetFrequencyRange(&range));
+    EXPECT_EQ(p.GetSettings<SpectrumSettings>()->range, 800.0f);
+    const int32_t samples = 1024;
+    EXPECT_FALSE(p.SetSampleCount(&samples));
+    EXPECT_FALSE(p.SetFrequencyRange(nullptr));
+}
+
+// --- Checks against the allowed settings -------------------------------------------------
+
+TEST(DefinitionCheckLimits, NullTableGivesOneViolationOfKindZero) {
+    DataCellTypeParam p = make(4);
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, nullptr));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].kind, 0);
+    EXPECT_FALSE(p.CheckLimits(nullptr, &meas_param_limits()));
+}
+
+TEST(DefinitionCheckLimits, DefaultsPassForEveryKnownType) {
+    for (int32_t type : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 32, 33}) {
+        DataCellTypeParam p = make(type);
+        Violations v;
+        const ParamCheckContext ctx = reporting(&v);
+        EXPECT_TRUE(p.CheckLimits(&ctx, &meas_param_limits())) << type;
+        EXPECT_TRUE(v.empty()) << type << " kind " << (v.empty() ? -1 : v[0].kind) << " id "
+                               << (v.empty() ? -1 : v[0].paramId);
+    }
+}
+
+TEST(DefinitionCheckLimits, LowerFrequencyEqualToRange) {
+    DataCellTypeParam p = make(4);
+    p.GetSettings<SpectrumSettings>()->highpass = 1600.0f;
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+    bool found = false;
+    for (const ParamViolation& x : v)
+        found |= x.kind == 6 && x.paramId == 11 && x.secondParamId == 15;
+    EXPECT_TRUE(found);
+}
+
+TEST(DefinitionCheckLimits, OverallWithRangeAndRate) {
+    DataCellTypeParam p = make(1);
+    p.GetSettings<OverallSettings>()->lowpass = 1000.0f;
+    p.GetSettings<OverallSettings>()->fs = 5000.0f;
+    const DataCellTypeParam before = p;
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].kind, 1);
+    EXPECT_EQ(v[0].paramId, 62);
+    EXPECT_TRUE(p.Equals(before));  // reporting changes nothing
+    const ParamCheckContext fix = correcting();
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_EQ(p.GetSettings<OverallSettings>()->fs, 0.0f);
+}
+
+TEST(DefinitionCheckLimits, OrbitChannelsMustDifferFilteredOrbitNeedNot) {
+    DataCellTypeParam orbit = make(3);
+    orbit.GetSettings<OrbitSettings>()->channel2 = 0;
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(orbit.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].kind, 7);
+    EXPECT_EQ(v[0].paramId, 7);
+    EXPECT_EQ(v[0].secondParamId, 8);
+
+    DataCellTypeParam filtered = make(28);
+    filtered.GetSettings<FilteredOrbitSettings>()->channel2 = 0;
+    v.clear();
+    EXPECT_TRUE(filtered.CheckLimits(&ctx, &meas_param_limits()));
+    EXPECT_TRUE(v.empty());
+}
+
+TEST(DefinitionCheckLimits, UnknownTypesAreReportedOrReset) {
+    for (int32_t type : {40, 52}) {
+        DataCellTypeParam p;
+        p.type = static_cast<DataType>(type);
+        p.LoadDefaultSettings();
+        Violations v;
+        const ParamCheckContext ctx = reporting(&v);
+        EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].kind, 1);
+        EXPECT_EQ(v[0].paramId, 1);
+    }
+    DataCellTypeParam p;
+    p.type = static_cast<DataType>(40);
+    const ParamCheckContext fix = correcting();
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_TRUE(p.Equals(DataCellTypeParam{}));
+}
+
+TEST(DefinitionCheckLimits, DensityAroundSpectrumCorrectsToFalseThenTrue) {
+    DataCellTypeParam p = make(34, 4);
+    const ParamCheckContext fix = correcting();
+    EXPECT_FALSE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_EQ(p.innerType, DataTypeWideband);
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+
+    DataCellTypeParam q = make(34, 4);
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(q.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v[0].paramId, 2);
+}
+
+TEST(DefinitionCheckLimits, MotorCurrentValuesAreCorrectedInPlace) {
+    DataCellTypeParam p = make(32);
+    p.GetSettings<McsaSettings>()->word1 = 0;  // 0 pole pairs
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].paramId, 51);
+    const ParamCheckContext fix = correcting();
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_EQ(p.GetSettings<McsaSettings>()->word1, 1);
+}
+
+TEST(DefinitionCheckLimits, RecordingRateAndTrigger) {
+    DataCellTypeParam p = make(25);
+    RecordingSettings* r = p.GetSettings<RecordingSettings>();
+    r->source.sampleRate = 1000;
+    r->trigger.startKind = RecordStartAmplitude;
+    r->trigger.channel = 5;
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].paramId, 101);
+    EXPECT_EQ(v[1].paramId, 110);
+    const ParamCheckContext fix = correcting();
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_EQ(r->source.sampleRate, 65536);
+    EXPECT_EQ(r->trigger.channel, 0);
+}
+
+}  // namespace
