@@ -37,6 +37,15 @@ const BearingDefinition& default_bearing_definition() {
     return kDefault;
 }
 
+int32_t BearingDefinition::GetEffectiveKind() const {
+    const double values[] = {rollingElements, elementDiameter, pitchDiameter, contactAngle,
+                             userFtf,         userBsf,         userBpfo,      userBpfi};
+    for (double value : values)
+        if (value != 0.0)
+            return kind;
+    return 2;
+}
+
 double BearingDefinition::GetFtfFactor(bool outerRaceRotates) const {
     if (UsesUserFactors())
         return userFtf;

@@ -40,6 +40,9 @@ class BearingDefinition {
     double userBpfi = 0.0;                    // inner race
 
     bool UsesUserFactors() const { return (flags & 1) != 0; }
+    // The stored kind (0 database, 1 user) when any of the eight geometry and factor values
+    // is not zero, else 2: a bearing that defines nothing.
+    int32_t GetEffectiveKind() const;
 
     // Fault factors as multiples of the shaft rotation frequency; no range checks (a zero
     // diameter gives an infinite or NaN factor). FTF depends on which race rotates.
