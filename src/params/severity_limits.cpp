@@ -36,6 +36,13 @@ void SeverityLimits::ApplySpeedRule(double speed) {
     apply_speed(*this, speed);
 }
 
+void SeverityLimits::ToPercent() {
+    if (is_valid_value(warning))
+        warning = warning * 100.0 / ref100;
+    if (is_valid_value(danger))
+        danger = danger * 100.0 / ref100;
+}
+
 bool SeverityLimits::operator==(const SeverityLimits& other) const {
     return severityType == other.severityType && compare_double(warning, other.warning) &&
            compare_double(danger, other.danger) && compare_double(ref100, other.ref100) &&

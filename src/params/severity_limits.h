@@ -28,6 +28,9 @@ struct SeverityLimits {
     // form keeps severityType 1 so that it applies again with the next speed.
     void ApplySpeedRule(double speedA, double speedB);
     void ApplySpeedRule(double speed);
+    // Warning and danger in percent of ref100 (each x becomes x * 100 / ref100 when it holds
+    // a value; ref100 stays). In place, so a second call converts again.
+    void ToPercent();
 
     // Type and the four doubles (two NaNs are equal); the size is not compared.
     bool operator==(const SeverityLimits& other) const;
