@@ -1,0 +1,45 @@
+#pragma once
+// The buffer of an amplitude with its phase (data type 10): two doubles per record, the
+// amplitude in the unit of the definition and the phase in degrees. Takes an online condition,
+// tested on the amplitude. Two spare doubles are kept for the processors' running minimum and
+// maximum.
+//
+// Payload: amplitude, phase, 16 bytes. Trend: amplitude, phase and the Cartesian pair of
+// PolarToCartesian; the graphs show the speed as an extra column beside them. Locking as
+// DataBuffer.
+
+#include "storage/data_buffer.h"
+
+namespace r6600 {
+
+class DataBufferAps : public DataBuffer {
+  public:
+    DataBufferAps();
+
+    double amplitude;
+    double phase;  // degrees
+    double spare1;
+    double spare2;
+
+    // The Cartesian trend pair of an amplitude and a phase (degrees): amplitude x cos(phase),
+    // amplitude x sin(phase). Both hold no value when either input holds none.
+    virtual void PolarToCartesian(double ampl, double phaseDegrees, double& first,
+                                  double& second) const;
+
+    void SetLength(int32_t) override {}
+    int32_t GetPayloadSize(int32_t) const override { return 16; }
+    void ResetPayload() override;
+    int32_t WritePayload(Stream& stream) override;
+    bool ReadPayload(int32_t n) override;
+    int32_t GetTrendColumnCount() const override { return 4; }
+    void AppendTrendRow() override;
+    void RebuildTrend() override;
+    bool SetCondition(const Condition* condition) override;
+    bool EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) override;
+    void FillTrendValue(TrendValue& out, const DataRecordIndexEntry& entry) const override;
+    void FillTrendValue(TrendValue& out) const override;
+    bool IsValueType() const override { return true; }
+    bool HasExtraTrendColumn() const override { return true; }
+};
+
+}  // namespace r6600

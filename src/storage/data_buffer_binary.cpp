@@ -1,0 +1,43 @@
+#include "storage/data_buffer_binary.h"
+
+#include "core/definitions.h"
+#include "core/stream.h"
+
+namespace r6600 {
+
+DataBufferBinary::DataBufferBinary() {
+    flagArrays_ = {&state};
+}
+
+int32_t DataBufferBinary::WritePayload(Stream& stream) {
+    return stream.Write(&state, 1) ? 1 : 0;
+}
+
+bool DataBufferBinary::ReadPayload(int32_t n) {
+    const DataRecordIndexEntry* entry = index_.GetEntry(n);
+    if (entry == nullptr)
+        return false;
+    state = entry->binaryValue;
+    return true;
+}
+
+bool DataBufferBinary::SetCondition(const Condition* condition) {
+    condition_ = condition;
+    return true;
+}
+
+bool DataBufferBinary::EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
+    return TestCondition(ignoreIcp, ignoreOverload, status, state);
+}
+
+void DataBufferBinary::FillTrendValue(TrendValue& out, const DataRecordIndexEntry& entry) const {
+    out.Init(entry.header.GetRecordTime(), entry.header.GetSpeed(), entry.binaryValue,
+             invalid_double(), invalid_double(), entry.header.GetStatus());
+}
+
+void DataBufferBinary::FillTrendValue(TrendValue& out) const {
+    out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), state, invalid_double(),
+             invalid_double(), curHeader_->GetStatus());
+}
+
+}  // namespace r6600

@@ -1,0 +1,186 @@
+#include "storage/data_file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <string>
+
+#include "core/stream_file.h"
+#include "platform/last_error.h"
+
+namespace r6600 {
+
+static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
+
+DataFileStream::Descriptor::~Descriptor() {
+    // Not retried on EINTR: on Linux the descriptor is released either way.
+    ::close(fd);
+}
+
+DataFileStream::~DataFileStream() = default;
+
+bool DataFileStream::Open(const wchar_t* path, int flags, bool creates, bool* missing) {
+    Close();
+    if (missing != nullptr)
+        *missing = false;
+    std::string name;
+    if (!native_path(path, name)) {
+        lastError = FileDescriptor;
+        return false;
+    }
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        if (missing != nullptr)
+            *missing = error == ENOENT;
+        platform::set_last_error(error, creates);
+        lastError = FileDescriptor;
+        return false;
+    }
+    file_ = std::make_shared<const Descriptor>(fd);
+    position_ = 0;
+    return true;
+}
+
+bool DataFileStream::OpenReadWrite(const wchar_t* path, bool* missing) {
+    return Open(path, O_RDWR, false, missing);
+}
+
+bool DataFileStream::OpenOrCreate(const wchar_t* path) {
+    return Open(path, O_RDWR | O_CREAT, true, nullptr);
+}
+
+bool DataFileStream::Close() {
+    file_.reset();
+    position_ = 0;
+    return true;
+}
+
+void DataFileStream::ShareFrom(const DataFileStream& other) {
+    file_ = other.file_;
+    position_ = 0;
+}
+
+bool DataFileStream::Flush() {
+    return file_ != nullptr && ::fsync(file_->fd) == 0;
+}
+
+bool DataFileStream::Write(const void* data, int32_t count) {
+    if (file_ == nullptr || count < 0) {
+        lastError = Ret::Write;
+        return false;
+    }
+    auto* bytes = static_cast<const uint8_t*>(data);
+    size_t left = static_cast<size_t>(count);
+    while (left > 0) {
+        const ssize_t n = ::pwrite(file_->fd, bytes, left, position_);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            lastError = Ret::Write;
+            return false;
+        }
+        bytes += n;
+        left -= static_cast<size_t>(n);
+        position_ += n;
+    }
+    return true;
+}
+
+bool DataFileStream::Read(void* data, int32_t count) {
+    if (file_ == nullptr || count < 0) {
+        lastError = Ret::Read;
+        return false;
+    }
+    auto* bytes = static_cast<uint8_t*>(data);
+    size_t left = static_cast<size_t>(count);
+    while (left > 0) {
+        const ssize_t n = ::pread(file_->fd, bytes, left, position_);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            lastError = Ret::Read;
+            return false;
+        }
+        if (n == 0) {
+            lastError = Eof;
+            return false;
+        }
+        bytes += n;
+        left -= static_cast<size_t>(n);
+        position_ += n;
+    }
+    return true;
+}
+
+int64_t DataFileStream::GetSize() const {
+    if (file_ == nullptr)
+        return 0;
+    struct stat st;
+    if (::fstat(file_->fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+bool DataFileStream::Seek(uint64_t position) {
+    if (file_ == nullptr || position > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        lastError = Ret::Read;
+        return false;
+    }
+    position_ = static_cast<int64_t>(position);
+    return true;
+}
+
+bool DataFileStream::SeekCur(int64_t offset) {
+    // Checked before adding: the sum of two large values must not overflow.
+    if (file_ == nullptr || (offset < 0 && position_ + offset < 0) ||
+        (offset > 0 && position_ > std::numeric_limits<int64_t>::max() - offset)) {
+        lastError = Ret::Read;
+        return false;
+    }
+    position_ += offset;
+    return true;
+}
+
+bool DataFileStream::SeekEnd(int64_t offset) {
+    const int64_t size = GetSize();
+    if (file_ == nullptr || size < 0 || (offset < 0 && size + offset < 0) ||
+        (offset > 0 && size > std::numeric_limits<int64_t>::max() - offset)) {
+        lastError = Ret::Read;
+        return false;
+    }
+    position_ = size + offset;
+    return true;
+}
+
+bool DataFileStream::Rewind() {
+    return Seek(0);
+}
+
+int64_t DataFileStream::Tell() const {
+    return file_ == nullptr ? -1 : position_;
+}
+
+bool DataFileStream::SetSize(int64_t size) {
+    if (file_ == nullptr || size < 0) {
+        lastError = Ret::Write;
+        return false;
+    }
+    int r;
+    do {
+        r = ::ftruncate(file_->fd, size);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        lastError = Ret::Write;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace r6600
