@@ -3,7 +3,8 @@
 #   1. installs the Debian packages the build and the tests need, when missing;
 #   2. builds the tests in build/ with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. builds the benchmarks, optimised and without sanitizers, in build-bench/ (not run);
-#   4. runs ctest in parallel.
+#   4. runs ctest in parallel;
+#   5. builds the fuzz targets with clang in build-fuzz/ and runs each briefly (scripts/fuzz.sh).
 # A second run installs nothing and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted xvfb xauth
   libsdl2-dev libftdi1-dev libasound2-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
@@ -58,3 +60,6 @@ cmake --build build-bench -j "$jobs"
 cd build
 # The display tests need an X server; the others ignore it.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600
+cd ..
+
+scripts/fuzz.sh --check 20

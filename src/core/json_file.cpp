@@ -41,7 +41,14 @@ Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Valu
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+    bool valid = false;
+    try {
+        valid = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    } catch (const Json::Exception& e) {
+        // JsonCpp throws, rather than failing, when the nesting passes its depth limit.
+        errors = e.what();
+    }
+    if (!valid) {
         error_report = errors;
         return CompatibilityError;
     }

@@ -16,7 +16,8 @@ namespace r6600 {
 // Reads and parses the file into document. When must_exist is clear and the file does
 // not exist: 0, document unchanged. Otherwise 26 when it cannot be opened, 25 when it
 // cannot be read, 27 with the parser's report (UTF-8) in error_report when the text is
-// not valid JSON (document unchanged), 0 on success.
+// not valid JSON or nests deeper than the parser's limit of 1000 levels (document
+// unchanged), 0 on success.
 Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Value& document,
                    bool must_exist);
 

@@ -30,6 +30,12 @@ std::unique_ptr<SpeedSourceParam> make_default() {
     return std::unique_ptr<SpeedSourceParam>(new (std::nothrow) Kind());
 }
 
+// An integer key as the reader takes it back: the unsigned value of the field's bits. A
+// negative field written as itself (-1) would be refused on reading and lost.
+Json::Value uint32_bits_json(int32_t field) {
+    return Json::Value(static_cast<Json::UInt>(static_cast<uint32_t>(field)));
+}
+
 bool read_nested(Stream& stream, std::unique_ptr<SpeedSourceParam>& holder, int32_t level);
 bool from_json_typed(const Json::Value& object, std::unique_ptr<SpeedSourceParam>& holder,
                      int32_t level);
@@ -222,7 +228,7 @@ void SpeedSourceDcParam::ReadJson(const Json::Value& node) {
     read_json_uint32_bits(node, "channel", channel);
 }
 void SpeedSourceDcParam::WriteJson(Json::Value& node) const {
-    node["channel"] = channel;
+    node["channel"] = uint32_bits_json(channel);
 }
 bool SpeedSourceDcParam::Equals(const SpeedSourceParam& other) const {
     return SameKind(other) && channel == static_cast<const SpeedSourceDcParam&>(other).channel;
@@ -265,7 +271,7 @@ void SpeedSourceAcSignalParam::ReadJson(const Json::Value& node) {
     read_json_uint32_bits(node, "channel", channel);
 }
 void SpeedSourceAcSignalParam::WriteJson(Json::Value& node) const {
-    node["channel"] = channel;
+    node["channel"] = uint32_bits_json(channel);
 }
 bool SpeedSourceAcSignalParam::Equals(const SpeedSourceParam& other) const {
     return SameKind(other) &&
@@ -292,7 +298,7 @@ void SpeedSourceSpectrumParam::ReadJson(const Json::Value& node) {
     read_json_double(node, "minimum_peak_rms", minimum_peak_rms);
 }
 void SpeedSourceSpectrumParam::WriteJson(Json::Value& node) const {
-    node["channel"] = channel;
+    node["channel"] = uint32_bits_json(channel);
     node["minimum_speed"] = minimum_speed;
     node["maximum_speed"] = maximum_speed;
     node["minimum_peak_rms"] = minimum_peak_rms;
@@ -384,7 +390,7 @@ void SpeedSourceSpectrumWithLineFreqParam::ReadJson(const Json::Value& node, int
 }
 
 void SpeedSourceSpectrumWithLineFreqParam::WriteJson(Json::Value& node) const {
-    node["channel"] = channel;
+    node["channel"] = uint32_bits_json(channel);
     node["minimum_peak_rms"] = minimum_peak_rms;
     ToJsonTyped(line_freq_speed_source.get(), node["line_freq_speed_source"]);
     node["line_freq_coef"] = line_freq_coef;
@@ -416,7 +422,7 @@ void SpeedSourceTachoParam::ReadJson(const Json::Value& node) {
     read_json_uint32_bits(node, "board", board);
 }
 void SpeedSourceTachoParam::WriteJson(Json::Value& node) const {
-    node["board"] = board;
+    node["board"] = uint32_bits_json(board);
 }
 bool SpeedSourceTachoParam::Equals(const SpeedSourceParam& other) const {
     return SameKind(other) && board == static_cast<const SpeedSourceTachoParam&>(other).board;
@@ -437,7 +443,7 @@ void SpeedSourceServerParam::ReadJson(const Json::Value& node) {
     read_json_uint32_bits(node, "id", id);
 }
 void SpeedSourceServerParam::WriteJson(Json::Value& node) const {
-    node["id"] = id;
+    node["id"] = uint32_bits_json(id);
 }
 bool SpeedSourceServerParam::Equals(const SpeedSourceParam& other) const {
     return SameKind(other) && id == static_cast<const SpeedSourceServerParam&>(other).id;

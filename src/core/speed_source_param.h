@@ -72,7 +72,8 @@ class SpeedSourceParam {
     // number 0 to 4294967295 (kept as its bit pattern), doubles any number or
     // "Infinity"/"-Infinity". Other fields keep their values.
     virtual void ReadJson(const Json::Value& node) = 0;
-    // Sets the kind's keys in the object (kinds 0 and 1 set none).
+    // Sets the kind's keys in the object (kinds 0 and 1 set none); an integer is written as
+    // the unsigned value of its bits (-1 as 4294967295), the form ReadJson takes back.
     virtual void WriteJson(Json::Value& node) const = 0;
     // Same class, same type id, equal fields (doubles equal when equal or both NaN).
     virtual bool Equals(const SpeedSourceParam& other) const = 0;
