@@ -37,6 +37,9 @@ class Stream;
 
 class DataCellTypeParam {
   public:
+    // What the parameter list of a definition may offer (params/params_conditions.h).
+    struct ParamsConditions;
+
     DataType type = DataTypeWideband;
     KT7_Subtype subtype = SubtypeMeasured;
     CellSettings settings{std::in_place_type<OverallSettings>};

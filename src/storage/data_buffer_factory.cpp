@@ -3,10 +3,14 @@
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_binary.h"
+#include "storage/data_buffer_ceps.h"
 #include "storage/data_buffer_gaps.h"
+#include "storage/data_buffer_orbit.h"
 #include "storage/data_buffer_phase_shift.h"
+#include "storage/data_buffer_qvmx_new.h"
 #include "storage/data_buffer_smax.h"
 #include "storage/data_buffer_static.h"
+#include "storage/data_buffer_time.h"
 #include "storage/data_buffer_ultrasound.h"
 
 namespace r6600 {
@@ -24,6 +28,16 @@ OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTy
         case 50:
         case 51:
             return OwnedDataBuffer(new DataBufferStatic());
+        case 2:
+        case 14:
+        case 47:
+            return OwnedDataBuffer(new DataBufferTime());
+        case 3:
+            return OwnedDataBuffer(new DataBufferOrbit());
+        case 7:
+            return OwnedDataBuffer(new DataBufferQvmxNew());
+        case 22:
+            return OwnedDataBuffer(new DataBufferCeps());
         case 10:
             return OwnedDataBuffer(new DataBufferAps());
         case 16:

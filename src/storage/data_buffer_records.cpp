@@ -108,7 +108,15 @@ bool DataBuffer::SelectRecord(int32_t n) {
     curHeader_ = &entry->header;
     curParams_ = &entry->typeParam;
     curSensors_ = &entry->sensors;
-    SetLength(entry->header.GetDataLength());
+    // The length comes from the file: every value takes at least one payload byte, so a
+    // length beyond the payload is damage and must not size the arrays.
+    const int32_t length = entry->header.GetDataLength();
+    if (length < 0 ||
+        (entry->payloadOffset > 0 && int64_t(length) > entry->header.GetPayloadLength())) {
+        dataValid_ = false;
+        return false;
+    }
+    SetLength(length);
     if (!ReadPayload(n)) {
         // The arrays hold no record now; nothing may show them as one.
         dataValid_ = false;

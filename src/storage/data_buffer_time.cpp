@@ -1,0 +1,74 @@
+#include "storage/data_buffer_time.h"
+
+#include "core/stream.h"
+#include "storage/array_payload.h"
+
+namespace r6600 {
+
+DataBufferTime::DataBufferTime() {
+    abscissaKind_ = kAbscissaTime;
+    valueKinds_ = {3};
+}
+
+void DataBufferTime::SetLength(int32_t n) {
+    if (n <= 0 || static_cast<uint32_t>(n) <= capacity)
+        return;
+    samples.assign(static_cast<size_t>(n), 0.0);
+    flags.assign(static_cast<size_t>(n), 0);
+    capacity = static_cast<uint32_t>(n);
+    channelArrays_ = {samples.data()};
+    flagArrays_ = {flags.data()};
+}
+
+int32_t DataBufferTime::GetLength() const {
+    const int32_t n = curHeader_->GetDataLength();
+    return n < 0 ? 0 : n;
+}
+
+void waveform_range(const double* values, int32_t n, double& minimum, double& maximum) {
+    if (n <= 0)
+        return;
+    minimum = values[0];
+    maximum = values[0];
+    for (int32_t i = 1; i < n; ++i) {
+        if (values[i] > maximum)
+            maximum = values[i];
+        else if (values[i] < minimum)
+            minimum = values[i];
+    }
+}
+
+void DataBufferTime::OnPayloadLoaded() {
+    const int32_t n = GetLength();
+    if (static_cast<uint32_t>(n) <= capacity)
+        waveform_range(samples.data(), n, minimum, maximum);
+}
+
+int32_t DataBufferTime::WritePayload(Stream& stream) {
+    const int32_t n = GetLength();
+    if (static_cast<uint32_t>(n) > capacity)
+        return 0;
+    if (!write_doubles_le(stream, samples.data(), n) || !stream.Write(flags.data(), n))
+        return 0;
+    return 9 * n;
+}
+
+bool DataBufferTime::ReadTimeLayout(Stream& stream, int32_t n) {
+    SetLength(n);
+    return read_doubles_le(stream, samples.data(), n) && stream.Read(flags.data(), n);
+}
+
+bool DataBufferTime::ReadPayload(int32_t n) {
+    const DataRecordIndexEntry* entry = index_.GetEntry(n);
+    if (entry == nullptr)
+        return false;
+    const int32_t length = checked_data_length(*entry, dataFile_, 9);
+    if (length < 0)
+        return false;
+    if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
+        return true;
+    ReadTimeLayout(dataFile_, length);
+    return true;
+}
+
+}  // namespace r6600
