@@ -31,6 +31,27 @@ struct BoardChannelSelection {
                tachoEnabled == other.tachoEnabled && board == other.board;
     }
 
+    int32_t GetAcCount() const {
+        return (acEnabled[0] != 0) + (acEnabled[1] != 0) + (acEnabled[2] != 0) +
+               (acEnabled[3] != 0);
+    }
+    int32_t GetDcCount() const {
+        return (dcEnabled[0] != 0) + (dcEnabled[1] != 0) + (dcEnabled[2] != 0) +
+               (dcEnabled[3] != 0);
+    }
+    int32_t HasTacho() const { return tachoEnabled != 0 ? 1 : 0; }
+    bool HasAnyChannel() const { return GetAcCount() + GetDcCount() + HasTacho() > 0; }
+    // Bytes of one preview entry: a float for the tacho, one per DC and two per AC channel.
+    int32_t GetPreviewBytes() const { return 4 * (HasTacho() + GetDcCount() + 2 * GetAcCount()); }
+    // The data and preview bytes a second of recording takes, in integer arithmetic:
+    // rate / 8 + (preview bytes + 131) x f + rate x AC x 3, f = 24 above 65536 Hz, 8 at
+    // 65536 Hz and 4 below.
+    int64_t EstimateBytesPerSecond() const {
+        const int64_t rate = sampleRate;
+        const int64_t f = rate > 65536 ? 24 : (rate == 65536 ? 8 : 4);
+        return rate / 8 + (GetPreviewBytes() + 131) * f + rate * GetAcCount() * 3;
+    }
+
     static constexpr int32_t kSerializedSize = 34;
     static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
     // Sets the three counts to 4, 4 and 1 (a board always has them), then writes the 34-byte

@@ -32,6 +32,9 @@ struct RecordTrigger {
                extra1 == other.extra1 && extra2 == other.extra2;
     }
 
+    // The length in 100-ns units: minutes x 600,000,000 in double, truncated.
+    int64_t GetLengthTicks() const { return static_cast<int64_t>(length * 600000000.0); }
+
     static constexpr int32_t kSerializedSize = 29;
     static constexpr int32_t GetSerializedSize() { return kSerializedSize; }
     // The 29-byte chunk. False (the stream's lastError says why) when a write or the chunk's
