@@ -1,0 +1,207 @@
+#include "system/disk_check.h"
+
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "platform/code_page.h"
+#include "system/message_box.h"
+#include "system/program_log_sink.h"
+#include "system/section_texts.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kOperationalError = 8;
+
+bool read_flag(const std::string& path) {
+    std::ifstream in(path);
+    std::string value;
+    return static_cast<bool>(in >> value) && value == "1";
+}
+
+// The running system: the mount table, sysfs and mount(2).
+class SystemDiskCheckPlatform final : public DiskCheckPlatform {
+  public:
+    bool FindRemovableVolume(const std::wstring& drive, RemovableVolume& out) override {
+        std::ifstream mountinfo("/proc/self/mountinfo");
+        const std::string wanted = platform::to_utf8(drive);
+        std::string line;
+        while (std::getline(mountinfo, line)) {
+            Entry entry;
+            if (!parse_mount_line(line, entry) || entry.mount_point != wanted)
+                continue;
+            if (entry.source.rfind("/dev/", 0) != 0)
+                return false;
+            struct stat st;
+            if (::stat(entry.source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+                return false;
+            // A partition carries no removable flag of its own: its disk (the parent) does.
+            char resolved[PATH_MAX];
+            const std::string link =
+                fmt::format("/sys/dev/block/{}:{}", major(st.st_rdev), minor(st.st_rdev));
+            if (::realpath(link.c_str(), resolved) == nullptr)
+                return false;
+            std::string sys = resolved;
+            if (::access((sys + "/partition").c_str(), F_OK) == 0)
+                sys = sys.substr(0, sys.rfind('/'));
+            if (!read_flag(sys + "/removable"))
+                return false;
+            out = {entry.source, entry.mount_point, entry.fs_type};
+            return true;
+        }
+        return false;
+    }
+    bool Unmount(const RemovableVolume& volume) override {
+        return ::umount2(volume.mount_point.c_str(), 0) == 0;
+    }
+    bool Mount(const RemovableVolume& volume) override {
+        return ::mount(volume.device.c_str(), volume.mount_point.c_str(), volume.fs_type.c_str(), 0,
+                       nullptr) == 0;
+    }
+    std::string CheckerProgram(const RemovableVolume& volume) override {
+        return "/sbin/fsck." + volume.fs_type;
+    }
+
+  private:
+    struct Entry {
+        std::string mount_point, fs_type, source;
+    };
+    // mountinfo: id parent major:minor root mount-point options [optional...] - type source
+    static bool parse_mount_line(const std::string& line, Entry& out) {
+        std::istringstream in(line);
+        std::string id, parent, devno, root, point, options, field;
+        if (!(in >> id >> parent >> devno >> root >> point >> options))
+            return false;
+        while (in >> field && field != "-") {
+        }
+        std::string type, source;
+        if (field != "-" || !(in >> type >> source))
+            return false;
+        out = {unescape(point), type, unescape(source)};
+        return true;
+    }
+    static bool is_octal(char c) { return c >= '0' && c <= '7'; }
+    // Octal escapes of the mount table ("\040" for a space).
+    static std::string unescape(const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\' && text.size() - i > 3 && is_octal(text[i + 1]) &&
+                is_octal(text[i + 2]) && is_octal(text[i + 3])) {
+                out.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                                (text[i + 3] - '0')));
+                i += 3;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        return out;
+    }
+};
+
+DiskCheckPlatform*& installed() {
+    static DiskCheckPlatform* platform = nullptr;
+    return platform;
+}
+
+DiskCheckPlatform& current() {
+    static SystemDiskCheckPlatform system;
+    return installed() != nullptr ? *installed() : system;
+}
+
+void show(const std::wstring& text) {
+    show_message(text, L"", 0);
+}
+
+}  // namespace
+
+DiskCheckPlatform* set_disk_check_platform(DiskCheckPlatform* platform) {
+    DiskCheckPlatform* previous = installed();
+    installed() = platform;
+    return previous;
+}
+
+bool run_check_disk(const std::wstring& drive, bool repair, uint32_t& exitCode) {
+    DiskCheckPlatform& platform = current();
+    RemovableVolume volume;
+    if (drive.empty() || !platform.FindRemovableVolume(drive, volume)) {
+        show(L"ChkDsk Error:\nbad argument");
+        return false;
+    }
+    utils::log_format(L"Executing check disk (%s)...", repair ? L"repair" : L"check");
+    if (!platform.Unmount(volume)) {
+        const std::wstring text =
+            fmt::sprintf(L"KT7ChkDsk Error:\ncannot unmount the drive (error code = %d)", errno);
+        utils::log_line(text);
+        show(text);
+        return false;
+    }
+
+    const std::string program = platform.CheckerProgram(volume);
+    std::string mode = repair ? "-a" : "-n";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), mode.data(),
+                               const_cast<char*>(volume.device.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    bool obtained = true;
+    if (spawned != 0) {
+        utils::log_line(
+            fmt::sprintf(L"KT7ChkDsk Error:\ncannot process chkdsk (error code = %d)", spawned));
+        exitCode = kOperationalError;
+    } else {
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = ::waitpid(pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == pid && WIFEXITED(status)) {
+            // 127: the program could not be executed after the spawn.
+            const int code = WEXITSTATUS(status);
+            exitCode = code == 127 ? kOperationalError : static_cast<uint32_t>(code);
+        } else {
+            obtained = false;
+        }
+    }
+    if (!platform.Mount(volume))
+        utils::log_format(L"Check disk: cannot mount the drive again (error code = %d)", errno);
+    if (!obtained) {
+        show(L"KT7ChkDsk Error:\ncannot obtain exit code");
+        return false;
+    }
+    utils::log_format(L"Check disk done (code=%d)", exitCode);
+    return true;
+}
+
+void check_disk(const std::wstring& drive) {
+    uint32_t code = 0;
+    if (!run_check_disk(drive, false, code) || code == 0)
+        return;
+    if (code >= kOperationalError) {
+        show(L"KT7ChkDsk Error:\ncannot call chkdsk.exe");
+        return;
+    }
+    if (!run_check_disk(drive, true, code))
+        return;
+    if (code == 1)
+        show(utils::section_text(L"Messages", L"ChkDskRepaired",
+                                 L"The drive was checked and its errors were corrected."));
+    else
+        show(utils::section_text(L"Messages", L"ChkDskNotRepaired",
+                                 L"The drive was checked; its errors could not all be "
+                                 L"corrected."));
+}
