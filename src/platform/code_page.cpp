@@ -120,10 +120,12 @@ class Converters {
         auto key = std::make_pair(cp, to_wide);
         auto it = open_.find(key);
         if (it == open_.end()) {
+            // Page numbers come from files: only pages of the fixed table are remembered, so
+            // damaged numbers cannot grow the cache.
             const char* name = iconv_name(cp);
-            iconv_t cd = reinterpret_cast<iconv_t>(-1);
-            if (name)
-                cd = to_wide ? iconv_open("UTF-32LE", name) : iconv_open(name, "UTF-32LE");
+            if (name == nullptr)
+                return reinterpret_cast<iconv_t>(-1);
+            iconv_t cd = to_wide ? iconv_open("UTF-32LE", name) : iconv_open(name, "UTF-32LE");
             it = open_.emplace(key, cd).first;
         }
         if (it->second != reinterpret_cast<iconv_t>(-1))
