@@ -54,4 +54,11 @@ int32_t checked_data_length(const DataRecordIndexEntry& entry, const Stream& fil
     return n;
 }
 
+bool payload_fits(const DataRecordIndexEntry& entry, const Stream& file, int64_t bytes) {
+    if (bytes < 0 || entry.payloadOffset <= 0 || bytes > entry.header.GetPayloadLength())
+        return false;
+    const int64_t size = file.GetSize();
+    return size >= 0 && entry.payloadOffset + bytes <= size;
+}
+
 }  // namespace r6600

@@ -21,4 +21,8 @@ bool read_doubles_le(Stream& stream, double* values, int32_t n);
 int32_t checked_data_length(const DataRecordIndexEntry& entry, const Stream& file,
                             int64_t bytesPerValue);
 
+// Whether bytes (not negative) fit both the payload bytes that the entry's header declares
+// and the file after the payload offset.
+bool payload_fits(const DataRecordIndexEntry& entry, const Stream& file, int64_t bytes);
+
 }  // namespace r6600

@@ -10,7 +10,9 @@
 #include "core/definitions.h"
 #include "core/stream_file_buffered.h"
 #include "core/unit.h"
+#include "params/limit_band_mask.h"
 #include "params/project_paths.h"
+#include "storage/data_buffer_old.h"
 #include "storage/reference.h"
 #include "storage/trend_row_store.h"
 
@@ -230,6 +232,22 @@ int32_t DataBuffer::GetTrendSeriesCount(bool arrays) const {
     return GetTrendValueCount() + (HasExtraTrendColumn() ? 1 : 0);
 }
 
+const double* DataBuffer::GetTrendColumnId(int32_t i) const {
+    if (history_ == nullptr || i < 0)
+        return nullptr;
+    const auto arrays = static_cast<int32_t>(channelArrays_.size());
+    if (i < arrays)
+        return history_->GetRowValues(static_cast<uint32_t>(i));
+    const bool extra = HasExtraTrendColumn();
+    if (extra && i == arrays)
+        return history_->GetSpeeds();
+    if (extra)
+        --i;
+    if (i >= GetTrendValueCount())
+        return nullptr;
+    return history_->GetRowValues(static_cast<uint32_t>(i));
+}
+
 void DataBuffer::UpdateTrendWindow(FILETIME& from, FILETIME& to, double& fromSeconds,
                                    double& toSeconds, const int64_t& span) {
     if (trend_ != nullptr)
@@ -256,6 +274,19 @@ bool DataBuffer::WriteExtraBlock(Stream&) {
     return true;
 }
 
+// Classes without an older layout copy nothing.
+bool DataBuffer::ExportToOld(DataBufferOld&) {
+    return false;
+}
+
+bool DataBuffer::ImportFromOld(const DataBufferOld&) {
+    return false;
+}
+
+int32_t DataBuffer::GetDefinedPayloadSize(const DataBufferOld& old) const {
+    return old.ByteSize();
+}
+
 const Unit* DataBuffer::GetUnit(int32_t) const {
     return curParams_->GetUnitPtr();
 }
@@ -273,6 +304,8 @@ void DataBuffer::CopyViewState(const DataBuffer* other) {
 }
 
 void DataBuffer::SetupSignals(bool) {}
+
+void DataBuffer::SetupDisplayUnits(const DisplayUnitOptions&) {}
 
 bool DataBuffer::LoadReference(std::wstring_view folder) {
     reference_.reset();
@@ -329,6 +362,12 @@ double DataBuffer::GetDurationForAverages(int32_t mode) const {
 
 double DataBuffer::GetAverageStepTime(int32_t mode) const {
     return curParams_->GetAverageStepTime(mode);
+}
+
+double DataBuffer::GetElapsedTime(std::span<const int32_t> averagingRecord) const {
+    if (averagingRecord.size() < 3)
+        return 0.0;
+    return GetDurationForAverages(averagingRecord[2]);
 }
 
 // --- Sources of conditions ------------------------------------------------------------

@@ -30,8 +30,10 @@
 
 #include <complex>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +47,21 @@
 #include "storage/condition.h"
 #include "storage/data_file_stream.h"
 #include "storage/data_record_index.h"
+#include "storage/marks.h"
 #include "storage/record_sensors.h"
 #include "storage/sample_window.h"
+
+namespace Json {
+class Value;
+}
 
 namespace r6600 {
 
 class DataBuffer;
+class DataBufferOld;
 class DataCellGraphSettings;
+struct DisplayUnitOptions;
+class LimitBandMask;
 class ProjectAnalyser;
 class Reference;
 class SignalGroup;
@@ -191,6 +201,15 @@ class DataBuffer {
     SampleWindow& GetView() { return view_; }
     const SampleWindow& GetView() const { return view_; }
 
+    // Marks and level lines drawn over the data, by group number.
+    std::map<int32_t, MarkGroup>& GetMarks() { return marks_; }
+    const std::map<int32_t, MarkGroup>& GetMarks() const { return marks_; }
+    std::map<int32_t, std::vector<LevelLine>>& GetLevelLines() { return levelLines_; }
+    const std::map<int32_t, std::vector<LevelLine>>& GetLevelLines() const { return levelLines_; }
+    // The first mark of that kind in the group; throws std::out_of_range when the group or
+    // such a mark is missing.
+    Mark FindMark(int32_t group, int32_t kind) const;
+
     // Samples per period of the speed at the current view step (frequency or time axis), else
     // a twentieth of the visible index range; 0 without a current record or when the view
     // step is not a positive finite number.
@@ -200,6 +219,9 @@ class DataBuffer {
     const Reference* GetLoadedReference() const { return reference_.get(); }
     // Whether the buffer holds a condition (value buffers).
     bool HasCondition() const { return condition_ != nullptr; }
+    // The limit bands built by LoadLimitBands over the main signal group; null without.
+    LimitBandMask* GetLimitBands() { return bandLimits_.get(); }
+    const LimitBandMask* GetLimitBands() const { return bandLimits_.get(); }
 
     // --- Trend stores -----------------------------------------------------------------
 
@@ -215,6 +237,10 @@ class DataBuffer {
     // The number of trend series: with flag, the number of payload arrays; without, the
     // history store's value series plus the extra column (0 without a history store).
     int32_t GetTrendSeriesCount(bool arrays) const;
+    // The values of trend series i in the history store, one per record: below the number of
+    // channel arrays the store's row i; with the extra column, the speeds at that number and
+    // the rows after it shifted by one. Null without a history store or out of range.
+    const double* GetTrendColumnId(int32_t i) const;
     // Fits the live trend store's window (TrendRowStore::GetTimeWindow); nothing without one.
     void UpdateTrendWindow(FILETIME& from, FILETIME& to, double& fromSeconds, double& toSeconds,
                            const int64_t& span);
@@ -281,6 +307,9 @@ class DataBuffer {
     // Flags with only the new-data flag, the own header's averages, status and elapsed time 0,
     // the trend store cleared when it resets, the payload reset.
     void ResetData();
+    // The record state as at construction: the own parts current, the data length of the
+    // item's definition, then ResetData. Composite buffers reset their inner buffers so.
+    void ResetRecordState();
 
     // --- Definition and project tree --------------------------------------------------
 
@@ -302,6 +331,20 @@ class DataBuffer {
     // The cell's current value when filled and not that of the current record; otherwise the
     // value the cell keeps.
     TrendValue GetShownValue() const;
+    // Hands the item copy to the project (UpdateItem), flagged when the cell's current value
+    // is filled and not that of the current record. True when the project took it; false
+    // without a project.
+    bool StoreItemInProject();
+    // The item's limits setup in the project's extras ("limits" <id>); a null value without a
+    // project or setup.
+    Json::Value GetReference() const;
+    // Stores the item's limits setup with the alarms it may name; nothing without a project.
+    void SetReference(const Json::Value& limits, const Json::Value& alarms);
+    // With a project that names band files for the item and a class with a main signal group:
+    // new limit bands over that group, with the abscissa step and the item's data length as
+    // bin step and count, replace the old ones. Nothing is loaded yet; the graph loads the
+    // current file.
+    void LoadLimitBands();
 
     // --- Conditions of other buffers (set by the engine for one run) -------------------
 
@@ -336,6 +379,16 @@ class DataBuffer {
     virtual void SetLength(int32_t n) = 0;
     // Payload bytes of a record of n values.
     virtual int32_t GetPayloadSize(int32_t n) const = 0;
+    // Copies the current payload into an object of the older compact layout of the same kind
+    // (storage/data_buffer_old.h), sizing an array layout to the data length first. False,
+    // with nothing copied, when the object cannot hold what the class copies, and for
+    // classes without an older layout.
+    virtual bool ExportToOld(DataBufferOld& old);
+    // Takes the payload from such an object (array classes: the data length from its count).
+    // False, with nothing taken, when the object holds fewer bytes than the class copies.
+    virtual bool ImportFromOld(const DataBufferOld& old);
+    // The payload bytes of a record in that layout: the byte size the object reports.
+    virtual int32_t GetDefinedPayloadSize(const DataBufferOld& old) const;
     virtual const double* GetMainArray() const { return nullptr; }
     virtual void OnPayloadLoaded() {}
     virtual void ResetPayload() {}
@@ -346,6 +399,8 @@ class DataBuffer {
     // Copies the whole view state of a buffer of the same data type.
     virtual void CopyViewState(const DataBuffer* other);
     virtual void SetupSignals(bool againstRotation);
+    // Installs the display and view units of the signal groups; nothing for classes without.
+    virtual void SetupDisplayUnits(const DisplayUnitOptions& options);
     // Whether the buffer takes part in continuous saving.
     virtual bool KeepsPayload() const { return true; }
     virtual int32_t GetTrendColumnCount() const { return 0; }
@@ -375,6 +430,14 @@ class DataBuffer {
     virtual double GetRecordAbscissaOffset() const { return 0.0; }
     virtual bool HasTextExport() const { return false; }
     virtual void ExportText(Stream& stream);
+    // Every entry of importFolder, in code-unit order of the names, through ImportTextFile.
+    virtual void ImportText(std::wstring_view projectFolder, std::wstring_view importFolder);
+    // One text file as one record: stamped with the date of its first line, values from
+    // line 3 on (storage/data_buffer_text_import.h), appended and saved into the item's data
+    // file in projectFolder/"data". An entry that is no readable regular file gives a record
+    // of zeros with time 0; nothing happens when the data folder cannot be made.
+    virtual void ImportTextFile(std::wstring_view projectFolder, std::wstring_view importFolder,
+                                std::wstring_view fileName);
     virtual bool IsValueType() const { return false; }
     virtual int32_t GetHistoryRowCount() const;
     virtual std::vector<FILETIME> GetHistoryTimes() const;
@@ -384,12 +447,12 @@ class DataBuffer {
     virtual double GetAcquisitionTime() const;
     virtual double GetDurationForAverages(int32_t mode) const;
     virtual double GetAverageStepTime(int32_t mode) const;
+    // GetDurationForAverages of the averaging mode in the third 32-bit field of an averaging
+    // record; 0 for a record of fewer fields.
+    virtual double GetElapsedTime(std::span<const int32_t> averagingRecord) const;
     virtual bool HasExtraTrendColumn() const { return false; }
 
   protected:
-    // The record state as at construction: the own parts current, the data length of the
-    // item's definition, then ResetData.
-    void ResetRecordState();
     // The own header, type parameters and sensors become the current ones.
     void UseOwnRecord();
     // The value list of index entry n (at least count values, missing ones 0.0); empty for n
@@ -408,6 +471,8 @@ class DataBuffer {
     std::vector<double*> secondChannelArrays_;  // not owned
     std::vector<uint8_t*> flagArrays_;          // not owned
     int32_t firstElementOffset_ = 0;
+    std::map<int32_t, MarkGroup> marks_;
+    std::map<int32_t, std::vector<LevelLine>> levelLines_;
     bool dataValid_ = false;
     bool unsaved_ = false;
     bool newData_ = true;
@@ -425,6 +490,7 @@ class DataBuffer {
     DataFileStream dataFile_;
     DataRecordIndex index_;
     std::unique_ptr<Reference> reference_;
+    std::unique_ptr<LimitBandMask> bandLimits_;
     bool trendReset_ = false;
     std::unique_ptr<TrendRowStore> trend_;
     std::unique_ptr<TrendRowStore> history_;

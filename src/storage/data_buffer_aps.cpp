@@ -1,6 +1,7 @@
 #include "storage/data_buffer_aps.h"
 
 #include "core/unit_conversion.h"
+#include "storage/older_layout_copy.h"
 #include "storage/trend_row_store.h"
 #include "storage/value_buffer_helpers.h"
 
@@ -89,6 +90,14 @@ void DataBufferAps::FillTrendValue(TrendValue& out, const DataRecordIndexEntry& 
 void DataBufferAps::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), amplitude, phase,
              invalid_double(), curHeader_->GetStatus());
+}
+
+bool DataBufferAps::ExportToOld(DataBufferOld& old) {
+    return export_doubles(old, {amplitude, phase});
+}
+
+bool DataBufferAps::ImportFromOld(const DataBufferOld& old) {
+    return import_doubles(old, {&amplitude, &phase});
 }
 
 }  // namespace r6600

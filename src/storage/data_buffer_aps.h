@@ -21,6 +21,18 @@ class DataBufferAps : public DataBuffer {
     double spare1;
     double spare2;
 
+    // The running minimum (spare1) and maximum (spare2) of a reading over its averages:
+    // widened by x while the current header counts more than one average, else both x.
+    void UpdateMinMax(double x) {
+        if (curHeader_->GetAverages() > 1) {
+            spare1 = x < spare1 ? x : spare1;
+            spare2 = x > spare2 ? x : spare2;
+        } else {
+            spare1 = x;
+            spare2 = x;
+        }
+    }
+
     // The Cartesian trend pair of an amplitude and a phase (degrees): amplitude x cos(phase),
     // amplitude x sin(phase). Both hold no value when either input holds none.
     virtual void PolarToCartesian(double ampl, double phaseDegrees, double& first,
@@ -28,6 +40,8 @@ class DataBufferAps : public DataBuffer {
 
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 16; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     void ResetPayload() override;
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;

@@ -2,6 +2,8 @@
 
 #include "core/definitions.h"
 #include "core/stream.h"
+#include "storage/data_buffer_old.h"
+#include "storage/older_layout_copy.h"
 
 namespace r6600 {
 
@@ -38,6 +40,20 @@ void DataBufferBinary::FillTrendValue(TrendValue& out, const DataRecordIndexEntr
 void DataBufferBinary::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), state, invalid_double(),
              invalid_double(), curHeader_->GetStatus());
+}
+
+bool DataBufferBinary::ExportToOld(DataBufferOld& old) {
+    if (!old_layout_holds(old, 1))
+        return false;
+    old.Data()[0] = state;
+    return true;
+}
+
+bool DataBufferBinary::ImportFromOld(const DataBufferOld& old) {
+    if (!old_layout_holds(old, 1))
+        return false;
+    state = old.Data()[0];
+    return true;
 }
 
 }  // namespace r6600

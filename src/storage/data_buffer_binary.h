@@ -19,6 +19,8 @@ class DataBufferBinary : public DataBuffer {
     bool IsBinary() const override { return true; }
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 1; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     void ResetPayload() override { state = 0; }
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;

@@ -2,7 +2,10 @@
 
 #include "core/stream.h"
 #include "storage/array_payload.h"
+#include "storage/data_buffer_old.h"
 #include "storage/data_buffer_time.h"
+#include "storage/le_bytes.h"
+#include "storage/older_layout_copy.h"
 
 namespace r6600 {
 
@@ -48,6 +51,31 @@ bool DataBufferCeps::ReadPayload(int32_t n) {
         return true;
     SetLength(length);
     read_doubles_le(dataFile_, values.data(), length);
+    return true;
+}
+
+bool DataBufferCeps::ExportToOld(DataBufferOld& old) {
+    const int32_t n = GetLength();
+    if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
+        !old_layout_holds(old, int64_t{8} * n))
+        return false;
+    uint8_t* out = old.Data();
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        store_le<double>(out + 8 * i, values[i]);
+    return true;
+}
+
+bool DataBufferCeps::ImportFromOld(const DataBufferOld& old) {
+    const int32_t n = old.GetCount();
+    if (n < 0 || !old_layout_holds(old, int64_t{8} * n))
+        return false;
+    // The imported values are the own record's, whatever record was selected.
+    UseOwnRecord();
+    ownHeader_.SetDataLength(n);
+    SetLength(n);
+    const uint8_t* in = old.Data();
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        values[i] = load_le<double>(in + 8 * i);
     return true;
 }
 

@@ -22,6 +22,9 @@ class DataBufferCeps : public DataBuffer {
 
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override { return 8 * n; }
+    // Older layout: the n values.
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     const double* GetMainArray() const override { return values.data(); }
     void OnPayloadLoaded() override;
     int32_t WritePayload(Stream& stream) override;

@@ -4,13 +4,25 @@
 #include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_binary.h"
 #include "storage/data_buffer_ceps.h"
+#include "storage/data_buffer_density.h"
+#include "storage/data_buffer_forbit.h"
+#include "storage/data_buffer_frf.h"
 #include "storage/data_buffer_gaps.h"
+#include "storage/data_buffer_image.h"
+#include "storage/data_buffer_mca.h"
+#include "storage/data_buffer_octave.h"
+#include "storage/data_buffer_orda.h"
 #include "storage/data_buffer_orbit.h"
+#include "storage/data_buffer_pas.h"
 #include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_qvmx_new.h"
+#include "storage/data_buffer_record.h"
 #include "storage/data_buffer_smax.h"
+#include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
+#include "storage/data_buffer_tevra.h"
 #include "storage/data_buffer_time.h"
+#include "storage/data_buffer_ulmex.h"
 #include "storage/data_buffer_ultrasound.h"
 
 namespace r6600 {
@@ -38,10 +50,44 @@ OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTy
             return OwnedDataBuffer(new DataBufferQvmxNew());
         case 22:
             return OwnedDataBuffer(new DataBufferCeps());
+        case 4:
+        case 13:
+        case 29:
+        case 48:
+        case 49:
+            return OwnedDataBuffer(new DataBufferSpec());
+        case 9:
+            return OwnedDataBuffer(new DataBufferOrda());
+        case 19:
+            return OwnedDataBuffer(new DataBufferOctave());
+        case 28:
+            return OwnedDataBuffer(new DataBufferFOrbit());
         case 10:
             return OwnedDataBuffer(new DataBufferAps());
+        case 11: {
+            // The power spectrum keeps the same records as the response.
+            const FrespSettings* fresp =
+                params != nullptr ? params->GetSettings<FrespSettings>() : nullptr;
+            if (fresp != nullptr && fresp->frespResult == FrespResultPAS)
+                return OwnedDataBuffer(new DataBufferPas());
+            return OwnedDataBuffer(new DataBufferFrf());
+        }
         case 16:
             return OwnedDataBuffer(new DataBufferGaps());
+        case 23:
+            return OwnedDataBuffer(new DataBufferTevra());
+        case 25:
+            return OwnedDataBuffer(new DataBufferRecord());
+        case 30:
+        case 31:
+            return OwnedDataBuffer(new DataBufferImage());
+        case 32:
+            return OwnedDataBuffer(new DataBufferMca());
+        case 34:
+            // The inner buffer is made by DataBufferDensity::ResetInner.
+            return OwnedDataBuffer(new DataBufferDensity());
+        case 52:
+            return OwnedDataBuffer(new DataBufferUlmex());
         case 18:
             return OwnedDataBuffer(new DataBufferBinary());
         case 24:

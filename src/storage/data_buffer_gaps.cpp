@@ -2,6 +2,7 @@
 
 #include "core/dc_sensor_settings.h"
 #include "core/unit_conversion.h"
+#include "storage/older_layout_copy.h"
 #include "storage/trend_row_store.h"
 #include "storage/value_buffer_helpers.h"
 
@@ -80,6 +81,14 @@ void DataBufferGaps::FillTrendValue(TrendValue& out, const DataRecordIndexEntry&
 void DataBufferGaps::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), gap1, gap2, invalid_double(),
              curHeader_->GetStatus());
+}
+
+bool DataBufferGaps::ExportToOld(DataBufferOld& old) {
+    return export_doubles(old, {gap1, gap2});
+}
+
+bool DataBufferGaps::ImportFromOld(const DataBufferOld& old) {
+    return import_doubles(old, {&gap1, &gap2});
 }
 
 }  // namespace r6600

@@ -22,6 +22,8 @@ class DataBufferGaps : public DataBuffer {
 
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 16; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;
     void OnPayloadLoaded() override;

@@ -111,11 +111,16 @@ DataBufferOldTevra::DataBufferOldTevra() : DataBufferOldFixed(79, 1) {
     store_le<double>(Data() + 70, DBL_MAX);
 }
 
-bool DataBufferOldArray::SetCount(int32_t n) {
+int64_t DataBufferOldArray::ByteSizeFor(int32_t n) const {
     if (n < 0)
-        return false;
+        return -1;
     const int64_t bytes = static_cast<int64_t>(elementBytes_) * n + headBytes_;
-    if (bytes > INT32_MAX)
+    return bytes > INT32_MAX ? -1 : bytes;
+}
+
+bool DataBufferOldArray::SetCount(int32_t n) {
+    const int64_t bytes = ByteSizeFor(n);
+    if (bytes < 0)
         return false;
     if (capacity_ < n || (storage_ == nullptr && bytes > 0)) {
         std::unique_ptr<uint8_t[]> fresh(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());

@@ -55,7 +55,11 @@ class DataBufferOld {
     virtual void Clear() {}
     // The payload bytes; null for an array layout without storage.
     virtual uint8_t* Data() = 0;
+    const uint8_t* Data() const { return const_cast<DataBufferOld*>(this)->Data(); }
     virtual int32_t ByteSize() const = 0;
+    // The ByteSize a SetCount(n) would give, without allocating; -1 when SetCount would
+    // refuse n. Lets a reader hold a count from a file against the bytes the file has left.
+    virtual int64_t ByteSizeFor(int32_t) const { return ByteSize(); }
 
     int32_t GetCount() const { return count_; }
     int32_t GetCapacity() const { return capacity_; }
@@ -138,6 +142,7 @@ class DataBufferOldArray : public DataBufferOld {
     void Clear() override;
     uint8_t* Data() override { return storage_.get(); }
     int32_t ByteSize() const override;
+    int64_t ByteSizeFor(int32_t n) const override;
 
   protected:
     DataBufferOldArray(int32_t elementBytes, int32_t headBytes)

@@ -6,6 +6,9 @@
 #include "core/definitions.h"
 #include "core/stream.h"
 #include "storage/array_payload.h"
+#include "storage/data_buffer_old.h"
+#include "storage/le_bytes.h"
+#include "storage/older_layout_copy.h"
 #include "storage/probe_angles.h"
 
 namespace r6600 {
@@ -85,6 +88,40 @@ bool DataBufferOrbit::ReadPayload(int32_t n) {
     if (read_doubles_le(dataFile_, channel1.data(), length) &&
         read_doubles_le(dataFile_, channel2.data(), length))
         dataFile_.Read(flags.data(), length);
+    return true;
+}
+
+bool DataBufferOrbit::ExportToOld(DataBufferOld& old) {
+    const int32_t n = GetLength();
+    if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
+        !old_layout_holds(old, int64_t{18} * n))
+        return false;
+    uint8_t* first = old.Data();
+    uint8_t* second = first + static_cast<size_t>(n) * 9;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i, first += 9, second += 9) {
+        first[0] = flags[i];
+        store_le<double>(first + 1, channel1[i]);
+        second[0] = flags[i];
+        store_le<double>(second + 1, channel2[i]);
+    }
+    return true;
+}
+
+bool DataBufferOrbit::ImportFromOld(const DataBufferOld& old) {
+    const int32_t n = old.GetCount();
+    if (n < 0 || !old_layout_holds(old, int64_t{18} * n))
+        return false;
+    // The imported values are the own record's, whatever record was selected.
+    UseOwnRecord();
+    ownHeader_.SetDataLength(n);
+    SetLength(n);
+    const uint8_t* first = old.Data();
+    const uint8_t* second = first + static_cast<size_t>(n) * 9;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i, first += 9, second += 9) {
+        flags[i] = first[0];
+        channel1[i] = load_le<double>(first + 1);
+        channel2[i] = load_le<double>(second + 1);
+    }
     return true;
 }
 

@@ -29,6 +29,10 @@ class DataBufferOrbit : public DataBuffer {
 
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override { return 17 * n; }
+    // Older layout: n packed (flag, sample) elements of channel 1, then n of channel 2; both
+    // carry the sample's flag, which is taken back from channel 1.
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     const double* GetMainArray() const override { return orbitX.data(); }
     // The orbit from the probe angles of AC sensors 0 and 1, and the range.
     void OnPayloadLoaded() override;

@@ -1,5 +1,6 @@
 #include "storage/data_buffer_phase_shift.h"
 
+#include "storage/older_layout_copy.h"
 #include "storage/trend_row_store.h"
 #include "storage/value_buffer_helpers.h"
 
@@ -44,6 +45,23 @@ DataBufferPhaseShift::DataBufferPhaseShift()
 DataBufferPhaseShift::~DataBufferPhaseShift() {
     subB_.Release();
     subA_.Release();
+}
+
+void DataBufferPhaseShift::SyncInner() {
+    const PhaseShiftSettings* own = curParams_->GetSettings<PhaseShiftSettings>();
+    ApsSettings* a = subA_.GetTypeParam().GetSettings<ApsSettings>();
+    if (own == nullptr || a == nullptr)
+        return;
+    a->numAvg = 1;
+    a->channel = own->channel;
+    a->resolutionAps = own->resolutionAps;
+    a->order = own->frequency == 0.0 ? own->order : 1.0f;
+    a->unit = kUnitMillivolt;
+    a->frequency = own->frequency;
+    a->sampling = own->sampling;
+    subB_.GetTypeParam() = subA_.GetTypeParam();
+    if (ApsSettings* b = subB_.GetTypeParam().GetSettings<ApsSettings>())
+        b->channel = own->channel2;
 }
 
 DataBuffer* DataBufferPhaseShift::GetSubBuffer(int32_t index) const {
@@ -96,6 +114,14 @@ void DataBufferPhaseShift::FillTrendValue(TrendValue& out,
 void DataBufferPhaseShift::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), ratio, shift, coherence,
              curHeader_->GetStatus());
+}
+
+bool DataBufferPhaseShift::ExportToOld(DataBufferOld& old) {
+    return export_doubles(old, {ratio, shift, coherence});
+}
+
+bool DataBufferPhaseShift::ImportFromOld(const DataBufferOld& old) {
+    return import_doubles(old, {&ratio, &shift, &coherence});
 }
 
 }  // namespace r6600

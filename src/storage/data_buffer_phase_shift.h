@@ -23,9 +23,15 @@ class DataBufferPhaseShift : public DataBuffer {
 
     // Sub-buffer 0 (A) or 1 (B); null for another index.
     DataBuffer* GetSubBuffer(int32_t index) const;
+    // The definitions of A and B follow this buffer's: one average in millivolts, the input
+    // (A the first, B the second), the fixed frequency or else the speed order, the
+    // resolution and the sampling.
+    void SyncInner();
 
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 24; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     void ResetPayload() override;
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;

@@ -1,5 +1,10 @@
 // What a measurement buffer asks of the project its item belongs to.
 
+#include <json/value.h>
+
+#include <memory>
+
+#include "params/limit_band_mask.h"
 #include "storage/data_buffer.h"
 #include "storage/project_analyser.h"
 
@@ -19,6 +24,45 @@ void DataBuffer::RefreshItem() {
     if (stored != nullptr && stored->body.nodeType == NodeMeasurement &&
         stored->body.cell.typeParam.type == item_.body.cell.typeParam.type)
         item_ = *stored;
+}
+
+bool DataBuffer::StoreItemInProject() {
+    if (project_ == nullptr)
+        return false;
+    // Flagged when the cell shows a value of its own, not the reading the buffer holds; the
+    // project takes the flag as the kind of the change.
+    const TrendValue& current = item_.body.cell.currentValue;
+    const bool ownValue =
+        current.IsFilled() && (!dataValid_ || current.time != curHeader_->GetRecordTime());
+    return project_->UpdateItem(item_, ownValue) == NoError;
+}
+
+Json::Value DataBuffer::GetReference() const {
+    if (project_ == nullptr)
+        return Json::Value();
+    return project_->GetItemLimits(static_cast<uint32_t>(item_.id));
+}
+
+void DataBuffer::SetReference(const Json::Value& limits, const Json::Value& alarms) {
+    if (project_ != nullptr)
+        project_->StoreLimits(static_cast<uint32_t>(item_.id), limits, alarms);
+}
+
+void DataBuffer::LoadLimitBands() {
+    if (project_ == nullptr)
+        return;
+    SignalGroup* group = GetMainGroup();
+    if (group == nullptr)
+        return;
+    std::vector<std::wstring> files = project_->GetBandFiles(static_cast<uint32_t>(item_.id));
+    if (files.empty())
+        return;
+    auto bands = std::make_unique<LimitBandMask>();
+    bands->files = std::move(files);
+    bands->signals = group;
+    bands->binStep = GetAbscissaStep();
+    bands->binCount = item_.body.cell.typeParam.GetDataLength();
+    bandLimits_ = std::move(bands);
 }
 
 bool DataBuffer::LoadProjectReference() {

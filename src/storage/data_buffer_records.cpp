@@ -109,10 +109,11 @@ bool DataBuffer::SelectRecord(int32_t n) {
     curParams_ = &entry->typeParam;
     curSensors_ = &entry->sensors;
     // The length comes from the file: every value takes at least one payload byte, so a
-    // length beyond the payload is damage and must not size the arrays.
+    // length beyond the payload is damage and must not size the arrays. Classes that keep
+    // nothing in the data record (images, recordings) are exempt.
     const int32_t length = entry->header.GetDataLength();
-    if (length < 0 ||
-        (entry->payloadOffset > 0 && int64_t(length) > entry->header.GetPayloadLength())) {
+    if (length < 0 || (entry->payloadOffset > 0 && GetPayloadSize(1) > 0 &&
+                       int64_t(length) > entry->header.GetPayloadLength())) {
         dataValid_ = false;
         return false;
     }
@@ -189,10 +190,13 @@ int32_t DataBuffer::WriteOwnRecord(DataFileStream& file, bool withHead) {
     if (written == 0)
         return 0;
     // A payload of another length than the header declares would misplace every later record.
+    // Classes whose payload lies outside the data file (images) declare 0 bytes and answer
+    // any non-zero count for success.
+    const int32_t declared = ownHeader_.GetPayloadLength();
     const int32_t payload = WritePayload(file);
-    if (payload == 0 || payload != ownHeader_.GetPayloadLength())
+    if (payload == 0 || (declared != 0 && payload != declared))
         return 0;
-    return written + payload;
+    return written + declared;
 }
 
 bool DataBuffer::AppendRecord(const DataRecordHeader& header, bool final, bool averaged) {

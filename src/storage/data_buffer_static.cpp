@@ -2,6 +2,7 @@
 
 #include "core/definitions.h"
 #include "core/unit_conversion.h"
+#include "storage/older_layout_copy.h"
 #include "storage/trend_row_store.h"
 #include "storage/value_buffer_helpers.h"
 
@@ -67,6 +68,14 @@ void DataBufferStatic::FillTrendValue(TrendValue& out, const DataRecordIndexEntr
 void DataBufferStatic::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), value, invalid_double(),
              invalid_double(), curHeader_->GetStatus());
+}
+
+bool DataBufferStatic::ExportToOld(DataBufferOld& old) {
+    return export_doubles(old, {value});
+}
+
+bool DataBufferStatic::ImportFromOld(const DataBufferOld& old) {
+    return import_doubles(old, {&value});
 }
 
 }  // namespace r6600

@@ -19,8 +19,22 @@ class DataBufferStatic : public DataBuffer {
     double spare1;
     double spare2;
 
+    // The running minimum (spare1) and maximum (spare2) of a reading over its averages:
+    // widened by x while the current header counts more than one average, else both x.
+    void UpdateMinMax(double x) {
+        if (curHeader_->GetAverages() > 1) {
+            spare1 = x < spare1 ? x : spare1;
+            spare2 = x > spare2 ? x : spare2;
+        } else {
+            spare1 = x;
+            spare2 = x;
+        }
+    }
+
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 8; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     void ResetPayload() override;
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;

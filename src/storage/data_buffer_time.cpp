@@ -2,6 +2,9 @@
 
 #include "core/stream.h"
 #include "storage/array_payload.h"
+#include "storage/data_buffer_old.h"
+#include "storage/le_bytes.h"
+#include "storage/older_layout_copy.h"
 
 namespace r6600 {
 
@@ -68,6 +71,35 @@ bool DataBufferTime::ReadPayload(int32_t n) {
     if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
         return true;
     ReadTimeLayout(dataFile_, length);
+    return true;
+}
+
+bool DataBufferTime::ExportToOld(DataBufferOld& old) {
+    const int32_t n = GetLength();
+    if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
+        !old_layout_holds(old, int64_t{9} * n))
+        return false;
+    uint8_t* out = old.Data();
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i, out += 9) {
+        out[0] = flags[i];
+        store_le<double>(out + 1, samples[i]);
+    }
+    return true;
+}
+
+bool DataBufferTime::ImportFromOld(const DataBufferOld& old) {
+    const int32_t n = old.GetCount();
+    if (n < 0 || !old_layout_holds(old, int64_t{9} * n))
+        return false;
+    // The imported values are the own record's, whatever record was selected.
+    UseOwnRecord();
+    ownHeader_.SetDataLength(n);
+    SetLength(n);
+    const uint8_t* in = old.Data();
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i, in += 9) {
+        flags[i] = in[0];
+        samples[i] = load_le<double>(in + 1);
+    }
     return true;
 }
 

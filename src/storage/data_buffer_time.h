@@ -26,6 +26,9 @@ class DataBufferTime : public DataBuffer {
 
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override { return 9 * n; }
+    // Older layout: n packed elements of the flag byte and the sample.
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     const double* GetMainArray() const override { return samples.data(); }
     void OnPayloadLoaded() override;
     int32_t WritePayload(Stream& stream) override;

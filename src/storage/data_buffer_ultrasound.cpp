@@ -1,5 +1,6 @@
 #include "storage/data_buffer_ultrasound.h"
 
+#include "storage/older_layout_copy.h"
 #include "storage/trend_row_store.h"
 #include "storage/value_buffer_helpers.h"
 
@@ -82,6 +83,14 @@ void DataBufferUltrasound::FillTrendValue(TrendValue& out,
 void DataBufferUltrasound::FillTrendValue(TrendValue& out) const {
     out.Init(curHeader_->GetRecordTime(), curHeader_->GetSpeed(), level, crest, invalid_double(),
              curHeader_->GetStatus());
+}
+
+bool DataBufferUltrasound::ExportToOld(DataBufferOld& old) {
+    return export_doubles(old, {level, crest});
+}
+
+bool DataBufferUltrasound::ImportFromOld(const DataBufferOld& old) {
+    return import_doubles(old, {&level, &crest});
 }
 
 }  // namespace r6600

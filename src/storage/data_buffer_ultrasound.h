@@ -25,6 +25,8 @@ class DataBufferUltrasound : public DataBuffer {
 
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 16; }
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
     void ResetPayload() override;
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;

@@ -101,6 +101,13 @@ class TrendRowStore {
     bool IsMarked(uint32_t entry) const { return !marks_.empty() && marks_[entry] != 0; }
     double GetRowMinimum(uint32_t row) const { return rowMinimum_[row]; }
     double GetRowMaximum(uint32_t row) const { return rowMaximum_[row]; }
+    // A row's values and the speeds, one per entry from the oldest on (GetEntryCount of
+    // them); null for a row out of range or a store without arrays.
+    const double* GetRowValues(uint32_t row) const {
+        return row < rowCount_ && capacity_ != 0 ? values_.data() + size_t(row) * capacity_
+                                                 : nullptr;
+    }
+    const double* GetSpeeds() const { return speeds_.empty() ? nullptr : speeds_.data(); }
     double GetSpeedMinimum() const { return speedMinimum_; }
     double GetSpeedMaximum() const { return speedMaximum_; }
     // Armed by Setup until the next Append takes time zero over.

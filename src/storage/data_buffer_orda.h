@@ -1,0 +1,70 @@
+#pragma once
+// The buffer of order analysis (data type 9): the amplitudes and phases (degrees) of the
+// first eleven orders of the running speed, element k holding order k + 1, and in the
+// minimum/maximum averaging mode the minimum and maximum amplitudes. The online interface
+// reads the amplitudes and phases as the two display curves.
+//
+// Payload: 11 amplitudes, 11 phases, then 11 minimum values and 11 maximum values when
+// present (176, 264 or 352 bytes). A stored record's optional arrays are known only by its
+// payload size (264 bytes or more: minimum; 352: maximum too).
+//
+// Trend: 44 columns, for order k amplitude, phase and the Cartesian pair at 4k to 4k + 3.
+// Locking as DataBuffer.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "storage/data_buffer.h"
+
+namespace r6600 {
+
+class DataFileStream;
+
+// The largest valid value of the arrays (values holding no value skipped); 1.0 when that is
+// not above 0 or nothing is valid. The scale of order graphs.
+double order_scale_maximum(std::initializer_list<const double*> arrays, size_t count);
+
+class DataBufferOrda : public DataBuffer {
+  public:
+    static constexpr int32_t kOrders = 11;
+
+    DataBufferOrda();
+
+    std::array<double, kOrders> amplitude;
+    std::array<double, kOrders> phase;  // degrees
+    std::vector<double> minimum;        // empty or 11 values
+    std::vector<double> maximum;        // empty or 11 values
+    double scaleMaximum = 1.0;
+
+    // The channel-array list becomes amplitude and phase, then the minimum values when they
+    // are not empty, and only then the maximum values when they are not empty.
+    void BindArrays();
+
+    void SetLength(int32_t) override {}
+    int32_t GetPayloadSize(int32_t n) const override;
+    // Older layout: 11 pairs of amplitude and phase.
+    bool ExportToOld(DataBufferOld& old) override;
+    bool ImportFromOld(const DataBufferOld& old) override;
+    const double* GetMainArray() const override { return amplitude.data(); }
+    void OnPayloadLoaded() override;
+    void ResetPayload() override;
+    int32_t WritePayload(Stream& stream) override;
+    // False with the optional arrays emptied when the seek fails; false (nothing read) when
+    // the payload holds less than amplitudes and phases or runs past the file.
+    bool ReadPayload(int32_t n) override;
+    bool LoadReference(std::wstring_view) override { return true; }
+    bool HasValueArray() const override { return true; }
+    int32_t GetTrendColumnCount() const override { return 4 * kOrders; }
+    void AppendTrendRow() override;
+    void RebuildTrend() override;
+
+  private:
+    enum class ReadResult { kRead, kRefused, kSeekFailed, kReadFailed };
+    // The payload of an index entry into the given arrays.
+    static ReadResult ReadOrders(const DataRecordIndexEntry& entry, DataFileStream& file,
+                                 double* ampl, double* phaseDegrees, std::vector<double>& min,
+                                 std::vector<double>& max);
+};
+
+}  // namespace r6600
