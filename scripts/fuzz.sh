@@ -16,11 +16,16 @@
 # build-fuzz/fuzz/artifacts/TARGET/. Besides its corpus every run reads the target's seeds
 # (written by the build) and the regression inputs of tests/*/fuzz_regressions/TARGET/.
 # FUZZ_JOBS (default: the number of cores) caps the build's jobs and the targets run at once.
+#
+# A run of one target keeps one frame of each allocation's stack: the sanitizer keeps every
+# distinct stack for good, and the recursive JSON parser makes new ones for hours, which
+# alone passes 2 GB after a few million inputs. Replay a kept input for the full stacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz
 out=$build/fuzz
+asan_extra=
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 usage() {
@@ -61,7 +66,7 @@ run_target() {
   mkdir -p "$corpus" "$out/artifacts/$name"
   # A smaller quarantine than the default keeps the sanitizer's own memory from counting
   # against the 2 GB.
-  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 \
+  ASAN_OPTIONS=${asan_extra}detect_leaks=1:quarantine_size_mb=64 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$out/fuzz_$name" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
     -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$name/" \
@@ -152,6 +157,7 @@ case "${1:-}" in
     build_targets
     mkdir -p "$out/logs"
     log=$out/logs/$name.log
+    asan_extra="malloc_context_size=1:"
     status=0
     run_target "$name" "$seconds" "$out/corpus/$name" "$log" "$@" || status=$?
     report "$name" "$log" "$status"
