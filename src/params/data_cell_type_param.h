@@ -20,12 +20,15 @@
 // never undefined behaviour. One thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "params/cell_settings.h"
 #include "params/meas_enums.h"
+#include "params/param.h"
 
 namespace r6600 {
 
@@ -33,6 +36,7 @@ class AcSensorSettings;
 class DcSensorSettings;
 class MeasParamLimits;
 struct ParamCheckContext;
+struct RecordSettings;
 class Stream;
 
 class DataCellTypeParam {
@@ -104,6 +108,47 @@ class DataCellTypeParam {
     // once; a null context answers false, a null table one violation of kind 0. Every check
     // of a type runs, also after a failure.
     bool CheckLimits(const ParamCheckContext* ctx, const MeasParamLimits* limits);
+
+    // --- Parameter list and validation ----------------------------------------------
+
+    // The editable settings of this definition in dialog order: one parameter per setting,
+    // bound to its field here (params/data_cell_type_param_list.cpp). outer is true for every
+    // caller; false lists the inner type of a wrapper. Changes nothing here; empty without
+    // conditions. The parameters
+    // point into this definition and its current sub-record: keep the definition in place
+    // while the list lives, and after a change of type or sub-type (which replaces the
+    // sub-record) build a new list before touching any parameter of the old one.
+    ParamList GetParameterList(std::shared_ptr<ParamsConditions> conditions, bool outer);
+    // The accept check of the type parameter: sets the new type itself (SetDataType), then
+    // repairs every parameter of a newly built list. Always false, so the type parameter
+    // stores nothing and tells no listener.
+    bool OnDataTypeChanged(DataType newType, std::shared_ptr<ParamsConditions> conditions,
+                           bool outer);
+    // The change listener of the manual-entry parameter: after the sub-type was stored,
+    // repairs every parameter of a newly built (outer) list. Always true.
+    bool OnSubtypeChanged(std::shared_ptr<ParamsConditions> conditions);
+    // The editable settings of a recording sub-record: rate, board, enabled inputs, length,
+    // start, trigger channel and level (level start only) and pretrigger. The parameters
+    // point into recording.
+    static ParamList GetRecordingParameterList(RecordingSettings& recording,
+                                               const RecordSettings& settings);
+
+    // Builds the parameter list of a copy and validates every parameter in list order. With
+    // texts, one text "<label>: <rule>" per failing parameter is appended; without, the walk
+    // stops at the first failure. Parameter exceptions never leave; others do. Never changes
+    // this definition. False without conditions.
+    bool Validate(std::shared_ptr<ParamsConditions> conditions,
+                  std::vector<std::wstring>* texts) const;
+    // The same on this definition itself (building the list changes nothing either).
+    bool ValidateInPlace(std::shared_ptr<ParamsConditions> conditions,
+                         std::vector<std::wstring>* texts);
+    // Validates a recording's settings as the recording dialog edits them. With
+    // channelRequired, a selection without any enabled input fails as well and appends
+    // "All Channels Off" after the parameters' texts.
+    static bool ValidateRecordingSettings(const BoardChannelSelection& source,
+                                          const RecordTrigger& trigger,
+                                          const RecordSettings& settings, bool channelRequired,
+                                          std::vector<std::wstring>* texts);
 
     // --- Field accessors (effective type) -------------------------------------------
 

@@ -37,14 +37,19 @@ std::wstring ParamDstGroup::GetLabel() const {
 }
 
 VariableList ParamDstGroup::GetChoices() const {
-    return make_variable_range<uint32_t>(0, maxGroup);
+    return make_variable_range<int32_t>(0, maxGroup);
 }
 
-std::wstring ParamDstGroup::ToText(const uint32_t& v) const {
+std::wstring ParamDstGroup::ToText(const int32_t& v) const {
+    // Beyond "Z" a letter would be some other character (or no character at all).
+    if (v < 0 || v > 25)
+        return number_to_text(v);
     return std::wstring(1, static_cast<wchar_t>(L'A' + v));
 }
 
-void ParamDstGroup::Validate(const uint32_t& v) const {
+void ParamDstGroup::Validate(const int32_t& v) const {
+    if (v < 0)
+        throw Exceptions::MustBeGreaterOrEq(Self(), ToText(0));
     if (v > maxGroup)
         throw Exceptions::MustBeLessOrEq(Self(), ToText(maxGroup));
 }

@@ -3,7 +3,8 @@
 // recording, the all-channels switch and the direction of an online-tree measuring point.
 //
 //   ParamDstChannel        a 0-based channel number (byte), labelled and keyed by its role;
-//   ParamDstGroup          the channel group of a recording (uint32), shown as a letter;
+//   ParamDstGroup          the channel group of a recording (the board index, int32), shown
+//                          as a letter;
 //   ParamDstAllChannels    yes / no; while yes, the channel rows of the list are read-only;
 //   ParamDstPointDirection 0 radial, 1 axial; key "point direction".
 //
@@ -26,28 +27,32 @@
 
 namespace r6600 {
 
-// The channel group of a recording: 0 to maxGroup, shown as "A", "B", ...
-class ParamDstGroup : public ParamDstUInt32Common {
+// The channel group of a recording: 0 to maxGroup, shown as "A", "B", ... Bound to the board
+// index of the recording's channel selection, a signed 32-bit field of its stored form.
+class ParamDstGroup : public ParamDstInt32Common {
   public:
-    using ParamDstUInt32Common::ToText;
-    using ParamDstUInt32Common::Validate;
+    using ParamDstInt32Common::ToText;
+    using ParamDstInt32Common::Validate;
 
-    ParamDstGroup(uint32_t* value, uint32_t maxGroup)
-        : ParamDstUInt32Common(value), maxGroup(maxGroup) {}
+    ParamDstGroup(int32_t* value, int32_t maxGroup)
+        : ParamDstInt32Common(value), maxGroup(maxGroup) {}
 
+    // Chosen from the list; an entry, where a dialog offers one, takes an unsigned number.
+    int32_t GetInputKind() const override { return InputUnsigned; }
     // While maxGroup is not 0 or the value is not 0.
     bool IsShown() const override;
     std::wstring GetLabel() const override;
     // Every group 0 to maxGroup.
     VariableList GetChoices() const override;
-    uint32_t GetDefault() const override { return 0; }
-    // The letter "A" advanced by the value.
-    std::wstring ToText(const uint32_t& v) const override;
-    // At most maxGroup (MustBeLessOrEq with its letter).
-    void Validate(const uint32_t& v) const override;
+    int32_t GetDefault() const override { return 0; }
+    // The letter "A" advanced by the value; a value outside 0 to 25 (a damaged record) as its
+    // number.
+    std::wstring ToText(const int32_t& v) const override;
+    // At least 0 (MustBeGreaterOrEq) and at most maxGroup (MustBeLessOrEq with its letter).
+    void Validate(const int32_t& v) const override;
 
   private:
-    const uint32_t maxGroup;
+    const int32_t maxGroup;
 };
 
 // What the creator tells a channel parameter (8 bytes).

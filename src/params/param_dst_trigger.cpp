@@ -90,9 +90,46 @@ const std::vector<const LocalText*>& ParamDstStartOfRec::GetItemTexts() const {
 
 // --- ParamDstRecordChannel ----------------------------------------------------------------------
 
-ParamDstRecordChannel::ParamDstRecordChannel(bool* value, RecordChannelChoice choice,
+ParamDstRecordChannel::ParamDstRecordChannel(uint8_t* value, RecordChannelChoice choice,
                                              std::shared_ptr<ParamDstGroup> group)
-    : ParamDstBoolOnOff(value), choice(choice), group(std::move(group)) {}
+    : ParamDstTemplate<uint8_t>(value), choice(choice), group(std::move(group)) {}
+
+VariableList ParamDstRecordChannel::GetChoices() const {
+    return {make_variable(uint8_t{1}), make_variable(uint8_t{0})};
+}
+
+std::wstring ParamDstRecordChannel::ToText(const uint8_t& v) const {
+    return *(v != 0 ? param_text::Common::on() : param_text::Common::off()).Get();
+}
+
+uint8_t ParamDstRecordChannel::FromText(const std::wstring& text) const {
+    // The order of ParamDstBoolOnOff: the English words, the plain words, then the current
+    // texts of on / off and yes / no.
+    namespace common = param_text::Common;
+    if (text == common::on().GetDefault() || text == L"true")
+        return 1;
+    if (text == common::off().GetDefault() || text == L"false")
+        return 0;
+    if (common::on().Matches(text))
+        return 1;
+    if (common::off().Matches(text))
+        return 0;
+    if (common::yes().Matches(text))
+        return 1;
+    if (common::no().Matches(text))
+        return 0;
+    throw Exceptions::InvalidText(Self());
+}
+
+std::wstring ParamDstRecordChannel::GetConfigText() const {
+    return (*value != 0 ? param_text::Common::on() : param_text::Common::off()).GetDefault();
+}
+
+void ParamDstRecordChannel::SetValue(const uint8_t& v) {
+    if ((*value != 0) == (v != 0))
+        return;
+    ParamDstTemplate<uint8_t>::SetValue(static_cast<uint8_t>(v != 0 ? 1 : 0));
+}
 
 std::wstring ParamDstRecordChannel::GetLabel() const {
     const param_table::NameMap& kinds = param_table::record_channel_labels();

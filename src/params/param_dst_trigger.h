@@ -7,7 +7,7 @@
 //   ParamDstTrigLevel      float, trigger channel unit  1.0         not 0
 //   ParamDstTreshold       float, stored unit           +infinity   any
 //   ParamDstStartOfRec     start condition              0 freerun   0, 1, 2
-//   ParamDstRecordChannel  bool (channel recorded)      off         any
+//   ParamDstRecordChannel  uint8 flag (channel recorded) off        any (non-zero is on)
 //   ParamDstTime           int32 seconds                1           1 to 99999
 // The threshold is shown and typed in a display unit: shown = factor x stored + offset, from
 // the conversion between the two units (factor 1, offset 0 when they do not convert).
@@ -102,18 +102,39 @@ struct RecordChannelChoice {
     bool numbered = false;  // the number is part of the label
 };
 
-class ParamDstRecordChannel : public ParamDstBoolOnOff {
+// An on/off switch bound to one enable byte of a recording's channel selection (the stored
+// form keeps one byte per input). Any non-zero byte counts as on; switching on writes 1.
+// Texts, choices and the settings-file text are those of ParamDstBoolOnOff.
+class ParamDstRecordChannel : public ParamDstTemplate<uint8_t> {
   public:
+    using ParamDstTemplate<uint8_t>::Equals;
+    using ParamDstTemplate<uint8_t>::ToText;
+    using ParamDstTemplate<uint8_t>::Validate;
+
     // group (may be empty): the recording's channel group, whose letter is part of the label
     // while it is shown.
-    ParamDstRecordChannel(bool* value, RecordChannelChoice choice,
+    ParamDstRecordChannel(uint8_t* value, RecordChannelChoice choice,
                           std::shared_ptr<ParamDstGroup> group);
 
     // The input kind ("AC", "DC", "Speed"; UnknownConstrain for another kind), then " " and
     // the group letter while the group is shown, then the number when numbered: "AC A1",
     // "DC3", "Speed".
     std::wstring GetLabel() const override;
-    bool GetDefault() const override { return false; }
+    // On (1), then off (0).
+    VariableList GetChoices() const override;
+    uint8_t GetDefault() const override { return 0; }
+    // The current text of "on" or "off".
+    std::wstring ToText(const uint8_t& v) const override;
+    // As ParamDstBoolOnOff: 1 for on, 0 for off.
+    uint8_t FromText(const std::wstring& text) const override;
+    // The English "on" / "off".
+    std::wstring GetConfigText() const override;
+    void Validate(const uint8_t&) const override {}
+    // On and off compare as switch states: 2 equals 1.
+    bool Equals(const uint8_t& v) const override { return (*value != 0) == (v != 0); }
+    // A value equal as a switch state changes nothing, so a stored 2 stays 2 when on is set.
+    void SetValue(const uint8_t& v) override;
+    using ParamDstTemplate<uint8_t>::SetValue;
 
   private:
     const RecordChannelChoice choice;

@@ -18,12 +18,15 @@
 
 namespace r6600 {
 
-// The arguments of format_significant: significant digits and three switches.
+// The arguments of format_significant: significant digits and three switches, then a
+// fourth switch byte that the instrument's display settings carry with them (0 there) and
+// that format_significant does not take.
 struct NumberFormat {
     int32_t digits = 6;
     bool trim = true;
     bool engineering = false;
     bool smallFixed = false;
+    bool fourthFlag = false;
 };
 
 // The number as format_significant writes it.

@@ -39,7 +39,7 @@ using RecordingCheckFunction =
 
 struct RecordSettings {
     std::vector<const AcSensorSettings*> AcInputs;
-    ::r6600::NumberFormat NumberFormat{3, true, false, true};
+    ::r6600::NumberFormat NumberFormat{3, true, false, true, false};
     FrequencyDisplayUnit FrequencyScale;
     int32_t MaxBoard = 1;  // highest board number
     uint8_t AcInputsPerBoard = 4;
@@ -62,7 +62,7 @@ struct DataCellTypeParam::ParamsConditions {
     uint8_t DcInputsPerBoard = 4;
     uint8_t SpeedInputsPerBoard = 1;
     uint8_t ChannelNaming = 1;
-    ::r6600::NumberFormat NumberFormat{3, true, false, true};
+    ::r6600::NumberFormat NumberFormat{3, true, false, true, false};
     FrequencyDisplayUnit FrequencyScale;
     FrequencyDisplayUnit OrderScale;
     uint8_t ShowPlainValues = 0;

@@ -22,8 +22,10 @@ struct RecordTrigger {
     float level = 1.0f;       // amplitude trigger level
     uint8_t channel = 0;      // amplitude trigger channel within the board, 0 to 3
     float pretrigger = 0.0f;  // minutes
-    int32_t extra1 = 0;       // stored, copied and compared; not interpreted
-    int32_t extra2 = 0;
+    // Stored, copied and compared; the recording's parameter list hands them to the length
+    // and the pretrigger as the time unit they are shown in (0 minutes, 1 seconds).
+    int32_t extra1 = 0;  // time unit of length
+    int32_t extra2 = 0;  // time unit of pretrigger
 
     // Every field; floats compare with ==, so a NaN never equals.
     bool Equals(const RecordTrigger& other) const {

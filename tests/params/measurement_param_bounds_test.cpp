@@ -59,7 +59,7 @@ struct Record {
     bool trigger = false;
     float level = 1.0f;
     ValueTypes valueType = ValueTypeRMS;
-    uint32_t group = 0;
+    int32_t group = 0;  // the board index of a recording
     float pretrig = 0.0f;
     int32_t pretrigUnit = 0;
     uint8_t channel = 0;
@@ -356,7 +356,7 @@ TEST(MeasurementParamBounds, TableOfBoundsAndMessages) {
          },
          kInvalidValue, L"Detect Type: invalid value"},
         {"group above the highest",
-         [](Record& r) { std::make_shared<ParamDstGroup>(&r.group, 1)->SetValue(2u); }, kLessOrEq,
+         [](Record& r) { std::make_shared<ParamDstGroup>(&r.group, 1)->SetValue(2); }, kLessOrEq,
          L"Group: must be less or equal to B"},
         {"pre-trigger 11 minutes",
          [](Record& r) {

@@ -129,7 +129,7 @@ TEST(ChannelPair, FollowingStopsAtTheLastChannel) {
 
 TEST(ChannelPair, GroupLetterAllChannelsAndVisibility) {
     uint8_t channel = 0;
-    uint32_t groupValue = 1;
+    int32_t groupValue = 1;
     bool all = false;
     auto group = std::make_shared<ParamDstGroup>(&groupValue, 1);
     auto allChannels = std::make_shared<ParamDstAllChannels>(&all);

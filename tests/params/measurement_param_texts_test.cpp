@@ -350,13 +350,13 @@ TEST(TriggerParams, LabelsTextsAndVisibility) {
     control->SetValue(false);
     EXPECT_FALSE(control->IsShown());
 
-    uint32_t groupValue = 0;
+    int32_t groupValue = 0;
     auto group = std::make_shared<ParamDstGroup>(&groupValue, 0);
     EXPECT_FALSE(group->IsShown());
     auto twoGroups = std::make_shared<ParamDstGroup>(&groupValue, 1);
     EXPECT_EQ(choice_texts(*twoGroups), (std::vector<std::wstring>{L"A", L"B"}));
 
-    bool recorded = false;
+    uint8_t recorded = 0;
     groupValue = 0;
     auto ac = std::make_shared<ParamDstRecordChannel>(&recorded, RecordChannelChoice{0, 0, true},
                                                       twoGroups);
