@@ -1,4 +1,6 @@
 // Holding a measurement definition against the table of allowed measurement settings.
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -24,6 +26,13 @@ bool check_as(T* field, const T* def, Check check) {
     if (value != static_cast<U>(*field))
         *field = static_cast<T>(value);
     return ok;
+}
+
+// Every check runs, in the order written (a braced list is evaluated left to right, unlike
+// the operands of &: a correction may depend on one made before it), and the answer is
+// whether all passed.
+bool all_pass(std::initializer_list<bool> results) {
+    return std::all_of(results.begin(), results.end(), [](bool ok) { return ok; });
 }
 
 // The checks of one definition: the definition, its type's defaults shaped like it (so the
@@ -116,78 +125,81 @@ struct Checker {
 std::optional<bool> Checker::Run() {
     switch (t) {
         case 1:
-            return (Detect() & Fmin() & Fmax(true, true) & Band() & Fs() & Ch1() & Samples() &
-                    UnitOk()) != 0;
+            return all_pass(
+                {Detect(), Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
         case 2:
-            return (Fmin() & Fmax(true, true) & Band() & Fs() & Ch1() & Samples() & UnitOk()) != 0;
+            return all_pass({Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
         case 3:
         case 17:
         case 33:
-            return (Fmin() & Fmax(false, true) & Band() & Fs() & Ch12() & Samples() & UnitOk()) !=
-                   0;
+            return all_pass({Fmin(), Fmax(false, true), Band(), Fs(), Ch12(), Samples(), UnitOk()});
         case 4: {
-            bool ok = Ch1() & Lines() & Overlap() & UnitOk() & Window();
+            bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
             const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
             if (full)
-                ok &= Window2();
+                ok = all_pass({ok, Window2()});
             if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full) {
-                ok &= Fmin() & Fmax(true, false) & Band();
+                ok = all_pass({ok, Fmin(), Fmax(true, false), Band()});
             } else {
                 SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
                 const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
-                ok &= lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq) &
-                      lim.CheckZoomRange(&s->range, ctx, &d->range);
+                ok = all_pass({ok, lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq),
+                               lim.CheckZoomRange(&s->range, ctx, &d->range)});
             }
             return ok;
         }
         case 5:
         case 22:
-            return ((Fmin() & Fmax(false, false) & Band() & (t == 5 ? Ch12() : Ch1()) & Lines() &
-                     Overlap() & UnitOk() & Window()) != 0);
+            return all_pass({Fmin(), Fmax(false, false), Band(), (t == 5 ? Ch12() : Ch1()), Lines(),
+                             Overlap(), UnitOk(), Window()});
         case 6:
         case 15:
         case 19:
         case 20:
         case 21:
-            return (Ch1() & UnitOk()) != 0;
+            return all_pass({Ch1(), UnitOk()});
         case 7:
         case 8:
-            return (lim.CheckQvmxFmin(t, p.GetQvmxLowerBandPtr(), ctx, def.GetQvmxLowerBandPtr()) &
-                    lim.CheckQvmxSampling(t, p.GetQvmxFsPtr(), ctx, def.GetQvmxFsPtr()) &
-                    (t == 7 ? Ch1() : Ch12()) & Samples() & UnitOk()) != 0;
+            return all_pass(
+                {lim.CheckQvmxFmin(t, p.GetQvmxLowerBandPtr(), ctx, def.GetQvmxLowerBandPtr()),
+                 lim.CheckQvmxSampling(t, p.GetQvmxFsPtr(), ctx, def.GetQvmxFsPtr()),
+                 (t == 7 ? Ch1() : Ch12()), Samples(), UnitOk()});
         case 9:
-            return (Ch1() & UnitOk() & Resolution()) != 0;
+            return all_pass({Ch1(), UnitOk(), Resolution()});
         case 10:
-            return (Ch1() & UnitOk() & SpeedOrder() & Resolution() & Frequency()) != 0;
+            return all_pass({Ch1(), UnitOk(), SpeedOrder(), Resolution(), Frequency()});
         case 11: {
-            bool ok = Fmax(false, false) & Ch12() & Lines() & Overlap();
+            bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
             FrespSettings* s = p.GetSettings<FrespSettings>();
             const FrespSettings* d = def.GetSettings<FrespSettings>();
-            ok &= check_as<uint32_t>(&s->frespResult, &d->frespResult,
-                                     [&](uint32_t* v, const uint32_t* dv) {
-                                         return lim.CheckFrespResultType(v, ctx, dv);
-                                     });
-            return (ok & Window() & Window2()) != 0;
+            ok = all_pass({ok, check_as<uint32_t>(&s->frespResult, &d->frespResult,
+                                                  [&](uint32_t* v, const uint32_t* dv) {
+                                                      return lim.CheckFrespResultType(v, ctx, dv);
+                                                  })});
+            return all_pass({ok, Window(), Window2()});
         }
         case 12:
         case 13:
         case 14: {
             bool ok = t == 12 ? Detect() : true;
-            ok &= lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
-                                     def.GetEnvelopeHighpassPtr()) &
-                  lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()) &
-                  lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
-                                         p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
-                                         def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr());
+            ok = all_pass(
+                {ok,
+                 lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
+                                    def.GetEnvelopeHighpassPtr()),
+                 lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()),
+                 lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
+                                        p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
+                                        def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr())});
             if (t == 13) {
                 float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
                 float* range = p.GetEnvelopeSpectrumRangePtr();
-                ok &=
-                    lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()) &
-                    lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()) &
-                    lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
-                                           ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
-                                           def.GetEnvelopeSpectrumRangePtr());
+                ok = all_pass(
+                    {ok,
+                     lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()),
+                     lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()),
+                     lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
+                                            ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
+                                            def.GetEnvelopeSpectrumRangePtr())});
                 float* env = p.GetEnvelopeRangePtr();
                 if (*env < *range) {
                     if (ctx.fix) {
@@ -201,33 +213,33 @@ std::optional<bool> Checker::Run() {
                                                                      kParamIdDemodRange, nullptr});
                     }
                 }
-                ok &= Ch1() & Lines() & UnitOk() & Window() & Overlap();
+                ok = all_pass({ok, Ch1(), Lines(), UnitOk(), Window(), Overlap()});
             } else {
-                ok &= Ch1() & Samples() & UnitOk();
+                ok = all_pass({ok, Ch1(), Samples(), UnitOk()});
             }
             return ok;
         }
         case 16:
-            return (Ch12() & UnitOk()) != 0;
+            return all_pass({Ch12(), UnitOk()});
         case 18:
             return Ch1();
         case 23: {
             TevraSettings* s = p.GetSettings<TevraSettings>();
             const TevraSettings* d = def.GetSettings<TevraSettings>();
-            return (Ch1() & lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin) &
-                    lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx,
-                                                 &d->velLimitsMultiplier) &
-                    lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin) &
-                    lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
-                                                 &d->accLimitsMultiplier)) != 0;
+            return all_pass({Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
+                             lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx,
+                                                          &d->velLimitsMultiplier),
+                             lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin),
+                             lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
+                                                          &d->accLimitsMultiplier)});
         }
         case 24: {
-            bool ok = Ch12() & Frequency();
+            bool ok = all_pass({Ch12(), Frequency()});
             PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
             const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
             if (s->frequency > s->order)
-                ok &= lim.CheckOrder(&s->order, ctx, &d->order);
-            return (ok & Resolution()) != 0;
+                ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
+            return all_pass({ok, Resolution()});
         }
         case 25: {
             RecordingSettings* s = p.GetSettings<RecordingSettings>();
@@ -236,7 +248,7 @@ std::optional<bool> Checker::Run() {
             // A pretrigger longer than the recording has nothing to precede.
             const float limit =
                 s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
-            return (s->source.ValidateRate(ctx) & s->trigger.Validate(ctx, limit)) != 0;
+            return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
         }
         case 27:
         case 30:
@@ -248,18 +260,18 @@ std::optional<bool> Checker::Run() {
         case 51:
             return true;
         case 28:
-            return (Ch1() &
-                    lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
-                                      def.GetSecondChannelPtr(), nullptr) &
-                    UnitOk()) != 0;
+            return all_pass({Ch1(),
+                             lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
+                                               def.GetSecondChannelPtr(), nullptr),
+                             UnitOk()});
         case 29: {
             OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
             const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
-            return (Fmax(false, false) & Ch1() & UnitOk() & Lines() &
-                    lim.CheckOrders(&s->numOrders, ctx, &d->numOrders) &
-                    lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
-                                           &s->lines, ctx, &d->numOrders, &d->lines) &
-                    lim.CheckWindow(ctx, &s->window, 0, Rate())) != 0;
+            return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
+                             lim.CheckOrders(&s->numOrders, ctx, &d->numOrders),
+                             lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
+                                                    &s->lines, ctx, &d->numOrders, &d->lines),
+                             lim.CheckWindow(ctx, &s->window, 0, Rate())});
         }
         case 32: {
             McsaSettings* s = p.GetSettings<McsaSettings>();
@@ -270,10 +282,10 @@ std::optional<bool> Checker::Run() {
                     : Ch1();
             // The values are checked in place so that a correction really makes the definition
             // measurable (0 pole pairs would divide by zero in the set-up).
-            return (channels & lim.CheckPoles(t, &s->word1, ctx, &d->word1) &
-                    lim.CheckRotorBars(t, &s->word2, ctx, &d->word2) &
-                    lim.CheckLineFreq(t, &s->value1, ctx, &d->value1) &
-                    lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)) != 0;
+            return all_pass({channels, lim.CheckPoles(t, &s->word1, ctx, &d->word1),
+                             lim.CheckRotorBars(t, &s->word2, ctx, &d->word2),
+                             lim.CheckLineFreq(t, &s->value1, ctx, &d->value1),
+                             lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)});
         }
         default:
             return std::nullopt;

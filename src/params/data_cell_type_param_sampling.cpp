@@ -19,7 +19,6 @@ constexpr int32_t kDefaultRate = 65536;
 constexpr int64_t kRevolutionLengthCap = 819200;
 
 constexpr uint64_t kOverallRangeTypes = type_set({1, 2, 3, 17, 33});
-constexpr uint64_t kQvmxTypes = type_set({7, 8, 47, 48, 49, 50, 51});
 
 // A double narrowed to float without leaving the float range (beyond it: infinity).
 float to_float(double x) {
