@@ -1,5 +1,6 @@
 #include "params/record_chunks.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/chunk.h"
@@ -48,7 +49,9 @@ bool read_double_list(ChunkReader& reader, std::vector<double>& list) {
         stream->lastError = Ret::Read;
         return false;
     }
-    const int64_t left = reader.GetEnd() - position;
+    // The chunk's end is a size read from outside and may lie far beyond the data, so the
+    // count is checked against both before anything is allocated.
+    const int64_t left = std::min(reader.GetEnd(), stream->GetSize()) - position;
     if (count < 0 || int64_t{count} * 8 > left) {
         stream->lastError = StructSizeError;
         return false;

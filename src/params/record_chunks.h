@@ -25,7 +25,8 @@ bool nested_read_result(Stream& stream, bool ok);
 
 // An int32 count, then that many doubles. The reader empties the list, reads the count by the
 // field rule (an absent count leaves the list empty) and refuses, with 20, a negative count or
-// one whose doubles need more bytes than the chunk has left, before anything is allocated.
+// one whose doubles need more bytes than the chunk or the data has left, before anything is
+// allocated.
 bool read_double_list(ChunkReader& reader, std::vector<double>& list);
 // False with 28 (InvalidArgument) for a list too long for an int32 count in a chunk.
 bool write_double_list(ChunkWriter& writer, const std::vector<double>& list);

@@ -1,5 +1,6 @@
 #include "params/relay_alarm_extension.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "core/chunk.h"
@@ -112,7 +113,9 @@ bool RelayAlarmExtension::Read(Stream& stream) {
         stream.lastError = Ret::Read;
         return false;
     }
-    const int64_t left = reader.GetEnd() - position;
+    // The chunk's end is a size read from outside and may lie far beyond the data: entries
+    // inside the chunk must also fit in the data before room is made for them.
+    const int64_t left = std::min(reader.GetEnd(), stream.GetSize()) - position;
     if (count < 0 ||
         (int64_t{count} * RelayAlarmEntry::kSerializedSize > left && count > kMaxDefaultEntries)) {
         stream.lastError = StructSizeError;

@@ -61,9 +61,9 @@ class RelayAlarmExtension {
     bool Write(Stream& stream) const;
     // Starts from no entries and default limits, reads n and the entries (an entry beyond
     // the chunk's end is added with default values), then the limits when they start inside.
-    // A negative n, or one whose entries need more bytes than the chunk has left and exceed
-    // kMaxDefaultEntries, is refused with 20 before anything is allocated; an end of data
-    // inside the chunk is 20.
+    // A negative n, or one whose entries need more bytes than the chunk (or the data) has
+    // left and exceed kMaxDefaultEntries, is refused with 20 before anything is allocated; an
+    // end of data inside the chunk is 20.
     bool Read(Stream& stream);
     // Same entry count, each entry equal, and equal limits.
     bool Equals(const RelayAlarmExtension& other) const;
