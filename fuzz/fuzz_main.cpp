@@ -218,6 +218,50 @@ std::wstring scratch_file(std::string_view name, Bytes data) {
     return platform::path_from_native(path.native());
 }
 
+std::wstring scratch_file_path(std::string_view name) {
+    const std::filesystem::path path = scratch_directory().Path() / std::string(name);
+    return platform::path_from_native(path.native());
+}
+
+std::wstring scratch_folder(std::string_view name) {
+    const std::filesystem::path path = scratch_directory().Path() / std::string(name);
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s\n", path.c_str());
+        std::exit(1);
+    }
+    return platform::path_from_native(path.native());
+}
+
+std::vector<Bytes> split_input(Bytes data, std::string_view separator, std::size_t parts) {
+    std::vector<Bytes> out;
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    std::size_t start = 0;
+    while (out.size() + 1 < parts && !separator.empty()) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos)
+            break;
+        out.push_back(data.subspan(start, found - start));
+        start = found + separator.size();
+    }
+    out.push_back(data.subspan(start));
+    while (out.size() < parts)
+        out.push_back(Bytes());
+    return out;
+}
+
+std::string join_parts(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out.append(separator);
+        out += parts[i];
+    }
+    return out;
+}
+
 std::string scratch_file_bytes(std::string_view name) {
     std::ifstream file(scratch_directory().Path() / std::string(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -90,8 +90,23 @@ void add_json_tokens(SeedSet& out);
 // replace the old content); the directory goes when the process ends normally.
 std::wstring scratch_file(std::string_view name, Bytes data);
 
+// The path of a scratch file, without writing it (for files that the reader creates).
+std::wstring scratch_file_path(std::string_view name);
+
 // The current bytes of a scratch file (empty when it does not exist).
 std::string scratch_file_bytes(std::string_view name);
+
+// An empty folder of the scratch directory (whatever it held is removed), for readers that
+// take a folder; the names given to scratch_file may then lead into it ("folder/file").
+// Returns its path.
+std::wstring scratch_folder(std::string_view name);
+
+// The input cut at each occurrence of the separator, into at most `parts` pieces (the last
+// holds the rest, separators included); pieces the input lacks are empty. For targets that
+// read several files of one folder: the separator goes into the dictionary.
+std::vector<Bytes> split_input(Bytes data, std::string_view separator, std::size_t parts);
+// The pieces joined with the separator, for seeds.
+std::string join_parts(const std::vector<std::string>& parts, std::string_view separator);
 
 // Bytes of the text as the platform writes UTF-16LE, with or without the mark FF FE.
 std::string utf16le_bytes(std::wstring_view text, bool mark);
