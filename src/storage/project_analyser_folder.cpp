@@ -168,7 +168,12 @@ Ret ProjectAnalyser::ReadScript(std::wstring_view path) {
     if (check != NoError)
         return check;
     // A damaged or truncated tail ends the reading; the items read so far count.
+    const int64_t itemsStart = stream.Tell();
     ReadItems(stream);
+    // Bytes after the head that give no item at all are a script damaged at its first item.
+    // Opened as an empty project, the next save would replace the good backup with nothing.
+    if (items_.empty() && stream.GetSize() > itemsStart)
+        return CorruptedData;
     return ItemOrder(items_, index_).Restore();
 }
 

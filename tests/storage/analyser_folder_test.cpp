@@ -175,32 +175,34 @@ TEST(AnalyserFolder, DamagedScriptFallsBackToTheBackup) {
     if (!have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     struct Case {
-        const char* items;
+        const char* make;
         bool recovered;
     };
     const Case cases[] = {
-        {"[(1, 1, 0), (2, 2, 0)]", true},  // two roots
+        {"script(5, [(1, 1, 0), (2, 2, 0)])", true},  // two roots
         // Duplicate ids whose parent chains run in a ring.
-        {"[(1, 1, 0), (5, 1, 1), (7, 5, 1), (8, 7, 1), (5, 8, 1), (9, 42, 1)]", true},
-        {"[(1, 1, 0), (2, 1, 1)]", false},  // a sound script
+        {"script(5, [(1, 1, 0), (5, 1, 1), (7, 5, 1), (8, 7, 1), (5, 8, 1), (9, 42, 1)])", true},
+        // Damaged at the first item: no item at all, which must not pass for an empty project.
+        {"script(5, [(1, 1, 0)])[:-10]", true},
+        {"script(5, [(1, 1, 0), (2, 1, 1)])", false},  // a sound script
     };
     for (const Case& c : cases) {
         SavedProject s(1);
         ASSERT_EQ(s.Save(), NoError);
         fs::copy_file(s.folder() / "script", s.folder() / "script.backup");
         const std::string made = test::run_python(std::string(kPythonItems) + R"PY(
-open(os.path.join(sys.argv[1], 'script'), 'wb').write(script(5, )PY" +
-                                                      c.items + R"PY())
+open(os.path.join(sys.argv[1], 'script'), 'wb').write()PY" +
+                                                      c.make + R"PY()
 print('made')
 )PY",
                                                   s.folder());
         ASSERT_EQ(made, "made");
         const std::string damaged = test::read_bytes(s.folder() / "script");
         ProjectAnalyser back;
-        ASSERT_EQ(back.Open(s.directory(), L"proj", false), NoError) << c.items;
+        ASSERT_EQ(back.Open(s.directory(), L"proj", false), NoError) << c.make;
         EXPECT_TRUE(back.IsOpen());
         if (c.recovered) {
-            EXPECT_EQ(ids(back), (std::vector<int32_t>{1, 2, 3, 4})) << c.items;
+            EXPECT_EQ(ids(back), (std::vector<int32_t>{1, 2, 3, 4})) << c.make;
             EXPECT_EQ(test::read_bytes(s.folder() / "script.damaged"), damaged);
             EXPECT_FALSE(fs::exists(s.folder() / "script.backup"));
         } else {
@@ -224,6 +226,7 @@ TEST(AnalyserFolder, ScriptVersionsAndShortScripts) {
         {"script(6, [(1, 1, 0), (2, 1, 1)])", NoError, {1, 2}},
         {"script(5, [])", NoError, {}},
         {"script(5, [(1, 1, 0), (2, 1, 1)])[:-10]", NoError, {1}},  // last item cut short
+        {"script(5, [(1, 1, 0)])[:-10]", CorruptedData, {}},        // first item cut, no backup
         {"b'\\5\\0'", Eof, {}},  // a cut header, and no backup to fall back to
     };
     for (const Case& c : cases) {
