@@ -66,9 +66,10 @@ TEST(FuzzRegressions, ScriptWithRelayEntriesOfSizeZeroOpensAtOnce) {
 
     r6600::ProjectAnalyser project;
     const r6600::Ret opened = project.Open(wide(dir.path()), L"P", false);
-    // The first item is the damaged one: reading ends there, and the items read so far (none)
-    // form the tree.
-    EXPECT_EQ(opened, r6600::NoError);
+    // The first item is the damaged one: with no item at all the script counts as damaged
+    // (never as an empty project), and the backup it falls back to does not read either.
+    EXPECT_NE(opened, r6600::NoError);
+    EXPECT_FALSE(project.IsOpen());
     EXPECT_EQ(project.GetCount(), 0u);
 }
 
