@@ -40,6 +40,50 @@ bool read_doubles_le(Stream& stream, double* values, int32_t n) {
     return true;
 }
 
+int32_t arrays_payload_size(int32_t n, int32_t fixed,
+                            std::initializer_list<const std::vector<double>*> optional) {
+    if (n < 0)
+        return 0;
+    int32_t arrays = fixed;
+    for (const std::vector<double>* values : optional) {
+        if (values->size() == static_cast<size_t>(n))
+            ++arrays;
+    }
+    return 8 * arrays * n;
+}
+
+bool write_optional_arrays(Stream& stream, int32_t n,
+                           std::initializer_list<const std::vector<double>*> optional) {
+    for (const std::vector<double>* values : optional) {
+        if (values->size() == static_cast<size_t>(n) &&
+            !write_doubles_le(stream, values->data(), n))
+            return false;
+    }
+    return true;
+}
+
+int64_t arrays_in_payload(int64_t payloadBytes, int64_t arrayBytes) {
+    if (payloadBytes >= 4 * arrayBytes)
+        return 4;
+    if (payloadBytes >= 3 * arrayBytes)
+        return 3;
+    return payloadBytes >= 2 * arrayBytes ? 2 : 1;
+}
+
+bool read_optional_arrays(Stream& stream, int32_t n, int64_t present,
+                          std::initializer_list<std::vector<double>*> optional, bool ok) {
+    int64_t index = 0;
+    for (std::vector<double>* values : optional) {
+        if (index++ < present) {
+            values->assign(static_cast<size_t>(n), 0.0);
+            ok = ok && read_doubles_le(stream, values->data(), n);
+        } else {
+            values->clear();
+        }
+    }
+    return ok;
+}
+
 int32_t checked_data_length(const DataRecordIndexEntry& entry, const Stream& file,
                             int64_t bytesPerValue) {
     const int32_t n = entry.header.GetDataLength();
@@ -52,6 +96,18 @@ int32_t checked_data_length(const DataRecordIndexEntry& entry, const Stream& fil
     if (size < 0 || entry.payloadOffset + bytes > size)
         return -1;
     return n;
+}
+
+PayloadStart seek_array_payload(const DataRecordIndexEntry* entry, Stream& file,
+                                int64_t bytesPerValue, int32_t& length) {
+    if (entry == nullptr)
+        return PayloadStart::Refused;
+    length = checked_data_length(*entry, file, bytesPerValue);
+    if (length < 0)
+        return PayloadStart::Refused;
+    if (!file.Seek(static_cast<uint64_t>(entry->payloadOffset)))
+        return PayloadStart::Unreached;
+    return PayloadStart::Ready;
 }
 
 bool payload_fits(const DataRecordIndexEntry& entry, const Stream& file, int64_t bytes) {

@@ -13,6 +13,7 @@
 #include "params/limit_band_mask.h"
 #include "params/project_paths.h"
 #include "storage/data_buffer_old.h"
+#include "storage/older_layout_copy.h"
 #include "storage/reference.h"
 #include "storage/trend_row_store.h"
 
@@ -48,6 +49,22 @@ void DataBuffer::UseOwnRecord() {
     curHeader_ = &ownHeader_;
     curParams_ = &item_.body.cell.typeParam;
     curSensors_ = &ownSensors_;
+}
+
+int32_t DataBuffer::GetCurrentDataLength() const {
+    const int32_t n = curHeader_->GetDataLength();
+    return n < 0 ? 0 : n;
+}
+
+int32_t DataBuffer::AdoptOldLayoutCount(const DataBufferOld& old, int64_t bytesPerValue,
+                                        int32_t extraValues) {
+    const int32_t n = old.GetCount();
+    if (n < 0 || !old_layout_holds(old, bytesPerValue * (int64_t{n} + extraValues)))
+        return -1;
+    UseOwnRecord();
+    ownHeader_.SetDataLength(n);
+    SetLength(n);
+    return n;
 }
 
 void DataBuffer::ResetRecordState() {

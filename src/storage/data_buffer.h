@@ -455,6 +455,14 @@ class DataBuffer {
   protected:
     // The own header, type parameters and sensors become the current ones.
     void UseOwnRecord();
+    // The data length of the current record; 0 for a negative one.
+    int32_t GetCurrentDataLength() const;
+    // For ImportFromOld of the array classes: the count n of an older array layout that
+    // holds bytesPerValue x (n + extraValues) bytes; the own record then becomes current
+    // with data length n and the arrays are sized for it (SetLength), whatever record was
+    // selected. -1, with nothing changed, for a layout that holds fewer bytes.
+    int32_t AdoptOldLayoutCount(const DataBufferOld& old, int64_t bytesPerValue,
+                                int32_t extraValues = 0);
     // The value list of index entry n (at least count values, missing ones 0.0); empty for n
     // out of range.
     std::vector<double> EntryValues(int32_t n, size_t count) const;

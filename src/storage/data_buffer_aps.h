@@ -9,6 +9,7 @@
 // DataBuffer.
 
 #include "storage/data_buffer.h"
+#include "storage/value_buffer_helpers.h"
 
 namespace r6600 {
 
@@ -23,15 +24,7 @@ class DataBufferAps : public DataBuffer {
 
     // The running minimum (spare1) and maximum (spare2) of a reading over its averages:
     // widened by x while the current header counts more than one average, else both x.
-    void UpdateMinMax(double x) {
-        if (curHeader_->GetAverages() > 1) {
-            spare1 = x < spare1 ? x : spare1;
-            spare2 = x > spare2 ? x : spare2;
-        } else {
-            spare1 = x;
-            spare2 = x;
-        }
-    }
+    void UpdateMinMax(double x) { update_min_max(x, curHeader_->GetAverages(), spare1, spare2); }
 
     // The Cartesian trend pair of an amplitude and a phase (degrees): amplitude x cos(phase),
     // amplitude x sin(phase). Both hold no value when either input holds none.

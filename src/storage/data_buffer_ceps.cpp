@@ -4,7 +4,6 @@
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
 #include "storage/data_buffer_time.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 
 namespace r6600 {
@@ -22,11 +21,6 @@ void DataBufferCeps::SetLength(int32_t n) {
     channelArrays_ = {values.data()};
 }
 
-int32_t DataBufferCeps::GetLength() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
-}
-
 void DataBufferCeps::OnPayloadLoaded() {
     const int32_t n = GetLength();
     if (static_cast<uint32_t>(n) <= capacity)
@@ -41,14 +35,10 @@ int32_t DataBufferCeps::WritePayload(Stream& stream) {
 }
 
 bool DataBufferCeps::ReadPayload(int32_t n) {
-    const DataRecordIndexEntry* entry = index_.GetEntry(n);
-    if (entry == nullptr)
-        return false;
-    const int32_t length = checked_data_length(*entry, dataFile_, 8);
-    if (length < 0)
-        return false;
-    if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
-        return true;
+    int32_t length = 0;
+    const PayloadStart start = seek_array_payload(index_.GetEntry(n), dataFile_, 8, length);
+    if (start != PayloadStart::Ready)
+        return start == PayloadStart::Unreached;
     SetLength(length);
     read_doubles_le(dataFile_, values.data(), length);
     return true;
@@ -56,27 +46,12 @@ bool DataBufferCeps::ReadPayload(int32_t n) {
 
 bool DataBufferCeps::ExportToOld(DataBufferOld& old) {
     const int32_t n = GetLength();
-    if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
-        !old_layout_holds(old, int64_t{8} * n))
-        return false;
-    uint8_t* out = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-        store_le<double>(out + 8 * i, values[i]);
-    return true;
+    return static_cast<uint32_t>(n) <= capacity && export_double_arrays(old, n, {values.data()}, n);
 }
 
 bool DataBufferCeps::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, int64_t{8} * n))
-        return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    SetLength(n);
-    const uint8_t* in = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-        values[i] = load_le<double>(in + 8 * i);
-    return true;
+    const int32_t n = AdoptOldLayoutCount(old, 8);
+    return n >= 0 && import_double_arrays(old, {values.data()}, n);
 }
 
 }  // namespace r6600

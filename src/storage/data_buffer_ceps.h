@@ -34,7 +34,7 @@ class DataBufferCeps : public DataBuffer {
     const double* GetValues() const override { return values.data(); }
     int32_t GetValueCount() const override { return GetLength(); }
     bool HasValueArray() const override { return true; }
-    int32_t GetLength() const override;
+    int32_t GetLength() const override { return GetCurrentDataLength(); }
 };
 
 }  // namespace r6600

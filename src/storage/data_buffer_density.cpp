@@ -11,6 +11,7 @@
 #include "core/stream_mem.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
+#include "storage/older_layout_copy.h"
 
 namespace r6600 {
 
@@ -40,25 +41,13 @@ void DataBufferDensity::ResetInner() {
 }
 
 bool DataBufferDensity::ExportToOld(DataBufferOld& old) {
-    auto* bytes = dynamic_cast<DataBufferOldBytes*>(&old);
-    if (bytes == nullptr)
-        return false;
-    const int32_t size = store.GetSerializedSize();
-    bytes->Bytes().assign(static_cast<size_t>(size), 0);
-    StreamMem stream;
-    return stream.Attach(bytes->Bytes().data(), static_cast<uint32_t>(size)) && store.Write(stream);
+    return export_serialized(old, store.GetSerializedSize(),
+                             [this](Stream& stream) { return store.Write(stream); });
 }
 
 bool DataBufferDensity::ImportFromOld(const DataBufferOld& old) {
-    const auto* bytes = dynamic_cast<const DataBufferOldBytes*>(&old);
-    if (bytes == nullptr || bytes->ByteSize() <= 0)
-        return false;
-    // The stream only reads from the bytes.
-    StreamMem stream;
     DensityIntervals read;
-    if (!stream.Attach(const_cast<uint8_t*>(old.Data()),
-                       static_cast<uint32_t>(bytes->ByteSize())) ||
-        !read.Read(stream))
+    if (!import_serialized(old, [&read](Stream& stream) { return read.Read(stream); }))
         return false;
     store = read;
     return true;

@@ -4,46 +4,19 @@
 
 #include "core/definitions.h"
 #include "core/stream.h"
-#include "core/unit.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
-#include "storage/data_buffer_orda.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
-#include "storage/trend_row_store.h"
-#include "storage/value_buffer_helpers.h"
 
 namespace r6600 {
 
-namespace {
-
-constexpr size_t kOrderCount = DataBufferFOrbit::kOrders;
-
-// The eight columns of one order from 8k on.
-void set_order_columns(TrendRowStore& store, uint32_t first, const double (&values)[4]) {
-    for (uint32_t channel = 0; channel < 2; ++channel) {
-        const double ampl = values[2 * channel];
-        const double phaseDegrees = values[2 * channel + 1];
-        double re = 0.0;
-        double im = 0.0;
-        polar_to_cartesian(ampl, phaseDegrees, re, im);
-        const uint32_t column = first + 4 * channel;
-        store.SetValue(column, ampl);
-        store.SetValue(column + 1, phaseDegrees);
-        store.SetValue(column + 2, re);
-        store.SetValue(column + 3, im);
-    }
-}
-
-}  // namespace
-
 DataBufferFOrbit::DataBufferFOrbit() {
-    abscissaKind_ = kAbscissaOrders;
     valueKinds_ = {7, 9, 7, 9};
     view2.cursor = -1;
     for (double* array : Arrays())
         std::fill_n(array, kOrders, invalid_double());
     channelArrays_ = {amplitude1.data(), phase1.data(), amplitude2.data(), phase2.data()};
+    trendArrays_ = {amplitude1.data(), phase1.data(), amplitude2.data(), phase2.data()};
 }
 
 void DataBufferFOrbit::OnPayloadLoaded() {
@@ -76,70 +49,32 @@ bool DataBufferFOrbit::ReadPayload(int32_t n) {
     return true;
 }
 
-void DataBufferFOrbit::AppendTrendRow() {
-    if (trend_ == nullptr)
-        return;
-    trend_->Append(*curHeader_);
-    for (uint32_t k = 0; k < kOrderCount; ++k) {
-        const double values[4] = {amplitude1[k], phase1[k], amplitude2[k], phase2[k]};
-        set_order_columns(*trend_, 8 * k, values);
+bool DataBufferFOrbit::ReadTrendArrays(const DataRecordIndexEntry& entry,
+                                       std::span<OrderArray> arrays) {
+    // Four arrays of the record's data length, one after the other; the arrays hold 11
+    // values, so a longer length is cut to 11.
+    const int32_t m = std::clamp(entry.header.GetDataLength(), 0, kOrders);
+    for (OrderArray& array : arrays)
+        array.fill(invalid_double());
+    if (!payload_fits(entry, dataFile_, 32 * int64_t{m}) ||
+        !dataFile_.Seek(static_cast<uint64_t>(entry.payloadOffset)))
+        return true;
+    for (OrderArray& array : arrays) {
+        if (!read_doubles_le(dataFile_, array.data(), m))
+            return false;
     }
-}
-
-void DataBufferFOrbit::RebuildTrend() {
-    if (history_ == nullptr)
-        return;
-    const Unit* display = item_.body.cell.typeParam.GetUnitPtr();
-    history_->unit = display != nullptr ? *display : kUnitEmpty;
-    for (const DataRecordIndexEntry& entry : index_.GetEntries()) {
-        // Four arrays of the record's data length, one after the other; the local arrays
-        // hold 11 values, so a longer length is cut to 11. Values not read hold no value.
-        const int32_t m = std::clamp(entry.header.GetDataLength(), 0, kOrders);
-        double arrays[4][kOrderCount];
-        for (auto& array : arrays)
-            std::fill_n(array, kOrders, invalid_double());
-        if (payload_fits(entry, dataFile_, 32 * int64_t{m}) &&
-            dataFile_.Seek(static_cast<uint64_t>(entry.payloadOffset))) {
-            for (auto& array : arrays) {
-                if (!read_doubles_le(dataFile_, array, m)) {
-                    for (auto& a : arrays)
-                        std::fill_n(a, kOrders, invalid_double());
-                    break;
-                }
-            }
-        }
-        history_->Append(entry.header);
-        for (uint32_t k = 0; k < kOrderCount; ++k) {
-            const double values[4] = {arrays[0][k], arrays[1][k], arrays[2][k], arrays[3][k]};
-            set_order_columns(*history_, 8 * k, values);
-        }
-    }
+    return true;
 }
 
 bool DataBufferFOrbit::ExportToOld(DataBufferOld& old) {
-    if (!old.SetCount(kOrders) || !old_layout_holds(old, 32 * kOrders))
-        return false;
-    uint8_t* out = old.Data();
-    for (size_t k = 0; k < kOrderCount; ++k) {
-        for (const double v : {amplitude1[k], phase1[k], amplitude2[k], phase2[k]}) {
-            store_le<double>(out, v);
-            out += 8;
-        }
-    }
-    return true;
+    return export_double_arrays(
+        old, kOrders, {amplitude1.data(), phase1.data(), amplitude2.data(), phase2.data()},
+        kOrders);
 }
 
 bool DataBufferFOrbit::ImportFromOld(const DataBufferOld& old) {
-    if (!old_layout_holds(old, 32 * kOrders))
-        return false;
-    const uint8_t* in = old.Data();
-    for (size_t k = 0; k < kOrderCount; ++k) {
-        for (double* v : {&amplitude1[k], &phase1[k], &amplitude2[k], &phase2[k]}) {
-            *v = load_le<double>(in);
-            in += 8;
-        }
-    }
-    return true;
+    return import_double_arrays(
+        old, {amplitude1.data(), phase1.data(), amplitude2.data(), phase2.data()}, kOrders);
 }
 
 }  // namespace r6600

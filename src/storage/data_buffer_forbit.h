@@ -6,30 +6,27 @@
 //
 // Payload: the four arrays of 11 doubles in that order, 352 bytes.
 //
-// Trend: 88 columns, for order k at 8k to 8k + 7 amplitude 1, phase 1, their Cartesian pair,
-// amplitude 2, phase 2, their Cartesian pair. Locking as DataBuffer.
+// Trend (storage/data_buffer_orders.h): 88 columns, for order k at 8k to 8k + 7 amplitude 1,
+// phase 1, their Cartesian pair, amplitude 2, phase 2, their Cartesian pair. Locking as
+// DataBuffer.
 
 #include <array>
 #include <cstdint>
 
-#include "storage/data_buffer.h"
+#include "storage/data_buffer_orders.h"
 
 namespace r6600 {
 
-class DataBufferFOrbit : public DataBuffer {
+class DataBufferFOrbit : public DataBufferOrders {
   public:
-    static constexpr int32_t kOrders = 11;
-
     DataBufferFOrbit();
 
     std::array<double, kOrders> amplitude1;
     std::array<double, kOrders> phase1;  // degrees
     std::array<double, kOrders> amplitude2;
     std::array<double, kOrders> phase2;  // degrees
-    double scaleMaximum = 1.0;
-    SampleWindow view2;  // a second view window of the graphs
+    SampleWindow view2;                  // a second view window of the graphs
 
-    void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t n) const override { return n < 0 ? 0 : 32 * n; }
     // Older layout: 11 groups of amplitude 1, phase 1, amplitude 2, phase 2.
     bool ExportToOld(DataBufferOld& old) override;
@@ -41,12 +38,11 @@ class DataBufferFOrbit : public DataBuffer {
     // True, with the previous payload kept, when the seek fails; false (nothing read) when
     // the payload holds less than the four arrays or runs past the file.
     bool ReadPayload(int32_t n) override;
-    bool LoadReference(std::wstring_view) override { return true; }
-    bool HasValueArray() const override { return true; }
-    int32_t GetTrendColumnCount() const override { return 8 * kOrders; }
-    void AppendTrendRow() override;
-    // Reads each record's four arrays of its data length, at most 11 values each.
-    void RebuildTrend() override;
+
+  protected:
+    // The record's four arrays of its data length, at most 11 values each; values not read
+    // hold no value.
+    bool ReadTrendArrays(const DataRecordIndexEntry& entry, std::span<OrderArray> arrays) override;
 
   private:
     // The four arrays in stored order.

@@ -1,13 +1,14 @@
 #include "storage/data_buffer_fresp.h"
 
+#include <algorithm>
+
 #include "core/ac_sensor_settings.h"
 #include "core/sampling_tables.h"
-#include "core/signal_group.h"
+#include "core/signal_characteristics.h"
 #include "core/stream.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
 #include "storage/display_unit_options.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 
 namespace r6600 {
@@ -25,8 +26,26 @@ const double* samples_for(const SignalGroup& group, int32_t n) {
 
 }  // namespace
 
-DataBufferFresp::DataBufferFresp() {
+DataBufferFresp::DataBufferFresp(AmplitudeViewMaker makeAmplitudeView)
+    : re_(kSignalNameRe, std::make_shared<SignalCharacteristicsCommon>()),
+      im_(kSignalNameIm, std::make_shared<SignalCharacteristicsCommon>()),
+      coh_(kSignalNameCoherence, std::make_shared<SignalCharacteristicsCommon>()),
+      tin_(kSignalNameTimeIn, std::make_shared<SignalCharacteristicsTime>()),
+      tout_(kSignalNameTimeOut, std::make_shared<SignalCharacteristicsTime>()),
+      ain_(kSignalNameAmplIn, std::make_shared<SignalCharacteristicsAmpl>()),
+      amplPhase_(&re_, &im_),
+      amplView_(makeAmplitudeView(&amplPhase_.GetAmplitude())),
+      ainView_(&ain_),
+      phaseView_(&amplPhase_.GetPhase(), amplView_.get()),
+      amplDisplay_(&amplView_->GetOutput()),
+      ainDisplay_(&ainView_.GetOutput()),
+      realImag_(&amplView_->GetOutput(), &phaseView_.GetOutput()) {
     secondView_.cursor = -1;
+}
+
+TransformAmplDisplayUnit& DataBufferFresp::ResetAmplitudeDisplay() {
+    amplDisplay_.Reset();
+    return amplDisplay_;
 }
 
 void DataBufferFresp::FitGroupsToResponse() {
@@ -64,46 +83,26 @@ std::vector<double*> DataBufferFresp::GetChannelArrays() const {
     return {pointer(GetReGroup()), pointer(GetImGroup()), pointer(GetCohGroup())};
 }
 
-int32_t DataBufferFresp::GetLength() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
-}
-
 bool DataBufferFresp::ExportToOld(DataBufferOld& old) {
     const int32_t n = GetLength();
-    if (!old.SetCount(n) || !old_layout_holds(old, int64_t{24} * n))
-        return false;
     const double* re = samples_for(GetReGroup(), n);
     const double* im = samples_for(GetImGroup(), n);
     const double* coh = samples_for(GetCohGroup(), n);
+    if (re != nullptr && im != nullptr && coh != nullptr)
+        return export_double_arrays(old, n, {re, im, coh}, n);
     // A group without the values makes the whole copy zeros rather than a partial one.
-    const bool complete = re != nullptr && im != nullptr && coh != nullptr;
-    uint8_t* out = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, out += 24) {
-        store_le<double>(out, complete ? re[i] : 0.0);
-        store_le<double>(out + 8, complete ? im[i] : 0.0);
-        store_le<double>(out + 16, complete ? coh[i] : 0.0);
-    }
+    if (!old.SetCount(n) || !old_layout_holds(old, int64_t{24} * n))
+        return false;
+    std::fill_n(old.Data(), size_t{24} * static_cast<size_t>(n), uint8_t{0});
     return true;
 }
 
 bool DataBufferFresp::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, int64_t{24} * n))
+    const int32_t n = AdoptOldLayoutCount(old, 24);
+    if (n < 0)
         return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    double* re = ResizeRe(static_cast<size_t>(n));
-    double* im = ResizeIm(static_cast<size_t>(n));
-    double* coh = ResizeCoh(static_cast<size_t>(n));
-    const uint8_t* in = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, in += 24) {
-        re[i] = load_le<double>(in);
-        im[i] = load_le<double>(in + 8);
-        coh[i] = load_le<double>(in + 16);
-    }
-    return true;
+    const auto count = static_cast<size_t>(n);
+    return import_double_arrays(old, {ResizeRe(count), ResizeIm(count), ResizeCoh(count)}, n);
 }
 
 int32_t DataBufferFresp::WritePayload(Stream& stream) {
@@ -120,14 +119,11 @@ int32_t DataBufferFresp::WritePayload(Stream& stream) {
 }
 
 bool DataBufferFresp::ReadPayload(int32_t n) {
+    int32_t length = 0;
     const DataRecordIndexEntry* entry = index_.GetEntry(n);
-    if (entry == nullptr)
-        return false;
-    const int32_t length = checked_data_length(*entry, dataFile_, 24);
-    if (length < 0)
-        return false;
-    if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
-        return true;
+    const PayloadStart start = seek_array_payload(entry, dataFile_, 24, length);
+    if (start != PayloadStart::Ready)
+        return start == PayloadStart::Unreached;
     SetupSignals(entry->header.IsAgainstRotation());
     const auto count = static_cast<size_t>(length);
     double* re = ResizeRe(count);
@@ -138,6 +134,26 @@ bool DataBufferFresp::ReadPayload(int32_t n) {
                       read_doubles_le(dataFile_, coh, length);
     FitGroupsToResponse();
     return read;
+}
+
+void DataBufferFresp::SetupSignals(bool againstRotation) {
+    tin_.SetUnit(std::make_shared<SignalUnitCommon>(GetInputUnit()));
+    tout_.SetUnit(std::make_shared<SignalUnitCommon>(GetOutputUnit()));
+    ain_.SetUnitAlias(&tin_);
+
+    re_.SetAbscissa(MakeFrequencyAxis());
+    im_.SetAbscissaAlias(&re_);
+    ain_.SetAbscissaAlias(&re_);
+    tin_.SetAbscissa(MakeTimeAxis());
+    tout_.SetAbscissaAlias(&tin_);
+
+    phaseView_.SetShiftSign(againstRotation);
+}
+
+void DataBufferFresp::SetupInputDisplayUnits(const Unit& in, const DisplayUnitOptions& options) {
+    ainView_.SetOutputUnit(std::make_shared<SignalUnitCommon>(in));
+    phaseView_.SetRange0To360(options.phaseRange0To360);
+    ainDisplay_.SetOutputUnit(MakeSpectrumDisplayUnit(in, options));
 }
 
 const Unit& DataBufferFresp::GetInputUnit() const {

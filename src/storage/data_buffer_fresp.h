@@ -4,72 +4,78 @@
 // "Coh", the time signals "Tin" and "Tout", the amplitude spectra "Ain" and "Aout") with
 // chains of lazy transforms behind them, from which the graphs read amplitude and phase,
 // real and imaginary part, the time signals and the spectra in view and display units.
-// DataBufferFresp holds what both classes share; DataBufferFrf (the response) and
-// DataBufferPas (sub-kind 3) own the groups and transforms and answer the accessors.
+// DataBufferFresp holds what both classes share: the stored groups, the time signals, the
+// input spectrum and the chain behind the amplitude and phase. DataBufferFrf (the response)
+// and DataBufferPas (sub-kind 3) choose the amplitude's view unit and answer for the output
+// spectrum.
 //
 // Payload: n doubles of "Re", n of "Im", n of "Coh" (n = the data length, the number of
 // lines); 24n bytes. The time signals and amplitude spectra are not stored: after a load
 // "Tin" and "Tout" get the block length of the line count and "Ain"/"Aout" the line count.
 //
-// Groups and transforms are members of the concrete classes, built after their inputs and
-// destroyed before them. Locking as DataBuffer: every call runs under the buffer's lock.
+// Chain of both classes: "Re", "Im" -> amplitude and phase -> the amplitude in its view unit
+// -> its display unit; the phase -> its view, following the amplitude's view unit; "Ain" ->
+// its view unit -> its display unit; the viewed amplitude and phase -> real and imaginary
+// part again. Groups and transforms are members, each declared after its inputs, so it is
+// built after them and destroyed before them; a class's own members come after the base's.
+// Locking as DataBuffer: every call runs under the buffer's lock.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/signal_group.h"
+#include "core/signal_transform.h"
 #include "core/signal_unit.h"
+#include "core/transform_phase_view.h"
+#include "core/transform_unit.h"
 #include "storage/data_buffer.h"
 #include "storage/sample_window.h"
 
 namespace r6600 {
 
-class SignalGroup;
-class TransformAmplDisplayUnit;
-
 class DataBufferFresp : public DataBuffer {
   public:
-    DataBufferFresp();
+    // --- Groups and transforms ---------------------------------------------------
 
-    // --- Groups and transforms of the concrete class --------------------------------
-
-    virtual SignalGroup* GetTimeInGroup() = 0;   // "Tin"
-    virtual SignalGroup* GetTimeOutGroup() = 0;  // "Tout"
-    virtual SignalGroup* GetAmplInGroup() = 0;   // "Ain"
+    SignalGroup* GetTimeInGroup() { return &tin_; }    // "Tin"
+    SignalGroup* GetTimeOutGroup() { return &tout_; }  // "Tout"
+    SignalGroup* GetAmplInGroup() { return &ain_; }    // "Ain"
     // "Aout" (the response's class); "Ain" for the power-spectrum class.
     virtual SignalGroup* GetAmplOutGroup() = 0;
     // Each resizes channel 0 of its group to n (new samples 0.0) and answers its samples.
-    virtual double* ResizeRe(size_t n) = 0;
-    virtual double* ResizeIm(size_t n) = 0;
-    virtual double* ResizeCoh(size_t n) = 0;
-    virtual double* ResizeAmplitude(size_t n) = 0;
-    virtual double* ResizePhase(size_t n) = 0;
-    virtual double* ResizeTimeIn(size_t n) = 0;
-    virtual double* ResizeTimeOut(size_t n) = 0;
-    virtual double* ResizeAmplIn(size_t n) = 0;
+    double* ResizeRe(size_t n) { return re_.Resize(n, 0); }
+    double* ResizeIm(size_t n) { return im_.Resize(n, 0); }
+    double* ResizeCoh(size_t n) { return coh_.Resize(n, 0); }
+    double* ResizeAmplitude(size_t n) { return amplPhase_.GetAmplitude().Resize(n, 0); }
+    double* ResizePhase(size_t n) { return amplPhase_.GetPhase().Resize(n, 0); }
+    double* ResizeTimeIn(size_t n) { return tin_.Resize(n, 0); }
+    double* ResizeTimeOut(size_t n) { return tout_.Resize(n, 0); }
+    double* ResizeAmplIn(size_t n) { return ain_.Resize(n, 0); }
     // Null for the power-spectrum class, whose "Aout" is computed.
     virtual double* ResizeAmplOut(size_t n) = 0;
-    virtual SignalGroup& GetReGroup() = 0;
-    virtual const SignalGroup& GetReGroup() const = 0;
-    virtual SignalGroup& GetImGroup() = 0;
-    virtual const SignalGroup& GetImGroup() const = 0;
+    SignalGroup& GetReGroup() { return re_; }
+    const SignalGroup& GetReGroup() const { return re_; }
+    SignalGroup& GetImGroup() { return im_; }
+    const SignalGroup& GetImGroup() const { return im_; }
     // The amplitude and phase (degrees) computed from "Re" and "Im".
-    virtual SignalGroup& GetAmplitudeGroup() = 0;
-    virtual SignalGroup& GetPhaseGroup() = 0;
-    virtual SignalGroup& GetCohGroup() = 0;
-    virtual const SignalGroup& GetCohGroup() const = 0;
+    SignalGroup& GetAmplitudeGroup() { return amplPhase_.GetAmplitude(); }
+    SignalGroup& GetPhaseGroup() { return amplPhase_.GetPhase(); }
+    SignalGroup& GetCohGroup() { return coh_; }
+    const SignalGroup& GetCohGroup() const { return coh_; }
     // Real and imaginary part of the amplitude and phase in their view units.
-    virtual SignalGroup* GetRealOutput() = 0;
-    virtual SignalGroup* GetImagOutput() = 0;
+    SignalGroup* GetRealOutput() { return &realImag_.GetRe(); }
+    SignalGroup* GetImagOutput() { return &realImag_.GetIm(); }
     // The amplitude in its display unit and the phase in its view.
-    virtual SignalGroup* GetAmplitudeDisplay() = 0;
-    virtual SignalGroup* GetPhaseView() = 0;
+    SignalGroup* GetAmplitudeDisplay() { return &amplDisplay_.GetOutput(); }
+    SignalGroup* GetPhaseView() { return &phaseView_.GetOutput(); }
     // The input and output amplitude spectra in their display units (the power-spectrum
     // class answers the amplitude display for the output).
-    virtual SignalGroup* GetAmplInDisplay() = 0;
+    SignalGroup* GetAmplInDisplay() { return &ainDisplay_.GetOutput(); }
     virtual SignalGroup* GetAmplOutDisplay() = 0;
     // Resets the display transform of the amplitude (its parameters are computed again on
     // the next read) and answers it.
-    virtual TransformAmplDisplayUnit& ResetAmplitudeDisplay() = 0;
+    TransformAmplDisplayUnit& ResetAmplitudeDisplay();
 
     // "Tin" and "Tout" get the block length of round_lines(f - 1), "Ain" and the output
     // amplitude group f samples; f = the samples of "Re".
@@ -99,13 +105,26 @@ class DataBufferFresp : public DataBuffer {
     // False (nothing read) when the record's data length does not fit its payload or the
     // values cannot be read; true without change when the payload cannot be reached.
     bool ReadPayload(int32_t n) override;
+    // "Tin" and "Tout" in the units of the input (channel 1) and output (channel 2) sensor
+    // records of the current record, "Ain" sharing the unit of "Tin"; the frequency axis "f"
+    // (Hz) on the stored groups and "Ain", the time axis "t" (ms) on the time signals; the
+    // phase view shifts by the flag. The classes add the units of the response and "Aout".
+    void SetupSignals(bool againstRotation) override;
     void CopyViewState(const DataBuffer* other) override;
     bool LoadReference(std::wstring_view) override { return true; }
     SignalGroup* GetMainGroup() override { return &GetAmplitudeGroup(); }
     bool HasValueArray() const override { return true; }
-    int32_t GetLength() const override;
+    int32_t GetLength() const override { return GetCurrentDataLength(); }
 
   protected:
+    // The view-unit transform of the amplitude, made by the class over the amplitude group.
+    using AmplitudeViewMaker = std::unique_ptr<TransformUnit> (*)(SignalGroup* amplitude);
+    explicit DataBufferFresp(AmplitudeViewMaker makeAmplitudeView);
+
+    // The view unit of "Ain" and its display unit (detection and scale of the cell's graph
+    // settings) for the input unit in, and the phase range of the options.
+    void SetupInputDisplayUnits(const Unit& in, const DisplayUnitOptions& options);
+
     // The unit of the AC sensor record of channel 1 (input) or 2 (output) of the current
     // record (the default record's for a missing one).
     const Unit& GetInputUnit() const;
@@ -120,6 +139,21 @@ class DataBufferFresp : public DataBuffer {
                                           const DisplayUnitOptions& options) const;
 
     SampleWindow secondView_;
+    SignalGroup re_;
+    SignalGroup im_;
+    SignalGroup coh_;
+    SignalGroup tin_;
+    SignalGroup tout_;
+    SignalGroup ain_;
+    TransformAmplPhase amplPhase_;
+    // The response's view unit (TransformFrfViewUnit) or the output spectrum's
+    // (TransformAmplViewUnit), by the class.
+    std::unique_ptr<TransformUnit> amplView_;
+    TransformAmplViewUnit ainView_;
+    TransformPhaseViewUnit phaseView_;
+    TransformAmplDisplayUnit amplDisplay_;
+    TransformAmplDisplayUnit ainDisplay_;
+    TransformRealImag realImag_;
 };
 
 }  // namespace r6600

@@ -49,23 +49,16 @@ SpectrumSettings* spectrum_of(DataBuffer* buffer) {
 DataBufferMca::DataBufferMca() {
     const DataCellTypeParam spectrum = current_spectrum_definition();
     const DataCellTypeParam phaseShift = phase_shift_definition();
-    for (int32_t i = 0; i < kSubBufferCount; ++i) {
-        sub_[i].Reset(i < 4 ? spectrum : phaseShift, 0);
-        sub_[i]->SetSubBuffer(true);
-    }
-}
-
-DataBufferMca::~DataBufferMca() {
-    for (int32_t i = kSubBufferCount - 1; i >= 0; --i)
-        sub_[i].Release();
+    for (size_t i = 0; i < kSubBufferCount; ++i)
+        sub_.Reset(i, i < 4 ? spectrum : phaseShift);
 }
 
 DataBuffer* DataBufferMca::GetPhaseBuffer(int32_t n) const {
-    return n >= 0 && n < 6 ? sub_[1 + n].Get() : nullptr;
+    return n >= 0 && n < 6 ? sub_.Get(1 + n) : nullptr;
 }
 
 DataBuffer* DataBufferMca::GetPhaseShiftBuffer(int32_t n) const {
-    return n >= 0 && n < 3 ? sub_[4 + n].Get() : nullptr;
+    return n >= 0 && n < 3 ? sub_.Get(4 + n) : nullptr;
 }
 
 double DataBufferMca::GetLargestValue() const {
@@ -206,17 +199,11 @@ void DataBufferMca::SetupMarks(double lineFrequency, double speed) {
 }
 
 bool DataBufferMca::ExportToOld(DataBufferOld& old) {
-    if (!old_layout_holds(old, kResultSize))
-        return false;
-    std::copy(result.begin(), result.end(), old.Data());
-    return true;
+    return export_bytes(old, result.data(), kResultSize);
 }
 
 bool DataBufferMca::ImportFromOld(const DataBufferOld& old) {
-    if (!old_layout_holds(old, kResultSize))
-        return false;
-    std::copy_n(old.Data(), kResultSize, result.begin());
-    return true;
+    return import_bytes(old, result.data(), kResultSize);
 }
 
 void DataBufferMca::ResetPayload() {

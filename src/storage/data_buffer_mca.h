@@ -56,7 +56,6 @@ class DataBufferMca : public DataBuffer {
     static constexpr int32_t kMarksHarmonics = 2;
 
     DataBufferMca();
-    ~DataBufferMca() override;
 
     std::array<uint8_t, kResultSize> result{};
     McaFrequencies frequencies;
@@ -68,7 +67,7 @@ class DataBufferMca : public DataBuffer {
     void SetupMarks(double lineFrequency, double speed);
 
     // Sub-buffer 0.
-    DataBuffer* GetOverallBuffer() const { return sub_[0].Get(); }
+    DataBuffer* GetOverallBuffer() const { return sub_.Get(0); }
     // Sub-buffer 1 + n (0 to 2 the phase spectra, 3 to 5 the phase shifts); null otherwise.
     DataBuffer* GetPhaseBuffer(int32_t n) const;
     // Sub-buffer 4 + n; null outside 0 to 2.
@@ -97,7 +96,7 @@ class DataBufferMca : public DataBuffer {
     double GetAverageStepTime(int32_t mode) const override;
 
   private:
-    DataBufferPtr sub_[kSubBufferCount];
+    SubBuffers<kSubBufferCount> sub_;
 };
 
 }  // namespace r6600

@@ -8,7 +8,6 @@
 #include "core/unit.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 
 namespace r6600 {
@@ -25,11 +24,6 @@ void DataBufferOctave::SetLength(int32_t n) {
         capacity = n;
     }
     channelArrays_ = {block.data()};
-}
-
-int32_t DataBufferOctave::GetValueCount() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
 }
 
 int32_t DataBufferOctave::WritePayload(Stream& stream) {
@@ -78,26 +72,12 @@ void DataBufferOctave::CopyViewState(const DataBuffer* other) {
 
 bool DataBufferOctave::ExportToOld(DataBufferOld& old) {
     const int32_t n = GetValueCount();
-    if (n > capacity || !old.SetCount(n) || !old_layout_holds(old, 8 * (int64_t{n} + 3)))
-        return false;
-    uint8_t* out = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n) + kLeadingValues; ++i)
-        store_le<double>(out + 8 * i, block[i]);
-    return true;
+    return n <= capacity && export_double_arrays(old, n, {block.data()}, n + kLeadingValues);
 }
 
 bool DataBufferOctave::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, 8 * (int64_t{n} + 3)))
-        return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    SetLength(n);
-    const uint8_t* in = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n) + kLeadingValues; ++i)
-        block[i] = load_le<double>(in + 8 * i);
-    return true;
+    const int32_t n = AdoptOldLayoutCount(old, 8, kLeadingValues);
+    return n >= 0 && import_double_arrays(old, {block.data()}, n + kLeadingValues);
 }
 
 }  // namespace r6600

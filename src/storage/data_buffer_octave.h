@@ -49,7 +49,7 @@ class DataBufferOctave : public DataBuffer {
     void CopyViewState(const DataBuffer* other) override;
     bool LoadReference(std::wstring_view) override { return true; }
     const double* GetValues() const override { return GetBands(); }
-    int32_t GetValueCount() const override;
+    int32_t GetValueCount() const override { return GetCurrentDataLength(); }
     bool HasValueArray() const override { return true; }
     double GetAbscissaStep() const override { return 0.0; }
 };

@@ -7,7 +7,6 @@
 #include "core/stream.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 #include "storage/probe_angles.h"
 
@@ -31,11 +30,6 @@ void DataBufferOrbit::SetLength(int32_t n) {
     channelArrays_ = {channel1.data(), channel2.data()};
     secondChannelArrays_ = {orbitX.data(), orbitY.data()};
     flagArrays_ = {flags.data()};
-}
-
-int32_t DataBufferOrbit::GetLength() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
 }
 
 void DataBufferOrbit::OnPayloadLoaded() {
@@ -76,14 +70,10 @@ int32_t DataBufferOrbit::WritePayload(Stream& stream) {
 }
 
 bool DataBufferOrbit::ReadPayload(int32_t n) {
-    const DataRecordIndexEntry* entry = index_.GetEntry(n);
-    if (entry == nullptr)
-        return false;
-    const int32_t length = checked_data_length(*entry, dataFile_, 17);
-    if (length < 0)
-        return false;
-    if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
-        return true;
+    int32_t length = 0;
+    const PayloadStart start = seek_array_payload(index_.GetEntry(n), dataFile_, 17, length);
+    if (start != PayloadStart::Ready)
+        return start == PayloadStart::Unreached;
     SetLength(length);
     if (read_doubles_le(dataFile_, channel1.data(), length) &&
         read_doubles_le(dataFile_, channel2.data(), length))
@@ -96,32 +86,21 @@ bool DataBufferOrbit::ExportToOld(DataBufferOld& old) {
     if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
         !old_layout_holds(old, int64_t{18} * n))
         return false;
-    uint8_t* first = old.Data();
-    uint8_t* second = first + static_cast<size_t>(n) * 9;
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, first += 9, second += 9) {
-        first[0] = flags[i];
-        store_le<double>(first + 1, channel1[i]);
-        second[0] = flags[i];
-        store_le<double>(second + 1, channel2[i]);
-    }
+    // Two sample layouts one after the other, both with the flags.
+    store_flagged_samples(old.Data(), flags.data(), channel1.data(), n);
+    store_flagged_samples(old.Data() + size_t{9} * static_cast<size_t>(n), flags.data(),
+                          channel2.data(), n);
     return true;
 }
 
 bool DataBufferOrbit::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, int64_t{18} * n))
+    const int32_t n = AdoptOldLayoutCount(old, 18);
+    if (n < 0)
         return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    SetLength(n);
-    const uint8_t* first = old.Data();
-    const uint8_t* second = first + static_cast<size_t>(n) * 9;
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, first += 9, second += 9) {
-        flags[i] = first[0];
-        channel1[i] = load_le<double>(first + 1);
-        channel2[i] = load_le<double>(second + 1);
-    }
+    // The flags come from the first channel's layout.
+    load_flagged_samples(old.Data(), flags.data(), channel1.data(), n);
+    load_flagged_samples(old.Data() + size_t{9} * static_cast<size_t>(n), nullptr, channel2.data(),
+                         n);
     return true;
 }
 

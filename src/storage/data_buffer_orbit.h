@@ -41,7 +41,7 @@ class DataBufferOrbit : public DataBuffer {
     bool ReadPayload(int32_t n) override;
     bool LoadReference(std::wstring_view) override { return true; }
     bool HasValueArray() const override { return true; }
-    int32_t GetLength() const override;
+    int32_t GetLength() const override { return GetCurrentDataLength(); }
     bool HasRange() const override { return true; }
     double GetRangeMin() const override { return minimum; }
     double GetRangeMax() const override { return maximum; }

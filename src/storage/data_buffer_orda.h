@@ -8,40 +8,32 @@
 // present (176, 264 or 352 bytes). A stored record's optional arrays are known only by its
 // payload size (264 bytes or more: minimum; 352: maximum too).
 //
-// Trend: 44 columns, for order k amplitude, phase and the Cartesian pair at 4k to 4k + 3.
-// Locking as DataBuffer.
+// Trend (storage/data_buffer_orders.h): 44 columns, for order k amplitude, phase and the
+// Cartesian pair at 4k to 4k + 3. Locking as DataBuffer.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "storage/data_buffer.h"
+#include "storage/data_buffer_orders.h"
 
 namespace r6600 {
 
 class DataFileStream;
 
-// The largest valid value of the arrays (values holding no value skipped); 1.0 when that is
-// not above 0 or nothing is valid. The scale of order graphs.
-double order_scale_maximum(std::initializer_list<const double*> arrays, size_t count);
-
-class DataBufferOrda : public DataBuffer {
+class DataBufferOrda : public DataBufferOrders {
   public:
-    static constexpr int32_t kOrders = 11;
-
     DataBufferOrda();
 
     std::array<double, kOrders> amplitude;
     std::array<double, kOrders> phase;  // degrees
     std::vector<double> minimum;        // empty or 11 values
     std::vector<double> maximum;        // empty or 11 values
-    double scaleMaximum = 1.0;
 
     // The channel-array list becomes amplitude and phase, then the minimum values when they
     // are not empty, and only then the maximum values when they are not empty.
     void BindArrays();
 
-    void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t n) const override;
     // Older layout: 11 pairs of amplitude and phase.
     bool ExportToOld(DataBufferOld& old) override;
@@ -53,11 +45,10 @@ class DataBufferOrda : public DataBuffer {
     // False with the optional arrays emptied when the seek fails; false (nothing read) when
     // the payload holds less than amplitudes and phases or runs past the file.
     bool ReadPayload(int32_t n) override;
-    bool LoadReference(std::wstring_view) override { return true; }
-    bool HasValueArray() const override { return true; }
-    int32_t GetTrendColumnCount() const override { return 4 * kOrders; }
-    void AppendTrendRow() override;
-    void RebuildTrend() override;
+
+  protected:
+    // Amplitudes and phases of the record.
+    bool ReadTrendArrays(const DataRecordIndexEntry& entry, std::span<OrderArray> arrays) override;
 
   private:
     enum class ReadResult { kRead, kRefused, kSeekFailed, kReadFailed };

@@ -8,7 +8,6 @@
 #include "core/stream.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 #include "storage/reference.h"
 
@@ -52,19 +51,7 @@ void DataBufferSpec::SetLength(int32_t n) {
 }
 
 int32_t DataBufferSpec::GetPayloadSize(int32_t n) const {
-    if (n < 0)
-        return 0;
-    int32_t arrays = 2;
-    if (minSpectrum.size() == static_cast<size_t>(n))
-        ++arrays;
-    if (maxSpectrum.size() == static_cast<size_t>(n))
-        ++arrays;
-    return 8 * arrays * n;
-}
-
-int32_t DataBufferSpec::GetLength() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
+    return arrays_payload_size(n, 2, {&minSpectrum, &maxSpectrum});
 }
 
 double DataBufferSpec::GetRecordAbscissaOffset() const {
@@ -87,13 +74,9 @@ int32_t DataBufferSpec::WritePayload(Stream& stream) {
     if (n > capacity)
         return 0;
     if (!write_doubles_le(stream, amplitude.data(), n) ||
-        !write_doubles_le(stream, phase.data(), n))
+        !write_doubles_le(stream, phase.data(), n) ||
+        !write_optional_arrays(stream, n, {&minSpectrum, &maxSpectrum}))
         return 0;
-    for (const std::vector<double>* optional : {&minSpectrum, &maxSpectrum}) {
-        if (optional->size() == static_cast<size_t>(n) &&
-            !write_doubles_le(stream, optional->data(), n))
-            return 0;
-    }
     return GetPayloadSize(n);
 }
 
@@ -105,9 +88,7 @@ bool DataBufferSpec::ReadPayload(int32_t i) {
     const int64_t size = entry->header.GetPayloadLength();
     const int64_t line = 8 * int64_t{n};
     // The arrays the payload size announces: amplitudes, phases, minimum, maximum.
-    int64_t arrays = 1;
-    if (size >= 2 * line)
-        arrays = size >= 4 * line ? 4 : size >= 3 * line ? 3 : 2;
+    const int64_t arrays = arrays_in_payload(size, line);
     if (n < 0 || !payload_fits(*entry, dataFile_, arrays * line))
         return false;
     if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset))) {
@@ -116,26 +97,11 @@ bool DataBufferSpec::ReadPayload(int32_t i) {
     }
     SetLength(n);
     bool read = read_doubles_le(dataFile_, amplitude.data(), n);
-    if (arrays == 1) {
-        // An older record of amplitudes only.
-        std::fill_n(phase.begin(), n, 0.0);
-        minSpectrum.clear();
-        maxSpectrum.clear();
-    } else {
+    if (arrays == 1)
+        std::fill_n(phase.begin(), n, 0.0);  // an older record of amplitudes only
+    else
         read = read && read_doubles_le(dataFile_, phase.data(), n);
-        if (arrays >= 3) {
-            minSpectrum.assign(static_cast<size_t>(n), 0.0);
-            read = read && read_doubles_le(dataFile_, minSpectrum.data(), n);
-        } else {
-            minSpectrum.clear();
-        }
-        if (arrays == 4) {
-            maxSpectrum.assign(static_cast<size_t>(n), 0.0);
-            read = read && read_doubles_le(dataFile_, maxSpectrum.data(), n);
-        } else {
-            maxSpectrum.clear();
-        }
-    }
+    read = read_optional_arrays(dataFile_, n, arrays - 2, {&minSpectrum, &maxSpectrum}, read);
     BindArrays();
     return read;
 }
@@ -178,26 +144,12 @@ bool DataBufferSpec::ReadReference(Stream& stream, bool fromReferencesFile) {
 
 bool DataBufferSpec::ExportToOld(DataBufferOld& old) {
     const int32_t n = GetLength();
-    if (n > capacity || !old.SetCount(n) || !old_layout_holds(old, int64_t{8} * n))
-        return false;
-    uint8_t* out = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-        store_le<double>(out + 8 * i, amplitude[i]);
-    return true;
+    return n <= capacity && export_double_arrays(old, n, {amplitude.data()}, n);
 }
 
 bool DataBufferSpec::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, int64_t{8} * n))
-        return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    SetLength(n);
-    const uint8_t* in = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-        amplitude[i] = load_le<double>(in + 8 * i);
-    return true;
+    const int32_t n = AdoptOldLayoutCount(old, 8);
+    return n >= 0 && import_double_arrays(old, {amplitude.data()}, n);
 }
 
 }  // namespace r6600

@@ -68,7 +68,7 @@ class DataBufferSpec : public DataBuffer {
     const double* GetValues() const override { return amplitude.data(); }
     int32_t GetValueCount() const override { return GetLength(); }
     bool HasValueArray() const override { return true; }
-    int32_t GetLength() const override;
+    int32_t GetLength() const override { return GetCurrentDataLength(); }
     // The abscissa start of the current record (header byte 73).
     double GetRecordAbscissaOffset() const override;
 };

@@ -8,6 +8,7 @@
 // Payload: the value, 8 bytes. Trend: one column, the value. Locking as DataBuffer.
 
 #include "storage/data_buffer.h"
+#include "storage/value_buffer_helpers.h"
 
 namespace r6600 {
 
@@ -21,15 +22,7 @@ class DataBufferStatic : public DataBuffer {
 
     // The running minimum (spare1) and maximum (spare2) of a reading over its averages:
     // widened by x while the current header counts more than one average, else both x.
-    void UpdateMinMax(double x) {
-        if (curHeader_->GetAverages() > 1) {
-            spare1 = x < spare1 ? x : spare1;
-            spare2 = x > spare2 ? x : spare2;
-        } else {
-            spare1 = x;
-            spare2 = x;
-        }
-    }
+    void UpdateMinMax(double x) { update_min_max(x, curHeader_->GetAverages(), spare1, spare2); }
 
     void SetLength(int32_t) override {}
     int32_t GetPayloadSize(int32_t) const override { return 8; }

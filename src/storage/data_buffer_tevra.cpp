@@ -30,21 +30,10 @@ DataCell sub_cell(DataType type, const Unit& unit) {
 }  // namespace
 
 DataBufferTevra::DataBufferTevra() {
-    sub_[0].Reset(sub_definition(DataTypeWideband, kUnitMmPerS), 0);
-    sub_[1].Reset(sub_definition(DataTypeWideband, kUnitGAcceleration), 0);
-    sub_[2].Reset(sub_cell(DataTypeSpec, kUnitMmPerS), 0);
-    sub_[3].Reset(sub_cell(DataTypeAps, kUnitMmPerS), 0);
-    for (DataBufferPtr& sub : sub_)
-        sub->SetSubBuffer(true);
-}
-
-DataBufferTevra::~DataBufferTevra() {
-    for (int32_t i = kSubBufferCount - 1; i >= 0; --i)
-        sub_[i].Release();
-}
-
-DataBuffer* DataBufferTevra::GetSubBuffer(int32_t index) const {
-    return index >= 0 && index < kSubBufferCount ? sub_[index].Get() : nullptr;
+    sub_.Reset(0, sub_definition(DataTypeWideband, kUnitMmPerS));
+    sub_.Reset(1, sub_definition(DataTypeWideband, kUnitGAcceleration));
+    sub_.Reset(2, sub_cell(DataTypeSpec, kUnitMmPerS));
+    sub_.Reset(3, sub_cell(DataTypeAps, kUnitMmPerS));
 }
 
 void DataBufferTevra::SyncSubBuffers() {
@@ -65,17 +54,11 @@ void DataBufferTevra::SyncSubBuffers() {
 }
 
 bool DataBufferTevra::ExportToOld(DataBufferOld& old) {
-    if (!old_layout_holds(old, ExpertResult::kSize))
-        return false;
-    std::copy(result.bytes.begin(), result.bytes.end(), old.Data());
-    return true;
+    return export_bytes(old, result.bytes.data(), ExpertResult::kSize);
 }
 
 bool DataBufferTevra::ImportFromOld(const DataBufferOld& old) {
-    if (!old_layout_holds(old, ExpertResult::kSize))
-        return false;
-    std::copy_n(old.Data(), ExpertResult::kSize, result.bytes.begin());
-    return true;
+    return import_bytes(old, result.bytes.data(), ExpertResult::kSize);
 }
 
 void DataBufferTevra::ResetPayload() {

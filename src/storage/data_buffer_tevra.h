@@ -21,10 +21,9 @@ class DataBufferTevra : public DataBufferTevraVal {
     static constexpr int32_t kSubBufferCount = 4;
 
     DataBufferTevra();
-    ~DataBufferTevra() override;
 
     // Sub-buffer 0 to 3; null for another index.
-    DataBuffer* GetSubBuffer(int32_t index) const;
+    DataBuffer* GetSubBuffer(int32_t index) const { return sub_.Get(index); }
     // The sub-buffers follow the expert's definition: the input of all four, the lower
     // frequencies of the velocity (0, 2) and acceleration (1) measurements, and a new live
     // trend store (32 rows, capacity 64, reset by status) for the amplitude and phase.
@@ -51,7 +50,7 @@ class DataBufferTevra : public DataBufferTevraVal {
     double GetAverageStepTime(int32_t mode) const override;
 
   private:
-    DataBufferPtr sub_[kSubBufferCount];
+    SubBuffers<kSubBufferCount> sub_;
 };
 
 }  // namespace r6600

@@ -3,7 +3,6 @@
 #include "core/stream.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
-#include "storage/le_bytes.h"
 #include "storage/older_layout_copy.h"
 
 namespace r6600 {
@@ -21,11 +20,6 @@ void DataBufferTime::SetLength(int32_t n) {
     capacity = static_cast<uint32_t>(n);
     channelArrays_ = {samples.data()};
     flagArrays_ = {flags.data()};
-}
-
-int32_t DataBufferTime::GetLength() const {
-    const int32_t n = curHeader_->GetDataLength();
-    return n < 0 ? 0 : n;
 }
 
 void waveform_range(const double* values, int32_t n, double& minimum, double& maximum) {
@@ -62,14 +56,10 @@ bool DataBufferTime::ReadTimeLayout(Stream& stream, int32_t n) {
 }
 
 bool DataBufferTime::ReadPayload(int32_t n) {
-    const DataRecordIndexEntry* entry = index_.GetEntry(n);
-    if (entry == nullptr)
-        return false;
-    const int32_t length = checked_data_length(*entry, dataFile_, 9);
-    if (length < 0)
-        return false;
-    if (!dataFile_.Seek(static_cast<uint64_t>(entry->payloadOffset)))
-        return true;
+    int32_t length = 0;
+    const PayloadStart start = seek_array_payload(index_.GetEntry(n), dataFile_, 9, length);
+    if (start != PayloadStart::Ready)
+        return start == PayloadStart::Unreached;
     ReadTimeLayout(dataFile_, length);
     return true;
 }
@@ -79,27 +69,15 @@ bool DataBufferTime::ExportToOld(DataBufferOld& old) {
     if (static_cast<uint32_t>(n) > capacity || !old.SetCount(n) ||
         !old_layout_holds(old, int64_t{9} * n))
         return false;
-    uint8_t* out = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, out += 9) {
-        out[0] = flags[i];
-        store_le<double>(out + 1, samples[i]);
-    }
+    store_flagged_samples(old.Data(), flags.data(), samples.data(), n);
     return true;
 }
 
 bool DataBufferTime::ImportFromOld(const DataBufferOld& old) {
-    const int32_t n = old.GetCount();
-    if (n < 0 || !old_layout_holds(old, int64_t{9} * n))
+    const int32_t n = AdoptOldLayoutCount(old, 9);
+    if (n < 0)
         return false;
-    // The imported values are the own record's, whatever record was selected.
-    UseOwnRecord();
-    ownHeader_.SetDataLength(n);
-    SetLength(n);
-    const uint8_t* in = old.Data();
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i, in += 9) {
-        flags[i] = in[0];
-        samples[i] = load_le<double>(in + 1);
-    }
+    load_flagged_samples(old.Data(), flags.data(), samples.data(), n);
     return true;
 }
 

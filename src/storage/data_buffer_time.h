@@ -38,7 +38,7 @@ class DataBufferTime : public DataBuffer {
     const double* GetValues() const override { return samples.data(); }
     int32_t GetValueCount() const override { return GetLength(); }
     bool HasValueArray() const override { return true; }
-    int32_t GetLength() const override;
+    int32_t GetLength() const override { return GetCurrentDataLength(); }
     bool HasRange() const override { return true; }
     double GetRangeMin() const override { return minimum; }
     double GetRangeMax() const override { return maximum; }

@@ -7,6 +7,7 @@
 #include "core/stream_mem.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
+#include "storage/older_layout_copy.h"
 
 namespace r6600 {
 
@@ -16,24 +17,13 @@ void DataBufferUlmex::CopyUlmexBlock(UlmexValueBlock& out) {
 }
 
 bool DataBufferUlmex::ExportToOld(DataBufferOld& old) {
-    auto* bytes = dynamic_cast<DataBufferOldBytes*>(&old);
-    if (bytes == nullptr)
-        return false;
-    bytes->Bytes().assign(UlmexValueBlock::kSize, 0);
-    StreamMem stream;
-    return stream.Attach(bytes->Bytes().data(), UlmexValueBlock::kSize) && block.Write(stream);
+    return export_serialized(old, UlmexValueBlock::kSize,
+                             [this](Stream& stream) { return block.Write(stream); });
 }
 
 bool DataBufferUlmex::ImportFromOld(const DataBufferOld& old) {
-    const auto* bytes = dynamic_cast<const DataBufferOldBytes*>(&old);
-    if (bytes == nullptr || bytes->ByteSize() <= 0)
-        return false;
-    // The stream only reads from the bytes.
-    StreamMem stream;
     UlmexValueBlock read;
-    if (!stream.Attach(const_cast<uint8_t*>(old.Data()),
-                       static_cast<uint32_t>(bytes->ByteSize())) ||
-        !read.Read(stream))
+    if (!import_serialized(old, [&read](Stream& stream) { return read.Read(stream); }))
         return false;
     block = read;
     return true;

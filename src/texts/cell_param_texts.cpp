@@ -5,6 +5,7 @@
 #include "texts/channel_texts.h"
 #include "texts/data_type_names.h"
 #include "texts/enum_setting_texts.h"
+#include "texts/enum_words.h"
 #include "texts/frequency_texts.h"
 #include "texts/graph_titles.h"
 #include "texts/number_texts.h"
@@ -16,14 +17,7 @@ namespace {
 
 using r6600::DataCellTypeParam;
 
-// An enumerated or unsigned field as the int the word lists take; null stays null.
-template <typename T>
-const int32_t* as_int(const T* value, int32_t& copy) {
-    if (value == nullptr)
-        return nullptr;
-    copy = static_cast<int32_t>(*value);
-    return &copy;
-}
+using texts::as_int;
 
 // An input number by the kind of input the definition measures: binary inputs count 8 per
 // module of offset, the speed input 1, every other input 4.

@@ -13,6 +13,7 @@
 #include "texts/channel_texts.h"
 #include "texts/data_type_names.h"
 #include "texts/enum_setting_texts.h"
+#include "texts/enum_words.h"
 #include "texts/frequency_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
@@ -38,14 +39,7 @@ std::wstring ch(const uint8_t* channel) {
     return format_channel_number(channel, 1);
 }
 
-// An enumerated field as the int the word lists take; null stays null.
-template <typename T>
-const int32_t* as_int(const T* value, int32_t& copy) {
-    if (value == nullptr)
-        return nullptr;
-    copy = static_cast<int32_t>(*value);
-    return &copy;
-}
+using texts::as_int;
 
 // The value type of an overall value ("RMS", ...).
 std::wstring value_type(const DataCellTypeParam& p) {

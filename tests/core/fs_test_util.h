@@ -1,99 +1,52 @@
 #pragma once
-// Helpers of the file-system tests: a private temporary directory per test and a few
-// raw file operations done without the code under test.
+// Helpers of the file-system tests, on the helpers every test program shares
+// (support/test_support.h): a private temporary directory per test that also names its paths
+// as the code under test does, and a few raw file operations done without that code.
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "platform/path_codec.h"
+#include "support/test_support.h"
 
 namespace fs_test {
 
 namespace stdfs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, removed (without following
-// links) when the object goes. Unique across the test processes that run in parallel.
-class TempDir {
+// test::TempDir with the names of its paths in both forms.
+class TempDir : public test::TempDir {
   public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        std::random_device rd;
-        std::ostringstream name;
-        name << "r6600_fs_" << getpid() << "_" << counter++ << "_" << rd();
-        path_ = stdfs::temp_directory_path() / name.str();
-        stdfs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        stdfs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const stdfs::path& path() const { return path_; }
     // The directory as the code under test names it.
-    std::wstring w() const { return platform::path_from_native(path_.native()); }
+    std::wstring w() const { return platform::path_from_native(path().native()); }
     // A path below the directory, in both forms.
-    stdfs::path p(const std::string& relative) const { return path_ / relative; }
+    stdfs::path p(const std::string& relative) const { return path() / relative; }
     std::wstring w(const std::string& relative) const {
-        return platform::path_from_native((path_ / relative).native());
+        return platform::path_from_native((path() / relative).native());
     }
-
-  private:
-    stdfs::path path_;
 };
 
 inline void write_file(const stdfs::path& p, const std::string& content) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << content;
+    test::write_bytes(p, content);
 }
 
 inline std::string read_file(const stdfs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test::read_bytes(p);
 }
 
-// Runs Debian's python3 on a script with arguments; returns its standard output.
+using test::quoted;
+
+// Runs Debian's python3 on a script with arguments (quoted for the shell by the caller);
+// returns its standard output, with the exit status appended when it fails.
 inline std::string run_python(const std::string& script, const std::string& args = "") {
-    TempDir dir;
-    stdfs::path file = dir.p("check.py");
-    write_file(file, script);
-    std::string command = std::string(R6600_TEST_PYTHON) + " " + file.native() + " " + args;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    const test::CommandOutput run = test::run_python_script(script, args);
+    if (!run.started)
         return "popen failed";
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    int status = pclose(pipe);
-    if (status != 0)
-        out += "\n(python exit status " + std::to_string(status) + ")";
-    return out;
-}
-
-// Single-quotes a path for the shell.
-inline std::string quoted(const stdfs::path& p) {
-    std::string out = "'";
-    for (char c : p.native()) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
+    if (run.status != 0)
+        return run.output + "\n(python exit status " + std::to_string(run.status) + ")";
+    return run.output;
 }
 
 }  // namespace fs_test

@@ -10,7 +10,7 @@
 
 #include "params/project_item.h"
 #include "storage/project_analyser.h"
-#include "system/test_files.h"
+#include "support/test_support.h"
 
 namespace analyser_test {
 
@@ -66,14 +66,7 @@ inline void touch(const fs::path& path, const std::string& content = "x") {
     test::write_bytes(path, content);
 }
 
-// The wide form of a path (names are ASCII in tests).
-inline std::wstring wide(const fs::path& path) {
-    const std::string s = path.string();
-    return std::wstring(s.begin(), s.end());
-}
-
-inline bool have_python() {
-    return fs::exists(R6600_TEST_PYTHON);
-}
+using test::have_python;
+using test::wide;
 
 }  // namespace analyser_test

@@ -5,8 +5,6 @@
 
 #include <cfloat>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "buffer_test_util.h"
@@ -15,55 +13,23 @@
 #include "storage/data_buffer_orbit.h"
 #include "storage/data_buffer_qvmx_new.h"
 #include "storage/data_buffer_time.h"
-#include "storage/interval_trigger.h"
 #include "storage/le_bytes.h"
 
 namespace {
 
 using namespace buffer_test;
 using r6600::DataBufferPtr;
-using r6600::FILETIME;
-
-constexpr FILETIME kT0 = 133500000000000000;
-
-template <typename T>
-T& as(DataBufferPtr& buffer) {
-    auto* typed = dynamic_cast<T*>(buffer.Get());
-    EXPECT_NE(typed, nullptr);
-    return *typed;
-}
-
-r6600::DataRecordHeader array_header(int32_t n, int32_t payload) {
-    r6600::DataRecordHeader h = header(1, kT0);
-    h.SetDataLength(n);
-    h.SetPayloadLength(payload);
-    return h;
-}
-
-std::vector<uint8_t> file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 // Appends one time record of n samples (sample i = i - 3.5, flag i = i mod 7) to the item's
 // data file.
 void write_time_record(DataBufferPtr& buffer, const ProjectFolder& folder, int32_t n) {
-    r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
-    ASSERT_TRUE(buffer->CreateDataFile(folder.WideData()));
     auto& time = as<r6600::DataBufferTime>(buffer);
     time.SetLength(n);
     for (int32_t i = 0; i < n; ++i) {
         time.samples[static_cast<size_t>(i)] = i - 3.5;
         time.flags[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 7);
     }
-    ASSERT_TRUE(buffer->AppendRecord(array_header(n, 9 * n), true, true));
-    buffer->CommitAndClose();
+    append_record(buffer, folder, array_header(n, 9 * n));
 }
 
 TEST(TimeBuffer, ArraysOnlyGrowAndKeepTheirContents) {
@@ -212,15 +178,12 @@ TEST(OrbitBuffer, GeometryOfTheProbes) {
 TEST(OrbitAndCepstrum, PayloadsReadBack) {
     ProjectFolder folder;
     DataBufferPtr orbitBuffer = buffer_of(r6600::DataTypeOrbit);
-    r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
-    ASSERT_TRUE(orbitBuffer->CreateDataFile(folder.WideData()));
     auto& orbit = as<r6600::DataBufferOrbit>(orbitBuffer);
     orbit.SetLength(2);
     orbit.channel1 = {1.0, 2.0};
     orbit.channel2 = {3.0, 4.0};
     orbit.flags = {8, 9};
-    ASSERT_TRUE(orbitBuffer->AppendRecord(array_header(2, 34), true, true));
-    orbitBuffer->CommitAndClose();
+    append_record(orbitBuffer, folder, array_header(2, 34));
     DataBufferPtr orbitReader = buffer_of(r6600::DataTypeOrbit);
     ASSERT_TRUE(orbitReader->OpenDataFile(folder.WideData(), folder.WideRoot()));
     ASSERT_TRUE(orbitReader->SelectRecord(0));
@@ -229,14 +192,12 @@ TEST(OrbitAndCepstrum, PayloadsReadBack) {
     EXPECT_EQ(loaded.flags[1], 9);
 
     DataBufferPtr cepsBuffer = buffer_of(r6600::DataTypeCepstrum, 2);
-    ASSERT_TRUE(cepsBuffer->CreateDataFile(folder.WideData()));
     auto& ceps = as<r6600::DataBufferCeps>(cepsBuffer);
     ceps.SetLength(3);
     ceps.values = {-1.0, 5.0, 2.0};
     r6600::DataRecordHeader h = array_header(3, 24);
     h.SetItemId(2);
-    ASSERT_TRUE(cepsBuffer->AppendRecord(h, true, true));
-    cepsBuffer->CommitAndClose();
+    append_record(cepsBuffer, folder, h);
     DataBufferPtr cepsReader = buffer_of(r6600::DataTypeCepstrum, 2);
     ASSERT_TRUE(cepsReader->OpenDataFile(folder.WideData(), folder.WideRoot()));
     ASSERT_TRUE(cepsReader->SelectRecord(0));

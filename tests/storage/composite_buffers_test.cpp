@@ -8,8 +8,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -35,42 +33,6 @@ namespace {
 using namespace buffer_test;
 using r6600::DataBuffer;
 using r6600::DataBufferPtr;
-using r6600::FILETIME;
-
-constexpr FILETIME kT0 = 133500000000000000;
-
-template <typename T>
-T& as(DataBufferPtr& buffer) {
-    auto* typed = dynamic_cast<T*>(buffer.Get());
-    EXPECT_NE(typed, nullptr);
-    return *typed;
-}
-
-std::vector<uint8_t> file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-// Appends the buffer's current payload as one final record to the item's data file.
-void append_record(DataBufferPtr& buffer, const ProjectFolder& folder,
-                   const r6600::DataRecordHeader& h) {
-    r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
-    ASSERT_TRUE(buffer->CreateDataFile(folder.WideData()));
-    ASSERT_TRUE(buffer->AppendRecord(h, true, true));
-    buffer->CommitAndClose();
-}
-
-DataBufferPtr reopen(r6600::DataType type, const ProjectFolder& folder, int32_t itemId = 1) {
-    DataBufferPtr reader = buffer_of(type, itemId);
-    EXPECT_TRUE(reader->OpenDataFile(folder.WideData(), folder.WideRoot()));
-    return reader;
-}
 
 // --- Factory --------------------------------------------------------------------------
 

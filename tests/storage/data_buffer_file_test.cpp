@@ -29,9 +29,6 @@ using r6600::DataBufferStatic;
 using r6600::FILETIME;
 using r6600::IntervalTrigger;
 
-constexpr FILETIME kT0 = 133500000000000000;
-constexpr FILETIME kStep = 600000000;  // one minute
-
 int64_t size_of(const fs::path& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
@@ -68,7 +65,7 @@ TEST_F(ThreeRecords, FirstRecordCarriesTheDefinitionAndSensors) {
     EXPECT_TRUE(buffer->AppendRecord(header(1, kT0 + 10 * kStep), false, false));
     ASSERT_EQ(size_of(folder.DataFile(1)), 570);
 
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!have_python())
         GTEST_SKIP() << "no python3";
     const std::string script = R"(
 import struct, sys

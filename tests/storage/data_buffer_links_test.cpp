@@ -13,7 +13,6 @@
 #include "core/signal_characteristics.h"
 #include "core/signal_group.h"
 #include "params/limit_band_mask.h"
-#include "storage/analyser_test_util.h"
 #include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_old.h"
 #include "storage/data_buffer_static.h"
@@ -24,29 +23,10 @@
 namespace {
 
 using namespace r6600;
-using analyser_test::add;
-using analyser_test::make_root;
+using buffer_test::kStep;
+using buffer_test::kT0;
 using buffer_test::wide;
-
-constexpr FILETIME kT0 = 133500000000000000;
-constexpr FILETIME kStep = 600000000;
-
-// root, machine, place and one overall-value measurement in the folder dir/"proj".
-struct Tree {
-    test::TempDir dir;
-    ProjectAnalyser p;
-    uint32_t measurement = 0;
-
-    Tree() {
-        p.directory = wide(dir.path());
-        p.name = L"proj";
-        p.AppendItem(make_root());
-        const uint32_t machine = add(p, 1, "machine");
-        const uint32_t place = add(p, machine, "place");
-        measurement = add(p, place, "m");
-    }
-    OwnedDataBuffer Buffer() { return DataBuffer::CreateForItem(p.GetItem(measurement), &p); }
-};
+using Tree = buffer_test::MeasurementProject;
 
 TEST(DataBufferLinks, StoreItemInProjectHandsTheItemCopyOver) {
     Tree t;

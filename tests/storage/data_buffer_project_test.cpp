@@ -5,7 +5,6 @@
 
 #include "buffer_test_util.h"
 #include "core/stream_file_buffered.h"
-#include "storage/analyser_test_util.h"
 #include "storage/data_buffer_static.h"
 #include "storage/project_analyser.h"
 #include "storage/reference.h"
@@ -15,27 +14,9 @@
 namespace {
 
 using namespace r6600;
-using analyser_test::add;
-using analyser_test::make_root;
+using buffer_test::kT0;
 using buffer_test::wide;
-
-constexpr FILETIME kT0 = 133500000000000000;
-
-// root, machine, place and one overall-value measurement, saved into dir/"proj".
-struct Saved {
-    test::TempDir dir;
-    ProjectAnalyser p;
-    uint32_t measurement = 0;
-
-    Saved() {
-        std::filesystem::create_directories(dir / "proj");
-        p.AppendItem(make_root());
-        const uint32_t machine = add(p, 1, "machine");
-        const uint32_t place = add(p, machine, "place");
-        measurement = add(p, place, "m");
-    }
-    std::wstring folder() const { return wide(dir / "proj"); }
-};
+using Saved = buffer_test::MeasurementProject;
 
 TEST(DataBufferProject, ChangesReachTheProjectItem) {
     Saved s;

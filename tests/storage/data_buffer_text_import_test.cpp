@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,11 +26,6 @@ FILETIME at(int year, int month, int day, int hour, int minute, int second, int 
     uint64_t t = 0;
     EXPECT_TRUE(platform::calendar_to_filetime(year, month, day, hour, minute, second, ms, t));
     return t;
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 // A time-waveform buffer of n samples for item 7.
@@ -103,7 +97,7 @@ TEST(TextImportNumber, ReadsAsAClassicStreamExtraction) {
 
 // A folder written by python: a full file with more lines than samples and a short one.
 TEST(TextImport, EachFileBecomesOneStampedRecord) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!have_python())
         GTEST_SKIP() << "no python3";
     ProjectFolder folder;
     test::TempDir import;
@@ -120,12 +114,7 @@ with open(os.path.join(d, 'b.txt'), 'w', newline='') as f:
     f.write('t;value\r\n')
     f.write('0;4.5\r\n1;-1e-3\r\n')
 )";
-    write_file(import.path() / "make.py", script);
-    ASSERT_EQ(std::system((std::string(R6600_TEST_PYTHON) + " " +
-                           (import.path() / "make.py").string() + " " + import.path().string())
-                              .c_str()),
-              0);
-    fs::remove(import.path() / "make.py");
+    ASSERT_EQ(test::run_python(script, import.path()), "");
 
     DataBufferPtr buffer = time_buffer(5);
     buffer->Lock();
@@ -147,8 +136,8 @@ with open(os.path.join(d, 'b.txt'), 'w', newline='') as f:
 TEST(TextImport, ColumnsGoToTheArraysInOrder) {
     ProjectFolder folder;
     test::TempDir import;
-    write_file(import.path() / "orbit.txt",
-               "date:2022-01-02 03:04:05.006\nx;a;b;c;d\n0.0;1.5;abc\n0;1;2;3;4;5\n;;;;\n");
+    test::write_bytes(import.path() / "orbit.txt",
+                      "date:2022-01-02 03:04:05.006\nx;a;b;c;d\n0.0;1.5;abc\n0;1;2;3;4;5\n;;;;\n");
     r6600::DataCellTypeParam params = definition(r6600::DataTypeOrbit);
     *params.GetSampleCountPtr() = 4;
     DataBufferPtr buffer(params, 7);
@@ -174,7 +163,7 @@ TEST(TextImport, EntriesThatCannotBeReadGiveZeroRecords) {
     test::TempDir import;
     fs::create_directory(import.path() / "a_folder");
     ASSERT_EQ(::mkfifo((import.path() / "b_fifo").c_str(), 0600), 0);
-    write_file(import.path() / "c_impossible", "date:2021-02-30 05:06:07.089\n");
+    test::write_bytes(import.path() / "c_impossible", "date:2021-02-30 05:06:07.089\n");
     {
         // 50 MB without a line feed; its date lies far beyond the searched bytes.
         std::ofstream big(import.path() / "d_big", std::ios::binary);
@@ -202,9 +191,9 @@ TEST(TextImport, EntriesThatCannotBeReadGiveZeroRecords) {
 TEST(TextImport, EntriesGoInCodeUnitOrder) {
     ProjectFolder folder;
     test::TempDir import;
-    write_file(import.path() / "B", "date:2021-01-01 00:00:00.000\n");
-    write_file(import.path() / "a", "date:2021-01-02 00:00:00.000\n");
-    write_file(import.path() / "A", "date:2021-01-03 00:00:00.000\n");
+    test::write_bytes(import.path() / "B", "date:2021-01-01 00:00:00.000\n");
+    test::write_bytes(import.path() / "a", "date:2021-01-02 00:00:00.000\n");
+    test::write_bytes(import.path() / "A", "date:2021-01-03 00:00:00.000\n");
     DataBufferPtr buffer = time_buffer(2);
     buffer->Lock();
     buffer->ImportText(folder.WideRoot(), wide(import.path()));
@@ -220,8 +209,8 @@ TEST(TextImport, EntriesGoInCodeUnitOrder) {
 TEST(TextImport, NoDataFolderNoRecord) {
     test::TempDir project;
     test::TempDir import;
-    write_file(project.path() / "data", "a file where the folder belongs");
-    write_file(import.path() / "one.txt", "date:2021-01-01 00:00:00.000\nt;v\n0;1\n");
+    test::write_bytes(project.path() / "data", "a file where the folder belongs");
+    test::write_bytes(import.path() / "one.txt", "date:2021-01-01 00:00:00.000\nt;v\n0;1\n");
     DataBufferPtr buffer = time_buffer(2);
     buffer->Lock();
     buffer->ImportText(wide(project.path()), wide(import.path()));
@@ -249,7 +238,7 @@ TEST(TextImport, OctaveImportStaysInsideItsBlock) {
     std::string text = "date:2021-01-01 00:00:00.000\nf;L\n";
     for (int32_t i = 0; i < n + 10; ++i)
         text += std::to_string(i) + ";" + std::to_string(i + 1) + "\n";
-    write_file(import.path() / "octave.txt", text);
+    test::write_bytes(import.path() / "octave.txt", text);
 
     buffer->SetLength(n);
     for (int32_t k = 0; k < 3; ++k)

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "buffer_test_util.h"
@@ -17,7 +15,6 @@
 #include "storage/data_buffer_old.h"
 #include "storage/data_buffer_pas.h"
 #include "storage/display_unit_options.h"
-#include "storage/interval_trigger.h"
 #include "storage/le_bytes.h"
 
 namespace {
@@ -25,14 +22,9 @@ namespace {
 using namespace buffer_test;
 using r6600::DataBufferFresp;
 using r6600::DataBufferPtr;
-using r6600::FILETIME;
-
-constexpr FILETIME kT0 = 133500000000000000;
 
 DataBufferFresp& fresp(DataBufferPtr& buffer) {
-    auto* typed = dynamic_cast<DataBufferFresp*>(buffer.Get());
-    EXPECT_NE(typed, nullptr);
-    return *typed;
+    return as<DataBufferFresp>(buffer);
 }
 
 r6600::DataCellTypeParam fresp_definition(r6600::FrespResult result) {
@@ -43,8 +35,6 @@ r6600::DataCellTypeParam fresp_definition(r6600::FrespResult result) {
 
 // Fills Re = i, Im = -i, Coh = i / n for n lines and appends the record to the data file.
 void write_response(DataBufferPtr& buffer, const ProjectFolder& folder, int32_t n) {
-    r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
-    ASSERT_TRUE(buffer->CreateDataFile(folder.WideData()));
     DataBufferFresp& f = fresp(buffer);
     double* re = f.ResizeRe(static_cast<size_t>(n));
     double* im = f.ResizeIm(static_cast<size_t>(n));
@@ -54,21 +44,7 @@ void write_response(DataBufferPtr& buffer, const ProjectFolder& folder, int32_t 
         im[i] = -i;
         coh[i] = static_cast<double>(i) / n;
     }
-    r6600::DataRecordHeader h = header(1, kT0);
-    h.SetDataLength(n);
-    ASSERT_TRUE(buffer->AppendRecord(h, true, true));
-    buffer->CommitAndClose();
-}
-
-std::vector<uint8_t> file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    append_record(buffer, folder, array_header(n));
 }
 
 TEST(FrespBuffer, FactoryChoosesThePowerSpectrumByTheResultKind) {

@@ -19,16 +19,18 @@
 #include "storage/le_bytes.h"
 #include "storage/project_analyser.h"
 #include "storage/script_converter.h"
-#include "system/test_files.h"
+#include "support/test_support.h"
 
 namespace r6600 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::wide;
 
-std::wstring wide(const fs::path& path) {
-    const std::string s = path.string();
-    return std::wstring(s.begin(), s.end());
+// The empty folders "old" and "new" of a conversion in the directory.
+void make_old_and_new(const test::TempDir& dir) {
+    fs::create_directories(dir / "old");
+    fs::create_directories(dir / "new");
 }
 
 // Every file below a folder with its bytes, to see that a folder did not change.
@@ -179,7 +181,7 @@ print('exists', [os.path.exists(os.path.join(P, 'data', 'Data_%05d.bin' % id))
 class ScriptConversion : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(R6600_TEST_PYTHON))
+        if (!test::have_python())
             GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
         ASSERT_EQ(test::run_python(kMakeProject, dir.path()), "made");
     }
@@ -447,8 +449,7 @@ TEST(ScriptConverterSteps, SettingsOfTheOlderTypes) {
 
 TEST(ScriptConverterSteps, VariantRecordsCountTheirOwnSizeTowardProgress) {
     test::TempDir dir;
-    fs::create_directories(dir / "old");
-    fs::create_directories(dir / "new");
+    make_old_and_new(dir);
     std::string script(8, '\0');
     store_le<int32_t>(reinterpret_cast<uint8_t*>(script.data()), 3);
     store_le<int32_t>(reinterpret_cast<uint8_t*>(script.data()) + 4, 1);
@@ -480,8 +481,7 @@ TEST(ScriptConverterSteps, DefinitionLongerThanTheFileConvertsNothing) {
     ASSERT_TRUE(converter.ConvertItemRecord(record.data(), item));
 
     test::TempDir dir;
-    fs::create_directories(dir / "old");
-    fs::create_directories(dir / "new");
+    make_old_and_new(dir);
     test::write_bytes(dir / "old" / "Data_00009.bin", std::string(131 + 900, '\0'));
     EXPECT_TRUE(
         converter.ConvertDataFile(record.data(), item, wide(dir / "old"), wide(dir / "new")));
@@ -496,8 +496,7 @@ TEST(ScriptConverterSteps, LowSpeedWaveformReadsBackInTheSampleLayout) {
     ASSERT_TRUE(converter.ConvertItemRecord(record.data(), item));
 
     test::TempDir dir;
-    fs::create_directories(dir / "old");
-    fs::create_directories(dir / "new");
+    make_old_and_new(dir);
     std::string older(131 + 18, '\0');
     auto* bytes = reinterpret_cast<uint8_t*>(older.data());
     store_le<int32_t>(bytes, 9);

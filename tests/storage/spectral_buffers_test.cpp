@@ -6,8 +6,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -33,40 +31,10 @@ namespace {
 
 using namespace buffer_test;
 using r6600::DataBufferPtr;
-using r6600::FILETIME;
-
-constexpr FILETIME kT0 = 133500000000000000;
-
-template <typename T>
-T& as(DataBufferPtr& buffer) {
-    auto* typed = dynamic_cast<T*>(buffer.Get());
-    EXPECT_NE(typed, nullptr);
-    return *typed;
-}
-
-r6600::DataRecordHeader array_header(int32_t n) {
-    r6600::DataRecordHeader h = header(1, kT0);
-    h.SetDataLength(n);
-    return h;
-}
-
-std::vector<uint8_t> file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 // Writes the buffer's current payload as one record of n values into a fresh data file.
 void write_record(DataBufferPtr& buffer, const ProjectFolder& folder, int32_t n) {
-    r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
-    ASSERT_TRUE(buffer->CreateDataFile(folder.WideData()));
-    ASSERT_TRUE(buffer->AppendRecord(array_header(n), true, true));
-    buffer->CommitAndClose();
+    append_record(buffer, folder, array_header(n));
 }
 
 // The (single) record's payload offset in the file: the header, then the chunks that bytes
@@ -81,8 +49,7 @@ size_t payload_offset(const std::vector<uint8_t>& bytes) {
 }
 
 DataBufferPtr open_reader(r6600::DataType type, const ProjectFolder& folder) {
-    DataBufferPtr reader = buffer_of(type);
-    EXPECT_TRUE(reader->OpenDataFile(folder.WideData(), folder.WideRoot()));
+    DataBufferPtr reader = reopen(type, folder);
     EXPECT_EQ(reader->GetRecordCount(), 1);
     return reader;
 }
@@ -141,7 +108,7 @@ TEST(SpectrumBuffer, OptionalArraysAreKnownByThePayloadSize) {
 }
 
 TEST(SpectrumBuffer, PayloadDecodedByPython) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     ProjectFolder folder;
     DataBufferPtr buffer = buffer_of(r6600::DataTypeSpec);

@@ -28,14 +28,7 @@ using r6600::DataBufferPtr;
 using r6600::FILETIME;
 using r6600::is_invalid;
 
-constexpr FILETIME kT0 = 133500000000000000;
-constexpr FILETIME kStep = 600000000;
 constexpr double kNoValue = r6600::invalid_double();
-
-template <typename T>
-T& as(DataBufferPtr& ptr) {
-    return dynamic_cast<T&>(*ptr.Get());
-}
 
 TEST(Condition, ValueAndStateTests) {
     struct Case {

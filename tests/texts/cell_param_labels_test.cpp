@@ -18,13 +18,6 @@ namespace {
 
 using namespace r6600;
 
-DataCellTypeParam cell_of(int32_t type) {
-    DataCellTypeParam cell;
-    cell.type = static_cast<DataType>(type);
-    cell.LoadDefaultSettings();
-    return cell;
-}
-
 std::wstring label(int32_t id, const DataCellTypeParam& cell) {
     return cell_param_label_text(id, cell);
 }
@@ -59,11 +52,7 @@ TEST_F(CellParamLabels, LabelsThatDependOnTheCell) {
     EXPECT_EQ(label(14, cell_of(DataTypeDemodSpec)), L"Band fmin [Hz]");
 
     // The density wrapper answers for its inner type; its bands follow its interval.
-    DataCellTypeParam density;
-    density.type = DataTypeDensity;
-    density.innerType = DataTypeDemodTime;
-    density.LoadDefaultSettings();
-    density.LoadWrapperDefaults();
+    DataCellTypeParam density = wrapper_of(DataTypeDensity, DataTypeDemodTime);
     EXPECT_EQ(label(15, density), L"DEMOD fmax [Hz]");
     *density.GetDensityIntervalPtr() = DensityOctave;
     EXPECT_EQ(label(61, density), L"Bands per Octave");

@@ -13,13 +13,6 @@ namespace {
 
 using namespace r6600;
 
-DataCellTypeParam cell_of(int32_t type) {
-    DataCellTypeParam cell;
-    cell.type = static_cast<DataType>(type);
-    cell.LoadDefaultSettings();
-    return cell;
-}
-
 std::wstring value(int32_t id, const DataCellTypeParam& cell, bool show_zero = false) {
     return cell_param_value_text(id, cell, show_zero);
 }

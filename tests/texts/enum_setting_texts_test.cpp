@@ -177,20 +177,15 @@ TEST_F(EnumSettingTexts, LabelsAndWordsFollowTheLanguage) {
     globals().speedUnit = 14;  // RPM
     EXPECT_EQ(runup_speed_label(), L"Speed Change[RPM]");
 
-    std::wstring& speed = texts::TrigDlg().RunupSpeed;
-    std::wstring& harmonic = texts::GraphPropertiesDlg().CursorTypeHarm;
-    const std::wstring saved_speed = speed, saved_harmonic = harmonic;
     // A translation puts the unit where its placeholder stands.
-    speed = L"[%s] Drehzahl";
-    harmonic = L"Harmonische";
+    Translate(texts::TrigDlg().RunupSpeed, L"[%s] Drehzahl");
+    Translate(texts::GraphPropertiesDlg().CursorTypeHarm, L"Harmonische");
     EXPECT_EQ(runup_speed_label(), L"[RPM] Drehzahl");
     int32_t code = 1;
     EXPECT_EQ(cursor_type_text(&code), L"Harmonische");
     // A text whose conversions do not fit is shown as it stands instead of failing.
-    speed = L"Speed %d";
+    Translate(texts::TrigDlg().RunupSpeed, L"Speed %d");
     EXPECT_EQ(runup_speed_label(), L"Speed %d");
-    speed = saved_speed;
-    harmonic = saved_harmonic;
 }
 
 }  // namespace

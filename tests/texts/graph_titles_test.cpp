@@ -17,24 +17,6 @@ namespace {
 
 using namespace r6600;
 
-// A definition of the type with its default settings.
-DataCellTypeParam cell_of(int32_t type) {
-    DataCellTypeParam cell;
-    cell.type = static_cast<DataType>(type);
-    cell.LoadDefaultSettings();
-    return cell;
-}
-
-// A wrapper (34 or 35) around a definition of the inner type with its default settings.
-DataCellTypeParam wrapper_of(int32_t wrapper, int32_t inner) {
-    DataCellTypeParam cell;
-    cell.type = static_cast<DataType>(wrapper);
-    cell.innerType = static_cast<DataType>(inner);
-    cell.LoadDefaultSettings();
-    cell.LoadWrapperDefaults();
-    return cell;
-}
-
 // A time cell with band 10 to 1000 Hz and 4096 samples on the first input; the 1000 Hz band
 // runs at 4096 Hz unless a higher sampling-rate setting raises it.
 DataCellTypeParam time_cell() {
@@ -229,11 +211,9 @@ TEST_F(GraphTitles, ManualEntryLooksAtTheOuterTypeOnly) {
     EXPECT_EQ(graph_title_text(overall, true, true), L"Manual Entry");
 
     // The text follows the loaded language.
-    std::wstring& text = texts::MeasDlg().ManualEntry;
-    const std::wstring saved = text;
-    text = L"Handeingabe";
+    Translate(texts::MeasDlg().ManualEntry, L"Handeingabe");
     EXPECT_EQ(graph_title_text(overall, true, false), L"Handeingabe");
-    text = saved;
+    RestoreTexts();
 
     // A wrapper never takes that path: its inner title is built.
     DataCellTypeParam density = wrapper_of(DataTypeDensity, DataTypeWideband);
@@ -304,14 +284,11 @@ TEST_F(GraphTitles, CutNeverSplitsASurrogatePair) {
     EXPECT_EQ(cut_to_utf16_units(face, 1), L"");
 
     // In a title: a translated name beyond the basic plane at the cut.
-    std::wstring& text = texts::MeasDlg().ManualEntry;
-    const std::wstring saved = text;
-    text = a48 + face;
+    Translate(texts::MeasDlg().ManualEntry, a48 + face);
     DataCellTypeParam overall = cell_of(DataTypeWideband);
     overall.subtype = SubtypeManualEntry;
     EXPECT_EQ(graph_title_text(overall, true, true), a48);
     EXPECT_EQ(graph_title_text(overall, true, false), a48 + face);
-    text = saved;
 }
 
 TEST_F(GraphTitles, AbsentSettingsShowTheMissingText) {

@@ -122,15 +122,10 @@ TEST_F(MessageTexts, QuickTemplateNames) {
 }
 
 TEST_F(MessageTexts, MessagesFollowTheLanguage) {
-    std::wstring& greater = texts::Messages().MustBeGreater;
-    std::wstring& positions = texts::Messages().SensorPositionsError;
-    const std::wstring saved_greater = greater, saved_positions = positions;
-    greater = L"muss größer sein als";
-    positions = L"A = %d°, B = %d°";
+    Translate(texts::Messages().MustBeGreater, L"muss größer sein als");
+    Translate(texts::Messages().SensorPositionsError, L"A = %d°, B = %d°");
     EXPECT_EQ(must_be_greater_message(L"Drehzahl", L"", L"0"), L"Drehzahl: muss größer sein als 0");
     EXPECT_EQ(sensor_positions_message(10.5f, 20.0f), L"A = 10°, B = 20°");
-    greater = saved_greater;
-    positions = saved_positions;
 }
 
 }  // namespace

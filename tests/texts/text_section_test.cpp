@@ -4,7 +4,7 @@
 
 #include "core/local_text.h"
 #include "platform/utf16.h"
-#include "system/test_files.h"
+#include "support/test_support.h"
 #include "texts/language_line_reader.h"
 #include "texts/text_section.h"
 

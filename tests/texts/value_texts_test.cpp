@@ -14,7 +14,7 @@
 #include "params/meas_enums.h"
 #include "params/sensor_setup_block.h"
 #include "platform/utf16.h"
-#include "system/test_files.h"
+#include "support/test_support.h"
 #include "texts/balancing_value_texts.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
@@ -93,11 +93,9 @@ TEST_F(UnitLabels, ShortTextsAndLongNames) {
     const Unit badPrefix(2, 13);
     EXPECT_EQ(long_unit_name(&badPrefix), L"???meter");
     // The long names follow the loaded language; "^2" and "^3" become superscripts.
-    std::wstring& name = texts::Common().UnitNameTexts[7];
-    const std::wstring saved = name;
-    name = L"metre/s^2 (x^3)";
+    Translate(texts::Common().UnitNameTexts[7], L"metre/s^2 (x^3)");
     EXPECT_EQ(long_unit_name(&kUnitMPerS2), L"metre/s\u00B2 (x\u00B3)");
-    name = saved;
+    RestoreTexts();
 
     EXPECT_EQ(long_unit_name_with_symbol(kUnitMmPerS), L"milimeters per second [mm/s]");
     EXPECT_EQ(long_unit_name_with_symbol(digits), L" 1x");
