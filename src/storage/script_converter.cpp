@@ -263,11 +263,14 @@ bool read_older_header(Stream& stream, uint8_t (&older)[kOlderHeaderBytes]) {
 }
 
 // The new header of an older one: the fields taken over, the data and payload lengths; the
-// int32 at 127 stays 0 (a converted record) and no chunk flag is set.
-DataRecordHeader converted_header(const uint8_t* older, int32_t dataLength, int32_t payloadBytes,
-                                  bool qvmxTimeLayout) {
+// int32 at 127 stays 0 (a converted record) and no chunk flag is set. The item id is that of
+// the item whose file holds the record: today's reader refuses a record of another id and
+// everything behind it, so one damaged older header would cost the rest of the file.
+DataRecordHeader converted_header(const uint8_t* older, int32_t itemId, int32_t dataLength,
+                                  int32_t payloadBytes, bool qvmxTimeLayout) {
     DataRecordHeader header;
     older_header_to_header(older, header);
+    header.SetItemId(itemId);
     header.SetDataLength(dataLength);
     header.SetPayloadLength(payloadBytes);
     // A converted low-speed waveform is stored in the sample layout, which the reader takes
@@ -624,7 +627,8 @@ bool ScriptConverter::ConvertRecords(const uint8_t* older, const ProjectItem& it
         if (!buffer->ImportFromOld(*layout))
             continue;
 
-        DataRecordHeader header = converted_header(olderHeader, n, payloadBytes, qvmxTimeLayout);
+        DataRecordHeader header =
+            converted_header(olderHeader, item.id, n, payloadBytes, qvmxTimeLayout);
         record.clear();
         StreamMem memory;
         memory.AttachVector(&record);
@@ -652,7 +656,7 @@ bool ScriptConverter::ConvertSpeedRecords(const uint8_t*, const ProjectItem& ite
     uint8_t olderHeader[kOlderHeaderBytes];
     std::vector<uint8_t> record;
     while (read_older_header(olderStream, olderHeader)) {
-        DataRecordHeader header = converted_header(olderHeader, 1, 8, false);
+        DataRecordHeader header = converted_header(olderHeader, item.id, 1, 8, false);
         // The header keeps the older speed and its unit; the value is in the cell's unit.
         double speed = header.GetSpeed();
         if (cellUnit != nullptr) {

@@ -24,7 +24,8 @@
 //   source) | 229 int32 sub-type | 233 the unit's text, 20 narrow bytes.
 // Older data file "data/Data_%05d.bin": records of a 131-byte older header
 //   (storage/older_values.h) and the payload in the older layout of the cell's data type for
-//   the cell's data length; speed items have no payload.
+//   the cell's data length; speed items have no payload. A converted record carries the id of
+//   the item whose file holds it, whatever id its older header names.
 //
 // Results of Run: 0 on success and after a cancel (the work folder is removed, the project
 // stays as it was); 12 for an empty directory or a name that is not one plain component;
