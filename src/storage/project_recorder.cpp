@@ -1,7 +1,7 @@
 #include "storage/project_recorder.h"
 
+#include <climits>
 #include <cmath>
-#include <vector>
 
 #include "core/filesystem.h"
 #include "core/paths.h"
@@ -308,20 +308,29 @@ bool ProjectRecorder::HasData(std::wstring_view dir, std::wstring_view projectNa
 
 bool ProjectRecorder::HasLeadingFrameHeader() {
     const int64_t frameBytes = header_.format.GetFrameBytes();
-    if (!header_.format.HasPlausibleFrame() || frameBytes <= 0 || !data_.IsOpen())
+    if (!header_.format.HasPlausibleFrame() || frameBytes < kBoardHeaderBytes ||
+        frameBytes > INT32_MAX || !data_.IsOpen())
         return false;
     const int64_t position = data_.Tell();
     if (position < 0)
         return false;
-    std::vector<uint8_t> frame(static_cast<size_t>(frameBytes), 0);
+    // Only the frame's first and last 16 bytes decide, so only they are read (a frame may be
+    // many megabytes). They go side by side into a frame of two headers' length. Bytes that
+    // the file does not hold stay zero, as in a frame read up to the end of the file.
+    uint8_t ends[2 * kBoardHeaderBytes] = {};
     const Ret before = data_.lastError;
-    const bool read = data_.Read(frame.data(), static_cast<int32_t>(frameBytes));
-    const bool failed = !read && data_.lastError != Eof;
+    const auto read_at = [this](int64_t at, uint8_t* out) {
+        if (!data_.Seek(static_cast<uint64_t>(at)))
+            return false;
+        return data_.Read(out, static_cast<int32_t>(kBoardHeaderBytes)) || data_.lastError == Eof;
+    };
+    const bool read = read_at(position, ends) &&
+                      read_at(position + frameBytes - kBoardHeaderBytes, ends + kBoardHeaderBytes);
     data_.lastError = before;
     data_.Seek(static_cast<uint64_t>(position));
-    if (failed)
+    if (!read)
         return false;
-    return check_board_frame_header(frame.data(), frameBytes);
+    return check_board_frame_header(ends, sizeof ends);
 }
 
 Ret ProjectRecorder::WriteConstantTacho(double frequency, double& actual) {

@@ -105,8 +105,9 @@ class ProjectRecorder : public Project {
     int64_t GetPreviewSize() const;
     bool HasData() const { return GetDataSize() > 0; }
     static bool HasData(std::wstring_view dir, std::wstring_view projectName);
-    // Reads one frame at the data position (restored afterwards) and tests where its board
-    // header stands; false when the read fails with an error or the frame is not plausible.
+    // Tests where the board header stands in the frame at the data position (restored
+    // afterwards), reading only the frame's first and last 16 bytes; false when a read fails
+    // with an error or the frame is not plausible.
     bool HasLeadingFrameHeader();
 
     // Speed change: replaces the recorded tacho by pulses at a fixed frequency.
