@@ -27,37 +27,37 @@ class ParamEnum : public ParamTemplate<std::string> {
 };
 
 // "type": "none", "vorla", "iso10816", "user"; default "none".
-class ParamLimitsType : public ParamEnum {
+class ParamLimitsType final : public ParamEnum {
   public:
     ParamLimitsType() : ParamEnum(kType, kNone, {kNone, kVorla, kIso10816, kUser}) {}
 };
 
 // "mach_fnd": "rigid" (default) or "flexible".
-class ParamMachineFoundation : public ParamEnum {
+class ParamMachineFoundation final : public ParamEnum {
   public:
     ParamMachineFoundation() : ParamEnum(kMachFnd, kRigid, {kRigid, kFlexible}) {}
 };
 
 // "mach_grp": 1 (default) to 4.
-class ParamMachineGroup : public ParamTemplate<uint32_t> {
+class ParamMachineGroup final : public ParamTemplate<uint32_t> {
   public:
     ParamMachineGroup() : ParamTemplate(kMachGrp, 1, {1, 2, 3, 4}) {}
 };
 
 // "coef": the limits multiplier, typed in; default 1.
-class ParamVorlaLimitsCoef : public ParamTemplate<float> {
+class ParamVorlaLimitsCoef final : public ParamTemplate<float> {
   public:
     ParamVorlaLimitsCoef() : ParamTemplate(kCoef, 1.0f) { textEntry = true; }
 };
 
 // "lim_unit": the unit of the limit values; default the empty unit.
-class ParamLimUnit : public ParamTemplate<Unit> {
+class ParamLimUnit final : public ParamTemplate<Unit> {
   public:
     ParamLimUnit() : ParamTemplate(kLimUnit, kUnitEmpty) {}
 };
 
 // One element of "lim_vals" (inside ParamInArray); default 0.
-class ParamLimVal : public ParamTemplate<float> {
+class ParamLimVal final : public ParamTemplate<float> {
   public:
     ParamLimVal() : ParamTemplate(kLimVals, 0.0f) {}
 };
@@ -84,7 +84,7 @@ class ParamName : public ParamTemplate<std::string> {
 // offered ids are those of the alarms by ascending severity (an alarm whose severity does
 // not convert counts as 0; one without a convertible id is not offered); the default is
 // the first of them (0 when there is none). An id that two alarms share names the later.
-class ParamAlarm : public ParamTemplate<uint32_t> {
+class ParamAlarm final : public ParamTemplate<uint32_t> {
   public:
     explicit ParamAlarm(const Json::Value& alarms);
 
@@ -103,7 +103,7 @@ class ParamAlarm : public ParamTemplate<uint32_t> {
 
 // One element of an array member, described by the inner row. Key "<inner key> <n>" and
 // label "<inner label> <n>" with n = index + 1.
-class ParamInArray : public Param {
+class ParamInArray final : public Param {
   public:
     ParamInArray(std::shared_ptr<Param> inner, uint32_t index)
         : inner(std::move(inner)), index(index) {}
@@ -135,7 +135,7 @@ class ParamInArray : public Param {
 };
 
 // A row that only runs a command on a typed text.
-class ActionOnUserEntry : public Param {
+class ActionOnUserEntry final : public Param {
   public:
     using OnEntry = std::function<void(Json::Value& node, const std::wstring& text)>;
     ActionOnUserEntry(std::string key, OnEntry onEntry)
