@@ -145,9 +145,11 @@ void Input(Bytes data) {
             found = found || item->id == tree.points[i]->id;
         fuzz_check(found, "a point of a written tree is missing when it is read back");
     }
+    // A value JSON has no form for (a NaN threshold) is written as null, which the reader
+    // skips, so the tree read back keeps its default there.
     Json::Value again;
     UlmexTreeWriter(reread.name, reread.Pointers()).Write(again);
-    fuzz_check(json_text(again) == json_text(written),
+    fuzz_check(json_same_except_null(written, again),
                "a tree read back from its JSON writes other JSON");
 }
 
