@@ -7,7 +7,7 @@
 
 #include "core/meas_param_limits.h"
 #include "core/sampling_tables.h"
-#include "platform/dsp_vector.h"
+#include "platform/dsp/dsp_vector.h"
 
 namespace r6600 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dsp_vector.h"
+#include "platform/dsp/dsp_vector.h"
 
 #include <cmath>
 
