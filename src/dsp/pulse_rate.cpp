@@ -43,16 +43,6 @@ void PulseRateEstimator::Reset() {
     last_period = 0;
 }
 
-void PulseRateEstimator::LoseSync() {
-    synced = false;
-    last_period = 0;
-    samples_since_pulse = 0;
-    frequency_last = 0.0;
-    frequency = 0.0;
-    glitch_mark = 0;
-    glitch_count = 0;
-}
-
 bool PulseRateEstimator::Tick(bool pulse, bool& ready) {
     if (samples_since_pulse < kNoTimeout)
         ++samples_since_pulse;
@@ -69,8 +59,9 @@ bool PulseRateEstimator::Tick(bool pulse, bool& ready) {
         const int64_t distance = static_cast<int64_t>(samples_since_pulse) - glitch_mark;
         if (distance * glitch_factor < last_period) {
             glitch_mark = samples_since_pulse;
+            // Too many early pulses: the speed is lost as by a reset.
             if (++glitch_count >= glitch_limit)
-                LoseSync();
+                Reset();
             return false;
         }
         const double f = sample_rate / samples_since_pulse;

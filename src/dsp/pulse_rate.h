@@ -50,9 +50,6 @@ class PulseRateEstimator {
     int32_t glitch_count = 0;
     int32_t glitch_limit = 0;
     int32_t timeout = 0;  // samples without a pulse after which the speed is lost
-
-  private:
-    void LoseSync();
 };
 
 class EveryNthCounter {
