@@ -16,7 +16,7 @@
 //   c's sample as 3 bytes little-endian two's complement; then the tacho byte, bit i the
 //   tacho input at instant i.
 // Scaling: value = code x factor[c], factor[c] = channel factor x 1725 / 1048576 /
-// sensitivity (volts at the input, in the sensor's unit). A sample whose top byte is 0x7E
+// sensitivity (a value in the sensor's unit). A sample whose top byte is 0x7E
 // to 0x82 marks the channel overloaded for the block. DC: word x 0.7354736328125, the word
 // 32767 invalid.
 //
@@ -60,7 +60,7 @@ struct BoardBattery {
 struct BoardTemperature {
     uint16_t raw = 0;
     double value = -273.15;  // raw x 0.02 - 273.15 degrees Celsius; -273.15 = none yet
-    bool error = false;      // bit 15 set: a sensor error code (not a temperature)
+    bool error = false;      // bit 15 set (other than 0xE12C): a sensor error code
     bool noSensor = false;   // the code 0xE12C: no sensor fitted (not an error)
 };
 
