@@ -131,6 +131,11 @@ class InstrumentGlobals {
     r6600::BalancingSetup defaultBalancingSetup;
     bool saveIcpValues = false;
 
+    // The "save icp values" option: while it is set, a sensor-supply fault counts only for
+    // the block in which it occurs (no hold time), and the start conditions of readings
+    // test it.
+    bool GetStartConditionFlag() const { return saveIcpValues; }
+
     // With phase range 1 a negative angle gets +360, otherwise an angle above 180 gets
     // -360; one correction only (inputs are expected within -360 to 360).
     double NormalizePhase(double degrees) const;

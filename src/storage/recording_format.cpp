@@ -4,6 +4,7 @@
 
 #include "core/chunk.h"
 #include "core/static_defaults.h"
+#include "params/block_header.h"
 #include "params/record_chunks.h"
 
 namespace r6600 {
@@ -23,15 +24,6 @@ bool read_nested_field(ChunkReader& reader, Stream& stream, ReadFn read) {
     if (!inside)
         return true;
     return nested_read_result(stream, read());
-}
-
-bool board_header_at(const uint8_t* header) {
-    if (header[0] != 'K' || header[1] != 'T' || header[2] != '7')
-        return false;
-    uint8_t x = 0;
-    for (int i = 0; i < 15; ++i)
-        x ^= header[i];
-    return x == header[15];
 }
 
 }  // namespace
@@ -174,11 +166,9 @@ int64_t ticks_for_samples(int64_t samples, int32_t rate) {
 }
 
 bool check_board_frame_header(const uint8_t* frame, int64_t frameBytes) {
-    if (frame == nullptr || frameBytes < kBoardHeaderBytes)
+    if (frameBytes < 0)
         return false;
-    if (board_header_at(frame + frameBytes - kBoardHeaderBytes))
-        return false;
-    return board_header_at(frame);
+    return block_header_at_start_only(frame, static_cast<std::size_t>(frameBytes));
 }
 
 bool equal_int_arrays(const int32_t* a, const int32_t* b, int32_t count) {

@@ -1,0 +1,437 @@
+#include "engine/board/board_frame_decoder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "acquisition/instrument_globals.h"
+#include "engine/board/dc_value_holder.h"
+#include "engine/board/pulse_rate_object.h"
+#include "system/program_log.h"
+
+namespace {
+
+std::atomic<bool> g_board_reports_battery{false};
+
+constexpr int32_t kGlitchFactor = 8;
+constexpr int32_t kGlitchLimit = 10;
+constexpr int32_t kMaxCode = 0x7FFFFF;
+
+bool valid_channel(int32_t c) {
+    return c >= 0 && c < 4;
+}
+
+int32_t big_endian_word(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>((p[0] << 8) | p[1]));
+}
+
+uint16_t big_endian_code(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+void decode_temperature(const uint8_t* p, BoardTemperature& t) {
+    t.raw = big_endian_code(p);
+    t.value = t.raw * 0.02 - 273.15;
+    t.noSensor = t.raw == BoardFrameDecoder::kNoTemperatureSensor;
+    t.error = (t.raw & 0x8000) != 0 && !t.noSensor;
+}
+
+// Why the format cannot be decoded, or empty. Everything that sizes an allocation or indexes
+// an array is checked here, since the format may come from a damaged or crafted recording.
+std::wstring format_problem(const r6600::RecordingFormat& format) {
+    if (format.selection.sampleRate <= 0)
+        return fmt::sprintf(L"sampling rate %d", format.selection.sampleRate);
+    if (format.blockLength < 1 || format.blockLength > BoardFrameDecoder::kMaxBlockLength)
+        return fmt::sprintf(L"block length %d", format.blockLength);
+    if (format.frameHeaderBytes != BoardFrameDecoder::kHeaderBytes)
+        return fmt::sprintf(L"frame header of %d bytes", format.frameHeaderBytes);
+    std::array<bool, 4> seen{};
+    for (int32_t c : format.channelOrder) {
+        // Each channel exactly once: a repeated entry would read more samples per instant
+        // than the frame holds.
+        if (!valid_channel(c) || seen[static_cast<size_t>(c)])
+            return fmt::sprintf(L"channel order %d %d %d %d", format.channelOrder[0],
+                                format.channelOrder[1], format.channelOrder[2],
+                                format.channelOrder[3]);
+        seen[static_cast<size_t>(c)] = true;
+    }
+    if (format.tachoDelay < 0 || format.tachoDelay > BoardFrameDecoder::kMaxTachoDelay)
+        return fmt::sprintf(L"tacho delay %d", format.tachoDelay);
+    return {};
+}
+
+bool usable_sensitivity(float s) {
+    return std::isfinite(s) && s != 0.0f;
+}
+
+// Every-n-th counting needs a whole divider that is a count of pulses: 2 or more.
+bool whole_divider(double divider) {
+    return std::isfinite(divider) && divider == std::floor(divider) && divider >= 2.0 &&
+           divider <= static_cast<double>(std::numeric_limits<int32_t>::max());
+}
+
+// Step of a hold counter at the end of a block.
+void hold_step(uint8_t latched, int32_t hold, int32_t& counter, uint8_t& held) {
+    if (latched != 0) {
+        counter = hold;
+        held = 1;
+    } else if (counter > 0) {
+        --counter;
+        held = counter > 0 ? 1 : 0;
+    } else {
+        held = 0;
+    }
+}
+
+}  // namespace
+
+void set_board_reports_battery(bool on) {
+    g_board_reports_battery.store(on);
+}
+
+bool board_reports_battery() {
+    return g_board_reports_battery.load();
+}
+
+BoardFrameDecoder::BoardFrameDecoder() : format_(r6600::default_recording_format()) {
+    TakeGeometry(format_, false);
+}
+
+BoardFrameDecoder::~BoardFrameDecoder() = default;
+
+void BoardFrameDecoder::TakeGeometry(const r6600::RecordingFormat& format, bool headerFirst) {
+    const int64_t blockLength = format.blockLength;
+    enabledCount_ = 0;
+    for (int32_t c : format.channelOrder) {
+        if (format.IsAcEnabled(c))
+            enabledInOrder_[static_cast<size_t>(enabledCount_++)] = c;
+    }
+    groupBytes_ = 24 * static_cast<int64_t>(format.GetChannelCount()) + 1;
+    dataBytes_ = groupBytes_ * blockLength;
+    frameBytes_ = dataBytes_ + kHeaderBytes;
+    headerOffset_ = headerFirst ? 0 : dataBytes_;
+    dataOffset_ = headerFirst ? kHeaderBytes : 0;
+    for (size_t c = 0; c < 4; ++c) {
+        const float s = format.acSensors[c].sensitivity;
+        const double sensitivity = usable_sensitivity(s) ? s : 1.0;
+        channels_[c].factor = static_cast<double>(format.acFactors[c]) * kSampleScale / sensitivity;
+        channels_[c].icpOn = format.acSensors[c].icp;
+    }
+}
+
+void BoardFrameDecoder::Release() {
+    setUp_ = false;
+    for (Channel& ch : channels_)
+        std::vector<double>().swap(ch.samples);
+    std::vector<uint8_t>().swap(rawPulses_);
+    std::vector<uint8_t>().swap(processedPulses_);
+    std::vector<double>().swap(speeds_);
+    tachoDelay_.Free();
+    hasCounter_ = false;
+    samplesPerBlock_ = 0;
+    position_ = 0;
+}
+
+bool BoardFrameDecoder::Setup(const r6600::RecordingFormat& format, bool headerFirst,
+                              bool speedEstimate, bool tripleOutput) {
+    Release();
+    const std::wstring problem = format_problem(format);
+    if (!problem.empty()) {
+        ProgramLog().Log(0, L"BoardFrameDecoder::Setup: format refused (%s)", problem);
+        return false;
+    }
+    format_ = format;
+    speedEstimate_ = speedEstimate && !pulseRateObject_;
+
+    const int32_t rate = format_.selection.sampleRate;
+    const int32_t blockSamples = 8 * format_.blockLength;
+    multiplier_ = tripleOutput && rate == kTripleRate && blockSamples % 3 != 0 ? 3 : 1;
+    samplesPerBlock_ = blockSamples * multiplier_;
+
+    for (const std::shared_ptr<SignalAnalysis::SignalListener>& consumer : allConsumers_)
+        consumer->Setup(format_);
+
+    const size_t s = static_cast<size_t>(samplesPerBlock_);
+    rawPulses_.assign(s, 0);
+    processedPulses_.assign(s, 0);
+    speeds_.assign(s, 0.0);
+    const double divider = format_.tacho.pulsesPerRevolution;
+    hasCounter_ = speedEstimate_ && whole_divider(divider);
+    if (hasCounter_)
+        everyNth_.Init(static_cast<int32_t>(divider));
+
+    TakeGeometry(format_, headerFirst);
+    for (size_t c = 0; c < 4; ++c) {
+        Channel& ch = channels_[c];
+        ch.icpLatch = ch.overloadLatch = 0;
+        ch.icpHeld = ch.overloadHeld = ch.dcInvalidHeld = 0;
+        ch.icpCounter = ch.overloadCounter = ch.dcCounter = 0;
+        ch.samples.assign(s, 0.0);
+        ch.dcValue = 0.0;
+        ch.dcInvalid = 0;
+        if (!usable_sensitivity(format_.acSensors[c].sensitivity))
+            ProgramLog().Log(0, L"BoardFrameDecoder::Setup: channel %d sensitivity %g, 1.0 used",
+                             static_cast<int>(c), format_.acSensors[c].sensitivity);
+    }
+
+    tachoDelay_.Init(format_.tachoDelay);
+    estimator_.Init(rate, divider, format_.tacho.minimumSpeed, kGlitchFactor, kGlitchLimit);
+    decodedTime_ = 0.0;
+    frameDuration_ = static_cast<double>(blockSamples) / rate;
+    position_ = samplesPerBlock_;
+    setUp_ = true;
+    return true;
+}
+
+void BoardFrameDecoder::Reset() {
+    decodedTime_ = 0.0;
+    tachoDelay_.Clear();
+    estimator_.Reset();
+    position_ = samplesPerBlock_;
+}
+
+bool BoardFrameDecoder::DecodeFrame(std::span<const uint8_t> frame) {
+    if (!setUp_ || static_cast<int64_t>(frame.size()) < frameBytes_)
+        return false;
+    decodedTime_ += frameDuration_;
+    const uint8_t* header = frame.data() + headerOffset_;
+
+    const bool newBlock = position_ >= samplesPerBlock_;
+    if (newBlock)
+        position_ = 0;
+    const uint8_t icpBits = header[6];
+    for (size_t c = 0; c < 4; ++c) {
+        Channel& ch = channels_[c];
+        const uint8_t fault = ch.icpOn && (icpBits & (0x80u >> c)) != 0 ? 1 : 0;
+        if (newBlock) {
+            ch.icpLatch = fault;
+            ch.overloadLatch = 0;
+        } else {
+            ch.icpLatch |= fault;
+        }
+    }
+
+    DecodeStatusWords(header);
+    DecodeData(frame.data() + dataOffset_);
+    if (position_ >= samplesPerBlock_)
+        FinishBlock();
+    return true;
+}
+
+void BoardFrameDecoder::DecodeStatusWords(const uint8_t* header) {
+    const uint8_t* words = header + 7;
+    if (board_reports_battery() && (header[3] & 1) != 0) {
+        // The words carry the battery and the temperatures: no DC values on this frame.
+        battery_.raw = big_endian_code(words);
+        battery_.voltage = battery_.raw * 8.55 / 65536.0;
+        battery_.status = 0;
+        decode_temperature(words + 2, temperatures_[0]);
+        decode_temperature(words + 4, temperatures_[1]);
+        return;
+    }
+    for (size_t c = 0; c < 4; ++c) {
+        Channel& ch = channels_[c];
+        if (ch.dcSource) {
+            const float v = ch.dcSource->Get();
+            ch.dcValue = v;
+            ch.dcInvalid = v < DcValueHolder::kInvalid ? 0 : 1;  // NaN counts as invalid
+        } else {
+            const int32_t word = big_endian_word(words + 2 * c);
+            ch.dcValue = word * kDcScale;
+            ch.dcInvalid = word == kDcInvalidWord ? 1 : 0;
+        }
+    }
+    for (const Consumer<SignalAnalysis::DcSignalListener>& consumer : dcConsumers_)
+        consumer.listener->OnData(channels_[static_cast<size_t>(consumer.channel)].dcValue);
+}
+
+void BoardFrameDecoder::DecodeData(const uint8_t* data) {
+    // One pass over the data part, straight into the block arrays.
+    std::array<double*, 4> out{};
+    std::array<double, 4> factor{};
+    std::array<uint8_t*, 4> overload{};
+    for (int32_t k = 0; k < enabledCount_; ++k) {
+        Channel& ch = channels_[static_cast<size_t>(enabledInOrder_[static_cast<size_t>(k)])];
+        out[static_cast<size_t>(k)] = ch.samples.data();
+        factor[static_cast<size_t>(k)] = ch.factor;
+        overload[static_cast<size_t>(k)] = &ch.overloadLatch;
+    }
+    uint8_t* raw = rawPulses_.data();
+    uint8_t* processed = processedPulses_.data();
+    double* speeds = speeds_.data();
+    int32_t pos = position_;
+    const uint8_t* p = data;
+    for (int32_t g = 0; g < format_.blockLength; ++g) {
+        const uint8_t tacho = p[groupBytes_ - 1];
+        for (int32_t i = 0; i < 8; ++i) {
+            for (int32_t k = 0; k < enabledCount_; ++k) {
+                const size_t kk = static_cast<size_t>(k);
+                const int32_t code =
+                    static_cast<int32_t>((static_cast<uint32_t>(p[0]) | (p[1] << 8) |
+                                          (p[2] << 16)) ^ 0x800000u) -
+                    0x800000;
+                out[kk][pos] = code * factor[kk];
+                // Top bytes 0x7E to 0x82: the converter is at its limit.
+                if (static_cast<uint8_t>(p[2] - 0x7E) <= 4)
+                    *overload[kk] = 1;
+                p += 3;
+            }
+            const uint8_t pulse = tachoDelay_.Push(static_cast<uint8_t>((tacho >> i) & 1));
+            raw[pos] = pulse;
+            uint8_t passed = pulse;
+            if (speedEstimate_) {
+                bool ready = false;
+                estimator_.Tick(pulse != 0, ready);
+                passed = ready ? 1 : 0;
+                speeds[pos] = estimator_.Speed();
+            }
+            if (hasCounter_)
+                passed = everyNth_.Tick(passed);
+            processed[pos] = passed;
+            ++pos;
+        }
+        ++p;  // the tacho byte
+    }
+    position_ = pos;
+}
+
+void BoardFrameDecoder::FinishBlock() {
+    const int32_t s = samplesPerBlock_;
+    for (const Consumer<SignalAnalysis::AcSignalListener>& consumer : acConsumers_)
+        consumer.listener->OnData(channels_[static_cast<size_t>(consumer.channel)].samples.data(),
+                                  s);
+    for (const Consumer<SignalAnalysis::TachoSignalListener>& consumer : tachoConsumers_)
+        consumer.listener->OnData(speeds_.data(), processedPulses_.data(), s);
+    if (pulseRateObject_)
+        pulseRateObject_->Process(1, speeds_.data(), processedPulses_.data(), s, speedState_);
+    else
+        speedState_ = estimator_.changed ? 1 : 0;
+    for (Channel& ch : channels_) {
+        hold_step(ch.icpLatch, icpHold_, ch.icpCounter, ch.icpHeld);
+        hold_step(ch.overloadLatch, hold_, ch.overloadCounter, ch.overloadHeld);
+        hold_step(ch.dcInvalid, hold_, ch.dcCounter, ch.dcInvalidHeld);
+    }
+}
+
+int32_t BoardFrameDecoder::CheckHeader(std::span<const uint8_t> frame) const {
+    if (static_cast<int64_t>(frame.size()) < headerOffset_ + kHeaderBytes)
+        return 1;
+    return CheckHeaderAt(r6600::BlockHeader(frame.data() + headerOffset_, kHeaderBytes));
+}
+
+int32_t BoardFrameDecoder::CheckHeaderAt(r6600::BlockHeader header) {
+    return r6600::block_header_kind(header);
+}
+
+bool BoardFrameDecoder::IsHeaderFirst(const uint8_t* frame, std::size_t frameBytes) {
+    return r6600::block_header_at_start_only(frame, frameBytes);
+}
+
+bool BoardFrameDecoder::AddAcConsumer(std::shared_ptr<SignalAnalysis::AcSignalListener> consumer,
+                                      int32_t channel) {
+    if (!consumer || !valid_channel(channel))
+        return false;
+    allConsumers_.push_back(consumer);
+    acConsumers_.push_back({std::move(consumer), channel});
+    return true;
+}
+
+bool BoardFrameDecoder::AddDcConsumer(std::shared_ptr<SignalAnalysis::DcSignalListener> consumer,
+                                      int32_t channel) {
+    if (!consumer || !valid_channel(channel))
+        return false;
+    allConsumers_.push_back(consumer);
+    dcConsumers_.push_back({std::move(consumer), channel});
+    return true;
+}
+
+bool BoardFrameDecoder::AddTachoConsumer(
+    std::shared_ptr<SignalAnalysis::TachoSignalListener> consumer, int32_t channel) {
+    if (!consumer || !valid_channel(channel))
+        return false;
+    allConsumers_.push_back(consumer);
+    tachoConsumers_.push_back({std::move(consumer), channel});
+    return true;
+}
+
+void BoardFrameDecoder::NotifyConsumersStop() {
+    for (const std::shared_ptr<SignalAnalysis::SignalListener>& consumer : allConsumers_)
+        consumer->Reset();
+}
+
+bool BoardFrameDecoder::NeedsChannel(int32_t n) const {
+    return std::any_of(acConsumers_.begin(), acConsumers_.end(),
+                       [n](const auto& consumer) { return consumer.channel == n; });
+}
+
+void BoardFrameDecoder::SetDcSource(int32_t channel, std::shared_ptr<DcValueHolder> source) {
+    if (valid_channel(channel))
+        channels_[static_cast<size_t>(channel)].dcSource = std::move(source);
+}
+
+void BoardFrameDecoder::SetPulseRateObject(std::shared_ptr<PulseRateObject> object) {
+    pulseRateObject_ = std::move(object);
+}
+
+void BoardFrameDecoder::SetHoldCounts(int32_t n) {
+    icpHold_ = instrument_globals().GetStartConditionFlag() ? 0 : n;
+    hold_ = n;
+}
+
+std::array<uint8_t, 3> BoardFrameDecoder::EncodeSample(int32_t channel, double value) const {
+    if (!valid_channel(channel))
+        return {0, 0, 0};
+    double q = std::trunc(value / channels_[static_cast<size_t>(channel)].factor);
+    if (std::isnan(q))
+        q = 0.0;
+    const int32_t code = static_cast<int32_t>(std::clamp(q, -double{kMaxCode}, double{kMaxCode}));
+    const uint32_t bits = static_cast<uint32_t>(code);
+    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+            static_cast<uint8_t>(bits >> 16)};
+}
+
+double BoardFrameDecoder::GetFactor(int32_t c) const {
+    return valid_channel(c) ? channels_[static_cast<size_t>(c)].factor : 0.0;
+}
+
+const double* BoardFrameDecoder::GetChannelSamples(int32_t c) const {
+    return valid_channel(c) ? channels_[static_cast<size_t>(c)].samples.data() : nullptr;
+}
+
+double* BoardFrameDecoder::GetChannelSamples(int32_t c) {
+    return valid_channel(c) ? channels_[static_cast<size_t>(c)].samples.data() : nullptr;
+}
+
+double BoardFrameDecoder::GetDcValue(int32_t c) const {
+    return valid_channel(c) ? channels_[static_cast<size_t>(c)].dcValue : 0.0;
+}
+
+bool BoardFrameDecoder::IsDcInvalid(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].dcInvalid != 0;
+}
+
+bool BoardFrameDecoder::GetIcpFaultLatch(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].icpLatch != 0;
+}
+
+bool BoardFrameDecoder::GetOverloadLatch(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].overloadLatch != 0;
+}
+
+bool BoardFrameDecoder::IsIcpFaultHeld(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].icpHeld != 0;
+}
+
+bool BoardFrameDecoder::IsOverloadHeld(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].overloadHeld != 0;
+}
+
+bool BoardFrameDecoder::IsDcInvalidHeld(int32_t c) const {
+    return valid_channel(c) && channels_[static_cast<size_t>(c)].dcInvalidHeld != 0;
+}
+
+const BoardTemperature& BoardFrameDecoder::Temperature(int32_t n) const {
+    return temperatures_[n == 1 ? 1 : 0];
+}
