@@ -38,6 +38,32 @@ FT_STATUS settings_status(int result, int unavailable) {
 
 int64_t now_ms() { return platform::clock().monotonic_ms(); }
 
+// The loop of FT_Read and FT_Write: `step(done, n)` moves up to n more bytes (a libftdi1
+// data call) until all count bytes have moved, a call fails, or limit_ms have passed since
+// the start; a call that moved nothing is followed by a pause. *moved gets what moved, also
+// on a failure.
+template <typename Step>
+FT_STATUS move_bytes(DWORD count, int64_t limit_ms, DWORD* moved, Step step) {
+    const int64_t start = now_ms();
+    DWORD done = 0;
+    FT_STATUS status = FT_OK;
+    while (done < count) {
+        const int result = step(done, int(std::min<DWORD>(count - done, INT_MAX)));
+        if (result < 0 && result != kUsbErrorTimeout) {
+            status = data_failure(result);
+            break;
+        }
+        if (result > 0)
+            done += static_cast<DWORD>(result);
+        if (done == count || now_ms() - start >= limit_ms)
+            break;
+        if (result <= 0)
+            platform::clock().sleep_ms(D2xxAdapter::kPollIntervalMs);
+    }
+    *moved = done;
+    return status;
+}
+
 }  // namespace
 
 D2xxAdapter::D2xxAdapter(std::shared_ptr<FtdiBus> bus) : bus_(std::move(bus)) {}
@@ -252,24 +278,8 @@ FT_STATUS D2xxAdapter::Read(FT_HANDLE handle, void* buffer, DWORD count, DWORD* 
     if (open == nullptr)
         return FT_INVALID_HANDLE;
     auto* bytes = static_cast<uint8_t*>(buffer);
-    const int64_t start = now_ms();
-    const int64_t limit = open->read_timeout_ms;
-    DWORD got = 0;
-    while (got < count) {
-        const int result = open->port->ReadData(bytes + got, int(std::min<DWORD>(count - got, INT_MAX)));
-        if (result < 0 && result != kUsbErrorTimeout) {
-            *returned = got;
-            return data_failure(result);
-        }
-        if (result > 0)
-            got += static_cast<DWORD>(result);
-        if (got == count || now_ms() - start >= limit)
-            break;
-        if (result <= 0)
-            platform::clock().sleep_ms(kPollIntervalMs);
-    }
-    *returned = got;
-    return FT_OK;
+    return move_bytes(count, open->read_timeout_ms, returned,
+                      [&](DWORD done, int n) { return open->port->ReadData(bytes + done, n); });
 }
 
 FT_STATUS D2xxAdapter::Write(FT_HANDLE handle, void* buffer, DWORD count, DWORD* written) {
@@ -280,24 +290,8 @@ FT_STATUS D2xxAdapter::Write(FT_HANDLE handle, void* buffer, DWORD count, DWORD*
     if (open == nullptr)
         return FT_INVALID_HANDLE;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    const int64_t start = now_ms();
-    const int64_t limit = open->write_timeout_ms;
-    DWORD sent = 0;
-    while (sent < count) {
-        const int result = open->port->WriteData(bytes + sent, int(std::min<DWORD>(count - sent, INT_MAX)));
-        if (result < 0 && result != kUsbErrorTimeout) {
-            *written = sent;
-            return data_failure(result);
-        }
-        if (result > 0)
-            sent += static_cast<DWORD>(result);
-        if (sent == count || now_ms() - start >= limit)
-            break;
-        if (result <= 0)
-            platform::clock().sleep_ms(kPollIntervalMs);
-    }
-    *written = sent;
-    return FT_OK;
+    return move_bytes(count, open->write_timeout_ms, written,
+                      [&](DWORD done, int n) { return open->port->WriteData(bytes + done, n); });
 }
 
 FT_STATUS D2xxAdapter::ResetDevice(FT_HANDLE handle) {
