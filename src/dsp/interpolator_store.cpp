@@ -1,0 +1,42 @@
+#include "dsp/interpolator_store.h"
+
+#include "params/standard_ranges.h"
+
+void InterpolatorStore::Setup(const FilterStageInfo* source) {
+    Clear();
+    source_ = source;
+}
+
+bool InterpolatorStore::GetChain(int32_t rate, const FilterStageInfo*& out) {
+    if (source_ == nullptr)
+        return false;
+    std::vector<int32_t> factors;  // 3s, then 2s: applied the other way round
+    if (!r6600::decimation_factors(rate, source_->SelectedRate(), factors))
+        return false;
+    const FilterStageInfo* stage = source_;
+    for (auto it = factors.rbegin(); it != factors.rend(); ++it) {
+        stage = GetOrAdd(*stage, *it);
+        if (stage == nullptr)
+            return false;
+    }
+    out = stage;
+    return true;
+}
+
+FirStage* InterpolatorStore::GetOrAdd(const FilterStageInfo& source, int32_t factor) {
+    for (const auto& interpolator : interpolators_)
+        if (interpolator->Source() == &source && interpolator->Factor() == factor)
+            return &interpolator->Output();
+    auto interpolator = std::make_shared<FilterInterpolator>(form_);
+    if (!interpolator->Setup(source, factor))
+        return nullptr;
+    interpolators_.push_back(interpolator);
+    return &interpolators_.back()->Output();
+}
+
+bool InterpolatorStore::ProcessAll() {
+    bool ok = true;
+    for (const auto& interpolator : interpolators_)
+        ok = interpolator->Process() && ok;
+    return ok;
+}
