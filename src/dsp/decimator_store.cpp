@@ -1,5 +1,6 @@
 #include "dsp/decimator_store.h"
 
+#include "dsp/rate_stage_list.h"
 #include "params/standard_ranges.h"
 
 void DecimatorStore::Setup(const FilterStageInfo* root) {
@@ -24,19 +25,9 @@ bool DecimatorStore::GetChain(int32_t rate, const FilterStageInfo*& out) {
 }
 
 DecimationStage* DecimatorStore::GetOrAdd(const FilterStageInfo& source, int32_t factor) {
-    for (const auto& decimator : decimators_)
-        if (decimator->Source() == &source && decimator->Factor() == factor)
-            return &decimator->Output();
-    auto decimator = std::make_shared<FilterDecimator>(form_);
-    if (!decimator->Setup(source, factor))
-        return nullptr;
-    decimators_.push_back(decimator);
-    return &decimators_.back()->Output();
+    return get_or_add_rate_stage(decimators_, source, factor, form_);
 }
 
 bool DecimatorStore::ProcessAll() {
-    bool ok = true;
-    for (const auto& decimator : decimators_)
-        ok = decimator->Process() && ok;
-    return ok;
+    return process_rate_stages(decimators_);
 }

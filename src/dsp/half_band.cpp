@@ -1,4 +1,5 @@
-// The two half-band cascades share their stage building.
+// The two half-band cascades and the stages they share.
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -6,25 +7,33 @@
 #include "dsp/decimation_fir_tables.h"
 #include "dsp/half_band_decimator.h"
 #include "dsp/half_band_interpolator.h"
+#include "dsp/half_band_stages.h"
 #include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/multirate.h"
 
-namespace {
-
-bool build_stages(int32_t stages, std::vector<FirState>& filters) {
+void HalfBandStages::Free() {
     filters.clear();
+    work = std::vector<double>();
+    count = 0;
+}
+
+bool HalfBandStages::Init(int32_t stages) {
+    Free();
     if (stages < 0)
         return false;
     const auto taps = decimation_fir_taps(2);
     filters.resize(static_cast<std::size_t>(stages));
-    for (FirState& filter : filters)
-        if (!filter.Init(taps.data(), static_cast<int32_t>(taps.size())))
+    for (FirState& filter : filters) {
+        if (!filter.Init(taps.data(), static_cast<int32_t>(taps.size()))) {
+            filters.clear();
             return false;
+        }
+    }
+    count = stages;
     return true;
 }
 
-// Grows the work array to at least n values; false (and no work array) when memory runs out.
-bool grow(std::vector<double>& work, int32_t n) {
+bool HalfBandStages::GrowWork(int32_t n) {
     if (n <= 0 || work.size() >= static_cast<std::size_t>(n))
         return true;
     try {
@@ -34,24 +43,6 @@ bool grow(std::vector<double>& work, int32_t n) {
         work = std::vector<double>();
         return false;
     }
-}
-
-}  // namespace
-
-void HalfBandDecimator::Free() {
-    filters_.clear();
-    work_ = std::vector<double>();
-    stages_ = 0;
-}
-
-bool HalfBandDecimator::Init(int32_t stages) {
-    Free();
-    if (!build_stages(stages, filters_)) {
-        filters_.clear();
-        return false;
-    }
-    stages_ = stages;
-    return true;
 }
 
 bool HalfBandDecimator::divisible_by_powers_of_two(int32_t n, int32_t k, int32_t& m) {
@@ -70,36 +61,20 @@ bool HalfBandDecimator::Decimate(const double* src, int32_t n, double* dst, int3
     if (n < 0)
         return false;
     platform::copy_values(src, dst, static_cast<std::size_t>(n));
-    if (!grow(work_, n))
+    if (!stages_.GrowWork(n))
         return false;
-    for (FirState& filter : filters_) {
+    for (FirState& filter : stages_.filters) {
         if (n % 2 != 0)
             return false;
-        filter.Filter(dst, work_.data(), n);
+        filter.Filter(dst, stages_.work.data(), n);
         size_t phase = 0, written = 0;
-        if (!platform::down_sample(work_.data(), static_cast<size_t>(n), dst,
+        if (!platform::down_sample(stages_.work.data(), static_cast<size_t>(n), dst,
                                    static_cast<size_t>(n), 2, phase, written) ||
             phase != 0)
             return false;
         n = static_cast<int32_t>(written);
     }
     return n == expected;
-}
-
-void HalfBandInterpolator::Free() {
-    filters_.clear();
-    work_ = std::vector<double>();
-    stages_ = 0;
-}
-
-bool HalfBandInterpolator::Init(int32_t stages) {
-    Free();
-    if (!build_stages(stages, filters_)) {
-        filters_.clear();
-        return false;
-    }
-    stages_ = stages;
-    return true;
 }
 
 bool HalfBandInterpolator::multiply_by_powers_of_two(int32_t n, int32_t k, int32_t& m) {
@@ -120,15 +95,15 @@ bool HalfBandInterpolator::Interpolate(const double* src, int32_t n, double* dst
     if (n < 0 || n > capacity)
         return false;
     platform::copy_values(src, dst, static_cast<std::size_t>(n));
-    if (!grow(work_, capacity))
+    if (!stages_.GrowWork(capacity))
         return false;
-    for (FirState& filter : filters_) {
+    for (FirState& filter : stages_.filters) {
         if (static_cast<int64_t>(n) * 2 > capacity)
             return false;
-        if (!platform::up_sample(dst, static_cast<size_t>(n), work_.data(), work_.size(), 2, 0))
+        if (!platform::up_sample(dst, static_cast<size_t>(n), stages_.work.data(), stages_.work.size(), 2, 0))
             return false;
         n *= 2;
-        filter.Filter(work_.data(), dst, n);
+        filter.Filter(stages_.work.data(), dst, n);
         platform::multiply_constant(dst, 2.0, dst, static_cast<std::size_t>(n));
     }
     return n == capacity;

@@ -5,19 +5,18 @@
 // Init allocates, and Decimate grows its work array when a longer block comes.
 
 #include <cstdint>
-#include <vector>
 
-#include "dsp/filter_states.h"
+#include "dsp/half_band_stages.h"
 
 class HalfBandDecimator {
   public:
     // All fields back to nothing: no stages, no work array.
     void Reset() { Free(); }
-    void Free();
+    void Free() { stages_.Free(); }
     // Frees the old stages and builds `stages` new ones (zero history). False for a
     // negative count.
-    bool Init(int32_t stages);
-    int32_t Stages() const { return stages_; }
+    bool Init(int32_t stages) { return stages_.Init(stages); }
+    int32_t Stages() const { return stages_.count; }
 
     // m = n / 2^k when n halves k times without an odd value on the way; false otherwise,
     // and for k < 0 or n < 1.
@@ -28,7 +27,5 @@ class HalfBandDecimator {
     bool Decimate(const double* src, int32_t n, double* dst, int32_t expected);
 
   private:
-    int32_t stages_ = 0;
-    std::vector<double> work_;
-    std::vector<FirState> filters_;
+    HalfBandStages stages_;
 };

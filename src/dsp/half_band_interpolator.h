@@ -6,19 +6,18 @@
 // Interpolate grows its work array when a larger capacity comes.
 
 #include <cstdint>
-#include <vector>
 
-#include "dsp/filter_states.h"
+#include "dsp/half_band_stages.h"
 
 class HalfBandInterpolator {
   public:
     // All fields back to nothing: no stages, no work array.
     void Reset() { Free(); }
-    void Free();
+    void Free() { stages_.Free(); }
     // Frees the old stages and builds `stages` new ones (zero history). False for a
     // negative count.
-    bool Init(int32_t stages);
-    int32_t Stages() const { return stages_; }
+    bool Init(int32_t stages) { return stages_.Init(stages); }
+    int32_t Stages() const { return stages_.count; }
 
     // m = n x 2^k; false for k < 0, n < 1 or an m beyond int.
     static bool multiply_by_powers_of_two(int32_t n, int32_t k, int32_t& m);
@@ -28,7 +27,5 @@ class HalfBandInterpolator {
     bool Interpolate(const double* src, int32_t n, double* dst, int32_t capacity);
 
   private:
-    int32_t stages_ = 0;
-    std::vector<double> work_;
-    std::vector<FirState> filters_;
+    HalfBandStages stages_;
 };

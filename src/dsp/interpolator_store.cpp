@@ -1,5 +1,6 @@
 #include "dsp/interpolator_store.h"
 
+#include "dsp/rate_stage_list.h"
 #include "params/standard_ranges.h"
 
 void InterpolatorStore::Setup(const FilterStageInfo* source) {
@@ -24,19 +25,9 @@ bool InterpolatorStore::GetChain(int32_t rate, const FilterStageInfo*& out) {
 }
 
 FirStage* InterpolatorStore::GetOrAdd(const FilterStageInfo& source, int32_t factor) {
-    for (const auto& interpolator : interpolators_)
-        if (interpolator->Source() == &source && interpolator->Factor() == factor)
-            return &interpolator->Output();
-    auto interpolator = std::make_shared<FilterInterpolator>(form_);
-    if (!interpolator->Setup(source, factor))
-        return nullptr;
-    interpolators_.push_back(interpolator);
-    return &interpolators_.back()->Output();
+    return get_or_add_rate_stage(interpolators_, source, factor, form_);
 }
 
 bool InterpolatorStore::ProcessAll() {
-    bool ok = true;
-    for (const auto& interpolator : interpolators_)
-        ok = interpolator->Process() && ok;
-    return ok;
+    return process_rate_stages(interpolators_);
 }

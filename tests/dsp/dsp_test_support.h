@@ -5,23 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/test_signals.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 
 namespace test {
-
-inline std::vector<double> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> dist(0.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(gen);
-    return x;
-}
 
 // The committed filter data of the source tree.
 inline fs::path data_dir() {

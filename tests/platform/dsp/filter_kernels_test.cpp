@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "platform/dsp/biquad_filter.h"
@@ -10,17 +9,11 @@
 #include "platform/dsp/fir_filter.h"
 #include "platform/dsp/interpolating_fir.h"
 #include "platform/dsp/multirate.h"
+#include "support/test_signals.h"
 
 namespace {
 
-std::vector<double> noise(size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> dist(0.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(gen);
-    return x;
-}
+using test::noise;
 
 // Block sizes that cross the kernels' internal chunks at odd places; they repeat until the
 // stream ends.
