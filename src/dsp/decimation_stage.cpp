@@ -22,8 +22,7 @@ bool DecimationStage::Setup(const FilterStageInfo& input, int32_t factor) {
     buffer_.assign(static_cast<std::size_t>(length), 0.0);
     samples = buffer_.data();
 
-    int32_t& selected_rate = envelope ? env_rate : rate;
-    selected_rate /= factor;
+    SelectedRate() /= factor;
     if (divide_up)
         up /= factor;
     else

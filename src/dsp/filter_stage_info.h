@@ -39,6 +39,14 @@ struct FilterStageInfo {
     double* samples = nullptr;  // the output block
     int32_t length = 0;         // samples per block
 
+    // The fields of the part this stage works on: the env_ fields after an envelope stage,
+    // else rate, f1, f2 and integration.
+    int32_t& SelectedRate() { return envelope ? env_rate : rate; }
+    int32_t SelectedRate() const { return envelope ? env_rate : rate; }
+    float& LowerCorner() { return envelope ? env_f1 : f1; }
+    float& UpperCorner() { return envelope ? env_f2 : f2; }
+    int32_t& SelectedIntegration() { return envelope ? env_integration : integration; }
+
     // Every field but source, samples and length to its default.
     void Reset();
     // Copies every field except samples and length from the other stage and records it as

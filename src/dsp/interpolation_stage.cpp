@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/dsp/dsp_vector.h"
+#include "platform/dsp/multirate.h"
+
 namespace {
 
 bool fits_32(int64_t value) {
@@ -16,7 +19,7 @@ bool InterpolationStage::Setup(const FilterStageInfo& input, int32_t factor) {
     if (factor < 1)
         return false;
     const int64_t new_length = input.length > 0 ? static_cast<int64_t>(input.length) * factor : 0;
-    const int32_t input_rate = input.envelope ? input.env_rate : input.rate;
+    const int32_t input_rate = input.SelectedRate();
     const bool divide_down = input.down % factor == 0;
     if (!fits_32(new_length) || !fits_32(static_cast<int64_t>(input_rate) * factor) ||
         (!divide_down && !fits_32(static_cast<int64_t>(input.up) * factor)))
@@ -33,8 +36,7 @@ bool InterpolationStage::Setup(const FilterStageInfo& input, int32_t factor) {
     buffer_.assign(static_cast<std::size_t>(length), 0.0);
     samples = buffer_.data();
 
-    int32_t& selected_rate = envelope ? env_rate : rate;
-    selected_rate *= factor;
+    SelectedRate() *= factor;
     if (divide_down)
         down /= factor;
     else
@@ -43,17 +45,17 @@ bool InterpolationStage::Setup(const FilterStageInfo& input, int32_t factor) {
     return true;
 }
 
-void InterpolationStage::Process() {
-    if (source == nullptr || source->samples == nullptr || source->length <= 0)
-        return;
+bool InterpolationStage::Process() {
+    if (source == nullptr || source->samples == nullptr || source->length < 0)
+        return false;
     const std::size_t factor = static_cast<std::size_t>(factor_);
     const std::size_t place = phase >= 0 && phase < factor_ ? static_cast<std::size_t>(phase) : 0;
     const std::size_t inputs =
         std::min(static_cast<std::size_t>(source->length), buffer_.size() / factor);
-    const double gain = static_cast<double>(factor_);
-    for (std::size_t i = 0; i < inputs; ++i) {
-        double* out = buffer_.data() + i * factor;
-        std::fill(out, out + factor, 0.0);
-        out[place] = source->samples[i] * gain;
-    }
+    if (!platform::up_sample(source->samples, inputs, buffer_.data(), buffer_.size(), factor,
+                             place))
+        return false;
+    platform::multiply_constant(buffer_.data(), static_cast<double>(factor_), buffer_.data(),
+                                inputs * factor);
+    return true;
 }

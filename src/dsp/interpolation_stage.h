@@ -28,8 +28,9 @@ class InterpolationStage : public FilterStageInfo {
     // Up-samples the source's block into the buffer: each input sample lands at the
     // phase's place among factor outputs, the others are 0, and every output is
     // multiplied by the factor so that the filter that follows keeps the amplitude. The
-    // phase carries over to the next block. Nothing without a source block.
-    void Process();
+    // phase carries over to the next block. False, with nothing written, without a source
+    // block.
+    bool Process();
 
     int32_t Factor() const { return factor_; }
     // The buffer's size in doubles.

@@ -1,0 +1,58 @@
+#pragma once
+// BiquadCascade: a cascade of second-order IIR sections over doubles, the IIR kernel of our
+// DSP layer.
+//
+// Each section is given by six taps b0, b1, b2, a0, a1, a2 for
+//     H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2),
+// all divided by a0 (an a0 of 0 is refused), and runs in direct form II transposed:
+//     y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y.
+// So a first-order DC blocker with pole p is 1, -1, 0, 1, -p, 0. No scaling beyond the taps;
+// units are those of the input. The state starts at zero. Blocks of any sizes give the
+// outputs of one long call bit for bit, and biquad_cascade_reference gives them too.
+//
+// Init allocates; Filter, FilterInPlace, FilterOne and Reset never allocate, log or lock.
+// Moved, or copied only by Clone (state included). One owner thread.
+
+#include <cstddef>
+#include <vector>
+
+namespace platform {
+
+// The plain form, the tests' oracle: every sample through all sections in turn, from zero
+// state. False (nothing written) when a section's a0 is 0. out may be in.
+bool biquad_cascade_reference(const double* taps, size_t sections, const double* in, double* out,
+                              size_t n);
+
+class BiquadCascade {
+  public:
+    BiquadCascade() = default;
+    BiquadCascade(BiquadCascade&&) noexcept = default;
+    BiquadCascade& operator=(BiquadCascade&&) noexcept = default;
+    BiquadCascade(const BiquadCascade&) = delete;
+    BiquadCascade& operator=(const BiquadCascade&) = delete;
+
+    BiquadCascade Clone() const;
+
+    // 6 x sections taps as above. False (and no filter) for no sections or a section whose
+    // a0 is 0.
+    bool Init(const double* taps, size_t sections);
+    void Free();
+    bool IsReady() const { return sections_ > 0; }
+    size_t Sections() const { return sections_; }
+
+    // The next n samples of the stream; out may be in. Without sections out is left alone.
+    void Filter(const double* in, double* out, size_t n);
+    void FilterInPlace(double* values, size_t n) { Filter(values, values, n); }
+    double FilterOne(double x);
+    // Zero state.
+    void Reset();
+
+  private:
+    // Per section b0, b1, b2, a1, a2 divided by a0.
+    std::vector<double> coefficients_;
+    // Per section s1, s2.
+    std::vector<double> state_;
+    size_t sections_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/dsp/interpolating_fir.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/dsp/fir_kernel.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kTile = 8;
+
+}  // namespace
+
+InterpolatingFir InterpolatingFir::Clone() const {
+    InterpolatingFir copy;
+    copy.taps_ = taps_;
+    copy.line_ = line_;
+    copy.history_ = history_;
+    copy.factor_ = factor_;
+    copy.gain_ = gain_;
+    return copy;
+}
+
+bool InterpolatingFir::Init(const double* taps, size_t tap_count, size_t factor, double gain) {
+    Free();
+    if (taps == nullptr || tap_count == 0 || factor == 0)
+        return false;
+    taps_.assign(taps, taps + tap_count);
+    factor_ = factor;
+    gain_ = gain;
+    // An output reaches back (T - 1) / factor inputs from its own, and one more when its
+    // input lies one group earlier.
+    history_ = (tap_count - 1) / factor + 1;
+    line_.assign(history_ + detail::kFirChunk, 0.0);
+    return true;
+}
+
+void InterpolatingFir::Free() {
+    taps_.clear();
+    taps_.shrink_to_fit();
+    line_.clear();
+    line_.shrink_to_fit();
+    history_ = 0;
+    factor_ = 1;
+    gain_ = 1.0;
+}
+
+bool InterpolatingFir::Filter(const double* in, size_t n, double* out, size_t capacity,
+                              size_t phase) {
+    if (taps_.empty() || phase >= factor_)
+        return false;
+    if (n > std::numeric_limits<size_t>::max() / factor_ || n * factor_ > capacity)
+        return false;
+
+    const size_t factor = factor_;
+    const size_t tap_count = taps_.size();
+    const double* taps = taps_.data();
+    double* line = line_.data();
+    for (size_t done = 0; done < n;) {
+        const size_t m = std::min(detail::kFirChunk, n - done);
+        // The plain path multiplies the up-sampled stream by the gain: the same products.
+        for (size_t i = 0; i < m; ++i)
+            line[history_ + i] = in[done + i] * gain_;
+        double* block_out = out + done * factor;
+        // Output i x factor + r takes the taps k = k0, k0 + factor, ... with
+        // k0 = (r - phase) mod factor; tap k0 meets input i, or input i - 1 when r < phase.
+        for (size_t r = 0; r < factor; ++r) {
+            const size_t k0 = (r + factor - phase) % factor;
+            const size_t back = r < phase ? 1 : 0;
+            const size_t terms = k0 < tap_count ? (tap_count - 1 - k0) / factor + 1 : 0;
+            const double* newest = line + history_ - back;
+            size_t i = 0;
+            for (; i + kTile <= m; i += kTile) {
+                double acc[kTile] = {};
+                for (size_t j = 0; j < terms; ++j) {
+                    const double h = taps[k0 + j * factor];
+                    const double* x = newest + i - j;
+                    for (size_t t = 0; t < kTile; ++t)
+                        acc[t] += h * x[t];
+                }
+                for (size_t t = 0; t < kTile; ++t)
+                    block_out[(i + t) * factor + r] = acc[t];
+            }
+            for (; i < m; ++i) {
+                double acc = 0.0;
+                const double* x = newest + i;
+                for (size_t j = 0; j < terms; ++j)
+                    acc += taps[k0 + j * factor] * x[-static_cast<std::ptrdiff_t>(j)];
+                block_out[i * factor + r] = acc;
+            }
+        }
+        std::memmove(line, line + m, history_ * sizeof(double));
+        done += m;
+    }
+    return true;
+}
+
+void InterpolatingFir::Reset() {
+    std::fill(line_.begin(), line_.end(), 0.0);
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers of the dsp tests: noise, the committed filter data, the program paths pointed at
+// it, and arrays handed to python3 as files of little-endian doubles.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/test_signals.h"
+#include "support/test_support.h"
+#include "system/app_paths.h"
+
+namespace test {
+
+// The committed filter data of the source tree.
+inline fs::path data_dir() {
+    return fs::path(R6600_SOURCE_DIR) / "data";
+}
+inline fs::path coef_dir() {
+    return data_dir() / "KT7coef";
+}
+
+// The program's paths as for a program file in data/, so that its "KT7coef" is the
+// committed one; the work directory is a scratch one.
+class CoefPathsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        init_app_paths(work_.Wide("work"), wide(data_dir() / "vantri"));
+    }
+    TempDir work_;
+};
+
+inline void write_doubles(const fs::path& path, const std::vector<double>& values) {
+    std::string bytes(values.size() * sizeof(double), '\0');
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    write_bytes(path, bytes);
+}
+
+// Runs the python script with the directory as its argument; "" when python3 is missing
+// (the caller then skips), else its output.
+inline std::string python_in(const std::string& script, const fs::path& dir) {
+    if (!have_python())
+        return "";
+    return run_python(script, dir);
+}
+
+}  // namespace test

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/dsp/biquad_filter.h"
+#include "platform/dsp/decimating_fir.h"
+#include "platform/dsp/fir_filter.h"
+#include "platform/dsp/interpolating_fir.h"
+#include "platform/dsp/multirate.h"
+#include "support/test_signals.h"
+
+namespace {
+
+using test::noise;
+
+// Block sizes that cross the kernels' internal chunks at odd places; they repeat until the
+// stream ends.
+const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64};
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
+    const std::vector<double> taps = noise(87, 1);
+    const std::vector<double> x = noise(9000, 2);
+    std::vector<double> expected(x.size());
+    platform::fir_filter_reference(taps.data(), taps.size(), x.data(), expected.data(), x.size());
+
+    platform::FirFilter fir;
+    ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+    std::vector<double> blocks(x.size());
+    for (size_t at = 0, b = 0; at < x.size(); ++b) {
+        const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+        fir.Filter(x.data() + at, blocks.data() + at, n);
+        at += n;
+    }
+    EXPECT_TRUE(same_bits(blocks, expected));
+
+    // In place, and one sample at a time, after a reset and from a clone.
+    fir.Reset();
+    platform::FirFilter clone = fir.Clone();
+    std::vector<double> in_place = x;
+    fir.FilterInPlace(in_place.data(), in_place.size());
+    EXPECT_TRUE(same_bits(in_place, expected));
+    std::vector<double> one(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        one[i] = clone.FilterOne(x[i]);
+    EXPECT_TRUE(same_bits(one, expected));
+}
+
+TEST(FirFilter, ImpulseGivesTheTapsAndNoTapsIsRefused) {
+    const std::vector<double> taps = {0.5, -0.25, 0.125};
+    platform::FirFilter fir;
+    ASSERT_TRUE(fir.Init(taps.data(), taps.size()));
+    std::vector<double> x = {1, 0, 0, 0};
+    fir.FilterInPlace(x.data(), x.size());
+    EXPECT_EQ(x, (std::vector<double>{0.5, -0.25, 0.125, 0}));
+
+    // The clone carries the history: a step after an impulse, continued in both.
+    platform::FirFilter b;
+    ASSERT_TRUE(b.Init(taps.data(), taps.size()));
+    EXPECT_EQ(b.FilterOne(1.0), 0.5);
+    platform::FirFilter c = b.Clone();
+    EXPECT_EQ(b.FilterOne(0.0), -0.25);
+    EXPECT_EQ(c.FilterOne(0.0), -0.25);
+
+    EXPECT_FALSE(fir.Init(taps.data(), 0));
+    EXPECT_FALSE(fir.IsReady());
+    std::vector<double> untouched = {7, 8};
+    fir.FilterInPlace(untouched.data(), untouched.size());
+    EXPECT_EQ(untouched, (std::vector<double>{7, 8}));
+}
+
+TEST(BiquadCascade, BlocksGiveTheReferenceAndTapsAreDividedByA0) {
+    // Three sections (a resonant low-pass, a high-pass, a first-order section), the second
+    // given with a0 = 4.
+    const std::vector<double> taps = {0.02, 0.04, 0.02, 1, -1.6, 0.7,        //
+                                      3.6,  -7.2, 3.6,  4, -7.6, 3.64,        //
+                                      0.3,  0.3,  0,    1, -0.4, 0};
+    const std::vector<double> x = noise(5000, 3);
+    std::vector<double> expected(x.size());
+    ASSERT_TRUE(platform::biquad_cascade_reference(taps.data(), 3, x.data(), expected.data(),
+                                                   x.size()));
+    platform::BiquadCascade iir;
+    ASSERT_TRUE(iir.Init(taps.data(), 3));
+    std::vector<double> blocks(x.size());
+    for (size_t at = 0, b = 0; at < x.size(); ++b) {
+        const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+        iir.Filter(x.data() + at, blocks.data() + at, n);
+        at += n;
+    }
+    EXPECT_TRUE(same_bits(blocks, expected));
+
+    // The second section as given with a0 = 1 (all of it divided by 4) gives the same.
+    std::vector<double> normalised = taps;
+    for (size_t i = 6; i < 12; ++i)
+        normalised[i] /= 4;
+    std::vector<double> again(x.size());
+    ASSERT_TRUE(platform::biquad_cascade_reference(normalised.data(), 3, x.data(), again.data(),
+                                                   x.size()));
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(again[i], expected[i], 1e-12) << i;
+
+    iir.Reset();
+    platform::BiquadCascade clone = iir.Clone();
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(clone.FilterOne(x[i]), expected[i]);
+}
+
+TEST(BiquadCascade, DcBlockerSignAndZeroA0) {
+    // 1, -1, 0, 1, -p, 0: y[t] = x[t] - x[t - 1] + p y[t - 1]. A step gives 1, p, p^2.
+    const double p = 0.75;
+    const double blocker[6] = {1, -1, 0, 1, -p, 0};
+    platform::BiquadCascade iir;
+    ASSERT_TRUE(iir.Init(blocker, 1));
+    std::vector<double> x = {1, 1, 1};
+    iir.FilterInPlace(x.data(), x.size());
+    EXPECT_EQ(x, (std::vector<double>{1, p, p * p}));
+
+    const double zero_a0[12] = {1, 0, 0, 1, 0, 0, 1, 2, 1, 0, 1, 0};
+    EXPECT_FALSE(iir.Init(zero_a0, 2));
+    EXPECT_FALSE(iir.IsReady());
+    double out[1] = {};
+    EXPECT_FALSE(platform::biquad_cascade_reference(zero_a0, 2, x.data(), out, 1));
+}
+
+TEST(Multirate, DownSampleCarriesThePhaseAndKeepsToTheCapacity) {
+    std::vector<double> x(100);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
+    for (size_t factor : {2u, 3u, 5u}) {
+        for (size_t start = 0; start < factor; ++start) {
+            std::vector<double> expected;
+            for (size_t i = start; i < x.size(); i += factor)
+                expected.push_back(x[i]);
+            std::vector<double> got;
+            size_t phase = start;
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min<size_t>(b % 4 + 1, x.size() - at);  // 1, 2, 3, 4, ...
+                double out[4];
+                size_t written = 99;
+                ASSERT_TRUE(platform::down_sample(x.data() + at, n, out, 4, factor, phase,
+                                                  written));
+                got.insert(got.end(), out, out + written);
+                at += n;
+            }
+            EXPECT_EQ(got, expected) << factor << " " << start;
+        }
+    }
+
+    // Five samples by 2 from phase 0 keep three: a capacity of two is refused untouched.
+    double out[3] = {-1, -1, -1};
+    size_t phase = 0, written = 77;
+    EXPECT_FALSE(platform::down_sample(x.data(), 5, out, 2, 2, phase, written));
+    EXPECT_EQ(phase, 0u);
+    EXPECT_EQ(written, 77u);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_TRUE(platform::down_sample(x.data(), 5, out, 3, 2, phase, written));
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(phase, 1u);
+    phase = 2;
+    EXPECT_FALSE(platform::down_sample(x.data(), 5, out, 3, 2, phase, written));
+    EXPECT_FALSE(platform::down_sample(x.data(), 5, out, 3, 0, phase, written));
+}
+
+TEST(Multirate, UpSampleInsertsZerosAtThePhase) {
+    const double x[3] = {1, 2, 3};
+    double out[9];
+    ASSERT_TRUE(platform::up_sample(x, 3, out, 9, 3, 1));
+    EXPECT_EQ(std::vector<double>(out, out + 9), (std::vector<double>{0, 1, 0, 0, 2, 0, 0, 3, 0}));
+    EXPECT_FALSE(platform::up_sample(x, 3, out, 8, 3, 0));
+    EXPECT_FALSE(platform::up_sample(x, 3, out, 9, 3, 3));
+}
+
+TEST(DecimatingFir, EqualsThePlainPathBitForBit) {
+    const std::vector<double> x = noise(7000, 4);
+    for (size_t factor : {2u, 3u}) {
+        const std::vector<double> taps = noise(factor == 3 ? 130 : 87, 5);
+        for (size_t start = 0; start < factor; ++start) {
+            platform::FirFilter plain;
+            ASSERT_TRUE(plain.Init(taps.data(), taps.size()));
+            platform::DecimatingFir fast;
+            ASSERT_TRUE(fast.Init(taps.data(), taps.size(), factor));
+            std::vector<double> filtered(2000), expected, got;
+            size_t plain_phase = start, fast_phase = start;
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                plain.Filter(x.data() + at, filtered.data(), n);
+                std::vector<double> a(n + 1), c(n + 1);
+                size_t wa = 0, wc = 0;
+                ASSERT_TRUE(platform::down_sample(filtered.data(), n, a.data(), a.size(), factor,
+                                                  plain_phase, wa));
+                ASSERT_TRUE(fast.Filter(x.data() + at, n, c.data(), c.size(), fast_phase, wc));
+                ASSERT_EQ(wa, wc);
+                ASSERT_EQ(plain_phase, fast_phase);
+                expected.insert(expected.end(), a.begin(), a.begin() + wa);
+                got.insert(got.end(), c.begin(), c.begin() + wc);
+                at += n;
+            }
+            EXPECT_TRUE(same_bits(got, expected)) << factor << " " << start;
+        }
+    }
+}
+
+TEST(DecimatingFir, ARefusedBlockChangesNothing) {
+    const std::vector<double> taps = noise(87, 6);
+    const std::vector<double> x = noise(20, 7);
+    platform::DecimatingFir a, b;
+    ASSERT_TRUE(a.Init(taps.data(), taps.size(), 2));
+    ASSERT_TRUE(b.Init(taps.data(), taps.size(), 2));
+    double out[16];
+    size_t pa = 0, pb = 0, written = 0;
+    // Nine samples keep five: four places are refused, and the next blocks go on as if the
+    // refused one had never come.
+    EXPECT_FALSE(a.Filter(x.data(), 9, out, 4, pa, written));
+    EXPECT_EQ(pa, 0u);
+    ASSERT_TRUE(a.Filter(x.data() + 9, 11, out, 16, pa, written));
+    double other[16];
+    ASSERT_TRUE(b.Filter(x.data() + 9, 11, other, 16, pb, written));
+    EXPECT_EQ(std::vector<double>(out, out + written), std::vector<double>(other, other + written));
+    pa = 2;
+    EXPECT_FALSE(a.Filter(x.data(), 4, out, 16, pa, written));
+}
+
+TEST(InterpolatingFir, EqualsThePlainPath) {
+    const std::vector<double> x = noise(3000, 8);
+    for (size_t factor : {2u, 3u}) {
+        const std::vector<double> taps = noise(factor == 3 ? 130 : 87, 9);
+        for (size_t phase = 0; phase < factor; ++phase) {
+            platform::FirFilter plain;
+            ASSERT_TRUE(plain.Init(taps.data(), taps.size()));
+            platform::InterpolatingFir fast;
+            ASSERT_TRUE(fast.Init(taps.data(), taps.size(), factor, static_cast<double>(factor)));
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                std::vector<double> up(n * factor), got(n * factor);
+                ASSERT_TRUE(platform::up_sample(x.data() + at, n, up.data(), up.size(), factor,
+                                                phase));
+                for (double& v : up)
+                    v *= static_cast<double>(factor);
+                plain.FilterInPlace(up.data(), up.size());
+                ASSERT_TRUE(fast.Filter(x.data() + at, n, got.data(), got.size(), phase));
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], up[i]) << factor << " " << phase << " at " << at + i;
+                at += n;
+            }
+            std::vector<double> small(4);
+            EXPECT_FALSE(fast.Filter(x.data(), 2, small.data(), small.size() - 1, phase));
+            EXPECT_FALSE(fast.Filter(x.data(), 1, small.data(), small.size(), factor));
+        }
+    }
+}
+
+}  // namespace
