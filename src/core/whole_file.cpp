@@ -1,44 +1,88 @@
 #include "core/whole_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <limits>
 #include <string>
 
-#include "core/stream_file.h"
+#include "core/stream_file.h"  // native_path
 #include "platform/last_error.h"
 
 namespace r6600 {
 
-WholeFile read_whole_file(std::wstring_view path) {
+namespace {
+
+constexpr std::size_t kMaxBytes = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+
+WholeFile unreadable(Ret code, int errno_value) {
+    platform::set_last_error(errno_value, false);
     WholeFile result;
-    const std::wstring name(path);
-    StreamFile file;
-    if (!file.OpenRead(name.c_str())) {
-        // Only a missing entry is known not to hold a save; anything else may be passing.
-        const bool missing = platform::last_error().errno_value == ENOENT;
-        result.state = missing ? FileRead::Missing : FileRead::Unreadable;
-        result.code = file.lastError;
-        return result;
-    }
     result.state = FileRead::Unreadable;
-    result.code = Read;
-    const int64_t size = file.GetSize();
-    if (size < 0 || size > std::numeric_limits<int32_t>::max()) {
-        platform::set_last_error(size < 0 ? EIO : EFBIG, false);
+    result.code = code;
+    return result;
+}
+
+}  // namespace
+
+WholeFile read_whole_file(std::wstring_view path) {
+    std::string native;
+    if (!native_path(std::wstring(path).c_str(), native))
+        return unreadable(FileDescriptor, EINVAL);
+    int fd;
+    do {
+        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // Only a missing entry is known not to hold a save; anything else may be passing.
+        WholeFile result = unreadable(FileDescriptor, errno);
+        if (platform::last_error().errno_value == ENOENT)
+            result.state = FileRead::Missing;
         return result;
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !file.Read(bytes.data(), static_cast<int32_t>(size))) {
-        // A file that shrank while it was read counts as an input/output error.
-        if (file.lastError == Read)
-            platform::record_last_error(false);
-        else
-            platform::set_last_error(EIO, false);
-        return result;
+
+    WholeFile result;
+    struct stat st {};
+    int failure = 0;
+    if (::fstat(fd, &st) != 0) {
+        failure = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        failure = EISDIR;  // not every file system fails the read of a folder
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxBytes) {
+        failure = EFBIG;
+    } else {
+        result.bytes.reserve(static_cast<std::size_t>(st.st_size) + kBlockBytes);
+        // Up to the end as it is now: a file that grows or shrinks meanwhile is read as the
+        // reading finds it.
+        for (;;) {
+            const std::size_t done = result.bytes.size();
+            result.bytes.resize(done + kBlockBytes);
+            const ssize_t n = ::read(fd, result.bytes.data() + done, kBlockBytes);
+            if (n < 0 && errno == EINTR) {
+                result.bytes.resize(done);
+                continue;
+            }
+            if (n <= 0) {
+                result.bytes.resize(done);
+                if (n < 0)
+                    failure = errno;
+                break;
+            }
+            result.bytes.resize(done + static_cast<std::size_t>(n));
+            if (result.bytes.size() > kMaxBytes) {
+                failure = EFBIG;
+                break;
+            }
+        }
     }
+    ::close(fd);
+    if (failure != 0)
+        return unreadable(Read, failure);
     result.state = FileRead::Read;
     result.code = NoError;
-    result.bytes = std::move(bytes);
     return result;
 }
 

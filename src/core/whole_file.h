@@ -33,9 +33,8 @@ struct WholeFile {
     std::vector<uint8_t> bytes;
 };
 
-// The system error of a failure is recorded at the failing call (platform/last_error.h). A
-// file that shrinks while it is read, or that is too big to be read whole (2 GiB or more),
-// is unreadable (25).
+// The system error of a failure is recorded (platform/last_error.h). A folder, and a file
+// too big to be read whole (2 GiB or more), are unreadable (25).
 WholeFile read_whole_file(std::wstring_view path);
 
 }  // namespace r6600
