@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/stream.h"
 #include "params/project_item.h"
 #include "storage/project_analyser.h"
+#include "system/generation_list.h"
 #include "system/safe_list_file.h"
 
 namespace {
@@ -84,19 +84,7 @@ int32_t reopen_project(const fs::path& folder) {
 }
 
 // Generation g: g % 13 + 1 records holding g.
-struct GenerationList {
-    std::vector<int32_t> items;
-    void Load(r6600::Stream& stream) {
-        int32_t value = 0;
-        while (stream.Tell() < stream.GetSize() && stream.Read(&value, sizeof value))
-            items.push_back(value);
-    }
-    void Save(r6600::Stream& stream) {
-        for (int32_t value : items)
-            stream.Write(&value, sizeof value);
-    }
-    void Clear() { items.clear(); }
-};
+using test::GenerationList;
 
 bool save_list(const fs::path& folder, int32_t g) {
     GenerationList list{std::vector<int32_t>(static_cast<std::size_t>(g % 13 + 1), g)};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture_hooks.h"
+#include "generation_list.h"
 #include "core/sensor_common.h"
 #include "storage/analyser_test_util.h"
 #include "storage/balancing_test_util.h"
@@ -41,20 +42,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return files;
 }
 
-// A list of generation numbers, stored as the safe list files store their records.
-struct GenerationList {
-    std::vector<int32_t> items;
-    void Load(r6600::Stream& stream) {
-        int32_t value = 0;
-        while (stream.Tell() < stream.GetSize() && stream.Read(&value, sizeof value))
-            items.push_back(value);
-    }
-    void Save(r6600::Stream& stream) {
-        for (int32_t value : items)
-            stream.Write(&value, sizeof value);
-    }
-    void Clear() { items.clear(); }
-};
+using test::GenerationList;
 
 // One reader with recovery over the files of its folder: saves of numbered generations,
 // the reading that is made to fail, and a normal reading that tells the generation found.
