@@ -54,8 +54,7 @@ Replaced replace_in(int names_at, int folder, const std::string& temp, const std
 
 }  // namespace
 
-Replaced replace_file(const std::string& temp, const std::string& target,
-                      const std::string& old) {
+Replaced replace_file(const std::string& temp, const std::string& target, const std::string& old) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")

@@ -27,18 +27,17 @@
 namespace platform {
 
 enum class Replaced {
-    Done,         // the new file is in place, and that is on the disc
-    NotFlushed,   // the temporary file could not be flushed (or the folder opened): no rename
-    OldNotMoved,  // the target could not take the old name: no rename
-    NotRenamed,   // the temporary file could not take the target's name
+    Done,              // the new file is in place, and that is on the disc
+    NotFlushed,        // the temporary file could not be flushed (or the folder opened): no rename
+    OldNotMoved,       // the target could not take the old name: no rename
+    NotRenamed,        // the temporary file could not take the target's name
     FolderNotFlushed,  // the renames are done, but the folder could not be flushed
 };
 
 Replaced replace_file(const std::string& temp, const std::string& target,
                       const std::string& old = {});
 // The same for wide paths; a path no file name can hold fails at the first step (EILSEQ).
-Replaced replace_file(std::wstring_view temp, std::wstring_view target,
-                      std::wstring_view old = {});
+Replaced replace_file(std::wstring_view temp, std::wstring_view target, std::wstring_view old = {});
 // The same for names relative to a folder open as a descriptor (not closed here).
 Replaced replace_file_at(int folder, const std::string& temp, const std::string& target,
                          const std::string& old = {});

@@ -11,8 +11,9 @@
 //
 // Writing never truncates the file in place: OpenWrite writes a temporary file beside it
 // (the name followed by ".tmp"), and Close puts it in place (platform::replace_file: fsync,
-// rename over the old file, fsync of the folder). After a failed write Close discards the temporary file, so the old file
-// stays whole. The destructor closes (and so commits) like Close.
+// rename over the old file, fsync of the folder). After a failed write Close discards the
+// temporary file, so the old file stays whole. The destructor closes (and so commits) like
+// Close.
 //
 // Every operation reports by its result and keeps the stream's Ret in LastError; none
 // throws. One thread at a time.

@@ -134,9 +134,9 @@ struct Report {
 
 struct Figures {
     int kills = 0;
-    long saves = 0;        // saves reported done
+    long saves = 0;  // saves reported done
     int reopens = 0;
-    int inFlight = 0;      // reopenings that found the save in flight
+    int inFlight = 0;  // reopenings that found the save in flight
     int failures = 0;
 };
 
@@ -245,9 +245,10 @@ int main(int argc, char** argv) {
         const Figures f = run_kind(kind, own, kills, random);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-17s kills %d, saves %ld, reopens %d (the save in flight: %d), "
-                    "failures %d, %.0f s\n",
-                    kind.name, f.kills, f.saves, f.reopens, f.inFlight, f.failures, seconds);
+        std::printf(
+            "%-17s kills %d, saves %ld, reopens %d (the save in flight: %d), "
+            "failures %d, %.0f s\n",
+            kind.name, f.kills, f.saves, f.reopens, f.inFlight, f.failures, seconds);
         failures += f.failures;
     }
     if (failures == 0) {

@@ -29,8 +29,8 @@ std::map<std::string, std::string> files(const fs::path& folder) {
 TEST(FileReplace, NewFileTakesThePlaceAndTheOldOneItsName) {
     struct Case {
         const char* name;
-        bool target;       // an old target exists
-        const char* old;   // the old file's name, "" for none
+        bool target;      // an old target exists
+        const char* old;  // the old file's name, "" for none
         std::map<std::string, std::string> after;
     };
     const Case cases[] = {
@@ -57,10 +57,10 @@ TEST(FileReplace, NewFileTakesThePlaceAndTheOldOneItsName) {
 TEST(FileReplace, FailedStepsAnswerWhereTheyStopped) {
     struct Case {
         const char* name;
-        bool temp;         // the temporary file exists
-        bool targetDir;    // a folder with an entry stands at the target's name
-        bool oldDir;       // a folder with an entry stands at the old name
-        bool keepOld;      // the old file is to be kept under "f.backup"
+        bool temp;       // the temporary file exists
+        bool targetDir;  // a folder with an entry stands at the target's name
+        bool oldDir;     // a folder with an entry stands at the old name
+        bool keepOld;    // the old file is to be kept under "f.backup"
         Replaced result;
         int errno_value;
     };

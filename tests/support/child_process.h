@@ -7,9 +7,9 @@
 // buffers inherited from the parent). GoogleTest assertions made in the child are lost with
 // it: a body reports through its result, the child's exit status.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "capture_hooks.h"
-#include "generation_list.h"
 #include "core/sensor_common.h"
+#include "generation_list.h"
 #include "storage/analyser_test_util.h"
 #include "storage/balancing_test_util.h"
 #include "support/child_process.h"
