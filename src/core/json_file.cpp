@@ -2,39 +2,23 @@
 
 #include <json/json.h>
 
-#include <cerrno>
 #include <limits>
 #include <memory>
 
-#include "core/filesystem.h"
 #include "core/stream_file.h"
+#include "core/whole_file.h"
 #include "platform/last_error.h"
 
 namespace r6600 {
 
 Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Value& document,
                    bool must_exist) {
-    const std::wstring file_path(path);
-    if (!must_exist && !path_exists(file_path))
+    const WholeFile file = read_whole_file(path);
+    if (file.state == FileRead::Missing && !must_exist)
         return NoError;
-    StreamFile file;
-    if (!file.OpenRead(file_path.c_str()))
-        return FileDescriptor;
-    const int64_t size = file.GetSize();
-    if (size < 0 || size > std::numeric_limits<int32_t>::max()) {
-        platform::set_last_error(size < 0 ? EIO : EFBIG, false);
-        return Read;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !file.Read(text.data(), static_cast<int32_t>(size))) {
-        // A short read (the file shrank meanwhile) counts as an input/output error.
-        if (file.lastError == Read)
-            platform::record_last_error(false);
-        else
-            platform::set_last_error(EIO, false);
-        return Read;
-    }
-    file.Close();
+    if (file.state != FileRead::Read)
+        return file.code;
+    const auto* text = reinterpret_cast<const char*>(file.bytes.data());
 
     Json::CharReaderBuilder builder;
     builder["allowSpecialFloats"] = true;
@@ -43,7 +27,7 @@ Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Valu
     std::string errors;
     bool valid = false;
     try {
-        valid = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+        valid = reader->parse(text, text + file.bytes.size(), &parsed, &errors);
     } catch (const Json::Exception& e) {
         // JsonCpp throws, rather than failing, when the nesting passes its depth limit.
         errors = e.what();

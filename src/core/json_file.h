@@ -14,7 +14,8 @@
 namespace r6600 {
 
 // Reads and parses the file into document. When must_exist is clear and the file does
-// not exist: 0, document unchanged. Otherwise 26 when it cannot be opened, 25 when it
+// not exist: 0, document unchanged. Otherwise 26 when it cannot be opened (a file that is
+// there but cannot be opened is never taken for a missing one), 25 when it
 // cannot be read, 27 with the parser's report (UTF-8) in error_report when the text is
 // not valid JSON or nests deeper than the parser's limit of 1000 levels (document
 // unchanged), 0 on success.

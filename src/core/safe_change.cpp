@@ -6,6 +6,7 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/stream_file.h"
+#include "platform/file_replace.h"
 #include "platform/path_codec.h"
 
 namespace r6600 {
@@ -241,22 +242,17 @@ Ret replace_file_safe(std::wstring_view source, std::wstring_view target,
     recover_replaced_file(target);
     std::wstring tmp = plus(target, kTmpSuffix);
     std::wstring bck = plus(target, kBckSuffix);
-    std::wstring directory = parent_path(target);
-    if (directory.empty())
-        directory = L".";
 
-    // The new content must be on the disk before the renames make it the target, or a
-    // power cut could leave a renamed but empty file.
-    if (copy_file_counted(source, tmp, listener, nullptr) != NoError || !sync_path(tmp) ||
-        !sync_path(directory)) {
+    if (copy_file_counted(source, tmp, listener, nullptr) != NoError) {
         recover_replaced_file(target);
         return Write;
     }
+    // The copy reaches the disc before the renames make it the target, and the target keeps
+    // its old content under ".bck" until the new one is in place.
     Ret r = Write;
-    if (move_file(nullptr, target, bck) && move_file(nullptr, tmp, target)) {
+    if (platform::replace_file(tmp, target, bck) == platform::Replaced::Done) {
         r = NoError;
         delete_file(nullptr, bck);
-        sync_path(directory);
     }
     recover_replaced_file(target);
     return r;

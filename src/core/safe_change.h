@@ -81,8 +81,9 @@ Ret list_dir_clean(std::vector<FindData>& entries, std::wstring_view directory,
 void recover_replaced_file(std::wstring_view path);
 // Copies source over target so that an interruption at any moment leaves one complete
 // file for recover_replaced_file: a missing target is copied straight; otherwise the
-// copy goes to target.tmp (flushed to the disk with its directory), the target moves to
-// target.bck, target.tmp to the target, and target.bck is deleted.
+// copy goes to target.tmp and platform::replace_file puts it in place (flushed to the
+// disc, the target moved to target.bck, target.tmp to the target, the folder flushed),
+// and target.bck is deleted.
 Ret replace_file_safe(std::wstring_view source, std::wstring_view target,
                       ILongProcessListener* listener);
 

@@ -10,6 +10,7 @@
 #include "core/filesystem.h"
 #include "core/stream.h"
 #include "core/stream_file.h"
+#include "platform/file_replace.h"
 
 namespace r6600 {
 
@@ -212,12 +213,8 @@ Ret ThermalImage::WriteFile(std::wstring_view path) {
         return file.lastError;
     bool ok = Write(file);
     Ret result = file.lastError;
-    if (ok && !file.Flush()) {
-        ok = false;
-        result = Ret::Write;
-    }
     file.Close();
-    if (ok && !move_file(nullptr, temp, target)) {
+    if (ok && platform::replace_file(temp, target) != platform::Replaced::Done) {
         ok = false;
         result = Ret::Write;
     }

@@ -64,9 +64,10 @@ class ThermalImage {
     static constexpr int64_t TotalSize(int64_t n) { return 4 * n + 109; }
     static constexpr int64_t ImageBlockSize(int64_t n) { return 4 * n + 24; }
 
-    // Writes a new file beside the old one and renames it over it, so a failed write
-    // leaves the old file whole. 0, or the stream's code: 26 cannot be created, 24 a
-    // write error, 20 a size mismatch (also a negative or oversized pixel count).
+    // Writes a new file beside the old one and puts it in place (platform::replace_file),
+    // so a failed write leaves the old file whole. 0, or the stream's code: 26 cannot be
+    // created, 24 a write error, 20 a size mismatch (also a negative or oversized pixel
+    // count).
     Ret WriteFile(std::wstring_view path);
     // Writes the format; the pixel vector is resized to the pixel count first. False
     // with the code in stream.lastError.

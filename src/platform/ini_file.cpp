@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_replace.h"
 #include "platform/last_error.h"
 #include "platform/path_codec.h"
 #include "platform/utf16.h"
@@ -260,9 +261,9 @@ bool has_control_break(std::wstring_view text) {
     return false;
 }
 
-// Writes the bytes into a temporary file beside the target and renames it over the
-// target; the target's permission bits are kept (a new file gets rw-r--r--).
-bool replace_file(const std::string& native, const std::string& bytes) {
+// Writes the bytes into a temporary file beside the target and puts it in place of the
+// target (replace_file); the target's permission bits are kept (a new file gets rw-r--r--).
+bool write_replacing(const std::string& native, const std::string& bytes) {
     struct stat old_status;
     mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
     if (::stat(native.c_str(), &old_status) == 0)
@@ -285,17 +286,15 @@ bool replace_file(const std::string& native, const std::string& bytes) {
             done += static_cast<std::size_t>(n);
         }
     }
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, mode) == 0;
     if (!ok)
         record_last_error(false);
     if (::close(fd) != 0 && ok) {
         record_last_error(false);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) {
-        record_last_error(false);
+    if (ok && replace_file(temp, native) != Replaced::Done)
         ok = false;
-    }
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
@@ -426,7 +425,7 @@ bool write_ini_string(const std::wstring& section, const std::wstring& key,
     std::string content = file.mark;
     for (const std::string& raw : file.lines)
         content += raw;
-    return replace_file(native, content);
+    return write_replacing(native, content);
 }
 
 }  // namespace platform

@@ -12,8 +12,9 @@
 //
 // Writing keeps the file's encoding, its mark and every line it does not change byte for
 // byte; new lines end with CR LF. The file is never rewritten in place: the new content
-// goes into a temporary file beside it, which is synced and renamed over the old one, so
-// a failed write leaves the old file whole. A missing file is created as UTF-8.
+// goes into a temporary file beside it, which replace_file (file_replace.h) puts in place
+// of the old one, so a failed write leaves the old file whole. A missing file is created
+// as UTF-8.
 //
 // No state between calls; any thread (two writers of the same file at once may lose one
 // of their values, as with the Windows functions).

@@ -39,6 +39,8 @@ void set_last_error(int errno_value, bool enoent_means_missing_parent) {
     t_last_error.kind = classify_errno(errno_value, enoent_means_missing_parent);
 }
 
+void set_last_error(const LastError& error) { t_last_error = error; }
+
 void clear_last_error() { t_last_error = LastError{}; }
 
 LastError last_error() { return t_last_error; }

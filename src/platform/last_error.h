@@ -35,6 +35,8 @@ SystemError classify_errno(int errno_value, bool enoent_means_missing_parent);
 void record_last_error(bool enoent_means_missing_parent);
 // Records a given errno value.
 void set_last_error(int errno_value, bool enoent_means_missing_parent);
+// Puts back a record taken earlier (after steps that may have recorded errors of their own).
+void set_last_error(const LastError& error);
 void clear_last_error();
 LastError last_error();
 

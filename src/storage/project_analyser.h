@@ -257,10 +257,12 @@ class ProjectAnalyser : public Project {
     // --- The project folder -----------------------------------------------------------
 
     // Opens directory/name: the extras, then the script, restoring "script.backup" when
-    // the script cannot be read (the failed one is kept as "script.damaged"). 33 locked
-    // (unless ignoreLock), 12 empty directory or a name that is not one plain component,
-    // 4 an older script (left in place for the conversion), 3 an unknown version;
-    // otherwise the script's error when no backup helps.
+    // the script is missing or damaged (the damaged one is kept as "script.damaged"). 33
+    // locked (unless ignoreLock), 12 empty directory or a name that is not one plain
+    // component, 4 an older script (left in place for the conversion), 3 an unknown
+    // version; 26 or 25 when the extras, the script or the backup is there but cannot be
+    // opened or read (nothing on the disc changes: it may be the newest save); otherwise
+    // the script's error when no backup helps. A failure leaves the project closed.
     Ret Open(std::wstring_view directory, std::wstring_view name, bool ignoreLock);
     // Writes "script" through "script.tmp" (flushed to the disk) and "script.backup", then
     // "info". Measurements without keep flag and without data are left out. 18 without
@@ -273,9 +275,9 @@ class ProjectAnalyser : public Project {
     Ret SaveAsNew(std::wstring_view directory, std::wstring_view name);
     // Writes "scriptex" through a temporary file; 0 clears the extras-changed flag.
     Ret SaveExtras();
-    // Reads the script into an empty tree and restores its order: 0, the order's error
-    // (9, 16, 30), 4 or 3 for other versions, the stream's error.
-    Ret ReadScript(std::wstring_view path);
+    // Reads the bytes of a script into an empty tree and restores its order: 0, the order's
+    // error (9, 16, 30), 4 or 3 for other versions, 2 for a cut header.
+    Ret ReadScript(std::vector<uint8_t>& bytes);
     // Appends the item chunks of the stream up to its end or the first failure (whose code
     // is returned); measurements without keep flag and without data are dropped.
     Ret ReadItems(Stream& stream);

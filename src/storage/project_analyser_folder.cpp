@@ -13,7 +13,9 @@
 #include "core/stream_file_buffered.h"
 #include "core/stream_mem.h"
 #include "core/text_utils.h"
+#include "core/whole_file.h"
 #include "params/project_paths.h"
+#include "platform/file_replace.h"
 #include "platform/last_error.h"
 #include "storage/item_order.h"
 #include "storage/project_analyser.h"
@@ -123,24 +125,44 @@ Ret ProjectAnalyser::Open(std::wstring_view dir, std::wstring_view projectName, 
     directory = dir;
     name = projectName;
 
-    // The extras are optional: a missing or unreadable file leaves them as they were.
+    // The extras are optional: a missing file, or one that is no valid JSON, leaves them as
+    // they were. One that is there but cannot be read may hold what the next SaveExtras
+    // would replace, so the project does not open.
     std::string report;
-    read_json_file(report, GetExtrasPath(), extras_, false);
+    const Ret extrasRead = read_json_file(report, GetExtrasPath(), extras_, false);
+    if (extrasRead == FileDescriptor || extrasRead == Ret::Read) {
+        Close();
+        return extrasRead;
+    }
     extrasChanged_ = false;
 
+    // Only a missing or damaged script is replaced by the backup. One that could not be
+    // opened or read may be the newest save: the failure is answered and nothing moves.
     const std::wstring script = GetScriptPath();
-    Ret r = ReadScript(script);
+    WholeFile current = read_whole_file(script);
+    if (current.state == FileRead::Unreadable) {
+        Close();
+        return current.code;
+    }
+    Ret r = current.state == FileRead::Read ? ReadScript(current.bytes) : current.code;
     if (r == BadVersion || r == BadVersionConvertable || r == UnknownLevel ||
         r == UnknownDatacell || r == UnknownSpecWindow)
         return r;
     if (r != NoError) {
         // An interrupted save leaves a complete "script.backup"; a damaged script is kept
         // for inspection.
-        if (path_exists(script) && !move_file(nullptr, script, script + L".damaged"))
+        const std::wstring backup = script + L".backup";
+        WholeFile saved = read_whole_file(backup);
+        if (saved.state == FileRead::Unreadable) {
+            Close();
+            return saved.code;
+        }
+        if (current.state != FileRead::Missing &&
+            !move_file(nullptr, script, script + L".damaged"))
             return r;
-        if (!move_file(nullptr, script + L".backup", script))
+        if (saved.state == FileRead::Missing || !move_file(nullptr, backup, script))
             return r;
-        r = ReadScript(script);
+        r = ReadScript(saved.bytes);
         if (r != NoError) {
             Close();
             return r;
@@ -153,13 +175,12 @@ Ret ProjectAnalyser::Open(std::wstring_view dir, std::wstring_view projectName, 
     return NoError;
 }
 
-Ret ProjectAnalyser::ReadScript(std::wstring_view path) {
+Ret ProjectAnalyser::ReadScript(std::vector<uint8_t>& bytes) {
     // A second reading (from the backup) must not mix with what a damaged script left.
     items_.clear();
     index_.clear();
-    const std::wstring file(path);
-    StreamFileBuffered stream;
-    if (!stream.OpenRead(file.c_str()))
+    StreamMem stream;
+    if (!stream.AttachVector(&bytes))
         return stream.lastError;
     int32_t version = 0;
     if (!read_script_header(stream, version))
@@ -229,14 +250,18 @@ Ret ProjectAnalyser::Save() {
         return last_error_to_ret(Write);
     }
     stream.Close();
-    // The new script is on the disk before the old one is moved aside.
-    if (!sync_path(temp))
-        return last_error_to_ret(Write);
-    if (path_exists(script) && !move_file(nullptr, script, backup))
-        return SystError;
-    if (!move_file(nullptr, temp, script))
-        return SystError;
-    sync_path(GetPath());
+    // The new script reaches the disc before the old one becomes the backup, and the renames
+    // reach it before the save is reported.
+    switch (platform::replace_file(temp, script, backup)) {
+        case platform::Replaced::Done:
+            break;
+        case platform::Replaced::OldNotMoved:
+        case platform::Replaced::NotRenamed:
+            return SystError;
+        case platform::Replaced::NotFlushed:
+        case platform::Replaced::FolderNotFlushed:
+            return last_error_to_ret(Write);
+    }
 
     ProjectInfo info;
     info.flags = summary.Flags(5);

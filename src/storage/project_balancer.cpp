@@ -10,13 +10,12 @@
 #include "core/paths.h"
 #include "core/phasor.h"
 #include "core/stream.h"
-#include "core/stream_file.h"
-#include "core/stream_file_buffered.h"
 #include "core/stream_mem.h"
 #include "core/unit_conversion.h"
+#include "core/whole_file.h"
 #include "params/balancing_limits.h"
-#include "platform/last_error.h"
 #include "storage/balancing_math.h"
+#include "storage/safe_save.h"
 
 namespace r6600 {
 
@@ -68,18 +67,6 @@ bool run_record_fits(Stream& stream) {
     return true;
 }
 
-// Writes a whole buffer to a file stream in pieces an int32 count can hold.
-bool write_all(StreamFile& file, const std::vector<uint8_t>& bytes) {
-    constexpr size_t kPiece = size_t{1} << 24;
-    for (size_t done = 0; done < bytes.size();) {
-        const size_t n = std::min(kPiece, bytes.size() - done);
-        if (!file.Write(bytes.data() + done, static_cast<int32_t>(n)))
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 ProjectBalancer::ProjectBalancer(const int32_t* defaultDetection) : setup_(defaultDetection) {}
@@ -101,16 +88,16 @@ Ret ProjectBalancer::Open(std::wstring_view dir, std::wstring_view projectName) 
         return InvalidName;
     directory = dir;
     name = projectName;
-    StreamFileBuffered file;
-    const std::wstring path = GetPath();
-    if (!file.OpenRead(path.c_str())) {
-        const Ret code = failure_code(file, FileDescriptor);
+    WholeFile file = read_whole_file(GetPath());
+    StreamMem stream;
+    if (file.state != FileRead::Read || !stream.AttachVector(&file.bytes)) {
+        const Ret code = file.state != FileRead::Read ? file.code : stream.lastError;
         // Old data must not stay behind under the new name, where Save would write it.
         Clear();
         setup_ = BalancingSetup(setup_.defaultDetection);
         return code;
     }
-    const Ret code = Load(file);
+    const Ret code = Load(stream);
     if (code != NoError)
         return code;
     directory = dir;
@@ -173,30 +160,8 @@ Ret ProjectBalancer::Save() {
     if (written != NoError)
         return written;
 
-    const std::wstring path = GetPath();
-    const std::wstring temp = path + L".tmp";
-    StreamFile file;
-    if (!file.Create(temp.c_str()))
-        return failure_code(file, FileDescriptor);
-    bool ok = write_all(file, bytes);
-    Ret code = failure_code(file, Write);
-    if (ok && !file.Flush()) {
-        platform::record_last_error(false);  // a full disk shows only here on some systems
-        ok = false;
-        code = last_error_to_ret(Write);
-    }
-    file.Close();
-    if (ok && !move_file(nullptr, temp, path)) {
-        ok = false;
-        code = last_error_to_ret(Write);
-    }
-    if (!ok) {
-        delete_file(nullptr, temp);
-        return code == NoError ? Write : code;
-    }
-    // The rename reaches the disk with its directory.
-    sync_path(directory);
-    return NoError;
+    return save_file_replacing(
+        GetPath(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Ret ProjectBalancer::SaveTo(Stream& stream) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/filesystem.h"
-#include "core/paths.h"
 #include "core/stream_file.h"
+#include "platform/file_replace.h"
 #include "platform/last_error.h"
 
 namespace r6600 {
@@ -31,15 +31,11 @@ Ret save_file_replacing(std::wstring_view path, std::string_view bytes) {
 }
 
 Ret commit_replacing(std::wstring_view temp, std::wstring_view target) {
-    // The content reaches the disk before the name does, so that a crash after the rename
-    // cannot leave an empty file under the name.
-    if (!sync_path(temp) || !move_file(nullptr, temp, target)) {
+    if (platform::replace_file(temp, target) != platform::Replaced::Done) {
         const Ret code = last_error_to_ret(Write);
         delete_file(nullptr, temp);
         return code;
     }
-    const std::wstring directory = parent_path(target);
-    sync_path(directory.empty() ? std::wstring(L".") : directory);
     return NoError;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Replacing a file of a project folder without ever truncating it in place: the new
-// content goes to the file's name with ".tmp" appended, reaches the disk (fsync), and is
-// renamed over the file, which rename(2) does atomically; then the directory entry is
-// flushed too. An interruption leaves the old file or the new one whole, never a mix.
+// content goes to the file's name with ".tmp" appended and is put in place by
+// platform::replace_file (flushed to the disc, renamed over the file, the folder flushed).
+// An interruption leaves the old file or the new one whole, never a mix.
 // A failed save removes its temporary file and keeps the old file. Results are Ret codes
 // (24 as the fallback); the system's last error is recorded at the failing call. Any
 // thread; no state.
@@ -17,7 +17,8 @@ namespace r6600 {
 Ret save_file_replacing(std::wstring_view path, std::string_view bytes);
 
 // The last steps for a temporary file written (and closed) by the caller: flushes it to
-// the disk and renames it over target. On failure the temporary file is removed.
+// the disc and renames it over target, then flushes the folder. On failure the temporary
+// file is removed.
 Ret commit_replacing(std::wstring_view temp, std::wstring_view target);
 
 }  // namespace r6600

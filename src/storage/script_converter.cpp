@@ -15,6 +15,7 @@
 #include "core/stream_file_buffered.h"
 #include "core/stream_mem.h"
 #include "core/unit_conversion.h"
+#include "core/whole_file.h"
 #include "params/data_cell.h"
 #include "params/project_item.h"
 #include "params/project_paths.h"
@@ -310,6 +311,7 @@ Ret ScriptConverter::Run() {
         return DirNotCreated;
     }
     writeFailed_ = false;
+    readFailure_ = NoError;
     if (listener_ != nullptr) {
         uint64_t total = 0;
         add_dir_size(total, source);
@@ -339,6 +341,10 @@ Ret ScriptConverter::Run() {
     if (Cancelled()) {
         remove_dir(work, nullptr);
         return NoError;
+    }
+    if (readFailure_ != NoError) {
+        remove_dir(work, nullptr);
+        return readFailure_;
     }
     complete = complete && !writeFailed_;
     if (!complete) {
@@ -372,9 +378,16 @@ bool ScriptConverter::ConvertFolder(std::wstring_view olderFolder, std::wstring_
         return false;
     }
 
-    StreamFileBuffered in;
+    // A script that could not be read may be whole: converting what was read would pass a
+    // part of the project for all of it.
+    WholeFile script = read_whole_file(path_join(olderFolder, kScriptFile));
+    if (script.state == FileRead::Unreadable) {
+        readFailure_ = script.code;
+        return false;
+    }
+    StreamMem in;
     uint8_t head[kOlderScriptHeadBytes];
-    if (!in.OpenRead(path_join(olderFolder, kScriptFile).c_str()) ||
+    if (script.state == FileRead::Missing || !in.AttachVector(&script.bytes) ||
         !in.Read(head, kOlderScriptHeadBytes))
         return false;
     const int32_t version = load_le<int32_t>(head);

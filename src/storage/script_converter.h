@@ -32,7 +32,9 @@
 // 14 when the work folder or its marker cannot be created; 22 when the conversion cannot be
 // completed: the project's own script cannot be read or converted, a file of the work
 // folder cannot be written, the marker cannot be removed (the work folder then stays), or a
-// move fails (the project keeps its older folder under its name). Items that cannot be
+// move fails (the project keeps its older folder under its name); 26 or 25 when an older
+// script of the project (its own or a sub-folder's) is there but cannot be opened or read:
+// the work folder is removed and the project stays as it is. Items that cannot be
 // built (an unknown node type, an older type code without today's counterpart) are reported
 // only by ConvertFolder: a measurement of such a type is still written, with the default
 // definition and without data.
@@ -70,9 +72,9 @@ class ScriptConverter : public LongProcess {
 
     // Converts the older "script" of olderFolder into a new "script" in newFolder, and the
     // data files of its measurements into newFolder's "data". False when the older script
-    // cannot be read (missing, short, not version 3 or 4), when the new one cannot be
-    // written, or when any item cannot be built or written; the other items are still
-    // converted.
+    // cannot be read (missing, unreadable, short, not version 3 or 4), when the new one
+    // cannot be written, or when any item cannot be built or written; the other items are
+    // still converted.
     bool ConvertFolder(std::wstring_view olderFolder, std::wstring_view newFolder);
     // The item of an older 1024-byte record. False for an unknown node type and for a
     // measurement whose definition cannot be converted (the item then has the default one).
@@ -109,6 +111,7 @@ class ScriptConverter : public LongProcess {
     std::wstring name_;
     bool scriptRead_ = false;   // the last ConvertFolder read its older script
     bool writeFailed_ = false;  // a file or folder of the work folder could not be written
+    Ret readFailure_ = NoError;  // an older script was there but could not be opened or read
 };
 
 }  // namespace r6600

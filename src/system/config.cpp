@@ -1,8 +1,11 @@
 #include "system/config.h"
 
+#include <string_view>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/whole_file.h"
 #include "system/file_time.h"
 #include "system/stream_number.h"
 #include "system/text_file.h"
@@ -95,14 +98,26 @@ Config::~Config() {
 void Config::Load() {
     if (path_.empty())
         return;
+    const r6600::FILETIME seen = file_time_;
     if (!file_time_changed(path_, file_time_))
         return;
 
     std::vector<std::wstring> lines;
-    TextFile file;
-    if (file.OpenRead(path_, 0))
-        file.ReadLines(lines);
-    file.Close();
+    const r6600::WholeFile file = r6600::read_whole_file(path_);
+    if (file.state == r6600::FileRead::Unreadable) {
+        // The file may hold settings this model lacks: until a reading succeeds (the next
+        // Load tries again), nothing is written over it.
+        file_time_ = seen;
+        unread_ = true;
+        return;
+    }
+    std::wstring text;
+    if (file.state == r6600::FileRead::Read &&
+        decode_text_file(std::string_view(reinterpret_cast<const char*>(file.bytes.data()),
+                                          file.bytes.size()),
+                         0, text))
+        utils::split_lines_trimmed(text, lines);
+    unread_ = false;
 
     std::wstring current;
     for (const std::wstring& raw : lines) {
@@ -124,7 +139,7 @@ void Config::Load() {
 }
 
 void Config::Save() {
-    if (!dirty_ || path_.empty())
+    if (!dirty_ || path_.empty() || unread_)
         return;
     TextFile file;
     if (file.OpenWrite(path_, 0) && file.WriteUtf16(Text()) && file.Close())

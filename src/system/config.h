@@ -63,12 +63,17 @@ class Config {
 
     // Reads the file again when its last-write time changed since the last reading. The
     // file's values are merged into the model (keys only in memory stay) and the dirty
-    // flag is cleared; an unchanged file changes nothing. A missing or unreadable file
-    // gives no lines.
+    // flag is cleared; an unchanged file changes nothing. A missing file gives no lines.
+    // A file that is there but cannot be opened or read leaves the model and the flag as
+    // they were and the model unread (IsRead): the next Load reads it again.
     void Load();
     // Rewrites the whole file when the dirty flag is set; a failed write keeps the old
-    // file and the flag. The remembered file time is left as it was.
+    // file and the flag. The remembered file time is left as it was. An unread model
+    // writes nothing (the flag stays): a file that failed to read only for a moment may
+    // hold every setting, and the model only some.
     void Save();
+    // False while the last reading of an existing file failed.
+    bool IsRead() const { return !unread_; }
 
     // The value of the key in the section, or the default when either does not exist.
     std::wstring GetValue(const std::wstring& section, const std::wstring& key,
@@ -169,6 +174,7 @@ class Config {
     std::wstring selected_;
     r6600::FILETIME file_time_ = 0;
     bool dirty_ = false;
+    bool unread_ = false;  // the last reading of an existing file failed
 };
 
 template <typename ParamList>

@@ -11,6 +11,7 @@
 
 #include "core/filesystem.h"
 #include "core/stream_file.h"
+#include "platform/file_replace.h"
 #include "platform/last_error.h"
 #include "platform/path_codec.h"
 #include "platform/utf16.h"
@@ -45,6 +46,12 @@ std::wstring with_path(const std::wstring& message, const std::wstring& path) {
 [[noreturn]] void throw_write_error(const std::wstring& path) {
     throw UtilsErrorWinError::FromLastError(with_path(texts::err_write_file(), path),
                                             with_path(L"Error while writing file", path));
+}
+
+[[noreturn]] void throw_move_error(const std::wstring& from, const std::wstring& to) {
+    throw UtilsErrorWinError::FromLastError(
+        fmt::sprintf(L"%s (%s, %s)", texts::err_move_file(), from, to),
+        fmt::sprintf(L"Error while moving file (%s, %s)", from, to));
 }
 
 // Writes all bytes, going on after partial writes; false (last error recorded) on
@@ -180,20 +187,14 @@ void write_file(const std::wstring& path, const std::string& text) {
         throw_open_error(path);
     }
     bool ok = write_all(fd, bytes);
-    if (ok && ::fsync(fd) != 0) {
-        platform::record_last_error(false);
-        ok = false;
-    }
     if (ok && exists)
         ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's permissions
     if (::close(fd) != 0 && ok) {
         platform::record_last_error(false);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) {
-        platform::record_last_error(true);
+    if (ok && platform::replace_file(temp, native) != platform::Replaced::Done)
         ok = false;
-    }
     if (!ok) {
         ::unlink(temp.c_str());
         throw_write_error(path);
@@ -244,9 +245,21 @@ void delete_path(const std::wstring& path) {
 void move_file(const std::wstring& from, const std::wstring& to) {
     if (r6600::move_file(nullptr, from, to))
         return;
-    throw UtilsErrorWinError::FromLastError(
-        fmt::sprintf(L"%s (%s, %s)", texts::err_move_file(), from, to),
-        fmt::sprintf(L"Error while moving file (%s, %s)", from, to));
+    throw_move_error(from, to);
+}
+
+void replace_file(const std::wstring& temp, const std::wstring& path, const std::wstring& old) {
+    switch (platform::replace_file(temp, path, old)) {
+        case platform::Replaced::Done:
+            return;
+        case platform::Replaced::OldNotMoved:
+            throw_move_error(path, old);
+        case platform::Replaced::NotRenamed:
+            throw_move_error(temp, path);
+        case platform::Replaced::NotFlushed:
+        case platform::Replaced::FolderNotFlushed:
+            throw_if_failed(r6600::Write);
+    }
 }
 
 void SetFileCreationToCurrentTime(const std::wstring& path) {

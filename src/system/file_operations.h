@@ -48,6 +48,12 @@ void delete_path(const std::wstring& path);
 // Moves or renames the file, replacing an existing target. Like the system's move
 // without copying, it fails across file systems.
 void move_file(const std::wstring& from, const std::wstring& to);
+// Puts a finished temporary file in place of path so that the change reaches the disc
+// (platform::replace_file), first moving path to old when old is given. A failed rename
+// throws as move_file does for that move; a failed flush throws the write error of the
+// system's last error.
+void replace_file(const std::wstring& temp, const std::wstring& path,
+                  const std::wstring& old = std::wstring());
 
 // Stands for setting the creation time of an existing file to now. Linux keeps no
 // settable creation time, so the file is only checked to exist and every time stays as

@@ -10,6 +10,8 @@
 #include <fmt/xchar.h>
 
 #include "platform/code_page.h"
+#include "platform/file_replace.h"
+#include "platform/last_error.h"
 #include "platform/utf16.h"
 #include "system/program_log_sink.h"
 #include "system/utils_error.h"
@@ -140,15 +142,15 @@ void RegKey::SetMultiString(const std::wstring& valueName, const std::wstring& t
     const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         Throw(error, errno);
-    if (!write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes.data(), bytes.size())) {
         const int code = errno;
         ::close(fd);
         ::unlinkat(fd_, temporary.c_str(), 0);
         Throw(error, code);
     }
     ::close(fd);
-    if (::renameat(fd_, temporary.c_str(), fd_, target.c_str()) != 0) {
-        const int code = errno;
+    if (platform::replace_file_at(fd_, temporary, target) != platform::Replaced::Done) {
+        const int code = platform::last_error().errno_value;
         ::unlinkat(fd_, temporary.c_str(), 0);
         Throw(error, code);
     }

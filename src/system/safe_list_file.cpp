@@ -5,6 +5,8 @@
 
 #include "core/filesystem.h"
 #include "core/stream_file.h"
+#include "core/stream_mem.h"
+#include "core/whole_file.h"
 #include "platform/last_error.h"
 #include "system/file_operations.h"
 #include "system/message_box.h"
@@ -16,21 +18,25 @@ namespace utils {
 
 namespace {
 
-enum class LoadResult { Loaded, Failed, Aborted };
+enum class LoadResult { Loaded, Missing, Damaged, Unreadable, Aborted };
 
 LoadResult load_file(const StreamReader& read, const std::wstring& path, const std::wstring& title,
                      bool from_backup) {
-    if (!file_exists(path))
-        return LoadResult::Failed;
+    r6600::WholeFile file = r6600::read_whole_file(path);
+    if (file.state == r6600::FileRead::Missing)
+        return LoadResult::Missing;
+    const platform::LastError cause = platform::last_error();
     try {
         log_format(L"Loading %s...", path);
-        r6600::StreamFile file;
-        if (!file.OpenRead(path.c_str()))
-            throw_if_failed(file.lastError != r6600::NoError ? file.lastError
-                                                             : r6600::FileDescriptor);
-        read(file);
-        throw_if_failed(file.lastError);
-        file.Close();
+        if (file.state == r6600::FileRead::Unreadable) {
+            platform::set_last_error(cause);
+            throw_if_failed(file.code);
+        }
+        r6600::StreamMem stream;
+        if (!stream.AttachVector(&file.bytes))
+            throw_if_failed(stream.lastError);
+        read(stream);
+        throw_if_failed(stream.lastError);
         log_format(L"%s loaded", path);
         return LoadResult::Loaded;
     } catch (const UtilsErrorUserAbort&) {
@@ -41,7 +47,8 @@ LoadResult load_file(const StreamReader& read, const std::wstring& path, const s
         UtilsError::Wrap(text, L"Error loading " + path, error).Show();
     } catch (...) {
     }
-    return LoadResult::Failed;
+    return file.state == r6600::FileRead::Unreadable ? LoadResult::Unreadable
+                                                     : LoadResult::Damaged;
 }
 
 }  // namespace
@@ -52,7 +59,6 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
         safe = false;
     const std::wstring temp = temp_path_of(path);
     const std::wstring target = safe ? temp : path;
-    bool written = false;
     try {
         log_format(L"Saving %s...", path);
         {
@@ -63,18 +69,11 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
             throw_if_failed(file.lastError);
             write(file);
             throw_if_failed(file.lastError);
-            // The new file must be complete on disk before it takes the old one's place.
-            if (safe && !file.Flush()) {
-                platform::record_last_error(false);
-                throw_if_failed(r6600::Write);
-            }
             file.Close();
         }
-        written = true;
         if (safe) {
             const std::wstring backup = backup_path_of(path);
-            move_file(path, backup);
-            move_file(temp, path);
+            replace_file(temp, path, backup);
             delete_path(backup);
         }
         log_format(L"%s saved", path);
@@ -85,8 +84,8 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
             .Show();
     } catch (...) {
     }
-    // A half-written temporary file is of no use to the recovery; the old file is whole.
-    if (safe && !written)
+    // The recovery never reads the temporary file; the old file, or its backup, is whole.
+    if (safe)
         r6600::remove_file(temp, nullptr);
 }
 
@@ -94,7 +93,8 @@ void load_stream_with_recovery(const StreamReader& read, const std::function<voi
                                const std::wstring& path, const std::wstring& title, bool recover,
                                bool from_backup) {
     const LoadResult result = load_file(read, path, title, from_backup);
-    if (result == LoadResult::Aborted || !recover)
+    // A file that could not be read may be the newest save: the backup must not replace it.
+    if (result == LoadResult::Aborted || result == LoadResult::Unreadable || !recover)
         return;
     const std::wstring backup = backup_path_of(path);
     if (!file_exists(backup))

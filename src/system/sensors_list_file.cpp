@@ -49,17 +49,14 @@ void write_sensors_list_file(const r6600::SensorCatalogue& list, const std::wstr
     auto discard_temp = [&temp] {
         const platform::LastError cause = platform::last_error();
         r6600::remove_file(temp, nullptr);
-        platform::set_last_error(cause.errno_value,
-                                 cause.kind == platform::SystemError::PathNotFound);
+        platform::set_last_error(cause);
     };
     try {
         create_directory(directory_of(path));
         Json::Value document(Json::objectValue);
         list.WriteJson(document);
 
-        r6600::Ret result = r6600::write_json_file(temp, document);
-        if (result == r6600::NoError && !r6600::sync_path(temp))
-            result = r6600::Write;
+        const r6600::Ret result = r6600::write_json_file(temp, document);
         if (result != r6600::NoError) {
             discard_temp();
             throw_if_failed(result);
@@ -73,7 +70,12 @@ void write_sensors_list_file(const r6600::SensorCatalogue& list, const std::wstr
                 throw_if_failed(copied);
             }
         }
-        move_file(temp, path);
+        try {
+            replace_file(temp, path);
+        } catch (const UtilsError&) {
+            discard_temp();
+            throw;
+        }
     } catch (const UtilsErrorUserAbort&) {
         throw;
     } catch (const UtilsError& error) {

@@ -104,16 +104,17 @@ bool SettingsStore::OpenConfig(const std::wstring& path) {
     config_ = std::make_shared<Tools::Config>(currentPath_);
     if (currentPath_.empty())
         return true;
-    return ensure_utf16_file(currentPath_);
+    return config_->IsRead() && ensure_utf16_file(currentPath_);
 }
 
-void SettingsStore::Reload() {
+bool SettingsStore::Reload() {
     // The old model's unsaved changes would otherwise be written over the file that has
     // just replaced it (an imported settings file) when the model is released.
     config_->DiscardChanges();
     config_ = std::make_shared<Tools::Config>(currentPath_);
-    if (HasFile())
-        ensure_utf16_file(currentPath_);
+    if (!config_->IsRead())
+        return false;
+    return !HasFile() || ensure_utf16_file(currentPath_);
 }
 
 void SettingsStore::LoadAll(bool reset) {

@@ -57,12 +57,13 @@ class SettingsStore {
     // "name"), writing it back so that the key exists.
     void Init(const std::wstring& mainPath, const std::wstring& profilesDir);
     // Makes the path current with a new configuration read from it; a missing file is
-    // created empty. False when an existing file cannot be made a UTF-16 file. An empty
-    // path gives an empty configuration without a file (true).
+    // created empty. False when an existing file cannot be read (the configuration then
+    // writes nothing over it) or made a UTF-16 file. An empty path gives an empty
+    // configuration without a file (true).
     bool OpenConfig(const std::wstring& path);
     // Reads the current file again into a new configuration, whatever its time; changes
-    // not yet saved are dropped.
-    void Reload();
+    // not yet saved are dropped. False as OpenConfig.
+    bool Reload();
     std::shared_ptr<Tools::Config> GetConfig() const { return config_; }
 
     // Loads every section (the order of the file's users: globals, channels, modules,

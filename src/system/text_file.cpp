@@ -7,6 +7,7 @@
 
 #include "core/text_utils.h"
 #include "platform/code_page.h"
+#include "platform/file_replace.h"
 #include "platform/path_codec.h"
 #include "platform/utf16.h"
 #include "system/text_helpers.h"
@@ -55,6 +56,24 @@ void cut_at_nul(std::wstring& text) {
         text.resize(nul);
 }
 
+// The text of the bytes that follow a file's mark (0 for none); false, text unchanged, when
+// 8-bit text cannot be converted.
+bool decode_after_mark(std::string bytes, uint16_t mark, uint32_t code_page, std::wstring& text) {
+    std::wstring decoded;
+    if (mark == TextFile::kMarkLittleEndian) {
+        decoded =
+            platform::decode_utf16le(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
+    } else if (mark == TextFile::kMarkBigEndian) {
+        decoded =
+            platform::decode_utf16be(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
+    } else if (!decode_narrow(std::move(bytes), code_page, decoded)) {
+        return false;
+    }
+    cut_at_nul(decoded);
+    text = std::move(decoded);
+    return true;
+}
+
 bool native(const std::wstring& path, fs::path& out) {
     std::string bytes;
     if (!platform::path_to_native(path, bytes))
@@ -93,10 +112,6 @@ bool TextFile::Close() {
         fs::path temp_path;
         fs::path target_path;
         std::error_code ec;
-        if (!write_failed_ && !stream_.Flush()) {
-            write_failed_ = true;
-            last_error_ = r6600::Write;
-        }
         stream_.Close();
         if (native(temp, temp_path) && native(target_, target_path)) {
             if (!write_failed_) {
@@ -104,8 +119,8 @@ bool TextFile::Close() {
                 fs::file_status old = fs::status(target_path, ec);
                 if (!ec && fs::exists(old))
                     fs::permissions(temp_path, old.permissions(), ec);
-                fs::rename(temp_path, target_path, ec);
-                if (ec) {
+                if (platform::replace_file(temp_path.native(), target_path.native()) !=
+                    platform::Replaced::Done) {
                     last_error_ = r6600::Write;
                     ok = false;
                 }
@@ -197,19 +212,10 @@ bool TextFile::ReadAll(std::wstring& text) {
     std::string bytes;
     if (!ReadRest(bytes))
         return false;
-    std::wstring decoded;
-    if (mark_ == kMarkLittleEndian) {
-        decoded =
-            platform::decode_utf16le(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
-    } else if (mark_ == kMarkBigEndian) {
-        decoded =
-            platform::decode_utf16be(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
-    } else if (!decode_narrow(std::move(bytes), code_page_, decoded)) {
+    if (!decode_after_mark(std::move(bytes), mark_, code_page_, text)) {
         last_error_ = r6600::Conversion;
         return false;
     }
-    cut_at_nul(decoded);
-    text = std::move(decoded);
     return true;
 }
 
@@ -276,6 +282,22 @@ bool TextFile::WriteUtf16(const std::wstring& text) {
 
 bool TextFile::WriteNarrow(const std::string& text) {
     return WriteBytes(text.data(), text.size());
+}
+
+bool decode_text_file(std::string_view bytes, uint32_t code_page, std::wstring& text) {
+    uint16_t mark = 0;
+    if (bytes.size() >= 2)
+        mark = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) |
+                                     static_cast<uint8_t>(bytes[1]) << 8);
+    if (mark != TextFile::kMarkLittleEndian && mark != TextFile::kMarkBigEndian)
+        mark = 0;
+    if (mark != 0)
+        bytes.remove_prefix(2);
+    if (bytes.empty()) {
+        text.clear();
+        return true;
+    }
+    return decode_after_mark(std::string(bytes), mark, code_page, text);
 }
 
 bool ensure_utf16_file(const std::wstring& path) {

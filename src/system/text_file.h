@@ -10,15 +10,17 @@
 // page also falls back to the ANSI page. Text ends at its first NUL.
 //
 // Writing never truncates the file in place: OpenWrite writes a temporary file beside it
-// (the name followed by ".tmp"), and Close puts it in place (fsync, then rename over
-// the old file). After a failed write Close discards the temporary file, so the old file
-// stays whole. The destructor closes (and so commits) like Close.
+// (the name followed by ".tmp"), and Close puts it in place (platform::replace_file: fsync,
+// rename over the old file, fsync of the folder). After a failed write Close discards the
+// temporary file, so the old file stays whole. The destructor closes (and so commits) like
+// Close.
 //
 // Every operation reports by its result and keeps the stream's Ret in LastError; none
 // throws. One thread at a time.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ret.h"
@@ -75,6 +77,11 @@ class TextFile {
     std::wstring target_;  // the file being written; empty when reading or closed
     bool write_failed_ = false;
 };
+
+// The text of a whole file's bytes, decoded as OpenRead and ReadAll decode the file (mark,
+// code page, end at the first NUL). False, text unchanged, when 8-bit text cannot be
+// converted.
+bool decode_text_file(std::string_view bytes, uint32_t code_page, std::wstring& text);
 
 // Makes the file UTF-16LE with FF FE: a missing file is created holding only FF FE; a file
 // that begins with FF FE is left alone (not even its time changes); any other file is read

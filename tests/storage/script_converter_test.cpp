@@ -351,13 +351,20 @@ TEST_F(ScriptConversion, RefusesNamesThatAreNoPlainComponent) {
 }
 
 TEST_F(ScriptConversion, ProjectWithoutReadableScriptIsNotConverted) {
-    fs::remove(P() / "script");
-    const auto before = snapshot(P());
-    ScriptConverter converter(Dir(), L"P", nullptr);
-    EXPECT_EQ(converter.Run(), Conversion);
-    EXPECT_EQ(snapshot(P()), before);
-    EXPECT_FALSE(fs::exists(dir / "P_tmp02"));
-    EXPECT_FALSE(fs::exists(dir / "P_back01"));
+    // A missing script is no project; one that is there but cannot be read (here a folder
+    // in its place, whose reading fails) may be whole: its failure is answered.
+    const std::pair<bool, Ret> cases[] = {{false, Conversion}, {true, Ret::Read}};
+    for (const auto& [unreadable, result] : cases) {
+        fs::remove_all(P() / "script");
+        if (unreadable)
+            fs::create_directory(P() / "script");
+        const auto before = snapshot(P());
+        ScriptConverter converter(Dir(), L"P", nullptr);
+        EXPECT_EQ(converter.Run(), result);
+        EXPECT_EQ(snapshot(P()), before);
+        EXPECT_FALSE(fs::exists(dir / "P_tmp02"));
+        EXPECT_FALSE(fs::exists(dir / "P_back01"));
+    }
 }
 
 // --- Single steps on records made here ----------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "support/child_process.h"
 #include "test_files.h"
 
 namespace {
@@ -196,6 +198,32 @@ TEST(Config, FailedSaveKeepsOldFileAndRetries) {
     fs::remove(dir / "KT7.cfg.tmp");
     config.Save();
     EXPECT_EQ(test::run_python(kDecodeSaved, file), "[s]|k=new|");
+}
+
+// A file that is there but cannot be read for a moment may hold every setting: the model
+// writes nothing over it, and the next Load reads it although its time has not changed since.
+TEST(Config, FileThatFailedToReadIsNotWrittenOverAndIsReadAgain) {
+    TempDir dir;
+    const fs::path file = dir / "KT7.cfg";
+    test::write_bytes(file, "[s]\nk=file\nother=kept\n");
+    const int status = test::run_in_child([&] {
+        Tools::Config config(dir.Wide("KT7.cfg"));
+        config.SetValue(L"s", L"k", L"memory");
+        test::write_bytes(file, "[s]\nk=changed\nother=kept\n");
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+        test::DescriptorsTaken descriptors;
+        descriptors.Take();
+        config.Load();
+        const bool unread = !config.IsRead();
+        descriptors.Release();
+        config.Save();
+        const bool untouched = test::read_bytes(file) == "[s]\nk=changed\nother=kept\n";
+        config.Load();
+        const bool reread = config.IsRead() && config.GetValue(L"s", L"k", L"") == L"changed";
+        config.DiscardChanges();
+        return (unread ? 0 : 1) | (untouched ? 0 : 2) | (reread ? 0 : 4);
+    });
+    EXPECT_EQ(status, 0) << "1: read, 2: written over, 4: not read again";
 }
 
 TEST(Config, EmptyPathIsNeverReadOrWritten) {

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/gfx/draw_context.h"
+#include "platform/last_error.h"
 
 namespace gfx {
 
@@ -172,18 +174,20 @@ bool save_png(const Image& image, const std::filesystem::path& path, std::string
     bool ok = st == CAIRO_STATUS_SUCCESS;
     std::string why =
         ok ? "" : std::string("cannot write ") + tmp + ": " + cairo_status_to_string(st);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        why = "cannot sync " + tmp + ": " + std::strerror(errno);
-    }
     ::fchmod(fd, 0644);
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = "cannot close " + tmp + ": " + std::strerror(errno);
     }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        why = "cannot rename " + tmp + " to " + path.string() + ": " + std::strerror(errno);
+    if (ok) {
+        const platform::Replaced replaced = platform::replace_file(tmp, path.string());
+        ok = replaced == platform::Replaced::Done;
+        if (!ok) {
+            why = replaced == platform::Replaced::NotRenamed
+                      ? "cannot rename " + tmp + " to " + path.string()
+                      : "cannot sync " + tmp;
+            why += std::string(": ") + std::strerror(platform::last_error().errno_value);
+        }
     }
     if (!ok) {
         ::unlink(tmp.c_str());
