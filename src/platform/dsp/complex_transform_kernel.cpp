@@ -71,8 +71,8 @@ void dft_reference(const double* re, const double* im, double* dst_re, double* d
     for (std::size_t k = 0; k < n; ++k) {
         long double sr = 0.0L, si = 0.0L;
         for (std::size_t m = 0; m < n; ++m) {
-            const std::size_t r = static_cast<std::size_t>(
-                (static_cast<unsigned __int128>(k) * m) % n);
+            const std::size_t r =
+                static_cast<std::size_t>((static_cast<unsigned __int128>(k) * m) % n);
             const long double angle = two_pi * static_cast<long double>(r) / n;
             const long double c = std::cos(angle);
             const long double s = sign * std::sin(angle);
@@ -90,8 +90,8 @@ void dft_reference(const double* re, const double* im, double* dst_re, double* d
 
 }  // namespace
 
-void complex_forward_reference(const double* re, const double* im, double* dst_re,
-                               double* dst_im, std::size_t n, bool conjugate) {
+void complex_forward_reference(const double* re, const double* im, double* dst_re, double* dst_im,
+                               std::size_t n, bool conjugate) {
     if (n == 0)
         return;
     dft_reference(re, im, dst_re, dst_im, n, -1.0L, 1.0L / n);
@@ -100,8 +100,8 @@ void complex_forward_reference(const double* re, const double* im, double* dst_r
             dst_im[k] = -dst_im[k];
 }
 
-void complex_inverse_reference(const double* re, const double* im, double* dst_re,
-                               double* dst_im, std::size_t n) {
+void complex_inverse_reference(const double* re, const double* im, double* dst_re, double* dst_im,
+                               std::size_t n) {
     if (n > 0)
         dft_reference(re, im, dst_re, dst_im, n, 1.0L, 1.0L);
 }

@@ -45,9 +45,9 @@ class ComplexSplitTransform {
 };
 
 // The same transforms by the definition (O(n^2), long-double sums): the tests' oracle.
-void complex_forward_reference(const double* re, const double* im, double* dst_re,
-                               double* dst_im, std::size_t n, bool conjugate);
-void complex_inverse_reference(const double* re, const double* im, double* dst_re,
-                               double* dst_im, std::size_t n);
+void complex_forward_reference(const double* re, const double* im, double* dst_re, double* dst_im,
+                               std::size_t n, bool conjugate);
+void complex_inverse_reference(const double* re, const double* im, double* dst_re, double* dst_im,
+                               std::size_t n);
 
 }  // namespace platform

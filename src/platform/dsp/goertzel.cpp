@@ -35,8 +35,7 @@ void goertzel(const double* src, std::size_t n, double rel_freq, double& re, dou
     im = sum_im;
 }
 
-void goertzel_reference(const double* src, std::size_t n, double rel_freq, double& re,
-                        double& im) {
+void goertzel_reference(const double* src, std::size_t n, double rel_freq, double& re, double& im) {
     const long double two_pi = 2.0L * std::numbers::pi_v<long double>;
     long double sum_re = 0.0L, sum_im = 0.0L;
     for (std::size_t m = 0; m < n; ++m) {

@@ -17,7 +17,6 @@ namespace platform {
 void goertzel(const double* src, std::size_t n, double rel_freq, double& re, double& im);
 
 // The same by the definition, one sine and cosine per sample in long double: the oracle.
-void goertzel_reference(const double* src, std::size_t n, double rel_freq, double& re,
-                        double& im);
+void goertzel_reference(const double* src, std::size_t n, double rel_freq, double& re, double& im);
 
 }  // namespace platform

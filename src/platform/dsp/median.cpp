@@ -111,8 +111,12 @@ bool running_median(const double* src, double* dst, std::size_t n, std::size_t w
     return true;
 }
 
-void running_median_reference(const double* src, double* dst, std::size_t n,
-                              std::size_t window) {
+double select_rank_in_place(double* values, std::size_t n, std::size_t k) {
+    std::nth_element(values, values + k, values + n, sample_less);
+    return values[k];
+}
+
+void running_median_reference(const double* src, double* dst, std::size_t n, std::size_t window) {
     const std::size_t h = half_window(window);
     if (h == 0) {
         std::copy(src, src + n, dst);

@@ -1,5 +1,5 @@
 #pragma once
-// Centred running median.
+// Centred running median, and selection by rank.
 //
 // dst[i] = the median of src[i - h .. i + h], h = (window - 1) / 2, where the block is
 // extended at both ends by repeating its first and its last value. An even window counts
@@ -25,8 +25,11 @@ constexpr std::size_t running_median_work_count(std::size_t n) {
 bool running_median(const double* src, double* dst, std::size_t n, std::size_t window,
                     uint32_t* work);
 
+// The value of rank k (0 = smallest; NaN above every number) of values[0 .. n), found by
+// partial selection, which reorders the array. n > 0 and k < n.
+double select_rank_in_place(double* values, std::size_t n, std::size_t k);
+
 // The same by sorting every window: the oracle.
-void running_median_reference(const double* src, double* dst, std::size_t n,
-                              std::size_t window);
+void running_median_reference(const double* src, double* dst, std::size_t n, std::size_t window);
 
 }  // namespace platform

@@ -41,8 +41,7 @@ fftw_plan make_plan(const PlanKey& key, const PlanArrays& a) {
         flags |= FFTW_UNALIGNED;
     const int n = static_cast<int>(key.n);
     if (key.kind == PlanKind::RealForward) {
-        return fftw_plan_dft_r2c_1d(n, a.in_re, reinterpret_cast<fftw_complex*>(a.out_re),
-                                    flags);
+        return fftw_plan_dft_r2c_1d(n, a.in_re, reinterpret_cast<fftw_complex*>(a.out_re), flags);
     }
     fftw_iodim dim{n, 1, 1};
     return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, a.in_re, a.in_im, a.out_re, a.out_im,

@@ -37,8 +37,8 @@ struct PlanArrays {
 struct PlanKey {
     PlanKind kind = PlanKind::RealForward;
     std::size_t n = 0;
-    bool aligned = false;   // every array aligned for FFTW's SIMD codes
-    bool in_place = false;  // outputs are the inputs
+    bool aligned = false;       // every array aligned for FFTW's SIMD codes
+    bool in_place = false;      // outputs are the inputs
     std::intptr_t in_gap = 0;   // split kind: address of in_im minus that of in_re, bytes
     std::intptr_t out_gap = 0;  // split kind: the same for the outputs
 

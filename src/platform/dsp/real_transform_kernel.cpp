@@ -76,8 +76,8 @@ void real_forward_reference(const double* src, double* dst, std::size_t n, bool 
         long double sr = 0.0L, si = 0.0L;
         for (std::size_t m = 0; m < n; ++m) {
             // k m reduced modulo n keeps the angle exact for large products.
-            const std::size_t r = static_cast<std::size_t>(
-                (static_cast<unsigned __int128>(k) * m) % n);
+            const std::size_t r =
+                static_cast<std::size_t>((static_cast<unsigned __int128>(k) * m) % n);
             const long double angle = two_pi * static_cast<long double>(r) / n;
             sr += src[m] * std::cos(angle);
             si -= src[m] * std::sin(angle);

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void tone(double* re, double* im, std::size_t n, double amplitude, double rel_freq,
-          double& phase) {
+void tone(double* re, double* im, std::size_t n, double amplitude, double rel_freq, double& phase) {
     constexpr double two_pi = 2.0 * std::numbers::pi;
     const double start = phase;
     for (std::size_t m = 0; m < n; ++m) {

@@ -11,7 +11,6 @@
 
 namespace platform {
 
-void tone(double* re, double* im, std::size_t n, double amplitude, double rel_freq,
-          double& phase);
+void tone(double* re, double* im, std::size_t n, double amplitude, double rel_freq, double& phase);
 
 }  // namespace platform

@@ -13,7 +13,8 @@ TEST(AlignedBuffer, GrowsOnlyAlignedAndZeroFilled) {
     EXPECT_EQ(b.Size(), 0u);
     ASSERT_TRUE(b.ReserveDoubles(100));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.Data()) % platform::kBufferAlignment, 0u);
-    for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(b.Doubles()[i], 0.0);
+    for (std::size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(b.Doubles()[i], 0.0);
     b.Doubles()[5] = 3.0;
     void* before = b.Data();
     ASSERT_TRUE(b.ReserveDoubles(50));  // smaller: the block and its contents stay

@@ -12,7 +12,8 @@ TEST(DspVector, PhaseOfSignedZerosIsZero) {
     const std::vector<double> im{0.0, 0.0, -0.0, -0.0, 0.0};
     std::vector<double> out(re.size(), 7.0);
     platform::phase(re.data(), im.data(), out.data(), re.size());
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(out[i], 0.0) << i;
     EXPECT_DOUBLE_EQ(out[4], M_PI);
 }
 

@@ -32,7 +32,8 @@ TEST(RunningMedian, MatchesSortingEveryWindowWithTiesAndNan) {
     std::mt19937 gen(3);
     std::uniform_int_distribution<int> dist(0, 20);
     std::vector<double> x(600);
-    for (auto& v : x) v = dist(gen) * 0.5;  // many ties
+    for (auto& v : x)
+        v = dist(gen) * 0.5;  // many ties
     x[17] = NAN;
     x[18] = NAN;
     x[400] = -INFINITY;

@@ -14,7 +14,8 @@ std::vector<double> noise(std::size_t n) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> dist(-1.0, 1.0);
     std::vector<double> v(n);
-    for (auto& x : v) x = dist(gen);
+    for (auto& x : v)
+        x = dist(gen);
     return v;
 }
 
@@ -52,7 +53,8 @@ TEST(Tone, BlocksJoinWithoutAStepAndThePhaseStaysReduced) {
     const double f = 0.0371, amplitude = 2.5, start = 5.0;
     const std::size_t sizes[] = {1, 100, 0, 4093, 7};
     std::size_t total = 0;
-    for (std::size_t s : sizes) total += s;
+    for (std::size_t s : sizes)
+        total += s;
     std::vector<double> re(total), im(total);
     double phase = start;
     std::size_t at = 0;

@@ -18,13 +18,15 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> dist(-1.0, 1.0);
     std::vector<double> v(n);
-    for (auto& x : v) x = dist(gen);
+    for (auto& x : v)
+        x = dist(gen);
     return v;
 }
 
 double largest_abs(const double* v, std::size_t n) {
     double m = 0.0;
-    for (std::size_t i = 0; i < n; ++i) m = std::max(m, std::fabs(v[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        m = std::max(m, std::fabs(v[i]));
     return m;
 }
 
@@ -139,7 +141,8 @@ TEST(RealForwardTransform, WithoutLengthNothingIsWritten) {
     EXPECT_FALSE(t.Prepare(0));
     double x[4] = {1, 2, 3, 4}, y[6] = {7, 7, 7, 7, 7, 7};
     EXPECT_FALSE(t.Forward(x, y, false));
-    for (double v : y) EXPECT_EQ(v, 7.0);
+    for (double v : y)
+        EXPECT_EQ(v, 7.0);
 }
 
 TEST(ComplexSplitTransform, ForwardAndInverseMatchTheDefinition) {
@@ -180,9 +183,12 @@ TEST(ComplexSplitTransform, ArraysOfAnyLayoutAndInPlace) {
     double* b = buffer.Doubles();
     ComplexSplitTransform t;
     ASSERT_TRUE(t.Prepare(n));
-    const std::size_t offsets[][4] = {{0, n, 2 * n, 3 * n},          {0, 3 * n, 8 * n, 5 * n},
-                                      {1, 2 * n + 3, 9 * n, 12 * n + 1}, {4 * n, 0, 7 * n, 2 * n},
-                                      {10 * n, 14 * n, 10 * n, 14 * n}, {0, n, 2 * n, 3 * n}};
+    const std::size_t offsets[][4] = {{0, n, 2 * n, 3 * n},
+                                      {0, 3 * n, 8 * n, 5 * n},
+                                      {1, 2 * n + 3, 9 * n, 12 * n + 1},
+                                      {4 * n, 0, 7 * n, 2 * n},
+                                      {10 * n, 14 * n, 10 * n, 14 * n},
+                                      {0, n, 2 * n, 3 * n}};
     for (const auto& o : offsets) {
         SCOPED_TRACE(testing::Message() << o[0] << " " << o[1] << " " << o[2] << " " << o[3]);
         std::copy(re.begin(), re.end(), b + o[0]);
