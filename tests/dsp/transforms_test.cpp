@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "acquisition/instrument_globals.h"
 #include "dsp/window_weights.h"
+#include "support/signal_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,12 +17,7 @@ namespace {
 const int32_t kRealLengths[] = {999, 1000, 1024, 3072, 65536};
 
 std::vector<double> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (auto& x : v)
-        x = dist(gen);
-    return v;
+    return test::uniform_noise(n, seed);
 }
 
 std::vector<double> read_doubles(const test::fs::path& path) {
@@ -103,10 +98,7 @@ test::TempDir* AgainstNumpy::dir_ = nullptr;
 std::string AgainstNumpy::output_;
 
 double largest_abs(const std::vector<double>& v) {
-    double m = 0.0;
-    for (double x : v)
-        m = std::max(m, std::fabs(x));
-    return m;
+    return test::largest_abs(v.data(), v.size());
 }
 
 // Interleaved complex values split into real and imaginary arrays.

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/plan_set.h"
 
 namespace platform {
@@ -40,11 +41,8 @@ bool ComplexSplitTransform::Forward(const double* re, const double* im, double* 
         return false;
     fftw_execute_split_dft(plan, arrays.in_re, arrays.in_im, dst_re, dst_im);
     const double re_scale = 1.0 / static_cast<double>(n_);
-    const double im_scale = conjugate ? -re_scale : re_scale;
-    for (std::size_t i = 0; i < n_; ++i) {
-        dst_re[i] *= re_scale;
-        dst_im[i] *= im_scale;
-    }
+    multiply_constant(dst_re, re_scale, dst_re, n_);
+    multiply_constant(dst_im, conjugate ? -re_scale : re_scale, dst_im, n_);
     return true;
 }
 

@@ -37,7 +37,10 @@ void add_constant(const double* in, double k, double* out, size_t count) {
         out[i] = in[i] + k;
 }
 
-void multiply_constant(const double* in, double k, double* out, size_t count) {
+// Also the scaling pass of the complex transforms: compiled for the widest vector unit found
+// at run time.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void multiply_constant(
+    const double* in, double k, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = in[i] * k;
 }

@@ -2,16 +2,29 @@
 
 #include <fftw3.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "platform/dsp/complex_transform_kernel.h"
 #include "platform/dsp/plan_set.h"
 
 namespace platform {
 
 using detail::PlanArrays;
 using detail::PlanKind;
+
+namespace {
+
+// d[2i] x= re_scale, d[2i + 1] x= im_scale. Compiled for the widest vector unit found at
+// run time: this pass is all the transform adds to FFTW's own work.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void scale_pairs(
+    double* d, std::size_t pairs, double re_scale, double im_scale) {
+    for (std::size_t i = 0; i < pairs; ++i) {
+        d[2 * i] *= re_scale;
+        d[2 * i + 1] *= im_scale;
+    }
+}
+
+}  // namespace
 
 bool RealForwardTransform::Prepare(std::size_t n) {
     if (n == n_ && n != 0)
@@ -52,13 +65,8 @@ bool RealForwardTransform::Forward(const double* src, double* dst, bool conjugat
     fftw_execute_dft_r2c(plan, arrays.in_re, reinterpret_cast<fftw_complex*>(dst));
 
     // One pass: scale every pair, negating the imaginary parts when conjugating.
-    const std::size_t pairs = OutputCount(n_) / 2;
     const double re_scale = 1.0 / static_cast<double>(n_);
-    const double im_scale = conjugate ? -re_scale : re_scale;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        dst[2 * i] *= re_scale;
-        dst[2 * i + 1] *= im_scale;
-    }
+    scale_pairs(dst, OutputCount(n_) / 2, re_scale, conjugate ? -re_scale : re_scale);
     // The lines that are real by definition: exact zeros, the Nyquist line never negated.
     dst[1] = conjugate ? -0.0 : 0.0;
     if (n_ % 2 == 0)
@@ -69,26 +77,16 @@ bool RealForwardTransform::Forward(const double* src, double* dst, bool conjugat
 void real_forward_reference(const double* src, double* dst, std::size_t n, bool conjugate) {
     if (n == 0)
         return;
+    // The complex definition on the samples with zero imaginary parts, of which the lines
+    // of non-negative frequency are kept.
+    const std::vector<double> re(src, src + n), im(n, 0.0);
+    std::vector<double> out_re(n), out_im(n);
+    complex_forward_reference(re.data(), im.data(), out_re.data(), out_im.data(), n, false);
     const std::size_t pairs = RealForwardTransform::OutputCount(n) / 2;
-    std::vector<long double> re(pairs), im(pairs);
-    const long double two_pi = 2.0L * std::numbers::pi_v<long double>;
-    for (std::size_t k = 0; k < pairs; ++k) {
-        long double sr = 0.0L, si = 0.0L;
-        for (std::size_t m = 0; m < n; ++m) {
-            // k m reduced modulo n keeps the angle exact for large products.
-            const std::size_t r =
-                static_cast<std::size_t>((static_cast<unsigned __int128>(k) * m) % n);
-            const long double angle = two_pi * static_cast<long double>(r) / n;
-            sr += src[m] * std::cos(angle);
-            si -= src[m] * std::sin(angle);
-        }
-        re[k] = sr / n;
-        im[k] = si / n;
-    }
     for (std::size_t k = 0; k < pairs; ++k) {
         const bool nyquist = n % 2 == 0 && k == n / 2;
-        dst[2 * k] = static_cast<double>(re[k]);
-        double imag = k == 0 || nyquist ? 0.0 : static_cast<double>(im[k]);
+        dst[2 * k] = out_re[k];
+        double imag = k == 0 || nyquist ? 0.0 : out_im[k];
         if (conjugate && !nyquist)
             imag = -imag;
         dst[2 * k + 1] = imag;

@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "platform/dsp/goertzel.h"
 #include "platform/dsp/real_transform_kernel.h"
 #include "platform/dsp/tone.h"
+#include "support/signal_test_support.h"
 
 namespace {
 
 std::vector<double> noise(std::size_t n) {
-    std::mt19937 gen(7);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (auto& x : v)
-        x = dist(gen);
-    return v;
+    return test::uniform_noise(n, 7);
 }
 
 TEST(Goertzel, MatchesTheDefinitionNearZeroAndHalfAndBetween) {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "platform/dsp/aligned_buffer.h"
 #include "platform/dsp/complex_transform_kernel.h"
 #include "platform/dsp/real_transform_kernel.h"
+#include "support/signal_test_support.h"
 
 namespace {
 
@@ -15,20 +15,10 @@ using platform::ComplexSplitTransform;
 using platform::RealForwardTransform;
 
 std::vector<double> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (auto& x : v)
-        x = dist(gen);
-    return v;
+    return test::uniform_noise(n, seed);
 }
 
-double largest_abs(const double* v, std::size_t n) {
-    double m = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        m = std::max(m, std::fabs(v[i]));
-    return m;
-}
+using test::largest_abs;
 
 void expect_close(const double* got, const double* want, std::size_t n, const char* what) {
     const double tolerance = 1e-13 * std::max(1.0, largest_abs(want, n));
