@@ -29,24 +29,25 @@ void TimeWindow::FillWeights(double* weights, int32_t n, double stepSeconds,
         return;
     const auto count = static_cast<size_t>(n);
     switch (type) {
-    case WindowRectangular:
-        platform::fill_values(1.0, weights, count);
-        break;
-    case WindowTransient:
-        platform::fill_transient(weights, count, ms_to_sample_index(shift, stepSeconds, baseIndex),
-                                 ms_to_sample_index(length, stepSeconds, 0));
-        break;
-    case WindowExponential:
-        platform::fill_exponential(
-            weights, count, ms_to_sample_index(shift, stepSeconds, baseIndex),
-            exp_window_decay(ms_to_sample_index(length, stepSeconds, 0)));
-        break;
-    case WindowFlatTop:
-        platform::fill_flat_top(weights, count);
-        break;
-    default:
-        platform::fill_hanning(weights, count);
-        break;
+        case WindowRectangular:
+            platform::fill_values(1.0, weights, count);
+            break;
+        case WindowTransient:
+            platform::fill_transient(weights, count,
+                                     ms_to_sample_index(shift, stepSeconds, baseIndex),
+                                     ms_to_sample_index(length, stepSeconds, 0));
+            break;
+        case WindowExponential:
+            platform::fill_exponential(
+                weights, count, ms_to_sample_index(shift, stepSeconds, baseIndex),
+                exp_window_decay(ms_to_sample_index(length, stepSeconds, 0)));
+            break;
+        case WindowFlatTop:
+            platform::fill_flat_top(weights, count);
+            break;
+        default:
+            platform::fill_hanning(weights, count);
+            break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <numbers>
 
+#include "core/phasor.h"
 #include "platform/dsp/dsp_vector.h"
 
 namespace SpectralUnits {
@@ -51,26 +52,9 @@ void AmplDeriv2::Apply(const double* source, double* destination, int32_t count)
                   [&](int32_t i, double w) { destination[i] = source[i] * (w * w); });
 }
 
-PhaseIntegral::PhaseIntegral(const PhaseConversion& conversion) : conversion_(conversion) {
-    double offset = 0.0;
-    switch (conversion.order) {
-        case -2:
-            offset = 180.0;
-            break;
-        case -1:
-            offset = 90.0;
-            break;
-        case 1:
-            offset = -90.0;
-            break;
-        case 2:
-            offset = -180.0;
-            break;
-        default:
-            break;
-    }
-    offset_ = conversion.phase_sign_reversed != 0 ? -offset : offset;
-}
+PhaseIntegral::PhaseIntegral(const PhaseConversion& conversion)
+    : conversion_(conversion),
+      offset_(r6600::phase_shift_of_order(conversion.order, conversion.phase_sign_reversed != 0)) {}
 
 void PhaseIntegral::Apply(const double* source, double* destination, int32_t count) const {
     if (count > 0)

@@ -89,6 +89,7 @@ class PhaseIntegral final : public Proc {
   public:
     explicit PhaseIntegral(const PhaseConversion& conversion);
     void Apply(const double* source, double* destination, int32_t count) const override;
+    const PhaseConversion& Conversion() const { return conversion_; }
     double Offset() const { return offset_; }
 
   private:

@@ -27,8 +27,8 @@ class ComplexSplitTransform {
     ComplexSplitTransform(const ComplexSplitTransform&) = delete;
     ComplexSplitTransform& operator=(const ComplexSplitTransform&) = delete;
 
-    // Sets the length (nothing changes when it is the current one). False for n = 0 (no
-    // length then) or a length FFTW cannot take.
+    // Sets the length (nothing changes, true, when it is the current one). False for n = 0
+    // (no length then) or a length FFTW cannot take.
     bool Prepare(std::size_t n);
     void Reset();
     std::size_t Length() const { return n_; }

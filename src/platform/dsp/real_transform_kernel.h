@@ -33,9 +33,9 @@ class RealForwardTransform {
     // Doubles of the CCS output of n samples: n + 2 for an even n, n + 1 for an odd one.
     static std::size_t OutputCount(std::size_t n) { return n % 2 == 0 ? n + 2 : n + 1; }
 
-    // Sets the length and plans the aligned out-of-place variant. Nothing changes when n
-    // is the current length. False for n = 0 (no length then) or when FFTW makes no plan
-    // (Forward then answers false for that variant).
+    // Sets the length and plans the aligned out-of-place layout. Nothing changes (true)
+    // when n is the current length. False for n = 0 (no length then) or when FFTW makes no
+    // plan (Forward tries again for its arrays and answers false if that fails too).
     bool Prepare(std::size_t n);
     // No length, no plans.
     void Reset();
