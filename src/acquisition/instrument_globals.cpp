@@ -11,6 +11,14 @@ double InstrumentGlobals::NormalizePhase(double degrees) const {
     return degrees > 180.0 ? degrees - 360.0 : degrees;
 }
 
+std::atomic<int32_t> globalMeasurementType{0};
+
+bool InstrumentGlobals::GetPhaseSignFlag() {
+    if (globalMeasurementType.load(std::memory_order_relaxed) == 12)
+        return false;
+    return instrument_globals().anglesCounting;
+}
+
 InstrumentGlobals& instrument_globals() {
     static InstrumentGlobals globals;
     return globals;

@@ -13,6 +13,7 @@
 // Threads: loaded and edited on the user-interface thread while no measurement runs; the
 // settings dialogs edit a copy and assign it back.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,7 +140,16 @@ class InstrumentGlobals {
     // With phase range 1 a negative angle gets +360, otherwise an angle above 180 gets
     // -360; one correction only (inputs are expected within -360 to 360).
     double NormalizePhase(double degrees) const;
+
+    // Whether phase results change sign: "angles counting" of the program's record, except
+    // while the instrument-wide measurement type is 12, which always counts the plain way.
+    // The transforms read it on every block, on the measurement threads.
+    static bool GetPhaseSignFlag();
 };
+
+// The instrument-wide measurement type (0 until something sets it). An atomic: it is read
+// by the measurement threads through GetPhaseSignFlag.
+extern std::atomic<int32_t> globalMeasurementType;
 
 // The program's one record.
 InstrumentGlobals& instrument_globals();

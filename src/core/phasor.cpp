@@ -19,6 +19,11 @@ double normalize_angle(double angle) {
     return angle;
 }
 
+double phase_shift_of_order(int32_t order, bool convention) {
+    const double shift = order >= -2 && order <= 2 ? -90.0 * order : 0.0;
+    return convention ? -shift : shift;
+}
+
 bool convert_phasor(double& amplitude, double& phase, double angularFrequency, int32_t order,
                     bool convention) {
     if (order == 0)
@@ -29,26 +34,8 @@ bool convert_phasor(double& amplitude, double& phase, double angularFrequency, i
         set_invalid(phase);
         return false;
     }
-    if (is_valid_value(phase)) {
-        double shift = 0.0;
-        switch (order) {
-            case -2:
-                shift = 180.0;
-                break;
-            case -1:
-                shift = 90.0;
-                break;
-            case 1:
-                shift = -90.0;
-                break;
-            case 2:
-                shift = -180.0;
-                break;
-            default:
-                break;
-        }
-        phase = normalize_angle(phase + (convention ? -shift : shift));
-    }
+    if (is_valid_value(phase))
+        phase = normalize_angle(phase + phase_shift_of_order(order, convention));
     const double w = angularFrequency;
     switch (order) {
         case 1:

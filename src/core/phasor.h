@@ -10,6 +10,11 @@ namespace r6600 {
 // The same direction in (-180, 180] degrees; invalid values and NaN come back unchanged.
 double normalize_angle(double angle);
 
+// The phase shift in degrees of `order` integrations (positive) or derivatives (negative):
+// order x -90 for orders -2 to 2, negated with convention set (phases counted the other
+// way); 0 for any other order.
+double phase_shift_of_order(int32_t order, bool convention);
+
 // Moves a phasor between acceleration, velocity and displacement at the angular frequency
 // w (rad/s). Order +1 / +2 integrates once / twice (amplitude divided by w / w²), -1 / -2
 // differentiates; the phase moves by order x -90 degrees (x +90 with convention set) and is

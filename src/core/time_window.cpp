@@ -3,6 +3,9 @@
 #include <json/value.h>
 
 #include "core/chunk.h"
+#include "core/signal_vector.h"
+#include "platform/dsp/dsp_vector.h"
+#include "platform/dsp/window_shapes.h"
 
 namespace r6600 {
 
@@ -18,6 +21,34 @@ bool TimeWindow::Read(Stream& stream) {
     ChunkReader reader;
     return reader.Begin(stream) && reader.ReadEnum(type) && reader.ReadInt32(reserved) &&
            reader.ReadFloat(shift) && reader.ReadFloat(length) && reader.End();
+}
+
+void TimeWindow::FillWeights(double* weights, int32_t n, double stepSeconds,
+                             int32_t baseIndex) const {
+    if (n <= 0)
+        return;
+    const auto count = static_cast<size_t>(n);
+    switch (type) {
+        case WindowRectangular:
+            platform::fill_values(1.0, weights, count);
+            break;
+        case WindowTransient:
+            platform::fill_transient(weights, count,
+                                     ms_to_sample_index(shift, stepSeconds, baseIndex),
+                                     ms_to_sample_index(length, stepSeconds, 0));
+            break;
+        case WindowExponential:
+            platform::fill_exponential(
+                weights, count, ms_to_sample_index(shift, stepSeconds, baseIndex),
+                exp_window_decay(ms_to_sample_index(length, stepSeconds, 0)));
+            break;
+        case WindowFlatTop:
+            platform::fill_flat_top(weights, count);
+            break;
+        default:
+            platform::fill_hanning(weights, count);
+            break;
+    }
 }
 
 void TimeWindow::WriteJson(Json::Value& node) const {

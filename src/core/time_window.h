@@ -2,8 +2,8 @@
 // The time window of spectra: window type and, for the transient and exponential windows,
 // shift and length in milliseconds. A plain 20-byte record inside measurement definitions,
 // stored as a 20-byte chunk {size, type, reserved, float shift, float length} and in JSON
-// as {"type", "shift_ms", "length_ms"}. The sample weights of each type are computed by the
-// signal analysis; this is only the record.
+// as {"type", "shift_ms", "length_ms"}. FillWeights gives the sample weights of the window
+// for a block, from the shapes of the DSP layer (platform/dsp/window_shapes.h).
 
 #include <json/forwards.h>
 
@@ -51,6 +51,13 @@ struct TimeWindow {
     // (a shorter chunk keeps the defaults of the rest). False on a stream error (20 for a
     // read past the chunk's end).
     bool Read(Stream& stream);
+
+    // Fills n weights (nothing for n <= 0) for samples spaced by stepSeconds:
+    // rectangular 1 everywhere; transient 1 from start = ms_to_sample_index(shift,
+    // stepSeconds, baseIndex) to start + ms_to_sample_index(length, stepSeconds, 0), both
+    // included; exponential from the same start with the factor exp_window_decay of the
+    // length in samples; flat top; any other type Hanning (peaks 2 and 4.6402, mean 1).
+    void FillWeights(double* weights, int32_t n, double stepSeconds, int32_t baseIndex) const;
 
     // Sets "type", "shift_ms" and "length_ms".
     void WriteJson(Json::Value& node) const;

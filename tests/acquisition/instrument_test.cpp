@@ -19,6 +19,24 @@ TEST(InstrumentGlobals, NormalizePhaseCorrectsOnceIntoTheChosenRange) {
     EXPECT_EQ(g.NormalizePhase(180.0), 180.0);
 }
 
+TEST(InstrumentGlobals, PhaseSignFollowsAnglesCountingExceptForType12) {
+    InstrumentGlobals& g = instrument_globals();
+    const bool saved = g.anglesCounting;
+    struct Case {
+        bool counting;
+        int32_t type;
+        bool flag;
+    };
+    for (const Case& c : {Case{false, 0, false}, Case{true, 0, true}, Case{true, 12, false},
+                          Case{true, 13, true}, Case{false, 12, false}}) {
+        g.anglesCounting = c.counting;
+        globalMeasurementType = c.type;
+        EXPECT_EQ(InstrumentGlobals::GetPhaseSignFlag(), c.flag) << c.counting << " " << c.type;
+    }
+    g.anglesCounting = saved;
+    globalMeasurementType = 0;
+}
+
 TEST(InstrumentGlobals, DefaultGraphParametersAreBoundToTheRecordInOrder) {
     DefaultGraphRecord record;
     const r6600::ParamList params = GetDefaultGraphParameters(record);

@@ -37,7 +37,10 @@ void add_constant(const double* in, double k, double* out, size_t count) {
         out[i] = in[i] + k;
 }
 
-void multiply_constant(const double* in, double k, double* out, size_t count) {
+// Also the scaling pass of the complex transforms: compiled for the widest vector unit found
+// at run time.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void multiply_constant(
+    const double* in, double k, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = in[i] * k;
 }
@@ -49,14 +52,138 @@ void copy_values(const double* in, double* out, size_t count) {
         out[i] = in[i];
 }
 
+void fill_values(double value, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = value;
+}
+
+void divide_constant(const double* in, double k, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = in[i] / k;
+}
+
+void add(const double* a, const double* b, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] + b[i];
+}
+
+void subtract(const double* a, const double* b, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] - b[i];
+}
+
+void multiply(const double* a, const double* b, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] * b[i];
+}
+
+void square_root(const double* in, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = std::sqrt(in[i]);
+}
+
+void clamp_below(double* values, double level, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (values[i] < level)
+            values[i] = level;
+}
+
+double sum(const double* in, size_t count) {
+    double s = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        s += in[i];
+    return s;
+}
+
+double dot(const double* a, const double* b, size_t count) {
+    double s = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        s += a[i] * b[i];
+    return s;
+}
+
+double sum_of_squares(const double* in, size_t count) {
+    return dot(in, in, count);
+}
+
+bool max_index(const double* in, size_t count, double& max, size_t& index) {
+    bool found = false;
+    double hi = 0.0;
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double v = in[i];
+        if (std::isnan(v))
+            continue;
+        // Strictly greater: the first of equal maxima wins.
+        if (!found || v > hi) {
+            hi = v;
+            at = i;
+            found = true;
+        }
+    }
+    if (found) {
+        max = hi;
+        index = at;
+    }
+    return found;
+}
+
 void magnitude(const double* re, const double* im, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
 }
 
+void magnitude_interleaved(const double* z, double* out, size_t count) {
+    // Reads z[2i], z[2i + 1] before writing out[i]: out may be z itself.
+    for (size_t i = 0; i < count; ++i) {
+        const double re = z[2 * i];
+        const double im = z[2 * i + 1];
+        out[i] = std::sqrt(re * re + im * im);
+    }
+}
+
+void power(const double* re, const double* im, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = re[i] * re[i] + im[i] * im[i];
+}
+
+void power_interleaved(const double* z, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const double re = z[2 * i];
+        const double im = z[2 * i + 1];
+        out[i] = re * re + im * im;
+    }
+}
+
+namespace {
+
+double angle_of(double re, double im) {
+    return re == 0.0 && im == 0.0 ? 0.0 : std::atan2(im, re);
+}
+
+}  // namespace
+
 void phase(const double* re, const double* im, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        out[i] = re[i] == 0.0 && im[i] == 0.0 ? 0.0 : std::atan2(im[i], re[i]);
+        out[i] = angle_of(re[i], im[i]);
+}
+
+void phase_interleaved(const double* z, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const double re = z[2 * i];
+        const double im = z[2 * i + 1];
+        out[i] = angle_of(re, im);
+    }
+}
+
+void real_part(const double* z, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = z[2 * i];
+}
+
+void imag_part(const double* z, double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = z[2 * i + 1];
 }
 
 void polar_to_cartesian(const double* mag, const double* phase, double* re, double* im,

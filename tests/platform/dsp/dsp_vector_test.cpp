@@ -12,7 +12,8 @@ TEST(DspVector, PhaseOfSignedZerosIsZero) {
     const std::vector<double> im{0.0, 0.0, -0.0, -0.0, 0.0};
     std::vector<double> out(re.size(), 7.0);
     platform::phase(re.data(), im.data(), out.data(), re.size());
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(out[i], 0.0) << i;
     EXPECT_DOUBLE_EQ(out[4], M_PI);
 }
 
@@ -40,6 +41,55 @@ TEST(DspVector, MinMaxSkipsNanAndReportsNothingLeft) {
     EXPECT_FALSE(platform::min_max(&only_nan, 1, lo, hi));
     EXPECT_EQ(lo, 99);
     EXPECT_EQ(hi, 99);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DspVector, MaxIndexTakesTheFirstOfEqualMaximaAndSkipsNan) {
+    const std::vector<double> v{NAN, 1.0, 4.0, -2.0, 4.0, NAN};
+    double m = 0.0;
+    size_t at = 99;
+    ASSERT_TRUE(platform::max_index(v.data(), v.size(), m, at));
+    EXPECT_EQ(m, 4.0);
+    EXPECT_EQ(at, 2u);
+    const double nan = NAN;
+    at = 99;
+    EXPECT_FALSE(platform::max_index(&nan, 1, m, at));
+    EXPECT_EQ(at, 99u);
+}
+
+TEST(DspVector, InterleavedComplexKernelsWorkInPlace) {
+    // Two CCS pairs: 3 + 4j and -1 + 0j.
+    std::vector<double> z{3.0, 4.0, -1.0, 0.0};
+    std::vector<double> power(2), phase(2), re(2), im(2);
+    platform::power_interleaved(z.data(), power.data(), 2);
+    platform::phase_interleaved(z.data(), phase.data(), 2);
+    platform::real_part(z.data(), re.data(), 2);
+    platform::imag_part(z.data(), im.data(), 2);
+    EXPECT_EQ(power, (std::vector<double>{25.0, 1.0}));
+    EXPECT_DOUBLE_EQ(phase[0], std::atan2(4.0, 3.0));
+    EXPECT_DOUBLE_EQ(phase[1], M_PI);
+    EXPECT_EQ(re, (std::vector<double>{3.0, -1.0}));
+    EXPECT_EQ(im, (std::vector<double>{4.0, 0.0}));
+    platform::magnitude_interleaved(z.data(), z.data(), 2);
+    EXPECT_EQ(z[0], 5.0);
+    EXPECT_EQ(z[1], 1.0);
+}
+
+TEST(DspVector, ClampBelowAndReductions) {
+    std::vector<double> v{-1.0, 0.5, -0.0, 2.0, NAN};
+    platform::clamp_below(v.data(), 0.0, v.size());
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[1], 0.5);
+    EXPECT_EQ(v[3], 2.0);
+    EXPECT_TRUE(std::isnan(v[4]));
+    const std::vector<double> a{1.0, 2.0, 3.0}, b{4.0, -5.0, 6.0};
+    EXPECT_EQ(platform::dot(a.data(), b.data(), 3), 12.0);
+    EXPECT_EQ(platform::sum_of_squares(a.data(), 3), 14.0);
+    EXPECT_EQ(platform::sum(b.data(), 3), 5.0);
+    EXPECT_EQ(platform::sum(b.data(), 0), 0.0);
 }
 
 }  // namespace

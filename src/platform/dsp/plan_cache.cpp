@@ -1,0 +1,125 @@
+#include <fftw3.h>
+
+#include <climits>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/dsp/plan_set.h"
+
+namespace platform::detail {
+namespace {
+
+struct Entry {
+    fftw_plan plan = nullptr;
+    long holders = 0;
+};
+
+struct PlanCache {
+    std::mutex lock;
+    std::map<PlanKey, Entry> entries;
+};
+
+// Deliberately never destroyed: objects destroyed late (statics) still release safely.
+PlanCache& cache() {
+    static PlanCache* instance = new PlanCache;
+    return *instance;
+}
+
+bool is_aligned(const double* p) {
+    return fftw_alignment_of(const_cast<double*>(p)) == 0;
+}
+
+std::intptr_t gap(const double* from, const double* to) {
+    return static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(to) -
+                                      reinterpret_cast<std::uintptr_t>(from));
+}
+
+fftw_plan make_plan(const PlanKey& key, const PlanArrays& a) {
+    unsigned flags = FFTW_ESTIMATE | FFTW_PRESERVE_INPUT;
+    if (!key.aligned)
+        flags |= FFTW_UNALIGNED;
+    const int n = static_cast<int>(key.n);
+    if (key.kind == PlanKind::RealForward) {
+        return fftw_plan_dft_r2c_1d(n, a.in_re, reinterpret_cast<fftw_complex*>(a.out_re), flags);
+    }
+    fftw_iodim dim{n, 1, 1};
+    return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, a.in_re, a.in_im, a.out_re, a.out_im,
+                                    flags);
+}
+
+}  // namespace
+
+bool PlanKey::operator<(const PlanKey& o) const {
+    return std::tie(kind, n, aligned, in_place, in_gap, out_gap) <
+           std::tie(o.kind, o.n, o.aligned, o.in_place, o.in_gap, o.out_gap);
+}
+
+PlanKey plan_key(PlanKind kind, std::size_t n, const PlanArrays& a) {
+    PlanKey key;
+    key.kind = kind;
+    key.n = n;
+    key.aligned = is_aligned(a.in_re) && is_aligned(a.out_re);
+    key.in_place = a.in_re == a.out_re;
+    if (kind == PlanKind::ComplexSplit) {
+        key.aligned = key.aligned && is_aligned(a.in_im) && is_aligned(a.out_im);
+        key.in_place = key.in_place && a.in_im == a.out_im;
+        key.in_gap = gap(a.in_re, a.in_im);
+        key.out_gap = gap(a.out_re, a.out_im);
+    }
+    return key;
+}
+
+fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays) {
+    if (key.n == 0 || key.n > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    PlanCache& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    auto found = c.entries.find(key);
+    if (found == c.entries.end()) {
+        fftw_plan plan = make_plan(key, arrays);
+        if (plan == nullptr)
+            return nullptr;  // not remembered: a later attempt may succeed
+        found = c.entries.emplace(key, Entry{plan, 0}).first;
+    }
+    ++found->second.holders;
+    return found->second.plan;
+}
+
+void release_plan(const PlanKey& key) {
+    PlanCache& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    auto found = c.entries.find(key);
+    if (found == c.entries.end() || --found->second.holders > 0)
+        return;
+    fftw_destroy_plan(found->second.plan);
+    c.entries.erase(found);
+}
+
+fftw_plan_s* PlanSet::Get(PlanKind kind, std::size_t n, const PlanArrays& arrays) {
+    const PlanKey key = plan_key(kind, n, arrays);
+    for (int i = 0; i < kSlots; ++i)
+        if (plans_[i] != nullptr && keys_[i] == key)
+            return plans_[i];
+    fftw_plan plan = acquire_plan(key, arrays);
+    if (plan == nullptr)
+        return nullptr;
+    const int slot = next_;
+    next_ = (next_ + 1) % kSlots;
+    if (plans_[slot] != nullptr)
+        release_plan(keys_[slot]);
+    keys_[slot] = key;
+    plans_[slot] = plan;
+    return plan;
+}
+
+void PlanSet::Clear() {
+    for (int i = 0; i < kSlots; ++i) {
+        if (plans_[i] != nullptr)
+            release_plan(keys_[i]);
+        plans_[i] = nullptr;
+    }
+    next_ = 0;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,63 @@
+#include "dsp/window_weights.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(WindowWeights, ApplyWritesOnlyABlockOfTheFilledLength) {
+    WindowWeights w;
+    const std::vector<double> src{2.0, 4.0, 6.0, 8.0, 10.0};
+    std::vector<double> dst(5, -1.0);
+
+    // No weighting: a copy, for any length.
+    EXPECT_TRUE(w.Apply(src.data(), dst.data(), 5));
+    EXPECT_EQ(dst, src);
+
+    ASSERT_TRUE(w.FillTransient(5, 1, 2));
+    std::fill(dst.begin(), dst.end(), -1.0);
+    EXPECT_TRUE(w.Apply(src.data(), dst.data(), 5));
+    EXPECT_EQ(dst, (std::vector<double>{0.0, 4.0, 6.0, 8.0, 0.0}));
+
+    // One sample short (or long): the destination stays as it was.
+    std::fill(dst.begin(), dst.end(), -1.0);
+    EXPECT_FALSE(w.Apply(src.data(), dst.data(), 4));
+    EXPECT_EQ(dst, std::vector<double>(5, -1.0));
+    std::vector<double> x = src;
+    EXPECT_FALSE(w.ApplyInPlace(x.data(), 6));
+    EXPECT_EQ(x, src);
+    EXPECT_TRUE(w.ApplyInPlace(x.data(), 5));
+    EXPECT_EQ(x, (std::vector<double>{0.0, 4.0, 6.0, 8.0, 0.0}));
+
+    w.Clear();
+    x = src;
+    EXPECT_TRUE(w.ApplyInPlace(x.data(), 3));
+    EXPECT_EQ(x, src);
+}
+
+TEST(WindowWeights, TransientOfLengthZeroKeepsOneSample) {
+    WindowWeights w;
+    ASSERT_TRUE(w.FillTransient(32, 10, 0));
+    for (int32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(w.Weights()[i], i == 10 ? 1.0 : 0.0) << i;
+}
+
+TEST(WindowWeights, ArrayOnlyGrows) {
+    WindowWeights w;
+    ASSERT_TRUE(w.FillHanning(1024));
+    const double* first = w.Weights();
+    ASSERT_TRUE(w.FillFlatTop(100));
+    EXPECT_EQ(w.Count(), 100);
+    EXPECT_EQ(w.Capacity(), 1024);
+    EXPECT_EQ(w.Weights(), first);
+    EXPECT_NEAR(w.Weights()[0], 1.0 - 1.93 + 1.29 - 0.388 + 0.0322, 1e-15);
+    ASSERT_TRUE(w.FillExponential(3000, -1, 0.5));
+    EXPECT_EQ(w.Capacity(), 3000);
+    EXPECT_EQ(w.Weights()[0], 0.5);
+    EXPECT_EQ(w.Weights()[1], 0.25);
+    EXPECT_TRUE(w.FillHanning(0));  // no weighting
+    EXPECT_EQ(w.Count(), 0);
+}
+
+}  // namespace
