@@ -142,8 +142,9 @@ TEST(Chunk, SampleRecordLayoutAsPythonReadsIt) {
         ASSERT_TRUE(file.Create((dir / "sample").wstring().c_str()));
         ASSERT_TRUE(write_sample(file, written));
     }
-    if (const auto out = test::python_output(kSampleLayout, test::quoted(dir / "sample")))
+    if (const auto out = test::python_output(kSampleLayout, test::quoted(dir / "sample"))) {
         EXPECT_EQ(*out, "");
+    }
     std::string on_disk = test::read_bytes(dir / "sample");
 
     std::vector<uint8_t> memory;

@@ -151,8 +151,9 @@ TEST(TimeWindow, ChunkAsPythonReadsIt) {
 
     if (const auto text = test::run_python_on(
             "import struct, sys; print(struct.unpack('<iiiff', open(sys.argv[1], 'rb').read()))",
-            std::string(bytes.begin(), bytes.end())))
+            std::string(bytes.begin(), bytes.end()))) {
         EXPECT_EQ(*text, "(20, 3, 7, 2.5, 40.0)\n");
+    }
 
     r6600::TimeWindow back;
     r6600::StreamMem in;

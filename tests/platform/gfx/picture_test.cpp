@@ -221,8 +221,9 @@ for path in sys.argv[1:]:
     const auto out = test::python_output(
         script, test::quoted(dir / "rgb.png") + " " + test::quoted(dir / "argb.png"));
     // RGB24: 8-bit RGB (colour type 2); ARGB32: 8-bit RGBA (type 6), un-premultiplied.
-    if (out)
+    if (out) {
         EXPECT_EQ(*out, "3 2 8 2 0a141e0a141ec86432\n2 1 8 6 ff0000ff00800080\n");
+    }
 
     // Read back through the picture loader.
     const Image back = load_picture(dir.path() / "rgb.png");
