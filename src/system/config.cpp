@@ -103,7 +103,18 @@ void Config::Load() {
     if (file.OpenRead(path_, 0))
         file.ReadLines(lines);
     file.Close();
+    Merge(lines);
+}
 
+void Config::LoadBytes(std::string_view bytes) {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+    if (decode_text_file(bytes, 0, text))
+        utils::split_lines_trimmed(text, lines);
+    Merge(lines);
+}
+
+void Config::Merge(const std::vector<std::wstring>& lines) {
     std::wstring current;
     for (const std::wstring& raw : lines) {
         const std::wstring line = utils::trim(raw);

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,8 @@ class Config {
     // flag is cleared; an unchanged file changes nothing. A missing or unreadable file
     // gives no lines.
     void Load();
+    // Load from a settings file's bytes held in memory, whatever the file's time.
+    void LoadBytes(std::string_view bytes);
     // Rewrites the whole file when the dirty flag is set; a failed write keeps the old
     // file and the flag. The remembered file time is left as it was.
     void Save();
@@ -159,6 +162,8 @@ class Config {
     void SaveParam(Param& param);
 
   private:
+    // The lines of a read file merged into the model; clears the dirty flag.
+    void Merge(const std::vector<std::wstring>& lines);
     ConfigSection& GetOrCreateSection(const std::wstring& name);
     const ConfigSection* FindSection(const std::wstring& name) const;
     std::wstring Text() const;

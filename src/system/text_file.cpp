@@ -55,6 +55,23 @@ void cut_at_nul(std::wstring& text) {
         text.resize(nul);
 }
 
+// The bytes after the mark (0 when there is none) as text.
+bool decode_body(std::string bytes, uint16_t mark, uint32_t code_page, std::wstring& text) {
+    std::wstring decoded;
+    if (mark == TextFile::kMarkLittleEndian) {
+        decoded =
+            platform::decode_utf16le(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
+    } else if (mark == TextFile::kMarkBigEndian) {
+        decoded =
+            platform::decode_utf16be(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
+    } else if (!decode_narrow(std::move(bytes), code_page, decoded)) {
+        return false;
+    }
+    cut_at_nul(decoded);
+    text = std::move(decoded);
+    return true;
+}
+
 bool native(const std::wstring& path, fs::path& out) {
     std::string bytes;
     if (!platform::path_to_native(path, bytes))
@@ -197,19 +214,10 @@ bool TextFile::ReadAll(std::wstring& text) {
     std::string bytes;
     if (!ReadRest(bytes))
         return false;
-    std::wstring decoded;
-    if (mark_ == kMarkLittleEndian) {
-        decoded =
-            platform::decode_utf16le(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
-    } else if (mark_ == kMarkBigEndian) {
-        decoded =
-            platform::decode_utf16be(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
-    } else if (!decode_narrow(std::move(bytes), code_page_, decoded)) {
+    if (!decode_body(std::move(bytes), mark_, code_page_, text)) {
         last_error_ = r6600::Conversion;
         return false;
     }
-    cut_at_nul(decoded);
-    text = std::move(decoded);
     return true;
 }
 
@@ -317,4 +325,15 @@ bool create_empty_utf16_file(const std::wstring& path) {
     if (!file.OpenWrite(path, 0) || !file.WriteUtf16(std::wstring()))
         return false;
     return file.Close();
+}
+
+bool decode_text_file(std::string_view bytes, uint32_t code_page, std::wstring& text) {
+    uint16_t mark = 0;
+    if (bytes.size() >= 2) {
+        mark = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) |
+                                     static_cast<uint8_t>(bytes[1]) << 8);
+        if (mark != TextFile::kMarkLittleEndian && mark != TextFile::kMarkBigEndian)
+            mark = 0;
+    }
+    return decode_body(std::string(bytes.substr(mark != 0 ? 2 : 0)), mark, code_page, text);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ret.h"
@@ -86,6 +87,10 @@ bool convert_text_file_to_utf16(const std::wstring& path, uint32_t code_page);
 // A file with either mark is rewritten as 8-bit text in the code page; a file without a
 // mark is left alone (true).
 bool convert_text_file_to_narrow(const std::wstring& path, uint32_t code_page);
+// A whole file's bytes held in memory decoded as TextFile reads the file opened with the
+// code page (marks, UTF-8 or the ANSI page, the end at the first NUL). False when the code
+// page cannot convert them.
+bool decode_text_file(std::string_view bytes, uint32_t code_page, std::wstring& text);
 // Creates the file empty (an existing one is replaced).
 bool create_empty_file(const std::wstring& path);
 // Creates the file holding only FF FE (an existing one is replaced).
