@@ -1,5 +1,5 @@
 // The single-value reader and writer of the program's own INI files (read_ini_string,
-// write_ini_string) on files from disc: the skin description, the layout metrics and the
+// write_ini_string) and the typed readers over them (system/ini_values.h) on files from disc: the skin description, the layout metrics and the
 // calibration values are hand-edited, in any of the encodings the reader takes.
 //
 // The input is the file, then (cut at a separator line) a section, a key and a value in
@@ -8,6 +8,7 @@
 // the reader gives values: trimmed, one pair of quotes taken off, cut to 1023 UTF-16
 // units), and the same write again leaves the bytes unchanged.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "fuzz_target.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "system/ini_values.h"
 
 namespace r6600::fuzz {
 
@@ -88,6 +90,17 @@ void Input(Bytes data) {
     const std::wstring path = scratch_file(kFile, parts[0]);
 
     (void)platform::read_ini_string(section, key, L"default", path);
+    // The typed readers of the program's own INI files on the same value.
+    (void)ini_read_bool(section, key, true, path);
+    (void)ini_read_int(section, key, -1, path);
+    (void)ini_read_enum(section, key, 1, 4, path);
+    (void)ini_read_hex(section, key, 0xFFu, path);
+    (void)ini_read_float(section, key, 1.5f, path);
+    (void)ini_read_double(section, key, 2.5, path);
+    (void)ini_read_colour(section, key, 0x00102030u, path);
+    char field[12];
+    ini_read_utf8_text(section, key, "default", field, sizeof field, path);
+    fuzz_check(std::memchr(field, 0, sizeof field) != nullptr, "a text field is not terminated");
     const std::string before = scratch_file_bytes(kFile);
     if (!platform::write_ini_string(section, key, value, path)) {
         fuzz_check(scratch_file_bytes(kFile) == before, "a refused write changed the file");
@@ -100,6 +113,15 @@ void Input(Bytes data) {
     fuzz_check(platform::write_ini_string(section, key, value, path),
                "the same write fails the second time");
     fuzz_check(scratch_file_bytes(kFile) == written, "the same write changes the file again");
+
+    // A number and a colour written by the typed writers read back as themselves.
+    const int32_t number = -static_cast<int32_t>(data.size()) * 7919;
+    if (ini_write_int(section, key, number, path))
+        fuzz_check(ini_read_int(section, key, 0, path) == number, "a written number reads back");
+    const uint32_t colour = static_cast<uint32_t>(data.size() * 2654435761u) & 0x00FFFFFFu;
+    if (ini_write_colour(section, key, colour, path))
+        fuzz_check(ini_read_colour(section, key, 0x01000000u, path) == colour,
+                   "a written colour reads back");
 }
 
 }  // namespace r6600::fuzz
