@@ -14,7 +14,7 @@
 # Each first builds what changed in build-fuzz/. A run fails on a crash, a sanitizer report,
 # a leak, an input that takes over 2 s or memory above 2 GB; libFuzzer keeps the input in
 # build-fuzz/fuzz/artifacts/TARGET/. Besides its corpus every run reads the target's seeds
-# (written by the build) and the regression inputs of tests/*/fuzz_regressions/TARGET/.
+# (written by the build) and the regression inputs of tests/<library>/fuzz_regressions/TARGET/.
 # FUZZ_JOBS (default: the number of cores) caps the build's jobs and the targets run at once.
 #
 # A run of one target keeps one frame of each allocation's stack: the sanitizer keeps every
@@ -58,7 +58,7 @@ run_target() {
   shift 4
   local dirs=("$corpus" "$out/seeds/$name")
   local dir
-  for dir in tests/*/fuzz_regressions/"$name"; do
+  for dir in tests/*/fuzz_regressions/"$name" tests/*/*/fuzz_regressions/"$name"; do
     [ -d "$dir" ] && dirs+=("$dir")
   done
   local dict=()

@@ -1,8 +1,11 @@
-// The language-file reader of the text registry (TextRegistry::LoadLanguage, which reads the
-// language file and then the brand's language file) on files from disc as the program reads
-// them: UTF-16LE with its mark, or whatever a hand-edited file holds.
+// The language-file reader of the text registry on files as the program reads them: UTF-16LE
+// with its mark, or whatever a hand-edited file holds. As LoadLanguage does, the texts go
+// back to their defaults, the language file is read, then the brand's file; the bytes come
+// from memory (TextRegistry::ReadLanguageBytes), the reader being the one the files go
+// through.
 
 #include <string>
+#include <string_view>
 
 #include "fuzz_target.h"
 #include "texts/text_registry.h"
@@ -14,7 +17,6 @@ namespace {
 using namespace std::string_literals;
 
 constexpr char kFileName[] = "English.lng";
-constexpr char kBrandName[] = "Brand.lng";
 
 TextRegistry& registry() {
     static TextRegistry& program = [] () -> TextRegistry& {
@@ -39,11 +41,18 @@ const wchar_t kSample[] =
 }  // namespace
 
 void Seeds(SeedSet& out) {
-    // As the program writes it.
+    // As the program writes it: the first sections in order (the whole file is 100 KB;
+    // sections past the first few add nothing but time to every input made from it).
     registry().ResetAll();
     const std::wstring path = scratch_file(kFileName, {});
     registry().WriteLanguageFile(path);
-    out.Add("written", scratch_file_bytes(kFileName));
+    const std::string written = scratch_file_bytes(kFileName);
+    const std::string header = utf16le_bytes(L"\r\n[", false);
+    std::size_t cut = written.size();
+    for (std::size_t at = written.find(header); at != std::string::npos && at < 6000;
+         at = written.find(header, at + 2))
+        cut = at + 4;  // after the empty line that ends a section
+    out.Add("written-start", written.substr(0, cut));
 
     // Hand-made edges: no mark, a lone surrogate, an odd length, a code page that overflows.
     out.Add("sample-mark", utf16le_bytes(kSample, true));
@@ -61,12 +70,13 @@ void Seeds(SeedSet& out) {
 }
 
 void Input(Bytes data) {
-    const std::wstring path = scratch_file(kFileName, data);
+    const auto text = [](Bytes bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
     // The second half of the input, when there is one, is the brand's file.
-    const std::size_t half = data.size() / 2;
-    const std::wstring brand = scratch_file(kBrandName, data.subspan(half));
-    (void)registry().LoadLanguage(path, std::wstring());
-    (void)registry().LoadLanguage(path, brand);
+    registry().ResetAll();
+    (void)registry().ReadLanguageBytes(text(data));
+    (void)registry().ReadLanguageBytes(text(data.subspan(data.size() / 2)));
     (void)registry().HasUntranslated();
 }
 

@@ -102,7 +102,6 @@ void Config::Load() {
     if (!file_time_changed(path_, file_time_))
         return;
 
-    std::vector<std::wstring> lines;
     const r6600::WholeFile file = r6600::read_whole_file(path_);
     if (file.state == r6600::FileRead::Unreadable) {
         // The file may hold settings this model lacks: until a reading succeeds (the next
@@ -111,14 +110,19 @@ void Config::Load() {
         unread_ = true;
         return;
     }
-    std::wstring text;
-    if (file.state == r6600::FileRead::Read &&
-        decode_text_file(std::string_view(reinterpret_cast<const char*>(file.bytes.data()),
-                                          file.bytes.size()),
-                         0, text))
-        utils::split_lines_trimmed(text, lines);
     unread_ = false;
+    LoadBytes(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+}
 
+void Config::LoadBytes(std::string_view bytes) {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+    if (decode_text_file(bytes, 0, text))
+        utils::split_lines_trimmed(text, lines);
+    Merge(lines);
+}
+
+void Config::Merge(const std::vector<std::wstring>& lines) {
     std::wstring current;
     for (const std::wstring& raw : lines) {
         const std::wstring line = utils::trim(raw);

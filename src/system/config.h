@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ class Config {
     // A file that is there but cannot be opened or read leaves the model and the flag as
     // they were and the model unread (IsRead): the next Load reads it again.
     void Load();
+    // Load from a settings file's bytes held in memory, whatever the file's time.
+    void LoadBytes(std::string_view bytes);
     // Rewrites the whole file when the dirty flag is set; a failed write keeps the old
     // file and the flag. The remembered file time is left as it was. An unread model
     // writes nothing (the flag stays): a file that failed to read only for a moment may
@@ -164,6 +167,8 @@ class Config {
     void SaveParam(Param& param);
 
   private:
+    // The lines of a read file merged into the model; clears the dirty flag.
+    void Merge(const std::vector<std::wstring>& lines);
     ConfigSection& GetOrCreateSection(const std::wstring& name);
     const ConfigSection* FindSection(const std::wstring& name) const;
     std::wstring Text() const;

@@ -1,10 +1,11 @@
 #include "system/freezing_detector.h"
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <mutex>
 
 #include "platform/auto_reset_event.h"
+#include "platform/clock.h"
 #include "system/program_log.h"
 
 // Everything the watch thread uses; shared with it so that a thread let go by the
@@ -14,7 +15,9 @@
 // decided from the numbers under the lock: a finish signal left over from an earlier
 // watch (an End after a time-out, or an End the thread had not yet taken when the next
 // Begin came) is recognised as such, and every watch runs against the time of its own
-// Begin, so back-to-back watches never add up to a false time-out.
+// Begin, so back-to-back watches never add up to a false time-out. Times come from the
+// program's clock (platform/clock.h); a wait that ends before that clock has reached the
+// limit (a replaced clock moves on its own) is waited again.
 struct FreezingDetector::State {
     platform::AutoResetEvent start;   // set by Begin
     platform::AutoResetEvent finish;  // set by End
@@ -23,7 +26,7 @@ struct FreezingDetector::State {
     int32_t time_limit_ms = 0;
     uint64_t begun = 0;  // number of the latest Begin
     uint64_t ended = 0;  // number of the watch the latest End finished
-    std::chrono::steady_clock::time_point begin_time;
+    int64_t begin_ms = 0;  // the clock's monotonic time of the latest Begin
     std::atomic<bool> timed_out{false};  // the latest watch passed its limit
     std::atomic<bool> stopping{false};
     TimeoutHandler handler;
@@ -36,24 +39,24 @@ struct FreezingDetector::State {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::wstring message(const std::wstring& name, const wchar_t* text) {
     return L"Freezing detector (" + name + L"): " + text;
 }
 
 // Waits for the end of watch number `watch`, begun at `began`, at most `limit_ms` after
 // its Begin; reports when the limit passes first.
-void watch_one(FreezingDetector::State& state, uint64_t watch, Clock::time_point began,
+void watch_one(FreezingDetector::State& state, uint64_t watch, int64_t began_ms,
                int32_t limit_ms, const std::wstring& name) {
     // The limit is taken as the unsigned wait time, as a wait call takes it.
     const uint32_t limit = static_cast<uint32_t>(limit_ms);
-    const Clock::time_point deadline = began + std::chrono::milliseconds(limit);
+    const bool forever = limit == platform::kWaitForever;
+    const int64_t deadline_ms = began_ms + limit;
     for (;;) {
         uint32_t wait_ms = platform::kWaitForever;
-        if (limit != platform::kWaitForever) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            wait_ms = left.count() <= 0 ? 0 : static_cast<uint32_t>(left.count());
+        if (!forever) {
+            const int64_t left = deadline_ms - platform::clock().monotonic_ms();
+            wait_ms = static_cast<uint32_t>(
+                std::clamp<int64_t>(left, 0, int64_t{platform::kWaitForever} - 1));
         }
         const platform::WaitResult result = state.finish.Wait(wait_ms);
         if (state.stopping.load())
@@ -62,6 +65,9 @@ void watch_one(FreezingDetector::State& state, uint64_t watch, Clock::time_point
             log_last_error(message(name, L"WAIT_FAILED Error"));
             return;
         }
+        if (result == platform::WaitResult::TimedOut && !forever &&
+            platform::clock().monotonic_ms() < deadline_ms)
+            continue;
         bool report = false;
         {
             std::lock_guard<std::mutex> hold(state.lock);
@@ -93,19 +99,19 @@ void watch_loop(const std::shared_ptr<FreezingDetector::State>& state) {
         // This watch's number, time, name and limit, taken once: Begin may change them
         // for the next watch while this one still reports.
         uint64_t watch;
-        Clock::time_point began;
+        int64_t began_ms;
         int32_t limit_ms;
         std::wstring name;
         {
             std::lock_guard<std::mutex> hold(state->lock);
             watch = state->begun;
-            began = state->begin_time;
+            began_ms = state->begin_ms;
             limit_ms = state->time_limit_ms;
             name = state->name;
             if (state->ended >= watch)
                 continue;  // already finished
         }
-        watch_one(*state, watch, began, limit_ms, name);
+        watch_one(*state, watch, began_ms, limit_ms, name);
     }
 }
 
@@ -137,7 +143,7 @@ void FreezingDetector::Begin() {
     {
         std::lock_guard<std::mutex> hold(state_->lock);
         ++state_->begun;
-        state_->begin_time = Clock::now();
+        state_->begin_ms = platform::clock().monotonic_ms();
         state_->timed_out.store(false);
     }
     if (!state_->start.Set())

@@ -7,7 +7,9 @@
 // "Freezing detector (<name>): WAIT_TIMEOUT Error!!!" into ProgramLog and runs the
 // timeout handler, and the End that finally comes notes "Finished after timeout.". The
 // blocked call itself is never interrupted. A detector is made once per owner and reused
-// for every bracketed call, Begin(name, limit) naming each step.
+// for every bracketed call, Begin(name, limit) naming each step. The limit is measured on
+// the program's clock (platform/clock.h): under a manual clock the watch times out only
+// once the clock has been moved past it.
 //
 // Threads: Begin and End come from the watched call's thread. The handler runs on the
 // watch thread while the watched call is still blocked, so it must not wait for that

@@ -13,11 +13,19 @@ constexpr int64_t kBlockBytes = 64 * 1024;
 bool LanguageLineReader::Open(const std::wstring& path) {
     Close();
     open_ = file_.OpenRead(path.c_str());
+    stream_ = &file_;
     return open_;
+}
+
+void LanguageLineReader::Attach(r6600::Stream& stream) {
+    Close();
+    stream_ = &stream;
+    open_ = true;
 }
 
 void LanguageLineReader::Close() {
     file_.Close();
+    stream_ = nullptr;
     open_ = false;
     units_.clear();
     next_ = 0;
@@ -28,16 +36,16 @@ bool LanguageLineReader::Fill() {
     next_ = 0;
     if (!open_)
         return false;
-    const int64_t size = file_.GetSize();
-    const int64_t position = file_.Tell();
+    const int64_t size = stream_->GetSize();
+    const int64_t position = stream_->Tell();
     if (size < 0 || position < 0 || position >= size)
         return false;
     const int64_t want = std::min(size - position, kBlockBytes);
     std::string bytes(static_cast<std::size_t>(want), '\0');
     int64_t got = want;
-    if (!file_.Read(bytes.data(), static_cast<int32_t>(want))) {
+    if (!stream_->Read(bytes.data(), static_cast<int32_t>(want))) {
         // A short read (the file shrank) keeps what arrived; an error ends the file.
-        const int64_t now = file_.Tell();
+        const int64_t now = stream_->Tell();
         got = now > position ? std::min(now - position, want) : 0;
         open_ = false;
     }

@@ -9,8 +9,8 @@
 // feed). Pieces are cut on the unit stream before decoding, so a surrogate pair counts two
 // units, and half a pair left at either side of a cut becomes U+FFFD.
 //
-// The file is read in blocks, never whole, so its size does not matter. One thread at a
-// time.
+// The file is read in blocks, never whole, so its size does not matter; a file held in
+// memory is read through a stream the caller owns. One thread at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,8 @@ class LanguageLineReader {
 
     // Opens the file for reading; false when it cannot be opened.
     bool Open(const std::wstring& path);
+    // Reads the stream (not owned; it must outlive the reading) from its current position.
+    void Attach(r6600::Stream& stream);
     void Close();
 
     // The next piece, line end included and not trimmed; false at the end of the file.
@@ -39,6 +41,7 @@ class LanguageLineReader {
     bool Fill();
 
     r6600::StreamFile file_;
+    r6600::Stream* stream_ = nullptr;  // file_ or an attached stream; not owned
     bool open_ = false;
     std::vector<uint16_t> units_;  // units read and not yet handed out, from next_
     std::size_t next_ = 0;

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/stream_mem.h"
 #include "params/ex_texts.h"
 #include "system/section_texts.h"
 #include "system/text_file.h"
@@ -210,6 +211,19 @@ bool TextRegistry::ReadLanguageFile(const std::wstring& path) {
     LanguageLineReader reader;
     if (!reader.Open(path))
         return false;
+    return ReadLanguage(reader);
+}
+
+bool TextRegistry::ReadLanguageBytes(std::string_view bytes) {
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    r6600::StreamMem stream;
+    stream.AttachVector(&copy);
+    LanguageLineReader reader;
+    reader.Attach(stream);
+    return ReadLanguage(reader);
+}
+
+bool TextRegistry::ReadLanguage(LanguageLineReader& reader) {
     std::size_t expected = 0;
     bool mismatch = false;
     std::wstring line;

@@ -18,9 +18,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "texts/text_section.h"
+
+class LanguageLineReader;
 
 class TextRegistry {
   public:
@@ -61,6 +64,8 @@ class TextRegistry {
     // decimal point, whatever the language, and worker threads that format numbers while a
     // language loads are not disturbed.
     bool ReadLanguageFile(const std::wstring& path);
+    // The same reading of a language file's bytes held in memory (always opened).
+    bool ReadLanguageBytes(std::string_view bytes);
 
     // Writes every registered section with its current texts. The file is written through
     // a temporary file and renamed, so a failed write keeps the old file; nothing is
@@ -71,6 +76,8 @@ class TextRegistry {
     bool HasUntranslated() const;
 
   private:
+    bool ReadLanguage(LanguageLineReader& reader);
+
     std::vector<TextSection*> sections_;  // not owned
 };
 

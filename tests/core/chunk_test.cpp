@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,6 +15,7 @@
 #include "core/stream_file.h"
 #include "core/stream_file_buffered.h"
 #include "core/stream_mem.h"
+#include "support/test_support.h"
 
 // Largest allocation made while a test watches, to show that a length read from a file
 // allocates nothing before it is checked against the bytes that remain.
@@ -69,18 +65,7 @@ using r6600::ChunkWriter;
 using r6600::Ret;
 using r6600::Stream;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "r6600_chunk_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string le32(int32_t v) {
     std::string out(4, '\0');
@@ -89,23 +74,8 @@ std::string le32(int32_t v) {
     return out;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string bytes_of(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
-}
-
-// Runs Debian's python3 on a script; its exit code.
-int run_python(const TempDir& dir, const std::string& script, const fs::path& argument) {
-    fs::path file = dir / "check.py";
-    std::ofstream(file) << script;
-    std::string command =
-        std::string(R6600_TEST_PYTHON) + " '" + file.string() + "' '" + argument.string() + "'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // ---- The sample record ----
@@ -172,8 +142,10 @@ TEST(Chunk, SampleRecordLayoutAsPythonReadsIt) {
         ASSERT_TRUE(file.Create((dir / "sample").wstring().c_str()));
         ASSERT_TRUE(write_sample(file, written));
     }
-    EXPECT_EQ(run_python(dir, kSampleLayout, dir / "sample"), 0);
-    std::string on_disk = read_file(dir / "sample");
+    if (const auto out = test::python_output(kSampleLayout, test::quoted(dir / "sample"))) {
+        EXPECT_EQ(*out, "");
+    }
+    std::string on_disk = test::read_bytes(dir / "sample");
 
     std::vector<uint8_t> memory;
     r6600::StreamMem mem;
@@ -414,7 +386,7 @@ enum class Kind { Vector, File, Buffered };
 std::unique_ptr<Stream> stream_with(Kind kind, const std::string& bytes, const TempDir& dir,
                                     std::vector<uint8_t>& memory) {
     std::wstring path = (dir / "data").wstring();
-    std::ofstream(dir / "data", std::ios::binary) << bytes;
+    test::write_bytes(dir / "data", bytes);
     switch (kind) {
         case Kind::Vector: {
             memory.assign(bytes.begin(), bytes.end());

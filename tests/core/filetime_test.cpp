@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -16,6 +11,7 @@
 
 #include "core/filetime.h"
 #include "platform/clock.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -25,26 +21,6 @@ using r6600::FILETIME;
 constexpr FILETIME kSecond = 10000000;
 // 2024-03-05 07:08:09, computed independently by python3 datetime (see the test below).
 constexpr FILETIME k20240305_070809 = 133540960890000000ULL;
-
-// Runs a python3 script (Debian's, R6600_TEST_PYTHON) and gives its standard output.
-std::optional<std::string> run_python(const std::string& script) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
-        return std::nullopt;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("r6600_filetime_test_" + std::to_string(::getpid()) + ".py");
-    std::ofstream(path) << script;
-    const std::string command = std::string(R6600_TEST_PYTHON) + " " + path.string();
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(path);
-    return out;
-}
 
 std::string filetime_text(FILETIME t) {
     std::ostringstream out;
@@ -58,7 +34,7 @@ TEST(Filetime, FieldsOfMarch2024MatchPythonAndWriteNineteenCharacters) {
     ASSERT_TRUE(r6600::fields_to_filetime(fields, t));
     EXPECT_EQ(t, k20240305_070809);
 
-    const auto python = run_python(
+    const auto python = test::python_output(
         "from datetime import datetime\n"
         "d = datetime(2024, 3, 5, 7, 8, 9) - datetime(1601, 1, 1)\n"
         "print((d.days * 86400 + d.seconds) * 10**7)\n");
@@ -87,7 +63,7 @@ TEST(Filetime, FieldsOfMarch2024MatchPythonAndWriteNineteenCharacters) {
 TEST(Filetime, CalendarConversionAgreesWithPythonOnManyDates) {
     // Python draws dates from 1601 to 9999 (its limit), leap days and ends of months
     // included, and gives the FILETIME count of each.
-    const auto python = run_python(
+    const auto python = test::python_output(
         "import random\n"
         "from datetime import datetime, timedelta\n"
         "r = random.Random(6600)\n"

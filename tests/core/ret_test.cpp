@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "core/ret.h"
 #include "platform/last_error.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ TEST(Ret, TextsFollowTheTableAndOutOfRangeIsUnknown) {
 }
 
 TEST(Ret, LastErrorMapsAtTheFailingCall) {
-    auto dir = std::filesystem::temp_directory_path() / "r6600_ret_test";
-    std::filesystem::remove_all(dir);
+    const test::TempDir scratch;
+    const auto dir = scratch / "made";
     ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
 
     ASSERT_NE(mkdir(dir.c_str(), 0777), 0);  // exists
@@ -41,7 +41,6 @@ TEST(Ret, LastErrorMapsAtTheFailingCall) {
     EXPECT_EQ(r6600::last_error_to_ret(24), r6600::Write);
     platform::set_last_error(ENAMETOOLONG, false);
     EXPECT_EQ(r6600::last_error_to_ret(24), r6600::InvalidName);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,16 +3,12 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
-#include <unistd.h>
 
 #include "core/fault_line_list.h"
 #include "core/meas_param_limits.h"
@@ -20,6 +16,7 @@
 #include "core/stream_mem.h"
 #include "core/time_window.h"
 #include "core/work_arrays.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -152,25 +149,10 @@ TEST(TimeWindow, ChunkAsPythonReadsIt) {
     ASSERT_TRUE(w.Write(out));
     ASSERT_EQ(bytes.size(), 20u);
 
-    if (std::filesystem::exists(R6600_TEST_PYTHON)) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("r6600_time_window_" + std::to_string(::getpid()) + ".bin");
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), 20);
-        const std::string command = std::string(R6600_TEST_PYTHON) +
-                                    " -c \"import struct,sys; print(struct.unpack('<iiiff', "
-                                    "open(sys.argv[1],'rb').read()))\" " +
-                                    path.string();
-        std::string text;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                text.append(buffer, n);
-            ::pclose(pipe);
-        }
-        std::filesystem::remove(path);
-        EXPECT_EQ(text, "(20, 3, 7, 2.5, 40.0)\n");
+    if (const auto text = test::run_python_on(
+            "import struct, sys; print(struct.unpack('<iiiff', open(sys.argv[1], 'rb').read()))",
+            std::string(bytes.begin(), bytes.end()))) {
+        EXPECT_EQ(*text, "(20, 3, 7, 2.5, 40.0)\n");
     }
 
     r6600::TimeWindow back;

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -14,34 +11,14 @@
 #include "core/stream_file.h"
 #include "core/stream_file_buffered.h"
 #include "core/stream_mem.h"
+#include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using r6600::Ret;
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "r6600_stream_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::TempDir;
 
 int open_descriptors() {
     return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
@@ -51,7 +28,7 @@ int open_descriptors() {
 
 template <typename S>
 void ReadRunningPastTheEndStopsThere(const TempDir& dir) {
-    write_file(dir / "ten", "0123456789");
+    test::write_bytes(dir / "ten", "0123456789");
     S s;
     ASSERT_TRUE(s.OpenRead((dir / "ten").wstring().c_str()));
     ASSERT_TRUE(s.Seek(7));
@@ -64,7 +41,7 @@ void ReadRunningPastTheEndStopsThere(const TempDir& dir) {
 
 template <typename S>
 void SeekBeyondTheEndOfAFileSucceeds(const TempDir& dir) {
-    write_file(dir / "ten", "0123456789");
+    test::write_bytes(dir / "ten", "0123456789");
     S s;
     ASSERT_TRUE(s.OpenRead((dir / "ten").wstring().c_str()));
     EXPECT_TRUE(s.Seek(25));
@@ -81,18 +58,18 @@ void OpenAppendCreatesOrAppends(const TempDir& dir) {
         ASSERT_TRUE(s.OpenAppend(path.c_str()));
         ASSERT_TRUE(s.Write("abc", 3));
     }
-    EXPECT_EQ(read_file(dir / "log"), "abc");
+    EXPECT_EQ(test::read_bytes(dir / "log"), "abc");
     {
         S s;
         ASSERT_TRUE(s.OpenAppend(path.c_str()));
         ASSERT_TRUE(s.Write("de", 2));
     }
-    EXPECT_EQ(read_file(dir / "log"), "abcde");
+    EXPECT_EQ(test::read_bytes(dir / "log"), "abcde");
 }
 
 template <typename S>
 void OpenClosesTheFirstFileAlsoWhenTheSecondFails(const TempDir& dir) {
-    write_file(dir / "first", "1");
+    test::write_bytes(dir / "first", "1");
     int before = open_descriptors();
     S s;
     ASSERT_TRUE(s.OpenRead((dir / "first").wstring().c_str()));
@@ -392,7 +369,7 @@ TEST(StreamFileBuffered, GetSizeCountsOnlyBytesThatReachedTheFile) {
 
 TEST(StreamFileBuffered, ReadAndWriteTakeTurnsOnAnUpdateStream) {
     TempDir dir;
-    write_file(dir / "data", "abcdef");
+    test::write_bytes(dir / "data", "abcdef");
     r6600::StreamFileBuffered s;
     ASSERT_TRUE(s.OpenReadWrite((dir / "data").wstring().c_str()));
     char two[2];
@@ -403,7 +380,7 @@ TEST(StreamFileBuffered, ReadAndWriteTakeTurnsOnAnUpdateStream) {
     EXPECT_FALSE(s.Read(two, 1));
     EXPECT_EQ(s.lastError, r6600::Eof);
     s.Close();
-    EXPECT_EQ(read_file(dir / "data"), "abXYef");
+    EXPECT_EQ(test::read_bytes(dir / "data"), "abXYef");
 }
 
 TEST(StreamFileBuffered, ReadOnlyAndWriteOnlyModes) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "core/text_utils.h"
 #include "platform/code_page.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -87,23 +87,6 @@ TEST(SplitText, KeepsEmptyPieces) {
     EXPECT_EQ(r6600::split_text(L"abc", L";"), (V{L"abc"}));
 }
 
-// Runs Debian's python3 with a script and returns its standard output.
-std::string run_python(const std::string& script) {
-    std::string command = std::string(R6600_TEST_PYTHON) + " -c \"" + script + "\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    std::string output;
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output;
-}
-
 std::string from_hex(const std::string& hex) {
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -114,7 +97,7 @@ std::string from_hex(const std::string& hex) {
 TEST(CodePages, RecodeCp1250ToUtf8MatchesPython) {
     // "Příliš žluťoučký kůň", escaped so that no shell or locale touches it.
     const wchar_t* text = L"P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148";
-    const std::string out = run_python(
+    const std::string out = test::run_python(
         "s = 'P\\u0159\\u00edli\\u0161 \\u017elu\\u0165ou\\u010dk\\u00fd k\\u016f\\u0148'; "
         "b = s.encode('cp1250'); print(b.hex(), b.decode('cp1250').encode('utf-8').hex())");
     const std::size_t space = out.find(' ');

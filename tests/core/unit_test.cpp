@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +17,7 @@
 #include "core/text_utils.h"
 #include "core/unit.h"
 #include "core/value_with_unit.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -33,30 +30,6 @@ std::string hex(const std::vector<uint8_t>& bytes) {
         std::snprintf(buffer, sizeof buffer, "%02x", b);
         out += buffer;
     }
-    return out;
-}
-
-// Runs Debian's python3 with the script and the argument; its standard output (with the
-// exit status appended when it fails), or nothing when python3 is not installed.
-std::optional<std::string> python(const std::string& script, const std::string& argument) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
-        return std::nullopt;
-    char name[] = "/tmp/r6600_unit_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0)
-        return "mkstemp failed";
-    ::close(fd);
-    std::ofstream(name, std::ios::binary) << script;
-    const std::string command = std::string(R6600_TEST_PYTHON) + " " + name + " '" + argument + "'";
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        if (const int status = ::pclose(pipe); status != 0)
-            out += "exit " + std::to_string(status);
-    }
-    std::remove(name);
     return out;
 }
 
@@ -294,12 +267,12 @@ TEST(Unit, SizedBlockIs36BytesAsPythonReadsIt) {
     const std::vector<uint8_t> bytes = written(user);
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(hex(written(Unit(13, 4))).substr(0, 8), "24000000");  // size 0 still writes 36
-    const auto out = python(
+    const auto out = test::python_output(
         "import struct, sys\n"
         "b = bytes.fromhex(sys.argv[1])\n"
         "size, t, p, text, cp = struct.unpack('<iii20si', b)\n"
         "print(len(b), size, t, p, text.rstrip(b'\\0').decode('ascii'), cp)\n",
-        hex(bytes));
+        test::quoted(hex(bytes)));
     if (!out)
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     EXPECT_EQ(*out, "36 36 1 4 abc 0\n");
@@ -373,11 +346,11 @@ TEST(Unit, JsonFormAsPythonLoadsIt) {
     Json::StreamWriterBuilder builder;
     const std::string text = Json::writeString(builder, node);
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    const auto out = python(
+    const auto out = test::python_output(
         "import json, sys\n"
         "o = json.loads(bytes.fromhex(sys.argv[1]).decode('utf-8'))\n"
         "print(sorted(o.keys()), o['id'], o['prefix'], o['user'].encode('utf-8').hex())\n",
-        hex(bytes));
+        test::quoted(hex(bytes)));
     if (!out)
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     EXPECT_EQ(*out, "['id', 'prefix', 'user'] 1 4 c2b078\n");
@@ -422,12 +395,12 @@ TEST(ValueWithUnit, SizedBlockIs48BytesAsPythonReadsIt) {
     r6600::ValueWithUnit back;
     ASSERT_TRUE(back.Read(stream));
     EXPECT_EQ(back, v);
-    const auto out = python(
+    const auto out = test::python_output(
         "import struct, sys\n"
         "b = bytes.fromhex(sys.argv[1])\n"
         "size, value, usize, t, p, text, cp = struct.unpack('<idiii20si', b)\n"
         "print(len(b), size, value, usize, t, p, cp)\n",
-        hex(bytes));
+        test::quoted(hex(bytes)));
     if (!out)
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     EXPECT_EQ(*out, "48 48 2.5 36 5 5 0\n");
@@ -452,11 +425,11 @@ TEST(ValueWithUnit, JsonFormAsPythonLoadsIt) {
     back.ReadJson(node);
     EXPECT_EQ(back.GetValue(), -0.25);
     EXPECT_TRUE(back.GetUnit().Is(14, 4));
-    const auto out = python(
+    const auto out = test::python_output(
         "import json, sys\n"
         "o = json.loads(bytes.fromhex(sys.argv[1]).decode('utf-8'))\n"
         "print(sorted(o.keys()), o['value'], sorted(o['unit'].keys()), o['unit']['id'])\n",
-        hex(std::vector<uint8_t>(text.begin(), text.end())));
+        test::quoted(hex(std::vector<uint8_t>(text.begin(), text.end()))));
     if (!out)
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     EXPECT_EQ(*out, "['unit', 'value'] -0.25 ['id', 'prefix', 'user'] 14\n");

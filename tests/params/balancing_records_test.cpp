@@ -63,7 +63,7 @@ TEST(BalancingSetup, UnitSystems) {
 }
 
 TEST(BalancingSetup, RecordLayoutMatchesTheIndependentReader) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     platform::ManualClock manual(133540960890000000ULL, 0);
     platform::ScopedClock scoped(manual);
@@ -166,7 +166,7 @@ BalancingRun sample_run() {
 }
 
 TEST(BalancingRun, RecordLayoutAndRoundTrip) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     const BalancingRun r = sample_run();
     test::TempDir dir;

@@ -51,7 +51,7 @@ TEST(BearingDefinition, GeometryFactorsAndUserFactorsWhenFlagged) {
 }
 
 TEST(BearingDefinition, SeventyCharacterNameIsStoredAsSixtyThreeUnits) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     BearingDefinition b;
     std::wstring name;

@@ -34,7 +34,7 @@ SpectrumSettings spectrum_from(const std::string& text) {
 }
 
 TEST(SpectrumJson, PythonWrittenObject) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     test::TempDir dir;
     EXPECT_EQ(test::run_python(R"PY(
@@ -111,7 +111,7 @@ TEST(UlmexPointJson, ReadsOverThePointDefaults) {
 }
 
 TEST(UlmexPointJson, WrittenPointReadsBackEqual) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     DataCellTypeParam original;
     original.type = DataTypeUlmexPoint;

@@ -364,7 +364,7 @@ print("checked", p == len(data))
 )PY";
 
 TEST(DefinitionStoredForm, FreshDefinitionIs91Bytes) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     test::TempDir dir;
     for (float fs : {0.0f, 8192.0f}) {
@@ -389,7 +389,7 @@ print(struct.unpack_from('<iii', b, 0), struct.unpack_from('<i', b, 12)[0],
 }
 
 TEST(DefinitionStoredForm, LayoutOfEveryTypeMatchesTheIndependentReader) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     test::TempDir dir;
     StreamFile file;
@@ -539,7 +539,7 @@ TEST(DefinitionStoredForm, DamagedChunksFail) {
 class OlderChunks : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(R6600_TEST_PYTHON))
+        if (!test::have_python())
             GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     }
     // The bytes that the python expression (struct imported, u = a mm/s unit chunk) gives.

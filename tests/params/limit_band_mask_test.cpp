@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +11,7 @@
 
 #include "core/signal_group.h"
 #include "params/limit_band_mask.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -44,34 +41,28 @@ struct Band {
 // A private directory for the files python3 writes.
 class BandFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = stdfs::temp_directory_path() /
-               ("r6600_bands_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        stdfs::create_directories(dir_);
-    }
-    void TearDown() override { stdfs::remove_all(dir_); }
-
-    // Writes name with the lines joined by the line end, through python3.
+    // Writes name with the lines joined by the line end (a python escape such as "\\n"),
+    // through python3.
     stdfs::path Write(const std::string& name, const std::vector<std::string>& lines,
                       const std::string& pyLineEnd) {
-        std::string list;
-        for (const std::string& line : lines)
-            list += "'" + line + "',";
         const stdfs::path path = dir_ / name;
-        const std::string command = std::string(R6600_TEST_PYTHON) +
-                                    " -c \"import sys; open(sys.argv[1], 'wb').write(('" +
-                                    pyLineEnd + "'.join([" + list + "]) + '" + pyLineEnd +
-                                    "').encode())\" '" + path.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::string arguments = test::quoted(path) + " " + test::quoted(pyLineEnd);
+        for (const std::string& line : lines)
+            arguments += " " + test::quoted(line);
+        EXPECT_EQ(test::python_output("import sys\n"
+                                      "end = sys.argv[2].encode().decode('unicode_escape')\n"
+                                      "text = end.join(sys.argv[3:]) + end\n"
+                                      "open(sys.argv[1], 'wb').write(text.encode())\n",
+                                      arguments),
+                  "");
         return path;
     }
 
-    stdfs::path dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(BandFiles, LfAndCrlfGiveTheSameBand) {
-    if (!stdfs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     const std::vector<std::string> lines = {"f;lower;upper", "1.0;1;5", "2.6;2;6;comment",
                                             "3.5;1,5;7"};
@@ -104,7 +95,7 @@ TEST_F(BandFiles, OpenFailuresAndFileList) {
     band.mask.Next();
     EXPECT_EQ(band.mask.current, 0u);
 
-    std::ofstream(dir_ / "empty.txt").close();
+    test::write_bytes(dir_ / "empty.txt", "");
     EXPECT_EQ(band.mask.LoadFile((dir_ / "empty.txt").string()), r6600::NoData);
     EXPECT_TRUE(band.Lower().empty());  // emptied before the header was missed
 }

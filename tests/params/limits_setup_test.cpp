@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,6 +16,7 @@
 #include "params/ex_texts.h"
 #include "params/limits_setup.h"
 #include "params/vorla_limits.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -402,7 +399,7 @@ TEST_F(LimitsTexts, ValueConversions) {
 }
 
 TEST(LimitsJson, DefaultAlarmsAsPythonReadsThem) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     Json::Value document;
     document["limits"]["alarms"] = r6600::make_default_alarms();
@@ -411,28 +408,20 @@ TEST(LimitsJson, DefaultAlarmsAsPythonReadsThem) {
     node["lim_vals"].append(r6600::Ex::ParamLimVal::ToJson(2.8f));
     node["lim_vals"].append(r6600::Ex::ParamLimVal::ToJson(std::numeric_limits<float>::infinity()));
     document["limits"]["17"] = node;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("r6600_scriptex_" + std::to_string(::getpid()) + ".json");
+    const test::TempDir dir;
+    const auto path = dir / "scriptex.json";
     ASSERT_EQ(r6600::write_json_file(path.wstring(), document), r6600::NoError);
-    const std::string command =
-        std::string(R6600_TEST_PYTHON) +
-        " -c \"import json,sys; d=json.load(open(sys.argv[1])); l=d['limits'];"
-        " print([[a['id'],a['severity'],a['color'],a['name'],len(a)] for a in l['alarms']]);"
-        " print(l['17']['lim_vals'])\" " +
-        path.string();
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(path);
+    const std::string text = test::run_python(
+        "import json, sys\n"
+        "d = json.load(open(sys.argv[1]))\n"
+        "l = d['limits']\n"
+        "print([[a['id'], a['severity'], a['color'], a['name'], len(a)] for a in l['alarms']])\n"
+        "print(l['17']['lim_vals'])\n",
+        path);
     EXPECT_EQ(text,
               "[[1, 1, '#009900', 'Ok', 4], [2, 2, '#00F0FF', 'Warning', 4], "
               "[3, 3, '#0099FF', 'Alert', 4], [4, 4, '#0000FF', 'Danger', 4]]\n"
-              "[2.799999952316284, inf]\n");
+              "[2.799999952316284, inf]");
 }
 
 }  // namespace

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,6 +25,7 @@
 #include "params/param_dst_trigger.h"
 #include "params/param_dst_unit.h"
 #include "params/variable_time_unit.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -64,30 +60,6 @@ std::vector<std::wstring> choice_texts(const Param& param) {
     return texts;
 }
 
-// Runs Debian's python3 on a script with one argument; its standard output.
-std::optional<std::string> run_python(const std::string& script, const std::string& argument) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
-        return std::nullopt;
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto scriptPath = dir / ("r6600_unit_text_" + std::to_string(::getpid()) + ".py");
-    const auto argPath = dir / ("r6600_unit_text_" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(scriptPath) << script;
-    std::ofstream(argPath, std::ios::binary) << argument;
-    const std::string command = std::string(R6600_TEST_PYTHON) + " '" + scriptPath.string() +
-                                "' '" + argPath.string() + "'";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(scriptPath);
-    std::filesystem::remove(argPath);
-    return out;
-}
-
 // --- Units ---------------------------------------------------------------------------------------
 
 TEST(UnitParam, ConfigTextIsOneLineOfJsonThatSetsTheUnitBack) {
@@ -98,7 +70,7 @@ TEST(UnitParam, ConfigTextIsOneLineOfJsonThatSetsTheUnitBack) {
     EXPECT_EQ(param->GetConfigKey(), L"unit");
     EXPECT_EQ(param->GetSymbol(), L"eu");
 
-    const auto parsed = run_python(
+    const auto parsed = test::run_python_on(
         "import json, sys\n"
         "text = open(sys.argv[1], encoding='utf-8').read()\n"
         "print(len(text.splitlines()), json.loads(text) == {'id': 5, 'prefix': 5, 'user': ''})\n",

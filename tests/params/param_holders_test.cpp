@@ -2,11 +2,8 @@
 // messages.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +20,7 @@
 #include "params/param_list.h"
 #include "params/variable_lists.h"
 #include "params/variable_time_unit.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -264,30 +262,6 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// Runs Debian's python3 with the script and the argument; its output, or nothing when it is
-// not installed.
-std::optional<std::string> python(const std::string& script, const std::string& argument) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
-        return std::nullopt;
-    char name[] = "/tmp/r6600_params_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0)
-        return "mkstemp failed";
-    ::close(fd);
-    std::ofstream(name, std::ios::binary) << script;
-    const std::string command = std::string(R6600_TEST_PYTHON) + " " + name + " " + argument;
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        if (const int status = ::pclose(pipe); status != 0)
-            out += "exit " + std::to_string(status);
-    }
-    std::remove(name);
-    return out;
-}
-
 TEST(RawForms, UnitOrdersAndBoolFieldByField) {
     Unit unit(5, PrefixMilli);  // made from type and prefix: size field 0
     Unit user = kUnitUser;
@@ -305,7 +279,7 @@ TEST(RawForms, UnitOrdersAndBoolFieldByField) {
     ASSERT_EQ(o.size(), 8u);
     ASSERT_EQ(b.size(), 1u);
 
-    const auto out = python(
+    const auto out = test::python_output(
         "import struct, sys\n"
         "for h in sys.argv[1:3]:\n"
         "    size, t, p, text, cp = struct.unpack('<iii20si', bytes.fromhex(h))\n"

@@ -42,7 +42,7 @@ TEST(ProjectItem, SizesOfEachNodeKind) {
 }
 
 TEST(ProjectItem, MeasurementLayoutMatchesTheIndependentReader) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     ProjectItem item;
     item.MakeDefaultMeasurement();

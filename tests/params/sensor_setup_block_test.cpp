@@ -52,7 +52,7 @@ TEST(SensorSetupBlock, DefaultBlockIs1041Bytes) {
 }
 
 TEST(SensorSetupBlock, ThreeBlockChainNestsItsChunks) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     SensorSetupBlock chain = chain_of(3);
     chain.next->bearings[1].bearing.SetName(L"6205");

@@ -90,7 +90,7 @@ for case in CASES:
 )PY";
 
 TEST(BalancingCompute, CorrectionWeightsMatchIndependentOracle) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     const std::vector<OracleCase> cases = {
         {1, 0, false, {C(10, 0)}, {C(10, 0), C(10, 10)}},

@@ -88,7 +88,7 @@ std::string check(const ProjectBalancer& b, const std::vector<Row>& expected) {
 const std::string kDegreeWr = "\xB0wr";
 
 TEST(BalancingCsv, InitialRunOnly) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     ProjectBalancer b;
     build(b, setup_for(1), {}, {C(10, 0)});
@@ -121,7 +121,7 @@ TEST(BalancingCsv, InitialRunOnly) {
 }
 
 TEST(BalancingCsv, CorrectionRunsWithUnbalanceAndQuality) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     BalancingSetup s = setup_for(1);
     s.radius1 = 200.0;
@@ -186,7 +186,7 @@ TEST(BalancingCsv, CorrectionRunsWithUnbalanceAndQuality) {
 }
 
 TEST(BalancingCsv, ComponentsAndTwoAngles) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     BalancingSetup s = setup_for(1);
     s.components1 = 6;

@@ -90,7 +90,7 @@ print(' '.join(str(x) for x in out))
 )PY";
 
 TEST(BalancingFile, LayoutReadByPython) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     // Amplitudes 10, 5, 15, |5 + 7j| and none yet in run 2. The trial runs start from the
     // blocks of the initial run; entering the trial weights emptied those of run 1.

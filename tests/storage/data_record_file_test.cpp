@@ -102,7 +102,7 @@ TEST(DataRecordFile, RecordsAsTheAppenderWritesThem) {
     ASSERT_EQ(sensors.ac.size(), 2u);
     EXPECT_FLOAT_EQ(sensors.ac[1].sensitivity, 0.0f);
 
-    if (fs::exists(R6600_TEST_PYTHON)) {
+    if (test::have_python()) {
         const std::string out = test::run_python(R"PY(
 import struct, sys
 b = open(sys.argv[1], 'rb').read()
@@ -283,7 +283,7 @@ TEST(DataRecordFile, ScalarPayloadsAndAverages) {
 }
 
 TEST(DataRecordFile, TornTailIsCutAndForeignRecordsStopTheBuild) {
-    if (!fs::exists(R6600_TEST_PYTHON))
+    if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     struct Case {
         const char* tail;

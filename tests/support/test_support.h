@@ -133,15 +133,27 @@ inline std::string run_python(const std::string& script, const fs::path& argumen
     return run.output;
 }
 
-// Runs the script with the path of a file holding `data` as its argument; the script's
-// standard output and error, or nothing when python3 is missing.
+// Runs the script with the arguments (already quoted for the shell); its standard output
+// and error, with "exit <status>" appended when it fails, or nothing when python3 is
+// missing (the caller skips its check then).
+inline std::optional<std::string> python_output(const std::string& script,
+                                                const std::string& arguments = {}) {
+    if (!have_python())
+        return std::nullopt;
+    CommandOutput run = run_python_script(script, arguments + " 2>&1");
+    if (run.started && run.status != 0)
+        run.output += "exit " + std::to_string(run.status);
+    return run.output;
+}
+
+// Runs the script with the path of a file holding `data` as its argument; as python_output.
 inline std::optional<std::string> run_python_on(const std::string& script,
                                                 const std::string& data) {
     if (!have_python())
         return std::nullopt;
     TempDir dir;
     write_bytes(dir / "data.bin", data);
-    return run_python_script(script, quoted(dir / "data.bin") + " 2>&1").output;
+    return python_output(script, quoted(dir / "data.bin"));
 }
 
 }  // namespace test

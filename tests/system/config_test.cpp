@@ -184,6 +184,37 @@ TEST(Config, ReadsUtf8MarkAndAnsiFiles) {
     EXPECT_EQ(test::read_bytes(dir / "empty.cfg"), "\xFF\xFE");
 }
 
+// The whole model as "[section]key=value;..." in file order.
+std::wstring model_text(const Tools::Config& config) {
+    std::wstring out;
+    for (const std::wstring& section : config.GetSectionNames()) {
+        out += L"[" + section + L"]";
+        for (const std::wstring& key : config.GetKeyNames(section))
+            out += key + L"=" + config.GetValue(section, key, L"<none>") + L";";
+    }
+    return out;
+}
+
+TEST(Config, BytesInMemoryReadAsTheFileReads) {
+    TempDir dir;
+    ASSERT_EQ(test::run_python(kWriteParserInputs, dir.path()), "ok");
+    test::write_bytes(dir / "bom.cfg", "\xEF\xBB\xBF[globals]\nname=Caf\xC3\xA9\n");
+    test::write_bytes(dir / "ansi.cfg", "[globals]\nname=Caf\xE9\0[cut]\nx=1\n");
+    // UTF-16LE with a lone surrogate in the value.
+    static const char kLittleEndian[] = "\xFF\xFE[\0a\0]\0\n\0k\0=\0\x00\xD8\n\0";
+    test::write_bytes(dir / "le.cfg", std::string(kLittleEndian, sizeof kLittleEndian - 1));
+    for (const char* name : {"utf8.cfg", "be.cfg", "bom.cfg", "ansi.cfg", "le.cfg"}) {
+        SCOPED_TRACE(name);
+        const Tools::Config from_file(dir.Wide(name));
+        Tools::Config from_memory(L"");
+        from_memory.SetValue(L"kept", L"k", L"v");  // merged into, as a file load merges
+        from_memory.LoadBytes(test::read_bytes(dir / name));
+        EXPECT_FALSE(from_memory.IsDirty());
+        EXPECT_EQ(model_text(from_memory), L"[kept]k=v;" + model_text(from_file));
+        EXPECT_NE(model_text(from_file), L"");
+    }
+}
+
 TEST(Config, FailedSaveKeepsOldFileAndRetries) {
     TempDir dir;
     const fs::path file = dir / "KT7.cfg";

@@ -9,31 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
 
-namespace {
+#include "support/test_support.h"
 
-// Runs Debian's python3 with the script and one argument; its output, or nothing without
-// python3.
-std::optional<std::string> run_python(const std::string& script, const std::string& argument) {
-    if (!std::filesystem::exists(R6600_TEST_PYTHON))
-        return std::nullopt;
-    const std::string command =
-        std::string(R6600_TEST_PYTHON) + " -c '" + script + "' '" + argument + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
+namespace {
 
 // Sets a header field of the segment's object as another program could.
 const char* const kPokeScript =
@@ -68,8 +49,9 @@ class SharedMemorySegmentTest : public ::testing::Test {
     std::string DataPath() const { return "/dev/shm/SharedVorlaData-" + name_; }
     std::string MutexPath() const { return "/dev/shm/SharedVorlaMutex-" + name_; }
     bool Poke(int offset, int value) {
-        const auto out = run_python(
-            kPokeScript, DataPath() + "," + std::to_string(offset) + "," + std::to_string(value));
+        const auto out = test::python_output(
+            kPokeScript,
+            test::quoted(DataPath() + "," + std::to_string(offset) + "," + std::to_string(value)));
         if (!out)
             return false;
         EXPECT_EQ(*out, "ok\n");
@@ -85,13 +67,13 @@ TEST_F(SharedMemorySegmentTest, NewSegmentLayoutAndAccess) {
     EXPECT_EQ(segment.IsAlive(), 0);
     ASSERT_TRUE(segment.Create(8));
     EXPECT_EQ(segment.GetAccessMode(), SharedMemorySegment::AccessReadWrite);
-    const auto out = run_python(
+    const auto out = test::python_output(
         "import mmap, os, struct, sys\n"
         "with open(sys.argv[1], \"rb\") as f:\n"
         "    m = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)\n"
         "    print(len(m), struct.unpack(\"<iii\", m[:12]), m[12:] == bytes(8))\n"
         "print(oct(os.stat(sys.argv[1]).st_mode & 0o7777))\n",
-        DataPath());
+        test::quoted(DataPath()));
     if (!out)
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     EXPECT_EQ(*out, "20 (1, 8, 0) True\n0o660\n");

@@ -162,7 +162,14 @@ TEST(WorkerThread, BodyLetGoKeepsSeeingItsOwnStopAfterARestart) {
 
 class CountingThread : public Thread {
   public:
-    ~CountingThread() override { Join(); }
+    ~CountingThread() override {
+        Release();
+        Join();
+    }
+    // Lets Run return after its loop.
+    void Release() {
+        std::call_once(released_once_, [this] { release_.set_value(); });
+    }
     std::atomic<int> passes{0};
     std::atomic<bool> returned{false};
     std::atomic<int> stop_hooks{0};
@@ -173,10 +180,16 @@ class CountingThread : public Thread {
             ++passes;
             WaitForStop(5);
         }
-        std::this_thread::sleep_for(30ms);
+        // A tail that lasts until the test lets it go.
+        released_.wait_for(kGuard);
         returned = true;
     }
     void OnStop() override { ++stop_hooks; }
+
+  private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::once_flag released_once_;
 };
 
 TEST(Thread, StopSignalsWithoutWaitingAndJoinWaitsForRun) {
@@ -189,7 +202,8 @@ TEST(Thread, StopSignalsWithoutWaitingAndJoinWaitsForRun) {
     thread.Stop();
     EXPECT_EQ(thread.stop_hooks, 1);
     EXPECT_FALSE(thread.ShouldRun());
-    EXPECT_FALSE(thread.returned);  // Stop does not wait for the 30 ms tail
+    EXPECT_FALSE(thread.returned);  // Stop does not wait for the tail
+    thread.Release();
     thread.Join();
     EXPECT_TRUE(thread.returned);
 }

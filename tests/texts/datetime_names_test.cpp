@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/utf16.h"
+#include "support/test_support.h"
 #include "texts/button_texts.h"
 #include "texts/data_type_names.h"
 #include "texts/datetime_texts.h"
@@ -97,22 +96,20 @@ TEST_F(DateTexts, DataFileNames) {
 TEST_F(DateTexts, FileStampsAgreeWithPython) {
     const uint64_t values[] = {0ull, 133541874151234567ull, 125911584000000000ull,
                                2650467743999999999ull};
+    if (!test::have_python())
+        GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
+    const char* const script =
+        "import sys\n"
+        "from datetime import datetime, timedelta\n"
+        "d = datetime(1601, 1, 1) + timedelta(microseconds=int(sys.argv[1]) // 10)\n"
+        "print(d.strftime('%Y_%m_%d_%H_%M_%S_') + '%03d' % (d.microsecond // 1000))\n"
+        "print(d.strftime('%d.%m.%Y %H:%M:%S'))\n";
     for (uint64_t t : values) {
-        std::string cmd = std::string(R6600_TEST_PYTHON) +
-                          " -c \"from datetime import *; d=datetime(1601,1,1)+timedelta("
-                          "microseconds=" +
-                          std::to_string(t / 10) +
-                          "); print(d.strftime('%Y_%m_%d_%H_%M_%S_') + '%03d' % "
-                          "(d.microsecond//1000)); print(d.strftime('%d.%m.%Y %H:%M:%S'))\"";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char a[128] = {}, b[128] = {};
-        ASSERT_NE(fgets(a, sizeof a, p), nullptr);
-        ASSERT_NE(fgets(b, sizeof b, p), nullptr);
-        pclose(p);
-        std::string sa(a), sb(b);
-        sa.erase(sa.find_last_not_of("\n") + 1);
-        sb.erase(sb.find_last_not_of("\n") + 1);
+        const std::string out = test::run_python(script, std::to_string(t));
+        const std::size_t line_end = out.find('\n');
+        ASSERT_NE(line_end, std::string::npos) << out;
+        const std::string sa = out.substr(0, line_end);
+        const std::string sb = out.substr(line_end + 1);
         EXPECT_EQ(format_file_stamp(t), std::wstring(sa.begin(), sa.end())) << t;
         EXPECT_EQ(format_filetime(t), std::wstring(sb.begin(), sb.end())) << t;
     }

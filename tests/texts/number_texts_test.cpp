@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <type_traits>
 
 #include "core/unit.h"
+#include "support/test_support.h"
 #include "system/gui/value_text_hooks.h"
 #include "texts/number_texts.h"
 #include "texts/value_formats.h"
@@ -27,30 +26,7 @@ static_assert(std::is_same_v<decltype(&format_number_text), utils::NumberTextFor
 static_assert(std::is_same_v<decltype(&format_fixed_trimmed), utils::FixedTextFormatter>);
 static_assert(std::is_same_v<decltype(&texts::phase_range), utils::PhaseRangeReader>);
 
-// Runs a python3 script and gives its standard output without the final line end.
-std::string run_python(const std::string& script) {
-    char name[] = "/tmp/r6600-numbers-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0)
-        return "no script file";
-    std::FILE* file = ::fdopen(fd, "w");
-    std::fwrite(script.data(), 1, script.size(), file);
-    std::fclose(file);
-    std::FILE* pipe = ::popen((std::string(R6600_TEST_PYTHON) + " " + name).c_str(), "r");
-    std::string output;
-    if (pipe != nullptr) {
-        char buffer[256];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            output += "failed";
-    }
-    ::unlink(name);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
-}
+using test::run_python;
 
 std::string narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());

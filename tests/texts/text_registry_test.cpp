@@ -608,7 +608,14 @@ TEST_F(Registry, ReaderQuirks) {
         EXPECT_EQ(Text(c.section, c.key), c.text);
         EXPECT_EQ(Entry(c.section, c.key).untranslated, c.untranslated);
         EXPECT_EQ(texts::Localization().CodePage, 1252);
+        // The same bytes held in memory read the same.
+        registry.ResetAll();
+        registry.ReadLanguageBytes(c.bytes);
+        EXPECT_EQ(Text(c.section, c.key), c.text);
+        EXPECT_EQ(Entry(c.section, c.key).untranslated, c.untranslated);
     }
+    registry.ResetAll();
+    EXPECT_TRUE(registry.ReadLanguageBytes(""));  // as an empty file: every entry is missing
 
     // A line break is written back as "\n".
     registry.ResetAll();

@@ -1,42 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "support/test_support.h"
 #include "texts/check_bytes.h"
 #include "texts/text_conversions.h"
 
 namespace {
 
-// Runs a python3 script (passed on the command line, no shell quoting inside) and gives
-// its standard output without the final line end.
-std::string run_python(const std::string& script) {
-    char name[] = "/tmp/r6600-texts-XXXXXX";
-    int fd = ::mkstemp(name);
-    if (fd < 0)
-        return "no script file";
-    std::FILE* file = ::fdopen(fd, "w");
-    std::fwrite(script.data(), 1, script.size(), file);
-    std::fclose(file);
-    std::FILE* pipe = ::popen((std::string(R6600_TEST_PYTHON) + " " + name).c_str(), "r");
-    std::string output;
-    if (pipe != nullptr) {
-        char buffer[256];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            output += "failed";
-    }
-    ::unlink(name);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
-}
+using test::run_python;
 
 // Code points as decimal numbers separated by blanks, for comparing with python.
 std::string code_points(const std::wstring& text) {

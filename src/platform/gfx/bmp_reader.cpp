@@ -12,6 +12,10 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kMaxSide = 16384;
+// The most pixel bytes a short file may lack. A picture cut short by a copy loads what it
+// holds, but a few bytes of header must not make the reader allocate and fill an image of
+// a gigabyte: what is made stays within the file's size plus this.
+constexpr uint64_t kMaxMissingPixelBytes = 16u << 20;
 
 uint16_t u16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
@@ -64,13 +68,17 @@ Image decode_bmp(std::span<const uint8_t> bytes, std::string* error) {
     if (declared_size < pixel_offset)
         return refuse(error, "BMP file size below its pixel offset");
 
-    Image img(int(width), int(height), PixelFormat::Rgb24);
-    if (img.IsEmpty())
-        return refuse(error, "out of memory");
     // Rows are padded to 4 bytes; a file that ends early gives what it holds, the missing
     // rows stay black.
     const uint64_t row_bytes = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
     const uint64_t available = bytes.size() - pixel_offset;
+    const uint64_t declared = row_bytes * uint64_t(height);
+    if (declared > available && declared - available > kMaxMissingPixelBytes)
+        return refuse(error, "BMP file holds too little of its pixels");
+
+    Image img(int(width), int(height), PixelFormat::Rgb24);
+    if (img.IsEmpty())
+        return refuse(error, "out of memory");
     const uint8_t* pixels = bytes.data() + pixel_offset;
     for (int64_t r = 0; r < height; ++r) {
         const uint64_t start = uint64_t(r) * row_bytes;

@@ -5,8 +5,10 @@
 // pixel, no compression and one plane. Width and height are the absolute values of the
 // fields (a negative height means top-down rows); rows are padded to 4 bytes. Refused (an
 // empty image): any other format, a side above 16384, a pixel offset below 54 or beyond the
-// end of the file, or a declared file size below the pixel offset. A file that ends before
-// its last row loads what it holds; missing rows stay black. Nothing is read past the end.
+// end of the file, a declared file size below the pixel offset, or a file that lacks more
+// than 16 MiB of its pixel rows (a small damaged file must not make a huge picture). A file
+// that ends before its last row otherwise loads what it holds; missing rows stay black.
+// Nothing is read past the end.
 
 #include <cstdint>
 #include <filesystem>

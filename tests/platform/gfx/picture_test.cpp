@@ -2,17 +2,15 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/bmp_reader.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/picture.h"
+#include "support/test_support.h"
 
 namespace gfx {
 namespace {
@@ -22,24 +20,10 @@ namespace fs = std::filesystem;
 const Colour kWhite(255, 255, 255);
 const Colour kBlack(0, 0, 0);
 
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("gfx_test_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test::TempDir;
 
 void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    test::write_bytes(p, std::string(bytes.begin(), bytes.end()));
 }
 
 void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -176,8 +160,8 @@ uint32_t crc32_of(const uint8_t* p, size_t n) {
 }
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = test::read_bytes(p);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST(Pictures, SavedPngIsRgbOrRgbaAndReadsBack) {
@@ -234,19 +218,12 @@ for path in sys.argv[1:]:
     w, h, depth, ctype, rows = read(path)
     print(w, h, depth, ctype, rows[-1].hex())
 )";
-    write_file(dir.path() / "check.py", std::vector<uint8_t>(script.begin(), script.end()));
-    const std::string cmd =
-        std::string(R6600_TEST_PYTHON) + " " + (dir.path() / "check.py").string() + " " +
-        (dir.path() / "rgb.png").string() + " " + (dir.path() / "argb.png").string();
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    EXPECT_EQ(::pclose(pipe), 0);
+    const auto out = test::python_output(
+        script, test::quoted(dir / "rgb.png") + " " + test::quoted(dir / "argb.png"));
     // RGB24: 8-bit RGB (colour type 2); ARGB32: 8-bit RGBA (type 6), un-premultiplied.
-    EXPECT_EQ(out, "3 2 8 2 0a141e0a141ec86432\n2 1 8 6 ff0000ff00800080\n");
+    if (out) {
+        EXPECT_EQ(*out, "3 2 8 2 0a141e0a141ec86432\n2 1 8 6 ff0000ff00800080\n");
+    }
 
     // Read back through the picture loader.
     const Image back = load_picture(dir.path() / "rgb.png");

@@ -7,14 +7,12 @@
 #include <filesystem>
 #include <thread>
 
-#include <fmt/format.h>
-#include <unistd.h>
-
 #include "platform/gfx/pen.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/top_level_window.h"
 #include "platform/ui_headless/golden.h"
 #include "platform/ui_headless/harness.h"
+#include "support/test_support.h"
 
 namespace ui {
 namespace {
@@ -119,15 +117,12 @@ TEST(Harness, DescribesTheTreeAndSnapshotsAWindow) {
 class GoldenFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / fmt::format("ui_golden_{}", ::getpid());
-        fs::create_directories(dir_);
         old_cwd_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::current_path(dir_.path());
         unsetenv("R6600_REGENERATE_GOLDEN");
     }
     void TearDown() override {
         fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
         unsetenv("R6600_REGENERATE_GOLDEN");
     }
     static gfx::Image Picture() {
@@ -135,7 +130,8 @@ class GoldenFiles : public ::testing::Test {
         img.Fill(gfx::Colour(100, 100, 100));
         return img;
     }
-    fs::path dir_, old_cwd_;
+    test::TempDir dir_;
+    fs::path old_cwd_;
 };
 
 TEST_F(GoldenFiles, ComparesWithToleranceAndCountAndWritesPicturesOnFailure) {

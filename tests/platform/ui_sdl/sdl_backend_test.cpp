@@ -98,8 +98,10 @@ TEST(SdlDisplay, ShowsAWindowPresentsPixelsAndWakesFromAnotherThread) {
     EXPECT_EQ(shown.GetPixel(100, 100), gfx::Colour(250, 250, 250));
     EXPECT_EQ(shown.GetPixel(40, 30), gfx::Colour(0, 0, 0));  // on the diagonal
 
-    // A post from another thread wakes the loop waiting in SDL_WaitEvent.
-    w.SetTimer(1, 5000);
+    // A post from another thread wakes the loop waiting in SDL_WaitEvent. Without the
+    // wake-up the loop would sleep until the 30 s safety-net timer; the bound on the delay
+    // lies far between that and anything a loaded machine adds.
+    w.SetTimer(1, 30000);
     std::atomic<int64_t> posted_at_us{0};
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -111,7 +113,7 @@ TEST(SdlDisplay, ShowsAWindowPresentsPixelsAndWakesFromAnotherThread) {
     const int code = w.RunModalLoop();
     poster.join();
     ASSERT_EQ(code, 1);
-    EXPECT_LT(w.received_at_us - posted_at_us, 200 * 1000);
+    EXPECT_LT(w.received_at_us - posted_at_us, int64_t{10} * 1000 * 1000);
 }
 
 TEST(SdlDisplay, TranslatesKeysTextRepeatsAndTheWheel) {

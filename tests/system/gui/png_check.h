@@ -10,10 +10,11 @@
 //   same:other.png  "same" when both pictures have equal size and RGB pixels, else the
 //                   first differing pixel
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace test {
 
@@ -94,37 +95,24 @@ for q in sys.argv[2:]:
 // "error" when python failed.
 inline std::vector<std::string> png_query(const std::filesystem::path& png,
                                           const std::vector<std::string>& queries) {
-    char name[] = "/tmp/r6600-png-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0)
-        return {"error: no script file"};
-    std::FILE* file = ::fdopen(fd, "w");
-    std::fputs(kPngScript, file);
-    std::fclose(file);
-    std::string command = std::string(R6600_TEST_PYTHON) + " " + name + " '" + png.string() + "'";
+    std::string arguments = test::quoted(png);
     for (const std::string& q : queries)
-        command += " '" + q + "'";
-    command += " 2>&1";
+        arguments += " " + test::quoted(q);
+    const CommandOutput run = run_python_script(kPngScript, arguments + " 2>&1");
     std::vector<std::string> lines;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::string all;
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            all.append(buffer, n);
-        const int status = ::pclose(pipe);
-        size_t begin = 0;
-        while (begin < all.size()) {
-            size_t end = all.find('\n', begin);
-            if (end == std::string::npos)
-                end = all.size();
-            lines.push_back(all.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        if (status != 0)
-            lines.insert(lines.begin(), "error: python exit " + std::to_string(status));
+    if (!run.started)
+        return {"error: python3 could not be run"};
+    const std::string& all = run.output;
+    size_t begin = 0;
+    while (begin < all.size()) {
+        size_t end = all.find('\n', begin);
+        if (end == std::string::npos)
+            end = all.size();
+        lines.push_back(all.substr(begin, end - begin));
+        begin = end + 1;
     }
-    ::unlink(name);
+    if (run.status != 0)
+        lines.insert(lines.begin(), "error: python exit " + std::to_string(run.status));
     return lines;
 }
 

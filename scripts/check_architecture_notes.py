@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Checks that docs/architecture.md says what the tree holds.
+
+  scripts/check_architecture_notes.py [SOURCE_DIR]
+
+1. The dependency list of the notes (the code block after "## Layers", one line per
+   library: "name -> dep, dep" or "name -> (none)") names every library of the tree with
+   exactly the project libraries its r6600_library(... DEPS ...) line links.
+2. Every name written in backticks in the notes and the glossary that looks like code (a
+   class, function or namespace name, possibly qualified with "::") occurs in src/, and
+   every path in backticks (holding a "/") exists.
+
+Prints what differs and exits 1, or exits 0 when the notes are true. The suite runs it.
+"""
+
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+NOTES = ROOT / "docs" / "architecture.md"
+GLOSSARY = ROOT / "docs" / "glossary.md"
+
+
+def cmake_libraries():
+    """{library: set of project libraries it links} from src/**/CMakeLists.txt."""
+    found = {}
+    for cmake in sorted((ROOT / "src").rglob("CMakeLists.txt")):
+        text = cmake.read_text()
+        for m in re.finditer(r"r6600_library\((\w+)([^)]*)\)", text, re.S):
+            deps = m.group(2).split()
+            deps = deps[deps.index("DEPS") + 1:] if "DEPS" in deps else []
+            found[m.group(1)] = set(deps)
+    project = set(found)
+    return {name: deps & project for name, deps in found.items()}
+
+
+def noted_arrows(text):
+    """{library: set} from the first code block after the "## Layers" heading."""
+    section = text.split("## Layers", 1)[1]
+    block = re.search(r"```\n(.*?)```", section, re.S).group(1)
+    arrows = {}
+    for line in block.splitlines():
+        m = re.match(r"\s*(\w+)\s+->\s+(.*?)\s*$", line)
+        if not m:
+            continue
+        deps = set() if m.group(2) == "(none)" else {d.strip() for d in m.group(2).split(",")}
+        arrows[m.group(1)] = deps
+    return arrows
+
+
+def source_words():
+    words = set()
+    for path in (ROOT / "src").rglob("*"):
+        if path.suffix in (".h", ".cpp", ".txt"):
+            words.update(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", path.read_text(errors="replace")))
+    return words
+
+
+def check_names(path, words, problems):
+    text = path.read_text()
+    # Code spans, without the fenced blocks.
+    text = re.sub(r"```.*?```", "", text, flags=re.S)
+    for span in re.findall(r"`([^`\n]+)`", text):
+        if "/" in span and " " not in span and "<" not in span and not span.startswith('"'):
+            target = span.rstrip("/").split(":")[0]
+            if not any((base / target).exists() for base in (ROOT, ROOT / "src")):
+                problems.append(f"{path.name}: path `{span}` does not exist")
+            continue
+        name = re.sub(r"(<.*>|\(.*\)|\.\.\.)$", "", span)
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*", name):
+            continue  # texts, file names, commands
+        if re.fullmatch(r"[a-z0-9_]+", name) and "_" not in name:
+            continue  # a plain word: a library or folder name
+        for part in name.split("::"):
+            if part not in words:
+                problems.append(f"{path.name}: `{span}` names {part!r}, which is not in src/")
+                break
+
+
+def main():
+    problems = []
+    text = NOTES.read_text()
+    libraries = cmake_libraries()
+    arrows = noted_arrows(text)
+    for name in sorted(set(libraries) | set(arrows)):
+        if name not in arrows:
+            problems.append(f"architecture.md: library {name} is missing from the layer list")
+        elif name not in libraries:
+            problems.append(f"architecture.md: the layer list names {name}, which is no library")
+        elif arrows[name] != libraries[name]:
+            problems.append(
+                f"architecture.md: {name} links {', '.join(sorted(libraries[name])) or '(none)'}"
+                f", the notes say {', '.join(sorted(arrows[name])) or '(none)'}")
+    words = source_words()
+    for path in (NOTES, GLOSSARY):
+        if path.exists():
+            check_names(path, words, problems)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
