@@ -11,7 +11,7 @@
 
 #include "platform/code_page.h"
 #include "platform/utf16.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/utils_error.h"
 
 namespace {
