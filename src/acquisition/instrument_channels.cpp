@@ -57,6 +57,21 @@ void compare_records(const std::vector<Record*>& records, const FieldCheck<Recor
             state.Merge(field.id, field.equal(*records.front(), *record));
 }
 
+// Copies the edited fields into a record.
+template <typename Record>
+struct FieldCopy {
+    uint32_t id;
+    void (*copy)(Record& to, const Record& from);
+};
+
+template <typename Record, std::size_t N>
+void copy_edited(Record& record, const Record& edited, const FieldCopy<Record> (&fields)[N],
+                 const MultiEditMarks& state) {
+    for (const FieldCopy<Record>& field : fields)
+        if (state.IsChanged(field.id))
+            field.copy(record, edited);
+}
+
 const FieldCheck<r6600::AcSensorSettings> kAcFields[] = {
     {kIdName, [](const auto& a, const auto& b) { return a.NameEquals(b); }},
     {kIdReserved, [](const auto& a, const auto& b) { return a.reserved == b.reserved; }},
@@ -93,6 +108,34 @@ const FieldCheck<r6600::ChannelBearing> kBearingFields[] = {
 const FieldCheck<r6600::ChannelOption> kOptionFields[] = {
     {kIdOption1, [](const auto& a, const auto& b) { return a.option1 == b.option1; }},
     {kIdOption2, [](const auto& a, const auto& b) { return a.option2 == b.option2; }},
+};
+
+const FieldCopy<r6600::AcSensorSettings> kAcEdits[] = {
+    {kIdName, [](auto& to, const auto& from) { to.name = from.name; }},
+    {kIdIcp, [](auto& to, const auto& from) { to.icp = from.icp; }},
+    {kIdSensitivity, [](auto& to, const auto& from) { to.sensitivity = from.sensitivity; }},
+    {kIdUnit, [](auto& to, const auto& from) { to.unit = from.unit; }},
+};
+
+const FieldCopy<r6600::DcSensorSettings> kDcEdits[] = {
+    {kIdName, [](auto& to, const auto& from) { to.name = from.name; }},
+    {kIdSensitivity, [](auto& to, const auto& from) { to.sensitivity = from.sensitivity; }},
+    {kIdOffset, [](auto& to, const auto& from) { to.offset = from.offset; }},
+    {kIdUnit, [](auto& to, const auto& from) { to.unit = from.unit; }},
+};
+
+const FieldCopy<r6600::TachoSensorSettings> kTachoEdits[] = {
+    {kIdTriggerLevel,
+     [](auto& to, const auto& from) { to.triggerThreshold = from.triggerThreshold; }},
+    {kIdTriggerEdge, [](auto& to, const auto& from) { to.triggerEdge = from.triggerEdge; }},
+    {kIdPulses,
+     [](auto& to, const auto& from) { to.pulsesPerRevolution = from.pulsesPerRevolution; }},
+    {kIdMinimumSpeed, [](auto& to, const auto& from) { to.minimumSpeed = from.minimumSpeed; }},
+};
+
+const FieldCopy<r6600::ChannelOption> kOptionEdits[] = {
+    {kIdOption1, [](auto& to, const auto& from) { to.option1 = from.option1; }},
+    {kIdOption2, [](auto& to, const auto& from) { to.option2 = from.option2; }},
 };
 
 }  // namespace
@@ -265,57 +308,33 @@ void Instrument::CompareChannelOptions(MultiEditMarks& state) {
 void Instrument::ApplyInputRecords(const r6600::AcSensorSettings& edited,
                                    const MultiEditMarks& state) {
     for (uint32_t a = 0; a < GetAcChannelCount(); ++a) {
-        const r6600::AcSensorSettings* current = GetInputRecord(a);
-        if (current == nullptr)
-            continue;
-        r6600::AcSensorSettings record = *current;
-        if (state.IsChanged(kIdName))
-            record.name = edited.name;
-        if (state.IsChanged(kIdIcp))
-            record.icp = edited.icp;
-        if (state.IsChanged(kIdSensitivity))
-            record.sensitivity = edited.sensitivity;
-        if (state.IsChanged(kIdUnit))
-            record.unit = edited.unit;
-        SetInputRecord(a, &record);
+        if (const r6600::AcSensorSettings* current = GetInputRecord(a)) {
+            r6600::AcSensorSettings record = *current;
+            copy_edited(record, edited, kAcEdits, state);
+            SetInputRecord(a, &record);
+        }
     }
 }
 
 void Instrument::ApplyDcRecords(const r6600::DcSensorSettings& edited,
                                 const MultiEditMarks& state) {
     for (uint32_t d = 0; d < GetDcChannelCount(); ++d) {
-        const r6600::DcSensorSettings* current = GetDcRecord(d);
-        if (current == nullptr)
-            continue;
-        r6600::DcSensorSettings record = *current;
-        if (state.IsChanged(kIdName))
-            record.name = edited.name;
-        if (state.IsChanged(kIdSensitivity))
-            record.sensitivity = edited.sensitivity;
-        if (state.IsChanged(kIdOffset))
-            record.offset = edited.offset;
-        if (state.IsChanged(kIdUnit))
-            record.unit = edited.unit;
-        SetDcRecord(d, &record);
+        if (const r6600::DcSensorSettings* current = GetDcRecord(d)) {
+            r6600::DcSensorSettings record = *current;
+            copy_edited(record, edited, kDcEdits, state);
+            SetDcRecord(d, &record);
+        }
     }
 }
 
 void Instrument::ApplyTachoRecords(const r6600::TachoSensorSettings& edited,
                                    const MultiEditMarks& state) {
     for (uint32_t t = 0; t < GetTachoChannelCount(); ++t) {
-        const r6600::TachoSensorSettings* current = GetTachoRecord(t);
-        if (current == nullptr)
-            continue;
-        r6600::TachoSensorSettings record = *current;
-        if (state.IsChanged(kIdTriggerLevel))
-            record.triggerThreshold = edited.triggerThreshold;
-        if (state.IsChanged(kIdTriggerEdge))
-            record.triggerEdge = edited.triggerEdge;
-        if (state.IsChanged(kIdPulses))
-            record.pulsesPerRevolution = edited.pulsesPerRevolution;
-        if (state.IsChanged(kIdMinimumSpeed))
-            record.minimumSpeed = edited.minimumSpeed;
-        SetTachoRecord(t, &record);
+        if (const r6600::TachoSensorSettings* current = GetTachoRecord(t)) {
+            r6600::TachoSensorSettings record = *current;
+            copy_edited(record, edited, kTachoEdits, state);
+            SetTachoRecord(t, &record);
+        }
     }
 }
 
@@ -341,15 +360,8 @@ void Instrument::ApplyChannelRecords(const r6600::ChannelBearing& edited, MultiE
 
 void Instrument::ApplyChannelOptions(const r6600::ChannelOption& edited, MultiEditMarks& state) {
     for (uint32_t a = 0; a < GetAcChannelCount(); ++a) {
-        const r6600::ChannelOption* current = GetChannelOptions(a);
-        if (current == nullptr)
-            continue;
-        r6600::ChannelOption options = *current;
-        if (state.IsChanged(kIdOption1))
-            options.option1 = edited.option1;
-        if (state.IsChanged(kIdOption2))
-            options.option2 = edited.option2;
-        SetChannelOptions(a, &options);
+        if (r6600::ChannelOption* options = GetChannelOptions(a))
+            copy_edited(*options, edited, kOptionEdits, state);
     }
     state.Set(kIdOption1, MultiEditMarks::kSame);
     state.Set(kIdOption2, MultiEditMarks::kSame);
