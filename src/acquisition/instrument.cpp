@@ -478,15 +478,11 @@ void Instrument::SetModulesStartModeFromBoard() {
 }
 
 void Instrument::SetModulesStartModeFromTrigger() {
+    // The start mode of each trigger mode 1 to 5; any other starts in mode 2.
+    constexpr int32_t kStartModes[] = {5, 4, 3, 7, 1};
     for (InstrumentModule& module : modules) {
-        switch (module.setup.trigger.triggerMode) {
-            case 1: module.startMode = 5; break;
-            case 2: module.startMode = 4; break;
-            case 3: module.startMode = 3; break;
-            case 4: module.startMode = 7; break;
-            case 5: module.startMode = 1; break;
-            default: module.startMode = 2; break;
-        }
+        const int32_t trigger = module.setup.trigger.triggerMode;
+        module.startMode = trigger >= 1 && trigger <= 5 ? kStartModes[trigger - 1] : 2;
     }
 }
 
@@ -521,8 +517,7 @@ void Instrument::SetModulesSpeed(double value) {
         module.speed = value;
 }
 
-void Instrument::SetModulesSpeedInfo(int32_t first, int32_t second, int32_t third,
-                                     int32_t fourth) {
+void Instrument::SetModulesSpeedInfo(int32_t first, int32_t second, int32_t third, int32_t fourth) {
     for (InstrumentModule& module : modules)
         module.speedInfo = {first, second, third, fourth};
 }

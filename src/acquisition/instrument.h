@@ -72,7 +72,7 @@ struct SignalSourceSettings {
         std::wstring name;
         int32_t id = -1;
     };
-    std::vector<Module> modules;    // module 0 first; modules beyond the list keep their source
+    std::vector<Module> modules;     // module 0 first; modules beyond the list keep their source
     std::wstring commandLineRecord;  // the "record:" option; empty when not given
     std::wstring recordsDir;         // where records are replayed from
     // The entries of recordsDir in the order they are tried when no board can be used

@@ -96,7 +96,8 @@ const FieldCheck<r6600::TachoSensorSettings> kTachoFields[] = {
     {kIdTriggerEdge, [](const auto& a, const auto& b) { return a.triggerEdge == b.triggerEdge; }},
     {kIdPulses,
      [](const auto& a, const auto& b) { return a.pulsesPerRevolution == b.pulsesPerRevolution; }},
-    {kIdMinimumSpeed, [](const auto& a, const auto& b) { return a.minimumSpeed == b.minimumSpeed; }},
+    {kIdMinimumSpeed,
+     [](const auto& a, const auto& b) { return a.minimumSpeed == b.minimumSpeed; }},
 };
 
 const FieldCheck<r6600::ChannelBearing> kBearingFields[] = {
@@ -155,7 +156,8 @@ std::shared_ptr<r6600::DataCellTypeParam::ParamsConditions> Instrument::GetChann
     // One board entry per tacho input: the lowest speed its tacho measures.
     for (uint32_t t = 0; t < GetTachoChannelCount(); ++t) {
         InstrumentModule* module = ModuleOrFirst(t);
-        const r6600::TachoSensorSettings* tacho = module != nullptr ? module->GetTachoRecord() : nullptr;
+        const r6600::TachoSensorSettings* tacho =
+            module != nullptr ? module->GetTachoRecord() : nullptr;
         if (tacho == nullptr) {
             setup->Boards.push_back(nullptr);
             continue;

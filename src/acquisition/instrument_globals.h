@@ -177,8 +177,8 @@ class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
 InstrumentGlobals& instrument_globals();
 
 // The units of the loaded unit system ("units type" of instrument_globals()).
-r6600::Unit GetVelocityUnitOfSystem();      // ips or mm/s
-r6600::Unit GetDisplacementUnitOfSystem();  // mil or um
+r6600::Unit GetVelocityUnitOfSystem();       // ips or mm/s
+r6600::Unit GetDisplacementUnitOfSystem();   // mil or um
 void GetSurfaceSpeedUnit(r6600::Unit& out);  // fpm or m/min
 // mA when the DC inputs measure a current ("INSTRUMENT", "dc input in mA"), else mV.
 r6600::Unit GetDcInputUnit();

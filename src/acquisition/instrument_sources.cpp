@@ -129,19 +129,30 @@ void Instrument::ConfigureSignalSources(const SignalSourceSettings& settings) {
         const SignalSourceSettings::Module& source = settings.modules[n];
         InstrumentModule& module = modules[n];
         switch (source.type) {
-            case InstrumentModule::kSourceHardware: module.SetHardwareSource(); break;
+            case InstrumentModule::kSourceHardware:
+                module.SetHardwareSource();
+                break;
             case InstrumentModule::kSourceRecord:
                 OpenRecordSource(settings.recordsDir, source.name, 1);
                 break;
-            case InstrumentModule::kSourceDemo: module.SetDemoSource(source.name); break;
-            case InstrumentModule::kSourceGenerator: module.SetGeneratorSource(source.name); break;
-            case InstrumentModule::kSourceWav: OpenWavSource(source.name); break;
+            case InstrumentModule::kSourceDemo:
+                module.SetDemoSource(source.name);
+                break;
+            case InstrumentModule::kSourceGenerator:
+                module.SetGeneratorSource(source.name);
+                break;
+            case InstrumentModule::kSourceWav:
+                OpenWavSource(source.name);
+                break;
             case InstrumentModule::kSourceSoundCard:
                 module.SetSoundCardSource();
                 module.soundCardId = source.id;
                 break;
-            case InstrumentModule::kSourceMath: module.SetMathSource(); break;
-            default: break;  // the module keeps its source
+            case InstrumentModule::kSourceMath:
+                module.SetMathSource();
+                break;
+            default:
+                break;  // the module keeps its source
         }
     }
     if (!hardwareMissing)

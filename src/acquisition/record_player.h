@@ -19,7 +19,8 @@ class RecordPlayer {
   public:
     virtual ~RecordPlayer() = default;
 
-    // Closes the record's data; the player is freed next.
+    // Closes the record's data; the player is freed next (a player freed without it
+    // releases its data as well).
     virtual void Close() = 0;
 
     // Frames of board data in the record.

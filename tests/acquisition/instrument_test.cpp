@@ -118,8 +118,8 @@ class FakeFactory : public SourceFactory {
 class InstrumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousSink_ = utils::set_log_sink(
-            [](int, const std::wstring& line) { logged().push_back(line); });
+        previousSink_ =
+            utils::set_log_sink([](int, const std::wstring& line) { logged().push_back(line); });
         set_source_factory(&factory);
         multiplexer_settings() = MultiplexerSettings();
         inst.hardwareMissing = false;
@@ -424,8 +424,14 @@ TEST_F(InstrumentTest, WithoutABoardTheFirstRecordThatOpensIsReplayed) {
 TEST_F(InstrumentTest, TachoPulsesMustBeAWholeCount) {
     Rebuild(1, 2);
     const double cases[][2] = {
-        {1.0, 0},  {60.0, 0}, {0.0, 0}, {4294967296.0, 0}, {1.5, 1}, {-1.0, 1},
-        {5e9, 1},  {std::numeric_limits<double>::quiet_NaN(), 1},
+        {1.0, 0},
+        {60.0, 0},
+        {0.0, 0},
+        {4294967296.0, 0},
+        {1.5, 1},
+        {-1.0, 1},
+        {5e9, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 1},
         {std::numeric_limits<double>::infinity(), 1},
     };
     for (const auto& c : cases) {
@@ -583,7 +589,8 @@ TEST_F(InstrumentTest, ADefinitionsChannelsGiveItsUnitsAndIntegration) {
     *definition.GetFirstChannelPtr() = 5;
     EXPECT_EQ(inst.GetDefinitionChannelCount(definition), 8u);
     EXPECT_EQ(inst.GetModuleOfDefinition(definition), &inst.modules[1]);
-    EXPECT_EQ(inst.GetChannelOptionsOfDefinition(definition), &inst.modules[1].setup.channelOptions[1]);
+    EXPECT_EQ(inst.GetChannelOptionsOfDefinition(definition),
+              &inst.modules[1].setup.channelOptions[1]);
     inst.modules[1].setup.acSensors[1].unit = r6600::kUnitGAcceleration;
     const std::vector<const r6600::Unit*> units = inst.GetDefinitionUnits(definition);
     ASSERT_EQ(units.size(), 1u);

@@ -237,8 +237,8 @@ void BoardStatus::Elapse(int64_t delta) {
         return;
     progressState = kTimed;
     // Wraps like the 64-bit count it is rather than overflowing.
-    remainingTime = static_cast<int64_t>(static_cast<uint64_t>(remainingTime) -
-                                         static_cast<uint64_t>(delta));
+    remainingTime =
+        static_cast<int64_t>(static_cast<uint64_t>(remainingTime) - static_cast<uint64_t>(delta));
     changed.store(true, std::memory_order_release);
 }
 

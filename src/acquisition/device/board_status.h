@@ -74,9 +74,9 @@ class BoardStatus : public ModuleBoardStatus {
 
     // --- Per-input flags (input 0 to 3; others ignored) ---
 
-    void SetIcpError(uint32_t input, bool on);     // "%s: icp err %d" / "%s: icp ok %d"
-    void SetAcOverload(uint32_t input, bool on);   // "%s: overload ac %d" / "... ok %d"
-    void SetDcOverload(uint32_t input, bool on);   // "%s: overload dc %d" / "... ok %d"
+    void SetIcpError(uint32_t input, bool on);    // "%s: icp err %d" / "%s: icp ok %d"
+    void SetAcOverload(uint32_t input, bool on);  // "%s: overload ac %d" / "... ok %d"
+    void SetDcOverload(uint32_t input, bool on);  // "%s: overload dc %d" / "... ok %d"
 
     // --- Board flags ---
 

@@ -43,7 +43,8 @@ TEST_F(BoardStatusTest, TheFirstErrorWinsUntilItIsCleared) {
     EXPECT_FALSE(status.TakeChanged());
     status.SetError(7, 1, L"later");
     EXPECT_EQ(status.GetErrorCode(), 7);
-    EXPECT_EQ(ProgramMessages(), (Lines{"Board_0: error (5)", "Board_0: ok", "Board_0: error (7)"}));
+    EXPECT_EQ(ProgramMessages(),
+              (Lines{"Board_0: error (5)", "Board_0: ok", "Board_0: error (7)"}));
 }
 
 TEST_F(BoardStatusTest, InputFlagsLogOnlyTheirChanges) {
