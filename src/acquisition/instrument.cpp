@@ -163,7 +163,7 @@ void Instrument::InitCnt(uint32_t newGroupSize, uint32_t newModuleCount) {
         module.groupIndex = static_cast<int32_t>(i / groups);
     }
     modules.swap(fresh);
-    fresh.clear();  // the old modules close their players here
+    fresh.clear();  // the old modules free their players and snapshots here
     groupSize = groups;
     moduleCount = newModuleCount;
     // New modules start from the default setup, whose board settings are the core
