@@ -7,8 +7,12 @@
 // the settings store loads from and saves to the settings file, mostly section "globals";
 // a default-constructed object holds the built-in defaults, and a copy is independent.
 //
+// It answers the graphs' and processors' questions about the unit system and the phase
+// range through r6600::GraphPropertiesGlobals.
+//
 // Beside it: the instrument-wide default graph record (the spectrum graph settings of
-// section "SPEC SETTINGS") with the list of parameters bound to its fields.
+// section "SPEC SETTINGS") with the list of parameters bound to its fields, and the free
+// accessors of the unit system.
 //
 // Threads: loaded and edited on the user-interface thread while no measurement runs; the
 // settings dialogs edit a copy and assign it back.
@@ -18,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "core/graph_properties_globals.h"
+#include "core/unit.h"
 #include "params/balancing_setup.h"
+#include "params/data_cell_graph_settings.h"
 #include "params/meas_enums.h"
 #include "params/param.h"
 
-class InstrumentGlobals {
+class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
   public:
     // The built-in defaults. "angles counting" starts off: the brand that would switch
     // it on is not known here.
@@ -145,6 +152,35 @@ class InstrumentGlobals {
     // while the instrument-wide measurement type is 12, which always counts the plain way.
     // The transforms read it on every block, on the measurement threads.
     static bool GetPhaseSignFlag();
+    // --- r6600::GraphPropertiesGlobals ---
+    bool IsPhase0To360() const override { return phaseRange == 1; }
+    // The value type of default_graph_record().
+    int GetDefaultValueType() const override;
+    void GetForceUnit(r6600::Unit& out) const override;         // N
+    void GetAccelerationUnit(r6600::Unit& out) const override;  // g
+    // Imperial: ips; otherwise mm/s.
+    void GetVelocityUnit(r6600::Unit& out) const override;
+    // Imperial: mil; otherwise um.
+    void GetDisplacementUnit(r6600::Unit& out) const override;
+
+    // Sets "angles counting" (the brand change calls it).
+    void SetPhaseSignFlag(bool value) { anglesCounting = value; }
+    // Never set: the callers of the reading-start condition pass it beside the first flag.
+    bool GetStartConditionFlag2() const { return false; }
+    // True when "virtual use window" is off.
+    bool IsVirtualWindowOff() const { return !virtualUseWindow; }
+    // True when scheme differs from "color scheme", or when both are 2 (the named scheme)
+    // and name differs from "color scheme name".
+    bool ColorSchemeDiffers(int32_t scheme, const std::wstring& name) const;
+    // A copy of the default balancing setup. A copy whose vibration unit is still empty
+    // takes the units of the current unit system; the angle-counting field follows
+    // "angles counting".
+    void GetDefaultBalancingSetup(r6600::BalancingSetup& out) const;
+    // Takes the six unit records of a balancing setup into the default setup.
+    void SetDefaultBalancingUnits(const r6600::BalancingSetup& setup);
+    // The replay of a record by the headless runner: "rec play speed" 0, "always all
+    // channels" off, "fast multiple channels" on.
+    void SetHeadlessDefaults();
 };
 
 // The instrument-wide measurement type (0 until something sets it). An atomic: it is read
@@ -153,6 +189,13 @@ extern std::atomic<int32_t> globalMeasurementType;
 
 // The program's one record.
 InstrumentGlobals& instrument_globals();
+
+// The units of the loaded unit system ("units type" of instrument_globals()).
+r6600::Unit GetVelocityUnitOfSystem();       // ips or mm/s
+r6600::Unit GetDisplacementUnitOfSystem();   // mil or um
+void GetSurfaceSpeedUnit(r6600::Unit& out);  // fpm or m/min
+// mA when the DC inputs measure a current ("INSTRUMENT", "dc input in mA"), else mV.
+r6600::Unit GetDcInputUnit();
 
 // The instrument-wide default graph record: the spectrum graph settings that new graphs
 // start from.
@@ -174,3 +217,12 @@ DefaultGraphRecord& default_graph_record();
 // record: value type, X axis, Y axis, use peaks list, graph lines, harmonic, sideband and
 // periodic lines. The record must outlive the list.
 r6600::ParamList GetDefaultGraphParameters(DefaultGraphRecord& record);
+
+// Copies default_graph_record() into a measurement's graph settings: the value type only
+// with applyValueType (4 or more is written as 3), the X axis, the Y axis (0 with
+// clearYAxis), the use-peaks-list flag and the graph lines.
+void ApplyDefaultGraphRecord(r6600::DataCellGraphSettings& graphSettings, bool applyValueType,
+                             bool clearYAxis);
+// value when the graphs show it (RMS, 0-P, P-P); else the default record's value type when
+// they show that; else RMS.
+int32_t PickValidValue(int32_t value);

@@ -241,4 +241,10 @@ R6600_LOCAL_TEXT(PeakList, L"Peaks List", nullptr)
 // clang-format on
 }  // namespace GlobalDlg
 
+namespace SignalSource {
+// clang-format off
+R6600_LOCAL_TEXT(Live, L"Live", nullptr)
+// clang-format on
+}  // namespace SignalSource
+
 }  // namespace r6600::param_text

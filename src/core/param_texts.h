@@ -1,7 +1,8 @@
 #pragma once
 // The translatable texts of the parameter layer that the text registry lists in a section:
 // parameter labels, enumeration item names, value and hint words, the words of the
-// validation messages and a few shared labels (sensor kinds, time units).
+// validation messages and a few shared labels (sensor kinds, time units, the instrument's
+// own input as a signal source).
 //
 // Each is a r6600::LocalText built on first use (see core/local_text.h), grouped by the
 // section that lists it and named after its key there; the comment gives the English
@@ -250,5 +251,11 @@ namespace GlobalDlg {
 LocalText& PeakList();  // "Peaks List"
 // clang-format on
 }  // namespace GlobalDlg
+
+namespace SignalSource {
+// clang-format off
+LocalText& Live();  // "Live"
+// clang-format on
+}  // namespace SignalSource
 
 }  // namespace r6600::param_text

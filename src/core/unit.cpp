@@ -179,6 +179,11 @@ const UnitRow& unit_row(int32_t type) {
     return kUnitTable[type >= 0 && type < kUnitTypeCount ? type : 0];
 }
 
+const UnitRow& frequency_unit_row(int32_t type) {
+    const UnitRow& row = unit_row(type);
+    return row.quantity == QuantityFrequency ? row : unit_row(kUnitHz.GetType());
+}
+
 std::string_view Unit::GetUserText() const {
     // A text read from a file may fill all 20 bytes without a terminator.
     const auto* end = std::find(user_.begin(), user_.end(), '\0');

@@ -84,6 +84,9 @@ struct UnitRow {
 
 // The row of a type; row 0 for a type outside 0 to 116.
 const UnitRow& unit_row(int32_t type);
+// The row of a type when it is a unit of frequency, else the row of Hz (the choice of
+// the frequency and speed display units).
+const UnitRow& frequency_unit_row(int32_t type);
 
 // The unit values in the order in which unit lists are built (every value once).
 extern const std::array<int32_t, kUnitTypeCount> kUnitDisplayOrder;

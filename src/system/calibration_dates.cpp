@@ -16,7 +16,7 @@
 #include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "system/app_paths.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/section_texts.h"
 #include "system/system_error_texts.h"
 

@@ -19,7 +19,7 @@
 
 #include "platform/code_page.h"
 #include "system/message_box.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/section_texts.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/last_error.h"
 #include "system/app_paths.h"
 #include "system/log_line_buffer.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/system_error_texts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 //
 // ProgramLog exists from its first use to the end of the process (it is never
 // destroyed, so threads that still log at exit find it intact). It installs itself as
-// the utility layer's log sink (program_log_sink.h), so the error objects of this
+// the utility layer's log sink (core/log_sink.h), so the error objects of this
 // library write their lines into it.
 //
 // SendingLogBuffer: one library serves every program, so the measurement engine turns it
@@ -21,7 +21,7 @@
 
 // The program log.
 Logger& ProgramLog();
-// Makes ProgramLog the utility layer's log sink again (program_log_sink.h), replacing
+// Makes ProgramLog the utility layer's log sink again (core/log_sink.h), replacing
 // any other; the first use of ProgramLog and start_program_log do it.
 void install_program_log_sink();
 

@@ -13,7 +13,7 @@
 #include "platform/file_replace.h"
 #include "platform/last_error.h"
 #include "platform/utf16.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/utils_error.h"
 
 namespace {

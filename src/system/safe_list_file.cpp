@@ -10,7 +10,7 @@
 #include "platform/last_error.h"
 #include "system/file_operations.h"
 #include "system/message_box.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/ret_errors.h"
 #include "system/utility_texts.h"
 

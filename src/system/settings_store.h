@@ -38,6 +38,8 @@
 #include "core/unit.h"
 #include "system/config.h"
 
+struct SignalSourceSettings;
+
 class SettingsStore {
   public:
     // Capacities of the most-recently-used lists.
@@ -159,6 +161,11 @@ class SettingsStore {
     void SaveRecordSource();
     void LoadInstrument();  // "INSTRUMENT"
     void SaveInstrument();
+    // What Instrument::ConfigureSignalSources needs: "type" (default 0), "name" and "id"
+    // (default -1) of "SIGNAL SOURCE %d" for each module, the recorder directory as the
+    // records directory and its entries in case-insensitive name order. The command-line
+    // record stays empty for the caller.
+    SignalSourceSettings LoadSignalSources() const;
     void LoadLogSettings();  // "LOG"
     void SaveLogSettings();
 

@@ -17,10 +17,7 @@ constexpr std::size_t kUpdatePathMaxChars = 259;
 
 // A unit type whose row is a unit of frequency; any other becomes Hz.
 int32_t frequency_unit_or_hz(int32_t type) {
-    constexpr int32_t kHz = 13;
-    if (type < 0 || type >= r6600::kUnitTypeCount)
-        return kHz;
-    return r6600::unit_row(type).quantity == r6600::QuantityFrequency ? type : kHz;
+    return r6600::frequency_unit_row(type).type;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "acquisition/instrument_globals.h"
 #include "acquisition/port_settings.h"
 #include "acquisition/speed_check_settings.h"
+#include "system/app_paths.h"
+#include "system/dir_enumerator.h"
 #include "system/program_log.h"
 #include "system/runup_global_settings.h"
 #include "system/settings_records.h"
@@ -82,6 +84,24 @@ void SettingsStore::SaveInstrument() {
     SetBool(L"INSTRUMENT", L"dc input in mA", inst.dcInputInMilliamps);
     SetDouble(L"INSTRUMENT", L"dc input resistor[ohm]", inst.dcInputResistorOhm);
     SaveFileIfDue();
+}
+
+SignalSourceSettings SettingsStore::LoadSignalSources() const {
+    SignalSourceSettings settings;
+    for (uint32_t module = 0; module < instrument().moduleCount; ++module) {
+        const std::wstring section = fmt::sprintf(L"SIGNAL SOURCE %d", module);
+        settings.modules.push_back({GetInt(section, L"type", 0), GetText(section, L"name", L""),
+                                    GetInt(section, L"id", -1)});
+    }
+    settings.recordsDir = app_paths().recorder_dir;
+    // The same order on every run, whatever order the file system lists the entries in.
+    settings.listRecords = [dir = settings.recordsDir] {
+        std::vector<std::wstring> names;
+        for (DirEnumerator entry(dir, L"*"); entry.IsValid(); entry.Next())
+            names.push_back(entry.Name());
+        return names;
+    };
+    return settings;
 }
 
 void SettingsStore::LoadMultiplexer() {

@@ -5,7 +5,7 @@
 
 #include "platform/last_error.h"
 #include "system/message_box.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/section_texts.h"
 #include "system/system_error_texts.h"
 

@@ -7,7 +7,7 @@
 // the message box, the inner ones beneath it as the caption.
 //
 // Building an object that carries a text writes one line to the program log at once
-// (program_log_sink.h), so a failure is logged where it happens even when a caller
+// (core/log_sink.h), so a failure is logged where it happens even when a caller
 // swallows it later; the log thus holds one line per layer, innermost first. Each
 // constructor takes the display text (translated, kept) and the log text (English, with
 // the technical details, only logged); when the log text is empty the display text is

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/code_page.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 
 Win32File::~Win32File() {
     Close();

@@ -1,5 +1,7 @@
 #include "texts/module_texts.h"
 
+#include "core/param_texts.h"
+
 namespace texts {
 
 ModulsSection::ModulsSection() : TextSection(L"Moduls") {

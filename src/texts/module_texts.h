@@ -53,7 +53,7 @@ ModulsSection& Moduls();
 #define R6600_TEXTS_SIGNAL_SOURCE(TEXT, LOCAL) \
     TEXT(SignalSource, L"SignalSource", L"Signal Source", nullptr) \
     TEXT(SelectSignalSource, L"SelectSignalSource", L"Select signal source", nullptr) \
-    TEXT(Live, L"Live", L"Live", nullptr) \
+    LOCAL(Live, L"Live", ::r6600::param_text::SignalSource::Live) \
     TEXT(Demo, L"Demo", L"Demo", nullptr) \
     TEXT(Record, L"Record", L"Record", nullptr)
 // clang-format on

@@ -20,11 +20,9 @@ class UnitFactorCache {
         if (!valid_ || code != code_) {
             code_ = code;
             valid_ = true;
-            const r6600::UnitRow* row = &r6600::unit_row(code);
-            if (row->quantity != r6600::QuantityFrequency)
-                row = &r6600::unit_row(r6600::kUnitHz.GetType());
-            entry_.factor = row->scale;
-            entry_.name = row->displaySymbol;
+            const r6600::UnitRow& row = r6600::frequency_unit_row(code);
+            entry_.factor = row.scale;
+            entry_.name = row.displaySymbol;
         }
         return entry_;
     }

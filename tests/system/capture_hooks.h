@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "system/message_box.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 
 namespace test {
 

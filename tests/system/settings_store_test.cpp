@@ -585,4 +585,26 @@ TEST_F(SettingsStoreTest, WithoutUsableMainFileEverythingRunsOnDefaults) {
     EXPECT_TRUE(fs::is_empty(MainFile()));
 }
 
+TEST_F(SettingsStoreTest, SignalSourcesComeWithTheRecordsInNameOrder) {
+    instrument().InitCnt(1, 2);
+    WriteFile(MainPath(), {{L"SIGNAL SOURCE 0", L"type", L"2"},
+                           {L"SIGNAL SOURCE 0", L"name", L"demo1.txt"},
+                           {L"SIGNAL SOURCE 1", L"type", L"5"},
+                           {L"SIGNAL SOURCE 1", L"id", L"3"}});
+    for (const char* name : {"b_rec", "A_rec", "c"})
+        fs::create_directories(dir_ / "work/data/KT7recorder" / name);
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    store.LoadAll(true);
+    const SignalSourceSettings settings = store.LoadSignalSources();
+    ASSERT_EQ(settings.modules.size(), 2u);
+    EXPECT_EQ(settings.modules[0].type, 2);
+    EXPECT_EQ(settings.modules[0].name, L"demo1.txt");
+    EXPECT_EQ(settings.modules[0].id, -1);
+    EXPECT_EQ(settings.modules[1].type, 5);
+    EXPECT_EQ(settings.modules[1].id, 3);
+    EXPECT_EQ(settings.recordsDir, app_paths().recorder_dir);
+    EXPECT_EQ(settings.listRecords(), (std::vector<std::wstring>{L"A_rec", L"b_rec", L"c"}));
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "platform/path_codec.h"
 #include "system/dir_enumerator.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/text_helpers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/gfx/image.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/top_level_window.h"
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 #include "system/utils_error.h"
 #include "system/gui/image_saving.h"
 #include "system/gui/window_helpers.h"

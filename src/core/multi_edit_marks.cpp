@@ -1,4 +1,4 @@
-#include "system/multi_edit_marks.h"
+#include "core/multi_edit_marks.h"
 
 #include <algorithm>
 

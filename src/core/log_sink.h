@@ -1,11 +1,12 @@
 #pragma once
-// Where the utility layer writes its log lines.
+// Where the libraries below the program log write their log lines.
 //
-// The error objects log themselves when they are built, and the safe list files, the
-// power management and other helpers of this library write progress lines; all of them
-// go through log_line. The program log sits above this library, so it installs itself
-// here at start (set_log_sink); until then, and in programs without a log, the lines are
-// dropped. Every line is finished text: the sink writes it as it is, never as a format.
+// The utility layer's error objects log themselves when they are built; the safe list
+// files, the power management, the instrument records and other helpers write progress
+// lines; all of them go through log_line. The program log sits above these libraries, so
+// it installs itself here at start (set_log_sink); until then, and in programs without a
+// log, the lines are dropped. Every line is finished text: the sink writes it as it is,
+// never as a format.
 //
 // Threads: the sink is installed once at start, before other threads run, and may be
 // called from any thread; it does its own locking.
@@ -17,7 +18,7 @@
 
 namespace utils {
 
-// Receives one finished line with its message level (0 for every line of this library).
+// Receives one finished line with its message level (0 for every line written here).
 using LogSink = void (*)(int level, const std::wstring& line);
 
 // Installs the sink (null removes it) and returns the previous one.

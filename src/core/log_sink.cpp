@@ -1,4 +1,4 @@
-#include "system/program_log_sink.h"
+#include "core/log_sink.h"
 
 #include <atomic>
 
