@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/data_type_codes.h"
 #include "core/sampling_tables.h"
 
 namespace r6600 {
@@ -30,37 +31,43 @@ bool in_range(int32_t type, int32_t first, int32_t last) {
 
 // Types of the lower-frequency limits and the allowed lower-frequency extras.
 bool fmin_type(int32_t type) {
-    return in_range(type, 1, 4) || one_of(type, {17, 22, 33});
+    return in_range(type, DataTypeWideband, DataTypeSpec) ||
+           one_of(type, {DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax});
 }
 // Overall types with a free upper frequency (and a companion sampling frequency).
 bool overall_type(int32_t type) {
-    return one_of(type, {1, 2, 3, 17, 33});
+    return one_of(
+        type, {DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax, DataTypeComplexSmax});
 }
 bool qvmx_type(int32_t type) {
-    return type == 7 || type == 8;
+    return type == DataTypeQvmxTime || type == DataTypeQvmx2;
 }
 bool demod_type(int32_t type) {
-    return in_range(type, 12, 14);
+    return in_range(type, DataTypeDemodWideband, DataTypeDemodTime);
 }
 bool sound_type(int32_t type) {
-    return type == 20 || type == 21;
+    return type == DataTypeSoundLevel || type == DataTypeEqSoundLevel;
 }
 
 // Unit rules per type. derivativeAllowed is handed to units_compatible as allowIntegral and
 // integralAllowed as allowDerivative: the names cross, the results are those the
 // instruments have always given.
 bool derivative_allowed(int32_t type) {
-    return in_range(type, 1, 5) || in_range(type, 9, 11) || type == 17 || in_range(type, 19, 22) ||
-           one_of(type, {28, 29, 33, 52});
+    return in_range(type, DataTypeWideband, DataTypeSpec2) ||
+           in_range(type, DataTypeOrders, DataTypeFresp) || type == DataTypeSmax ||
+           in_range(type, DataTypeOctaveSpectrum, DataTypeCepstrum) ||
+           one_of(type, {DataTypeFilteredOrbit, DataTypeOrderSpectrum, DataTypeComplexSmax,
+                         DataTypeUlmexPoint});
 }
 bool integral_allowed(int32_t type) {
-    return one_of(type, {9, 10, 28, 29});
+    return one_of(type,
+                  {DataTypeOrders, DataTypeAps, DataTypeFilteredOrbit, DataTypeOrderSpectrum});
 }
 bool voltage_allowed(int32_t type) {
-    return !one_of(type, {6, 18, 26});
+    return !one_of(type, {DataTypeSpeed, DataTypeBinaryInput, DataTypeIrTemperature});
 }
 bool current_allowed(int32_t type, bool dcInMilliamps) {
-    return dcInMilliamps && (type == 15 || type == 16);
+    return dcInMilliamps && (type == DataTypeDc || type == DataTypeCenterLine);
 }
 
 bool contains(const FloatList& list, float value) {
@@ -98,17 +105,23 @@ MeasParamLimits& meas_param_limits() {
 // --- Queries ------------------------------------------------------------------------------
 
 std::optional<uint8_t> MeasParamLimits::GetMaxChannels(int32_t type) const {
-    if (!in_range(type, 1, 33) || one_of(type, {6, 19, 20, 21, 25, 26, 27, 30, 31}))
+    if (!in_range(type, DataTypeWideband, DataTypeComplexSmax) ||
+        one_of(type, {DataTypeSpeed, DataTypeOctaveSpectrum, DataTypeSoundLevel,
+                      DataTypeEqSoundLevel, DataTypeRecord, DataTypeIrTemperature,
+                      DataTypeUltrasound, DataTypeIRCamera, DataTypeImage}))
         return std::nullopt;
-    if (type == 15 || type == 16)
+    if (type == DataTypeDc || type == DataTypeCenterLine)
         return maxDcChannels.load(std::memory_order_relaxed);
-    if (type == 18)
+    if (type == DataTypeBinaryInput)
         return maxBinaryInputs;
     return maxAcChannels.load(std::memory_order_relaxed);
 }
 
 const IntList* MeasParamLimits::GetSampleCounts(int32_t type) const {
-    return one_of(type, {2, 3, 7, 8, 14, 17, 33}) ? &sampleCounts : nullptr;
+    return one_of(type, {DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
+                         DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax})
+               ? &sampleCounts
+               : nullptr;
 }
 const float* MeasParamLimits::GetFminMin(int32_t type) const {
     return fmin_type(type) ? &fminMin : nullptr;
@@ -147,21 +160,25 @@ const float* MeasParamLimits::GetDemodSpecFminMax(int32_t type) const {
     return demod_type(type) ? &demodSpecFminMax : nullptr;
 }
 const uint8_t* MeasParamLimits::GetMaxOverlap(int32_t type) const {
-    return one_of(type, {4, 5, 11, 22}) ? &maxOverlapPercent : nullptr;
+    return one_of(type, {DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeCepstrum})
+               ? &maxOverlapPercent
+               : nullptr;
 }
 const FloatList* MeasParamLimits::GetFmaxValues(int32_t type) const {
-    if (in_range(type, 1, 4) || one_of(type, {11, 17, 22, 33}))
+    if (in_range(type, DataTypeWideband, DataTypeSpec) ||
+        one_of(type, {DataTypeFresp, DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax}))
         return &ranges;
-    if (type == 5)
+    if (type == DataTypeSpec2)
         return &rangesTwoChannel;
-    if (type == 29)
+    if (type == DataTypeOrderSpectrum)
         return &rangesOrderSpectrum;
     return nullptr;
 }
 const IntList* MeasParamLimits::GetLineCounts(int32_t type) const {
-    if (one_of(type, {4, 5, 11, 13, 22}))
+    if (one_of(type,
+               {DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum}))
         return &lineCounts;
-    if (type == 29)
+    if (type == DataTypeOrderSpectrum)
         return &lineCountsOrders;
     return nullptr;
 }
@@ -172,7 +189,7 @@ const FloatList* MeasParamLimits::GetQvmxSamplingRates(int32_t type) const {
     return qvmx_type(type) ? &qvmxSamplingRates : nullptr;
 }
 const FloatList* MeasParamLimits::GetDemodRanges(int32_t type) const {
-    return type == 13 ? &demodRanges : nullptr;
+    return type == DataTypeDemodSpec ? &demodRanges : nullptr;
 }
 const IntList* MeasParamLimits::GetUnitQuantities(int32_t type) const {
     if (demod_type(type))
@@ -465,15 +482,17 @@ bool MeasParamLimits::IsUnitAllowed(int32_t type, const Unit* unit,
 const Unit* MeasParamLimits::GetDefaultUnit(int32_t type,
                                             const std::vector<const Unit*>& sensorUnits,
                                             uint32_t unitSystem) const {
-    if (type == 6)
+    if (type == DataTypeSpeed)
         return &kUnitRpm;
     if (demod_type(type))
         return &kUnitGAcceleration;
     if (sound_type(type))
         return &kUnitPascal;
     const bool imperial = unitSystem == SystemImperial;
-    const Unit* unit = one_of(type, {3, 16, 17, 33}) ? (imperial ? &kUnitMil : &kUnitMicrometre)
-                                                     : (imperial ? &kUnitIps : &kUnitMmPerS);
+    const Unit* unit =
+        one_of(type, {DataTypeOrbit, DataTypeCenterLine, DataTypeSmax, DataTypeComplexSmax})
+            ? (imperial ? &kUnitMil : &kUnitMicrometre)
+            : (imperial ? &kUnitIps : &kUnitMmPerS);
     if (FitsSensors(type, unit, sensorUnits, false))
         return unit;
     if (!sensorUnits.empty() && sensorUnits.front() != nullptr &&
@@ -614,7 +633,7 @@ bool MeasParamLimits::CheckSamplingFreq(int32_t type, float* value, const float*
                                         const ParamCheckContext& ctx, const float* def) const {
     if (value == nullptr)
         return true;
-    if (type == 1 && fmax != nullptr && *fmax != 0 && *value != 0) {
+    if (type == DataTypeWideband && fmax != nullptr && *fmax != 0 && *value != 0) {
         static constexpr float kZero = 0.0f;
         return Reject(ctx, value, &kZero, ViolationNotAllowed, kParamIdSamplingFreq);
     }

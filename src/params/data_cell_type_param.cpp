@@ -30,11 +30,20 @@ M* held_member(DataCellTypeParam& p, uint64_t types, Find find) {
     return std::visit([&](auto& s) -> M* { return find(s); }, p.settings);
 }
 
-constexpr uint64_t kOverallRangeTypes = type_set({1, 2, 3, 17, 33});
-constexpr uint64_t kRangeTypes = type_set({4, 5, 11, 22});
-constexpr uint64_t kLineTypes = type_set({4, 5, 11, 13, 22, 29, 48, 49});
-constexpr uint64_t kEnvelopeBandTypes = type_set({12, 13, 14});
-constexpr uint64_t kAmplitudePhaseTypes = type_set({10, 24});
+constexpr uint64_t kOverallRangeTypes =
+    type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax, DataTypeComplexSmax});
+constexpr uint64_t kRangeTypes =
+    type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeCepstrum});
+constexpr uint64_t kLineTypes =
+    type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum,
+              DataTypeOrderSpectrum, DataTypeQvmxSpec, DataTypeQvmxDemodSpec});
+constexpr uint64_t kEnvelopeBandTypes =
+    type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime});
+constexpr uint64_t kAmplitudePhaseTypes = type_set({DataTypeAps, DataTypePhaseShift});
+
+// The code after the last data type: no data type, yet the lower band edge of its definition
+// counts as cut off, unlike every code above it.
+constexpr int32_t kCodeAfterLastType = DataTypeUlmexPoint + 1;
 
 // Input number board x 4 + index, kept in a byte like every input number.
 uint8_t board_input(int32_t board, int32_t index) {
@@ -70,28 +79,63 @@ void DataCellTypeParam::LoadWrapperDefaults() {
 uint8_t* DataCellTypeParam::GetFirstChannelPtr() {
     if (IsExternalValue())
         return nullptr;
-    return held_member<uint8_t>(
-        *this, type_set({1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                         18, 19, 20, 21, 22, 23, 24, 28, 29, 32, 33, 47, 48, 49, 50, 51, 52}),
-        R6600_MEMBER(channel));
+    return held_member<uint8_t>(*this,
+                                type_set({DataTypeWideband,
+                                          DataTypeTime,
+                                          DataTypeOrbit,
+                                          DataTypeSpec,
+                                          DataTypeSpec2,
+                                          DataTypeSpeed,
+                                          DataTypeQvmxTime,
+                                          DataTypeQvmx2,
+                                          DataTypeOrders,
+                                          DataTypeAps,
+                                          DataTypeFresp,
+                                          DataTypeDemodWideband,
+                                          DataTypeDemodSpec,
+                                          DataTypeDemodTime,
+                                          DataTypeDc,
+                                          DataTypeCenterLine,
+                                          DataTypeSmax,
+                                          DataTypeBinaryInput,
+                                          DataTypeOctaveSpectrum,
+                                          DataTypeSoundLevel,
+                                          DataTypeEqSoundLevel,
+                                          DataTypeCepstrum,
+                                          DataTypeTevra,
+                                          DataTypePhaseShift,
+                                          DataTypeFilteredOrbit,
+                                          DataTypeOrderSpectrum,
+                                          DataTypeMcsa,
+                                          DataTypeComplexSmax,
+                                          DataTypeQvmxDemodTime,
+                                          DataTypeQvmxSpec,
+                                          DataTypeQvmxDemodSpec,
+                                          DataTypeQvmxWideband,
+                                          DataTypeQvmxDemodWideband,
+                                          DataTypeUlmexPoint}),
+                                R6600_MEMBER(channel));
 }
 
 uint8_t* DataCellTypeParam::GetSecondChannelPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->channel2 : nullptr;
     }
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->channel2 : nullptr;
     }
-    if (t == 32) {
+    if (t == DataTypeMcsa) {
         McsaSettings* s = GetSettings<McsaSettings>();
         return s != nullptr && s->threePhase ? &s->channel2 : nullptr;
     }
-    return held_member<uint8_t>(*this, type_set({3, 5, 8, 11, 16, 17, 24, 28, 33}),
-                                R6600_MEMBER(channel2));
+    return held_member<uint8_t>(
+        *this,
+        type_set({DataTypeOrbit, DataTypeSpec2, DataTypeQvmx2, DataTypeFresp, DataTypeCenterLine,
+                  DataTypeSmax, DataTypePhaseShift, DataTypeFilteredOrbit, DataTypeComplexSmax}),
+        R6600_MEMBER(channel2));
 }
 
 uint8_t* DataCellTypeParam::GetThirdChannelPtr() {
@@ -115,7 +159,10 @@ uint8_t* DataCellTypeParam::GetChannelPtr(int32_t index) {
 DetectTypes* DataCellTypeParam::GetDetectTypePtr() {
     if (IsExternalValue())
         return nullptr;
-    return held_member<DetectTypes>(*this, type_set({1, 12, 50, 51}), R6600_MEMBER(detectType));
+    return held_member<DetectTypes>(*this,
+                                    type_set({DataTypeWideband, DataTypeDemodWideband,
+                                              DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+                                    R6600_MEMBER(detectType));
 }
 
 bool DataCellTypeParam::GetDetectType(DetectTypes& out) const {
@@ -128,40 +175,63 @@ bool DataCellTypeParam::GetDetectType(DetectTypes& out) const {
 
 uint32_t* DataCellTypeParam::GetAveragesPtr() {
     return held_member<uint32_t>(*this,
-                                 type_set({1,  2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 15, 16,
-                                           17, 19, 20, 21, 22, 24, 28, 29, 33, 48, 49, 50, 51}),
+                                 type_set({DataTypeWideband,       DataTypeTime,
+                                           DataTypeOrbit,          DataTypeSpec,
+                                           DataTypeSpec2,          DataTypeSpeed,
+                                           DataTypeOrders,         DataTypeAps,
+                                           DataTypeFresp,          DataTypeDemodWideband,
+                                           DataTypeDemodSpec,      DataTypeDc,
+                                           DataTypeCenterLine,     DataTypeSmax,
+                                           DataTypeOctaveSpectrum, DataTypeSoundLevel,
+                                           DataTypeEqSoundLevel,   DataTypeCepstrum,
+                                           DataTypePhaseShift,     DataTypeFilteredOrbit,
+                                           DataTypeOrderSpectrum,  DataTypeComplexSmax,
+                                           DataTypeQvmxSpec,       DataTypeQvmxDemodSpec,
+                                           DataTypeQvmxWideband,   DataTypeQvmxDemodWideband}),
                                  R6600_MEMBER(numAvg));
 }
 
 StatAveragingTypes* DataCellTypeParam::GetStatAveragingPtr() {
-    return held_member<StatAveragingTypes>(*this, type_set({1, 6, 12, 15, 17, 50, 51}),
-                                           R6600_MEMBER(statAvg));
+    return held_member<StatAveragingTypes>(
+        *this,
+        type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc, DataTypeSmax,
+                  DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(statAvg));
 }
 
 SpecAveragingTypes* DataCellTypeParam::GetSpecAveragingPtr() {
     // The complex Smax keeps its spectral mode in the statistical field.
-    if (GetEffectiveType() == 33)
-        return held_member<SpecAveragingTypes>(*this, type_set({33}), R6600_MEMBER(statAvg));
-    return held_member<SpecAveragingTypes>(*this, type_set({9, 10, 13, 19, 20, 21, 28, 29, 48, 49}),
-                                           R6600_MEMBER(specAvg));
+    if (GetEffectiveType() == DataTypeComplexSmax)
+        return held_member<SpecAveragingTypes>(*this, type_set({DataTypeComplexSmax}),
+                                               R6600_MEMBER(statAvg));
+    return held_member<SpecAveragingTypes>(
+        *this,
+        type_set({DataTypeOrders, DataTypeAps, DataTypeDemodSpec, DataTypeOctaveSpectrum,
+                  DataTypeSoundLevel, DataTypeEqSoundLevel, DataTypeFilteredOrbit,
+                  DataTypeOrderSpectrum, DataTypeQvmxSpec, DataTypeQvmxDemodSpec}),
+        R6600_MEMBER(specAvg));
 }
 
 float* DataCellTypeParam::GetLowerFrequencyPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && !s->IsZoomActive() ? &s->highpass : nullptr;
     }
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr ? &s->highpass : nullptr;
     }
-    return held_member<float>(*this, type_set({1, 2, 3, 5, 17, 22, 33}), R6600_MEMBER(highpass));
+    return held_member<float>(
+        *this,
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSpec2, DataTypeSmax,
+                  DataTypeCepstrum, DataTypeComplexSmax}),
+        R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetFrequencyRangePtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr ? &s->lowpassOrdSpec : nullptr;
     }
@@ -175,8 +245,12 @@ float* DataCellTypeParam::GetFsSettingPtr() {
 }
 
 int32_t* DataCellTypeParam::GetSampleCountPtr() {
-    return held_member<int32_t>(*this, type_set({1, 2, 3, 7, 8, 12, 14, 17, 33, 47, 50, 51}),
-                                R6600_MEMBER(numSamples));
+    return held_member<int32_t>(
+        *this,
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
+                  DataTypeDemodWideband, DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax,
+                  DataTypeQvmxDemodTime, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(numSamples));
 }
 
 bool* DataCellTypeParam::GetRevolutionFlagPtr() {
@@ -188,17 +262,32 @@ int32_t* DataCellTypeParam::GetLinesPtr() {
 }
 
 uint8_t* DataCellTypeParam::GetOverlapPtr() {
-    return held_member<uint8_t>(*this, type_set({4, 5, 11, 13, 22, 48, 49}), R6600_MEMBER(overlap));
+    return held_member<uint8_t>(
+        *this,
+        type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum,
+                  DataTypeQvmxSpec, DataTypeQvmxDemodSpec}),
+        R6600_MEMBER(overlap));
 }
 
 Unit* DataCellTypeParam::GetUnitPtr() {
-    if (GetEffectiveType() == 52) {
+    if (GetEffectiveType() == DataTypeUlmexPoint) {
         UlmexPointSettings* s = GetSettings<UlmexPointSettings>();
         return s != nullptr ? &s->velSpec.unit : nullptr;
     }
-    return held_member<Unit>(*this,
-                             type_set({1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 13, 14, 15,
-                                       16, 17, 19, 20, 21, 22, 28, 29, 33, 47, 48, 49, 50, 51}),
+    return held_member<Unit>(*this, type_set({DataTypeWideband,       DataTypeTime,
+                                              DataTypeOrbit,          DataTypeSpec,
+                                              DataTypeSpec2,          DataTypeSpeed,
+                                              DataTypeQvmxTime,       DataTypeQvmx2,
+                                              DataTypeOrders,         DataTypeAps,
+                                              DataTypeDemodWideband,  DataTypeDemodSpec,
+                                              DataTypeDemodTime,      DataTypeDc,
+                                              DataTypeCenterLine,     DataTypeSmax,
+                                              DataTypeOctaveSpectrum, DataTypeSoundLevel,
+                                              DataTypeEqSoundLevel,   DataTypeCepstrum,
+                                              DataTypeFilteredOrbit,  DataTypeOrderSpectrum,
+                                              DataTypeComplexSmax,    DataTypeQvmxDemodTime,
+                                              DataTypeQvmxSpec,       DataTypeQvmxDemodSpec,
+                                              DataTypeQvmxWideband,   DataTypeQvmxDemodWideband}),
                              R6600_MEMBER(unit));
 }
 
@@ -231,7 +320,7 @@ TimeWindow* DataCellTypeParam::GetWindowPtr() {
 
 TimeWindow* DataCellTypeParam::GetSecondWindowPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->window2 : nullptr;
     }
@@ -285,7 +374,8 @@ float* DataCellTypeParam::GetZoomCentrePtr() {
 }
 
 bool* DataCellTypeParam::GetFullSpectrumFlagPtr() {
-    return held_member<bool>(*this, type_set({4, 29}), R6600_MEMBER(fullSpectrum));
+    return held_member<bool>(*this, type_set({DataTypeSpec, DataTypeOrderSpectrum}),
+                             R6600_MEMBER(fullSpectrum));
 }
 
 SpecAveragingTypesEx* DataCellTypeParam::GetOldSpectrumModePtr() {
@@ -294,17 +384,25 @@ SpecAveragingTypesEx* DataCellTypeParam::GetOldSpectrumModePtr() {
 }
 
 float* DataCellTypeParam::GetQvmxFsPtr() {
-    return held_member<float>(*this, type_set({7, 8, 47, 48, 49, 50, 51}), R6600_MEMBER(fs));
+    return held_member<float>(
+        *this,
+        type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxDemodTime, DataTypeQvmxSpec,
+                  DataTypeQvmxDemodSpec, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(fs));
 }
 
 float* DataCellTypeParam::GetQvmxLowerBandPtr() {
-    return held_member<float>(*this, type_set({7, 8, 48, 50}), R6600_MEMBER(highpass));
+    return held_member<float>(
+        *this, type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxSpec, DataTypeQvmxWideband}),
+        R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeHighpassPtr() {
     if (in_type_set(GetEffectiveType(), kEnvelopeBandTypes))
         return held_member<float>(*this, kEnvelopeBandTypes, R6600_MEMBER(highpassEnv));
-    return held_member<float>(*this, type_set({47, 49, 51}), R6600_MEMBER(highpass));
+    return held_member<float>(
+        *this, type_set({DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeRangePtr() {
@@ -322,7 +420,8 @@ float* DataCellTypeParam::GetEnvelopeSpectrumLowerFrequencyPtr() {
 }
 
 OrdersParam* DataCellTypeParam::GetOrderParamsPtr() {
-    return held_member<OrdersParam>(*this, type_set({9, 28}), R6600_MEMBER(orders));
+    return held_member<OrdersParam>(*this, type_set({DataTypeOrders, DataTypeFilteredOrbit}),
+                                    R6600_MEMBER(orders));
 }
 
 float* DataCellTypeParam::GetOrderRangePtr() {
@@ -397,19 +496,23 @@ float* DataCellTypeParam::GetAccLimitsMultiplierPtr() {
 }
 
 int32_t* DataCellTypeParam::GetQvmxReservedCodePtr() {
-    return held_member<int32_t>(*this, type_set({7}), R6600_MEMBER(reservedCode));
+    return held_member<int32_t>(*this, type_set({DataTypeQvmxTime}), R6600_MEMBER(reservedCode));
 }
 
 OctRanges* DataCellTypeParam::GetOctRangePtr() {
-    return held_member<OctRanges>(*this, type_set({19}), R6600_MEMBER(octRange));
+    return held_member<OctRanges>(*this, type_set({DataTypeOctaveSpectrum}),
+                                  R6600_MEMBER(octRange));
 }
 
 OctResolutions* DataCellTypeParam::GetOctResolutionPtr() {
-    return held_member<OctResolutions>(*this, type_set({19}), R6600_MEMBER(octResolution));
+    return held_member<OctResolutions>(*this, type_set({DataTypeOctaveSpectrum}),
+                                       R6600_MEMBER(octResolution));
 }
 
 OctWeightings* DataCellTypeParam::GetOctWeightingPtr() {
-    return held_member<OctWeightings>(*this, type_set({19, 20, 21}), R6600_MEMBER(octWeighting));
+    return held_member<OctWeightings>(
+        *this, type_set({DataTypeOctaveSpectrum, DataTypeSoundLevel, DataTypeEqSoundLevel}),
+        R6600_MEMBER(octWeighting));
 }
 
 int32_t* DataCellTypeParam::GetIntegrationTimePtr() {
@@ -547,18 +650,22 @@ int32_t DataCellTypeParam::GetBoard() const {
 
 int32_t DataCellTypeParam::GetChannelCount() const {
     const int32_t t = GetEffectiveType();
-    if (t < 1 || t > 51)
+    if (t < DataTypeWideband || t > DataTypeQvmxDemodWideband)
         return 0;
-    if (t == 1)
+    if (t == DataTypeWideband)
         return IsExternalValue() ? 0 : 1;
-    if (in_type_set(t, type_set({3, 5, 8, 11, 16, 17, 24, 28, 33})))
+    if (in_type_set(t, type_set({DataTypeOrbit, DataTypeSpec2, DataTypeQvmx2, DataTypeFresp,
+                                 DataTypeCenterLine, DataTypeSmax, DataTypePhaseShift,
+                                 DataTypeFilteredOrbit, DataTypeComplexSmax})))
         return 2;
-    if (t == 4 || t == 29)
+    if (t == DataTypeSpec || t == DataTypeOrderSpectrum)
         return IsTwoSided() ? 2 : 1;
     // Motor current stores three sensor records, also for one phase.
-    if (t == 32)
+    if (t == DataTypeMcsa)
         return 3;
-    if (in_type_set(t, type_set({25, 26, 30, 31})) || (t >= 36 && t <= 46))
+    if (in_type_set(t, type_set({DataTypeRecord, DataTypeIrTemperature, DataTypeIRCamera,
+                                 DataTypeImage})) ||
+        (t > DataTypeMinMax && t < DataTypeQvmxDemodTime))
         return 0;
     return 1;
 }
@@ -609,24 +716,27 @@ bool DataCellTypeParam::AllowsIntegratedUnits() const {
 }
 
 bool DataCellTypeParam::IsCepstrum() const {
-    return GetEffectiveType() == 22;
+    return GetEffectiveType() == DataTypeCepstrum;
 }
 
 bool DataCellTypeParam::IsEnvelope() const {
-    return in_type_set(GetEffectiveType(), type_set({12, 13, 14, 47, 49, 51}));
+    return in_type_set(
+        GetEffectiveType(),
+        type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
+                  DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsOrderSpectrum() const {
-    return GetEffectiveType() == 29;
+    return GetEffectiveType() == DataTypeOrderSpectrum;
 }
 
 bool DataCellTypeParam::IsTevra() const {
-    return GetEffectiveType() == 23;
+    return GetEffectiveType() == DataTypeTevra;
 }
 
 bool DataCellTypeParam::IsSpectrumOrEnvelopeSpectrum() const {
     const int32_t t = GetEffectiveType();
-    return t == 4 || t == 13;
+    return t == DataTypeSpec || t == DataTypeDemodSpec;
 }
 
 bool DataCellTypeParam::IsTwoSided() const {
@@ -635,11 +745,14 @@ bool DataCellTypeParam::IsTwoSided() const {
 }
 
 bool DataCellTypeParam::IsComplexPairType() const {
-    return in_type_set(GetEffectiveType(), type_set({3, 16, 17, 28, 33})) || IsTwoSided();
+    return in_type_set(GetEffectiveType(),
+                       type_set({DataTypeOrbit, DataTypeCenterLine, DataTypeSmax,
+                                 DataTypeFilteredOrbit, DataTypeComplexSmax})) ||
+           IsTwoSided();
 }
 
 bool DataCellTypeParam::IsTimeOrOrbit() const {
-    return in_type_set(type, type_set({2, 3, 28}));
+    return in_type_set(type, type_set({DataTypeTime, DataTypeOrbit, DataTypeFilteredOrbit}));
 }
 
 bool DataCellTypeParam::IsMinMax() const {
@@ -652,13 +765,19 @@ bool DataCellTypeParam::IsAllowedInnerType(int32_t inner) const {
 }
 
 bool DataCellTypeParam::IsScalarType() const {
-    return in_type_set(type, type_set({1, 6, 10, 12, 15, 16, 17, 20, 21, 24, 26, 27, 33, 50, 51}));
+    return in_type_set(
+        type,
+        type_set({DataTypeWideband, DataTypeSpeed, DataTypeAps, DataTypeDemodWideband, DataTypeDc,
+                  DataTypeCenterLine, DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                  DataTypePhaseShift, DataTypeIrTemperature, DataTypeUltrasound,
+                  DataTypeComplexSmax, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
 }
 
 int32_t DataCellTypeParam::GetScalarKind() const {
     if (IsSingleValueType())
         return 1;
-    if (in_type_set(type, type_set({10, 16, 27, 33})))
+    if (in_type_set(type, type_set({DataTypeAps, DataTypeCenterLine, DataTypeUltrasound,
+                                    DataTypeComplexSmax})))
         return 2;
     if (type == DataTypePhaseShift)
         return 3;
@@ -666,7 +785,10 @@ int32_t DataCellTypeParam::GetScalarKind() const {
 }
 
 bool DataCellTypeParam::IsSingleValueType() const {
-    return in_type_set(type, type_set({1, 6, 12, 15, 17, 20, 21, 26, 50, 51}));
+    return in_type_set(
+        type, type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc,
+                        DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                        DataTypeIrTemperature, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsExternalValue() const {
@@ -674,7 +796,10 @@ bool DataCellTypeParam::IsExternalValue() const {
 }
 
 bool DataCellTypeParam::IsLimitValueType() const {
-    return in_type_set(type, type_set({1, 6, 12, 15, 17, 20, 21, 50, 51}));
+    return in_type_set(type,
+                       type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc,
+                                 DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                                 DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsIso10816Velocity() const {
@@ -702,25 +827,53 @@ bool DataCellTypeParam::NeedsFullInputRate() const {
         const bool* rev = GetRevolutionFlagPtr();
         return rev != nullptr && *rev;
     }
-    return in_type_set(
-        t, type_set({6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 23, 24, 28, 29, 32, 47, 48, 49, 50, 51}));
+    return in_type_set(t, type_set({DataTypeSpeed,
+                                    DataTypeQvmxTime,
+                                    DataTypeQvmx2,
+                                    DataTypeOrders,
+                                    DataTypeAps,
+                                    DataTypeDemodWideband,
+                                    DataTypeDemodSpec,
+                                    DataTypeDemodTime,
+                                    DataTypeDc,
+                                    DataTypeCenterLine,
+                                    DataTypeTevra,
+                                    DataTypePhaseShift,
+                                    DataTypeFilteredOrbit,
+                                    DataTypeOrderSpectrum,
+                                    DataTypeMcsa,
+                                    DataTypeQvmxDemodTime,
+                                    DataTypeQvmxSpec,
+                                    DataTypeQvmxDemodSpec,
+                                    DataTypeQvmxWideband,
+                                    DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsNotSpeedOrEnvelope() const {
-    return !in_type_set(GetEffectiveType(), type_set({6, 12, 13, 14, 47, 49, 51}));
+    return !in_type_set(
+        GetEffectiveType(),
+        type_set({DataTypeSpeed, DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
+                  DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsNonVibrationType() const {
-    return in_type_set(GetEffectiveType(), type_set({6, 15, 16, 18, 27}));
+    return in_type_set(GetEffectiveType(), type_set({DataTypeSpeed, DataTypeDc, DataTypeCenterLine,
+                                                     DataTypeBinaryInput, DataTypeUltrasound}));
 }
 
 bool DataCellTypeParam::HasFilterBand() const {
-    return in_type_set(GetEffectiveType(),
-                       type_set({1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33, 47, 48, 49, 50, 51}));
+    return in_type_set(
+        GetEffectiveType(),
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSpec, DataTypeQvmxTime,
+                  DataTypeQvmx2, DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
+                  DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax, DataTypeQvmxDemodTime,
+                  DataTypeQvmxSpec, DataTypeQvmxDemodSpec, DataTypeQvmxWideband,
+                  DataTypeQvmxDemodWideband}));
 }
 
 bool DataCellTypeParam::IsNonSpectralType() const {
-    return !in_type_set(GetEffectiveType(), type_set({4, 5, 11, 22, 29}));
+    return !in_type_set(GetEffectiveType(), type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp,
+                                                      DataTypeCepstrum, DataTypeOrderSpectrum}));
 }
 
 bool DataCellTypeParam::HasFrequencyRange() const {
@@ -732,47 +885,47 @@ bool DataCellTypeParam::HasZeroLowerFrequency() const {
     const int32_t t = GetEffectiveType();
     const auto is_zero = [](const float* f) { return f != nullptr && *f == 0.0f; };
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 17:
-        case 22:
-        case 33:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec2:
+        case DataTypeSmax:
+        case DataTypeCepstrum:
+        case DataTypeComplexSmax:
             return is_zero(GetLowerFrequencyPtr());
-        case 8:
+        case DataTypeQvmx2:
             return is_zero(GetQvmxLowerBandPtr());
-        case 12:
-        case 13:
-        case 14:
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
             return is_zero(GetEnvelopeHighpassPtr());
-        case 7:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeQvmxTime:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             return GetHighpassFrequency() == 0.0;
-        case 4: {
+        case DataTypeSpec: {
             const SpectrumSettings* s = GetSettings<SpectrumSettings>();
             return s != nullptr && !s->zoomSpectrum && s->highpass == 0.0f;
         }
-        case 0:
-        case 6:
-        case 15:
-        case 16:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 23:
-        case 25:
-        case 26:
-        case 27:
-        case 30:
-        case 31:
-        case 32:
-        case 53:
+        case DataTypeUndefined:
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeCenterLine:
+        case DataTypeBinaryInput:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+        case DataTypeTevra:
+        case DataTypeRecord:
+        case DataTypeIrTemperature:
+        case DataTypeUltrasound:
+        case DataTypeIRCamera:
+        case DataTypeImage:
+        case DataTypeMcsa:
+        case kCodeAfterLastType:
             return false;
         default:
             // 9, 10, 11, 24, 28, 29, 52, the codes that are no data types and a wrapper held
@@ -783,17 +936,22 @@ bool DataCellTypeParam::HasZeroLowerFrequency() const {
 
 bool DataCellTypeParam::HasValidLowerFrequency() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, type_set({3, 9, 10, 11, 17, 19, 20, 21, 24, 28, 29, 32, 33, 52})))
+    if (in_type_set(
+            t, type_set({DataTypeOrbit, DataTypeOrders, DataTypeAps, DataTypeFresp, DataTypeSmax,
+                         DataTypeOctaveSpectrum, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                         DataTypePhaseShift, DataTypeFilteredOrbit, DataTypeOrderSpectrum,
+                         DataTypeMcsa, DataTypeComplexSmax, DataTypeUlmexPoint})))
         return true;
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && (s->IsZoomActive() || s->highpass >= 0.0f);
     }
-    if (t == 23) {
+    if (t == DataTypeTevra) {
         const float* f = GetVelFminPtr();
         return f != nullptr && *f >= 0.0f;
     }
-    if (in_type_set(t, type_set({1, 2, 5, 22}))) {
+    if (in_type_set(t,
+                    type_set({DataTypeWideband, DataTypeTime, DataTypeSpec2, DataTypeCepstrum}))) {
         const float* f = GetLowerFrequencyPtr();
         return f != nullptr && *f >= 0.0f;
     }
@@ -808,7 +966,7 @@ bool DataCellTypeParam::HasFixedFrequency() const {
 bool DataCellTypeParam::IsSpeedReferenced() const {
     const int32_t t = GetEffectiveType();
     // Orders and order spectra are referenced to the speed by their nature.
-    if (t == 9 || t == 28 || t == 29)
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit || t == DataTypeOrderSpectrum)
         return true;
     if (in_type_set(t, kAmplitudePhaseTypes)) {
         const double* f = GetFixedFrequencyPtr();
@@ -818,12 +976,12 @@ bool DataCellTypeParam::IsSpeedReferenced() const {
 }
 
 bool DataCellTypeParam::IsSpeedReferencedOrSpeed() const {
-    return GetEffectiveType() == 6 || IsSpeedReferenced();
+    return GetEffectiveType() == DataTypeSpeed || IsSpeedReferenced();
 }
 
 bool DataCellTypeParam::UsesFullOctaveRange() const {
     const int32_t t = GetEffectiveType();
-    if (t == 20 || t == 21)
+    if (t == DataTypeSoundLevel || t == DataTypeEqSoundLevel)
         return true;
     const OctRanges* r = GetOctRangePtr();
     return r != nullptr && *r == OctRangeFull;
@@ -853,7 +1011,7 @@ bool DataCellTypeParam::CanAverage() const {
     if (IsExternalValue())
         return false;
     const int32_t t = GetEffectiveType();
-    if (t == 2 || t == 3)
+    if (t == DataTypeTime || t == DataTypeOrbit)
         return !IsRevolutionBased();
     return GetAveragesPtr() != nullptr;
 }
@@ -865,7 +1023,7 @@ bool DataCellTypeParam::IsAveraged() const {
     if (n == nullptr || *n < 2 || IsExternalValue())
         return false;
     const int32_t t = GetEffectiveType();
-    return !((t == 2 || t == 3) && IsRevolutionBased());
+    return !((t == DataTypeTime || t == DataTypeOrbit) && IsRevolutionBased());
 }
 
 bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
@@ -883,7 +1041,7 @@ double DataCellTypeParam::GetOrderFactor() const {
         const float* order = GetSpeedOrderPtr();
         return order != nullptr ? *order : 1.0;
     }
-    if (t == 9 || t == 28) {
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit) {
         const OrdersParam* orders = GetOrderParamsPtr();
         return orders != nullptr && orders->halfOrders ? 0.5 : 1.0;
     }
@@ -946,12 +1104,13 @@ std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     const int32_t t = GetEffectiveType();
     if (in_type_set(t, kOverallRangeTypes))
         return kOverallRangeChoices;
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         if (s != nullptr && s->IsZoomActive())
             return kZoomRangeChoices;
     }
-    if (in_type_set(t, type_set({4, 11, 22, 29})))
+    if (in_type_set(
+            t, type_set({DataTypeSpec, DataTypeFresp, DataTypeCepstrum, DataTypeOrderSpectrum})))
         return kSpectrumRangeChoices;
     if (in_type_set(t, kEnvelopeBandTypes))
         return kEnvelopeRangeChoices;
@@ -962,9 +1121,12 @@ std::span<const float> DataCellTypeParam::GetLowerFrequencyChoices(int32_t selec
     if (selector == 1 || selector == 2)
         return kSelectedLowerFrequencies;
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, type_set({7, 8, 48, 50})))
+    if (in_type_set(
+            t, type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxSpec, DataTypeQvmxWideband})))
         return kQvmxLowerFrequencies;
-    if (in_type_set(t, type_set({12, 13, 14, 47, 49, 51})))
+    if (in_type_set(
+            t, type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
+                         DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband})))
         return kEnvelopeLowerFrequencies;
     return kLowerFrequencies;
 }
@@ -1011,14 +1173,14 @@ bool DataCellTypeParam::EqualsIgnoringChannels(const DataCellTypeParam& other) c
     if (type != other.type || subtype != other.subtype)
         return false;
     switch (GetEffectiveType()) {
-        case 9: {
+        case DataTypeOrders: {
             const OrdersSettings* a = GetSettings<OrdersSettings>();
             const OrdersSettings* b = other.GetSettings<OrdersSettings>();
             return a != nullptr && b != nullptr && a->legacyNumAvg == b->legacyNumAvg &&
                    a->numAvg == b->numAvg && a->orders == b->orders && a->unit == b->unit &&
                    a->specAvg == b->specAvg && a->resolutionOrders == b->resolutionOrders;
         }
-        case 10: {
+        case DataTypeAps: {
             const ApsSettings* a = GetSettings<ApsSettings>();
             const ApsSettings* b = other.GetSettings<ApsSettings>();
             return a != nullptr && b != nullptr && a->legacyNumAvg == b->legacyNumAvg &&
@@ -1026,7 +1188,7 @@ bool DataCellTypeParam::EqualsIgnoringChannels(const DataCellTypeParam& other) c
                    a->order == b->order && a->resolutionAps == b->resolutionAps &&
                    compare_double(a->frequency, b->frequency);
         }
-        case 11: {
+        case DataTypeFresp: {
             const FrespSettings* a = GetSettings<FrespSettings>();
             const FrespSettings* b = other.GetSettings<FrespSettings>();
             return a != nullptr && b != nullptr && a->range == b->range && a->lines == b->lines &&

@@ -124,16 +124,16 @@ struct Checker {
 
 std::optional<bool> Checker::Run() {
     switch (t) {
-        case 1:
+        case DataTypeWideband:
             return all_pass(
                 {Detect(), Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
-        case 2:
+        case DataTypeTime:
             return all_pass({Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
-        case 3:
-        case 17:
-        case 33:
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
             return all_pass({Fmin(), Fmax(false, true), Band(), Fs(), Ch12(), Samples(), UnitOk()});
-        case 4: {
+        case DataTypeSpec: {
             bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
             const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
             if (full)
@@ -148,27 +148,28 @@ std::optional<bool> Checker::Run() {
             }
             return ok;
         }
-        case 5:
-        case 22:
-            return all_pass({Fmin(), Fmax(false, false), Band(), (t == 5 ? Ch12() : Ch1()), Lines(),
-                             Overlap(), UnitOk(), Window()});
-        case 6:
-        case 15:
-        case 19:
-        case 20:
-        case 21:
+        case DataTypeSpec2:
+        case DataTypeCepstrum:
+            return all_pass({Fmin(), Fmax(false, false), Band(),
+                             (t == DataTypeSpec2 ? Ch12() : Ch1()), Lines(), Overlap(), UnitOk(),
+                             Window()});
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
             return all_pass({Ch1(), UnitOk()});
-        case 7:
-        case 8:
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
             return all_pass(
                 {lim.CheckQvmxFmin(t, p.GetQvmxLowerBandPtr(), ctx, def.GetQvmxLowerBandPtr()),
                  lim.CheckQvmxSampling(t, p.GetQvmxFsPtr(), ctx, def.GetQvmxFsPtr()),
-                 (t == 7 ? Ch1() : Ch12()), Samples(), UnitOk()});
-        case 9:
+                 (t == DataTypeQvmxTime ? Ch1() : Ch12()), Samples(), UnitOk()});
+        case DataTypeOrders:
             return all_pass({Ch1(), UnitOk(), Resolution()});
-        case 10:
+        case DataTypeAps:
             return all_pass({Ch1(), UnitOk(), SpeedOrder(), Resolution(), Frequency()});
-        case 11: {
+        case DataTypeFresp: {
             bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
             FrespSettings* s = p.GetSettings<FrespSettings>();
             const FrespSettings* d = def.GetSettings<FrespSettings>();
@@ -178,10 +179,10 @@ std::optional<bool> Checker::Run() {
                                                   })});
             return all_pass({ok, Window(), Window2()});
         }
-        case 12:
-        case 13:
-        case 14: {
-            bool ok = t == 12 ? Detect() : true;
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime: {
+            bool ok = t == DataTypeDemodWideband ? Detect() : true;
             ok = all_pass(
                 {ok,
                  lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
@@ -190,7 +191,7 @@ std::optional<bool> Checker::Run() {
                  lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
                                         p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
                                         def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr())});
-            if (t == 13) {
+            if (t == DataTypeDemodSpec) {
                 float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
                 float* range = p.GetEnvelopeSpectrumRangePtr();
                 ok = all_pass(
@@ -219,11 +220,11 @@ std::optional<bool> Checker::Run() {
             }
             return ok;
         }
-        case 16:
+        case DataTypeCenterLine:
             return all_pass({Ch12(), UnitOk()});
-        case 18:
+        case DataTypeBinaryInput:
             return Ch1();
-        case 23: {
+        case DataTypeTevra: {
             TevraSettings* s = p.GetSettings<TevraSettings>();
             const TevraSettings* d = def.GetSettings<TevraSettings>();
             return all_pass({Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
@@ -233,7 +234,7 @@ std::optional<bool> Checker::Run() {
                              lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
                                                           &d->accLimitsMultiplier)});
         }
-        case 24: {
+        case DataTypePhaseShift: {
             bool ok = all_pass({Ch12(), Frequency()});
             PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
             const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
@@ -241,7 +242,7 @@ std::optional<bool> Checker::Run() {
                 ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
             return all_pass({ok, Resolution()});
         }
-        case 25: {
+        case DataTypeRecord: {
             RecordingSettings* s = p.GetSettings<RecordingSettings>();
             if (s == nullptr)
                 return true;
@@ -250,21 +251,21 @@ std::optional<bool> Checker::Run() {
                 s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
             return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
         }
-        case 27:
-        case 30:
-        case 31:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeUltrasound:
+        case DataTypeIRCamera:
+        case DataTypeImage:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             return true;
-        case 28:
+        case DataTypeFilteredOrbit:
             return all_pass({Ch1(),
                              lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
                                                def.GetSecondChannelPtr(), nullptr),
                              UnitOk()});
-        case 29: {
+        case DataTypeOrderSpectrum: {
             OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
             const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
             return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
@@ -273,7 +274,7 @@ std::optional<bool> Checker::Run() {
                                                     &s->lines, ctx, &d->numOrders, &d->lines),
                              lim.CheckWindow(ctx, &s->window, 0, Rate())});
         }
-        case 32: {
+        case DataTypeMcsa: {
             McsaSettings* s = p.GetSettings<McsaSettings>();
             const McsaSettings* d = def.GetSettings<McsaSettings>();
             const bool channels =
@@ -311,7 +312,8 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
             if (ctx->fix) {
                 SetDataType(density ? DataTypeWideband : DataTypeSpec, ctx->unitSystem, false);
             } else if (ctx->violations != nullptr) {
-                ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 2, 0, nullptr});
+                ctx->violations->push_back(
+                    ParamViolation{ViolationNotAllowed, kParamIdDataSubtype, 0, nullptr});
             }
             result = false;
         }
@@ -326,13 +328,14 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
     // A sub-record that is not the effective type's cannot be checked field by field.
     if (has_cell_settings(GetEffectiveType()) &&
         settings.index() != settings_index_for_type(GetEffectiveType()) &&
-        GetEffectiveType() != 26 && GetEffectiveType() != 27) {
+        GetEffectiveType() != DataTypeIrTemperature && GetEffectiveType() != DataTypeUltrasound) {
         if (ctx->fix) {
             *this = DataCellTypeParam{};
             return true;
         }
         if (ctx->violations != nullptr)
-            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+            ctx->violations->push_back(
+                ParamViolation{ViolationNotAllowed, kParamIdDataType, 0, nullptr});
         return false;
     }
     Checker checker(*this, *ctx, *limits);
@@ -343,7 +346,8 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
             return true;
         }
         if (ctx->violations != nullptr)
-            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+            ctx->violations->push_back(
+                ParamViolation{ViolationNotAllowed, kParamIdDataType, 0, nullptr});
         return false;
     }
     return result && *checked;

@@ -26,23 +26,23 @@ namespace {
 // displacement, and those whose unit follows the speed orders.
 bool is_convertible_type(int32_t t) {
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 9:
-        case 10:
-        case 11:
-        case 17:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 28:
-        case 29:
-        case 33:
-        case 52:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec:
+        case DataTypeSpec2:
+        case DataTypeOrders:
+        case DataTypeAps:
+        case DataTypeFresp:
+        case DataTypeSmax:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+        case DataTypeCepstrum:
+        case DataTypeFilteredOrbit:
+        case DataTypeOrderSpectrum:
+        case DataTypeComplexSmax:
+        case DataTypeUlmexPoint:
             return true;
         default:
             return false;
@@ -50,7 +50,8 @@ bool is_convertible_type(int32_t t) {
 }
 
 bool is_order_based_type(int32_t t) {
-    return t == 9 || t == 10 || t == 28 || t == 29;
+    return t == DataTypeOrders || t == DataTypeAps || t == DataTypeFilteredOrbit ||
+           t == DataTypeOrderSpectrum;
 }
 
 }  // namespace

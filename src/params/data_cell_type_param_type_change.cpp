@@ -123,13 +123,14 @@ void carry_qvmx(DataCellTypeParam& to, const DataCellTypeParam& from) {
 // Loads the defaults of the new effective type and carries the settings of its row over.
 void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType,
                     uint32_t unitSystem) {
-    const bool loads = (newType >= 1 && newType <= 25) || (newType >= 28 && newType <= 33) ||
-                       (newType >= 47 && newType <= 52);
+    const bool loads = (newType >= DataTypeWideband && newType <= DataTypeRecord) ||
+                       (newType >= DataTypeFilteredOrbit && newType <= DataTypeComplexSmax) ||
+                       (newType >= DataTypeQvmxDemodTime && newType <= DataTypeUlmexPoint);
     if (!loads)
         return;  // 26, 27, 36 to 46 and unknown codes: only the type field changes
     p.LoadDefaultSettings();
     switch (newType) {
-        case 1:
+        case DataTypeWideband:
             carry(p, old, R6600_ROLE(GetDetectTypePtr));
             carry_common_overall(p, old);
             carry_band_direct(p, old);
@@ -138,23 +139,23 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
             carry(p, old, R6600_ROLE(GetStatAveragingPtr));
             break;
-        case 2:
+        case DataTypeTime:
             carry_common_overall(p, old);
             carry_band_direct(p, old);
             carry_sample_count(p, old);
             carry(p, old, R6600_ROLE(GetUnitPtr));
             carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
             break;
-        case 3:
-        case 17:
-        case 33:
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
             carry_smax(p, old, unitSystem);
-            if (newType == 17)
+            if (newType == DataTypeSmax)
                 carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            else if (newType == 33)
+            else if (newType == DataTypeComplexSmax)
                 carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
             break;
-        case 4:
+        case DataTypeSpec:
             carry_common_overall(p, old);
             carry_band_standardised(p, old);
             carry_spectral_block(p, old);
@@ -165,36 +166,36 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             carry(p, old, R6600_ROLE(GetSecondWindowPtr));
             break;
-        case 5:
+        case DataTypeSpec2:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             carry_band_standardised(p, old);
             carry_spectral_block(p, old);
             break;
-        case 22:
+        case DataTypeCepstrum:
             carry_common_overall(p, old);
             carry_band_standardised(p, old);
             carry_spectral_block(p, old);
             break;
-        case 6:
+        case DataTypeSpeed:
             carry(p, old, R6600_ROLE(GetAveragesPtr));
             carry(p, old, R6600_ROLE(GetStatAveragingPtr));
             break;
-        case 7:
-        case 8:
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
             carry_qvmx(p, old);
             carry_sample_count(p, old);
             carry(p, old, R6600_ROLE(GetUnitPtr));
             break;
-        case 9:
+        case DataTypeOrders:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetUnitPtr));
             carry(p, old, R6600_ROLE(GetOrderParamsPtr));
             carry_spec_averaging(p, old);
             carry(p, old, R6600_ROLE(GetResolutionPtr));
             break;
-        case 10:
-        case 24:
+        case DataTypeAps:
+        case DataTypePhaseShift:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             carry(p, old, R6600_ROLE(GetUnitPtr));
@@ -203,7 +204,7 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             carry(p, old, R6600_ROLE(GetSpeedOrderPtr));
             carry(p, old, R6600_ROLE(GetResolutionPtr));
             break;
-        case 11:
+        case DataTypeFresp:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             carry(p, old, R6600_ROLE(GetLinesPtr));
@@ -215,18 +216,18 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             carry(p, old, R6600_ROLE(GetWindowPtr));
             carry(p, old, R6600_ROLE(GetSecondWindowPtr));
             break;
-        case 12:
-        case 13:
-        case 14:
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
             carry(p, old, R6600_ROLE(GetEnvelopeHighpassPtr));
             carry(p, old, R6600_ROLE(GetEnvelopeRangePtr));
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            if (newType == 12) {
+            if (newType == DataTypeDemodWideband) {
                 carry(p, old, R6600_ROLE(GetDetectTypePtr));
                 carry_sample_count(p, old);
                 carry(p, old, R6600_ROLE(GetAveragesPtr));
                 carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            } else if (newType == 13) {
+            } else if (newType == DataTypeDemodSpec) {
                 carry(p, old, R6600_ROLE(GetEnvelopeSpectrumLowerFrequencyPtr));
                 carry(p, old, R6600_ROLE(GetEnvelopeSpectrumRangePtr));
                 carry_lines(p, old);
@@ -237,21 +238,21 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
                 carry_sample_count(p, old);
             }
             break;
-        case 15:
+        case DataTypeDc:
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
             carry(p, old, R6600_ROLE(GetUnitPtr));
             carry(p, old, R6600_ROLE(GetAveragesPtr));
             carry(p, old, R6600_ROLE(GetStatAveragingPtr));
             break;
-        case 16:
+        case DataTypeCenterLine:
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             p.SetDefaultUnit({}, unitSystem);
             carry(p, old, R6600_ROLE(GetAveragesPtr));
             break;
-        case 19:
-        case 20:
-        case 21:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
             carry(p, old, R6600_ROLE(GetOctRangePtr));
             carry(p, old, R6600_ROLE(GetOctResolutionPtr));
@@ -259,29 +260,29 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             carry_spec_averaging(p, old);
             carry(p, old, R6600_ROLE(GetAveragesPtr));
             carry(p, old, R6600_ROLE(GetIntegrationTimePtr));
-            if (newType == 19)
+            if (newType == DataTypeOctaveSpectrum)
                 carry(p, old, R6600_ROLE(GetUnitPtr));
             break;
-        case 23:
+        case DataTypeTevra:
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
             carry(p, old, R6600_ROLE(GetVelFminPtr));
             carry(p, old, R6600_ROLE(GetVelLimitsMultiplierPtr));
             carry(p, old, R6600_ROLE(GetAccFminPtr));
             carry(p, old, R6600_ROLE(GetAccLimitsMultiplierPtr));
             break;
-        case 28:
+        case DataTypeFilteredOrbit:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetSecondChannelPtr));
             carry(p, old, R6600_ROLE(GetUnitPtr));
             carry(p, old, R6600_ROLE(GetOrderParamsPtr));
             carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
             break;
-        case 29:
+        case DataTypeOrderSpectrum:
             carry_common_overall(p, old);
             carry(p, old, R6600_ROLE(GetUnitPtr));
             carry_spec_averaging(p, old);
             break;
-        case 32:
+        case DataTypeMcsa:
             if (const McsaSettings* src = old.GetSettings<McsaSettings>()) {
                 McsaSettings* dst = p.GetSettings<McsaSettings>();
                 if (src->threePhase) {
@@ -295,13 +296,13 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
                 dst->value2 = src->value2;
             }
             break;
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             carry_qvmx(p, old);
-            if (newType == 48 || newType == 49) {
+            if (newType == DataTypeQvmxSpec || newType == DataTypeQvmxDemodSpec) {
                 carry_lines(p, old);
                 carry(p, old, R6600_ROLE(GetOverlapPtr));
                 carry(p, old, R6600_ROLE(GetWindowPtr));
@@ -310,14 +311,14 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
             } else {
                 carry_sample_count(p, old);
             }
-            if (newType == 50 || newType == 51) {
+            if (newType == DataTypeQvmxWideband || newType == DataTypeQvmxDemodWideband) {
                 carry(p, old, R6600_ROLE(GetDetectTypePtr));
                 carry(p, old, R6600_ROLE(GetStatAveragingPtr));
                 carry(p, old, R6600_ROLE(GetAveragesPtr));
             }
             carry(p, old, R6600_ROLE(GetUnitPtr));
             break;
-        case 52:
+        case DataTypeUlmexPoint:
             carry(p, old, R6600_ROLE(GetFirstChannelPtr));
             break;
         default:  // 18, 25, 30, 31: the defaults only
@@ -359,8 +360,8 @@ void DataCellTypeParam::SetDataType(DataType newType, uint32_t unitSystem, bool 
     else if (newType != DataTypeDensity && newType != DataTypeMinMax)
         load_and_carry(*this, old, newType, unitSystem);
     carry(*this, old, R6600_ROLE(GetFsSettingPtr));
-    if (in_type_set(old.GetEffectiveType(), type_set({10, 24})) &&
-        in_type_set(GetEffectiveType(), type_set({10, 24})))
+    if (in_type_set(old.GetEffectiveType(), type_set({DataTypeAps, DataTypePhaseShift})) &&
+        in_type_set(GetEffectiveType(), type_set({DataTypeAps, DataTypePhaseShift})))
         carry(*this, old, R6600_ROLE(GetSamplingModePtr));
 }
 

@@ -5,52 +5,63 @@
 namespace r6600 {
 
 bool uses_ac_inputs(int32_t type) {
-    return !in_type_set(type, type_set({6, 15, 16, 18, 26}));
+    return !in_type_set(type, type_set({DataTypeSpeed, DataTypeDc, DataTypeCenterLine,
+                                        DataTypeBinaryInput, DataTypeIrTemperature}));
 }
 
 bool is_dc_type(int32_t type) {
-    return type == 15 || type == 16;
+    return type == DataTypeDc || type == DataTypeCenterLine;
 }
 
 bool is_speed_type(int32_t type) {
-    return type == 6;
+    return type == DataTypeSpeed;
 }
 
 bool is_binary_type(int32_t type) {
-    return type == 18;
+    return type == DataTypeBinaryInput;
 }
 
 bool is_ir_temperature_type(int32_t type) {
-    return type == 26;
+    return type == DataTypeIrTemperature;
 }
 
 bool is_order_based_type(int32_t type) {
-    return in_type_set(type, type_set({9, 10, 28, 29}));
+    return in_type_set(type, type_set({DataTypeOrders, DataTypeAps, DataTypeFilteredOrbit,
+                                       DataTypeOrderSpectrum}));
 }
 
 bool allows_integrated_units(int32_t type) {
-    return in_type_set(type,
-                       type_set({1, 2, 3, 4, 5, 9, 10, 11, 17, 19, 20, 21, 22, 28, 29, 33, 52}));
+    return in_type_set(
+        type,
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSpec, DataTypeSpec2,
+                  DataTypeOrders, DataTypeAps, DataTypeFresp, DataTypeSmax, DataTypeOctaveSpectrum,
+                  DataTypeSoundLevel, DataTypeEqSoundLevel, DataTypeCepstrum, DataTypeFilteredOrbit,
+                  DataTypeOrderSpectrum, DataTypeComplexSmax, DataTypeUlmexPoint}));
 }
 
 bool has_revolution_option(int32_t type) {
-    return in_type_set(type, type_set({1, 2, 3, 17, 33}));
+    return in_type_set(type, type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax,
+                                       DataTypeComplexSmax}));
 }
 
 bool is_density_inner_type(int32_t type) {
-    return in_type_set(type, type_set({1, 6, 12, 15, 17, 20, 21, 26}));
+    return in_type_set(type, type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband,
+                                       DataTypeDc, DataTypeSmax, DataTypeSoundLevel,
+                                       DataTypeEqSoundLevel, DataTypeIrTemperature}));
 }
 
 bool is_minmax_inner_type(int32_t type) {
-    return in_type_set(type, type_set({4, 9, 13, 29}));
+    return in_type_set(
+        type, type_set({DataTypeSpec, DataTypeOrders, DataTypeDemodSpec, DataTypeOrderSpectrum}));
 }
 
 bool is_spectrum_or_order_based_type(int32_t type) {
-    return in_type_set(type, type_set({4, 9, 10, 28, 29}));
+    return in_type_set(type, type_set({DataTypeSpec, DataTypeOrders, DataTypeAps,
+                                       DataTypeFilteredOrbit, DataTypeOrderSpectrum}));
 }
 
 bool is_not_overall_type(int32_t type) {
-    return type != 1;
+    return type != DataTypeWideband;
 }
 
 bool is_unit_allowed(const MeasParamLimits* limits, int32_t type, bool dcInMilliamps,

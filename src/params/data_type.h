@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/data_type_codes.h"
+
 namespace r6600 {
 
 class MeasParamLimits;
@@ -25,7 +27,7 @@ constexpr bool in_type_set(int32_t code, uint64_t set) {
 // The code of the kind of data a definition measures: the inner type for the wrappers 34 and
 // 35, else the type itself.
 constexpr int32_t effective_type(int32_t type, int32_t innerType) {
-    return type == 34 || type == 35 ? innerType : type;
+    return type == DataTypeDensity || type == DataTypeMinMax ? innerType : type;
 }
 
 // Every code except 6, 15, 16, 18 and 26.

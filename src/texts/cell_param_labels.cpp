@@ -172,156 +172,156 @@ void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTyp
     const texts::CommonSection& common = texts::Common();
     const int32_t type = cell.GetEffectiveType();
     switch (id) {
-        case 1:
+        case kParamIdDataType:
             out = s.DataType;
             return;
-        case 2:
+        case kParamIdDataSubtype:
             out = s.DataSubtype;
             return;
-        case 3:
+        case kParamIdDuration:
             // Durations are entered as hours and minutes.
             out = fmt::sprintf(L"%s [%s%s:%s%s]", s.Duration, common.hourShortcut,
                                common.hourShortcut, common.minuteShortcut, common.minuteShortcut);
             return;
-        case 5:
-        case 6:
+        case kParamIdDetect:
+        case kParamIdDetect2:
             out = s.Detect;
             return;
-        case 7:
+        case kParamIdChannel1:
             out = first_input_caption(cell);
             return;
-        case 8:
+        case kParamIdChannel2:
             out = second_input_caption(cell);
             return;
-        case 9:
+        case kParamIdChannel3:
             third_input_caption(cell, out);
             return;
-        case 11:
-        case 12:
-        case 13:
+        case kParamIdFmin:
+        case kParamIdQvmxFmin:
+        case kParamIdDemodFmin:
             out = band_fmin_caption(type);
             return;
-        case 14:
+        case kParamIdDemodSpecFmin:
             out = with_frequency_unit(s.Fmin);
             return;
-        case 15:
-        case 16:
+        case kParamIdFmax:
+        case kParamIdDemodFmax:
             out = band_fmax_caption(type);
             return;
-        case 17:
+        case kParamIdDemodRange:
             out = with_frequency_unit(s.Range);
             return;
-        case 18:
+        case kParamIdZoomSpec:
             out = s.ZoomSpec;
             return;
-        case 19:
+        case kParamIdCenterFreq:
             out = with_frequency_unit(s.CenterFreq);
             return;
-        case 20:
+        case kParamIdQvmxSampling:
             out = with_frequency_unit(s.QvmxSampling);
             return;
-        case 21:
+        case kParamIdSamples:
             out = cell.IsRevolutionBased() ? s.Triggers : s.Samples;
             return;
-        case 22:
+        case kParamIdLines:
             out = s.Lines;
             return;
-        case 23:
-        case 25:
+        case kParamIdAvgType:
+        case kParamIdAvgType2:
             out = s.AvgType;
             return;
-        case 26:
+        case kParamIdAverages:
             out = s.Avg;
             return;
-        case 27:
+        case kParamIdOverlap:
             out = s.Overlap;
             return;
-        case 28:
+        case kParamIdUnit:
             out = s.Unit;
             return;
-        case 29:
-        case 30:
+        case kParamIdOrderRange:
+        case kParamIdOrders:
             out = s.Orders;
             return;
-        case 31:
+        case kParamIdOrder:
             out = s.Order;
             return;
-        case 32:
-        case 42:
+        case kParamIdResolution:
+        case kParamIdResolution2:
             out = s.Resolution;
             return;
-        case 33:
+        case kParamIdFrespResultType:
             out = s.FrespResultType;
             return;
-        case 34:
-        case 37:
+        case kParamIdWindow:
+        case kParamIdWindow2:
             out = s.Win;
             return;
-        case 35:
-        case 38:
+        case kParamIdWindowShift:
+        case kParamIdWindow2Shift:
             out = with_ms(s.WinShift);
             return;
-        case 36:
-        case 39:
+        case kParamIdWindowLength:
+        case kParamIdWindow2Length:
             out = with_ms(s.WinLength);
             return;
-        case 40:
+        case kParamIdTriggerControl:
             out = s.TriggerControled;
             return;
-        case 41:
+        case kParamIdManualEntry:
             out = s.ManualEntry;
             return;
-        case 43:
+        case kParamIdOctResolution:
             out = s.OctResolution;
             return;
-        case 44:
+        case kParamIdOctFreqRange:
             out = with_frequency_unit(s.OctFreqRange);
             return;
-        case 45:
+        case kParamIdOctWeighting:
             out = s.OctFrequencyWeighting;
             return;
-        case 46:
+        case kParamIdEqLevelTime:
             out = label_with_unit(s.EqLevelTime, texts::RunupGlobalsTimeUnits().seconds);
             return;
-        case 47:
+        case kParamIdFrequency:
             out = cell.HasFixedFrequency() ? with_frequency_unit(s.Frequency) : s.Frequency;
             return;
-        case 48:
+        case kParamIdFullSpectrum:
             out = s.FullSpectrum;
             return;
-        case 49:
+        case kParamIdUnlabelled:
             return;
-        case 51:
+        case kParamIdPoles:
             out = mca.Poles;
             return;
-        case 52:
+        case kParamIdRotorBars:
             out = mca.RotorBars;
             return;
-        case 53:
+        case kParamIdLineFreq:
             out = with_frequency_unit(mca.LineFreq);
             return;
-        case 54:
+        case kParamIdSpeedFreq:
             out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
             return;
-        case 55:
+        case kParamIdThreePhases:
             out = mca._3Phases;
             return;
-        case 56:
+        case kParamIdVelFmin:
             out = with_frequency_unit(tevra.Velfmin);
             return;
-        case 57:
+        case kParamIdAccFmin:
             out = with_frequency_unit(tevra.Accfmin);
             return;
-        case 58:
+        case kParamIdVelLimitsMultiplier:
             out = tevra.VelLimitsMultiplier;
             return;
-        case 59:
+        case kParamIdAccLimitsMultiplier:
             out = tevra.AccLimitsMultiplier;
             return;
-        case 60:
+        case kParamIdInterval:
             out = s.Interval;
             return;
-        case 61: {
+        case kParamIdBandsPerInterval: {
             DensityInterval interval{};
             const bool has_interval = cell.GetDensityInterval(interval);
             if (has_interval && interval == DensityOctave)
@@ -332,7 +332,7 @@ void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTyp
                 out = s.BandsPerInterval;
             return;
         }
-        case 62:
+        case kParamIdSamplingFreq:
             out = with_frequency_unit(s.SamplingFreq);
             return;
         default:
