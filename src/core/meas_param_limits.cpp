@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "core/data_type_codes.h"
 #include "core/sampling_tables.h"
@@ -22,52 +21,28 @@ constexpr float kFminExtraValues[] = {10, 1, 0};
 constexpr int32_t kDemodUnitQuantities[] = {QuantityAcceleration, QuantityVoltage};
 constexpr int32_t kSoundUnitQuantities[] = {QuantityPressure};
 
-bool one_of(int32_t type, std::initializer_list<int32_t> types) {
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-bool in_range(int32_t type, int32_t first, int32_t last) {
-    return type >= first && type <= last;
-}
-
 // Types of the lower-frequency limits and the allowed lower-frequency extras.
 bool fmin_type(int32_t type) {
-    return in_range(type, DataTypeWideband, DataTypeSpec) ||
-           one_of(type, {DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax});
-}
-// Overall types with a free upper frequency (and a companion sampling frequency).
-bool overall_type(int32_t type) {
-    return one_of(
-        type, {DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax, DataTypeComplexSmax});
+    return is_overall_band_type(type) || type == DataTypeSpec || type == DataTypeCepstrum;
 }
 bool qvmx_type(int32_t type) {
     return type == DataTypeQvmxTime || type == DataTypeQvmx2;
-}
-bool demod_type(int32_t type) {
-    return in_range(type, DataTypeDemodWideband, DataTypeDemodTime);
-}
-bool sound_type(int32_t type) {
-    return type == DataTypeSoundLevel || type == DataTypeEqSoundLevel;
 }
 
 // Unit rules per type. derivativeAllowed is handed to units_compatible as allowIntegral and
 // integralAllowed as allowDerivative: the names cross, the results are those the
 // instruments have always given.
 bool derivative_allowed(int32_t type) {
-    return in_range(type, DataTypeWideband, DataTypeSpec2) ||
-           in_range(type, DataTypeOrders, DataTypeFresp) || type == DataTypeSmax ||
-           in_range(type, DataTypeOctaveSpectrum, DataTypeCepstrum) ||
-           one_of(type, {DataTypeFilteredOrbit, DataTypeOrderSpectrum, DataTypeComplexSmax,
-                         DataTypeUlmexPoint});
+    return allows_integrated_units(type);
 }
 bool integral_allowed(int32_t type) {
-    return one_of(type,
-                  {DataTypeOrders, DataTypeAps, DataTypeFilteredOrbit, DataTypeOrderSpectrum});
+    return is_order_based_type(type);
 }
 bool voltage_allowed(int32_t type) {
-    return !one_of(type, {DataTypeSpeed, DataTypeBinaryInput, DataTypeIrTemperature});
+    return !is_speed_type(type) && !is_binary_type(type) && !is_ir_temperature_type(type);
 }
 bool current_allowed(int32_t type, bool dcInMilliamps) {
-    return dcInMilliamps && (type == DataTypeDc || type == DataTypeCenterLine);
+    return dcInMilliamps && is_dc_type(type);
 }
 
 bool contains(const FloatList& list, float value) {
@@ -105,21 +80,21 @@ MeasParamLimits& meas_param_limits() {
 // --- Queries ------------------------------------------------------------------------------
 
 std::optional<uint8_t> MeasParamLimits::GetMaxChannels(int32_t type) const {
-    if (!in_range(type, DataTypeWideband, DataTypeComplexSmax) ||
-        one_of(type, {DataTypeSpeed, DataTypeOctaveSpectrum, DataTypeSoundLevel,
-                      DataTypeEqSoundLevel, DataTypeRecord, DataTypeIrTemperature,
-                      DataTypeUltrasound, DataTypeIRCamera, DataTypeImage}))
+    if (type < DataTypeWideband || type > DataTypeComplexSmax ||
+        in_type_set(type, type_set({DataTypeSpeed, DataTypeOctaveSpectrum, DataTypeSoundLevel,
+                                    DataTypeEqSoundLevel, DataTypeRecord, DataTypeIrTemperature,
+                                    DataTypeUltrasound, DataTypeIRCamera, DataTypeImage})))
         return std::nullopt;
-    if (type == DataTypeDc || type == DataTypeCenterLine)
+    if (is_dc_type(type))
         return maxDcChannels.load(std::memory_order_relaxed);
-    if (type == DataTypeBinaryInput)
+    if (is_binary_type(type))
         return maxBinaryInputs;
     return maxAcChannels.load(std::memory_order_relaxed);
 }
 
 const IntList* MeasParamLimits::GetSampleCounts(int32_t type) const {
-    return one_of(type, {DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
-                         DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax})
+    return in_type_set(type, type_set({DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
+                                       DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax}))
                ? &sampleCounts
                : nullptr;
 }
@@ -136,37 +111,34 @@ const float* MeasParamLimits::GetQvmxFminMax(int32_t type) const {
     return qvmx_type(type) ? &fminMax : nullptr;
 }
 const float* MeasParamLimits::GetFmaxMin(int32_t type) const {
-    return overall_type(type) ? &fmaxMin : nullptr;
+    return is_overall_band_type(type) ? &fmaxMin : nullptr;
 }
 const float* MeasParamLimits::GetFmaxMax(int32_t type) const {
-    return overall_type(type) ? &fmaxMax : nullptr;
+    return is_overall_band_type(type) ? &fmaxMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodFminMin(int32_t type) const {
-    return demod_type(type) ? &demodFminMin : nullptr;
+    return is_envelope_band_type(type) ? &demodFminMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodFminMax(int32_t type) const {
-    return demod_type(type) ? &demodFminMax : nullptr;
+    return is_envelope_band_type(type) ? &demodFminMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodFmaxMin(int32_t type) const {
-    return demod_type(type) ? &demodFmaxMin : nullptr;
+    return is_envelope_band_type(type) ? &demodFmaxMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodFmaxMax(int32_t type) const {
-    return demod_type(type) ? &demodFmaxMax : nullptr;
+    return is_envelope_band_type(type) ? &demodFmaxMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodSpecFminMin(int32_t type) const {
-    return demod_type(type) ? &demodSpecFminMin : nullptr;
+    return is_envelope_band_type(type) ? &demodSpecFminMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodSpecFminMax(int32_t type) const {
-    return demod_type(type) ? &demodSpecFminMax : nullptr;
+    return is_envelope_band_type(type) ? &demodSpecFminMax : nullptr;
 }
 const uint8_t* MeasParamLimits::GetMaxOverlap(int32_t type) const {
-    return one_of(type, {DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeCepstrum})
-               ? &maxOverlapPercent
-               : nullptr;
+    return is_range_spectrum_type(type) ? &maxOverlapPercent : nullptr;
 }
 const FloatList* MeasParamLimits::GetFmaxValues(int32_t type) const {
-    if (in_range(type, DataTypeWideband, DataTypeSpec) ||
-        one_of(type, {DataTypeFresp, DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax}))
+    if (fmin_type(type) || type == DataTypeFresp)
         return &ranges;
     if (type == DataTypeSpec2)
         return &rangesTwoChannel;
@@ -175,8 +147,7 @@ const FloatList* MeasParamLimits::GetFmaxValues(int32_t type) const {
     return nullptr;
 }
 const IntList* MeasParamLimits::GetLineCounts(int32_t type) const {
-    if (one_of(type,
-               {DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum}))
+    if (is_range_spectrum_type(type) || type == DataTypeDemodSpec)
         return &lineCounts;
     if (type == DataTypeOrderSpectrum)
         return &lineCountsOrders;
@@ -192,9 +163,9 @@ const FloatList* MeasParamLimits::GetDemodRanges(int32_t type) const {
     return type == DataTypeDemodSpec ? &demodRanges : nullptr;
 }
 const IntList* MeasParamLimits::GetUnitQuantities(int32_t type) const {
-    if (demod_type(type))
+    if (is_envelope_band_type(type))
         return &demodUnitQuantities;
-    if (sound_type(type))
+    if (is_sound_level_type(type))
         return &soundUnitQuantities;
     return nullptr;
 }
@@ -387,7 +358,7 @@ bool MeasParamLimits::CheckFmax(int32_t type, float* value, const ParamCheckCont
                                 const float* def, bool allowHighRange, const float* other) const {
     if (value == nullptr)
         return true;
-    if (*value == 0 && overall_type(type) && (other == nullptr || *other != 0))
+    if (*value == 0 && is_overall_band_type(type) && (other == nullptr || *other != 0))
         return true;
     if (allowHighRange && *value >= 76800.0f && *value <= fmaxMax)
         return true;
@@ -482,15 +453,16 @@ bool MeasParamLimits::IsUnitAllowed(int32_t type, const Unit* unit,
 const Unit* MeasParamLimits::GetDefaultUnit(int32_t type,
                                             const std::vector<const Unit*>& sensorUnits,
                                             uint32_t unitSystem) const {
-    if (type == DataTypeSpeed)
+    if (is_speed_type(type))
         return &kUnitRpm;
-    if (demod_type(type))
+    if (is_envelope_band_type(type))
         return &kUnitGAcceleration;
-    if (sound_type(type))
+    if (is_sound_level_type(type))
         return &kUnitPascal;
     const bool imperial = unitSystem == SystemImperial;
     const Unit* unit =
-        one_of(type, {DataTypeOrbit, DataTypeCenterLine, DataTypeSmax, DataTypeComplexSmax})
+        in_type_set(
+            type, type_set({DataTypeOrbit, DataTypeCenterLine, DataTypeSmax, DataTypeComplexSmax}))
             ? (imperial ? &kUnitMil : &kUnitMicrometre)
             : (imperial ? &kUnitIps : &kUnitMmPerS);
     if (FitsSensors(type, unit, sensorUnits, false))

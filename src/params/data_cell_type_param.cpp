@@ -20,26 +20,49 @@ namespace {
             return nullptr;                 \
     }
 
+// Whether the type is one of a set (type_set) or of a class (a predicate of data_type_codes.h).
+bool is_one_of(int32_t t, uint64_t types) {
+    return in_type_set(t, types);
+}
+bool is_one_of(int32_t t, bool (*in_class)(int32_t)) {
+    return in_class(t);
+}
+
 // The member that find locates in the held sub-record, when the effective type is one of
 // types and the settings hold the sub-record of that type; else null.
-template <typename M, typename Find>
-M* held_member(DataCellTypeParam& p, uint64_t types, Find find) {
+template <typename M, typename Types, typename Find>
+M* held_member(DataCellTypeParam& p, Types types, Find find) {
     const int32_t t = p.GetEffectiveType();
-    if (!in_type_set(t, types) || p.settings.index() != settings_index_for_type(t))
+    if (!is_one_of(t, types) || p.settings.index() != settings_index_for_type(t))
         return nullptr;
     return std::visit([&](auto& s) -> M* { return find(s); }, p.settings);
 }
 
-constexpr uint64_t kOverallRangeTypes =
-    type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax, DataTypeComplexSmax});
-constexpr uint64_t kRangeTypes =
-    type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeCepstrum});
 constexpr uint64_t kLineTypes =
     type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum,
               DataTypeOrderSpectrum, DataTypeQvmxSpec, DataTypeQvmxDemodSpec});
-constexpr uint64_t kEnvelopeBandTypes =
-    type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime});
-constexpr uint64_t kAmplitudePhaseTypes = type_set({DataTypeAps, DataTypePhaseShift});
+
+// The types whose sub-record names a first input: every data type but the recording, the IR
+// temperature, ultrasound, camera and picture kinds and the wrappers.
+constexpr uint64_t kFirstChannelTypes =
+    kDataTypes & ~type_set({DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound,
+                            DataTypeIRCamera, DataTypeImage, DataTypeDensity, DataTypeMinMax});
+
+// The types whose sub-record counts averages.
+constexpr uint64_t kAveragedTypes =
+    kDataTypes &
+    ~type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeDemodTime, DataTypeBinaryInput,
+               DataTypeTevra, DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound,
+               DataTypeIRCamera, DataTypeImage, DataTypeMcsa, DataTypeDensity, DataTypeMinMax,
+               DataTypeQvmxDemodTime, DataTypeUlmexPoint});
+
+// The types whose sub-record holds the unit of the values (the Ulmex point holds it in its
+// velocity spectrum).
+constexpr uint64_t kUnitTypes =
+    kDataTypes &
+    ~type_set({DataTypeFresp, DataTypeBinaryInput, DataTypeTevra, DataTypePhaseShift,
+               DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound, DataTypeIRCamera,
+               DataTypeImage, DataTypeMcsa, DataTypeDensity, DataTypeMinMax, DataTypeUlmexPoint});
 
 // The code after the last data type: no data type, yet the lower band edge of its definition
 // counts as cut off, unlike every code above it.
@@ -79,42 +102,7 @@ void DataCellTypeParam::LoadWrapperDefaults() {
 uint8_t* DataCellTypeParam::GetFirstChannelPtr() {
     if (IsExternalValue())
         return nullptr;
-    return held_member<uint8_t>(*this,
-                                type_set({DataTypeWideband,
-                                          DataTypeTime,
-                                          DataTypeOrbit,
-                                          DataTypeSpec,
-                                          DataTypeSpec2,
-                                          DataTypeSpeed,
-                                          DataTypeQvmxTime,
-                                          DataTypeQvmx2,
-                                          DataTypeOrders,
-                                          DataTypeAps,
-                                          DataTypeFresp,
-                                          DataTypeDemodWideband,
-                                          DataTypeDemodSpec,
-                                          DataTypeDemodTime,
-                                          DataTypeDc,
-                                          DataTypeCenterLine,
-                                          DataTypeSmax,
-                                          DataTypeBinaryInput,
-                                          DataTypeOctaveSpectrum,
-                                          DataTypeSoundLevel,
-                                          DataTypeEqSoundLevel,
-                                          DataTypeCepstrum,
-                                          DataTypeTevra,
-                                          DataTypePhaseShift,
-                                          DataTypeFilteredOrbit,
-                                          DataTypeOrderSpectrum,
-                                          DataTypeMcsa,
-                                          DataTypeComplexSmax,
-                                          DataTypeQvmxDemodTime,
-                                          DataTypeQvmxSpec,
-                                          DataTypeQvmxDemodSpec,
-                                          DataTypeQvmxWideband,
-                                          DataTypeQvmxDemodWideband,
-                                          DataTypeUlmexPoint}),
-                                R6600_MEMBER(channel));
+    return held_member<uint8_t>(*this, kFirstChannelTypes, R6600_MEMBER(channel));
 }
 
 uint8_t* DataCellTypeParam::GetSecondChannelPtr() {
@@ -131,11 +119,7 @@ uint8_t* DataCellTypeParam::GetSecondChannelPtr() {
         McsaSettings* s = GetSettings<McsaSettings>();
         return s != nullptr && s->threePhase ? &s->channel2 : nullptr;
     }
-    return held_member<uint8_t>(
-        *this,
-        type_set({DataTypeOrbit, DataTypeSpec2, DataTypeQvmx2, DataTypeFresp, DataTypeCenterLine,
-                  DataTypeSmax, DataTypePhaseShift, DataTypeFilteredOrbit, DataTypeComplexSmax}),
-        R6600_MEMBER(channel2));
+    return held_member<uint8_t>(*this, is_two_channel_type, R6600_MEMBER(channel2));
 }
 
 uint8_t* DataCellTypeParam::GetThirdChannelPtr() {
@@ -174,21 +158,7 @@ bool DataCellTypeParam::GetDetectType(DetectTypes& out) const {
 }
 
 uint32_t* DataCellTypeParam::GetAveragesPtr() {
-    return held_member<uint32_t>(*this,
-                                 type_set({DataTypeWideband,       DataTypeTime,
-                                           DataTypeOrbit,          DataTypeSpec,
-                                           DataTypeSpec2,          DataTypeSpeed,
-                                           DataTypeOrders,         DataTypeAps,
-                                           DataTypeFresp,          DataTypeDemodWideband,
-                                           DataTypeDemodSpec,      DataTypeDc,
-                                           DataTypeCenterLine,     DataTypeSmax,
-                                           DataTypeOctaveSpectrum, DataTypeSoundLevel,
-                                           DataTypeEqSoundLevel,   DataTypeCepstrum,
-                                           DataTypePhaseShift,     DataTypeFilteredOrbit,
-                                           DataTypeOrderSpectrum,  DataTypeComplexSmax,
-                                           DataTypeQvmxSpec,       DataTypeQvmxDemodSpec,
-                                           DataTypeQvmxWideband,   DataTypeQvmxDemodWideband}),
-                                 R6600_MEMBER(numAvg));
+    return held_member<uint32_t>(*this, kAveragedTypes, R6600_MEMBER(numAvg));
 }
 
 StatAveragingTypes* DataCellTypeParam::GetStatAveragingPtr() {
@@ -235,13 +205,13 @@ float* DataCellTypeParam::GetFrequencyRangePtr() {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr ? &s->lowpassOrdSpec : nullptr;
     }
-    if (in_type_set(t, kRangeTypes))
-        return held_member<float>(*this, kRangeTypes, R6600_MEMBER(range));
-    return held_member<float>(*this, kOverallRangeTypes, R6600_MEMBER(lowpass));
+    if (is_range_spectrum_type(t))
+        return held_member<float>(*this, is_range_spectrum_type, R6600_MEMBER(range));
+    return held_member<float>(*this, is_overall_band_type, R6600_MEMBER(lowpass));
 }
 
 float* DataCellTypeParam::GetFsSettingPtr() {
-    return held_member<float>(*this, kOverallRangeTypes, R6600_MEMBER(fs));
+    return held_member<float>(*this, is_overall_band_type, R6600_MEMBER(fs));
 }
 
 int32_t* DataCellTypeParam::GetSampleCountPtr() {
@@ -254,7 +224,7 @@ int32_t* DataCellTypeParam::GetSampleCountPtr() {
 }
 
 bool* DataCellTypeParam::GetRevolutionFlagPtr() {
-    return held_member<bool>(*this, kOverallRangeTypes, R6600_MEMBER(trigControl));
+    return held_member<bool>(*this, is_overall_band_type, R6600_MEMBER(trigControl));
 }
 
 int32_t* DataCellTypeParam::GetLinesPtr() {
@@ -274,21 +244,7 @@ Unit* DataCellTypeParam::GetUnitPtr() {
         UlmexPointSettings* s = GetSettings<UlmexPointSettings>();
         return s != nullptr ? &s->velSpec.unit : nullptr;
     }
-    return held_member<Unit>(*this, type_set({DataTypeWideband,       DataTypeTime,
-                                              DataTypeOrbit,          DataTypeSpec,
-                                              DataTypeSpec2,          DataTypeSpeed,
-                                              DataTypeQvmxTime,       DataTypeQvmx2,
-                                              DataTypeOrders,         DataTypeAps,
-                                              DataTypeDemodWideband,  DataTypeDemodSpec,
-                                              DataTypeDemodTime,      DataTypeDc,
-                                              DataTypeCenterLine,     DataTypeSmax,
-                                              DataTypeOctaveSpectrum, DataTypeSoundLevel,
-                                              DataTypeEqSoundLevel,   DataTypeCepstrum,
-                                              DataTypeFilteredOrbit,  DataTypeOrderSpectrum,
-                                              DataTypeComplexSmax,    DataTypeQvmxDemodTime,
-                                              DataTypeQvmxSpec,       DataTypeQvmxDemodSpec,
-                                              DataTypeQvmxWideband,   DataTypeQvmxDemodWideband}),
-                             R6600_MEMBER(unit));
+    return held_member<Unit>(*this, kUnitTypes, R6600_MEMBER(unit));
 }
 
 bool DataCellTypeParam::CopyUnit(Unit& out) const {
@@ -384,29 +340,23 @@ SpecAveragingTypesEx* DataCellTypeParam::GetOldSpectrumModePtr() {
 }
 
 float* DataCellTypeParam::GetQvmxFsPtr() {
-    return held_member<float>(
-        *this,
-        type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxDemodTime, DataTypeQvmxSpec,
-                  DataTypeQvmxDemodSpec, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
-        R6600_MEMBER(fs));
+    return held_member<float>(*this, is_qvmx_type, R6600_MEMBER(fs));
 }
 
 float* DataCellTypeParam::GetQvmxLowerBandPtr() {
-    return held_member<float>(
-        *this, type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxSpec, DataTypeQvmxWideband}),
-        R6600_MEMBER(highpass));
+    return held_member<float>(*this, has_qvmx_lower_band, R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeHighpassPtr() {
-    if (in_type_set(GetEffectiveType(), kEnvelopeBandTypes))
-        return held_member<float>(*this, kEnvelopeBandTypes, R6600_MEMBER(highpassEnv));
+    if (is_envelope_band_type(GetEffectiveType()))
+        return held_member<float>(*this, is_envelope_band_type, R6600_MEMBER(highpassEnv));
     return held_member<float>(
         *this, type_set({DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}),
         R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeRangePtr() {
-    return held_member<float>(*this, kEnvelopeBandTypes, R6600_MEMBER(lowpassEnv));
+    return held_member<float>(*this, is_envelope_band_type, R6600_MEMBER(lowpassEnv));
 }
 
 float* DataCellTypeParam::GetEnvelopeSpectrumRangePtr() {
@@ -432,22 +382,22 @@ float* DataCellTypeParam::GetOrderRangePtr() {
 uint32_t* DataCellTypeParam::GetResolutionPtr() {
     if (OrdersSettings* s = GetSettings<OrdersSettings>())
         return &s->resolutionOrders;
-    return held_member<uint32_t>(*this, kAmplitudePhaseTypes, R6600_MEMBER(resolutionAps));
+    return held_member<uint32_t>(*this, is_amplitude_phase_type, R6600_MEMBER(resolutionAps));
 }
 
 double* DataCellTypeParam::GetFixedFrequencyPtr() {
-    return held_member<double>(*this, kAmplitudePhaseTypes, R6600_MEMBER(frequency));
+    return held_member<double>(*this, is_amplitude_phase_type, R6600_MEMBER(frequency));
 }
 
 float* DataCellTypeParam::GetSpeedOrderPtr() {
     const double* f = GetFixedFrequencyPtr();
     if (f == nullptr || *f != 0.0)
         return nullptr;
-    return held_member<float>(*this, kAmplitudePhaseTypes, R6600_MEMBER(order));
+    return held_member<float>(*this, is_amplitude_phase_type, R6600_MEMBER(order));
 }
 
 Sampling* DataCellTypeParam::GetSamplingModePtr() {
-    return held_member<Sampling>(*this, kAmplitudePhaseTypes, R6600_MEMBER(sampling));
+    return held_member<Sampling>(*this, is_amplitude_phase_type, R6600_MEMBER(sampling));
 }
 
 bool* DataCellTypeParam::GetMcaThirdPhasePtr() {
@@ -510,9 +460,7 @@ OctResolutions* DataCellTypeParam::GetOctResolutionPtr() {
 }
 
 OctWeightings* DataCellTypeParam::GetOctWeightingPtr() {
-    return held_member<OctWeightings>(
-        *this, type_set({DataTypeOctaveSpectrum, DataTypeSoundLevel, DataTypeEqSoundLevel}),
-        R6600_MEMBER(octWeighting));
+    return held_member<OctWeightings>(*this, is_octave_band_type, R6600_MEMBER(octWeighting));
 }
 
 int32_t* DataCellTypeParam::GetIntegrationTimePtr() {
@@ -525,7 +473,7 @@ int32_t* DataCellTypeParam::GetIntegrationTimePtr() {
 // --- Wrapper settings -------------------------------------------------------------------
 
 uint32_t* DataCellTypeParam::GetWrapperDurationPtr() {
-    return type == DataTypeDensity || type == DataTypeMinMax ? &wrapper.duration : nullptr;
+    return is_wrapper_type(type) ? &wrapper.duration : nullptr;
 }
 
 DensityInterval* DataCellTypeParam::GetDensityIntervalPtr() {
@@ -654,9 +602,7 @@ int32_t DataCellTypeParam::GetChannelCount() const {
         return 0;
     if (t == DataTypeWideband)
         return IsExternalValue() ? 0 : 1;
-    if (in_type_set(t, type_set({DataTypeOrbit, DataTypeSpec2, DataTypeQvmx2, DataTypeFresp,
-                                 DataTypeCenterLine, DataTypeSmax, DataTypePhaseShift,
-                                 DataTypeFilteredOrbit, DataTypeComplexSmax})))
+    if (is_two_channel_type(t))
         return 2;
     if (t == DataTypeSpec || t == DataTypeOrderSpectrum)
         return IsTwoSided() ? 2 : 1;
@@ -720,10 +666,7 @@ bool DataCellTypeParam::IsCepstrum() const {
 }
 
 bool DataCellTypeParam::IsEnvelope() const {
-    return in_type_set(
-        GetEffectiveType(),
-        type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
-                  DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}));
+    return is_envelope_type(GetEffectiveType());
 }
 
 bool DataCellTypeParam::IsOrderSpectrum() const {
@@ -785,10 +728,7 @@ int32_t DataCellTypeParam::GetScalarKind() const {
 }
 
 bool DataCellTypeParam::IsSingleValueType() const {
-    return in_type_set(
-        type, type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc,
-                        DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
-                        DataTypeIrTemperature, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
+    return is_single_value_type(type);
 }
 
 bool DataCellTypeParam::IsExternalValue() const {
@@ -796,10 +736,7 @@ bool DataCellTypeParam::IsExternalValue() const {
 }
 
 bool DataCellTypeParam::IsLimitValueType() const {
-    return in_type_set(type,
-                       type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc,
-                                 DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
-                                 DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
+    return is_limit_value_type(type);
 }
 
 bool DataCellTypeParam::IsIso10816Velocity() const {
@@ -823,37 +760,18 @@ bool DataCellTypeParam::LacksOverallRange() const {
 
 bool DataCellTypeParam::NeedsFullInputRate() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kOverallRangeTypes)) {
+    if (is_overall_band_type(t)) {
         const bool* rev = GetRevolutionFlagPtr();
         return rev != nullptr && *rev;
     }
-    return in_type_set(t, type_set({DataTypeSpeed,
-                                    DataTypeQvmxTime,
-                                    DataTypeQvmx2,
-                                    DataTypeOrders,
-                                    DataTypeAps,
-                                    DataTypeDemodWideband,
-                                    DataTypeDemodSpec,
-                                    DataTypeDemodTime,
-                                    DataTypeDc,
-                                    DataTypeCenterLine,
-                                    DataTypeTevra,
-                                    DataTypePhaseShift,
-                                    DataTypeFilteredOrbit,
-                                    DataTypeOrderSpectrum,
-                                    DataTypeMcsa,
-                                    DataTypeQvmxDemodTime,
-                                    DataTypeQvmxSpec,
-                                    DataTypeQvmxDemodSpec,
-                                    DataTypeQvmxWideband,
-                                    DataTypeQvmxDemodWideband}));
+    return is_qvmx_type(t) || is_envelope_band_type(t) || is_order_based_type(t) || is_dc_type(t) ||
+           in_type_set(t,
+                       type_set({DataTypeSpeed, DataTypeTevra, DataTypePhaseShift, DataTypeMcsa}));
 }
 
 bool DataCellTypeParam::IsNotSpeedOrEnvelope() const {
-    return !in_type_set(
-        GetEffectiveType(),
-        type_set({DataTypeSpeed, DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
-                  DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}));
+    const int32_t t = GetEffectiveType();
+    return !is_speed_type(t) && !is_envelope_type(t);
 }
 
 bool DataCellTypeParam::IsNonVibrationType() const {
@@ -862,18 +780,14 @@ bool DataCellTypeParam::IsNonVibrationType() const {
 }
 
 bool DataCellTypeParam::HasFilterBand() const {
-    return in_type_set(
-        GetEffectiveType(),
-        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSpec, DataTypeQvmxTime,
-                  DataTypeQvmx2, DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
-                  DataTypeSmax, DataTypeCepstrum, DataTypeComplexSmax, DataTypeQvmxDemodTime,
-                  DataTypeQvmxSpec, DataTypeQvmxDemodSpec, DataTypeQvmxWideband,
-                  DataTypeQvmxDemodWideband}));
+    const int32_t t = GetEffectiveType();
+    return is_overall_band_type(t) || is_envelope_band_type(t) || is_qvmx_type(t) ||
+           t == DataTypeSpec || t == DataTypeCepstrum;
 }
 
 bool DataCellTypeParam::IsNonSpectralType() const {
-    return !in_type_set(GetEffectiveType(), type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp,
-                                                      DataTypeCepstrum, DataTypeOrderSpectrum}));
+    const int32_t t = GetEffectiveType();
+    return !is_range_spectrum_type(t) && t != DataTypeOrderSpectrum;
 }
 
 bool DataCellTypeParam::HasFrequencyRange() const {
@@ -968,7 +882,7 @@ bool DataCellTypeParam::IsSpeedReferenced() const {
     // Orders and order spectra are referenced to the speed by their nature.
     if (t == DataTypeOrders || t == DataTypeFilteredOrbit || t == DataTypeOrderSpectrum)
         return true;
-    if (in_type_set(t, kAmplitudePhaseTypes)) {
+    if (is_amplitude_phase_type(t)) {
         const double* f = GetFixedFrequencyPtr();
         return f != nullptr && *f == 0.0;
     }
@@ -976,12 +890,12 @@ bool DataCellTypeParam::IsSpeedReferenced() const {
 }
 
 bool DataCellTypeParam::IsSpeedReferencedOrSpeed() const {
-    return GetEffectiveType() == DataTypeSpeed || IsSpeedReferenced();
+    return is_speed_type(GetEffectiveType()) || IsSpeedReferenced();
 }
 
 bool DataCellTypeParam::UsesFullOctaveRange() const {
     const int32_t t = GetEffectiveType();
-    if (t == DataTypeSoundLevel || t == DataTypeEqSoundLevel)
+    if (is_sound_level_type(t))
         return true;
     const OctRanges* r = GetOctRangePtr();
     return r != nullptr && *r == OctRangeFull;
@@ -1037,7 +951,7 @@ bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
 
 double DataCellTypeParam::GetOrderFactor() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kAmplitudePhaseTypes)) {
+    if (is_amplitude_phase_type(t)) {
         const float* order = GetSpeedOrderPtr();
         return order != nullptr ? *order : 1.0;
     }
@@ -1059,7 +973,7 @@ uint32_t DataCellTypeParam::GetEffectiveResolution() const {
 }
 
 double DataCellTypeParam::GetResolutionRatio() const {
-    if (!in_type_set(GetEffectiveType(), kAmplitudePhaseTypes))
+    if (!is_amplitude_phase_type(GetEffectiveType()))
         return 0.0;
     const float* order = GetSpeedOrderPtr();
     const uint32_t* r = GetResolutionPtr();
@@ -1102,7 +1016,7 @@ constexpr float kLowerFrequencies[] = {0.0f, 1.0f, 2.0f, 10.0f};
 
 std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kOverallRangeTypes))
+    if (is_overall_band_type(t))
         return kOverallRangeChoices;
     if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
@@ -1112,7 +1026,7 @@ std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     if (in_type_set(
             t, type_set({DataTypeSpec, DataTypeFresp, DataTypeCepstrum, DataTypeOrderSpectrum})))
         return kSpectrumRangeChoices;
-    if (in_type_set(t, kEnvelopeBandTypes))
+    if (is_envelope_band_type(t))
         return kEnvelopeRangeChoices;
     return kOtherRangeChoices;
 }
@@ -1121,12 +1035,9 @@ std::span<const float> DataCellTypeParam::GetLowerFrequencyChoices(int32_t selec
     if (selector == 1 || selector == 2)
         return kSelectedLowerFrequencies;
     const int32_t t = GetEffectiveType();
-    if (in_type_set(
-            t, type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeQvmxSpec, DataTypeQvmxWideband})))
+    if (has_qvmx_lower_band(t))
         return kQvmxLowerFrequencies;
-    if (in_type_set(
-            t, type_set({DataTypeDemodWideband, DataTypeDemodSpec, DataTypeDemodTime,
-                         DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband})))
+    if (is_envelope_type(t))
         return kEnvelopeLowerFrequencies;
     return kLowerFrequencies;
 }

@@ -118,9 +118,137 @@ struct Checker {
     }
     bool SpeedOrder() { return lim.CheckOrder(p.GetSpeedOrderPtr(), ctx, def.GetSpeedOrderPtr()); }
 
+    // The checks of the kinds with settings of their own, each run whole.
+    bool Spectrum();
+    bool FrequencyResponse();
+    bool Envelope();
+    bool EnvelopeSpectrumBand();
+    bool Tevra();
+    bool PhaseShift();
+    bool Recording();
+    bool OrderSpectrum();
+    bool MotorCurrent();
+
     // The checks of the effective type, all run; nullopt for a type the table does not know.
     std::optional<bool> Run();
 };
+
+bool Checker::Spectrum() {
+    bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
+    const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
+    if (full)
+        ok = all_pass({ok, Window2()});
+    if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full)
+        return all_pass({ok, Fmin(), Fmax(true, false), Band()});
+    SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+    const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
+    return all_pass({ok, lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq),
+                     lim.CheckZoomRange(&s->range, ctx, &d->range)});
+}
+
+bool Checker::FrequencyResponse() {
+    bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
+    FrespSettings* s = p.GetSettings<FrespSettings>();
+    const FrespSettings* d = def.GetSettings<FrespSettings>();
+    ok = all_pass({ok, check_as<uint32_t>(&s->frespResult, &d->frespResult,
+                                          [&](uint32_t* v, const uint32_t* dv) {
+                                              return lim.CheckFrespResultType(v, ctx, dv);
+                                          })});
+    return all_pass({ok, Window(), Window2()});
+}
+
+// The envelope band, then the overall value's and time signal's sample count or the
+// spectrum's own band and block.
+bool Checker::Envelope() {
+    bool ok = t == DataTypeDemodWideband ? Detect() : true;
+    ok = all_pass(
+        {ok, lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx, def.GetEnvelopeHighpassPtr()),
+         lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()),
+         lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax, p.GetEnvelopeHighpassPtr(),
+                                p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeHighpassPtr(),
+                                def.GetEnvelopeRangePtr())});
+    if (t != DataTypeDemodSpec)
+        return all_pass({ok, Ch1(), Samples(), UnitOk()});
+    ok = all_pass({ok, EnvelopeSpectrumBand()});
+    return all_pass({ok, Ch1(), Lines(), UnitOk(), Window(), Overlap()});
+}
+
+// The band of the envelope spectrum, which must fit inside the envelope band.
+bool Checker::EnvelopeSpectrumBand() {
+    float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
+    float* range = p.GetEnvelopeSpectrumRangePtr();
+    bool ok =
+        all_pass({lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()),
+                  lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()),
+                  lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
+                                         ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
+                                         def.GetEnvelopeSpectrumRangePtr())});
+    float* env = p.GetEnvelopeRangePtr();
+    if (*env >= *range)
+        return ok;
+    if (ctx.fix) {
+        *env = 25600.0f;
+        *range = 1600.0f;
+        return ok;
+    }
+    if (ctx.violations != nullptr)
+        ctx.violations->push_back(
+            ParamViolation{ViolationAtLeastSecond, kParamIdDemodFmax, kParamIdDemodRange, nullptr});
+    return false;
+}
+
+bool Checker::Tevra() {
+    TevraSettings* s = p.GetSettings<TevraSettings>();
+    const TevraSettings* d = def.GetSettings<TevraSettings>();
+    return all_pass(
+        {Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
+         lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx, &d->velLimitsMultiplier),
+         lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin),
+         lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx, &d->accLimitsMultiplier)});
+}
+
+bool Checker::PhaseShift() {
+    bool ok = all_pass({Ch12(), Frequency()});
+    PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
+    const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
+    if (s->frequency > s->order)
+        ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
+    return all_pass({ok, Resolution()});
+}
+
+bool Checker::Recording() {
+    RecordingSettings* s = p.GetSettings<RecordingSettings>();
+    if (s == nullptr)
+        return true;
+    // A pretrigger longer than the recording has nothing to precede.
+    const float limit =
+        s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
+    return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
+}
+
+bool Checker::OrderSpectrum() {
+    OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
+    const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
+    return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
+                     lim.CheckOrders(&s->numOrders, ctx, &d->numOrders),
+                     lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
+                                            &s->lines, ctx, &d->numOrders, &d->lines),
+                     lim.CheckWindow(ctx, &s->window, 0, Rate())});
+}
+
+bool Checker::MotorCurrent() {
+    McsaSettings* s = p.GetSettings<McsaSettings>();
+    const McsaSettings* d = def.GetSettings<McsaSettings>();
+    const bool channels =
+        s->threePhase ? lim.CheckMcsaChannels(t, &s->channel, &s->channel2, &s->channel3, ctx)
+                      : Ch1();
+    // The values are checked in place so that a correction really makes the definition
+    // measurable (0 pole pairs would divide by zero in the set-up).
+    return all_pass({channels, lim.CheckPoles(t, &s->word1, ctx, &d->word1),
+                     lim.CheckRotorBars(t, &s->word2, ctx, &d->word2),
+                     lim.CheckLineFreq(t, &s->value1, ctx, &d->value1),
+                     lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)});
+}
 
 std::optional<bool> Checker::Run() {
     switch (t) {
@@ -133,21 +261,8 @@ std::optional<bool> Checker::Run() {
         case DataTypeSmax:
         case DataTypeComplexSmax:
             return all_pass({Fmin(), Fmax(false, true), Band(), Fs(), Ch12(), Samples(), UnitOk()});
-        case DataTypeSpec: {
-            bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
-            const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
-            if (full)
-                ok = all_pass({ok, Window2()});
-            if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full) {
-                ok = all_pass({ok, Fmin(), Fmax(true, false), Band()});
-            } else {
-                SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
-                const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
-                ok = all_pass({ok, lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq),
-                               lim.CheckZoomRange(&s->range, ctx, &d->range)});
-            }
-            return ok;
-        }
+        case DataTypeSpec:
+            return Spectrum();
         case DataTypeSpec2:
         case DataTypeCepstrum:
             return all_pass({Fmin(), Fmax(false, false), Band(),
@@ -169,88 +284,22 @@ std::optional<bool> Checker::Run() {
             return all_pass({Ch1(), UnitOk(), Resolution()});
         case DataTypeAps:
             return all_pass({Ch1(), UnitOk(), SpeedOrder(), Resolution(), Frequency()});
-        case DataTypeFresp: {
-            bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
-            FrespSettings* s = p.GetSettings<FrespSettings>();
-            const FrespSettings* d = def.GetSettings<FrespSettings>();
-            ok = all_pass({ok, check_as<uint32_t>(&s->frespResult, &d->frespResult,
-                                                  [&](uint32_t* v, const uint32_t* dv) {
-                                                      return lim.CheckFrespResultType(v, ctx, dv);
-                                                  })});
-            return all_pass({ok, Window(), Window2()});
-        }
+        case DataTypeFresp:
+            return FrequencyResponse();
         case DataTypeDemodWideband:
         case DataTypeDemodSpec:
-        case DataTypeDemodTime: {
-            bool ok = t == DataTypeDemodWideband ? Detect() : true;
-            ok = all_pass(
-                {ok,
-                 lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
-                                    def.GetEnvelopeHighpassPtr()),
-                 lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()),
-                 lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
-                                        p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
-                                        def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr())});
-            if (t == DataTypeDemodSpec) {
-                float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
-                float* range = p.GetEnvelopeSpectrumRangePtr();
-                ok = all_pass(
-                    {ok,
-                     lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()),
-                     lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()),
-                     lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
-                                            ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
-                                            def.GetEnvelopeSpectrumRangePtr())});
-                float* env = p.GetEnvelopeRangePtr();
-                if (*env < *range) {
-                    if (ctx.fix) {
-                        *env = 25600.0f;
-                        *range = 1600.0f;
-                    } else {
-                        ok = false;
-                        if (ctx.violations != nullptr)
-                            ctx.violations->push_back(ParamViolation{ViolationAtLeastSecond,
-                                                                     kParamIdDemodFmax,
-                                                                     kParamIdDemodRange, nullptr});
-                    }
-                }
-                ok = all_pass({ok, Ch1(), Lines(), UnitOk(), Window(), Overlap()});
-            } else {
-                ok = all_pass({ok, Ch1(), Samples(), UnitOk()});
-            }
-            return ok;
-        }
+        case DataTypeDemodTime:
+            return Envelope();
         case DataTypeCenterLine:
             return all_pass({Ch12(), UnitOk()});
         case DataTypeBinaryInput:
             return Ch1();
-        case DataTypeTevra: {
-            TevraSettings* s = p.GetSettings<TevraSettings>();
-            const TevraSettings* d = def.GetSettings<TevraSettings>();
-            return all_pass({Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
-                             lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx,
-                                                          &d->velLimitsMultiplier),
-                             lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin),
-                             lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
-                                                          &d->accLimitsMultiplier)});
-        }
-        case DataTypePhaseShift: {
-            bool ok = all_pass({Ch12(), Frequency()});
-            PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
-            const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
-            if (s->frequency > s->order)
-                ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
-            return all_pass({ok, Resolution()});
-        }
-        case DataTypeRecord: {
-            RecordingSettings* s = p.GetSettings<RecordingSettings>();
-            if (s == nullptr)
-                return true;
-            // A pretrigger longer than the recording has nothing to precede.
-            const float limit =
-                s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
-            return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
-        }
+        case DataTypeTevra:
+            return Tevra();
+        case DataTypePhaseShift:
+            return PhaseShift();
+        case DataTypeRecord:
+            return Recording();
         case DataTypeUltrasound:
         case DataTypeIRCamera:
         case DataTypeImage:
@@ -265,29 +314,10 @@ std::optional<bool> Checker::Run() {
                              lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
                                                def.GetSecondChannelPtr(), nullptr),
                              UnitOk()});
-        case DataTypeOrderSpectrum: {
-            OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
-            const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
-            return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
-                             lim.CheckOrders(&s->numOrders, ctx, &d->numOrders),
-                             lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
-                                                    &s->lines, ctx, &d->numOrders, &d->lines),
-                             lim.CheckWindow(ctx, &s->window, 0, Rate())});
-        }
-        case DataTypeMcsa: {
-            McsaSettings* s = p.GetSettings<McsaSettings>();
-            const McsaSettings* d = def.GetSettings<McsaSettings>();
-            const bool channels =
-                s->threePhase
-                    ? lim.CheckMcsaChannels(t, &s->channel, &s->channel2, &s->channel3, ctx)
-                    : Ch1();
-            // The values are checked in place so that a correction really makes the definition
-            // measurable (0 pole pairs would divide by zero in the set-up).
-            return all_pass({channels, lim.CheckPoles(t, &s->word1, ctx, &d->word1),
-                             lim.CheckRotorBars(t, &s->word2, ctx, &d->word2),
-                             lim.CheckLineFreq(t, &s->value1, ctx, &d->value1),
-                             lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)});
-        }
+        case DataTypeOrderSpectrum:
+            return OrderSpectrum();
+        case DataTypeMcsa:
+            return MotorCurrent();
         default:
             return std::nullopt;
     }
@@ -306,7 +336,7 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
         return false;
     }
     bool result = true;
-    if (type == DataTypeDensity || type == DataTypeMinMax) {
+    if (is_wrapper_type(type)) {
         const bool density = type == DataTypeDensity;
         if (!(density ? is_density_inner_type(innerType) : is_minmax_inner_type(innerType))) {
             if (ctx->fix) {

@@ -18,9 +18,6 @@ constexpr int32_t kDefaultRate = 65536;
 // Longest revolution-triggered time signal, in samples.
 constexpr int64_t kRevolutionLengthCap = 819200;
 
-constexpr uint64_t kOverallRangeTypes =
-    type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSmax, DataTypeComplexSmax});
-
 // A double narrowed to float without leaving the float range (beyond it: infinity).
 float to_float(double x) {
     if (x > static_cast<double>(FLT_MAX))
@@ -94,7 +91,7 @@ int32_t DataCellTypeParam::GetSampleRate() const {
             break;
     }
     // A sampling-rate setting above the range's rate raises the rate.
-    if (in_type_set(t, kOverallRangeTypes)) {
+    if (is_overall_band_type(t)) {
         const float* fs = GetFsSettingPtr();
         if (fs != nullptr && *fs > static_cast<float>(rate))
             rate = trunc_saturated(*fs);

@@ -28,18 +28,10 @@
 namespace r6600 {
 
 OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTypeParam* params) {
+    // Every kind of one value per record keeps its records the one way.
+    if (is_single_value_type(type))
+        return OwnedDataBuffer(new DataBufferStatic());
     switch (type) {
-        case DataTypeWideband:
-        case DataTypeSpeed:
-        case DataTypeDemodWideband:
-        case DataTypeDc:
-        case DataTypeSmax:
-        case DataTypeSoundLevel:
-        case DataTypeEqSoundLevel:
-        case DataTypeIrTemperature:
-        case DataTypeQvmxWideband:
-        case DataTypeQvmxDemodWideband:
-            return OwnedDataBuffer(new DataBufferStatic());
         case DataTypeTime:
         case DataTypeDemodTime:
         case DataTypeQvmxDemodTime:
@@ -99,7 +91,7 @@ OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTy
         case DataTypeMinMax:
             // The min/max wrapper keeps the records of its inner type. A wrapper around a
             // wrapper cannot be stored; it would recurse here without end.
-            if (inner == DataTypeDensity || inner == DataTypeMinMax)
+            if (is_wrapper_type(inner))
                 return nullptr;
             return Create(inner, inner, params);
         default:

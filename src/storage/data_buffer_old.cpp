@@ -13,17 +13,10 @@ namespace r6600 {
 namespace {
 
 std::unique_ptr<DataBufferOld> make_layout(int32_t type) {
+    // The IR temperature came after the older layouts and has none.
+    if (is_single_value_type(type) && !is_ir_temperature_type(type))
+        return std::make_unique<DataBufferOldStatic>();
     switch (type) {
-        case DataTypeWideband:
-        case DataTypeSpeed:
-        case DataTypeDemodWideband:
-        case DataTypeDc:
-        case DataTypeSmax:
-        case DataTypeSoundLevel:
-        case DataTypeEqSoundLevel:
-        case DataTypeQvmxWideband:
-        case DataTypeQvmxDemodWideband:
-            return std::make_unique<DataBufferOldStatic>();
         case DataTypeUltrasound:
             return std::make_unique<DataBufferOldStatic2>();
         case DataTypeAps:

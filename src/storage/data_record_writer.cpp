@@ -6,8 +6,7 @@
 namespace r6600 {
 
 bool record_uses_dc_sensors(const DataCellTypeParam& params) {
-    const int32_t type = params.GetEffectiveType();
-    return type == DataTypeDc || type == DataTypeCenterLine;
+    return is_dc_type(params.GetEffectiveType());
 }
 
 int32_t write_record_head(Stream& stream, DataRecordHeader& header, const DataCellTypeParam& params,

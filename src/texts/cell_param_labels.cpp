@@ -161,166 +161,156 @@ bool check_message(std::wstring& out, int32_t kind, const std::wstring& label,
     }
 }
 
-}  // namespace
-
-// --- Measurement parameters ----------------------------------------------------------------
-
-void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+// The rows of the type and its inputs. False for another row.
+bool type_and_input_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
     const texts::MeasDlgSection& s = texts::MeasDlg();
-    const texts::MCADlgSection& mca = texts::MCADlg();
-    const texts::TevraDlgSection& tevra = texts::TevraDlg();
     const texts::CommonSection& common = texts::Common();
-    const int32_t type = cell.GetEffectiveType();
     switch (id) {
         case kParamIdDataType:
             out = s.DataType;
-            return;
+            return true;
         case kParamIdDataSubtype:
             out = s.DataSubtype;
-            return;
+            return true;
         case kParamIdDuration:
             // Durations are entered as hours and minutes.
             out = fmt::sprintf(L"%s [%s%s:%s%s]", s.Duration, common.hourShortcut,
                                common.hourShortcut, common.minuteShortcut, common.minuteShortcut);
-            return;
+            return true;
         case kParamIdDetect:
         case kParamIdDetect2:
             out = s.Detect;
-            return;
+            return true;
         case kParamIdChannel1:
             out = first_input_caption(cell);
-            return;
+            return true;
         case kParamIdChannel2:
             out = second_input_caption(cell);
-            return;
+            return true;
         case kParamIdChannel3:
             third_input_caption(cell, out);
-            return;
+            return true;
+        case kParamIdTriggerControl:
+            out = s.TriggerControled;
+            return true;
+        case kParamIdManualEntry:
+            out = s.ManualEntry;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows of the band, the analysis frequency and the rates, in the frequency unit. False for
+// another row.
+bool band_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    const texts::MeasDlgSection& s = texts::MeasDlg();
+    const int32_t type = cell.GetEffectiveType();
+    switch (id) {
         case kParamIdFmin:
         case kParamIdQvmxFmin:
         case kParamIdDemodFmin:
             out = band_fmin_caption(type);
-            return;
+            return true;
         case kParamIdDemodSpecFmin:
             out = with_frequency_unit(s.Fmin);
-            return;
+            return true;
         case kParamIdFmax:
         case kParamIdDemodFmax:
             out = band_fmax_caption(type);
-            return;
+            return true;
         case kParamIdDemodRange:
             out = with_frequency_unit(s.Range);
-            return;
+            return true;
         case kParamIdZoomSpec:
             out = s.ZoomSpec;
-            return;
+            return true;
         case kParamIdCenterFreq:
             out = with_frequency_unit(s.CenterFreq);
-            return;
+            return true;
         case kParamIdQvmxSampling:
             out = with_frequency_unit(s.QvmxSampling);
-            return;
+            return true;
+        case kParamIdOctFreqRange:
+            out = with_frequency_unit(s.OctFreqRange);
+            return true;
+        case kParamIdFrequency:
+            out = cell.HasFixedFrequency() ? with_frequency_unit(s.Frequency) : s.Frequency;
+            return true;
+        case kParamIdSamplingFreq:
+            out = with_frequency_unit(s.SamplingFreq);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows of the block, the averaging, the window and the wrappers. False for another row.
+bool block_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    const texts::MeasDlgSection& s = texts::MeasDlg();
+    switch (id) {
         case kParamIdSamples:
             out = cell.IsRevolutionBased() ? s.Triggers : s.Samples;
-            return;
+            return true;
         case kParamIdLines:
             out = s.Lines;
-            return;
+            return true;
         case kParamIdAvgType:
         case kParamIdAvgType2:
             out = s.AvgType;
-            return;
+            return true;
         case kParamIdAverages:
             out = s.Avg;
-            return;
+            return true;
         case kParamIdOverlap:
             out = s.Overlap;
-            return;
+            return true;
         case kParamIdUnit:
             out = s.Unit;
-            return;
+            return true;
         case kParamIdOrderRange:
         case kParamIdOrders:
             out = s.Orders;
-            return;
+            return true;
         case kParamIdOrder:
             out = s.Order;
-            return;
+            return true;
         case kParamIdResolution:
         case kParamIdResolution2:
             out = s.Resolution;
-            return;
+            return true;
         case kParamIdFrespResultType:
             out = s.FrespResultType;
-            return;
+            return true;
         case kParamIdWindow:
         case kParamIdWindow2:
             out = s.Win;
-            return;
+            return true;
         case kParamIdWindowShift:
         case kParamIdWindow2Shift:
             out = with_ms(s.WinShift);
-            return;
+            return true;
         case kParamIdWindowLength:
         case kParamIdWindow2Length:
             out = with_ms(s.WinLength);
-            return;
-        case kParamIdTriggerControl:
-            out = s.TriggerControled;
-            return;
-        case kParamIdManualEntry:
-            out = s.ManualEntry;
-            return;
+            return true;
         case kParamIdOctResolution:
             out = s.OctResolution;
-            return;
-        case kParamIdOctFreqRange:
-            out = with_frequency_unit(s.OctFreqRange);
-            return;
+            return true;
         case kParamIdOctWeighting:
             out = s.OctFrequencyWeighting;
-            return;
+            return true;
         case kParamIdEqLevelTime:
             out = label_with_unit(s.EqLevelTime, texts::RunupGlobalsTimeUnits().seconds);
-            return;
-        case kParamIdFrequency:
-            out = cell.HasFixedFrequency() ? with_frequency_unit(s.Frequency) : s.Frequency;
-            return;
+            return true;
         case kParamIdFullSpectrum:
             out = s.FullSpectrum;
-            return;
+            return true;
         case kParamIdUnlabelled:
-            return;
-        case kParamIdPoles:
-            out = mca.Poles;
-            return;
-        case kParamIdRotorBars:
-            out = mca.RotorBars;
-            return;
-        case kParamIdLineFreq:
-            out = with_frequency_unit(mca.LineFreq);
-            return;
-        case kParamIdSpeedFreq:
-            out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
-            return;
-        case kParamIdThreePhases:
-            out = mca._3Phases;
-            return;
-        case kParamIdVelFmin:
-            out = with_frequency_unit(tevra.Velfmin);
-            return;
-        case kParamIdAccFmin:
-            out = with_frequency_unit(tevra.Accfmin);
-            return;
-        case kParamIdVelLimitsMultiplier:
-            out = tevra.VelLimitsMultiplier;
-            return;
-        case kParamIdAccLimitsMultiplier:
-            out = tevra.AccLimitsMultiplier;
-            return;
+            return true;
         case kParamIdInterval:
             out = s.Interval;
-            return;
+            return true;
         case kParamIdBandsPerInterval: {
             DensityInterval interval{};
             const bool has_interval = cell.GetDensityInterval(interval);
@@ -330,15 +320,59 @@ void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTyp
                 out = s.BandsPerDecade;
             else
                 out = s.BandsPerInterval;
-            return;
+            return true;
         }
-        case kParamIdSamplingFreq:
-            out = with_frequency_unit(s.SamplingFreq);
-            return;
         default:
-            out = kUnknownText;
-            return;
+            return false;
     }
+}
+
+// The rows of the motor-current and Tevra settings, worded by their own dialogs. False for another
+// row.
+bool module_label(std::wstring& out, int32_t id) {
+    const texts::MCADlgSection& mca = texts::MCADlg();
+    const texts::TevraDlgSection& tevra = texts::TevraDlg();
+    switch (id) {
+        case kParamIdPoles:
+            out = mca.Poles;
+            return true;
+        case kParamIdRotorBars:
+            out = mca.RotorBars;
+            return true;
+        case kParamIdLineFreq:
+            out = with_frequency_unit(mca.LineFreq);
+            return true;
+        case kParamIdSpeedFreq:
+            out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
+            return true;
+        case kParamIdThreePhases:
+            out = mca._3Phases;
+            return true;
+        case kParamIdVelFmin:
+            out = with_frequency_unit(tevra.Velfmin);
+            return true;
+        case kParamIdAccFmin:
+            out = with_frequency_unit(tevra.Accfmin);
+            return true;
+        case kParamIdVelLimitsMultiplier:
+            out = tevra.VelLimitsMultiplier;
+            return true;
+        case kParamIdAccLimitsMultiplier:
+            out = tevra.AccLimitsMultiplier;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// --- Measurement parameters ----------------------------------------------------------------
+
+void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    if (!type_and_input_label(out, id, cell) && !band_label(out, id, cell) &&
+        !block_label(out, id, cell) && !module_label(out, id))
+        out = kUnknownText;
 }
 
 std::wstring cell_param_label_text(int32_t id, const DataCellTypeParam& cell) {

@@ -43,7 +43,7 @@ std::wstring cell_param_value_text(int32_t id, const r6600::DataCellTypeParam& p
         case kParamIdDataType:
             return data_type_name_text(as_int(&p.type, copy));
         case kParamIdDataSubtype: {
-            const bool wrapper = p.type == DataTypeDensity || p.type == DataTypeMinMax;
+            const bool wrapper = is_wrapper_type(p.type);
             return data_type_name_text(wrapper ? as_int(&p.innerType, copy) : nullptr);
         }
         case kParamIdDetect:
