@@ -1,7 +1,6 @@
 #include "storage/data_file_stream.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,11 +8,10 @@
 #include <string>
 
 #include "core/stream_file.h"
+#include "platform/file_io.h"
 #include "platform/last_error.h"
 
 namespace r6600 {
-
-static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
 DataFileStream::Descriptor::~Descriptor() {
     // Not retried on EINTR: on Linux the descriptor is released either way.
@@ -31,10 +29,7 @@ bool DataFileStream::Open(const wchar_t* path, int flags, bool creates, bool* mi
         lastError = FileDescriptor;
         return false;
     }
-    int fd;
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = platform::open_file(name, flags);
     if (fd < 0) {
         const int error = errno;
         if (missing != nullptr)
@@ -72,23 +67,11 @@ bool DataFileStream::Flush() {
 }
 
 bool DataFileStream::Write(const void* data, int32_t count) {
-    if (file_ == nullptr || count < 0) {
+    if (file_ == nullptr || count < 0 ||
+        platform::write_fully(file_->fd, data, static_cast<size_t>(count), &position_) !=
+            platform::Transfer::Done) {
         lastError = Ret::Write;
         return false;
-    }
-    auto* bytes = static_cast<const uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        const ssize_t n = ::pwrite(file_->fd, bytes, left, position_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            lastError = Ret::Write;
-            return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-        position_ += n;
     }
     return true;
 }
@@ -98,34 +81,20 @@ bool DataFileStream::Read(void* data, int32_t count) {
         lastError = Ret::Read;
         return false;
     }
-    auto* bytes = static_cast<uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        const ssize_t n = ::pread(file_->fd, bytes, left, position_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            lastError = Ret::Read;
-            return false;
-        }
-        if (n == 0) {
+    switch (platform::read_fully(file_->fd, data, static_cast<size_t>(count), &position_)) {
+        case platform::Transfer::Done:
+            return true;
+        case platform::Transfer::EndOfFile:
             lastError = Eof;
             return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-        position_ += n;
+        default:
+            lastError = Ret::Read;
+            return false;
     }
-    return true;
 }
 
 int64_t DataFileStream::GetSize() const {
-    if (file_ == nullptr)
-        return 0;
-    struct stat st;
-    if (::fstat(file_->fd, &st) != 0)
-        return -1;
-    return st.st_size;
+    return file_ == nullptr ? 0 : platform::file_size(file_->fd);
 }
 
 bool DataFileStream::Seek(uint64_t position) {
@@ -172,11 +141,7 @@ bool DataFileStream::SetSize(int64_t size) {
         lastError = Ret::Write;
         return false;
     }
-    int r;
-    do {
-        r = ::ftruncate(file_->fd, size);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (!platform::set_file_size(file_->fd, size)) {
         lastError = Ret::Write;
         return false;
     }
