@@ -164,8 +164,14 @@ Ret strip_suffix(std::wstring_view path, std::wstring_view suffix) {
     return NoError;
 }
 
-Ret list_files_clean(std::vector<FindData>& entries, std::wstring_view directory,
-                     std::wstring_view pattern) {
+namespace {
+
+// Lists the directory, deletes the ".err" files from the disk and leaves them out, and leaves
+// out each subdirectory for which drop_directory (given its path) answers true after removing
+// it. A listing error empties the vector and is returned.
+template <typename DropDirectory>
+Ret list_and_clean(std::vector<FindData>& entries, std::wstring_view directory,
+                   std::wstring_view pattern, DropDirectory drop_directory) {
     size_t first = entries.size();
     if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
         entries.clear();
@@ -176,8 +182,7 @@ Ret list_files_clean(std::vector<FindData>& entries, std::wstring_view directory
         std::wstring path = path_join(directory, e.name);
         bool keep = true;
         if (e.IsDirectory()) {
-            delete_dir(nullptr, path, nullptr);
-            keep = false;
+            keep = !drop_directory(path);
         } else if (e.name.ends_with(kErrSuffix)) {
             delete_file(nullptr, path);
             keep = false;
@@ -188,30 +193,25 @@ Ret list_files_clean(std::vector<FindData>& entries, std::wstring_view directory
     return NoError;
 }
 
+}  // namespace
+
+Ret list_files_clean(std::vector<FindData>& entries, std::wstring_view directory,
+                     std::wstring_view pattern) {
+    return list_and_clean(entries, directory, pattern, [](const std::wstring& path) {
+        delete_dir(nullptr, path, nullptr);
+        return true;
+    });
+}
+
 Ret list_dir_clean(std::vector<FindData>& entries, std::wstring_view directory,
                    std::wstring_view pattern) {
-    size_t first = entries.size();
-    if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
-        entries.clear();
-        return r;
-    }
-    for (size_t i = entries.size(); i-- > first;) {
-        const FindData& e = entries[i];
-        std::wstring path = path_join(directory, e.name);
-        bool keep = true;
-        if (e.IsDirectory()) {
-            if (exists_in(path, kErrorMarkerFile)) {
-                remove_dir_safe(path, nullptr);
-                keep = false;
-            }
-        } else if (e.name.ends_with(kErrSuffix)) {
-            delete_file(nullptr, path);
-            keep = false;
-        }
-        if (!keep)
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return NoError;
+    // Only a folder marked as the remains of a failed conversion goes.
+    return list_and_clean(entries, directory, pattern, [](const std::wstring& path) {
+        if (!exists_in(path, kErrorMarkerFile))
+            return false;
+        remove_dir_safe(path, nullptr);
+        return true;
+    });
 }
 
 // --- Replace protocol -----------------------------------------------------------------
