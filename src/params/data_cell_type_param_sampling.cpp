@@ -101,6 +101,11 @@ int32_t DataCellTypeParam::GetSampleRate() const {
 
 int32_t DataCellTypeParam::GetSignalSampleRate() const {
     const int32_t t = GetEffectiveType();
+    // Every kind of the Qvmx method samples at its own rate.
+    if (is_qvmx_type(t)) {
+        const float* q = GetQvmxFsPtr();
+        return q != nullptr ? trunc_saturated(*q) : 0;
+    }
     switch (t) {
         case DataTypeWideband:
         case DataTypeTime:
@@ -119,16 +124,6 @@ int32_t DataCellTypeParam::GetSignalSampleRate() const {
                 return 0;
             // A zoomed band is mixed down and decimated to half its range's rate.
             return ladder_rate(s->IsZoomActive() ? s->range / 2.0f : s->range, 0);
-        }
-        case DataTypeQvmxTime:
-        case DataTypeQvmx2:
-        case DataTypeQvmxDemodTime:
-        case DataTypeQvmxSpec:
-        case DataTypeQvmxDemodSpec:
-        case DataTypeQvmxWideband:
-        case DataTypeQvmxDemodWideband: {
-            const float* q = GetQvmxFsPtr();
-            return q != nullptr ? trunc_saturated(*q) : 0;
         }
         case DataTypeDemodSpec: {
             const float* f = GetEnvelopeSpectrumRangePtr();
@@ -169,23 +164,17 @@ double DataCellTypeParam::GetSamplePeriodMs() const {
 
 int32_t DataCellTypeParam::GetInputSampleRate() const {
     const int32_t t = GetEffectiveType();
+    if (is_qvmx_type(t)) {
+        // The band below the Qvmx rate needs twice the high-pass on the ladder.
+        const float* q = GetQvmxFsPtr();
+        const int32_t qvmx = q != nullptr ? trunc_saturated(*q) : 0;
+        return std::max(qvmx, ladder_rate(to_float(2.0 * GetHighpassFrequency()), 0));
+    }
     switch (t) {
         case DataTypeSpeed:
         case DataTypeDc:
         case DataTypeCenterLine:
             return 0;
-        case DataTypeQvmxTime:
-        case DataTypeQvmx2:
-        case DataTypeQvmxDemodTime:
-        case DataTypeQvmxSpec:
-        case DataTypeQvmxDemodSpec:
-        case DataTypeQvmxWideband:
-        case DataTypeQvmxDemodWideband: {
-            // The band below the Qvmx rate needs twice the high-pass on the ladder.
-            const float* q = GetQvmxFsPtr();
-            const int32_t qvmx = q != nullptr ? trunc_saturated(*q) : 0;
-            return std::max(qvmx, ladder_rate(to_float(2.0 * GetHighpassFrequency()), 0));
-        }
         case DataTypeOrders:
         case DataTypeFilteredOrbit:
             return 1024;

@@ -1,9 +1,10 @@
 #pragma once
 // The key tables of the settings records (private to the settings store). A table lists the
 // keys of one record in one section, each with the member it fills, how its text is read and
-// written and whether it is only read; load_keys and save_keys walk the same table, so a key
-// is spelt once for both directions. The rows are in the order in which the save creates the
-// keys of a new file: that order is part of the file's bytes.
+// written and whether it is only read; a Table adds the section. load_table and save_table
+// walk the same table, so a section and a key are spelt once for both directions. The rows are in
+// the order in which the save creates the keys of a new file: that order is part of the file's
+// bytes.
 //
 // The value forms follow the member's type: flags ("on"/"off" or, for the groups that write
 // through the configuration's selected section, "1"/"0"), decimal numbers, "%f" floats and
@@ -208,6 +209,16 @@ void save_value(SettingsStore& store, const std::wstring& section, const std::ws
 
 }  // namespace detail
 
+// The keys of one record and the section that holds them, spelt once for the load and the
+// save. The groups that write through the configuration's selected section write their flags
+// as "1"/"0" and select the section before they read or write, as they always have.
+template <typename R>
+struct Table {
+    const wchar_t* section;
+    std::span<const Key<R>> keys;
+    Flags flags = Flags::OnOff;
+};
+
 // Fills the record from the section, key by key; a key the file lacks (or cannot give)
 // takes its member in defaults, which may be the record itself.
 template <typename R>
@@ -233,6 +244,20 @@ void save_keys(SettingsStore& store, const std::wstring& section, std::span<cons
                     detail::save_value(store, section, k.name, record.*member, k.form, flags);
                 },
                 k.member);
+}
+
+template <typename R>
+void load_table(const SettingsStore& store, const Table<R>& table, R& record, const R& defaults) {
+    if (table.flags == Flags::OneZero)
+        store.GetConfig()->SelectSection(table.section);
+    load_keys<R>(store, table.section, table.keys, record, defaults);
+}
+
+template <typename R>
+void save_table(SettingsStore& store, const Table<R>& table, const R& record) {
+    if (table.flags == Flags::OneZero)
+        store.GetConfig()->SelectSection(table.section);
+    save_keys<R>(store, table.section, table.keys, record, table.flags);
 }
 
 }  // namespace settings_keys

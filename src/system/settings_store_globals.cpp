@@ -32,7 +32,6 @@ namespace {
 
 using settings_keys::colour_key;
 using settings_keys::enum_key;
-using settings_keys::Flags;
 using settings_keys::key;
 using settings_keys::Key;
 using settings_keys::read_only;
@@ -73,6 +72,7 @@ constexpr Key<G> kDisplayKeys[] = {
     key(L"ext usb def setup", &G::extUsbDefSetup),
     key(L"dB refs", &G::dbRefs),
 };
+constexpr settings_keys::Table<G> kDisplay{kGlobals, kDisplayKeys};
 
 // "globals": the options. The CSV export keys belong to this group; the screen layout
 // follows them in the file.
@@ -121,6 +121,7 @@ constexpr Key<G> kOptionKeys[] = {
     read_only(key(L"num hw boards", &G::numHwBoards)),
     read_only(key(L"current time in records", &G::currentTimeInRecords)),
 };
+constexpr settings_keys::Table<G> kOptions{kGlobals, kOptionKeys};
 
 // "SPEC EVALUATION": the spectrum evaluation of the fault-source expert.
 constexpr Key<G> kSpecEvaluationKeys[] = {
@@ -133,13 +134,14 @@ constexpr Key<G> kSpecEvaluationKeys[] = {
     key(L"misal paralel min speed2 to speed coef", &G::misalParalelMinSpeed2ToSpeedCoef),
     key(L"bear median mask half size [Hz]", &G::bearMedianMaskHalfSizeHz),
 };
+constexpr settings_keys::Table<G> kSpecEvaluationTable{kSpecEvaluation, kSpecEvaluationKeys};
 
 }  // namespace
 
 void SettingsStore::LoadGlobals(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    settings_keys::load_keys<G>(*this, kGlobals, kDisplayKeys, g, d);
+    settings_keys::load_table(*this, kDisplay, g, d);
     if (g.cascadeSpectra < 0)
         g.cascadeSpectra = 32;
     g.frequencyUnit = frequency_unit_or_hz(g.frequencyUnit);
@@ -150,7 +152,7 @@ void SettingsStore::LoadGlobals(bool reset) {
 void SettingsStore::SaveGlobals() {
     if (!HasFile())
         return;
-    settings_keys::save_keys<G>(*this, kGlobals, kDisplayKeys, instrument_globals(), Flags::OnOff);
+    settings_keys::save_table(*this, kDisplay, instrument_globals());
     SaveFileIfDue();
 }
 
@@ -159,8 +161,8 @@ void SettingsStore::SaveGlobals() {
 void SettingsStore::LoadGlobalOptions(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    settings_keys::load_keys<G>(*this, kGlobals, kOptionKeys, g, d);
-    settings_keys::load_keys<G>(*this, kSpecEvaluation, kSpecEvaluationKeys, g, d);
+    settings_keys::load_table(*this, kOptions, g, d);
+    settings_keys::load_table(*this, kSpecEvaluationTable, g, d);
     if (g.obsoleteProjectSpace < 10)
         g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90)
@@ -177,9 +179,9 @@ void SettingsStore::SaveGlobalOptions() {
     const InstrumentGlobals& g = instrument_globals();
     // The layout inside writes the file only once, at the end of this group.
     DeferredSave once(*this);
-    settings_keys::save_keys<G>(*this, kGlobals, kOptionKeys, g, Flags::OnOff);
+    settings_keys::save_table(*this, kOptions, g);
     SaveLayout();
-    settings_keys::save_keys<G>(*this, kSpecEvaluation, kSpecEvaluationKeys, g, Flags::OnOff);
+    settings_keys::save_table(*this, kSpecEvaluationTable, g);
 }
 
 // --- Screen layout ---------------------------------------------------------------------------
@@ -208,6 +210,7 @@ constexpr Key<L> kLayoutKeys[] = {
     key(L"splited keyboard y", &L::splitedKeyboardY),
     read_only(key(L"rec preview height", &L::recPreviewHeight)),
 };
+constexpr settings_keys::Table<L> kLayout{kGlobals, kLayoutKeys};
 
 }  // namespace
 
@@ -220,13 +223,13 @@ void SettingsStore::LoadLayout() {
     layout.facelift =
         config_->HasKey(s, L"facelift") ? GetInt(s, L"facelift", layout.facelift) : kSoftKeys;
     layout.useRightButtons = GetBool(s, L"use right buttons", layout.useRightButtons);
-    settings_keys::load_keys<L>(*this, s, kLayoutKeys, layout, layout);
+    settings_keys::load_table(*this, kLayout, layout, layout);
 }
 
 void SettingsStore::SaveLayout() {
     if (!HasFile())
         return;
-    settings_keys::save_keys<L>(*this, kGlobals, kLayoutKeys, layout_settings(), Flags::OnOff);
+    settings_keys::save_table(*this, kLayout, layout_settings());
     SaveFileIfDue();
 }
 

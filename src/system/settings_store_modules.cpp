@@ -36,9 +36,10 @@ using settings_keys::flag_key;
 using settings_keys::Flags;
 using settings_keys::key;
 using settings_keys::Key;
-using settings_keys::load_keys;
+using settings_keys::load_table;
 using settings_keys::read_only;
-using settings_keys::save_keys;
+using settings_keys::save_table;
+using settings_keys::Table;
 
 // "LOG": the level and the sending switch, which the program log keeps, then the switches.
 struct LogLevels {
@@ -49,6 +50,8 @@ constexpr Key<LogLevels> kLogLevelKeys[] = {
     key(L"loglevel", &LogLevels::level),
     key(L"use sending logs", &LogLevels::useSendingLogs),
 };
+constexpr wchar_t kLog[] = L"LOG";
+constexpr Table<LogLevels> kLogLevels{kLog, kLogLevelKeys};
 constexpr Key<LogSwitches> kLogSwitchKeys[] = {
     key(L"log data heads", &LogSwitches::logDataHeads),
     key(L"log data", &LogSwitches::logData),
@@ -60,21 +63,26 @@ constexpr Key<LogSwitches> kLogSwitchKeys[] = {
     key(L"log loops lines", &LogSwitches::logLoopsLines),
     key(L"log alive", &LogSwitches::logAlive),
 };
+constexpr Table<LogSwitches> kLogSwitches{kLog, kLogSwitchKeys};
 
 constexpr Key<Instrument> kInstrumentKeys[] = {
     key(L"dc input in mA", &Instrument::dcInputInMilliamps),
     key(L"dc input resistor[ohm]", &Instrument::dcInputResistorOhm),
 };
+constexpr Table<Instrument> kInstrument{L"INSTRUMENT", kInstrumentKeys};
 
 // "MULTIPLEXER": the port, then the switches.
 constexpr Key<PortSettings> kPortKeys[] = {
     key(L"port", &PortSettings::port),
     key(L"baud", &PortSettings::baud),
 };
+constexpr wchar_t kMultiplexerSection[] = L"MULTIPLEXER";
+constexpr Table<PortSettings> kPort{kMultiplexerSection, kPortKeys};
 constexpr Key<MultiplexerSettings> kMultiplexerKeys[] = {
     key(L"set icp", &MultiplexerSettings::setIcp),
     key(L"dc and tacho multiplexed", &MultiplexerSettings::dcAndTachoMultiplexed),
 };
+constexpr Table<MultiplexerSettings> kMultiplexer{kMultiplexerSection, kMultiplexerKeys};
 
 using Runup = RunupGlobalSettings;
 constexpr Key<Runup> kRunupKeys[] = {
@@ -85,16 +93,19 @@ constexpr Key<Runup> kRunupKeys[] = {
     key(L"online trend minutes", &Runup::online_trend_minutes),
     key(L"max readings", &Runup::max_readings),
 };
+constexpr Table<Runup> kRunup{L"RUNUP GLOBALS", kRunupKeys};
 
 constexpr Key<TevraSettings> kTevraKeys[] = {
     key(L"channel", &TevraSettings::channel),  key(L"fmin", &TevraSettings::fmin),
     key(L"vel coef", &TevraSettings::velCoef), key(L"acc fmin", &TevraSettings::accFmin),
     key(L"acc coef", &TevraSettings::accCoef),
 };
+constexpr Table<TevraSettings> kTevra{L"TEVRA", kTevraKeys};
 
 constexpr Key<PomurSettings> kPomurKeys[] = {
     key(L"channel", &PomurSettings::channel),
 };
+constexpr Table<PomurSettings> kPomur{L"POMUR", kPomurKeys};
 
 using SpeedCheck = SpeedCheckSettings;
 constexpr Key<SpeedCheck> kSpeedCheckKeys[] = {
@@ -104,6 +115,7 @@ constexpr Key<SpeedCheck> kSpeedCheckKeys[] = {
     key(L"tolerance percent", &SpeedCheck::tolerance_percent),
     key(L"resolution hz", &SpeedCheck::resolution),
 };
+constexpr Table<SpeedCheck> kSpeedCheck{L"SPEED CHECK", kSpeedCheckKeys, Flags::OneZero};
 
 constexpr Key<WavExportSettings> kWavExportKeys[] = {
     key(L"ac%d", &WavExportSettings::ac),
@@ -112,12 +124,14 @@ constexpr Key<WavExportSettings> kWavExportKeys[] = {
     key(L"mixer", &WavExportSettings::mixer),
     key(L"tacho", &WavExportSettings::tacho),
 };
+constexpr Table<WavExportSettings> kWavExport{L"Wav Export", kWavExportKeys, Flags::OneZero};
 
 // "ULTRASOUND"; its sensor has a section of its own.
 constexpr Key<UltrasoundSettings> kUltrasoundKeys[] = {
     key(L"db min", &UltrasoundSettings::dbMin),
     key(L"db max", &UltrasoundSettings::dbMax),
 };
+constexpr Table<UltrasoundSettings> kUltrasound{L"ULTRASOUND", kUltrasoundKeys, Flags::OneZero};
 
 using IrCamera = IrCameraSettings;
 constexpr Key<IrCamera> kIrCameraKeys[] = {
@@ -128,10 +142,12 @@ constexpr Key<IrCamera> kIrCameraKeys[] = {
     key(L"scale minimum", &IrCamera::scaleMinimum),
     key(L"scale maximum", &IrCamera::scaleMaximum),
 };
+constexpr Table<IrCamera> kIrCamera{L"IR CAMERA", kIrCameraKeys, Flags::OneZero};
 
 constexpr Key<StethoscopeSettings> kStethoscopeKeys[] = {
     key(L"stereo", &StethoscopeSettings::stereo),
 };
+constexpr Table<StethoscopeSettings> kStethoscope{L"STETHOSCOPE", kStethoscopeKeys, Flags::OneZero};
 
 // "MCA"; its sensors have sections of their own.
 constexpr Key<McaSettings> kMcaKeys[] = {
@@ -142,6 +158,7 @@ constexpr Key<McaSettings> kMcaKeys[] = {
     key(L"line freq", &McaSettings::lineFrequency),
     key(L"speed freq", &McaSettings::speedFrequency),
 };
+constexpr Table<McaSettings> kMca{L"MCA", kMcaKeys, Flags::OneZero};
 
 // "LONG TERM AVG" is read, never written.
 using LongTermAverage = LongTermAverageSettings;
@@ -150,6 +167,8 @@ constexpr Key<LongTermAverage> kLongTermAverageKeys[] = {
     key(L"create trend", &LongTermAverage::createTrend),
     key(L"interval%d [sec]", &LongTermAverage::intervalsSec),
 };
+constexpr Table<LongTermAverage> kLongTermAverage{L"LONG TERM AVG", kLongTermAverageKeys,
+                                                  Flags::OneZero};
 
 // "BUMP TEST": the unit's four keys have no prefix.
 constexpr Key<BumpTestSettings> kBumpTestKeys[] = {
@@ -161,62 +180,60 @@ constexpr Key<BumpTestSettings> kBumpTestKeys[] = {
     key(L"pretrig[%]", &BumpTestSettings::pretrigPercent),
     key(L"trig level[%]", &BumpTestSettings::trigLevelPercent),
 };
+constexpr Table<BumpTestSettings> kBumpTest{L"BUMP TEST", kBumpTestKeys};
 
 constexpr Key<BatteryLevels> kBatteryLevelKeys[] = {
     key(L"critical", &BatteryLevels::critical),
     key(L"shutdown", &BatteryLevels::shutdown),
 };
+constexpr Table<BatteryLevels> kBatteryLevels{L"BATTERY LEVELS", kBatteryLevelKeys, Flags::OneZero};
 
 }  // namespace
 
 // --- Program log and instrument inputs -------------------------------------------------------
 
 void SettingsStore::LoadLogSettings() {
-    const wchar_t* s = L"LOG";
     LogLevels levels{ProgramLog().GetLevel(), use_sending_logs()};
-    load_keys<LogLevels>(*this, s, kLogLevelKeys, levels, levels);
+    load_table(*this, kLogLevels, levels, levels);
     ProgramLog().SetLevel(levels.level);
     set_use_sending_logs(levels.useSendingLogs);
     LogSwitches& w = log_switches();
-    load_keys<LogSwitches>(*this, s, kLogSwitchKeys, w, w);
+    load_table(*this, kLogSwitches, w, w);
 }
 
 void SettingsStore::SaveLogSettings() {
     if (!HasFile())
         return;
-    const wchar_t* s = L"LOG";
     const LogLevels levels{ProgramLog().GetLevel(), use_sending_logs()};
-    save_keys<LogLevels>(*this, s, kLogLevelKeys, levels, Flags::OnOff);
-    save_keys<LogSwitches>(*this, s, kLogSwitchKeys, log_switches(), Flags::OnOff);
+    save_table(*this, kLogLevels, levels);
+    save_table(*this, kLogSwitches, log_switches());
     SaveFileIfDue();
 }
 
 void SettingsStore::LoadInstrument() {
     Instrument& inst = instrument();
-    load_keys<Instrument>(*this, L"INSTRUMENT", kInstrumentKeys, inst, inst);
+    load_table(*this, kInstrument, inst, inst);
 }
 
 void SettingsStore::SaveInstrument() {
     if (!HasFile())
         return;
-    save_keys<Instrument>(*this, L"INSTRUMENT", kInstrumentKeys, instrument(), Flags::OnOff);
+    save_table(*this, kInstrument, instrument());
     SaveFileIfDue();
 }
 
 void SettingsStore::LoadMultiplexer() {
     MultiplexerSettings& m = multiplexer_settings();
-    const wchar_t* s = L"MULTIPLEXER";
-    load_keys<PortSettings>(*this, s, kPortKeys, m.port, m.port);
-    load_keys<MultiplexerSettings>(*this, s, kMultiplexerKeys, m, m);
+    load_table(*this, kPort, m.port, m.port);
+    load_table(*this, kMultiplexer, m, m);
 }
 
 void SettingsStore::SaveMultiplexer() {
     if (!HasFile())
         return;
     const MultiplexerSettings& m = multiplexer_settings();
-    const wchar_t* s = L"MULTIPLEXER";
-    save_keys<PortSettings>(*this, s, kPortKeys, m.port, Flags::OnOff);
-    save_keys<MultiplexerSettings>(*this, s, kMultiplexerKeys, m, Flags::OnOff);
+    save_table(*this, kPort, m.port);
+    save_table(*this, kMultiplexer, m);
     SaveFileIfDue();
 }
 
@@ -260,13 +277,13 @@ void SettingsStore::LoadRunupGlobals(bool reset) {
     RunupGlobalSettings& r = runup_global_settings();
     if (reset)
         r.Reset();  // "max readings" keeps its value
-    load_keys<Runup>(*this, L"RUNUP GLOBALS", kRunupKeys, r, r);
+    load_table(*this, kRunup, r, r);
 }
 
 void SettingsStore::SaveRunupGlobals() {
     if (!HasFile())
         return;
-    save_keys<Runup>(*this, L"RUNUP GLOBALS", kRunupKeys, runup_global_settings(), Flags::OnOff);
+    save_table(*this, kRunup, runup_global_settings());
     SaveFileIfDue();
 }
 
@@ -274,13 +291,13 @@ void SettingsStore::LoadTevra(bool reset) {
     TevraSettings& t = tevra_settings();
     if (reset)
         t = TevraSettings();
-    load_keys<TevraSettings>(*this, L"TEVRA", kTevraKeys, t, t);
+    load_table(*this, kTevra, t, t);
 }
 
 void SettingsStore::SaveTevra() {
     if (!HasFile())
         return;
-    save_keys<TevraSettings>(*this, L"TEVRA", kTevraKeys, tevra_settings(), Flags::OnOff);
+    save_table(*this, kTevra, tevra_settings());
     SaveFileIfDue();
 }
 
@@ -288,13 +305,13 @@ void SettingsStore::LoadPomur(bool reset) {
     PomurSettings& p = pomur_settings();
     if (reset)
         p = PomurSettings();
-    load_keys<PomurSettings>(*this, L"POMUR", kPomurKeys, p, p);
+    load_table(*this, kPomur, p, p);
 }
 
 void SettingsStore::SavePomur() {
     if (!HasFile())
         return;
-    save_keys<PomurSettings>(*this, L"POMUR", kPomurKeys, pomur_settings(), Flags::OnOff);
+    save_table(*this, kPomur, pomur_settings());
     SaveFileIfDue();
 }
 
@@ -346,16 +363,13 @@ void SettingsStore::LoadSpeedCheck(bool reset) {
     SpeedCheckSettings& c = speed_check_settings();
     if (reset)
         c = SpeedCheckSettings();
-    config_->SelectSection(L"SPEED CHECK");
-    load_keys<SpeedCheck>(*this, L"SPEED CHECK", kSpeedCheckKeys, c, c);
+    load_table(*this, kSpeedCheck, c, c);
 }
 
 void SettingsStore::SaveSpeedCheck() {
     if (!HasFile())
         return;
-    config_->SelectSection(L"SPEED CHECK");
-    save_keys<SpeedCheck>(*this, L"SPEED CHECK", kSpeedCheckKeys, speed_check_settings(),
-                          Flags::OneZero);
+    save_table(*this, kSpeedCheck, speed_check_settings());
     SaveFileIfDue();
 }
 
@@ -363,16 +377,13 @@ void SettingsStore::LoadWavExport(bool reset) {
     WavExportSettings& w = wav_export_settings();
     if (reset)
         w = WavExportSettings();
-    config_->SelectSection(L"Wav Export");
-    load_keys<WavExportSettings>(*this, L"Wav Export", kWavExportKeys, w, w);
+    load_table(*this, kWavExport, w, w);
 }
 
 void SettingsStore::SaveWavExport() {
     if (!HasFile())
         return;
-    config_->SelectSection(L"Wav Export");
-    save_keys<WavExportSettings>(*this, L"Wav Export", kWavExportKeys, wav_export_settings(),
-                                 Flags::OneZero);
+    save_table(*this, kWavExport, wav_export_settings());
     SaveFileIfDue();
 }
 
@@ -380,8 +391,7 @@ void SettingsStore::LoadUltrasound(bool reset) {
     UltrasoundSettings& u = ultrasound_settings();
     if (reset)
         u = UltrasoundSettings();
-    config_->SelectSection(L"ULTRASOUND");
-    load_keys<UltrasoundSettings>(*this, L"ULTRASOUND", kUltrasoundKeys, u, u);
+    load_table(*this, kUltrasound, u, u);
     LoadSensor(L"Ultrasound Sensor", u.sensor);
 }
 
@@ -389,8 +399,7 @@ void SettingsStore::SaveUltrasound() {
     if (!HasFile())
         return;
     const UltrasoundSettings& u = ultrasound_settings();
-    config_->SelectSection(L"ULTRASOUND");
-    save_keys<UltrasoundSettings>(*this, L"ULTRASOUND", kUltrasoundKeys, u, Flags::OneZero);
+    save_table(*this, kUltrasound, u);
     SaveSensor(L"Ultrasound Sensor", u.sensor);
     SaveFileIfDue();
 }
@@ -399,15 +408,13 @@ void SettingsStore::LoadIrCamera(bool reset) {
     IrCameraSettings& c = ir_camera_settings();
     if (reset)
         c = IrCameraSettings();
-    config_->SelectSection(L"IR CAMERA");
-    load_keys<IrCamera>(*this, L"IR CAMERA", kIrCameraKeys, c, c);
+    load_table(*this, kIrCamera, c, c);
 }
 
 void SettingsStore::SaveIrCamera() {
     if (!HasFile())
         return;
-    config_->SelectSection(L"IR CAMERA");
-    save_keys<IrCamera>(*this, L"IR CAMERA", kIrCameraKeys, ir_camera_settings(), Flags::OneZero);
+    save_table(*this, kIrCamera, ir_camera_settings());
     SaveFileIfDue();
 }
 
@@ -415,16 +422,13 @@ void SettingsStore::LoadStethoscope(bool reset) {
     StethoscopeSettings& st = stethoscope_settings();
     if (reset)
         st = StethoscopeSettings();
-    config_->SelectSection(L"STETHOSCOPE");
-    load_keys<StethoscopeSettings>(*this, L"STETHOSCOPE", kStethoscopeKeys, st, st);
+    load_table(*this, kStethoscope, st, st);
 }
 
 void SettingsStore::SaveStethoscope() {
     if (!HasFile())
         return;
-    config_->SelectSection(L"STETHOSCOPE");
-    save_keys<StethoscopeSettings>(*this, L"STETHOSCOPE", kStethoscopeKeys, stethoscope_settings(),
-                                   Flags::OneZero);
+    save_table(*this, kStethoscope, stethoscope_settings());
     SaveFileIfDue();
 }
 
@@ -451,8 +455,7 @@ void SettingsStore::LoadMca(bool reset) {
     McaSettings& m = inst.mca;
     if (reset)
         m = McaSettings();
-    config_->SelectSection(L"MCA");
-    load_keys<McaSettings>(*this, L"MCA", kMcaKeys, m, m);
+    load_table(*this, kMca, m, m);
     LoadSensorList(L"MCA SENSOR", inst.mcaSensors);
 }
 
@@ -461,38 +464,34 @@ void SettingsStore::SaveMca() {
         return;
     Instrument& inst = instrument();
     DeferredSave once(*this);
-    config_->SelectSection(L"MCA");
-    save_keys<McaSettings>(*this, L"MCA", kMcaKeys, inst.mca, Flags::OneZero);
+    save_table(*this, kMca, inst.mca);
     SaveSensorList(L"MCA SENSOR", inst.mcaSensors);
 }
 
 void SettingsStore::LoadLongTermAverage() {
     LongTermAverageSettings& l = long_term_average_settings();
-    config_->SelectSection(L"LONG TERM AVG");
-    load_keys<LongTermAverage>(*this, L"LONG TERM AVG", kLongTermAverageKeys, l, l);
+    load_table(*this, kLongTermAverage, l, l);
 }
 
 void SettingsStore::LoadBumpTest(bool reset) {
     BumpTestSettings& b = bump_test_settings();
     if (reset)
         b = BumpTestSettings();
-    load_keys<BumpTestSettings>(*this, L"BUMP TEST", kBumpTestKeys, b, b);
+    load_table(*this, kBumpTest, b, b);
 }
 
 void SettingsStore::SaveBumpTest() {
     if (!HasFile())
         return;
-    save_keys<BumpTestSettings>(*this, L"BUMP TEST", kBumpTestKeys, bump_test_settings(),
-                                Flags::OnOff);
+    save_table(*this, kBumpTest, bump_test_settings());
     SaveFileIfDue();
 }
 
 void SettingsStore::LoadBatteryLevels() {
     BatteryLevels& levels = battery_levels();
-    config_->SelectSection(L"BATTERY LEVELS");
-    load_keys<BatteryLevels>(*this, L"BATTERY LEVELS", kBatteryLevelKeys, levels, levels);
+    load_table(*this, kBatteryLevels, levels, levels);
     if (!HasFile())
         return;
-    save_keys<BatteryLevels>(*this, L"BATTERY LEVELS", kBatteryLevelKeys, levels, Flags::OneZero);
+    save_table(*this, kBatteryLevels, levels);
     SaveFileIfDue();
 }
