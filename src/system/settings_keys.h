@@ -2,9 +2,9 @@
 // The key tables of the settings records (private to the settings store). A table lists the
 // keys of one record in one section, each with the member it fills, how its text is read and
 // written and whether it is only read; a Table adds the section. load_table and save_table
-// walk the same table, so a section and a key are spelt once for both directions. The rows are in
-// the order in which the save creates the keys of a new file: that order is part of the file's
-// bytes.
+// walk the same table, so a section and a key are spelt once for both directions. The rows
+// are in the order in which the save creates the keys of a new file: that order is part of
+// the file's bytes.
 //
 // The value forms follow the member's type: flags ("on"/"off" or, for the groups that write
 // through the configuration's selected section, "1"/"0"), decimal numbers, "%f" floats and
