@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/file_io.h"
 #include "platform/last_error.h"
 #include "platform/path_codec.h"
 
@@ -21,6 +20,17 @@ bool native_path(const wchar_t* path, std::string& out) {
         return true;
     platform::set_last_error(EINVAL, false);
     return false;
+}
+
+Ret read_result(platform::Transfer transfer) {
+    switch (transfer) {
+        case platform::Transfer::Done:
+            return NoError;
+        case platform::Transfer::EndOfFile:
+            return Eof;
+        default:
+            return Ret::Read;
+    }
 }
 
 StreamFile::~StreamFile() {
@@ -102,16 +112,11 @@ bool StreamFile::Read(void* data, int32_t count) {
         lastError = Ret::Read;
         return false;
     }
-    switch (platform::read_fully(fd_, data, static_cast<size_t>(count))) {
-        case platform::Transfer::Done:
-            return true;
-        case platform::Transfer::EndOfFile:
-            lastError = Eof;
-            return false;
-        default:
-            lastError = Ret::Read;
-            return false;
-    }
+    const Ret r = read_result(platform::read_fully(fd_, data, static_cast<size_t>(count)));
+    if (r == NoError)
+        return true;
+    lastError = r;
+    return false;
 }
 
 int64_t StreamFile::GetSize() const {

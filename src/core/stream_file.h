@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/stream.h"
+#include "platform/file_io.h"
 
 namespace r6600 {
 
@@ -19,6 +20,9 @@ namespace r6600 {
 // null and for text no file name can hold; the thread's last error is then an invalid
 // name.
 bool native_path(const wchar_t* path, std::string& out);
+// What a whole read of a file stream answers: 0 when done, 2 at the end of the file, 25 when
+// the system refused.
+Ret read_result(platform::Transfer transfer);
 
 class StreamFile : public Stream {
   public:

@@ -81,16 +81,12 @@ bool DataFileStream::Read(void* data, int32_t count) {
         lastError = Ret::Read;
         return false;
     }
-    switch (platform::read_fully(file_->fd, data, static_cast<size_t>(count), &position_)) {
-        case platform::Transfer::Done:
-            return true;
-        case platform::Transfer::EndOfFile:
-            lastError = Eof;
-            return false;
-        default:
-            lastError = Ret::Read;
-            return false;
-    }
+    const Ret r =
+        read_result(platform::read_fully(file_->fd, data, static_cast<size_t>(count), &position_));
+    if (r == NoError)
+        return true;
+    lastError = r;
+    return false;
 }
 
 int64_t DataFileStream::GetSize() const {
