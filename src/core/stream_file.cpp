@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -22,6 +23,23 @@ bool native_path(const wchar_t* path, std::string& out) {
     return false;
 }
 
+int open_stream_file(const wchar_t* path, int flags, bool creates, bool* missing) {
+    if (missing != nullptr)
+        *missing = false;
+    std::string name;
+    if (!native_path(path, name))
+        return -1;
+    const int fd = platform::open_file(name, flags);
+    if (fd < 0) {
+        const int error = errno;
+        if (missing != nullptr)
+            *missing = error == ENOENT;
+        // When the file is being created, a missing entry is a missing parent directory.
+        platform::set_last_error(error, creates);
+    }
+    return fd;
+}
+
 Ret read_result(platform::Transfer transfer) {
     switch (transfer) {
         case platform::Transfer::Done:
@@ -39,15 +57,8 @@ StreamFile::~StreamFile() {
 
 bool StreamFile::Open(const wchar_t* path, int flags, bool creates) {
     Close();
-    std::string name;
-    if (!native_path(path, name)) {
-        lastError = FileDescriptor;
-        return false;
-    }
-    const int fd = platform::open_file(name, flags);
+    const int fd = open_stream_file(path, flags, creates);
     if (fd < 0) {
-        // When the file is being created, a missing entry is a missing parent directory.
-        platform::record_last_error(creates);
         lastError = FileDescriptor;
         return false;
     }

@@ -3,13 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <limits>
-#include <string>
 
 #include "core/stream_file.h"
 #include "platform/file_io.h"
-#include "platform/last_error.h"
 
 namespace r6600 {
 
@@ -22,19 +19,8 @@ DataFileStream::~DataFileStream() = default;
 
 bool DataFileStream::Open(const wchar_t* path, int flags, bool creates, bool* missing) {
     Close();
-    if (missing != nullptr)
-        *missing = false;
-    std::string name;
-    if (!native_path(path, name)) {
-        lastError = FileDescriptor;
-        return false;
-    }
-    const int fd = platform::open_file(name, flags);
+    const int fd = open_stream_file(path, flags, creates, missing);
     if (fd < 0) {
-        const int error = errno;
-        if (missing != nullptr)
-            *missing = error == ENOENT;
-        platform::set_last_error(error, creates);
         lastError = FileDescriptor;
         return false;
     }
