@@ -58,8 +58,8 @@ enum DataType : int32_t {
 };
 
 // --- Classes of data types --------------------------------------------------------------
-// Pure functions of the code; a code without a data type belongs to no class (and uses AC
-// inputs, as every code does that is not listed there).
+// Pure functions of the code. A code that names no data type belongs to no class, except the
+// two complements: it uses AC inputs and is no overall value.
 
 // A set of type codes 0 to 63 as a bit mask, for the tables of type classes.
 constexpr uint64_t type_set(std::initializer_list<int32_t> codes) {
