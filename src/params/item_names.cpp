@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 
 #include "params/data_cell_type_param.h"
+#include "params/project_item.h"
 #include "platform/code_page.h"
 
 namespace r6600 {
@@ -366,13 +367,13 @@ std::string measurement_descriptor(const DataCellTypeParam& param) {
 
 std::string default_item_name(uint32_t id, int32_t nodeType, const DataCellTypeParam& param) {
     switch (nodeType) {
-        case 0:
+        case NodeRoot:
             return fmt::sprintf("%03u_root", id);
-        case 1:
+        case NodeMachine:
             return fmt::sprintf("%03u_machine", id);
-        case 2:
+        case NodePlace:
             return fmt::sprintf("%03u_measplace", id);
-        case 3:
+        case NodeMeasurement:
             return fmt::sprintf("%03u_", id) + measurement_descriptor(param);
         default:
             return fmt::sprintf("%03u_", id);
