@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
+#include "core/data_type_codes.h"
 #include "core/sampling_tables.h"
 
 namespace r6600 {
@@ -21,46 +21,28 @@ constexpr float kFminExtraValues[] = {10, 1, 0};
 constexpr int32_t kDemodUnitQuantities[] = {QuantityAcceleration, QuantityVoltage};
 constexpr int32_t kSoundUnitQuantities[] = {QuantityPressure};
 
-bool one_of(int32_t type, std::initializer_list<int32_t> types) {
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-bool in_range(int32_t type, int32_t first, int32_t last) {
-    return type >= first && type <= last;
-}
-
 // Types of the lower-frequency limits and the allowed lower-frequency extras.
 bool fmin_type(int32_t type) {
-    return in_range(type, 1, 4) || one_of(type, {17, 22, 33});
-}
-// Overall types with a free upper frequency (and a companion sampling frequency).
-bool overall_type(int32_t type) {
-    return one_of(type, {1, 2, 3, 17, 33});
+    return is_overall_band_type(type) || type == DataTypeSpec || type == DataTypeCepstrum;
 }
 bool qvmx_type(int32_t type) {
-    return type == 7 || type == 8;
-}
-bool demod_type(int32_t type) {
-    return in_range(type, 12, 14);
-}
-bool sound_type(int32_t type) {
-    return type == 20 || type == 21;
+    return type == DataTypeQvmxTime || type == DataTypeQvmx2;
 }
 
 // Unit rules per type. derivativeAllowed is handed to units_compatible as allowIntegral and
 // integralAllowed as allowDerivative: the names cross, the results are those the
 // instruments have always given.
 bool derivative_allowed(int32_t type) {
-    return in_range(type, 1, 5) || in_range(type, 9, 11) || type == 17 || in_range(type, 19, 22) ||
-           one_of(type, {28, 29, 33, 52});
+    return allows_integrated_units(type);
 }
 bool integral_allowed(int32_t type) {
-    return one_of(type, {9, 10, 28, 29});
+    return is_order_based_type(type);
 }
 bool voltage_allowed(int32_t type) {
-    return !one_of(type, {6, 18, 26});
+    return !is_speed_type(type) && !is_binary_type(type) && !is_ir_temperature_type(type);
 }
 bool current_allowed(int32_t type, bool dcInMilliamps) {
-    return dcInMilliamps && (type == 15 || type == 16);
+    return dcInMilliamps && is_dc_type(type);
 }
 
 bool contains(const FloatList& list, float value) {
@@ -98,17 +80,23 @@ MeasParamLimits& meas_param_limits() {
 // --- Queries ------------------------------------------------------------------------------
 
 std::optional<uint8_t> MeasParamLimits::GetMaxChannels(int32_t type) const {
-    if (!in_range(type, 1, 33) || one_of(type, {6, 19, 20, 21, 25, 26, 27, 30, 31}))
+    if (type < DataTypeWideband || type > DataTypeComplexSmax ||
+        in_type_set(type, type_set({DataTypeSpeed, DataTypeOctaveSpectrum, DataTypeSoundLevel,
+                                    DataTypeEqSoundLevel, DataTypeRecord, DataTypeIrTemperature,
+                                    DataTypeUltrasound, DataTypeIRCamera, DataTypeImage})))
         return std::nullopt;
-    if (type == 15 || type == 16)
+    if (is_dc_type(type))
         return maxDcChannels.load(std::memory_order_relaxed);
-    if (type == 18)
+    if (is_binary_type(type))
         return maxBinaryInputs;
     return maxAcChannels.load(std::memory_order_relaxed);
 }
 
 const IntList* MeasParamLimits::GetSampleCounts(int32_t type) const {
-    return one_of(type, {2, 3, 7, 8, 14, 17, 33}) ? &sampleCounts : nullptr;
+    return in_type_set(type, type_set({DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
+                                       DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax}))
+               ? &sampleCounts
+               : nullptr;
 }
 const float* MeasParamLimits::GetFminMin(int32_t type) const {
     return fmin_type(type) ? &fminMin : nullptr;
@@ -123,45 +111,45 @@ const float* MeasParamLimits::GetQvmxFminMax(int32_t type) const {
     return qvmx_type(type) ? &fminMax : nullptr;
 }
 const float* MeasParamLimits::GetFmaxMin(int32_t type) const {
-    return overall_type(type) ? &fmaxMin : nullptr;
+    return is_overall_band_type(type) ? &fmaxMin : nullptr;
 }
 const float* MeasParamLimits::GetFmaxMax(int32_t type) const {
-    return overall_type(type) ? &fmaxMax : nullptr;
+    return is_overall_band_type(type) ? &fmaxMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodFminMin(int32_t type) const {
-    return demod_type(type) ? &demodFminMin : nullptr;
+    return is_envelope_band_type(type) ? &demodFminMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodFminMax(int32_t type) const {
-    return demod_type(type) ? &demodFminMax : nullptr;
+    return is_envelope_band_type(type) ? &demodFminMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodFmaxMin(int32_t type) const {
-    return demod_type(type) ? &demodFmaxMin : nullptr;
+    return is_envelope_band_type(type) ? &demodFmaxMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodFmaxMax(int32_t type) const {
-    return demod_type(type) ? &demodFmaxMax : nullptr;
+    return is_envelope_band_type(type) ? &demodFmaxMax : nullptr;
 }
 const float* MeasParamLimits::GetDemodSpecFminMin(int32_t type) const {
-    return demod_type(type) ? &demodSpecFminMin : nullptr;
+    return is_envelope_band_type(type) ? &demodSpecFminMin : nullptr;
 }
 const float* MeasParamLimits::GetDemodSpecFminMax(int32_t type) const {
-    return demod_type(type) ? &demodSpecFminMax : nullptr;
+    return is_envelope_band_type(type) ? &demodSpecFminMax : nullptr;
 }
 const uint8_t* MeasParamLimits::GetMaxOverlap(int32_t type) const {
-    return one_of(type, {4, 5, 11, 22}) ? &maxOverlapPercent : nullptr;
+    return is_range_spectrum_type(type) ? &maxOverlapPercent : nullptr;
 }
 const FloatList* MeasParamLimits::GetFmaxValues(int32_t type) const {
-    if (in_range(type, 1, 4) || one_of(type, {11, 17, 22, 33}))
+    if (fmin_type(type) || type == DataTypeFresp)
         return &ranges;
-    if (type == 5)
+    if (type == DataTypeSpec2)
         return &rangesTwoChannel;
-    if (type == 29)
+    if (type == DataTypeOrderSpectrum)
         return &rangesOrderSpectrum;
     return nullptr;
 }
 const IntList* MeasParamLimits::GetLineCounts(int32_t type) const {
-    if (one_of(type, {4, 5, 11, 13, 22}))
+    if (is_range_spectrum_type(type) || type == DataTypeDemodSpec)
         return &lineCounts;
-    if (type == 29)
+    if (type == DataTypeOrderSpectrum)
         return &lineCountsOrders;
     return nullptr;
 }
@@ -172,12 +160,12 @@ const FloatList* MeasParamLimits::GetQvmxSamplingRates(int32_t type) const {
     return qvmx_type(type) ? &qvmxSamplingRates : nullptr;
 }
 const FloatList* MeasParamLimits::GetDemodRanges(int32_t type) const {
-    return type == 13 ? &demodRanges : nullptr;
+    return type == DataTypeDemodSpec ? &demodRanges : nullptr;
 }
 const IntList* MeasParamLimits::GetUnitQuantities(int32_t type) const {
-    if (demod_type(type))
+    if (is_envelope_band_type(type))
         return &demodUnitQuantities;
-    if (sound_type(type))
+    if (is_sound_level_type(type))
         return &soundUnitQuantities;
     return nullptr;
 }
@@ -370,7 +358,7 @@ bool MeasParamLimits::CheckFmax(int32_t type, float* value, const ParamCheckCont
                                 const float* def, bool allowHighRange, const float* other) const {
     if (value == nullptr)
         return true;
-    if (*value == 0 && overall_type(type) && (other == nullptr || *other != 0))
+    if (*value == 0 && is_overall_band_type(type) && (other == nullptr || *other != 0))
         return true;
     if (allowHighRange && *value >= 76800.0f && *value <= fmaxMax)
         return true;
@@ -465,15 +453,18 @@ bool MeasParamLimits::IsUnitAllowed(int32_t type, const Unit* unit,
 const Unit* MeasParamLimits::GetDefaultUnit(int32_t type,
                                             const std::vector<const Unit*>& sensorUnits,
                                             uint32_t unitSystem) const {
-    if (type == 6)
+    if (is_speed_type(type))
         return &kUnitRpm;
-    if (demod_type(type))
+    if (is_envelope_band_type(type))
         return &kUnitGAcceleration;
-    if (sound_type(type))
+    if (is_sound_level_type(type))
         return &kUnitPascal;
     const bool imperial = unitSystem == SystemImperial;
-    const Unit* unit = one_of(type, {3, 16, 17, 33}) ? (imperial ? &kUnitMil : &kUnitMicrometre)
-                                                     : (imperial ? &kUnitIps : &kUnitMmPerS);
+    const Unit* unit =
+        in_type_set(
+            type, type_set({DataTypeOrbit, DataTypeCenterLine, DataTypeSmax, DataTypeComplexSmax}))
+            ? (imperial ? &kUnitMil : &kUnitMicrometre)
+            : (imperial ? &kUnitIps : &kUnitMmPerS);
     if (FitsSensors(type, unit, sensorUnits, false))
         return unit;
     if (!sensorUnits.empty() && sensorUnits.front() != nullptr &&
@@ -614,7 +605,7 @@ bool MeasParamLimits::CheckSamplingFreq(int32_t type, float* value, const float*
                                         const ParamCheckContext& ctx, const float* def) const {
     if (value == nullptr)
         return true;
-    if (type == 1 && fmax != nullptr && *fmax != 0 && *value != 0) {
+    if (type == DataTypeWideband && fmax != nullptr && *fmax != 0 && *value != 0) {
         static constexpr float kZero = 0.0f;
         return Reject(ctx, value, &kZero, ViolationNotAllowed, kParamIdSamplingFreq);
     }

@@ -29,10 +29,15 @@
 
 namespace r6600 {
 
-// Measurement parameter ids used by the checks (the settings dialogs know them all).
+// Measurement parameter ids, shared by the checks, their violation records and the rows of
+// the settings dialogs. Pairs of one label (5 and 6, 23 and 25, 29 and 30, 32 and 42) are two
+// rows that show the same word. 4, 10, 24 and 50 are no rows.
 enum MeasParamId : int32_t {
+    kParamIdDataType = 1,
+    kParamIdDataSubtype = 2,
     kParamIdDuration = 3,
     kParamIdDetect = 5,
+    kParamIdDetect2 = 6,
     kParamIdChannel1 = 7,
     kParamIdChannel2 = 8,
     kParamIdChannel3 = 9,
@@ -43,12 +48,17 @@ enum MeasParamId : int32_t {
     kParamIdFmax = 15,
     kParamIdDemodFmax = 16,
     kParamIdDemodRange = 17,
+    kParamIdZoomSpec = 18,
     kParamIdCenterFreq = 19,
     kParamIdQvmxSampling = 20,
     kParamIdSamples = 21,
     kParamIdLines = 22,
+    kParamIdAvgType = 23,
+    kParamIdAvgType2 = 25,
+    kParamIdAverages = 26,
     kParamIdOverlap = 27,
     kParamIdUnit = 28,
+    kParamIdOrderRange = 29,
     kParamIdOrders = 30,
     kParamIdOrder = 31,
     kParamIdResolution = 32,
@@ -59,15 +69,26 @@ enum MeasParamId : int32_t {
     kParamIdWindow2 = 37,
     kParamIdWindow2Shift = 38,
     kParamIdWindow2Length = 39,
+    kParamIdTriggerControl = 40,
+    kParamIdManualEntry = 41,
+    kParamIdResolution2 = 42,
+    kParamIdOctResolution = 43,
+    kParamIdOctFreqRange = 44,
+    kParamIdOctWeighting = 45,
+    kParamIdEqLevelTime = 46,
     kParamIdFrequency = 47,
+    kParamIdFullSpectrum = 48,
+    kParamIdUnlabelled = 49,  // a row without label or setting
     kParamIdPoles = 51,
     kParamIdRotorBars = 52,
     kParamIdLineFreq = 53,
     kParamIdSpeedFreq = 54,
+    kParamIdThreePhases = 55,
     kParamIdVelFmin = 56,
     kParamIdAccFmin = 57,
     kParamIdVelLimitsMultiplier = 58,
     kParamIdAccLimitsMultiplier = 59,
+    kParamIdInterval = 60,
     kParamIdBandsPerInterval = 61,
     kParamIdSamplingFreq = 62,
 };

@@ -33,6 +33,39 @@ std::wstring plus(std::wstring_view path, std::wstring_view suffix) {
     return out;
 }
 
+// Appends the entries of the directory matching the pattern and leaves out those keep (given
+// the entry and its path) refuses; keep may change the disk. A listing error empties the
+// vector and is returned.
+template <typename Keep>
+Ret list_and_keep(std::vector<FindData>& entries, std::wstring_view directory,
+                  std::wstring_view pattern, Keep keep) {
+    size_t first = entries.size();
+    if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
+        entries.clear();
+        return r;
+    }
+    for (size_t i = entries.size(); i-- > first;)
+        if (!keep(entries[i], path_join(directory, entries[i].name)))
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    return NoError;
+}
+
+// A folder holding "error.kt7" is the remains of a failed conversion: removed (true).
+bool drop_failed_conversion(const std::wstring& path) {
+    if (!exists_in(path, kErrorMarkerFile))
+        return false;
+    remove_dir_safe(path, nullptr);
+    return true;
+}
+
+// A file ending in ".err" is deleted (true).
+bool drop_err_file(const FindData& e, const std::wstring& path) {
+    if (!e.name.ends_with(kErrSuffix))
+        return false;
+    delete_file(nullptr, path);
+    return true;
+}
+
 }  // namespace
 
 // --- Marker protocol ------------------------------------------------------------------
@@ -88,27 +121,12 @@ Ret remove_dir_safe(std::wstring_view directory, ILongProcessListener* listener)
 
 Ret list_valid_subdirs(std::vector<FindData>& entries, std::wstring_view directory,
                        std::wstring_view required_name, std::wstring_view pattern) {
-    size_t first = entries.size();
-    if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
-        entries.clear();
-        return r;
-    }
-    for (size_t i = entries.size(); i-- > first;) {
-        const FindData& e = entries[i];
-        bool keep = e.IsDirectory();
-        if (keep) {
-            std::wstring sub = path_join(directory, e.name);
-            if (exists_in(sub, kErrorMarkerFile)) {
-                remove_dir_safe(sub, nullptr);
-                keep = false;
-            } else if (!required_name.empty() && !exists_in(sub, required_name)) {
-                keep = false;
-            }
-        }
-        if (!keep)
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return NoError;
+    return list_and_keep(entries, directory, pattern,
+                         [&](const FindData& e, const std::wstring& path) {
+                             if (!e.IsDirectory() || drop_failed_conversion(path))
+                                 return false;
+                             return required_name.empty() || exists_in(path, required_name);
+                         });
 }
 
 // --- Delete protocol ------------------------------------------------------------------
@@ -167,52 +185,24 @@ Ret strip_suffix(std::wstring_view path, std::wstring_view suffix) {
 
 Ret list_files_clean(std::vector<FindData>& entries, std::wstring_view directory,
                      std::wstring_view pattern) {
-    size_t first = entries.size();
-    if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
-        entries.clear();
-        return r;
-    }
-    for (size_t i = entries.size(); i-- > first;) {
-        const FindData& e = entries[i];
-        std::wstring path = path_join(directory, e.name);
-        bool keep = true;
-        if (e.IsDirectory()) {
-            delete_dir(nullptr, path, nullptr);
-            keep = false;
-        } else if (e.name.ends_with(kErrSuffix)) {
-            delete_file(nullptr, path);
-            keep = false;
-        }
-        if (!keep)
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return NoError;
+    return list_and_keep(entries, directory, pattern,
+                         [](const FindData& e, const std::wstring& path) {
+                             if (e.IsDirectory()) {
+                                 delete_dir(nullptr, path, nullptr);
+                                 return false;
+                             }
+                             return !drop_err_file(e, path);
+                         });
 }
 
 Ret list_dir_clean(std::vector<FindData>& entries, std::wstring_view directory,
                    std::wstring_view pattern) {
-    size_t first = entries.size();
-    if (Ret r = list_dir(entries, directory, pattern); r != NoError) {
-        entries.clear();
-        return r;
-    }
-    for (size_t i = entries.size(); i-- > first;) {
-        const FindData& e = entries[i];
-        std::wstring path = path_join(directory, e.name);
-        bool keep = true;
-        if (e.IsDirectory()) {
-            if (exists_in(path, kErrorMarkerFile)) {
-                remove_dir_safe(path, nullptr);
-                keep = false;
-            }
-        } else if (e.name.ends_with(kErrSuffix)) {
-            delete_file(nullptr, path);
-            keep = false;
-        }
-        if (!keep)
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return NoError;
+    return list_and_keep(entries, directory, pattern,
+                         [](const FindData& e, const std::wstring& path) {
+                             if (e.IsDirectory())
+                                 return !drop_failed_conversion(path);
+                             return !drop_err_file(e, path);
+                         });
 }
 
 // --- Replace protocol -----------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "core/stream_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,24 +23,42 @@ bool native_path(const wchar_t* path, std::string& out) {
     return false;
 }
 
+int open_stream_file(const wchar_t* path, int flags, bool creates, bool* missing) {
+    if (missing != nullptr)
+        *missing = false;
+    std::string name;
+    if (!native_path(path, name))
+        return -1;
+    const int fd = platform::open_file(name, flags);
+    if (fd < 0) {
+        const int error = errno;
+        if (missing != nullptr)
+            *missing = error == ENOENT;
+        // When the file is being created, a missing entry is a missing parent directory.
+        platform::set_last_error(error, creates);
+    }
+    return fd;
+}
+
+Ret read_result(platform::Transfer transfer) {
+    switch (transfer) {
+        case platform::Transfer::Done:
+            return NoError;
+        case platform::Transfer::EndOfFile:
+            return Eof;
+        default:
+            return Ret::Read;
+    }
+}
+
 StreamFile::~StreamFile() {
     Close();
 }
 
 bool StreamFile::Open(const wchar_t* path, int flags, bool creates) {
     Close();
-    std::string name;
-    if (!native_path(path, name)) {
-        lastError = FileDescriptor;
-        return false;
-    }
-    int fd;
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_stream_file(path, flags, creates);
     if (fd < 0) {
-        // When the file is being created, a missing entry is a missing parent directory.
-        platform::record_last_error(creates);
         lastError = FileDescriptor;
         return false;
     }
@@ -93,22 +110,10 @@ bool StreamFile::Flush() {
 }
 
 bool StreamFile::Write(const void* data, int32_t count) {
-    if (count < 0) {
+    if (count < 0 ||
+        platform::write_fully(fd_, data, static_cast<size_t>(count)) != platform::Transfer::Done) {
         lastError = Ret::Write;
         return false;
-    }
-    auto* bytes = static_cast<const uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        ssize_t n = ::write(fd_, bytes, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            lastError = Ret::Write;
-            return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
     }
     return true;
 }
@@ -118,33 +123,15 @@ bool StreamFile::Read(void* data, int32_t count) {
         lastError = Ret::Read;
         return false;
     }
-    auto* bytes = static_cast<uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        ssize_t n = ::read(fd_, bytes, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            lastError = Ret::Read;
-            return false;
-        }
-        if (n == 0) {
-            lastError = Eof;
-            return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
+    const Ret r = read_result(platform::read_fully(fd_, data, static_cast<size_t>(count)));
+    if (r == NoError)
+        return true;
+    lastError = r;
+    return false;
 }
 
 int64_t StreamFile::GetSize() const {
-    if (fd_ < 0)
-        return 0;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0)
-        return -1;
-    return st.st_size;
+    return fd_ < 0 ? 0 : platform::file_size(fd_);
 }
 
 bool StreamFile::Seek(uint64_t position) {
@@ -180,13 +167,7 @@ int64_t StreamFile::Tell() const {
 }
 
 bool StreamFile::SetSize(int64_t size) {
-    if (fd_ < 0 || size < 0)
-        return false;
-    int r;
-    do {
-        r = ::ftruncate(fd_, size);
-    } while (r != 0 && errno == EINTR);
-    return r == 0;
+    return fd_ >= 0 && size >= 0 && platform::set_file_size(fd_, size);
 }
 
 }  // namespace r6600

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/stream.h"
+#include "platform/file_io.h"
 
 namespace r6600 {
 
@@ -19,6 +20,14 @@ namespace r6600 {
 // null and for text no file name can hold; the thread's last error is then an invalid
 // name.
 bool native_path(const wchar_t* path, std::string& out);
+// Opens the path for the descriptor of a file stream (open_file of platform/file_io.h): -1
+// for a name no file can hold or a refused open, the thread's last error then telling why
+// (ENOENT meaning a missing parent directory when the open creates the file). missing, when
+// given, tells whether the file itself was not there.
+int open_stream_file(const wchar_t* path, int flags, bool creates, bool* missing = nullptr);
+// What a whole read of a file stream answers: 0 when done, 2 at the end of the file, 25 when
+// the system refused.
+Ret read_result(platform::Transfer transfer);
 
 class StreamFile : public Stream {
   public:

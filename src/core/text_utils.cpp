@@ -23,8 +23,8 @@ locale_t c_locale() {
     return locale;
 }
 
-// Runs a wcsto* conversion and throws the original platform's exceptions: nothing read gives
-// invalid_argument, ERANGE out_of_range.
+// Runs a wcsto* conversion and throws what std::stoi and its kin throw, which the callers
+// catch: nothing read gives invalid_argument, ERANGE out_of_range.
 template <typename Convert>
 auto parse(const std::wstring& text, Convert convert, const char* invalid, const char* range) {
     const wchar_t* begin = text.c_str();
@@ -98,7 +98,7 @@ int32_t to_int(const std::wstring& text) {
     long value = parse(
         text, [](const wchar_t* s, wchar_t** end) { return wcstol_l(s, end, 10, c_locale()); },
         "invalid stoi argument", kRange);
-    // long is 64 bits here; the original's long was int32.
+    // long is 64 bits here: a value beyond int32 is out of range for an int as well.
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         throw std::out_of_range(kRange);
     return static_cast<int32_t>(value);
@@ -196,14 +196,8 @@ std::string to_utf8(const std::wstring& text) {
 }
 
 std::wstring from_utf8(const std::string& text) {
-    std::wstring wide = platform::from_utf8(text);
-    if (wide.empty() && !text.empty()) {
-        // The original's fallback for a converter that reports nothing; ours always gives
-        // characters (U+FFFD for invalid bytes), so this stays a safety net.
-        for (char c : text)
-            wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    }
-    return wide;
+    // Every byte gives a character (U+FFFD for an invalid sequence), so nothing is lost.
+    return platform::from_utf8(text);
 }
 
 std::string to_utf8_text(const CodePageText& text) {

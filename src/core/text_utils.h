@@ -28,7 +28,7 @@ namespace r6600 {
 // --- Parsing ---------------------------------------------------------------------------
 // Decimal conversions of the standard library (leading white space skipped, the characters
 // after the number ignored, independent of the locale). Failures throw std::invalid_argument
-// or std::out_of_range with the texts of the original platform's library.
+// or std::out_of_range with fixed texts, which messages and logs show as they are.
 
 // invalid_argument "invalid stoi argument"; out_of_range "stoi argument out of range".
 int32_t to_int(const std::wstring& text);

@@ -16,73 +16,73 @@ constexpr double kZoomLimitHz = 90000.0;
 template <typename F>
 decltype(auto) with_settings_type(int32_t type, F&& f) {
     switch (type) {
-        case 1:
+        case DataTypeWideband:
             return f(std::type_identity<OverallSettings>{});
-        case 2:
+        case DataTypeTime:
             return f(std::type_identity<TimeSettings>{});
-        case 3:
+        case DataTypeOrbit:
             return f(std::type_identity<OrbitSettings>{});
-        case 4:
+        case DataTypeSpec:
             return f(std::type_identity<SpectrumSettings>{});
-        case 5:
+        case DataTypeSpec2:
             return f(std::type_identity<Spectrum2Settings>{});
-        case 6:
+        case DataTypeSpeed:
             return f(std::type_identity<SpeedSettings>{});
-        case 7:
-        case 47:
+        case DataTypeQvmxTime:
+        case DataTypeQvmxDemodTime:
             return f(std::type_identity<QvmxTimeSettings>{});
-        case 8:
+        case DataTypeQvmx2:
             return f(std::type_identity<Qvmx2Settings>{});
-        case 9:
+        case DataTypeOrders:
             return f(std::type_identity<OrdersSettings>{});
-        case 10:
+        case DataTypeAps:
             return f(std::type_identity<ApsSettings>{});
-        case 11:
+        case DataTypeFresp:
             return f(std::type_identity<FrespSettings>{});
-        case 12:
+        case DataTypeDemodWideband:
             return f(std::type_identity<DemodOverallSettings>{});
-        case 13:
+        case DataTypeDemodSpec:
             return f(std::type_identity<DemodSpectrumSettings>{});
-        case 14:
+        case DataTypeDemodTime:
             return f(std::type_identity<DemodTimeSettings>{});
-        case 15:
+        case DataTypeDc:
             return f(std::type_identity<DcSettings>{});
-        case 16:
+        case DataTypeCenterLine:
             return f(std::type_identity<CenterLineSettings>{});
-        case 17:
-        case 33:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
             return f(std::type_identity<SmaxSettings>{});
-        case 18:
+        case DataTypeBinaryInput:
             return f(std::type_identity<BinaryInputSettings>{});
-        case 19:
-        case 20:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
             return f(std::type_identity<OctaveSettings>{});
-        case 21:
+        case DataTypeEqSoundLevel:
             return f(std::type_identity<EqLevelSettings>{});
-        case 22:
+        case DataTypeCepstrum:
             return f(std::type_identity<CepstrumSettings>{});
-        case 23:
+        case DataTypeTevra:
             return f(std::type_identity<TevraSettings>{});
-        case 24:
+        case DataTypePhaseShift:
             return f(std::type_identity<PhaseShiftSettings>{});
-        case 25:
+        case DataTypeRecord:
             return f(std::type_identity<RecordingSettings>{});
-        case 28:
+        case DataTypeFilteredOrbit:
             return f(std::type_identity<FilteredOrbitSettings>{});
-        case 29:
+        case DataTypeOrderSpectrum:
             return f(std::type_identity<OrderSpectrumSettings>{});
-        case 30:
-        case 31:
+        case DataTypeIRCamera:
+        case DataTypeImage:
             return f(std::type_identity<EmptySettings>{});
-        case 32:
+        case DataTypeMcsa:
             return f(std::type_identity<McsaSettings>{});
-        case 48:
-        case 49:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
             return f(std::type_identity<QvmxSpectrumSettings>{});
-        case 50:
-        case 51:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             return f(std::type_identity<QvmxOverallSettings>{});
-        case 52:
+        case DataTypeUlmexPoint:
             return f(std::type_identity<UlmexPointSettings>{});
         default:
             return f(std::type_identity<std::monostate>{});

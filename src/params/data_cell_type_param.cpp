@@ -20,21 +20,53 @@ namespace {
             return nullptr;                 \
     }
 
+// Whether the type is one of a set (type_set) or of a class (a predicate of data_type_codes.h).
+bool is_one_of(int32_t t, uint64_t types) {
+    return in_type_set(t, types);
+}
+bool is_one_of(int32_t t, bool (*in_class)(int32_t)) {
+    return in_class(t);
+}
+
 // The member that find locates in the held sub-record, when the effective type is one of
 // types and the settings hold the sub-record of that type; else null.
-template <typename M, typename Find>
-M* held_member(DataCellTypeParam& p, uint64_t types, Find find) {
+template <typename M, typename Types, typename Find>
+M* held_member(DataCellTypeParam& p, Types types, Find find) {
     const int32_t t = p.GetEffectiveType();
-    if (!in_type_set(t, types) || p.settings.index() != settings_index_for_type(t))
+    if (!is_one_of(t, types) || p.settings.index() != settings_index_for_type(t))
         return nullptr;
     return std::visit([&](auto& s) -> M* { return find(s); }, p.settings);
 }
 
-constexpr uint64_t kOverallRangeTypes = type_set({1, 2, 3, 17, 33});
-constexpr uint64_t kRangeTypes = type_set({4, 5, 11, 22});
-constexpr uint64_t kLineTypes = type_set({4, 5, 11, 13, 22, 29, 48, 49});
-constexpr uint64_t kEnvelopeBandTypes = type_set({12, 13, 14});
-constexpr uint64_t kAmplitudePhaseTypes = type_set({10, 24});
+constexpr uint64_t kLineTypes =
+    type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum,
+              DataTypeOrderSpectrum, DataTypeQvmxSpec, DataTypeQvmxDemodSpec});
+
+// The types whose sub-record names a first input: every data type but the recording, the IR
+// temperature, ultrasound, camera and picture kinds and the wrappers.
+constexpr uint64_t kFirstChannelTypes =
+    kDataTypes & ~type_set({DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound,
+                            DataTypeIRCamera, DataTypeImage, DataTypeDensity, DataTypeMinMax});
+
+// The types whose sub-record counts averages.
+constexpr uint64_t kAveragedTypes =
+    kDataTypes &
+    ~type_set({DataTypeQvmxTime, DataTypeQvmx2, DataTypeDemodTime, DataTypeBinaryInput,
+               DataTypeTevra, DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound,
+               DataTypeIRCamera, DataTypeImage, DataTypeMcsa, DataTypeDensity, DataTypeMinMax,
+               DataTypeQvmxDemodTime, DataTypeUlmexPoint});
+
+// The types whose sub-record holds the unit of the values (the Ulmex point holds it in its
+// velocity spectrum).
+constexpr uint64_t kUnitTypes =
+    kDataTypes &
+    ~type_set({DataTypeFresp, DataTypeBinaryInput, DataTypeTevra, DataTypePhaseShift,
+               DataTypeRecord, DataTypeIrTemperature, DataTypeUltrasound, DataTypeIRCamera,
+               DataTypeImage, DataTypeMcsa, DataTypeDensity, DataTypeMinMax, DataTypeUlmexPoint});
+
+// The code after the last data type: no data type, yet the lower band edge of its definition
+// counts as cut off, unlike every code above it.
+constexpr int32_t kCodeAfterLastType = DataTypeUlmexPoint + 1;
 
 // Input number board x 4 + index, kept in a byte like every input number.
 uint8_t board_input(int32_t board, int32_t index) {
@@ -70,28 +102,24 @@ void DataCellTypeParam::LoadWrapperDefaults() {
 uint8_t* DataCellTypeParam::GetFirstChannelPtr() {
     if (IsExternalValue())
         return nullptr;
-    return held_member<uint8_t>(
-        *this, type_set({1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                         18, 19, 20, 21, 22, 23, 24, 28, 29, 32, 33, 47, 48, 49, 50, 51, 52}),
-        R6600_MEMBER(channel));
+    return held_member<uint8_t>(*this, kFirstChannelTypes, R6600_MEMBER(channel));
 }
 
 uint8_t* DataCellTypeParam::GetSecondChannelPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->channel2 : nullptr;
     }
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->channel2 : nullptr;
     }
-    if (t == 32) {
+    if (t == DataTypeMcsa) {
         McsaSettings* s = GetSettings<McsaSettings>();
         return s != nullptr && s->threePhase ? &s->channel2 : nullptr;
     }
-    return held_member<uint8_t>(*this, type_set({3, 5, 8, 11, 16, 17, 24, 28, 33}),
-                                R6600_MEMBER(channel2));
+    return held_member<uint8_t>(*this, is_two_channel_type, R6600_MEMBER(channel2));
 }
 
 uint8_t* DataCellTypeParam::GetThirdChannelPtr() {
@@ -115,7 +143,10 @@ uint8_t* DataCellTypeParam::GetChannelPtr(int32_t index) {
 DetectTypes* DataCellTypeParam::GetDetectTypePtr() {
     if (IsExternalValue())
         return nullptr;
-    return held_member<DetectTypes>(*this, type_set({1, 12, 50, 51}), R6600_MEMBER(detectType));
+    return held_member<DetectTypes>(*this,
+                                    type_set({DataTypeWideband, DataTypeDemodWideband,
+                                              DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+                                    R6600_MEMBER(detectType));
 }
 
 bool DataCellTypeParam::GetDetectType(DetectTypes& out) const {
@@ -127,60 +158,73 @@ bool DataCellTypeParam::GetDetectType(DetectTypes& out) const {
 }
 
 uint32_t* DataCellTypeParam::GetAveragesPtr() {
-    return held_member<uint32_t>(*this,
-                                 type_set({1,  2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 15, 16,
-                                           17, 19, 20, 21, 22, 24, 28, 29, 33, 48, 49, 50, 51}),
-                                 R6600_MEMBER(numAvg));
+    return held_member<uint32_t>(*this, kAveragedTypes, R6600_MEMBER(numAvg));
 }
 
 StatAveragingTypes* DataCellTypeParam::GetStatAveragingPtr() {
-    return held_member<StatAveragingTypes>(*this, type_set({1, 6, 12, 15, 17, 50, 51}),
-                                           R6600_MEMBER(statAvg));
+    return held_member<StatAveragingTypes>(
+        *this,
+        type_set({DataTypeWideband, DataTypeSpeed, DataTypeDemodWideband, DataTypeDc, DataTypeSmax,
+                  DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(statAvg));
 }
 
 SpecAveragingTypes* DataCellTypeParam::GetSpecAveragingPtr() {
     // The complex Smax keeps its spectral mode in the statistical field.
-    if (GetEffectiveType() == 33)
-        return held_member<SpecAveragingTypes>(*this, type_set({33}), R6600_MEMBER(statAvg));
-    return held_member<SpecAveragingTypes>(*this, type_set({9, 10, 13, 19, 20, 21, 28, 29, 48, 49}),
-                                           R6600_MEMBER(specAvg));
+    if (GetEffectiveType() == DataTypeComplexSmax)
+        return held_member<SpecAveragingTypes>(*this, type_set({DataTypeComplexSmax}),
+                                               R6600_MEMBER(statAvg));
+    return held_member<SpecAveragingTypes>(
+        *this,
+        type_set({DataTypeOrders, DataTypeAps, DataTypeDemodSpec, DataTypeOctaveSpectrum,
+                  DataTypeSoundLevel, DataTypeEqSoundLevel, DataTypeFilteredOrbit,
+                  DataTypeOrderSpectrum, DataTypeQvmxSpec, DataTypeQvmxDemodSpec}),
+        R6600_MEMBER(specAvg));
 }
 
 float* DataCellTypeParam::GetLowerFrequencyPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && !s->IsZoomActive() ? &s->highpass : nullptr;
     }
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr ? &s->highpass : nullptr;
     }
-    return held_member<float>(*this, type_set({1, 2, 3, 5, 17, 22, 33}), R6600_MEMBER(highpass));
+    return held_member<float>(
+        *this,
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeSpec2, DataTypeSmax,
+                  DataTypeCepstrum, DataTypeComplexSmax}),
+        R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetFrequencyRangePtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         return s != nullptr ? &s->lowpassOrdSpec : nullptr;
     }
-    if (in_type_set(t, kRangeTypes))
-        return held_member<float>(*this, kRangeTypes, R6600_MEMBER(range));
-    return held_member<float>(*this, kOverallRangeTypes, R6600_MEMBER(lowpass));
+    if (is_range_spectrum_type(t))
+        return held_member<float>(*this, is_range_spectrum_type, R6600_MEMBER(range));
+    return held_member<float>(*this, is_overall_band_type, R6600_MEMBER(lowpass));
 }
 
 float* DataCellTypeParam::GetFsSettingPtr() {
-    return held_member<float>(*this, kOverallRangeTypes, R6600_MEMBER(fs));
+    return held_member<float>(*this, is_overall_band_type, R6600_MEMBER(fs));
 }
 
 int32_t* DataCellTypeParam::GetSampleCountPtr() {
-    return held_member<int32_t>(*this, type_set({1, 2, 3, 7, 8, 12, 14, 17, 33, 47, 50, 51}),
-                                R6600_MEMBER(numSamples));
+    return held_member<int32_t>(
+        *this,
+        type_set({DataTypeWideband, DataTypeTime, DataTypeOrbit, DataTypeQvmxTime, DataTypeQvmx2,
+                  DataTypeDemodWideband, DataTypeDemodTime, DataTypeSmax, DataTypeComplexSmax,
+                  DataTypeQvmxDemodTime, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(numSamples));
 }
 
 bool* DataCellTypeParam::GetRevolutionFlagPtr() {
-    return held_member<bool>(*this, kOverallRangeTypes, R6600_MEMBER(trigControl));
+    return held_member<bool>(*this, is_overall_band_type, R6600_MEMBER(trigControl));
 }
 
 int32_t* DataCellTypeParam::GetLinesPtr() {
@@ -188,18 +232,19 @@ int32_t* DataCellTypeParam::GetLinesPtr() {
 }
 
 uint8_t* DataCellTypeParam::GetOverlapPtr() {
-    return held_member<uint8_t>(*this, type_set({4, 5, 11, 13, 22, 48, 49}), R6600_MEMBER(overlap));
+    return held_member<uint8_t>(
+        *this,
+        type_set({DataTypeSpec, DataTypeSpec2, DataTypeFresp, DataTypeDemodSpec, DataTypeCepstrum,
+                  DataTypeQvmxSpec, DataTypeQvmxDemodSpec}),
+        R6600_MEMBER(overlap));
 }
 
 Unit* DataCellTypeParam::GetUnitPtr() {
-    if (GetEffectiveType() == 52) {
+    if (GetEffectiveType() == DataTypeUlmexPoint) {
         UlmexPointSettings* s = GetSettings<UlmexPointSettings>();
         return s != nullptr ? &s->velSpec.unit : nullptr;
     }
-    return held_member<Unit>(*this,
-                             type_set({1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 13, 14, 15,
-                                       16, 17, 19, 20, 21, 22, 28, 29, 33, 47, 48, 49, 50, 51}),
-                             R6600_MEMBER(unit));
+    return held_member<Unit>(*this, kUnitTypes, R6600_MEMBER(unit));
 }
 
 bool DataCellTypeParam::CopyUnit(Unit& out) const {
@@ -231,7 +276,7 @@ TimeWindow* DataCellTypeParam::GetWindowPtr() {
 
 TimeWindow* DataCellTypeParam::GetSecondWindowPtr() {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && s->fullSpectrum ? &s->window2 : nullptr;
     }
@@ -285,7 +330,8 @@ float* DataCellTypeParam::GetZoomCentrePtr() {
 }
 
 bool* DataCellTypeParam::GetFullSpectrumFlagPtr() {
-    return held_member<bool>(*this, type_set({4, 29}), R6600_MEMBER(fullSpectrum));
+    return held_member<bool>(*this, type_set({DataTypeSpec, DataTypeOrderSpectrum}),
+                             R6600_MEMBER(fullSpectrum));
 }
 
 SpecAveragingTypesEx* DataCellTypeParam::GetOldSpectrumModePtr() {
@@ -294,21 +340,23 @@ SpecAveragingTypesEx* DataCellTypeParam::GetOldSpectrumModePtr() {
 }
 
 float* DataCellTypeParam::GetQvmxFsPtr() {
-    return held_member<float>(*this, type_set({7, 8, 47, 48, 49, 50, 51}), R6600_MEMBER(fs));
+    return held_member<float>(*this, is_qvmx_type, R6600_MEMBER(fs));
 }
 
 float* DataCellTypeParam::GetQvmxLowerBandPtr() {
-    return held_member<float>(*this, type_set({7, 8, 48, 50}), R6600_MEMBER(highpass));
+    return held_member<float>(*this, has_qvmx_lower_band, R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeHighpassPtr() {
-    if (in_type_set(GetEffectiveType(), kEnvelopeBandTypes))
-        return held_member<float>(*this, kEnvelopeBandTypes, R6600_MEMBER(highpassEnv));
-    return held_member<float>(*this, type_set({47, 49, 51}), R6600_MEMBER(highpass));
+    if (is_envelope_band_type(GetEffectiveType()))
+        return held_member<float>(*this, is_envelope_band_type, R6600_MEMBER(highpassEnv));
+    return held_member<float>(
+        *this, type_set({DataTypeQvmxDemodTime, DataTypeQvmxDemodSpec, DataTypeQvmxDemodWideband}),
+        R6600_MEMBER(highpass));
 }
 
 float* DataCellTypeParam::GetEnvelopeRangePtr() {
-    return held_member<float>(*this, kEnvelopeBandTypes, R6600_MEMBER(lowpassEnv));
+    return held_member<float>(*this, is_envelope_band_type, R6600_MEMBER(lowpassEnv));
 }
 
 float* DataCellTypeParam::GetEnvelopeSpectrumRangePtr() {
@@ -322,7 +370,8 @@ float* DataCellTypeParam::GetEnvelopeSpectrumLowerFrequencyPtr() {
 }
 
 OrdersParam* DataCellTypeParam::GetOrderParamsPtr() {
-    return held_member<OrdersParam>(*this, type_set({9, 28}), R6600_MEMBER(orders));
+    return held_member<OrdersParam>(*this, type_set({DataTypeOrders, DataTypeFilteredOrbit}),
+                                    R6600_MEMBER(orders));
 }
 
 float* DataCellTypeParam::GetOrderRangePtr() {
@@ -333,22 +382,22 @@ float* DataCellTypeParam::GetOrderRangePtr() {
 uint32_t* DataCellTypeParam::GetResolutionPtr() {
     if (OrdersSettings* s = GetSettings<OrdersSettings>())
         return &s->resolutionOrders;
-    return held_member<uint32_t>(*this, kAmplitudePhaseTypes, R6600_MEMBER(resolutionAps));
+    return held_member<uint32_t>(*this, is_amplitude_phase_type, R6600_MEMBER(resolutionAps));
 }
 
 double* DataCellTypeParam::GetFixedFrequencyPtr() {
-    return held_member<double>(*this, kAmplitudePhaseTypes, R6600_MEMBER(frequency));
+    return held_member<double>(*this, is_amplitude_phase_type, R6600_MEMBER(frequency));
 }
 
 float* DataCellTypeParam::GetSpeedOrderPtr() {
     const double* f = GetFixedFrequencyPtr();
     if (f == nullptr || *f != 0.0)
         return nullptr;
-    return held_member<float>(*this, kAmplitudePhaseTypes, R6600_MEMBER(order));
+    return held_member<float>(*this, is_amplitude_phase_type, R6600_MEMBER(order));
 }
 
 Sampling* DataCellTypeParam::GetSamplingModePtr() {
-    return held_member<Sampling>(*this, kAmplitudePhaseTypes, R6600_MEMBER(sampling));
+    return held_member<Sampling>(*this, is_amplitude_phase_type, R6600_MEMBER(sampling));
 }
 
 bool* DataCellTypeParam::GetMcaThirdPhasePtr() {
@@ -397,19 +446,21 @@ float* DataCellTypeParam::GetAccLimitsMultiplierPtr() {
 }
 
 int32_t* DataCellTypeParam::GetQvmxReservedCodePtr() {
-    return held_member<int32_t>(*this, type_set({7}), R6600_MEMBER(reservedCode));
+    return held_member<int32_t>(*this, type_set({DataTypeQvmxTime}), R6600_MEMBER(reservedCode));
 }
 
 OctRanges* DataCellTypeParam::GetOctRangePtr() {
-    return held_member<OctRanges>(*this, type_set({19}), R6600_MEMBER(octRange));
+    return held_member<OctRanges>(*this, type_set({DataTypeOctaveSpectrum}),
+                                  R6600_MEMBER(octRange));
 }
 
 OctResolutions* DataCellTypeParam::GetOctResolutionPtr() {
-    return held_member<OctResolutions>(*this, type_set({19}), R6600_MEMBER(octResolution));
+    return held_member<OctResolutions>(*this, type_set({DataTypeOctaveSpectrum}),
+                                       R6600_MEMBER(octResolution));
 }
 
 OctWeightings* DataCellTypeParam::GetOctWeightingPtr() {
-    return held_member<OctWeightings>(*this, type_set({19, 20, 21}), R6600_MEMBER(octWeighting));
+    return held_member<OctWeightings>(*this, is_octave_band_type, R6600_MEMBER(octWeighting));
 }
 
 int32_t* DataCellTypeParam::GetIntegrationTimePtr() {
@@ -422,7 +473,7 @@ int32_t* DataCellTypeParam::GetIntegrationTimePtr() {
 // --- Wrapper settings -------------------------------------------------------------------
 
 uint32_t* DataCellTypeParam::GetWrapperDurationPtr() {
-    return type == DataTypeDensity || type == DataTypeMinMax ? &wrapper.duration : nullptr;
+    return is_wrapper_type(type) ? &wrapper.duration : nullptr;
 }
 
 DensityInterval* DataCellTypeParam::GetDensityIntervalPtr() {
@@ -547,18 +598,20 @@ int32_t DataCellTypeParam::GetBoard() const {
 
 int32_t DataCellTypeParam::GetChannelCount() const {
     const int32_t t = GetEffectiveType();
-    if (t < 1 || t > 51)
+    if (t < DataTypeWideband || t > DataTypeQvmxDemodWideband)
         return 0;
-    if (t == 1)
+    if (t == DataTypeWideband)
         return IsExternalValue() ? 0 : 1;
-    if (in_type_set(t, type_set({3, 5, 8, 11, 16, 17, 24, 28, 33})))
+    if (is_two_channel_type(t))
         return 2;
-    if (t == 4 || t == 29)
+    if (t == DataTypeSpec || t == DataTypeOrderSpectrum)
         return IsTwoSided() ? 2 : 1;
     // Motor current stores three sensor records, also for one phase.
-    if (t == 32)
+    if (t == DataTypeMcsa)
         return 3;
-    if (in_type_set(t, type_set({25, 26, 30, 31})) || (t >= 36 && t <= 46))
+    if (in_type_set(t, type_set({DataTypeRecord, DataTypeIrTemperature, DataTypeIRCamera,
+                                 DataTypeImage})) ||
+        (t > DataTypeMinMax && t < DataTypeQvmxDemodTime))
         return 0;
     return 1;
 }
@@ -609,24 +662,24 @@ bool DataCellTypeParam::AllowsIntegratedUnits() const {
 }
 
 bool DataCellTypeParam::IsCepstrum() const {
-    return GetEffectiveType() == 22;
+    return GetEffectiveType() == DataTypeCepstrum;
 }
 
 bool DataCellTypeParam::IsEnvelope() const {
-    return in_type_set(GetEffectiveType(), type_set({12, 13, 14, 47, 49, 51}));
+    return is_envelope_type(GetEffectiveType());
 }
 
 bool DataCellTypeParam::IsOrderSpectrum() const {
-    return GetEffectiveType() == 29;
+    return GetEffectiveType() == DataTypeOrderSpectrum;
 }
 
 bool DataCellTypeParam::IsTevra() const {
-    return GetEffectiveType() == 23;
+    return GetEffectiveType() == DataTypeTevra;
 }
 
 bool DataCellTypeParam::IsSpectrumOrEnvelopeSpectrum() const {
     const int32_t t = GetEffectiveType();
-    return t == 4 || t == 13;
+    return t == DataTypeSpec || t == DataTypeDemodSpec;
 }
 
 bool DataCellTypeParam::IsTwoSided() const {
@@ -635,11 +688,14 @@ bool DataCellTypeParam::IsTwoSided() const {
 }
 
 bool DataCellTypeParam::IsComplexPairType() const {
-    return in_type_set(GetEffectiveType(), type_set({3, 16, 17, 28, 33})) || IsTwoSided();
+    return in_type_set(GetEffectiveType(),
+                       type_set({DataTypeOrbit, DataTypeCenterLine, DataTypeSmax,
+                                 DataTypeFilteredOrbit, DataTypeComplexSmax})) ||
+           IsTwoSided();
 }
 
 bool DataCellTypeParam::IsTimeOrOrbit() const {
-    return in_type_set(type, type_set({2, 3, 28}));
+    return in_type_set(type, type_set({DataTypeTime, DataTypeOrbit, DataTypeFilteredOrbit}));
 }
 
 bool DataCellTypeParam::IsMinMax() const {
@@ -652,13 +708,19 @@ bool DataCellTypeParam::IsAllowedInnerType(int32_t inner) const {
 }
 
 bool DataCellTypeParam::IsScalarType() const {
-    return in_type_set(type, type_set({1, 6, 10, 12, 15, 16, 17, 20, 21, 24, 26, 27, 33, 50, 51}));
+    return in_type_set(
+        type,
+        type_set({DataTypeWideband, DataTypeSpeed, DataTypeAps, DataTypeDemodWideband, DataTypeDc,
+                  DataTypeCenterLine, DataTypeSmax, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                  DataTypePhaseShift, DataTypeIrTemperature, DataTypeUltrasound,
+                  DataTypeComplexSmax, DataTypeQvmxWideband, DataTypeQvmxDemodWideband}));
 }
 
 int32_t DataCellTypeParam::GetScalarKind() const {
     if (IsSingleValueType())
         return 1;
-    if (in_type_set(type, type_set({10, 16, 27, 33})))
+    if (in_type_set(type, type_set({DataTypeAps, DataTypeCenterLine, DataTypeUltrasound,
+                                    DataTypeComplexSmax})))
         return 2;
     if (type == DataTypePhaseShift)
         return 3;
@@ -666,7 +728,7 @@ int32_t DataCellTypeParam::GetScalarKind() const {
 }
 
 bool DataCellTypeParam::IsSingleValueType() const {
-    return in_type_set(type, type_set({1, 6, 12, 15, 17, 20, 21, 26, 50, 51}));
+    return is_single_value_type(type);
 }
 
 bool DataCellTypeParam::IsExternalValue() const {
@@ -674,7 +736,7 @@ bool DataCellTypeParam::IsExternalValue() const {
 }
 
 bool DataCellTypeParam::IsLimitValueType() const {
-    return in_type_set(type, type_set({1, 6, 12, 15, 17, 20, 21, 50, 51}));
+    return is_limit_value_type(type);
 }
 
 bool DataCellTypeParam::IsIso10816Velocity() const {
@@ -698,29 +760,34 @@ bool DataCellTypeParam::LacksOverallRange() const {
 
 bool DataCellTypeParam::NeedsFullInputRate() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kOverallRangeTypes)) {
+    if (is_overall_band_type(t)) {
         const bool* rev = GetRevolutionFlagPtr();
         return rev != nullptr && *rev;
     }
-    return in_type_set(
-        t, type_set({6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 23, 24, 28, 29, 32, 47, 48, 49, 50, 51}));
+    return is_qvmx_type(t) || is_envelope_band_type(t) || is_order_based_type(t) || is_dc_type(t) ||
+           in_type_set(t,
+                       type_set({DataTypeSpeed, DataTypeTevra, DataTypePhaseShift, DataTypeMcsa}));
 }
 
 bool DataCellTypeParam::IsNotSpeedOrEnvelope() const {
-    return !in_type_set(GetEffectiveType(), type_set({6, 12, 13, 14, 47, 49, 51}));
+    const int32_t t = GetEffectiveType();
+    return !is_speed_type(t) && !is_envelope_type(t);
 }
 
 bool DataCellTypeParam::IsNonVibrationType() const {
-    return in_type_set(GetEffectiveType(), type_set({6, 15, 16, 18, 27}));
+    return in_type_set(GetEffectiveType(), type_set({DataTypeSpeed, DataTypeDc, DataTypeCenterLine,
+                                                     DataTypeBinaryInput, DataTypeUltrasound}));
 }
 
 bool DataCellTypeParam::HasFilterBand() const {
-    return in_type_set(GetEffectiveType(),
-                       type_set({1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33, 47, 48, 49, 50, 51}));
+    const int32_t t = GetEffectiveType();
+    return is_overall_band_type(t) || is_envelope_band_type(t) || is_qvmx_type(t) ||
+           t == DataTypeSpec || t == DataTypeCepstrum;
 }
 
 bool DataCellTypeParam::IsNonSpectralType() const {
-    return !in_type_set(GetEffectiveType(), type_set({4, 5, 11, 22, 29}));
+    const int32_t t = GetEffectiveType();
+    return !is_range_spectrum_type(t) && t != DataTypeOrderSpectrum;
 }
 
 bool DataCellTypeParam::HasFrequencyRange() const {
@@ -732,47 +799,47 @@ bool DataCellTypeParam::HasZeroLowerFrequency() const {
     const int32_t t = GetEffectiveType();
     const auto is_zero = [](const float* f) { return f != nullptr && *f == 0.0f; };
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 17:
-        case 22:
-        case 33:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec2:
+        case DataTypeSmax:
+        case DataTypeCepstrum:
+        case DataTypeComplexSmax:
             return is_zero(GetLowerFrequencyPtr());
-        case 8:
+        case DataTypeQvmx2:
             return is_zero(GetQvmxLowerBandPtr());
-        case 12:
-        case 13:
-        case 14:
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
             return is_zero(GetEnvelopeHighpassPtr());
-        case 7:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeQvmxTime:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             return GetHighpassFrequency() == 0.0;
-        case 4: {
+        case DataTypeSpec: {
             const SpectrumSettings* s = GetSettings<SpectrumSettings>();
             return s != nullptr && !s->zoomSpectrum && s->highpass == 0.0f;
         }
-        case 0:
-        case 6:
-        case 15:
-        case 16:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 23:
-        case 25:
-        case 26:
-        case 27:
-        case 30:
-        case 31:
-        case 32:
-        case 53:
+        case DataTypeUndefined:
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeCenterLine:
+        case DataTypeBinaryInput:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+        case DataTypeTevra:
+        case DataTypeRecord:
+        case DataTypeIrTemperature:
+        case DataTypeUltrasound:
+        case DataTypeIRCamera:
+        case DataTypeImage:
+        case DataTypeMcsa:
+        case kCodeAfterLastType:
             return false;
         default:
             // 9, 10, 11, 24, 28, 29, 52, the codes that are no data types and a wrapper held
@@ -783,17 +850,22 @@ bool DataCellTypeParam::HasZeroLowerFrequency() const {
 
 bool DataCellTypeParam::HasValidLowerFrequency() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, type_set({3, 9, 10, 11, 17, 19, 20, 21, 24, 28, 29, 32, 33, 52})))
+    if (in_type_set(
+            t, type_set({DataTypeOrbit, DataTypeOrders, DataTypeAps, DataTypeFresp, DataTypeSmax,
+                         DataTypeOctaveSpectrum, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                         DataTypePhaseShift, DataTypeFilteredOrbit, DataTypeOrderSpectrum,
+                         DataTypeMcsa, DataTypeComplexSmax, DataTypeUlmexPoint})))
         return true;
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr && (s->IsZoomActive() || s->highpass >= 0.0f);
     }
-    if (t == 23) {
+    if (t == DataTypeTevra) {
         const float* f = GetVelFminPtr();
         return f != nullptr && *f >= 0.0f;
     }
-    if (in_type_set(t, type_set({1, 2, 5, 22}))) {
+    if (in_type_set(t,
+                    type_set({DataTypeWideband, DataTypeTime, DataTypeSpec2, DataTypeCepstrum}))) {
         const float* f = GetLowerFrequencyPtr();
         return f != nullptr && *f >= 0.0f;
     }
@@ -808,9 +880,9 @@ bool DataCellTypeParam::HasFixedFrequency() const {
 bool DataCellTypeParam::IsSpeedReferenced() const {
     const int32_t t = GetEffectiveType();
     // Orders and order spectra are referenced to the speed by their nature.
-    if (t == 9 || t == 28 || t == 29)
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit || t == DataTypeOrderSpectrum)
         return true;
-    if (in_type_set(t, kAmplitudePhaseTypes)) {
+    if (is_amplitude_phase_type(t)) {
         const double* f = GetFixedFrequencyPtr();
         return f != nullptr && *f == 0.0;
     }
@@ -818,12 +890,12 @@ bool DataCellTypeParam::IsSpeedReferenced() const {
 }
 
 bool DataCellTypeParam::IsSpeedReferencedOrSpeed() const {
-    return GetEffectiveType() == 6 || IsSpeedReferenced();
+    return is_speed_type(GetEffectiveType()) || IsSpeedReferenced();
 }
 
 bool DataCellTypeParam::UsesFullOctaveRange() const {
     const int32_t t = GetEffectiveType();
-    if (t == 20 || t == 21)
+    if (is_sound_level_type(t))
         return true;
     const OctRanges* r = GetOctRangePtr();
     return r != nullptr && *r == OctRangeFull;
@@ -853,7 +925,7 @@ bool DataCellTypeParam::CanAverage() const {
     if (IsExternalValue())
         return false;
     const int32_t t = GetEffectiveType();
-    if (t == 2 || t == 3)
+    if (t == DataTypeTime || t == DataTypeOrbit)
         return !IsRevolutionBased();
     return GetAveragesPtr() != nullptr;
 }
@@ -865,7 +937,7 @@ bool DataCellTypeParam::IsAveraged() const {
     if (n == nullptr || *n < 2 || IsExternalValue())
         return false;
     const int32_t t = GetEffectiveType();
-    return !((t == 2 || t == 3) && IsRevolutionBased());
+    return !((t == DataTypeTime || t == DataTypeOrbit) && IsRevolutionBased());
 }
 
 bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
@@ -879,11 +951,11 @@ bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
 
 double DataCellTypeParam::GetOrderFactor() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kAmplitudePhaseTypes)) {
+    if (is_amplitude_phase_type(t)) {
         const float* order = GetSpeedOrderPtr();
         return order != nullptr ? *order : 1.0;
     }
-    if (t == 9 || t == 28) {
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit) {
         const OrdersParam* orders = GetOrderParamsPtr();
         return orders != nullptr && orders->halfOrders ? 0.5 : 1.0;
     }
@@ -901,7 +973,7 @@ uint32_t DataCellTypeParam::GetEffectiveResolution() const {
 }
 
 double DataCellTypeParam::GetResolutionRatio() const {
-    if (!in_type_set(GetEffectiveType(), kAmplitudePhaseTypes))
+    if (!is_amplitude_phase_type(GetEffectiveType()))
         return 0.0;
     const float* order = GetSpeedOrderPtr();
     const uint32_t* r = GetResolutionPtr();
@@ -944,16 +1016,17 @@ constexpr float kLowerFrequencies[] = {0.0f, 1.0f, 2.0f, 10.0f};
 
 std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, kOverallRangeTypes))
+    if (is_overall_band_type(t))
         return kOverallRangeChoices;
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         if (s != nullptr && s->IsZoomActive())
             return kZoomRangeChoices;
     }
-    if (in_type_set(t, type_set({4, 11, 22, 29})))
+    if (in_type_set(
+            t, type_set({DataTypeSpec, DataTypeFresp, DataTypeCepstrum, DataTypeOrderSpectrum})))
         return kSpectrumRangeChoices;
-    if (in_type_set(t, kEnvelopeBandTypes))
+    if (is_envelope_band_type(t))
         return kEnvelopeRangeChoices;
     return kOtherRangeChoices;
 }
@@ -962,9 +1035,9 @@ std::span<const float> DataCellTypeParam::GetLowerFrequencyChoices(int32_t selec
     if (selector == 1 || selector == 2)
         return kSelectedLowerFrequencies;
     const int32_t t = GetEffectiveType();
-    if (in_type_set(t, type_set({7, 8, 48, 50})))
+    if (has_qvmx_lower_band(t))
         return kQvmxLowerFrequencies;
-    if (in_type_set(t, type_set({12, 13, 14, 47, 49, 51})))
+    if (is_envelope_type(t))
         return kEnvelopeLowerFrequencies;
     return kLowerFrequencies;
 }
@@ -1011,14 +1084,14 @@ bool DataCellTypeParam::EqualsIgnoringChannels(const DataCellTypeParam& other) c
     if (type != other.type || subtype != other.subtype)
         return false;
     switch (GetEffectiveType()) {
-        case 9: {
+        case DataTypeOrders: {
             const OrdersSettings* a = GetSettings<OrdersSettings>();
             const OrdersSettings* b = other.GetSettings<OrdersSettings>();
             return a != nullptr && b != nullptr && a->legacyNumAvg == b->legacyNumAvg &&
                    a->numAvg == b->numAvg && a->orders == b->orders && a->unit == b->unit &&
                    a->specAvg == b->specAvg && a->resolutionOrders == b->resolutionOrders;
         }
-        case 10: {
+        case DataTypeAps: {
             const ApsSettings* a = GetSettings<ApsSettings>();
             const ApsSettings* b = other.GetSettings<ApsSettings>();
             return a != nullptr && b != nullptr && a->legacyNumAvg == b->legacyNumAvg &&
@@ -1026,7 +1099,7 @@ bool DataCellTypeParam::EqualsIgnoringChannels(const DataCellTypeParam& other) c
                    a->order == b->order && a->resolutionAps == b->resolutionAps &&
                    compare_double(a->frequency, b->frequency);
         }
-        case 11: {
+        case DataTypeFresp: {
             const FrespSettings* a = GetSettings<FrespSettings>();
             const FrespSettings* b = other.GetSettings<FrespSettings>();
             return a != nullptr && b != nullptr && a->range == b->range && a->lines == b->lines &&

@@ -16,10 +16,6 @@ namespace {
 constexpr int32_t kDensityWrapperBytes = 16;
 constexpr int32_t kMinMaxWrapperBytes = 8;
 
-bool is_wrapper(int32_t type) {
-    return type == DataTypeDensity || type == DataTypeMinMax;
-}
-
 // 26 and 27 have no settings of their own but are data types all the same.
 bool has_no_settings_but_is_valid(int32_t type) {
     return type == DataTypeIrTemperature || type == DataTypeUltrasound;
@@ -142,7 +138,7 @@ bool compatible_settings(const S& a, const S& b, int32_t type) {
 }  // namespace
 
 int32_t DataCellTypeParam::GetSerializedSize() const {
-    const int32_t header = is_wrapper(type) ? 16 : 12;
+    const int32_t header = is_wrapper_type(type) ? 16 : 12;
     return header + cell_settings_chunk_size(GetEffectiveType()) + wrapper_bytes(type);
 }
 
@@ -151,13 +147,13 @@ bool DataCellTypeParam::Write(Stream& stream) {
     if (!writer.Begin(stream, static_cast<uint32_t>(GetSerializedSize())) ||
         !writer.WriteEnum(type) || !writer.WriteEnum(subtype))
         return false;
-    if (is_wrapper(type) && !writer.WriteEnum(innerType))
+    if (is_wrapper_type(type) && !writer.WriteEnum(innerType))
         return false;
     const int32_t effective = GetEffectiveType();
     if (!has_no_settings_but_is_valid(effective) &&
         !write_cell_settings(stream, settings, effective))
         return false;
-    if (is_wrapper(type) && !write_wrapper(stream, *this))
+    if (is_wrapper_type(type) && !write_wrapper(stream, *this))
         return false;
     return writer.End();
 }
@@ -176,7 +172,7 @@ bool DataCellTypeParam::Read(Stream& stream) {
     };
     if (!reader.ReadEnum(type) || !reader.ReadEnum(subtype))
         return fail();
-    if (is_wrapper(type) && !reader.ReadEnum(innerType))
+    if (is_wrapper_type(type) && !reader.ReadEnum(innerType))
         return fail();
     const int32_t effective = GetEffectiveType();
     if (!has_cell_settings(effective) && !has_no_settings_but_is_valid(effective)) {
@@ -190,7 +186,7 @@ bool DataCellTypeParam::Read(Stream& stream) {
         if (!inside(reader, in) || (in && !read_cell_settings(stream, settings, effective)))
             return fail();
     }
-    if (is_wrapper(type)) {
+    if (is_wrapper_type(type)) {
         wrapper = WrapperSettings();
         LoadWrapperDefaults();
         if (!inside(reader, in) || (in && !read_wrapper(stream, *this)))
@@ -202,7 +198,7 @@ bool DataCellTypeParam::Read(Stream& stream) {
 bool DataCellTypeParam::Equals(const DataCellTypeParam& other) const {
     if (type != other.type || subtype != other.subtype)
         return false;
-    if (is_wrapper(type) && innerType != other.innerType)
+    if (is_wrapper_type(type) && innerType != other.innerType)
         return false;
     if (type == DataTypeDensity && (wrapper.duration != other.wrapper.duration ||
                                     wrapper.densityInterval != other.wrapper.densityInterval ||
@@ -218,7 +214,7 @@ bool DataCellTypeParam::IsCompatible(const DataCellTypeParam& a, const DataCellT
         return true;
     if (a.type != b.type)
         return false;
-    if (is_wrapper(a.type) && a.innerType != b.innerType)
+    if (is_wrapper_type(a.type) && a.innerType != b.innerType)
         return false;
     if (a.type == DataTypeDensity && (a.wrapper.densityInterval != b.wrapper.densityInterval ||
                                       a.wrapper.bandsPerInterval != b.wrapper.bandsPerInterval))

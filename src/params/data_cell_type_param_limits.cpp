@@ -118,175 +118,206 @@ struct Checker {
     }
     bool SpeedOrder() { return lim.CheckOrder(p.GetSpeedOrderPtr(), ctx, def.GetSpeedOrderPtr()); }
 
+    // The checks of the kinds with settings of their own, each run whole.
+    bool Spectrum();
+    bool FrequencyResponse();
+    bool Envelope();
+    bool EnvelopeSpectrumBand();
+    bool Tevra();
+    bool PhaseShift();
+    bool Recording();
+    bool OrderSpectrum();
+    bool MotorCurrent();
+
     // The checks of the effective type, all run; nullopt for a type the table does not know.
     std::optional<bool> Run();
 };
 
+bool Checker::Spectrum() {
+    bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
+    const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
+    if (full)
+        ok = all_pass({ok, Window2()});
+    if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full)
+        return all_pass({ok, Fmin(), Fmax(true, false), Band()});
+    SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
+    const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
+    return all_pass({ok, lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq),
+                     lim.CheckZoomRange(&s->range, ctx, &d->range)});
+}
+
+bool Checker::FrequencyResponse() {
+    bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
+    FrespSettings* s = p.GetSettings<FrespSettings>();
+    const FrespSettings* d = def.GetSettings<FrespSettings>();
+    ok = all_pass({ok, check_as<uint32_t>(&s->frespResult, &d->frespResult,
+                                          [&](uint32_t* v, const uint32_t* dv) {
+                                              return lim.CheckFrespResultType(v, ctx, dv);
+                                          })});
+    return all_pass({ok, Window(), Window2()});
+}
+
+// The envelope band, then the overall value's and time signal's sample count or the
+// spectrum's own band and block.
+bool Checker::Envelope() {
+    bool ok = t == DataTypeDemodWideband ? Detect() : true;
+    ok = all_pass(
+        {ok, lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx, def.GetEnvelopeHighpassPtr()),
+         lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()),
+         lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax, p.GetEnvelopeHighpassPtr(),
+                                p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeHighpassPtr(),
+                                def.GetEnvelopeRangePtr())});
+    if (t != DataTypeDemodSpec)
+        return all_pass({ok, Ch1(), Samples(), UnitOk()});
+    ok = all_pass({ok, EnvelopeSpectrumBand()});
+    return all_pass({ok, Ch1(), Lines(), UnitOk(), Window(), Overlap()});
+}
+
+// The band of the envelope spectrum, which must fit inside the envelope band.
+bool Checker::EnvelopeSpectrumBand() {
+    float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
+    float* range = p.GetEnvelopeSpectrumRangePtr();
+    bool ok =
+        all_pass({lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()),
+                  lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()),
+                  lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
+                                         ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
+                                         def.GetEnvelopeSpectrumRangePtr())});
+    float* env = p.GetEnvelopeRangePtr();
+    if (*env >= *range)
+        return ok;
+    if (ctx.fix) {
+        *env = 25600.0f;
+        *range = 1600.0f;
+        return ok;
+    }
+    if (ctx.violations != nullptr)
+        ctx.violations->push_back(
+            ParamViolation{ViolationAtLeastSecond, kParamIdDemodFmax, kParamIdDemodRange, nullptr});
+    return false;
+}
+
+bool Checker::Tevra() {
+    TevraSettings* s = p.GetSettings<TevraSettings>();
+    const TevraSettings* d = def.GetSettings<TevraSettings>();
+    return all_pass(
+        {Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
+         lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx, &d->velLimitsMultiplier),
+         lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin),
+         lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx, &d->accLimitsMultiplier)});
+}
+
+bool Checker::PhaseShift() {
+    bool ok = all_pass({Ch12(), Frequency()});
+    PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
+    const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
+    if (s->frequency > s->order)
+        ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
+    return all_pass({ok, Resolution()});
+}
+
+bool Checker::Recording() {
+    RecordingSettings* s = p.GetSettings<RecordingSettings>();
+    if (s == nullptr)
+        return true;
+    // A pretrigger longer than the recording has nothing to precede.
+    const float limit =
+        s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
+    return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
+}
+
+bool Checker::OrderSpectrum() {
+    OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
+    const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
+    return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
+                     lim.CheckOrders(&s->numOrders, ctx, &d->numOrders),
+                     lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
+                                            &s->lines, ctx, &d->numOrders, &d->lines),
+                     lim.CheckWindow(ctx, &s->window, 0, Rate())});
+}
+
+bool Checker::MotorCurrent() {
+    McsaSettings* s = p.GetSettings<McsaSettings>();
+    const McsaSettings* d = def.GetSettings<McsaSettings>();
+    const bool channels =
+        s->threePhase ? lim.CheckMcsaChannels(t, &s->channel, &s->channel2, &s->channel3, ctx)
+                      : Ch1();
+    // The values are checked in place so that a correction really makes the definition
+    // measurable (0 pole pairs would divide by zero in the set-up).
+    return all_pass({channels, lim.CheckPoles(t, &s->word1, ctx, &d->word1),
+                     lim.CheckRotorBars(t, &s->word2, ctx, &d->word2),
+                     lim.CheckLineFreq(t, &s->value1, ctx, &d->value1),
+                     lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)});
+}
+
 std::optional<bool> Checker::Run() {
     switch (t) {
-        case 1:
+        case DataTypeWideband:
             return all_pass(
                 {Detect(), Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
-        case 2:
+        case DataTypeTime:
             return all_pass({Fmin(), Fmax(true, true), Band(), Fs(), Ch1(), Samples(), UnitOk()});
-        case 3:
-        case 17:
-        case 33:
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
             return all_pass({Fmin(), Fmax(false, true), Band(), Fs(), Ch12(), Samples(), UnitOk()});
-        case 4: {
-            bool ok = all_pass({Ch1(), Lines(), Overlap(), UnitOk(), Window()});
-            const bool full = p.GetSettings<SpectrumSettings>()->fullSpectrum;
-            if (full)
-                ok = all_pass({ok, Window2()});
-            if (!p.GetSettings<SpectrumSettings>()->zoomSpectrum || full) {
-                ok = all_pass({ok, Fmin(), Fmax(true, false), Band()});
-            } else {
-                SpectrumSettings* s = p.GetSettings<SpectrumSettings>();
-                const SpectrumSettings* d = def.GetSettings<SpectrumSettings>();
-                ok = all_pass({ok, lim.CheckCenterFreq(&s->centerFreq, ctx, &d->centerFreq),
-                               lim.CheckZoomRange(&s->range, ctx, &d->range)});
-            }
-            return ok;
-        }
-        case 5:
-        case 22:
-            return all_pass({Fmin(), Fmax(false, false), Band(), (t == 5 ? Ch12() : Ch1()), Lines(),
-                             Overlap(), UnitOk(), Window()});
-        case 6:
-        case 15:
-        case 19:
-        case 20:
-        case 21:
+        case DataTypeSpec:
+            return Spectrum();
+        case DataTypeSpec2:
+        case DataTypeCepstrum:
+            return all_pass({Fmin(), Fmax(false, false), Band(),
+                             (t == DataTypeSpec2 ? Ch12() : Ch1()), Lines(), Overlap(), UnitOk(),
+                             Window()});
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
             return all_pass({Ch1(), UnitOk()});
-        case 7:
-        case 8:
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
             return all_pass(
                 {lim.CheckQvmxFmin(t, p.GetQvmxLowerBandPtr(), ctx, def.GetQvmxLowerBandPtr()),
                  lim.CheckQvmxSampling(t, p.GetQvmxFsPtr(), ctx, def.GetQvmxFsPtr()),
-                 (t == 7 ? Ch1() : Ch12()), Samples(), UnitOk()});
-        case 9:
+                 (t == DataTypeQvmxTime ? Ch1() : Ch12()), Samples(), UnitOk()});
+        case DataTypeOrders:
             return all_pass({Ch1(), UnitOk(), Resolution()});
-        case 10:
+        case DataTypeAps:
             return all_pass({Ch1(), UnitOk(), SpeedOrder(), Resolution(), Frequency()});
-        case 11: {
-            bool ok = all_pass({Fmax(false, false), Ch12(), Lines(), Overlap()});
-            FrespSettings* s = p.GetSettings<FrespSettings>();
-            const FrespSettings* d = def.GetSettings<FrespSettings>();
-            ok = all_pass({ok, check_as<uint32_t>(&s->frespResult, &d->frespResult,
-                                                  [&](uint32_t* v, const uint32_t* dv) {
-                                                      return lim.CheckFrespResultType(v, ctx, dv);
-                                                  })});
-            return all_pass({ok, Window(), Window2()});
-        }
-        case 12:
-        case 13:
-        case 14: {
-            bool ok = t == 12 ? Detect() : true;
-            ok = all_pass(
-                {ok,
-                 lim.CheckDemodFmin(t, p.GetEnvelopeHighpassPtr(), ctx,
-                                    def.GetEnvelopeHighpassPtr()),
-                 lim.CheckDemodFmax(t, p.GetEnvelopeRangePtr(), ctx, def.GetEnvelopeRangePtr()),
-                 lim.CheckFminBelowFmax(t, kParamIdDemodFmin, kParamIdDemodFmax,
-                                        p.GetEnvelopeHighpassPtr(), p.GetEnvelopeRangePtr(), ctx,
-                                        def.GetEnvelopeHighpassPtr(), def.GetEnvelopeRangePtr())});
-            if (t == 13) {
-                float* lo = p.GetEnvelopeSpectrumLowerFrequencyPtr();
-                float* range = p.GetEnvelopeSpectrumRangePtr();
-                ok = all_pass(
-                    {ok,
-                     lim.CheckDemodSpecFmin(t, lo, ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr()),
-                     lim.CheckDemodRange(t, range, ctx, def.GetEnvelopeSpectrumRangePtr()),
-                     lim.CheckFminBelowFmax(t, kParamIdDemodSpecFmin, kParamIdDemodRange, lo, range,
-                                            ctx, def.GetEnvelopeSpectrumLowerFrequencyPtr(),
-                                            def.GetEnvelopeSpectrumRangePtr())});
-                float* env = p.GetEnvelopeRangePtr();
-                if (*env < *range) {
-                    if (ctx.fix) {
-                        *env = 25600.0f;
-                        *range = 1600.0f;
-                    } else {
-                        ok = false;
-                        if (ctx.violations != nullptr)
-                            ctx.violations->push_back(ParamViolation{ViolationAtLeastSecond,
-                                                                     kParamIdDemodFmax,
-                                                                     kParamIdDemodRange, nullptr});
-                    }
-                }
-                ok = all_pass({ok, Ch1(), Lines(), UnitOk(), Window(), Overlap()});
-            } else {
-                ok = all_pass({ok, Ch1(), Samples(), UnitOk()});
-            }
-            return ok;
-        }
-        case 16:
+        case DataTypeFresp:
+            return FrequencyResponse();
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
+            return Envelope();
+        case DataTypeCenterLine:
             return all_pass({Ch12(), UnitOk()});
-        case 18:
+        case DataTypeBinaryInput:
             return Ch1();
-        case 23: {
-            TevraSettings* s = p.GetSettings<TevraSettings>();
-            const TevraSettings* d = def.GetSettings<TevraSettings>();
-            return all_pass({Ch1(), lim.CheckVelFmin(t, &s->velFmin, ctx, &d->velFmin),
-                             lim.CheckVelLimitsMultiplier(t, &s->velLimitsMultiplier, ctx,
-                                                          &d->velLimitsMultiplier),
-                             lim.CheckAccFmin(t, &s->accFmin, ctx, &d->accFmin),
-                             lim.CheckAccLimitsMultiplier(t, &s->accLimitsMultiplier, ctx,
-                                                          &d->accLimitsMultiplier)});
-        }
-        case 24: {
-            bool ok = all_pass({Ch12(), Frequency()});
-            PhaseShiftSettings* s = p.GetSettings<PhaseShiftSettings>();
-            const PhaseShiftSettings* d = def.GetSettings<PhaseShiftSettings>();
-            if (s->frequency > s->order)
-                ok = all_pass({ok, lim.CheckOrder(&s->order, ctx, &d->order)});
-            return all_pass({ok, Resolution()});
-        }
-        case 25: {
-            RecordingSettings* s = p.GetSettings<RecordingSettings>();
-            if (s == nullptr)
-                return true;
-            // A pretrigger longer than the recording has nothing to precede.
-            const float limit =
-                s->trigger.length > 0.0f ? s->trigger.length : std::numeric_limits<float>::max();
-            return all_pass({s->source.ValidateRate(ctx), s->trigger.Validate(ctx, limit)});
-        }
-        case 27:
-        case 30:
-        case 31:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeTevra:
+            return Tevra();
+        case DataTypePhaseShift:
+            return PhaseShift();
+        case DataTypeRecord:
+            return Recording();
+        case DataTypeUltrasound:
+        case DataTypeIRCamera:
+        case DataTypeImage:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
             return true;
-        case 28:
+        case DataTypeFilteredOrbit:
             return all_pass({Ch1(),
                              lim.CheckChannels(t, p.GetSecondChannelPtr(), nullptr, ctx,
                                                def.GetSecondChannelPtr(), nullptr),
                              UnitOk()});
-        case 29: {
-            OrderSpectrumSettings* s = p.GetSettings<OrderSpectrumSettings>();
-            const OrderSpectrumSettings* d = def.GetSettings<OrderSpectrumSettings>();
-            return all_pass({Fmax(false, false), Ch1(), UnitOk(), Lines(),
-                             lim.CheckOrders(&s->numOrders, ctx, &d->numOrders),
-                             lim.CheckOrdersVsLines(t, kParamIdOrders, kParamIdLines, &s->numOrders,
-                                                    &s->lines, ctx, &d->numOrders, &d->lines),
-                             lim.CheckWindow(ctx, &s->window, 0, Rate())});
-        }
-        case 32: {
-            McsaSettings* s = p.GetSettings<McsaSettings>();
-            const McsaSettings* d = def.GetSettings<McsaSettings>();
-            const bool channels =
-                s->threePhase
-                    ? lim.CheckMcsaChannels(t, &s->channel, &s->channel2, &s->channel3, ctx)
-                    : Ch1();
-            // The values are checked in place so that a correction really makes the definition
-            // measurable (0 pole pairs would divide by zero in the set-up).
-            return all_pass({channels, lim.CheckPoles(t, &s->word1, ctx, &d->word1),
-                             lim.CheckRotorBars(t, &s->word2, ctx, &d->word2),
-                             lim.CheckLineFreq(t, &s->value1, ctx, &d->value1),
-                             lim.CheckSpeedFreq(t, &s->value2, ctx, &d->value2)});
-        }
+        case DataTypeOrderSpectrum:
+            return OrderSpectrum();
+        case DataTypeMcsa:
+            return MotorCurrent();
         default:
             return std::nullopt;
     }
@@ -305,13 +336,14 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
         return false;
     }
     bool result = true;
-    if (type == DataTypeDensity || type == DataTypeMinMax) {
+    if (is_wrapper_type(type)) {
         const bool density = type == DataTypeDensity;
         if (!(density ? is_density_inner_type(innerType) : is_minmax_inner_type(innerType))) {
             if (ctx->fix) {
                 SetDataType(density ? DataTypeWideband : DataTypeSpec, ctx->unitSystem, false);
             } else if (ctx->violations != nullptr) {
-                ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 2, 0, nullptr});
+                ctx->violations->push_back(
+                    ParamViolation{ViolationNotAllowed, kParamIdDataSubtype, 0, nullptr});
             }
             result = false;
         }
@@ -326,13 +358,14 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
     // A sub-record that is not the effective type's cannot be checked field by field.
     if (has_cell_settings(GetEffectiveType()) &&
         settings.index() != settings_index_for_type(GetEffectiveType()) &&
-        GetEffectiveType() != 26 && GetEffectiveType() != 27) {
+        GetEffectiveType() != DataTypeIrTemperature && GetEffectiveType() != DataTypeUltrasound) {
         if (ctx->fix) {
             *this = DataCellTypeParam{};
             return true;
         }
         if (ctx->violations != nullptr)
-            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+            ctx->violations->push_back(
+                ParamViolation{ViolationNotAllowed, kParamIdDataType, 0, nullptr});
         return false;
     }
     Checker checker(*this, *ctx, *limits);
@@ -343,7 +376,8 @@ bool DataCellTypeParam::CheckLimits(const ParamCheckContext* ctx, const MeasPara
             return true;
         }
         if (ctx->violations != nullptr)
-            ctx->violations->push_back(ParamViolation{ViolationNotAllowed, 1, 0, nullptr});
+            ctx->violations->push_back(
+                ParamViolation{ViolationNotAllowed, kParamIdDataType, 0, nullptr});
         return false;
     }
     return result && *checked;

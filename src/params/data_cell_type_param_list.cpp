@@ -20,41 +20,6 @@ namespace r6600 {
 
 namespace param_list_detail {
 
-namespace {
-
-// Types whose single-channel unit choice converts between acceleration, velocity and
-// displacement, and those whose unit follows the speed orders.
-bool is_convertible_type(int32_t t) {
-    switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 9:
-        case 10:
-        case 11:
-        case 17:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 28:
-        case 29:
-        case 33:
-        case 52:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool is_order_based_type(int32_t t) {
-    return t == 9 || t == 10 || t == 28 || t == 29;
-}
-
-}  // namespace
-
 uint8_t highest_channel(std::size_t count) {
     if (count == 0)
         return 0;
@@ -145,7 +110,7 @@ std::shared_ptr<ParamDstUnit> ListBuilder::UnitOfFirstChannel(Unit* unit) const 
     if (const uint8_t* c = def.GetFirstChannelPtr())
         if (const Unit* u = AcSensorUnit(*c))
             sources.push_back(u);
-    const bool convertible = is_convertible_type(t);
+    const bool convertible = allows_integrated_units(t);
     return MakeUnit(unit, UnitContextDynamic, std::move(sources), convertible,
                     is_order_based_type(t), convertible ? VelocityDefault() : kUnitEmpty);
 }
@@ -159,7 +124,7 @@ std::shared_ptr<ParamDstUnit> ListBuilder::UnitOfBothChannels(Unit* unit) const 
     if (const uint8_t* c = def.GetSecondChannelPtr())
         if (const Unit* u = AcSensorUnit(*c))
             sources.push_back(u);
-    return MakeUnit(unit, UnitContextDynamic, std::move(sources), is_convertible_type(t),
+    return MakeUnit(unit, UnitContextDynamic, std::move(sources), allows_integrated_units(t),
                     is_order_based_type(t), DisplacementDefault());
 }
 
@@ -255,7 +220,7 @@ ParamList DataCellTypeParam::GetParameterList(std::shared_ptr<ParamsConditions> 
     }
 
     // The rows of the type itself; a wrapper has only its own rows and then the inner list.
-    if (*typeField != DataTypeDensity && *typeField != DataTypeMinMax)
+    if (!is_wrapper_type(*typeField))
         param_list_detail::append_type_params(b);
 
     if (outer && type == DataTypeDensity) {

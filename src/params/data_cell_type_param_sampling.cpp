@@ -18,8 +18,6 @@ constexpr int32_t kDefaultRate = 65536;
 // Longest revolution-triggered time signal, in samples.
 constexpr int64_t kRevolutionLengthCap = 819200;
 
-constexpr uint64_t kOverallRangeTypes = type_set({1, 2, 3, 17, 33});
-
 // A double narrowed to float without leaving the float range (beyond it: infinity).
 float to_float(double x) {
     if (x > static_cast<double>(FLT_MAX))
@@ -47,53 +45,53 @@ int32_t DataCellTypeParam::GetSampleRate() const {
     const int32_t t = GetEffectiveType();
     int32_t rate = kDefaultRate;
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 11:
-        case 17:
-        case 22:
-        case 33:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec2:
+        case DataTypeFresp:
+        case DataTypeSmax:
+        case DataTypeCepstrum:
+        case DataTypeComplexSmax:
             if (const float* f = GetFrequencyRangePtr())
                 standard_range(f, nullptr, &rate);
             break;
-        case 4:
+        case DataTypeSpec:
             if (const SpectrumSettings* s = GetSettings<SpectrumSettings>())
                 rate = ladder_rate(to_float(s->GetUpperFrequency()), rate);
             break;
-        case 12:
-        case 13:
-        case 14:
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
             if (const float* f = GetEnvelopeRangePtr())
                 standard_range(f, nullptr, &rate);
             break;
-        case 10:
-        case 24: {
+        case DataTypeAps:
+        case DataTypePhaseShift: {
             const Sampling* mode = GetSamplingModePtr();
             rate = mode != nullptr && *mode == SamplingFast ? kHighSampleRate : kDefaultRate;
             break;
         }
-        case 19:
+        case DataTypeOctaveSpectrum:
             if (const OctaveSettings* s = GetSettings<OctaveSettings>())
                 rate = s->GetSampleRate();
             break;
-        case 25:
+        case DataTypeRecord:
             // A rate above the ladder leaves the default.
             if (const RecordingSettings* s = GetSettings<RecordingSettings>())
                 standard_sample_rate(&s->source.sampleRate, nullptr, &rate);
             break;
-        case 27:
+        case DataTypeUltrasound:
             rate = kHighSampleRate;
             break;
-        case 29:
+        case DataTypeOrderSpectrum:
             rate = 0;
             break;
         default:
             break;
     }
     // A sampling-rate setting above the range's rate raises the rate.
-    if (in_type_set(t, kOverallRangeTypes)) {
+    if (is_overall_band_type(t)) {
         const float* fs = GetFsSettingPtr();
         if (fs != nullptr && *fs > static_cast<float>(rate))
             rate = trunc_saturated(*fs);
@@ -103,53 +101,48 @@ int32_t DataCellTypeParam::GetSampleRate() const {
 
 int32_t DataCellTypeParam::GetSignalSampleRate() const {
     const int32_t t = GetEffectiveType();
+    // Every kind of the Qvmx method samples at its own rate.
+    if (is_qvmx_type(t)) {
+        const float* q = GetQvmxFsPtr();
+        return q != nullptr ? trunc_saturated(*q) : 0;
+    }
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 11:
-        case 12:
-        case 14:
-        case 17:
-        case 22:
-        case 33:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec2:
+        case DataTypeFresp:
+        case DataTypeDemodWideband:
+        case DataTypeDemodTime:
+        case DataTypeSmax:
+        case DataTypeCepstrum:
+        case DataTypeComplexSmax:
             return GetSampleRate();
-        case 4: {
+        case DataTypeSpec: {
             const SpectrumSettings* s = GetSettings<SpectrumSettings>();
             if (s == nullptr)
                 return 0;
             // A zoomed band is mixed down and decimated to half its range's rate.
             return ladder_rate(s->IsZoomActive() ? s->range / 2.0f : s->range, 0);
         }
-        case 7:
-        case 8:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51: {
-            const float* q = GetQvmxFsPtr();
-            return q != nullptr ? trunc_saturated(*q) : 0;
-        }
-        case 13: {
+        case DataTypeDemodSpec: {
             const float* f = GetEnvelopeSpectrumRangePtr();
             return f != nullptr ? ladder_rate(*f, 0) : 0;
         }
-        case 25: {
+        case DataTypeRecord: {
             const RecordingSettings* s = GetSettings<RecordingSettings>();
             return s != nullptr ? s->source.sampleRate : 0;
         }
-        case 19: {
+        case DataTypeOctaveSpectrum: {
             const OctaveSettings* s = GetSettings<OctaveSettings>();
             return s != nullptr ? s->GetSampleRate() : 0;
         }
-        case 20:
-        case 21:
-        case 23:
-        case 32:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+        case DataTypeTevra:
+        case DataTypeMcsa:
             return kDefaultRate;
-        case 27:
+        case DataTypeUltrasound:
             return kHighSampleRate;
         default:
             return 0;
@@ -171,41 +164,35 @@ double DataCellTypeParam::GetSamplePeriodMs() const {
 
 int32_t DataCellTypeParam::GetInputSampleRate() const {
     const int32_t t = GetEffectiveType();
+    if (is_qvmx_type(t)) {
+        // The band below the Qvmx rate needs twice the high-pass on the ladder.
+        const float* q = GetQvmxFsPtr();
+        const int32_t qvmx = q != nullptr ? trunc_saturated(*q) : 0;
+        return std::max(qvmx, ladder_rate(to_float(2.0 * GetHighpassFrequency()), 0));
+    }
     switch (t) {
-        case 6:
-        case 15:
-        case 16:
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeCenterLine:
             return 0;
-        case 7:
-        case 8:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51: {
-            // The band below the Qvmx rate needs twice the high-pass on the ladder.
-            const float* q = GetQvmxFsPtr();
-            const int32_t qvmx = q != nullptr ? trunc_saturated(*q) : 0;
-            return std::max(qvmx, ladder_rate(to_float(2.0 * GetHighpassFrequency()), 0));
-        }
-        case 9:
-        case 28:
+        case DataTypeOrders:
+        case DataTypeFilteredOrbit:
             return 1024;
-        case 10:
-        case 24:
+        case DataTypeAps:
+        case DataTypePhaseShift:
             return UsesHighSampleRate() ? kHighSampleRate : 1024;
-        case 27:
+        case DataTypeUltrasound:
             return kHighSampleRate;
-        case 19: {
+        case DataTypeOctaveSpectrum: {
             const OctaveSettings* s = GetSettings<OctaveSettings>();
             return s != nullptr ? s->GetSampleRate() : 0;
         }
-        case 20:
-        case 21:
-        case 23:
-        case 32:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+        case DataTypeTevra:
+        case DataTypeMcsa:
             return kDefaultRate;
-        case 29: {
+        case DataTypeOrderSpectrum: {
             const float* f = GetFrequencyRangePtr();
             return f != nullptr ? ladder_rate(*f, 0) : 0;
         }
@@ -217,14 +204,14 @@ int32_t DataCellTypeParam::GetInputSampleRate() const {
 double DataCellTypeParam::GetAbscissaStep() const {
     const int32_t t = GetEffectiveType();
     switch (t) {
-        case 2:
-        case 3:
-        case 14:
-        case 22:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeDemodTime:
+        case DataTypeCepstrum:
             return 1.0 / GetSampleRate();
-        case 4:
-        case 5:
-        case 11: {
+        case DataTypeSpec:
+        case DataTypeSpec2:
+        case DataTypeFresp: {
             const int32_t* lines = GetLinesPtr();
             const float* range = GetFrequencyRangePtr();
             if (lines == nullptr || range == nullptr)
@@ -233,30 +220,30 @@ double DataCellTypeParam::GetAbscissaStep() const {
                 return static_cast<double>(*range) / *lines;
             return static_cast<double>(GetSampleRate()) / block_length(*lines);
         }
-        case 48:
-        case 49: {
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec: {
             const int32_t* lines = GetLinesPtr();
             const float* q = GetQvmxFsPtr();
             if (lines == nullptr || q == nullptr)
                 return 1.0;
             return static_cast<double>(trunc_saturated(*q)) / block_length(*lines);
         }
-        case 13: {
+        case DataTypeDemodSpec: {
             const int32_t* lines = GetLinesPtr();
             const float* range = GetEnvelopeSpectrumRangePtr();
             if (lines == nullptr || range == nullptr)
                 return 1.0;
             return static_cast<double>(*range) / *lines;
         }
-        case 7:
-        case 8:
-        case 47: {
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
+        case DataTypeQvmxDemodTime: {
             const float* q = GetQvmxFsPtr();
             return q != nullptr ? 1.0 / static_cast<double>(*q) : 1.0;
         }
-        case 25:
+        case DataTypeRecord:
             return GetSamplePeriod();
-        case 29:
+        case DataTypeOrderSpectrum:
             return 1.0 / GetOrderBlockSize();
         default:
             return 1.0;
@@ -265,11 +252,11 @@ double DataCellTypeParam::GetAbscissaStep() const {
 
 double DataCellTypeParam::GetAbscissaStart() const {
     const int32_t t = GetEffectiveType();
-    if (t == 4) {
+    if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         return s != nullptr ? s->GetAbscissaStart() : 0.0;
     }
-    if (t == 29) {
+    if (t == DataTypeOrderSpectrum) {
         const OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
         if (s != nullptr && s->fullSpectrum)
             return -static_cast<double>(s->numOrders);
@@ -285,8 +272,8 @@ int32_t DataCellTypeParam::GetDataLength() const {
     const int32_t* lines = GetLinesPtr();
     // Sums in 64 bits: line and sample counts come unchecked from files.
     switch (t) {
-        case 2:
-        case 3: {
+        case DataTypeTime:
+        case DataTypeOrbit: {
             const int32_t* count = GetSampleCountPtr();
             if (count == nullptr)
                 return 1;
@@ -302,14 +289,14 @@ int32_t DataCellTypeParam::GetDataLength() const {
             return static_cast<int32_t>(
                 std::min(revolutions * perRevolution, kRevolutionLengthCap));
         }
-        case 7:
-        case 8:
-        case 14:
-        case 47: {
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
+        case DataTypeDemodTime:
+        case DataTypeQvmxDemodTime: {
             const int32_t* count = GetSampleCountPtr();
             return count != nullptr ? *count : 1;
         }
-        case 4: {
+        case DataTypeSpec: {
             const SpectrumSettings* s = GetSettings<SpectrumSettings>();
             if (s == nullptr)
                 return 1;
@@ -320,12 +307,12 @@ int32_t DataCellTypeParam::GetDataLength() const {
             const int64_t c = std::min(bins, n / 2 - 1);
             return clamp_to_int32(s->fullSpectrum ? 2 * c + 1 : c + 1);
         }
-        case 5:
-        case 13:
-        case 48:
-        case 49:
+        case DataTypeSpec2:
+        case DataTypeDemodSpec:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
             return lines != nullptr ? clamp_to_int32(int64_t{*lines} + 1) : 1;
-        case 11: {
+        case DataTypeFresp: {
             if (lines == nullptr)
                 return 1;
             if (!UsesHighSampleRate())
@@ -336,10 +323,10 @@ int32_t DataCellTypeParam::GetDataLength() const {
             const int64_t steps = int64_t{trunc_saturated(*range / GetAbscissaStep())} + 1;
             return clamp_to_int32(std::min(steps, int64_t{block_length(*lines)} / 2));
         }
-        case 9:
-        case 28:
+        case DataTypeOrders:
+        case DataTypeFilteredOrbit:
             return 11;
-        case 19: {
+        case DataTypeOctaveSpectrum: {
             const OctaveSettings* s = GetSettings<OctaveSettings>();
             if (s == nullptr)
                 return 1;
@@ -348,9 +335,9 @@ int32_t DataCellTypeParam::GetDataLength() const {
             const int32_t factor = r >= 0 && r <= 3 ? kBandsPerOctave[r] : 1;
             return s->GetBandCount() * factor;
         }
-        case 22:
+        case DataTypeCepstrum:
             return lines != nullptr ? block_length(*lines) / 2 : 1;
-        case 29: {
+        case DataTypeOrderSpectrum: {
             const OrderSpectrumSettings* s = GetSettings<OrderSpectrumSettings>();
             if (s == nullptr)
                 return 1;
@@ -369,19 +356,19 @@ double DataCellTypeParam::GetAcquisitionTime() const {
     const int32_t* count = GetSampleCountPtr();
     const int32_t* lines = GetLinesPtr();
     switch (t) {
-        case 1:
-        case 2:
-        case 3:
-        case 17:
-        case 33:
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
             if (count == nullptr || IsRevolutionBased())
                 return 0.0;
             return static_cast<double>(*count) / GetSampleRate();
-        case 12:
-        case 14:
+        case DataTypeDemodWideband:
+        case DataTypeDemodTime:
             return count != nullptr ? static_cast<double>(*count) / GetSampleRate() : 0.0;
-        case 4:
-        case 11: {
+        case DataTypeSpec:
+        case DataTypeFresp: {
             const float* range = GetFrequencyRangePtr();
             if (lines == nullptr || range == nullptr)
                 return 0.0;
@@ -389,49 +376,49 @@ double DataCellTypeParam::GetAcquisitionTime() const {
                 return static_cast<double>(*lines) / *range;
             return static_cast<double>(block_length(*lines)) / GetSampleRate();
         }
-        case 5:
-        case 22: {
+        case DataTypeSpec2:
+        case DataTypeCepstrum: {
             const float* range = GetFrequencyRangePtr();
             if (lines == nullptr || range == nullptr)
                 return 0.0;
             return static_cast<double>(*lines) / *range;
         }
-        case 7:
-        case 8:
-        case 47:
-        case 50:
-        case 51: {
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband: {
             const float* q = GetQvmxFsPtr();
             if (count == nullptr || q == nullptr)
                 return 0.0;
             return static_cast<double>(*count) / *q;
         }
-        case 13: {
+        case DataTypeDemodSpec: {
             const float* range = GetEnvelopeSpectrumRangePtr();
             if (lines == nullptr || range == nullptr)
                 return 0.0;
             return static_cast<double>(*lines) / *range;
         }
-        case 19: {
+        case DataTypeOctaveSpectrum: {
             const OctaveSettings* s = GetSettings<OctaveSettings>();
             if (s == nullptr)
                 return 0.0;
             return std::ldexp(1.0, s->GetBandCount() + 2) / s->GetSampleRate();
         }
-        case 20:
+        case DataTypeSoundLevel:
             return 1.0;
-        case 21: {
+        case DataTypeEqSoundLevel: {
             const int32_t* time = GetIntegrationTimePtr();
             return time != nullptr ? static_cast<double>(*time) : 0.0;
         }
-        case 48:
-        case 49: {
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec: {
             const float* q = GetQvmxFsPtr();
             if (lines == nullptr || q == nullptr)
                 return 0.0;
             const double n = block_length(*lines);
             // The Qvmx spectrum works at the whole rate, the envelope spectrum at the setting.
-            return t == 48 ? n / trunc_saturated(*q) : n / static_cast<double>(*q);
+            return t == DataTypeQvmxSpec ? n / trunc_saturated(*q) : n / static_cast<double>(*q);
         }
         default:
             return 0.0;
@@ -491,32 +478,32 @@ bool DataCellTypeParam::UsesHighSampleRate() const {
     if (IsExternalValue())
         return false;
     switch (GetEffectiveType()) {
-        case 10:
-        case 24: {
+        case DataTypeAps:
+        case DataTypePhaseShift: {
             const Sampling* mode = GetSamplingModePtr();
             return mode != nullptr && *mode == SamplingFast;
         }
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 11:
-        case 17:
-        case 33: {
+        case DataTypeWideband:
+        case DataTypeTime:
+        case DataTypeOrbit:
+        case DataTypeSpec:
+        case DataTypeFresp:
+        case DataTypeSmax:
+        case DataTypeComplexSmax: {
             const float* f = GetFrequencyRangePtr();
             return f != nullptr && *f > kHighestLadderRangeHz;
         }
-        case 12:
-        case 13:
-        case 14: {
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime: {
             const float* f = GetEnvelopeRangePtr();
             return f != nullptr && *f > kHighestLadderRangeHz;
         }
-        case 25: {
+        case DataTypeRecord: {
             const RecordingSettings* s = GetSettings<RecordingSettings>();
             return s != nullptr && s->source.sampleRate > kDefaultRate;
         }
-        case 27:
+        case DataTypeUltrasound:
             return true;
         default:
             return false;

@@ -120,208 +120,280 @@ void carry_qvmx(DataCellTypeParam& to, const DataCellTypeParam& from) {
     carry(to, from, R6600_ROLE(GetQvmxLowerBandPtr));
 }
 
+// --- The rows of the types: what each new type takes from the old definition -----------
+
+void carry_overall(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry(p, old, R6600_ROLE(GetDetectTypePtr));
+    carry_common_overall(p, old);
+    carry_band_direct(p, old);
+    carry_sample_count(p, old);
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
+    carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+}
+
+void carry_time(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry_band_direct(p, old);
+    carry_sample_count(p, old);
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
+}
+
+// Orbit, Smax and complex Smax: the pair of inputs with the band; the Smax kinds also their
+// averaging mode (statistical for the Smax, spectral for the complex one).
+void carry_input_pair(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType,
+                      uint32_t unitSystem) {
+    carry_smax(p, old, unitSystem);
+    if (newType == DataTypeSmax)
+        carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+    else if (newType == DataTypeComplexSmax)
+        carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
+}
+
+void carry_spectrum(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry_band_standardised(p, old);
+    carry_spectral_block(p, old);
+    carry_spectrum_mode(p, old);
+    carry(p, old, R6600_ROLE(GetZoomModePtr));
+    carry(p, old, R6600_ROLE(GetZoomCentrePtr));
+    carry(p, old, R6600_ROLE(GetFullSpectrumFlagPtr));
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    carry(p, old, R6600_ROLE(GetSecondWindowPtr));
+}
+
+void carry_two_channel_spectrum(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    carry_band_standardised(p, old);
+    carry_spectral_block(p, old);
+}
+
+void carry_cepstrum(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry_band_standardised(p, old);
+    carry_spectral_block(p, old);
+}
+
+void carry_speed(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry(p, old, R6600_ROLE(GetAveragesPtr));
+    carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+}
+
+void carry_qvmx_signal(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_qvmx(p, old);
+    carry_sample_count(p, old);
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+}
+
+void carry_orders(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetOrderParamsPtr));
+    carry_spec_averaging(p, old);
+    carry(p, old, R6600_ROLE(GetResolutionPtr));
+}
+
+void carry_amplitude_phase(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
+    carry(p, old, R6600_ROLE(GetFixedFrequencyPtr));
+    carry(p, old, R6600_ROLE(GetSpeedOrderPtr));
+    carry(p, old, R6600_ROLE(GetResolutionPtr));
+}
+
+void carry_frequency_response(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    carry(p, old, R6600_ROLE(GetLinesPtr));
+    carry_lines(p, old);
+    carry(p, old, R6600_ROLE(GetOverlapPtr));
+    carry_range_standardised(p, old);
+    if (const FrespSettings* src = old.GetSettings<FrespSettings>())
+        p.GetSettings<FrespSettings>()->frespResult = src->frespResult;
+    carry(p, old, R6600_ROLE(GetWindowPtr));
+    carry(p, old, R6600_ROLE(GetSecondWindowPtr));
+}
+
+// The envelope band, then what the overall value, the spectrum or the time signal adds.
+void carry_envelope(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType) {
+    carry(p, old, R6600_ROLE(GetEnvelopeHighpassPtr));
+    carry(p, old, R6600_ROLE(GetEnvelopeRangePtr));
+    carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+    if (newType == DataTypeDemodWideband) {
+        carry(p, old, R6600_ROLE(GetDetectTypePtr));
+        carry_sample_count(p, old);
+        carry(p, old, R6600_ROLE(GetAveragesPtr));
+        carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+    } else if (newType == DataTypeDemodSpec) {
+        carry(p, old, R6600_ROLE(GetEnvelopeSpectrumLowerFrequencyPtr));
+        carry(p, old, R6600_ROLE(GetEnvelopeSpectrumRangePtr));
+        carry_lines(p, old);
+        carry(p, old, R6600_ROLE(GetWindowPtr));
+        carry(p, old, R6600_ROLE(GetAveragesPtr));
+        carry_spec_averaging(p, old);
+    } else {
+        carry_sample_count(p, old);
+    }
+}
+
+void carry_dc(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetAveragesPtr));
+    carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+}
+
+void carry_center_line(DataCellTypeParam& p, const DataCellTypeParam& old, uint32_t unitSystem) {
+    carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    p.SetDefaultUnit({}, unitSystem);
+    carry(p, old, R6600_ROLE(GetAveragesPtr));
+}
+
+// The octave spectrum and the two sound levels; only the octave spectrum keeps the unit.
+void carry_octave(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType) {
+    carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+    carry(p, old, R6600_ROLE(GetOctRangePtr));
+    carry(p, old, R6600_ROLE(GetOctResolutionPtr));
+    carry(p, old, R6600_ROLE(GetOctWeightingPtr));
+    carry_spec_averaging(p, old);
+    carry(p, old, R6600_ROLE(GetAveragesPtr));
+    carry(p, old, R6600_ROLE(GetIntegrationTimePtr));
+    if (newType == DataTypeOctaveSpectrum)
+        carry(p, old, R6600_ROLE(GetUnitPtr));
+}
+
+void carry_tevra(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+    carry(p, old, R6600_ROLE(GetVelFminPtr));
+    carry(p, old, R6600_ROLE(GetVelLimitsMultiplierPtr));
+    carry(p, old, R6600_ROLE(GetAccFminPtr));
+    carry(p, old, R6600_ROLE(GetAccLimitsMultiplierPtr));
+}
+
+void carry_filtered_orbit(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetSecondChannelPtr));
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry(p, old, R6600_ROLE(GetOrderParamsPtr));
+    carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
+}
+
+void carry_order_spectrum(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    carry_common_overall(p, old);
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+    carry_spec_averaging(p, old);
+}
+
+// The motor values always; the phase inputs only from a three-phase definition.
+void carry_motor_current(DataCellTypeParam& p, const DataCellTypeParam& old) {
+    const McsaSettings* src = old.GetSettings<McsaSettings>();
+    if (src == nullptr)
+        return;
+    McsaSettings* dst = p.GetSettings<McsaSettings>();
+    if (src->threePhase) {
+        dst->channel = src->channel;
+        dst->channel2 = src->channel2;
+        dst->channel3 = src->channel3;
+    }
+    dst->word1 = src->word1;
+    dst->word2 = src->word2;
+    dst->value1 = src->value1;
+    dst->value2 = src->value2;
+}
+
+// The kinds of the Qvmx method after the Qvmx time signal: the spectra take a spectral block,
+// the others a sample count, the overall values their detection and averaging.
+void carry_qvmx_method(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType) {
+    carry_qvmx(p, old);
+    if (newType == DataTypeQvmxSpec || newType == DataTypeQvmxDemodSpec) {
+        carry_lines(p, old);
+        carry(p, old, R6600_ROLE(GetOverlapPtr));
+        carry(p, old, R6600_ROLE(GetWindowPtr));
+        carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
+        carry(p, old, R6600_ROLE(GetAveragesPtr));
+    } else {
+        carry_sample_count(p, old);
+    }
+    if (newType == DataTypeQvmxWideband || newType == DataTypeQvmxDemodWideband) {
+        carry(p, old, R6600_ROLE(GetDetectTypePtr));
+        carry(p, old, R6600_ROLE(GetStatAveragingPtr));
+        carry(p, old, R6600_ROLE(GetAveragesPtr));
+    }
+    carry(p, old, R6600_ROLE(GetUnitPtr));
+}
+
 // Loads the defaults of the new effective type and carries the settings of its row over.
+// The IR temperature, ultrasound and codes that are no data types change only the type field.
 void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t newType,
                     uint32_t unitSystem) {
-    const bool loads = (newType >= 1 && newType <= 25) || (newType >= 28 && newType <= 33) ||
-                       (newType >= 47 && newType <= 52);
-    if (!loads)
-        return;  // 26, 27, 36 to 46 and unknown codes: only the type field changes
+    constexpr uint64_t kLoadingTypes =
+        kDataTypes &
+        ~type_set({DataTypeIrTemperature, DataTypeUltrasound, DataTypeDensity, DataTypeMinMax});
+    if (!in_type_set(newType, kLoadingTypes))
+        return;
     p.LoadDefaultSettings();
     switch (newType) {
-        case 1:
-            carry(p, old, R6600_ROLE(GetDetectTypePtr));
-            carry_common_overall(p, old);
-            carry_band_direct(p, old);
-            carry_sample_count(p, old);
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
-            carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            break;
-        case 2:
-            carry_common_overall(p, old);
-            carry_band_direct(p, old);
-            carry_sample_count(p, old);
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetRevolutionFlagPtr));
-            break;
-        case 3:
-        case 17:
-        case 33:
-            carry_smax(p, old, unitSystem);
-            if (newType == 17)
-                carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            else if (newType == 33)
-                carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
-            break;
-        case 4:
-            carry_common_overall(p, old);
-            carry_band_standardised(p, old);
-            carry_spectral_block(p, old);
-            carry_spectrum_mode(p, old);
-            carry(p, old, R6600_ROLE(GetZoomModePtr));
-            carry(p, old, R6600_ROLE(GetZoomCentrePtr));
-            carry(p, old, R6600_ROLE(GetFullSpectrumFlagPtr));
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            carry(p, old, R6600_ROLE(GetSecondWindowPtr));
-            break;
-        case 5:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            carry_band_standardised(p, old);
-            carry_spectral_block(p, old);
-            break;
-        case 22:
-            carry_common_overall(p, old);
-            carry_band_standardised(p, old);
-            carry_spectral_block(p, old);
-            break;
-        case 6:
-            carry(p, old, R6600_ROLE(GetAveragesPtr));
-            carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            break;
-        case 7:
-        case 8:
-            carry_qvmx(p, old);
-            carry_sample_count(p, old);
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            break;
-        case 9:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetOrderParamsPtr));
-            carry_spec_averaging(p, old);
-            carry(p, old, R6600_ROLE(GetResolutionPtr));
-            break;
-        case 10:
-        case 24:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
-            carry(p, old, R6600_ROLE(GetFixedFrequencyPtr));
-            carry(p, old, R6600_ROLE(GetSpeedOrderPtr));
-            carry(p, old, R6600_ROLE(GetResolutionPtr));
-            break;
-        case 11:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            carry(p, old, R6600_ROLE(GetLinesPtr));
-            carry_lines(p, old);
-            carry(p, old, R6600_ROLE(GetOverlapPtr));
-            carry_range_standardised(p, old);
-            if (const FrespSettings* src = old.GetSettings<FrespSettings>())
-                p.GetSettings<FrespSettings>()->frespResult = src->frespResult;
-            carry(p, old, R6600_ROLE(GetWindowPtr));
-            carry(p, old, R6600_ROLE(GetSecondWindowPtr));
-            break;
-        case 12:
-        case 13:
-        case 14:
-            carry(p, old, R6600_ROLE(GetEnvelopeHighpassPtr));
-            carry(p, old, R6600_ROLE(GetEnvelopeRangePtr));
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            if (newType == 12) {
-                carry(p, old, R6600_ROLE(GetDetectTypePtr));
-                carry_sample_count(p, old);
-                carry(p, old, R6600_ROLE(GetAveragesPtr));
-                carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            } else if (newType == 13) {
-                carry(p, old, R6600_ROLE(GetEnvelopeSpectrumLowerFrequencyPtr));
-                carry(p, old, R6600_ROLE(GetEnvelopeSpectrumRangePtr));
-                carry_lines(p, old);
-                carry(p, old, R6600_ROLE(GetWindowPtr));
-                carry(p, old, R6600_ROLE(GetAveragesPtr));
-                carry_spec_averaging(p, old);
-            } else {
-                carry_sample_count(p, old);
-            }
-            break;
-        case 15:
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetAveragesPtr));
-            carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-            break;
-        case 16:
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            p.SetDefaultUnit({}, unitSystem);
-            carry(p, old, R6600_ROLE(GetAveragesPtr));
-            break;
-        case 19:
-        case 20:
-        case 21:
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            carry(p, old, R6600_ROLE(GetOctRangePtr));
-            carry(p, old, R6600_ROLE(GetOctResolutionPtr));
-            carry(p, old, R6600_ROLE(GetOctWeightingPtr));
-            carry_spec_averaging(p, old);
-            carry(p, old, R6600_ROLE(GetAveragesPtr));
-            carry(p, old, R6600_ROLE(GetIntegrationTimePtr));
-            if (newType == 19)
-                carry(p, old, R6600_ROLE(GetUnitPtr));
-            break;
-        case 23:
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            carry(p, old, R6600_ROLE(GetVelFminPtr));
-            carry(p, old, R6600_ROLE(GetVelLimitsMultiplierPtr));
-            carry(p, old, R6600_ROLE(GetAccFminPtr));
-            carry(p, old, R6600_ROLE(GetAccLimitsMultiplierPtr));
-            break;
-        case 28:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetSecondChannelPtr));
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry(p, old, R6600_ROLE(GetOrderParamsPtr));
-            carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
-            break;
-        case 29:
-            carry_common_overall(p, old);
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            carry_spec_averaging(p, old);
-            break;
-        case 32:
-            if (const McsaSettings* src = old.GetSettings<McsaSettings>()) {
-                McsaSettings* dst = p.GetSettings<McsaSettings>();
-                if (src->threePhase) {
-                    dst->channel = src->channel;
-                    dst->channel2 = src->channel2;
-                    dst->channel3 = src->channel3;
-                }
-                dst->word1 = src->word1;
-                dst->word2 = src->word2;
-                dst->value1 = src->value1;
-                dst->value2 = src->value2;
-            }
-            break;
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
-            carry_qvmx(p, old);
-            if (newType == 48 || newType == 49) {
-                carry_lines(p, old);
-                carry(p, old, R6600_ROLE(GetOverlapPtr));
-                carry(p, old, R6600_ROLE(GetWindowPtr));
-                carry(p, old, R6600_ROLE(GetSpecAveragingPtr));
-                carry(p, old, R6600_ROLE(GetAveragesPtr));
-            } else {
-                carry_sample_count(p, old);
-            }
-            if (newType == 50 || newType == 51) {
-                carry(p, old, R6600_ROLE(GetDetectTypePtr));
-                carry(p, old, R6600_ROLE(GetStatAveragingPtr));
-                carry(p, old, R6600_ROLE(GetAveragesPtr));
-            }
-            carry(p, old, R6600_ROLE(GetUnitPtr));
-            break;
-        case 52:
-            carry(p, old, R6600_ROLE(GetFirstChannelPtr));
-            break;
-        default:  // 18, 25, 30, 31: the defaults only
-            break;
+        case DataTypeWideband:
+            return carry_overall(p, old);
+        case DataTypeTime:
+            return carry_time(p, old);
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax:
+            return carry_input_pair(p, old, newType, unitSystem);
+        case DataTypeSpec:
+            return carry_spectrum(p, old);
+        case DataTypeSpec2:
+            return carry_two_channel_spectrum(p, old);
+        case DataTypeCepstrum:
+            return carry_cepstrum(p, old);
+        case DataTypeSpeed:
+            return carry_speed(p, old);
+        case DataTypeQvmxTime:
+        case DataTypeQvmx2:
+            return carry_qvmx_signal(p, old);
+        case DataTypeOrders:
+            return carry_orders(p, old);
+        case DataTypeAps:
+        case DataTypePhaseShift:
+            return carry_amplitude_phase(p, old);
+        case DataTypeFresp:
+            return carry_frequency_response(p, old);
+        case DataTypeDemodWideband:
+        case DataTypeDemodSpec:
+        case DataTypeDemodTime:
+            return carry_envelope(p, old, newType);
+        case DataTypeDc:
+            return carry_dc(p, old);
+        case DataTypeCenterLine:
+            return carry_center_line(p, old, unitSystem);
+        case DataTypeOctaveSpectrum:
+        case DataTypeSoundLevel:
+        case DataTypeEqSoundLevel:
+            return carry_octave(p, old, newType);
+        case DataTypeTevra:
+            return carry_tevra(p, old);
+        case DataTypeFilteredOrbit:
+            return carry_filtered_orbit(p, old);
+        case DataTypeOrderSpectrum:
+            return carry_order_spectrum(p, old);
+        case DataTypeMcsa:
+            return carry_motor_current(p, old);
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
+        case DataTypeQvmxWideband:
+        case DataTypeQvmxDemodWideband:
+            return carry_qvmx_method(p, old, newType);
+        case DataTypeUlmexPoint:
+            return carry(p, old, R6600_ROLE(GetFirstChannelPtr));
+        default:  // binary input, recording, camera and picture: the defaults only
+            return;
     }
 }
 
@@ -329,7 +401,7 @@ void load_and_carry(DataCellTypeParam& p, const DataCellTypeParam& old, int32_t 
 // fall-back kind built from the old settings.
 void make_wrapper(DataCellTypeParam& p, const DataCellTypeParam& old, uint32_t unitSystem) {
     const bool density = p.type == DataTypeDensity;
-    const bool oldIsWrapper = old.type == DataTypeDensity || old.type == DataTypeMinMax;
+    const bool oldIsWrapper = is_wrapper_type(old.type);
     const bool fits = density ? is_density_inner_type(old.type) : is_minmax_inner_type(old.type);
     if (fits) {
         p.innerType = old.type;
@@ -354,13 +426,13 @@ void DataCellTypeParam::SetDataType(DataType newType, uint32_t unitSystem, bool 
         return;
     const DataCellTypeParam old = *this;
     current = newType;
-    if (outer && (newType == DataTypeDensity || newType == DataTypeMinMax))
+    if (outer && is_wrapper_type(newType))
         make_wrapper(*this, old, unitSystem);
-    else if (newType != DataTypeDensity && newType != DataTypeMinMax)
+    else if (!is_wrapper_type(newType))
         load_and_carry(*this, old, newType, unitSystem);
     carry(*this, old, R6600_ROLE(GetFsSettingPtr));
-    if (in_type_set(old.GetEffectiveType(), type_set({10, 24})) &&
-        in_type_set(GetEffectiveType(), type_set({10, 24})))
+    if (is_amplitude_phase_type(old.GetEffectiveType()) &&
+        is_amplitude_phase_type(GetEffectiveType()))
         carry(*this, old, R6600_ROLE(GetSamplingModePtr));
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 
 #include "params/data_cell_type_param.h"
+#include "params/project_item.h"
 #include "platform/code_page.h"
 
 namespace r6600 {
@@ -45,8 +46,8 @@ std::string pair_length_descriptor(const char* revolutions, const char* samples,
                         s.unit.ToFileText());
 }
 
-// The descriptor of a plain (not wrapped) type from the settings the definition holds.
-std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
+// The overall value, time signal, orbit and Smax kinds: band and length.
+std::string band_descriptor(int32_t type, const DataCellTypeParam& p) {
     switch (type) {
         case DataTypeWideband:
             if (const auto* s = p.GetSettings<OverallSettings>())
@@ -63,6 +64,25 @@ std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
                 return pair_length_descriptor("orbit_ch:%d;%d_B:%g_R:%d_%s",
                                               "orbit_ch:%d;%d_B:%g_NS:%d_%s", *s);
             break;
+        case DataTypeSmax:
+            if (const auto* s = p.GetSettings<SmaxSettings>())
+                return pair_length_descriptor("smax_ch:%d;%d_B:%g_R:%d_%s",
+                                              "smax_ch:%d;%d_B:%g_NS:%d_%s", *s);
+            break;
+        case DataTypeComplexSmax:
+            if (const auto* s = p.GetSettings<SmaxSettings>())
+                return pair_length_descriptor("complex_smax_ch:%d;%d_B:%g_R:%d_%s",
+                                              "complex_smax_ch:%d;%d_B:%g_NS:%d_%s", *s);
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+// The spectra of a frequency range: band and lines.
+std::string spectrum_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
         case DataTypeSpec:
             if (const auto* s = p.GetSettings<SpectrumSettings>())
                 return fmt::sprintf("spec_ch:%d_B:%g-%g_L:%d_%s", channel_number(s->channel),
@@ -74,40 +94,25 @@ std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
                                     channel_number(s->channel2), g(s->highpass), g(s->range),
                                     s->lines, s->unit.ToFileText());
             break;
-        case DataTypeSpeed:
-            if (const auto* s = p.GetSettings<SpeedSettings>())
-                return fmt::sprintf("speed_ch:%d_%s", channel_number(s->channel),
-                                    s->unit.ToFileText());
-            break;
-        case DataTypeQvmxTime:
-            if (const auto* s = p.GetSettings<QvmxTimeSettings>())
-                return fmt::sprintf("qvmx_ch:%d_FS:%g_NS:%d_%s", channel_number(s->channel),
-                                    g(s->fs), s->numSamples, s->unit.ToFileText());
-            break;
-        case DataTypeQvmx2:
-            if (const auto* s = p.GetSettings<Qvmx2Settings>())
-                return fmt::sprintf("qvmx2_ch:%d;%d_FS:%g_NS:%d_%s", channel_number(s->channel),
-                                    channel_number(s->channel2), g(s->fs), s->numSamples,
-                                    s->unit.ToFileText());
-            break;
-        case DataTypeOrders:
-            if (const auto* s = p.GetSettings<OrdersSettings>())
-                return fmt::sprintf("orda_ch:%d_%s", channel_number(s->channel),
-                                    s->unit.ToFileText());
-            break;
-        case DataTypeAps:
-            if (const auto* s = p.GetSettings<ApsSettings>()) {
-                if (s->frequency > 0)
-                    return fmt::sprintf("aps_ch:%d_f:%g", channel_number(s->channel), s->frequency);
-                return fmt::sprintf("aps_ch:%d_%s", channel_number(s->channel),
-                                    s->unit.ToFileText());
-            }
-            break;
         case DataTypeFresp:
             if (const auto* s = p.GetSettings<FrespSettings>())
                 return fmt::sprintf("fresp_ch:%d;%d_B:%g_L:%d", channel_number(s->channel),
                                     channel_number(s->channel2), g(s->range), s->lines);
             break;
+        case DataTypeCepstrum:
+            if (const auto* s = p.GetSettings<CepstrumSettings>())
+                return fmt::sprintf("ceps_ch:%d_B:%g-%g_L:%d_%s", channel_number(s->channel),
+                                    g(s->highpass), g(s->range), s->lines, s->unit.ToFileText());
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+// The envelope kinds with their envelope band.
+std::string envelope_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
         case DataTypeDemodWideband:
             if (const auto* s = p.GetSettings<DemodOverallSettings>())
                 return fmt::sprintf("estat_ch:%d_B:%g-%g_NS:%d_%s", channel_number(s->channel),
@@ -126,75 +131,24 @@ std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
                                     g(s->highpassEnv), g(s->lowpassEnv), s->numSamples,
                                     s->unit.ToFileText());
             break;
-        case DataTypeDc:
-            if (const auto* s = p.GetSettings<DcSettings>())
-                return fmt::sprintf("dc_ch:%d_%s", channel_number(s->channel),
-                                    s->unit.ToFileText());
+        default:
             break;
-        case DataTypeCenterLine:
-            if (const auto* s = p.GetSettings<CenterLineSettings>())
-                return fmt::sprintf("centerline_ch:%d;%d_%s", channel_number(s->channel),
-                                    channel_number(s->channel2), s->unit.ToFileText());
+    }
+    return {};
+}
+
+// The kinds of the Qvmx method: rate and length.
+std::string qvmx_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
+        case DataTypeQvmxTime:
+            if (const auto* s = p.GetSettings<QvmxTimeSettings>())
+                return fmt::sprintf("qvmx_ch:%d_FS:%g_NS:%d_%s", channel_number(s->channel),
+                                    g(s->fs), s->numSamples, s->unit.ToFileText());
             break;
-        case DataTypeSmax:
-            if (const auto* s = p.GetSettings<SmaxSettings>())
-                return pair_length_descriptor("smax_ch:%d;%d_B:%g_R:%d_%s",
-                                              "smax_ch:%d;%d_B:%g_NS:%d_%s", *s);
-            break;
-        case DataTypeComplexSmax:
-            if (const auto* s = p.GetSettings<SmaxSettings>())
-                return pair_length_descriptor("complex_smax_ch:%d;%d_B:%g_R:%d_%s",
-                                              "complex_smax_ch:%d;%d_B:%g_NS:%d_%s", *s);
-            break;
-        case DataTypeBinaryInput:
-            if (const auto* s = p.GetSettings<BinaryInputSettings>())
-                return fmt::sprintf("binary_ch:%d", channel_number(s->channel));
-            break;
-        case DataTypeOctaveSpectrum:
-            if (const auto* s = p.GetSettings<OctaveSettings>())
-                return fmt::sprintf("octave_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
-                                    channel_number(s->channel), s->unit.ToFileText());
-            break;
-        case DataTypeSoundLevel:
-            if (const auto* s = p.GetSettings<OctaveSettings>())
-                return fmt::sprintf("L_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
-                                    channel_number(s->channel), s->unit.ToFileText());
-            break;
-        case DataTypeEqSoundLevel:
-            if (const auto* s = p.GetSettings<EqLevelSettings>())
-                return fmt::sprintf("L_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
-                                    channel_number(s->channel), s->unit.ToFileText());
-            break;
-        case DataTypeCepstrum:
-            if (const auto* s = p.GetSettings<CepstrumSettings>())
-                return fmt::sprintf("ceps_ch:%d_B:%g-%g_L:%d_%s", channel_number(s->channel),
-                                    g(s->highpass), g(s->range), s->lines, s->unit.ToFileText());
-            break;
-        case DataTypeTevra:
-            if (const auto* s = p.GetSettings<TevraSettings>())
-                return fmt::sprintf("tevra_ch:%d", channel_number(s->channel));
-            break;
-        case DataTypePhaseShift:
-            if (const auto* s = p.GetSettings<PhaseShiftSettings>()) {
-                if (s->frequency > 0)
-                    return fmt::sprintf("phaseshift_ch:%d;%d_f:%g", channel_number(s->channel),
-                                        channel_number(s->channel2), s->frequency);
-                return fmt::sprintf("phaseshift_ch:%d;%d_f:speed", channel_number(s->channel),
-                                    channel_number(s->channel2));
-            }
-            break;
-        case DataTypeRecord:
-            return "record";
-        case DataTypeUltrasound:
-            return "ultrasound";
-        case DataTypeFilteredOrbit:
-            if (const auto* s = p.GetSettings<FilteredOrbitSettings>())
-                return fmt::sprintf("forbit_ch:%d,%d_%s", channel_number(s->channel),
-                                    channel_number(s->channel2), s->unit.ToFileText());
-            break;
-        case DataTypeOrderSpectrum:
-            if (const auto* s = p.GetSettings<OrderSpectrumSettings>())
-                return fmt::sprintf("ordspec_ch:%d_%s", channel_number(s->channel),
+        case DataTypeQvmx2:
+            if (const auto* s = p.GetSettings<Qvmx2Settings>())
+                return fmt::sprintf("qvmx2_ch:%d;%d_FS:%g_NS:%d_%s", channel_number(s->channel),
+                                    channel_number(s->channel2), g(s->fs), s->numSamples,
                                     s->unit.ToFileText());
             break;
         case DataTypeQvmxDemodTime:
@@ -227,6 +181,108 @@ std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
                                     channel_number(s->channel), g(s->highpass), g(s->fs),
                                     s->numSamples, s->unit.ToFileText());
             break;
+        default:
+            break;
+    }
+    return {};
+}
+
+// The octave spectrum and the sound levels: bands per octave.
+std::string octave_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
+        case DataTypeOctaveSpectrum:
+            if (const auto* s = p.GetSettings<OctaveSettings>())
+                return fmt::sprintf("octave_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
+                                    channel_number(s->channel), s->unit.ToFileText());
+            break;
+        case DataTypeSoundLevel:
+            if (const auto* s = p.GetSettings<OctaveSettings>())
+                return fmt::sprintf("L_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
+                                    channel_number(s->channel), s->unit.ToFileText());
+            break;
+        case DataTypeEqSoundLevel:
+            if (const auto* s = p.GetSettings<EqLevelSettings>())
+                return fmt::sprintf("L_1/%d_ch:%d_%s", bands_per_octave(s->octResolution),
+                                    channel_number(s->channel), s->unit.ToFileText());
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+// The kinds referred to the speed: orders, amplitude and phase, filtered orbit, order
+// spectrum and phase shift.
+std::string speed_related_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
+        case DataTypeOrders:
+            if (const auto* s = p.GetSettings<OrdersSettings>())
+                return fmt::sprintf("orda_ch:%d_%s", channel_number(s->channel),
+                                    s->unit.ToFileText());
+            break;
+        case DataTypeAps:
+            if (const auto* s = p.GetSettings<ApsSettings>()) {
+                if (s->frequency > 0)
+                    return fmt::sprintf("aps_ch:%d_f:%g", channel_number(s->channel), s->frequency);
+                return fmt::sprintf("aps_ch:%d_%s", channel_number(s->channel),
+                                    s->unit.ToFileText());
+            }
+            break;
+        case DataTypeFilteredOrbit:
+            if (const auto* s = p.GetSettings<FilteredOrbitSettings>())
+                return fmt::sprintf("forbit_ch:%d,%d_%s", channel_number(s->channel),
+                                    channel_number(s->channel2), s->unit.ToFileText());
+            break;
+        case DataTypeOrderSpectrum:
+            if (const auto* s = p.GetSettings<OrderSpectrumSettings>())
+                return fmt::sprintf("ordspec_ch:%d_%s", channel_number(s->channel),
+                                    s->unit.ToFileText());
+            break;
+        case DataTypePhaseShift:
+            if (const auto* s = p.GetSettings<PhaseShiftSettings>()) {
+                if (s->frequency > 0)
+                    return fmt::sprintf("phaseshift_ch:%d;%d_f:%g", channel_number(s->channel),
+                                        channel_number(s->channel2), s->frequency);
+                return fmt::sprintf("phaseshift_ch:%d;%d_f:speed", channel_number(s->channel),
+                                    channel_number(s->channel2));
+            }
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+// The kinds named by their inputs only (and the recording and ultrasound, by nothing).
+std::string input_descriptor(int32_t type, const DataCellTypeParam& p) {
+    switch (type) {
+        case DataTypeSpeed:
+            if (const auto* s = p.GetSettings<SpeedSettings>())
+                return fmt::sprintf("speed_ch:%d_%s", channel_number(s->channel),
+                                    s->unit.ToFileText());
+            break;
+        case DataTypeDc:
+            if (const auto* s = p.GetSettings<DcSettings>())
+                return fmt::sprintf("dc_ch:%d_%s", channel_number(s->channel),
+                                    s->unit.ToFileText());
+            break;
+        case DataTypeCenterLine:
+            if (const auto* s = p.GetSettings<CenterLineSettings>())
+                return fmt::sprintf("centerline_ch:%d;%d_%s", channel_number(s->channel),
+                                    channel_number(s->channel2), s->unit.ToFileText());
+            break;
+        case DataTypeBinaryInput:
+            if (const auto* s = p.GetSettings<BinaryInputSettings>())
+                return fmt::sprintf("binary_ch:%d", channel_number(s->channel));
+            break;
+        case DataTypeTevra:
+            if (const auto* s = p.GetSettings<TevraSettings>())
+                return fmt::sprintf("tevra_ch:%d", channel_number(s->channel));
+            break;
+        case DataTypeRecord:
+            return "record";
+        case DataTypeUltrasound:
+            return "ultrasound";
         case DataTypeUlmexPoint:
             if (const auto* s = p.GetSettings<UlmexPointSettings>())
                 return fmt::sprintf("ulmexpoint_ch:%d", channel_number(s->channel));
@@ -237,10 +293,28 @@ std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
     return {};
 }
 
+// The descriptor of a plain (not wrapped) type from the settings the definition holds; empty
+// when it holds another type's settings or the code names no plain type.
+std::string plain_descriptor(int32_t type, const DataCellTypeParam& p) {
+    if (is_overall_band_type(type))
+        return band_descriptor(type, p);
+    if (is_range_spectrum_type(type))
+        return spectrum_descriptor(type, p);
+    if (is_envelope_band_type(type))
+        return envelope_descriptor(type, p);
+    if (is_qvmx_type(type))
+        return qvmx_descriptor(type, p);
+    if (is_octave_band_type(type))
+        return octave_descriptor(type, p);
+    if (is_order_based_type(type) || type == DataTypePhaseShift)
+        return speed_related_descriptor(type, p);
+    return input_descriptor(type, p);
+}
+
 std::string raw_descriptor(const DataCellTypeParam& p) {
-    if (p.type == DataTypeDensity || p.type == DataTypeMinMax) {
+    if (is_wrapper_type(p.type)) {
         // The inner type is a plain type; a wrapper inside a wrapper has no descriptor.
-        const bool plainInner = p.innerType != DataTypeDensity && p.innerType != DataTypeMinMax;
+        const bool plainInner = !is_wrapper_type(p.innerType);
         std::string own = p.type == DataTypeDensity
                               ? fmt::sprintf("density_d:%usec_i:%u_bpi:%u_", p.wrapper.duration,
                                              static_cast<uint32_t>(p.wrapper.densityInterval),
@@ -293,13 +367,13 @@ std::string measurement_descriptor(const DataCellTypeParam& param) {
 
 std::string default_item_name(uint32_t id, int32_t nodeType, const DataCellTypeParam& param) {
     switch (nodeType) {
-        case 0:
+        case NodeRoot:
             return fmt::sprintf("%03u_root", id);
-        case 1:
+        case NodeMachine:
             return fmt::sprintf("%03u_machine", id);
-        case 2:
+        case NodePlace:
             return fmt::sprintf("%03u_measplace", id);
-        case 3:
+        case NodeMeasurement:
             return fmt::sprintf("%03u_", id) + measurement_descriptor(param);
         default:
             return fmt::sprintf("%03u_", id);

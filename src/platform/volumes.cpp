@@ -98,6 +98,7 @@ std::vector<MountEntry> parse_mountinfo(std::string_view text) {
         MountEntry e;
         e.root = decode_octal_escapes(f[3]);
         e.mount_point = decode_octal_escapes(f[4]);
+        e.fs_type = *(dash + 1);
         e.source = decode_octal_escapes(*(dash + 2));
         entries.push_back(std::move(e));
     }

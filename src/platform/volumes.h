@@ -72,7 +72,8 @@ class ScopedVolumeTable {
 struct MountEntry {
     std::string root;  // the volume's directory mounted here ("/" for the whole volume)
     std::string mount_point;
-    std::string source;  // e.g. "/dev/sdb1"
+    std::string fs_type;  // e.g. "vfat"
+    std::string source;   // e.g. "/dev/sdb1"
 };
 
 // Parses the text of /proc/self/mountinfo; malformed lines are passed over.

@@ -11,8 +11,8 @@
 #include "storage/data_buffer_image.h"
 #include "storage/data_buffer_mca.h"
 #include "storage/data_buffer_octave.h"
-#include "storage/data_buffer_orda.h"
 #include "storage/data_buffer_orbit.h"
+#include "storage/data_buffer_orda.h"
 #include "storage/data_buffer_pas.h"
 #include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_qvmx_new.h"
@@ -28,43 +28,35 @@
 namespace r6600 {
 
 OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTypeParam* params) {
+    // Every kind of one value per record keeps its records the one way.
+    if (is_single_value_type(type))
+        return OwnedDataBuffer(new DataBufferStatic());
     switch (type) {
-        case 1:
-        case 6:
-        case 12:
-        case 15:
-        case 17:
-        case 20:
-        case 21:
-        case 26:
-        case 50:
-        case 51:
-            return OwnedDataBuffer(new DataBufferStatic());
-        case 2:
-        case 14:
-        case 47:
+        case DataTypeTime:
+        case DataTypeDemodTime:
+        case DataTypeQvmxDemodTime:
             return OwnedDataBuffer(new DataBufferTime());
-        case 3:
+        case DataTypeOrbit:
             return OwnedDataBuffer(new DataBufferOrbit());
-        case 7:
+        case DataTypeQvmxTime:
             return OwnedDataBuffer(new DataBufferQvmxNew());
-        case 22:
+        case DataTypeCepstrum:
             return OwnedDataBuffer(new DataBufferCeps());
-        case 4:
-        case 13:
-        case 29:
-        case 48:
-        case 49:
+        case DataTypeSpec:
+        case DataTypeDemodSpec:
+        case DataTypeOrderSpectrum:
+        case DataTypeQvmxSpec:
+        case DataTypeQvmxDemodSpec:
             return OwnedDataBuffer(new DataBufferSpec());
-        case 9:
+        case DataTypeOrders:
             return OwnedDataBuffer(new DataBufferOrda());
-        case 19:
+        case DataTypeOctaveSpectrum:
             return OwnedDataBuffer(new DataBufferOctave());
-        case 28:
+        case DataTypeFilteredOrbit:
             return OwnedDataBuffer(new DataBufferFOrbit());
-        case 10:
+        case DataTypeAps:
             return OwnedDataBuffer(new DataBufferAps());
-        case 11: {
+        case DataTypeFresp: {
             // The power spectrum keeps the same records as the response.
             const FrespSettings* fresp =
                 params != nullptr ? params->GetSettings<FrespSettings>() : nullptr;
@@ -72,34 +64,34 @@ OwnedDataBuffer DataBuffer::Create(int32_t type, int32_t inner, const DataCellTy
                 return OwnedDataBuffer(new DataBufferPas());
             return OwnedDataBuffer(new DataBufferFrf());
         }
-        case 16:
+        case DataTypeCenterLine:
             return OwnedDataBuffer(new DataBufferGaps());
-        case 23:
+        case DataTypeTevra:
             return OwnedDataBuffer(new DataBufferTevra());
-        case 25:
+        case DataTypeRecord:
             return OwnedDataBuffer(new DataBufferRecord());
-        case 30:
-        case 31:
+        case DataTypeIRCamera:
+        case DataTypeImage:
             return OwnedDataBuffer(new DataBufferImage());
-        case 32:
+        case DataTypeMcsa:
             return OwnedDataBuffer(new DataBufferMca());
-        case 34:
+        case DataTypeDensity:
             // The inner buffer is made by DataBufferDensity::ResetInner.
             return OwnedDataBuffer(new DataBufferDensity());
-        case 52:
+        case DataTypeUlmexPoint:
             return OwnedDataBuffer(new DataBufferUlmex());
-        case 18:
+        case DataTypeBinaryInput:
             return OwnedDataBuffer(new DataBufferBinary());
-        case 24:
+        case DataTypePhaseShift:
             return OwnedDataBuffer(new DataBufferPhaseShift());
-        case 27:
+        case DataTypeUltrasound:
             return OwnedDataBuffer(new DataBufferUltrasound());
-        case 33:
+        case DataTypeComplexSmax:
             return OwnedDataBuffer(new DataBufferSmax());
-        case 35:
+        case DataTypeMinMax:
             // The min/max wrapper keeps the records of its inner type. A wrapper around a
             // wrapper cannot be stored; it would recurse here without end.
-            if (inner == 34 || inner == 35)
+            if (is_wrapper_type(inner))
                 return nullptr;
             return Create(inner, inner, params);
         default:

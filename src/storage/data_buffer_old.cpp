@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "core/data_type_codes.h"
 #include "core/stream.h"
 #include "storage/le_bytes.h"
 
@@ -11,60 +12,51 @@ namespace r6600 {
 
 namespace {
 
-constexpr int32_t kMinMaxWrapper = 35;
-
 std::unique_ptr<DataBufferOld> make_layout(int32_t type) {
+    // The IR temperature came after the older layouts and has none.
+    if (is_single_value_type(type) && !is_ir_temperature_type(type))
+        return std::make_unique<DataBufferOldStatic>();
     switch (type) {
-        case 1:
-        case 6:
-        case 12:
-        case 15:
-        case 17:
-        case 20:
-        case 21:
-        case 50:
-        case 51:
-            return std::make_unique<DataBufferOldStatic>();
-        case 27:
+        case DataTypeUltrasound:
             return std::make_unique<DataBufferOldStatic2>();
-        case 10:
-        case 33:
+        case DataTypeAps:
+        case DataTypeComplexSmax:
             return std::make_unique<DataBufferOldAps>();
-        case 16:
+        case DataTypeCenterLine:
             return std::make_unique<DataBufferOldGaps>();
-        case 24:
+        case DataTypePhaseShift:
             return std::make_unique<DataBufferOldPhaseShift>();
-        case 18:
+        case DataTypeBinaryInput:
             return std::make_unique<DataBufferOldBinary>();
-        case 32:
+        case DataTypeMcsa:
             return std::make_unique<DataBufferOldMca>();
-        case 23:
+        case DataTypeTevra:
             return std::make_unique<DataBufferOldTevra>();
-        case 9:
+        case DataTypeOrders:
             return std::make_unique<DataBufferOldOrda>();
-        case 28:
+        case DataTypeFilteredOrbit:
             return std::make_unique<DataBufferOldFOrbit>();
-        case 2:
-        case 4:
-        case 7:
-        case 14:
-        case 47:
-        case 48:
+        case DataTypeTime:
+        case DataTypeSpec:
+        case DataTypeQvmxTime:
+        case DataTypeDemodTime:
+        case DataTypeQvmxDemodTime:
+        case DataTypeQvmxSpec:
             return std::make_unique<DataBufferOldTime>();
-        case 3:
+        case DataTypeOrbit:
             return std::make_unique<DataBufferOldOrbit>();
-        case 13:
-        case 29:
-        case 49:
+        case DataTypeDemodSpec:
+        case DataTypeOrderSpectrum:
+        case DataTypeQvmxDemodSpec:
             return std::make_unique<DataBufferOldSpec>();
-        case 22:
+        case DataTypeCepstrum:
             return std::make_unique<DataBufferOldCeps>();
-        case 11:
+        case DataTypeFresp:
             return std::make_unique<DataBufferOldFresp>();
-        case 19:
+        case DataTypeOctaveSpectrum:
             return std::make_unique<DataBufferOldOctave>();
-        case 34:
-        case 52:
+        case DataTypeDensity:
+        case DataTypeUlmexPoint:
             return std::make_unique<DataBufferOldBytes>();
         default:
             return nullptr;
@@ -76,10 +68,10 @@ std::unique_ptr<DataBufferOld> make_layout(int32_t type) {
 DataBufferOld::~DataBufferOld() = default;
 
 std::unique_ptr<DataBufferOld> DataBufferOld::Create(int32_t type, int32_t innerType) {
-    if (type == kMinMaxWrapper)
+    if (type == DataTypeMinMax)
         type = innerType;
     // The inner type comes from the file: a wrapper inside a wrapper has no layout.
-    if (type == kMinMaxWrapper)
+    if (type == DataTypeMinMax)
         return nullptr;
     try {
         return make_layout(type);

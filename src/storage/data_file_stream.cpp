@@ -1,19 +1,14 @@
 #include "storage/data_file_stream.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <limits>
-#include <string>
 
 #include "core/stream_file.h"
-#include "platform/last_error.h"
+#include "platform/file_io.h"
 
 namespace r6600 {
-
-static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
 DataFileStream::Descriptor::~Descriptor() {
     // Not retried on EINTR: on Linux the descriptor is released either way.
@@ -24,22 +19,8 @@ DataFileStream::~DataFileStream() = default;
 
 bool DataFileStream::Open(const wchar_t* path, int flags, bool creates, bool* missing) {
     Close();
-    if (missing != nullptr)
-        *missing = false;
-    std::string name;
-    if (!native_path(path, name)) {
-        lastError = FileDescriptor;
-        return false;
-    }
-    int fd;
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_stream_file(path, flags, creates, missing);
     if (fd < 0) {
-        const int error = errno;
-        if (missing != nullptr)
-            *missing = error == ENOENT;
-        platform::set_last_error(error, creates);
         lastError = FileDescriptor;
         return false;
     }
@@ -72,23 +53,11 @@ bool DataFileStream::Flush() {
 }
 
 bool DataFileStream::Write(const void* data, int32_t count) {
-    if (file_ == nullptr || count < 0) {
+    if (file_ == nullptr || count < 0 ||
+        platform::write_fully(file_->fd, data, static_cast<size_t>(count), &position_) !=
+            platform::Transfer::Done) {
         lastError = Ret::Write;
         return false;
-    }
-    auto* bytes = static_cast<const uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        const ssize_t n = ::pwrite(file_->fd, bytes, left, position_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            lastError = Ret::Write;
-            return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-        position_ += n;
     }
     return true;
 }
@@ -98,34 +67,16 @@ bool DataFileStream::Read(void* data, int32_t count) {
         lastError = Ret::Read;
         return false;
     }
-    auto* bytes = static_cast<uint8_t*>(data);
-    size_t left = static_cast<size_t>(count);
-    while (left > 0) {
-        const ssize_t n = ::pread(file_->fd, bytes, left, position_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            lastError = Ret::Read;
-            return false;
-        }
-        if (n == 0) {
-            lastError = Eof;
-            return false;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-        position_ += n;
-    }
-    return true;
+    const Ret r =
+        read_result(platform::read_fully(file_->fd, data, static_cast<size_t>(count), &position_));
+    if (r == NoError)
+        return true;
+    lastError = r;
+    return false;
 }
 
 int64_t DataFileStream::GetSize() const {
-    if (file_ == nullptr)
-        return 0;
-    struct stat st;
-    if (::fstat(file_->fd, &st) != 0)
-        return -1;
-    return st.st_size;
+    return file_ == nullptr ? 0 : platform::file_size(file_->fd);
 }
 
 bool DataFileStream::Seek(uint64_t position) {
@@ -172,11 +123,7 @@ bool DataFileStream::SetSize(int64_t size) {
         lastError = Ret::Write;
         return false;
     }
-    int r;
-    do {
-        r = ::ftruncate(file_->fd, size);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (!platform::set_file_size(file_->fd, size)) {
         lastError = Ret::Write;
         return false;
     }

@@ -57,7 +57,9 @@ bool DataRecordIndex::Build(Stream& stream, const DataCellTypeParam& cellParams,
     Clear();
     const int32_t type = cellParams.GetEffectiveType();
     const int32_t channels =
-        (type == 6 || type == 18 || type == 26) ? 0 : cellParams.GetChannelCount();
+        (type == DataTypeSpeed || type == DataTypeBinaryInput || type == DataTypeIrTemperature)
+            ? 0
+            : cellParams.GetChannelCount();
     const bool dc = record_uses_dc_sensors(cellParams);
     const bool scalar = cellParams.IsScalarType();
     const int32_t valueCount = cellParams.GetScalarKind();

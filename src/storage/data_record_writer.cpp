@@ -6,15 +6,15 @@
 namespace r6600 {
 
 bool record_uses_dc_sensors(const DataCellTypeParam& params) {
-    const int32_t type = params.GetEffectiveType();
-    return type == 15 || type == 16;
+    return is_dc_type(params.GetEffectiveType());
 }
 
 int32_t write_record_head(Stream& stream, DataRecordHeader& header, const DataCellTypeParam& params,
                           RecordSensors& sensors) {
     header.SaturateAveragesByte();
     const int32_t type = params.GetEffectiveType();
-    int32_t channels = (type == 6 || type == 18) ? 0 : params.GetChannelCount();
+    int32_t channels =
+        (type == DataTypeSpeed || type == DataTypeBinaryInput) ? 0 : params.GetChannelCount();
     // Motor current keeps three phases; the record format has room for two sensor records,
     // so such records carry none.
     if (channels > 2)

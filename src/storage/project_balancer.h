@@ -402,6 +402,11 @@ class ProjectBalancer : public Project {
     void StoreWeight(BalancingRun& e, std::complex<double> weightKg) const;
     void ComputeOnePlane(int32_t n, bool asIfRemoved);
     void ComputeTwoPlanes(int32_t n, bool asIfRemoved);
+    // The steps of ComputeTwoPlanes on the two entries of run n (n > 0, values reset).
+    void CheckTwoPlaneEntry(BalancingRun& e, int32_t n, int32_t plane, bool trialWeight) const;
+    void StoreFirstTrialEffects(BalancingRun& e0, BalancingRun& e1, bool holds0, bool holds1);
+    void SolveTwoPlanesFromTrials(int32_t n, bool asIfRemoved, BalancingRun& e0, BalancingRun& e1);
+    void SolveTwoPlanesFromFactors(int32_t n, BalancingRun& e0, BalancingRun& e1);
 
     BalancingSetup setup_;
     std::vector<BalancingPlane> planes_;  // empty: no table

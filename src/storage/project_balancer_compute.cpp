@@ -257,6 +257,9 @@ void ProjectBalancer::ComputeOnePlane(int32_t n, bool asIfRemoved) {
     SolveOnePlane(*e, reference, alpha);
 }
 
+// Two planes: run 0 is only checked; run 1 (plane 1's trial weight) stores the influence of
+// that weight on both planes; a later run is solved from the trial runs when their data is
+// complete, else from the stored influence coefficients, else only checked.
 void ProjectBalancer::ComputeTwoPlanes(int32_t n, bool asIfRemoved) {
     constexpr int32_t kP = 2;
     BalancingRun* e0 = Entry(n, 0);
@@ -277,156 +280,169 @@ void ProjectBalancer::ComputeTwoPlanes(int32_t n, bool asIfRemoved) {
     e0->ResetValues();
     e1->ResetValues();
     const bool both = holds0 && holds1;
-    auto anyErrors = [&] { return e0->errorFlags != 0 || e1->errorFlags != 0; };
-    // The checks of the full path on one entry: values, the trial weight of the plane
-    // (when the run calls for it) and the trial effect.
-    auto checkEntry = [&](BalancingRun& e, int32_t plane, bool trialWeight) {
-        CheckMeasured(e);
-        if (trialWeight)
-            CheckTrialWeight(e, plane);
-        CheckTrialEffect(e, n, plane);
-    };
-
     if (n == 1) {
-        if (both) {
-            e0->ResetReading();
-            e1->ResetReading();
-        }
+        StoreFirstTrialEffects(*e0, *e1, holds0, holds1);
+    } else if (both && (n == kP || TrialDataComplete())) {
+        SolveTwoPlanesFromTrials(n, asIfRemoved, *e0, *e1);
+    } else if (AllDynamicFactorsPresent() && (n == kP || both)) {
+        SolveTwoPlanesFromFactors(n, *e0, *e1);
+    } else {
         if (holds0)
-            checkEntry(*e0, 0, true);
+            CheckTwoPlaneEntry(*e0, n, 0, true);
         if (holds1)
-            checkEntry(*e1, 1, false);
-        if (!both || anyErrors())
-            return;
-        std::complex<double> v00, v10, v01, v11, t0;
-        bool ok = true;
-        if (!MeasuredVector(0, 0, v00) || !MeasuredVector(1, 0, v10)) {
-            e0->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!MeasuredVector(0, 1, v01) || !MeasuredVector(1, 1, v11)) {
-            e1->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!TrialWeightVector(0, t0)) {
-            e0->errorFlags |= kNoTrialWeight;
-            ok = false;
-        }
-        if (!ok)
-            return;
-        StoreDynamicFactor(0, 0, divide(v10 - v00, t0));
-        StoreDynamicFactor(0, 1, divide(v11 - v01, t0));
-        return;
+            CheckTwoPlaneEntry(*e1, n, 1, true);
     }
+}
 
-    if (both && (n == kP || TrialDataComplete())) {
-        e0->ResetReading();
-        e1->ResetReading();
-        checkEntry(*e0, 0, true);
-        checkEntry(*e1, 1, true);
-        if (anyErrors())
-            return;
-        std::complex<double> v00, v10, v20, v01, v11, v21, t0, t1;
-        bool ok = true;
-        if (!MeasuredVector(0, 0, v00) || !MeasuredVector(1, 0, v10) ||
-            !MeasuredVector(2, 0, v20)) {
-            e0->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!MeasuredVector(0, 1, v01) || !MeasuredVector(1, 1, v11) ||
-            !MeasuredVector(2, 1, v21)) {
-            e1->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!TrialWeightVector(0, t0)) {
-            e0->errorFlags |= kNoTrialWeight;
-            ok = false;
-        }
-        if (!TrialWeightVector(1, t1)) {
-            e1->errorFlags |= kNoTrialWeight;
-            ok = false;
-        }
-        if (!ok)
-            return;
-        const std::complex<double> a00 = divide(v10 - v00, t0);
-        const std::complex<double> a01 = divide(v11 - v01, t0);
-        // Trial run 2 is compared with run 1 when plane 1's trial weight stayed on for it.
-        const bool firstStayed = TrialWeightStaysOnNextRun(0);
-        const std::complex<double> base0 = firstStayed ? v10 : v00;
-        const std::complex<double> base1 = firstStayed ? v11 : v01;
-        const std::complex<double> a10 = divide(v20 - base0, t1);
-        const std::complex<double> a11 = divide(v21 - base1, t1);
-        std::complex<double> r0, r1;
-        if (n == kP) {
-            if (asIfRemoved) {
-                r0 = v00, r1 = v01;
-            } else if (TrialWeightStaysOn(1)) {
-                r0 = v20, r1 = v21;
-            } else if (TrialWeightStaysOn(0)) {
-                r0 = v10, r1 = v11;
-            } else {
-                r0 = v00, r1 = v01;
-            }
-        } else {
-            if (!MeasuredVector(n, 0, r0)) {
-                e0->errorFlags |= kMissingValues;
-                ok = false;
-            }
-            if (!MeasuredVector(n, 1, r1)) {
-                e1->errorFlags |= kMissingValues;
-                ok = false;
-            }
-            if (!ok)
-                return;
-        }
-        if (SolveTwoPlanes(*e0, *e1, r0, r1, a00, a10, a01, a11)) {
-            StoreDynamicFactor(0, 0, a00);
-            StoreDynamicFactor(0, 1, a01);
-            StoreDynamicFactor(1, 0, a10);
-            StoreDynamicFactor(1, 1, a11);
-        }
-        return;
+// The checks of the full path on one entry: values, the trial weight of the plane (when the
+// run calls for it) and the trial effect.
+void ProjectBalancer::CheckTwoPlaneEntry(BalancingRun& e, int32_t n, int32_t plane,
+                                         bool trialWeight) const {
+    CheckMeasured(e);
+    if (trialWeight)
+        CheckTrialWeight(e, plane);
+    CheckTrialEffect(e, n, plane);
+}
+
+// Run 1: the effect of plane 1's trial weight on both planes against run 0.
+void ProjectBalancer::StoreFirstTrialEffects(BalancingRun& e0, BalancingRun& e1, bool holds0,
+                                             bool holds1) {
+    const bool both = holds0 && holds1;
+    if (both) {
+        e0.ResetReading();
+        e1.ResetReading();
     }
-
-    if (AllDynamicFactorsPresent() && (n == kP || both)) {
-        int32_t source = 0;
-        if (n > kP) {
-            CheckMeasured(*e0);
-            CheckMeasured(*e1);
-            if (anyErrors())
-                return;
-            source = n;
-        }
-        std::complex<double> r0, r1, a[2][2];
-        double speed = 0.0;
-        bool ok = true;
-        if (!MeasuredVector(source, 0, r0)) {
-            e0->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!MeasuredVector(source, 1, r1, speed)) {
-            e1->errorFlags |= kMissingValues;
-            ok = false;
-        }
-        if (!ok)
-            return;
-        for (int32_t k = 0; k < 2; ++k) {
-            for (int32_t j = 0; j < 2; ++j) {
-                if (!DynamicFactorVector(k, j, speed, a[k][j])) {
-                    (j == 0 ? e0 : e1)->errorFlags |= kMissingValues;
-                    ok = false;
-                }
-            }
-        }
-        if (ok)
-            SolveTwoPlanes(*e0, *e1, r0, r1, a[0][0], a[1][0], a[0][1], a[1][1]);
-        return;
-    }
-
     if (holds0)
-        checkEntry(*e0, 0, true);
+        CheckTwoPlaneEntry(e0, 1, 0, true);
     if (holds1)
-        checkEntry(*e1, 1, true);
+        CheckTwoPlaneEntry(e1, 1, 1, false);
+    if (!both || e0.errorFlags != 0 || e1.errorFlags != 0)
+        return;
+    std::complex<double> v00, v10, v01, v11, t0;
+    bool ok = true;
+    if (!MeasuredVector(0, 0, v00) || !MeasuredVector(1, 0, v10)) {
+        e0.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!MeasuredVector(0, 1, v01) || !MeasuredVector(1, 1, v11)) {
+        e1.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!TrialWeightVector(0, t0)) {
+        e0.errorFlags |= kNoTrialWeight;
+        ok = false;
+    }
+    if (!ok)
+        return;
+    StoreDynamicFactor(0, 0, divide(v10 - v00, t0));
+    StoreDynamicFactor(0, 1, divide(v11 - v01, t0));
+}
+
+// Run 2 or a later run with complete trial data: the four influence coefficients from the
+// three trial runs, the reference of the run, the weights, and the coefficients stored.
+void ProjectBalancer::SolveTwoPlanesFromTrials(int32_t n, bool asIfRemoved, BalancingRun& e0,
+                                               BalancingRun& e1) {
+    constexpr int32_t kP = 2;
+    e0.ResetReading();
+    e1.ResetReading();
+    CheckTwoPlaneEntry(e0, n, 0, true);
+    CheckTwoPlaneEntry(e1, n, 1, true);
+    if (e0.errorFlags != 0 || e1.errorFlags != 0)
+        return;
+    std::complex<double> v00, v10, v20, v01, v11, v21, t0, t1;
+    bool ok = true;
+    if (!MeasuredVector(0, 0, v00) || !MeasuredVector(1, 0, v10) || !MeasuredVector(2, 0, v20)) {
+        e0.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!MeasuredVector(0, 1, v01) || !MeasuredVector(1, 1, v11) || !MeasuredVector(2, 1, v21)) {
+        e1.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!TrialWeightVector(0, t0)) {
+        e0.errorFlags |= kNoTrialWeight;
+        ok = false;
+    }
+    if (!TrialWeightVector(1, t1)) {
+        e1.errorFlags |= kNoTrialWeight;
+        ok = false;
+    }
+    if (!ok)
+        return;
+    const std::complex<double> a00 = divide(v10 - v00, t0);
+    const std::complex<double> a01 = divide(v11 - v01, t0);
+    // Trial run 2 is compared with run 1 when plane 1's trial weight stayed on for it.
+    const bool firstStayed = TrialWeightStaysOnNextRun(0);
+    const std::complex<double> base0 = firstStayed ? v10 : v00;
+    const std::complex<double> base1 = firstStayed ? v11 : v01;
+    const std::complex<double> a10 = divide(v20 - base0, t1);
+    const std::complex<double> a11 = divide(v21 - base1, t1);
+    std::complex<double> r0, r1;
+    if (n == kP) {
+        if (asIfRemoved) {
+            r0 = v00, r1 = v01;
+        } else if (TrialWeightStaysOn(1)) {
+            r0 = v20, r1 = v21;
+        } else if (TrialWeightStaysOn(0)) {
+            r0 = v10, r1 = v11;
+        } else {
+            r0 = v00, r1 = v01;
+        }
+    } else {
+        if (!MeasuredVector(n, 0, r0)) {
+            e0.errorFlags |= kMissingValues;
+            ok = false;
+        }
+        if (!MeasuredVector(n, 1, r1)) {
+            e1.errorFlags |= kMissingValues;
+            ok = false;
+        }
+        if (!ok)
+            return;
+    }
+    if (SolveTwoPlanes(e0, e1, r0, r1, a00, a10, a01, a11)) {
+        StoreDynamicFactor(0, 0, a00);
+        StoreDynamicFactor(0, 1, a01);
+        StoreDynamicFactor(1, 0, a10);
+        StoreDynamicFactor(1, 1, a11);
+    }
+}
+
+// Run 2 without trial runs, or a later run: the weights from the stored influence
+// coefficients at the speed of the run (run 0's reference for run 2).
+void ProjectBalancer::SolveTwoPlanesFromFactors(int32_t n, BalancingRun& e0, BalancingRun& e1) {
+    constexpr int32_t kP = 2;
+    int32_t source = 0;
+    if (n > kP) {
+        CheckMeasured(e0);
+        CheckMeasured(e1);
+        if (e0.errorFlags != 0 || e1.errorFlags != 0)
+            return;
+        source = n;
+    }
+    std::complex<double> r0, r1, a[2][2];
+    double speed = 0.0;
+    bool ok = true;
+    if (!MeasuredVector(source, 0, r0)) {
+        e0.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!MeasuredVector(source, 1, r1, speed)) {
+        e1.errorFlags |= kMissingValues;
+        ok = false;
+    }
+    if (!ok)
+        return;
+    for (int32_t k = 0; k < 2; ++k) {
+        for (int32_t j = 0; j < 2; ++j) {
+            if (!DynamicFactorVector(k, j, speed, a[k][j])) {
+                (j == 0 ? e0 : e1).errorFlags |= kMissingValues;
+                ok = false;
+            }
+        }
+    }
+    if (ok)
+        SolveTwoPlanes(e0, e1, r0, r1, a[0][0], a[1][0], a[0][1], a[1][1]);
 }
 
 // --- Evaluations -------------------------------------------------------------------------

@@ -137,7 +137,7 @@ void set_upper_frequency(S& s, const uint8_t* record, size_t offset) {
 // counterpart. Every member not listed keeps the default of its sub-record.
 bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
     switch (code) {
-        case 1: {
+        case DataTypeWideband: {
             auto* s = params.GetSettings<OverallSettings>();
             s->detectType = value_type_at(r);
             s->highpass = float_of_i32(r, 101);
@@ -146,7 +146,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 110);
             return true;
         }
-        case 2: {
+        case DataTypeTime: {
             auto* s = params.GetSettings<TimeSettings>();
             s->highpass = float_of_i32(r, 101);
             set_upper_frequency(*s, r, 105);
@@ -154,7 +154,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 110);
             return true;
         }
-        case 3: {
+        case DataTypeOrbit: {
             auto* s = params.GetSettings<OrbitSettings>();
             set_upper_frequency(*s, r, 105);
             s->channel = r[109];
@@ -162,7 +162,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 111);
             return true;
         }
-        case 4: {
+        case DataTypeSpec: {
             auto* s = params.GetSettings<SpectrumSettings>();
             s->highpass = float_of_i32(r, 101);
             s->range = float_of_i32(r, 105);
@@ -172,10 +172,10 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             older_window_to_new(i32_at(r, 123), s->window);
             return true;
         }
-        case 6:
+        case DataTypeSpeed:
             params.GetSettings<SpeedSettings>()->channel = r[109];
             return true;
-        case 7: {
+        case DataTypeQvmxTime: {
             auto* s = params.GetSettings<QvmxTimeSettings>();
             s->highpass = float_of_i32(r, 101);
             s->fs = float_of_i32(r, 105);
@@ -183,17 +183,17 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 110);
             return true;
         }
-        case 9: {
+        case DataTypeOrders: {
             auto* s = params.GetSettings<OrdersSettings>();
             s->channel = r[101];
             s->orders.halfOrders = r[102] != 0;
             s->orders.highestOrder = r[115];
             return true;
         }
-        case 10:
+        case DataTypeAps:
             params.GetSettings<ApsSettings>()->channel = r[101];
             return true;
-        case 11: {
+        case DataTypeFresp: {
             auto* s = params.GetSettings<FrespSettings>();
             s->channel = r[101];
             s->channel2 = r[102];
@@ -205,7 +205,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             older_window_to_new(i32_at(r, 120), s->window2);
             return true;
         }
-        case 12: {
+        case DataTypeDemodWideband: {
             auto* s = params.GetSettings<DemodOverallSettings>();
             s->detectType = value_type_at(r);
             s->highpassEnv = float_of_i32(r, 101);
@@ -214,7 +214,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 110);
             return true;
         }
-        case 13: {
+        case DataTypeDemodSpec: {
             auto* s = params.GetSettings<DemodSpectrumSettings>();
             s->highpassEnv = float_of_i32(r, 101);
             s->lowpassEnv = float_of_i32(r, 105);
@@ -225,7 +225,7 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             older_window_to_new(i32_at(r, 131), s->window);
             return true;
         }
-        case 14: {
+        case DataTypeDemodTime: {
             auto* s = params.GetSettings<DemodTimeSettings>();
             s->highpassEnv = float_of_i32(r, 101);
             s->lowpassEnv = float_of_i32(r, 105);
@@ -233,10 +233,10 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
             s->numSamples = i32_at(r, 110);
             return true;
         }
-        case 15:
+        case DataTypeDc:
             params.GetSettings<DcSettings>()->channel = r[101];
             return true;
-        case 16: {
+        case DataTypeCenterLine: {
             auto* s = params.GetSettings<CenterLineSettings>();
             s->channel = r[101];
             s->channel2 = r[102];
@@ -250,10 +250,10 @@ bool fill_settings(int32_t code, const uint8_t* r, DataCellTypeParam& params) {
 // Older codes whose definition keeps no averages (the Qvmx and demodulated time signals) and
 // no unit (the frequency response).
 bool takes_averages(int32_t code) {
-    return code != 7 && code != 14;
+    return code != DataTypeQvmxTime && code != DataTypeDemodTime;
 }
 bool takes_unit(int32_t code) {
-    return code != 11;
+    return code != DataTypeFresp;
 }
 
 // --- Records of the data files ------------------------------------------------------------

@@ -23,7 +23,7 @@ double level_from_stored(double value, const DataRecordHeader& header,
     if (header.Get<int32_t>(DataRecordHeader::kOffsetNative) != 0 || is_invalid(value))
         return value;
     const int32_t type = params.GetEffectiveType();
-    if (type != 20 && type != 21)
+    if (!is_sound_level_type(type))
         return value;
     return std::pow(10.0, value / 20.0) * db_reference(params.GetUnitOrNone());
 }

@@ -18,6 +18,7 @@
 #include <fmt/xchar.h>
 
 #include "platform/code_page.h"
+#include "platform/volumes.h"
 #include "system/message_box.h"
 #include "core/log_sink.h"
 #include "system/section_texts.h"
@@ -38,12 +39,12 @@ bool read_flag(const std::string& path) {
 class SystemDiskCheckPlatform final : public DiskCheckPlatform {
   public:
     bool FindRemovableVolume(const std::wstring& drive, RemovableVolume& out) override {
-        std::ifstream mountinfo("/proc/self/mountinfo");
+        std::ifstream mountinfo("/proc/self/mountinfo", std::ios::binary);
+        std::ostringstream table;
+        table << mountinfo.rdbuf();
         const std::string wanted = platform::to_utf8(drive);
-        std::string line;
-        while (std::getline(mountinfo, line)) {
-            Entry entry;
-            if (!parse_mount_line(line, entry) || entry.mount_point != wanted)
+        for (const platform::MountEntry& entry : platform::parse_mountinfo(table.str())) {
+            if (entry.mount_point != wanted)
                 continue;
             if (entry.source.rfind("/dev/", 0) != 0)
                 return false;
@@ -75,41 +76,6 @@ class SystemDiskCheckPlatform final : public DiskCheckPlatform {
     }
     std::string CheckerProgram(const RemovableVolume& volume) override {
         return "/sbin/fsck." + volume.fs_type;
-    }
-
-  private:
-    struct Entry {
-        std::string mount_point, fs_type, source;
-    };
-    // mountinfo: id parent major:minor root mount-point options [optional...] - type source
-    static bool parse_mount_line(const std::string& line, Entry& out) {
-        std::istringstream in(line);
-        std::string id, parent, devno, root, point, options, field;
-        if (!(in >> id >> parent >> devno >> root >> point >> options))
-            return false;
-        while (in >> field && field != "-") {
-        }
-        std::string type, source;
-        if (field != "-" || !(in >> type >> source))
-            return false;
-        out = {unescape(point), type, unescape(source)};
-        return true;
-    }
-    static bool is_octal(char c) { return c >= '0' && c <= '7'; }
-    // Octal escapes of the mount table ("\040" for a space).
-    static std::string unescape(const std::string& text) {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\\' && text.size() - i > 3 && is_octal(text[i + 1]) &&
-                is_octal(text[i + 2]) && is_octal(text[i + 3])) {
-                out.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
-                                                (text[i + 3] - '0')));
-                i += 3;
-            } else {
-                out.push_back(text[i]);
-            }
-        }
-        return out;
     }
 };
 

@@ -152,7 +152,7 @@ class SettingsStore {
 
     void LoadGlobals(bool reset);  // "globals": display and units
     void SaveGlobals();
-    void LoadGlobalOptions(bool reset);  // "globals": options; "SPEC EVALUATION"
+    void LoadGlobalOptions(bool reset);  // "globals": options, CSV export; "SPEC EVALUATION"
     void SaveGlobalOptions();
     void LoadLayout();  // "globals": the screen layout
     void SaveLayout();

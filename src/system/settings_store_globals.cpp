@@ -6,6 +6,7 @@
 #include "core/named_values.h"
 #include "core/unit.h"
 #include "system/ini_values.h"
+#include "system/settings_keys.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 
@@ -24,48 +25,120 @@ int32_t frequency_unit_or_hz(int32_t type) {
 
 // --- Display and units ---------------------------------------------------------------------
 
+namespace {
+
+using settings_keys::colour_key;
+using settings_keys::enum_key;
+using settings_keys::key;
+using settings_keys::Key;
+using settings_keys::read_only;
+using G = InstrumentGlobals;
+
+// "globals": the display and unit settings.
+constexpr Key<G> kDisplayKeys[] = {
+    key(L"minimal coherence", &G::minimalCoherence),
+    key(L"route graph visibility", &G::routeGraphVisibility),
+    key(L"small num visible", &G::smallNumVisible),
+    key(L"route save", &G::routeSave),
+    key(L"route forward", &G::routeForward),
+    key(L"check route settings", &G::checkRouteSettings),
+    key(L"check off route settings", &G::checkOffRouteSettings),
+    key(L"units type", &G::unitsType),
+    key(L"stop if icp error", &G::stopIfIcpError),
+    key(L"cascade spectra", &G::cascadeSpectra),
+    key(L"date format", &G::dateFormat),
+    key(L"language", &G::language),
+    key(L"dc hibernate timeout [min]", &G::dcHibernateTimeoutMin),
+    key(L"frequency unit", &G::frequencyUnit),
+    key(L"speed unit", &G::speedUnit),
+    key(L"utility freq", &G::utilityFreq),
+    enum_key(L"phase range", &G::phaseRange, 2),
+    key(L"show cursor values", &G::showCursorValues),
+    key(L"align graphs", &G::alignGraphs),
+    key(L"graph grid", &G::graphGrid),
+    enum_key(L"color scheme", &G::colorScheme, 3),
+    key(L"color scheme name", &G::colorSchemeName),
+    colour_key(L"button text color", &G::buttonTextColor),
+    enum_key(L"cursor type", &G::cursorType, 2),
+    enum_key(L"rec play speed", &G::recPlaySpeed, 2),
+    enum_key(L"rec play start", &G::recPlayStart, 4),
+    enum_key(L"wav encoding", &G::wavEncoding, 2),
+    key(L"turn off display after [minutes]", &G::turnOffDisplayAfterMinutes),
+    key(L"angles counting", &G::anglesCounting),
+    key(L"enable touchscreen", &G::enableTouchscreen),
+    key(L"ext usb def setup", &G::extUsbDefSetup),
+    key(L"dB refs", &G::dbRefs),
+};
+constexpr settings_keys::Table<G> kDisplay{kGlobals, kDisplayKeys};
+
+// "globals": the options. The CSV export keys belong to this group; the screen layout
+// follows them in the file.
+constexpr Key<G> kOptionKeys[] = {
+    key(L"modul offset", &G::modulOffset),
+    key(L"dummy", &G::dummy),
+    key(L"ask save data", &G::askSaveData),
+    key(L"always all channels", &G::alwaysAllChannels),
+    key(L"use flash", &G::useFlash),
+    key(L"try external flash", &G::tryExternalFlash),
+    key(L"show cursor", &G::showCursor),
+    key(L"exit button", &G::exitButton),
+    key(L"precision graph", &G::precisionGraph),
+    key(L"precision status", &G::precisionStatus),
+    key(L"precision params", &G::precisionParams),
+    key(L"phase stability coef", &G::phaseStabilityCoef),
+    key(L"minimum static height", &G::minimumStaticHeight),
+    key(L"minimum dynamic height", &G::minimumDynamicHeight),
+    key(L"band lines", &G::bandLines),
+    key(L"band hz", &G::bandHz),
+    read_only(key(L"update path", &G::updatePath)),
+    key(L"obsolete project space", &G::obsoleteProjectSpace),
+    key(L"obsolete project days", &G::obsoleteProjectDays),
+    key(L"max update files", &G::maxUpdateFiles),
+    key(L"export question", &G::exportQuestion),
+    key(L"minimal meas count down graph", &G::minimalMeasCountDownGraph),
+    key(L"minimal meas count down global", &G::minimalMeasCountDownGlobal),
+    key(L"minimal sensor angles difference (sinus)", &G::minimalSensorAnglesDifference),
+    key(L"zero env lines", &G::zeroEnvLines),
+    key(L"remeasuring", &G::remeasuring),
+    key(L"virtual use window", &G::virtualUseWindow),
+    key(L"virtual use standard bmp", &G::virtualUseStandardBmp),
+    key(L"virtual title", &G::virtualTitle),
+    key(L"fast multiple channels", &G::fastMultipleChannels),
+    key(L"enable speed check", &G::enableSpeedCheck),
+    key(L"enable change speed", &G::enableChangeSpeed),
+    key(L"txt export", &G::txtExport),
+    key(L"open", &G::open),
+    key(L"floating avg", &G::floatingAvg),
+    key(L"pascal ref", &G::pascalRef),
+    key(L"csv extension", &G::csvExtension),
+    key(L"csv trend files", &G::csvTrendFiles),
+    key(L"csv in view unit", &G::csvInViewUnit),
+    key(L"screenshot on battery", &G::screenshotOnBattery),
+    read_only(key(L"save icp values", &G::saveIcpValues)),
+    read_only(key(L"num hw boards", &G::numHwBoards)),
+    read_only(key(L"current time in records", &G::currentTimeInRecords)),
+};
+constexpr settings_keys::Table<G> kOptions{kGlobals, kOptionKeys};
+
+// "SPEC EVALUATION": the spectrum evaluation of the fault-source expert.
+constexpr Key<G> kSpecEvaluationKeys[] = {
+    key(L"peak schema", &G::peakSchema),
+    key(L"num harms", &G::numHarms),
+    key(L"speed detection tolerance [%]", &G::speedDetectionTolerancePercent),
+    key(L"speed detection tolerance [Hz]", &G::speedDetectionToleranceHz),
+    key(L"fault min speed harm to total coef", &G::faultMinSpeedHarmToTotalCoef),
+    key(L"unbal max harm to speed coef", &G::unbalMaxHarmToSpeedCoef),
+    key(L"misal paralel min speed2 to speed coef", &G::misalParalelMinSpeed2ToSpeedCoef),
+    key(L"bear median mask half size [Hz]", &G::bearMedianMaskHalfSizeHz),
+};
+constexpr settings_keys::Table<G> kSpecEvaluationTable{kSpecEvaluation, kSpecEvaluationKeys};
+
+}  // namespace
+
 void SettingsStore::LoadGlobals(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    const wchar_t* s = kGlobals;
-    g.minimalCoherence = GetDouble(s, L"minimal coherence", d.minimalCoherence);
-    g.routeGraphVisibility = GetBool(s, L"route graph visibility", d.routeGraphVisibility);
-    g.smallNumVisible = GetBool(s, L"small num visible", d.smallNumVisible);
-    g.routeSave = GetBool(s, L"route save", d.routeSave);
-    g.routeForward = GetBool(s, L"route forward", d.routeForward);
-    g.checkRouteSettings = GetBool(s, L"check route settings", d.checkRouteSettings);
-    g.checkOffRouteSettings = GetBool(s, L"check off route settings", d.checkOffRouteSettings);
-    g.unitsType = GetInt(s, L"units type", d.unitsType);
-    g.stopIfIcpError = GetBool(s, L"stop if icp error", d.stopIfIcpError);
-    g.cascadeSpectra = GetInt(s, L"cascade spectra", d.cascadeSpectra);
-    g.dateFormat = GetInt(s, L"date format", d.dateFormat);
-    g.dcHibernateTimeoutMin = GetInt(s, L"dc hibernate timeout [min]", d.dcHibernateTimeoutMin);
-    g.language = GetText(s, L"language", d.language);
-    g.frequencyUnit = GetInt(s, L"frequency unit", d.frequencyUnit);
-    g.speedUnit = GetInt(s, L"speed unit", d.speedUnit);
-    g.utilityFreq = GetDouble(s, L"utility freq", d.utilityFreq);
-    g.phaseRange = GetEnum(s, L"phase range", d.phaseRange, 2);
-    g.showCursorValues = GetBool(s, L"show cursor values", d.showCursorValues);
-    g.alignGraphs = GetBool(s, L"align graphs", d.alignGraphs);
-    g.graphGrid = GetBool(s, L"graph grid", d.graphGrid);
-    g.colorScheme = GetEnum(s, L"color scheme", d.colorScheme, 3);
-    g.colorSchemeName = GetText(s, L"color scheme name", d.colorSchemeName);
-    g.buttonTextColor = static_cast<int32_t>(
-        GetColour(s, L"button text color", static_cast<uint32_t>(d.buttonTextColor)));
-    g.cursorType = GetEnum(s, L"cursor type", d.cursorType, 2);
-    g.recPlaySpeed = GetEnum(s, L"rec play speed", d.recPlaySpeed, 2);
-    g.recPlayStart = GetEnum(s, L"rec play start", d.recPlayStart, 4);
-    g.wavEncoding = GetEnum(s, L"wav encoding", d.wavEncoding, 2);
-    g.turnOffDisplayAfterMinutes =
-        GetInt(s, L"turn off display after [minutes]", d.turnOffDisplayAfterMinutes);
-    g.anglesCounting = GetBool(s, L"angles counting", d.anglesCounting);
-    g.enableTouchscreen = GetBool(s, L"enable touchscreen", d.enableTouchscreen);
-    g.extUsbDefSetup = GetInt(s, L"ext usb def setup", d.extUsbDefSetup);
-    g.csvExtension = GetText(s, L"csv extension", d.csvExtension);
-    g.csvTrendFiles = GetBool(s, L"csv trend files", d.csvTrendFiles);
-    g.csvInViewUnit = GetBool(s, L"csv in view unit", d.csvInViewUnit);
-    g.dbRefs = GetText(s, L"dB refs", d.dbRefs);
-
+    settings_keys::load_table(*this, kDisplay, g, d);
     if (g.cascadeSpectra < 0)
         g.cascadeSpectra = 32;
     g.frequencyUnit = frequency_unit_or_hz(g.frequencyUnit);
@@ -76,40 +149,7 @@ void SettingsStore::LoadGlobals(bool reset) {
 void SettingsStore::SaveGlobals() {
     if (!HasFile())
         return;
-    const InstrumentGlobals& g = instrument_globals();
-    const wchar_t* s = kGlobals;
-    SetDouble(s, L"minimal coherence", g.minimalCoherence);
-    SetBool(s, L"route graph visibility", g.routeGraphVisibility);
-    SetBool(s, L"small num visible", g.smallNumVisible);
-    SetBool(s, L"route save", g.routeSave);
-    SetBool(s, L"route forward", g.routeForward);
-    SetBool(s, L"check route settings", g.checkRouteSettings);
-    SetBool(s, L"check off route settings", g.checkOffRouteSettings);
-    SetInt(s, L"units type", g.unitsType);
-    SetBool(s, L"stop if icp error", g.stopIfIcpError);
-    SetInt(s, L"cascade spectra", g.cascadeSpectra);
-    SetInt(s, L"date format", g.dateFormat);
-    SetText(s, L"language", g.language);
-    SetInt(s, L"dc hibernate timeout [min]", g.dcHibernateTimeoutMin);
-    SetInt(s, L"frequency unit", g.frequencyUnit);
-    SetInt(s, L"speed unit", g.speedUnit);
-    SetDouble(s, L"utility freq", g.utilityFreq);
-    SetInt(s, L"phase range", g.phaseRange);
-    SetBool(s, L"show cursor values", g.showCursorValues);
-    SetBool(s, L"align graphs", g.alignGraphs);
-    SetBool(s, L"graph grid", g.graphGrid);
-    SetInt(s, L"color scheme", g.colorScheme);
-    SetText(s, L"color scheme name", g.colorSchemeName);
-    SetColour(s, L"button text color", static_cast<uint32_t>(g.buttonTextColor));
-    SetInt(s, L"cursor type", g.cursorType);
-    SetInt(s, L"rec play speed", g.recPlaySpeed);
-    SetInt(s, L"rec play start", g.recPlayStart);
-    SetInt(s, L"wav encoding", g.wavEncoding);
-    SetInt(s, L"turn off display after [minutes]", g.turnOffDisplayAfterMinutes);
-    SetBool(s, L"angles counting", g.anglesCounting);
-    SetBool(s, L"enable touchscreen", g.enableTouchscreen);
-    SetInt(s, L"ext usb def setup", g.extUsbDefSetup);
-    SetText(s, L"dB refs", g.dbRefs);
+    settings_keys::save_table(*this, kDisplay, instrument_globals());
     SaveFileIfDue();
 }
 
@@ -118,67 +158,8 @@ void SettingsStore::SaveGlobals() {
 void SettingsStore::LoadGlobalOptions(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    const wchar_t* s = kGlobals;
-    g.modulOffset = GetInt(s, L"modul offset", d.modulOffset);
-    g.dummy = GetBool(s, L"dummy", d.dummy);
-    g.askSaveData = GetBool(s, L"ask save data", d.askSaveData);
-    g.alwaysAllChannels = GetBool(s, L"always all channels", d.alwaysAllChannels);
-    g.useFlash = GetBool(s, L"use flash", d.useFlash);
-    g.tryExternalFlash = GetBool(s, L"try external flash", d.tryExternalFlash);
-    g.showCursor = GetBool(s, L"show cursor", d.showCursor);
-    g.exitButton = GetBool(s, L"exit button", d.exitButton);
-    g.precisionGraph = GetInt(s, L"precision graph", d.precisionGraph);
-    g.precisionStatus = GetInt(s, L"precision status", d.precisionStatus);
-    g.precisionParams = GetInt(s, L"precision params", d.precisionParams);
-    g.phaseStabilityCoef = GetDouble(s, L"phase stability coef", d.phaseStabilityCoef);
-    g.minimumStaticHeight = GetInt(s, L"minimum static height", d.minimumStaticHeight);
-    g.minimumDynamicHeight = GetInt(s, L"minimum dynamic height", d.minimumDynamicHeight);
-    g.bandLines = GetInt(s, L"band lines", d.bandLines);
-    g.bandHz = GetDouble(s, L"band hz", d.bandHz);
-    g.updatePath = GetText(s, L"update path", d.updatePath);
-    g.obsoleteProjectSpace = GetInt(s, L"obsolete project space", d.obsoleteProjectSpace);
-    g.obsoleteProjectDays = GetInt(s, L"obsolete project days", d.obsoleteProjectDays);
-    g.maxUpdateFiles = GetInt(s, L"max update files", d.maxUpdateFiles);
-    g.exportQuestion = GetBool(s, L"export question", d.exportQuestion);
-    g.minimalMeasCountDownGraph =
-        GetInt(s, L"minimal meas count down graph", d.minimalMeasCountDownGraph);
-    g.minimalMeasCountDownGlobal =
-        GetInt(s, L"minimal meas count down global", d.minimalMeasCountDownGlobal);
-    g.minimalSensorAnglesDifference =
-        GetDouble(s, L"minimal sensor angles difference (sinus)", d.minimalSensorAnglesDifference);
-    g.zeroEnvLines = GetInt(s, L"zero env lines", d.zeroEnvLines);
-    g.remeasuring = GetBool(s, L"remeasuring", d.remeasuring);
-    g.virtualUseWindow = GetBool(s, L"virtual use window", d.virtualUseWindow);
-    g.virtualUseStandardBmp = GetBool(s, L"virtual use standard bmp", d.virtualUseStandardBmp);
-    g.virtualTitle = GetText(s, L"virtual title", d.virtualTitle);
-    g.fastMultipleChannels = GetBool(s, L"fast multiple channels", d.fastMultipleChannels);
-    g.enableSpeedCheck = GetBool(s, L"enable speed check", d.enableSpeedCheck);
-    g.enableChangeSpeed = GetBool(s, L"enable change speed", d.enableChangeSpeed);
-    g.txtExport = GetBool(s, L"txt export", d.txtExport);
-    g.open = GetText(s, L"open", d.open);
-    g.floatingAvg = GetBool(s, L"floating avg", d.floatingAvg);
-    g.pascalRef = GetDouble(s, L"pascal ref", d.pascalRef);
-    g.screenshotOnBattery = GetInt(s, L"screenshot on battery", d.screenshotOnBattery);
-    g.saveIcpValues = GetBool(s, L"save icp values", d.saveIcpValues);
-    g.numHwBoards = GetInt(s, L"num hw boards", d.numHwBoards);
-    g.currentTimeInRecords = GetBool(s, L"current time in records", d.currentTimeInRecords);
-
-    const wchar_t* e = kSpecEvaluation;
-    g.peakSchema = GetInt(e, L"peak schema", d.peakSchema);
-    g.numHarms = GetInt(e, L"num harms", d.numHarms);
-    g.speedDetectionTolerancePercent =
-        GetInt(e, L"speed detection tolerance [%]", d.speedDetectionTolerancePercent);
-    g.speedDetectionToleranceHz =
-        GetDouble(e, L"speed detection tolerance [Hz]", d.speedDetectionToleranceHz);
-    g.faultMinSpeedHarmToTotalCoef =
-        GetDouble(e, L"fault min speed harm to total coef", d.faultMinSpeedHarmToTotalCoef);
-    g.unbalMaxHarmToSpeedCoef =
-        GetDouble(e, L"unbal max harm to speed coef", d.unbalMaxHarmToSpeedCoef);
-    g.misalParalelMinSpeed2ToSpeedCoef =
-        GetDouble(e, L"misal paralel min speed2 to speed coef", d.misalParalelMinSpeed2ToSpeedCoef);
-    g.bearMedianMaskHalfSizeHz =
-        GetDouble(e, L"bear median mask half size [Hz]", d.bearMedianMaskHalfSizeHz);
-
+    settings_keys::load_table(*this, kOptions, g, d);
+    settings_keys::load_table(*this, kSpecEvaluationTable, g, d);
     if (g.obsoleteProjectSpace < 10)
         g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90)
@@ -193,114 +174,59 @@ void SettingsStore::SaveGlobalOptions() {
     if (!HasFile())
         return;
     const InstrumentGlobals& g = instrument_globals();
-    {
-        // The layout inside writes the file only once, at the end of this group.
-        DeferredSave once(*this);
-        const wchar_t* s = kGlobals;
-        SetInt(s, L"modul offset", g.modulOffset);
-        SetBool(s, L"dummy", g.dummy);
-        SetBool(s, L"ask save data", g.askSaveData);
-        SetBool(s, L"always all channels", g.alwaysAllChannels);
-        SetBool(s, L"use flash", g.useFlash);
-        SetBool(s, L"try external flash", g.tryExternalFlash);
-        SetBool(s, L"show cursor", g.showCursor);
-        SetBool(s, L"exit button", g.exitButton);
-        SetInt(s, L"precision graph", g.precisionGraph);
-        SetInt(s, L"precision status", g.precisionStatus);
-        SetInt(s, L"precision params", g.precisionParams);
-        SetDouble(s, L"phase stability coef", g.phaseStabilityCoef);
-        SetInt(s, L"minimum static height", g.minimumStaticHeight);
-        SetInt(s, L"minimum dynamic height", g.minimumDynamicHeight);
-        SetInt(s, L"band lines", g.bandLines);
-        SetDouble(s, L"band hz", g.bandHz);
-        SetInt(s, L"obsolete project space", g.obsoleteProjectSpace);
-        SetInt(s, L"obsolete project days", g.obsoleteProjectDays);
-        SetInt(s, L"max update files", g.maxUpdateFiles);
-        SetBool(s, L"export question", g.exportQuestion);
-        SetInt(s, L"minimal meas count down graph", g.minimalMeasCountDownGraph);
-        SetInt(s, L"minimal meas count down global", g.minimalMeasCountDownGlobal);
-        SetDouble(s, L"minimal sensor angles difference (sinus)", g.minimalSensorAnglesDifference);
-        SetInt(s, L"zero env lines", g.zeroEnvLines);
-        SetBool(s, L"remeasuring", g.remeasuring);
-        SetBool(s, L"virtual use window", g.virtualUseWindow);
-        SetBool(s, L"virtual use standard bmp", g.virtualUseStandardBmp);
-        SetText(s, L"virtual title", g.virtualTitle);
-        SetBool(s, L"fast multiple channels", g.fastMultipleChannels);
-        SetBool(s, L"enable speed check", g.enableSpeedCheck);
-        SetBool(s, L"enable change speed", g.enableChangeSpeed);
-        SetBool(s, L"txt export", g.txtExport);
-        SetText(s, L"open", g.open);
-        SetBool(s, L"floating avg", g.floatingAvg);
-        SetDouble(s, L"pascal ref", g.pascalRef);
-        SetText(s, L"csv extension", g.csvExtension);
-        SetBool(s, L"csv trend files", g.csvTrendFiles);
-        SetBool(s, L"csv in view unit", g.csvInViewUnit);
-        SetInt(s, L"screenshot on battery", g.screenshotOnBattery);
-        SaveLayout();
-
-        const wchar_t* e = kSpecEvaluation;
-        SetInt(e, L"peak schema", g.peakSchema);
-        SetInt(e, L"num harms", g.numHarms);
-        SetInt(e, L"speed detection tolerance [%]", g.speedDetectionTolerancePercent);
-        SetDouble(e, L"speed detection tolerance [Hz]", g.speedDetectionToleranceHz);
-        SetDouble(e, L"fault min speed harm to total coef", g.faultMinSpeedHarmToTotalCoef);
-        SetDouble(e, L"unbal max harm to speed coef", g.unbalMaxHarmToSpeedCoef);
-        SetDouble(e, L"misal paralel min speed2 to speed coef", g.misalParalelMinSpeed2ToSpeedCoef);
-        SetDouble(e, L"bear median mask half size [Hz]", g.bearMedianMaskHalfSizeHz);
-    }
+    // The layout inside writes the file only once, at the end of this group.
+    DeferredSave once(*this);
+    settings_keys::save_table(*this, kOptions, g);
+    SaveLayout();
+    settings_keys::save_table(*this, kSpecEvaluationTable, g);
 }
 
 // --- Screen layout ---------------------------------------------------------------------------
 
 namespace {
 
-// The layout texts other than the window position, in the order of the file.
-struct LayoutText {
-    const wchar_t* key;
-    std::wstring LayoutSettings::*field;
+using L = LayoutSettings;
+
+// "globals": the screen layout after the soft-key choice. The window position is a number;
+// the other values are texts whose syntax belongs to the main dialog.
+constexpr Key<L> kLayoutKeys[] = {
+    settings_keys::number_text_key(L"screen x", &L::screenX),
+    settings_keys::number_text_key(L"screen y", &L::screenY),
+    key(L"screen width", &L::screenWidth),
+    key(L"screen height", &L::screenHeight),
+    key(L"side buttons tops", &L::sideButtonsTops),
+    key(L"bottom buttons lefts", &L::bottomButtonsLefts),
+    key(L"side buttons height", &L::sideButtonsHeight),
+    key(L"bottom buttons width", &L::bottomButtonsWidth),
+    key(L"bottom buttons height", &L::bottomButtonsHeight),
+    key(L"left buttons width", &L::leftButtonsWidth),
+    key(L"right buttons width", &L::rightButtonsWidth),
+    key(L"keyboard pen width", &L::keyboardPenWidth),
+    key(L"keyboard x", &L::keyboardX),
+    key(L"keyboard y", &L::keyboardY),
+    key(L"splited keyboard y", &L::splitedKeyboardY),
+    read_only(key(L"rec preview height", &L::recPreviewHeight)),
 };
-constexpr LayoutText kLayoutTexts[] = {
-    {L"screen width", &LayoutSettings::screenWidth},
-    {L"screen height", &LayoutSettings::screenHeight},
-    {L"side buttons tops", &LayoutSettings::sideButtonsTops},
-    {L"bottom buttons lefts", &LayoutSettings::bottomButtonsLefts},
-    {L"side buttons height", &LayoutSettings::sideButtonsHeight},
-    {L"bottom buttons width", &LayoutSettings::bottomButtonsWidth},
-    {L"bottom buttons height", &LayoutSettings::bottomButtonsHeight},
-    {L"left buttons width", &LayoutSettings::leftButtonsWidth},
-    {L"right buttons width", &LayoutSettings::rightButtonsWidth},
-    {L"keyboard pen width", &LayoutSettings::keyboardPenWidth},
-    {L"keyboard x", &LayoutSettings::keyboardX},
-    {L"keyboard y", &LayoutSettings::keyboardY},
-    {L"splited keyboard y", &LayoutSettings::splitedKeyboardY},
-};
+constexpr settings_keys::Table<L> kLayout{kGlobals, kLayoutKeys};
 
 }  // namespace
 
 void SettingsStore::LoadLayout() {
     LayoutSettings& layout = layout_settings();
     const wchar_t* s = kGlobals;
-    // A file without the key starts with the soft keys.
+    // A file without the key starts with the soft keys. The two keys of the soft-key choice
+    // are written by SaveFacelift alone.
     constexpr int32_t kSoftKeys = 2;
     layout.facelift =
         config_->HasKey(s, L"facelift") ? GetInt(s, L"facelift", layout.facelift) : kSoftKeys;
     layout.useRightButtons = GetBool(s, L"use right buttons", layout.useRightButtons);
-    layout.screenX = parse_int_or_default(GetText(s, L"screen x", std::wstring()), layout.screenX);
-    layout.screenY = parse_int_or_default(GetText(s, L"screen y", std::wstring()), layout.screenY);
-    for (const LayoutText& text : kLayoutTexts)
-        layout.*text.field = GetText(s, text.key, layout.*text.field);
-    layout.recPreviewHeight = GetText(s, L"rec preview height", layout.recPreviewHeight);
+    settings_keys::load_table(*this, kLayout, layout, layout);
 }
 
 void SettingsStore::SaveLayout() {
     if (!HasFile())
         return;
-    const LayoutSettings& layout = layout_settings();
-    const wchar_t* s = kGlobals;
-    SetInt(s, L"screen x", layout.screenX);
-    SetInt(s, L"screen y", layout.screenY);
-    for (const LayoutText& text : kLayoutTexts)
-        SetText(s, text.key, layout.*text.field);
+    settings_keys::save_table(*this, kLayout, layout_settings());
     SaveFileIfDue();
 }
 

@@ -15,6 +15,7 @@
 #include "system/dir_enumerator.h"
 #include "system/program_log.h"
 #include "system/runup_global_settings.h"
+#include "system/settings_keys.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 #include "system/stream_number.h"
@@ -33,56 +34,193 @@ std::optional<uint64_t> number_of_key(const std::wstring& key) {
     return read_stream_integer<uint64_t>(key);
 }
 
+using settings_keys::flag_key;
+using settings_keys::Flags;
+using settings_keys::key;
+using settings_keys::Key;
+using settings_keys::load_table;
+using settings_keys::read_only;
+using settings_keys::save_table;
+using settings_keys::Table;
+
+// "LOG": the level and the sending switch, which the program log keeps, then the switches.
+struct LogLevels {
+    int32_t level = 0;
+    bool useSendingLogs = false;
+};
+constexpr Key<LogLevels> kLogLevelKeys[] = {
+    key(L"loglevel", &LogLevels::level),
+    key(L"use sending logs", &LogLevels::useSendingLogs),
+};
+constexpr wchar_t kLog[] = L"LOG";
+constexpr Table<LogLevels> kLogLevels{kLog, kLogLevelKeys};
+constexpr Key<LogSwitches> kLogSwitchKeys[] = {
+    key(L"log data heads", &LogSwitches::logDataHeads),
+    key(L"log data", &LogSwitches::logData),
+    key(L"log opc saves", &LogSwitches::logOpcSaves),
+    // Only read: its line stays as the user wrote it.
+    read_only(key(L"log density", &LogSwitches::logDensity)),
+    key(L"log loops", &LogSwitches::logLoops),
+    key(L"log loops files", &LogSwitches::logLoopsFiles),
+    key(L"log loops lines", &LogSwitches::logLoopsLines),
+    key(L"log alive", &LogSwitches::logAlive),
+};
+constexpr Table<LogSwitches> kLogSwitches{kLog, kLogSwitchKeys};
+
+constexpr Key<Instrument> kInstrumentKeys[] = {
+    key(L"dc input in mA", &Instrument::dcInputInMilliamps),
+    key(L"dc input resistor[ohm]", &Instrument::dcInputResistorOhm),
+};
+constexpr Table<Instrument> kInstrument{L"INSTRUMENT", kInstrumentKeys};
+
+// "MULTIPLEXER": the port, then the switches.
+constexpr Key<PortSettings> kPortKeys[] = {
+    key(L"port", &PortSettings::port),
+    key(L"baud", &PortSettings::baud),
+};
+constexpr wchar_t kMultiplexerSection[] = L"MULTIPLEXER";
+constexpr Table<PortSettings> kPort{kMultiplexerSection, kPortKeys};
+constexpr Key<MultiplexerSettings> kMultiplexerKeys[] = {
+    key(L"set icp", &MultiplexerSettings::setIcp),
+    key(L"dc and tacho multiplexed", &MultiplexerSettings::dcAndTachoMultiplexed),
+};
+constexpr Table<MultiplexerSettings> kMultiplexer{kMultiplexerSection, kMultiplexerKeys};
+
+using Runup = RunupGlobalSettings;
+constexpr Key<Runup> kRunupKeys[] = {
+    key(L"max memory size", &Runup::max_memory_size),
+    settings_keys::enum_key(L"time unit", &Runup::time_unit, 3),
+    key(L"length", &Runup::length),
+    settings_keys::enum_key(L"trend axe", &Runup::trend_axe, 2),
+    key(L"online trend minutes", &Runup::online_trend_minutes),
+    key(L"max readings", &Runup::max_readings),
+};
+constexpr Table<Runup> kRunup{L"RUNUP GLOBALS", kRunupKeys};
+
+constexpr Key<TevraSettings> kTevraKeys[] = {
+    key(L"channel", &TevraSettings::channel),  key(L"fmin", &TevraSettings::fmin),
+    key(L"vel coef", &TevraSettings::velCoef), key(L"acc fmin", &TevraSettings::accFmin),
+    key(L"acc coef", &TevraSettings::accCoef),
+};
+constexpr Table<TevraSettings> kTevra{L"TEVRA", kTevraKeys};
+
+constexpr Key<PomurSettings> kPomurKeys[] = {
+    key(L"channel", &PomurSettings::channel),
+};
+constexpr Table<PomurSettings> kPomur{L"POMUR", kPomurKeys};
+
+using SpeedCheck = SpeedCheckSettings;
+constexpr Key<SpeedCheck> kSpeedCheckKeys[] = {
+    flag_key(L"use", &SpeedCheck::enabled),
+    key(L"channel", &SpeedCheck::channel),
+    key(L"expected speed hz", &SpeedCheck::expected_speed),
+    key(L"tolerance percent", &SpeedCheck::tolerance_percent),
+    key(L"resolution hz", &SpeedCheck::resolution),
+};
+constexpr Table<SpeedCheck> kSpeedCheck{L"SPEED CHECK", kSpeedCheckKeys, Flags::OneZero};
+
+constexpr Key<WavExportSettings> kWavExportKeys[] = {
+    key(L"ac%d", &WavExportSettings::ac),
+    key(L"range.type", &WavExportSettings::rangeType),
+    key(L"range.value", &WavExportSettings::rangeValue),
+    key(L"mixer", &WavExportSettings::mixer),
+    key(L"tacho", &WavExportSettings::tacho),
+};
+constexpr Table<WavExportSettings> kWavExport{L"Wav Export", kWavExportKeys, Flags::OneZero};
+
+// "ULTRASOUND"; its sensor has a section of its own.
+constexpr Key<UltrasoundSettings> kUltrasoundKeys[] = {
+    key(L"db min", &UltrasoundSettings::dbMin),
+    key(L"db max", &UltrasoundSettings::dbMax),
+};
+constexpr Table<UltrasoundSettings> kUltrasound{L"ULTRASOUND", kUltrasoundKeys, Flags::OneZero};
+
+using IrCamera = IrCameraSettings;
+constexpr Key<IrCamera> kIrCameraKeys[] = {
+    key(L"unit", &IrCamera::unit),
+    key(L"emissivity", &IrCamera::emissivity),
+    key(L"color spectrum", &IrCamera::colorSpectrum),
+    key(L"is user scale", &IrCamera::isUserScale),
+    key(L"scale minimum", &IrCamera::scaleMinimum),
+    key(L"scale maximum", &IrCamera::scaleMaximum),
+};
+constexpr Table<IrCamera> kIrCamera{L"IR CAMERA", kIrCameraKeys, Flags::OneZero};
+
+constexpr Key<StethoscopeSettings> kStethoscopeKeys[] = {
+    key(L"stereo", &StethoscopeSettings::stereo),
+};
+constexpr Table<StethoscopeSettings> kStethoscope{L"STETHOSCOPE", kStethoscopeKeys, Flags::OneZero};
+
+// "MCA"; its sensors have sections of their own.
+constexpr Key<McaSettings> kMcaKeys[] = {
+    key(L"3 ch", &McaSettings::threeChannels),
+    key(L"ch%d", &McaSettings::channels),
+    key(L"pole pairs", &McaSettings::polePairs),
+    key(L"rotor bars", &McaSettings::rotorBars),
+    key(L"line freq", &McaSettings::lineFrequency),
+    key(L"speed freq", &McaSettings::speedFrequency),
+};
+constexpr Table<McaSettings> kMca{L"MCA", kMcaKeys, Flags::OneZero};
+
+// "LONG TERM AVG" is read, never written.
+using LongTermAverage = LongTermAverageSettings;
+constexpr Key<LongTermAverage> kLongTermAverageKeys[] = {
+    key(L"report", &LongTermAverage::report),
+    key(L"create trend", &LongTermAverage::createTrend),
+    key(L"interval%d [sec]", &LongTermAverage::intervalsSec),
+};
+constexpr Table<LongTermAverage> kLongTermAverage{L"LONG TERM AVG", kLongTermAverageKeys,
+                                                  Flags::OneZero};
+
+// "BUMP TEST": the unit's four keys have no prefix.
+constexpr Key<BumpTestSettings> kBumpTestKeys[] = {
+    key(L"channel", &BumpTestSettings::channel),
+    key(L"hits", &BumpTestSettings::hits),
+    key(L"range[Hz]", &BumpTestSettings::rangeHz),
+    key(L"", &BumpTestSettings::unit),
+    key(L"neg averaging", &BumpTestSettings::negAveraging),
+    key(L"pretrig[%]", &BumpTestSettings::pretrigPercent),
+    key(L"trig level[%]", &BumpTestSettings::trigLevelPercent),
+};
+constexpr Table<BumpTestSettings> kBumpTest{L"BUMP TEST", kBumpTestKeys};
+
+constexpr Key<BatteryLevels> kBatteryLevelKeys[] = {
+    key(L"critical", &BatteryLevels::critical),
+    key(L"shutdown", &BatteryLevels::shutdown),
+};
+constexpr Table<BatteryLevels> kBatteryLevels{L"BATTERY LEVELS", kBatteryLevelKeys, Flags::OneZero};
+
 }  // namespace
 
 // --- Program log and instrument inputs -------------------------------------------------------
 
 void SettingsStore::LoadLogSettings() {
-    const wchar_t* s = L"LOG";
-    ProgramLog().SetLevel(GetInt(s, L"loglevel", ProgramLog().GetLevel()));
-    set_use_sending_logs(GetBool(s, L"use sending logs", use_sending_logs()));
+    LogLevels levels{ProgramLog().GetLevel(), use_sending_logs()};
+    load_table(*this, kLogLevels, levels, levels);
+    ProgramLog().SetLevel(levels.level);
+    set_use_sending_logs(levels.useSendingLogs);
     LogSwitches& w = log_switches();
-    w.logDataHeads = GetBool(s, L"log data heads", w.logDataHeads);
-    w.logData = GetBool(s, L"log data", w.logData);
-    w.logOpcSaves = GetBool(s, L"log opc saves", w.logOpcSaves);
-    w.logDensity = GetBool(s, L"log density", w.logDensity);
-    w.logLoops = GetBool(s, L"log loops", w.logLoops);
-    w.logLoopsFiles = GetInt(s, L"log loops files", w.logLoopsFiles);
-    w.logLoopsLines = GetInt(s, L"log loops lines", w.logLoopsLines);
-    w.logAlive = GetBool(s, L"log alive", w.logAlive);
+    load_table(*this, kLogSwitches, w, w);
 }
 
 void SettingsStore::SaveLogSettings() {
     if (!HasFile())
         return;
-    const wchar_t* s = L"LOG";
-    const LogSwitches& w = log_switches();
-    SetInt(s, L"loglevel", ProgramLog().GetLevel());
-    SetBool(s, L"use sending logs", use_sending_logs());
-    SetBool(s, L"log data heads", w.logDataHeads);
-    SetBool(s, L"log data", w.logData);
-    SetBool(s, L"log opc saves", w.logOpcSaves);
-    // "log density" is only read: its line stays as the user wrote it.
-    SetBool(s, L"log loops", w.logLoops);
-    SetInt(s, L"log loops files", w.logLoopsFiles);
-    SetInt(s, L"log loops lines", w.logLoopsLines);
-    SetBool(s, L"log alive", w.logAlive);
+    const LogLevels levels{ProgramLog().GetLevel(), use_sending_logs()};
+    save_table(*this, kLogLevels, levels);
+    save_table(*this, kLogSwitches, log_switches());
     SaveFileIfDue();
 }
 
 void SettingsStore::LoadInstrument() {
     Instrument& inst = instrument();
-    inst.dcInputInMilliamps = GetBool(L"INSTRUMENT", L"dc input in mA", inst.dcInputInMilliamps);
-    inst.dcInputResistorOhm =
-        GetDouble(L"INSTRUMENT", L"dc input resistor[ohm]", inst.dcInputResistorOhm);
+    load_table(*this, kInstrument, inst, inst);
 }
 
 void SettingsStore::SaveInstrument() {
     if (!HasFile())
         return;
-    const Instrument& inst = instrument();
-    SetBool(L"INSTRUMENT", L"dc input in mA", inst.dcInputInMilliamps);
-    SetDouble(L"INSTRUMENT", L"dc input resistor[ohm]", inst.dcInputResistorOhm);
+    save_table(*this, kInstrument, instrument());
     SaveFileIfDue();
 }
 
@@ -106,22 +244,16 @@ SignalSourceSettings SettingsStore::LoadSignalSources() const {
 
 void SettingsStore::LoadMultiplexer() {
     MultiplexerSettings& m = multiplexer_settings();
-    const wchar_t* s = L"MULTIPLEXER";
-    m.port.port = GetInt(s, L"port", m.port.port);
-    m.port.baud = GetInt(s, L"baud", m.port.baud);
-    m.setIcp = GetBool(s, L"set icp", m.setIcp);
-    m.dcAndTachoMultiplexed = GetBool(s, L"dc and tacho multiplexed", m.dcAndTachoMultiplexed);
+    load_table(*this, kPort, m.port, m.port);
+    load_table(*this, kMultiplexer, m, m);
 }
 
 void SettingsStore::SaveMultiplexer() {
     if (!HasFile())
         return;
     const MultiplexerSettings& m = multiplexer_settings();
-    const wchar_t* s = L"MULTIPLEXER";
-    SetInt(s, L"port", m.port.port);
-    SetInt(s, L"baud", m.port.baud);
-    SetBool(s, L"set icp", m.setIcp);
-    SetBool(s, L"dc and tacho multiplexed", m.dcAndTachoMultiplexed);
+    save_table(*this, kPort, m.port);
+    save_table(*this, kMultiplexer, m);
     SaveFileIfDue();
 }
 
@@ -165,26 +297,13 @@ void SettingsStore::LoadRunupGlobals(bool reset) {
     RunupGlobalSettings& r = runup_global_settings();
     if (reset)
         r.Reset();  // "max readings" keeps its value
-    const wchar_t* s = L"RUNUP GLOBALS";
-    r.max_memory_size = GetInt(s, L"max memory size", r.max_memory_size);
-    r.time_unit = GetEnum(s, L"time unit", r.time_unit, 3);
-    r.length = GetInt(s, L"length", r.length);
-    r.trend_axe = GetEnum(s, L"trend axe", r.trend_axe, 2);
-    r.online_trend_minutes = GetInt(s, L"online trend minutes", r.online_trend_minutes);
-    r.max_readings = GetInt(s, L"max readings", r.max_readings);
+    load_table(*this, kRunup, r, r);
 }
 
 void SettingsStore::SaveRunupGlobals() {
     if (!HasFile())
         return;
-    const RunupGlobalSettings& r = runup_global_settings();
-    const wchar_t* s = L"RUNUP GLOBALS";
-    SetInt(s, L"max memory size", r.max_memory_size);
-    SetInt(s, L"time unit", r.time_unit);
-    SetInt(s, L"length", r.length);
-    SetInt(s, L"trend axe", r.trend_axe);
-    SetInt(s, L"online trend minutes", r.online_trend_minutes);
-    SetInt(s, L"max readings", r.max_readings);
+    save_table(*this, kRunup, runup_global_settings());
     SaveFileIfDue();
 }
 
@@ -192,24 +311,13 @@ void SettingsStore::LoadTevra(bool reset) {
     TevraSettings& t = tevra_settings();
     if (reset)
         t = TevraSettings();
-    const wchar_t* s = L"TEVRA";
-    t.channel = config_->GetByte(s, L"channel", t.channel);
-    t.fmin = GetFloat(s, L"fmin", t.fmin);
-    t.velCoef = GetFloat(s, L"vel coef", t.velCoef);
-    t.accFmin = GetFloat(s, L"acc fmin", t.accFmin);
-    t.accCoef = GetFloat(s, L"acc coef", t.accCoef);
+    load_table(*this, kTevra, t, t);
 }
 
 void SettingsStore::SaveTevra() {
     if (!HasFile())
         return;
-    const TevraSettings& t = tevra_settings();
-    const wchar_t* s = L"TEVRA";
-    SetInt(s, L"channel", t.channel);
-    SetFloat(s, L"fmin", t.fmin);
-    SetFloat(s, L"vel coef", t.velCoef);
-    SetFloat(s, L"acc fmin", t.accFmin);
-    SetFloat(s, L"acc coef", t.accCoef);
+    save_table(*this, kTevra, tevra_settings());
     SaveFileIfDue();
 }
 
@@ -217,13 +325,13 @@ void SettingsStore::LoadPomur(bool reset) {
     PomurSettings& p = pomur_settings();
     if (reset)
         p = PomurSettings();
-    p.channel = config_->GetByte(L"POMUR", L"channel", p.channel);
+    load_table(*this, kPomur, p, p);
 }
 
 void SettingsStore::SavePomur() {
     if (!HasFile())
         return;
-    SetInt(L"POMUR", L"channel", pomur_settings().channel);
+    save_table(*this, kPomur, pomur_settings());
     SaveFileIfDue();
 }
 
@@ -269,31 +377,19 @@ void SettingsStore::SaveBalancerUnits() {
 }
 
 // --- Feature modules through the selected section -----------------------------------------
+// These groups select their section in the configuration and write flags as "1"/"0".
 
 void SettingsStore::LoadSpeedCheck(bool reset) {
     SpeedCheckSettings& c = speed_check_settings();
     if (reset)
         c = SpeedCheckSettings();
-    config_->SelectSection(L"SPEED CHECK");
-    bool use = c.enabled != 0;
-    config_->LoadBool(L"use", use);
-    c.enabled = use ? 1 : 0;
-    config_->LoadByte(L"channel", c.channel);
-    config_->LoadDouble(L"expected speed hz", c.expected_speed);
-    config_->LoadInt(L"tolerance percent", c.tolerance_percent);
-    config_->LoadDouble(L"resolution hz", c.resolution);
+    load_table(*this, kSpeedCheck, c, c);
 }
 
 void SettingsStore::SaveSpeedCheck() {
     if (!HasFile())
         return;
-    const SpeedCheckSettings& c = speed_check_settings();
-    config_->SelectSection(L"SPEED CHECK");
-    config_->SaveBool(L"use", c.enabled != 0);
-    config_->SaveByte(L"channel", c.channel);
-    config_->SaveDouble(L"expected speed hz", c.expected_speed);
-    config_->SaveInt(L"tolerance percent", c.tolerance_percent);
-    config_->SaveDouble(L"resolution hz", c.resolution);
+    save_table(*this, kSpeedCheck, speed_check_settings());
     SaveFileIfDue();
 }
 
@@ -301,26 +397,13 @@ void SettingsStore::LoadWavExport(bool reset) {
     WavExportSettings& w = wav_export_settings();
     if (reset)
         w = WavExportSettings();
-    config_->SelectSection(L"Wav Export");
-    for (std::size_t i = 0; i < w.ac.size(); ++i)
-        config_->LoadDouble(fmt::sprintf(L"ac%d", i + 1), w.ac[i]);
-    config_->LoadInt(L"range.type", w.rangeType);
-    config_->LoadDouble(L"range.value", w.rangeValue);
-    config_->LoadBool(L"mixer", w.mixer);
-    config_->LoadBool(L"tacho", w.tacho);
+    load_table(*this, kWavExport, w, w);
 }
 
 void SettingsStore::SaveWavExport() {
     if (!HasFile())
         return;
-    const WavExportSettings& w = wav_export_settings();
-    config_->SelectSection(L"Wav Export");
-    for (std::size_t i = 0; i < w.ac.size(); ++i)
-        config_->SaveDouble(fmt::sprintf(L"ac%d", i + 1), w.ac[i]);
-    config_->SaveInt(L"range.type", w.rangeType);
-    config_->SaveDouble(L"range.value", w.rangeValue);
-    config_->SaveBool(L"mixer", w.mixer);
-    config_->SaveBool(L"tacho", w.tacho);
+    save_table(*this, kWavExport, wav_export_settings());
     SaveFileIfDue();
 }
 
@@ -328,9 +411,7 @@ void SettingsStore::LoadUltrasound(bool reset) {
     UltrasoundSettings& u = ultrasound_settings();
     if (reset)
         u = UltrasoundSettings();
-    config_->SelectSection(L"ULTRASOUND");
-    config_->LoadInt(L"db min", u.dbMin);
-    config_->LoadInt(L"db max", u.dbMax);
+    load_table(*this, kUltrasound, u, u);
     LoadSensor(L"Ultrasound Sensor", u.sensor);
 }
 
@@ -338,9 +419,7 @@ void SettingsStore::SaveUltrasound() {
     if (!HasFile())
         return;
     const UltrasoundSettings& u = ultrasound_settings();
-    config_->SelectSection(L"ULTRASOUND");
-    config_->SaveInt(L"db min", u.dbMin);
-    config_->SaveInt(L"db max", u.dbMax);
+    save_table(*this, kUltrasound, u);
     SaveSensor(L"Ultrasound Sensor", u.sensor);
     SaveFileIfDue();
 }
@@ -349,26 +428,13 @@ void SettingsStore::LoadIrCamera(bool reset) {
     IrCameraSettings& c = ir_camera_settings();
     if (reset)
         c = IrCameraSettings();
-    config_->SelectSection(L"IR CAMERA");
-    config_->LoadInt(L"unit", c.unit);
-    config_->LoadFloat(L"emissivity", c.emissivity);
-    config_->LoadInt(L"color spectrum", c.colorSpectrum);
-    config_->LoadBool(L"is user scale", c.isUserScale);
-    config_->LoadDouble(L"scale minimum", c.scaleMinimum);
-    config_->LoadDouble(L"scale maximum", c.scaleMaximum);
+    load_table(*this, kIrCamera, c, c);
 }
 
 void SettingsStore::SaveIrCamera() {
     if (!HasFile())
         return;
-    const IrCameraSettings& c = ir_camera_settings();
-    config_->SelectSection(L"IR CAMERA");
-    config_->SaveInt(L"unit", c.unit);
-    config_->SaveFloat(L"emissivity", c.emissivity);
-    config_->SaveInt(L"color spectrum", c.colorSpectrum);
-    config_->SaveBool(L"is user scale", c.isUserScale);
-    config_->SaveDouble(L"scale minimum", c.scaleMinimum);
-    config_->SaveDouble(L"scale maximum", c.scaleMaximum);
+    save_table(*this, kIrCamera, ir_camera_settings());
     SaveFileIfDue();
 }
 
@@ -376,15 +442,13 @@ void SettingsStore::LoadStethoscope(bool reset) {
     StethoscopeSettings& st = stethoscope_settings();
     if (reset)
         st = StethoscopeSettings();
-    config_->SelectSection(L"STETHOSCOPE");
-    config_->LoadBool(L"stereo", st.stereo);
+    load_table(*this, kStethoscope, st, st);
 }
 
 void SettingsStore::SaveStethoscope() {
     if (!HasFile())
         return;
-    config_->SelectSection(L"STETHOSCOPE");
-    config_->SaveBool(L"stereo", stethoscope_settings().stereo);
+    save_table(*this, kStethoscope, stethoscope_settings());
     SaveFileIfDue();
 }
 
@@ -411,18 +475,7 @@ void SettingsStore::LoadMca(bool reset) {
     McaSettings& m = inst.mca;
     if (reset)
         m = McaSettings();
-    config_->SelectSection(L"MCA");
-    config_->LoadBool(L"3 ch", m.threeChannels);
-    for (std::size_t i = 0; i < m.channels.size(); ++i)
-        config_->LoadByte(fmt::sprintf(L"ch%d", i + 1), m.channels[i]);
-    int32_t polePairs = m.polePairs;
-    config_->LoadInt(L"pole pairs", polePairs);
-    m.polePairs = static_cast<int16_t>(polePairs);
-    int32_t rotorBars = m.rotorBars;
-    config_->LoadInt(L"rotor bars", rotorBars);
-    m.rotorBars = static_cast<int16_t>(rotorBars);
-    config_->LoadFloat(L"line freq", m.lineFrequency);
-    config_->LoadFloat(L"speed freq", m.speedFrequency);
+    load_table(*this, kMca, m, m);
     LoadSensorList(L"MCA SENSOR", inst.mcaSensors);
 }
 
@@ -430,65 +483,35 @@ void SettingsStore::SaveMca() {
     if (!HasFile())
         return;
     Instrument& inst = instrument();
-    const McaSettings& m = inst.mca;
     DeferredSave once(*this);
-    config_->SelectSection(L"MCA");
-    config_->SaveBool(L"3 ch", m.threeChannels);
-    for (std::size_t i = 0; i < m.channels.size(); ++i)
-        config_->SaveByte(fmt::sprintf(L"ch%d", i + 1), m.channels[i]);
-    config_->SaveInt(L"pole pairs", m.polePairs);
-    config_->SaveInt(L"rotor bars", m.rotorBars);
-    config_->SaveFloat(L"line freq", m.lineFrequency);
-    config_->SaveFloat(L"speed freq", m.speedFrequency);
+    save_table(*this, kMca, inst.mca);
     SaveSensorList(L"MCA SENSOR", inst.mcaSensors);
 }
 
 void SettingsStore::LoadLongTermAverage() {
     LongTermAverageSettings& l = long_term_average_settings();
-    config_->SelectSection(L"LONG TERM AVG");
-    config_->LoadInt(L"report", l.report);
-    config_->LoadBool(L"create trend", l.createTrend);
-    for (std::size_t i = 0; i < l.intervalsSec.size(); ++i)
-        config_->LoadUInt(fmt::sprintf(L"interval%d [sec]", i + 1), l.intervalsSec[i]);
+    load_table(*this, kLongTermAverage, l, l);
 }
 
 void SettingsStore::LoadBumpTest(bool reset) {
     BumpTestSettings& b = bump_test_settings();
     if (reset)
         b = BumpTestSettings();
-    const wchar_t* s = L"BUMP TEST";
-    b.channel = config_->GetByte(s, L"channel", b.channel);
-    b.hits = config_->GetByte(s, L"hits", b.hits);
-    b.rangeHz = GetFloat(s, L"range[Hz]", b.rangeHz);
-    LoadUnit(b.unit, s, std::wstring());
-    b.negAveraging = GetBool(s, L"neg averaging", b.negAveraging);
-    b.pretrigPercent = GetInt(s, L"pretrig[%]", b.pretrigPercent);
-    b.trigLevelPercent = GetInt(s, L"trig level[%]", b.trigLevelPercent);
+    load_table(*this, kBumpTest, b, b);
 }
 
 void SettingsStore::SaveBumpTest() {
     if (!HasFile())
         return;
-    const BumpTestSettings& b = bump_test_settings();
-    const wchar_t* s = L"BUMP TEST";
-    SetInt(s, L"channel", b.channel);
-    SetInt(s, L"hits", b.hits);
-    SetFloat(s, L"range[Hz]", b.rangeHz);
-    SaveUnit(b.unit, s, std::wstring());
-    SetBool(s, L"neg averaging", b.negAveraging);
-    SetInt(s, L"pretrig[%]", b.pretrigPercent);
-    SetInt(s, L"trig level[%]", b.trigLevelPercent);
+    save_table(*this, kBumpTest, bump_test_settings());
     SaveFileIfDue();
 }
 
 void SettingsStore::LoadBatteryLevels() {
     BatteryLevels& levels = battery_levels();
-    config_->SelectSection(L"BATTERY LEVELS");
-    config_->LoadText(L"critical", levels.critical);
-    config_->LoadText(L"shutdown", levels.shutdown);
+    load_table(*this, kBatteryLevels, levels, levels);
     if (!HasFile())
         return;
-    config_->SaveText(L"critical", levels.critical);
-    config_->SaveText(L"shutdown", levels.shutdown);
+    save_table(*this, kBatteryLevels, levels);
     SaveFileIfDue();
 }

@@ -6,9 +6,9 @@
 // more rows than were ever allocated are made anew (the old ones are then dropped). The
 // font is the one the grid is drawn with; the grid does not own it.
 //
-// TODO: measuring a cell's text to widen its column (SetCell with fit) and drawing the
-// grid need the drawing layer, which this library does not link; they come with the
-// drawing helpers, which also keep the row height and the drawn rectangle.
+// Measuring a cell's text to widen its column and drawing the grid need the drawing layer,
+// which this library does not link: DrawableTextGrid (system/gui/drawable_text_grid.h) adds
+// them, and graphs hold that type where they draw a grid.
 //
 // One thread at a time (the UI thread).
 

@@ -161,167 +161,157 @@ bool check_message(std::wstring& out, int32_t kind, const std::wstring& label,
     }
 }
 
-}  // namespace
-
-// --- Measurement parameters ----------------------------------------------------------------
-
-void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+// The rows of the type and its inputs. False for another row.
+bool type_and_input_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
     const texts::MeasDlgSection& s = texts::MeasDlg();
-    const texts::MCADlgSection& mca = texts::MCADlg();
-    const texts::TevraDlgSection& tevra = texts::TevraDlg();
     const texts::CommonSection& common = texts::Common();
-    const int32_t type = cell.GetEffectiveType();
     switch (id) {
-        case 1:
+        case kParamIdDataType:
             out = s.DataType;
-            return;
-        case 2:
+            return true;
+        case kParamIdDataSubtype:
             out = s.DataSubtype;
-            return;
-        case 3:
+            return true;
+        case kParamIdDuration:
             // Durations are entered as hours and minutes.
             out = fmt::sprintf(L"%s [%s%s:%s%s]", s.Duration, common.hourShortcut,
                                common.hourShortcut, common.minuteShortcut, common.minuteShortcut);
-            return;
-        case 5:
-        case 6:
+            return true;
+        case kParamIdDetect:
+        case kParamIdDetect2:
             out = s.Detect;
-            return;
-        case 7:
+            return true;
+        case kParamIdChannel1:
             out = first_input_caption(cell);
-            return;
-        case 8:
+            return true;
+        case kParamIdChannel2:
             out = second_input_caption(cell);
-            return;
-        case 9:
+            return true;
+        case kParamIdChannel3:
             third_input_caption(cell, out);
-            return;
-        case 11:
-        case 12:
-        case 13:
-            out = band_fmin_caption(type);
-            return;
-        case 14:
-            out = with_frequency_unit(s.Fmin);
-            return;
-        case 15:
-        case 16:
-            out = band_fmax_caption(type);
-            return;
-        case 17:
-            out = with_frequency_unit(s.Range);
-            return;
-        case 18:
-            out = s.ZoomSpec;
-            return;
-        case 19:
-            out = with_frequency_unit(s.CenterFreq);
-            return;
-        case 20:
-            out = with_frequency_unit(s.QvmxSampling);
-            return;
-        case 21:
-            out = cell.IsRevolutionBased() ? s.Triggers : s.Samples;
-            return;
-        case 22:
-            out = s.Lines;
-            return;
-        case 23:
-        case 25:
-            out = s.AvgType;
-            return;
-        case 26:
-            out = s.Avg;
-            return;
-        case 27:
-            out = s.Overlap;
-            return;
-        case 28:
-            out = s.Unit;
-            return;
-        case 29:
-        case 30:
-            out = s.Orders;
-            return;
-        case 31:
-            out = s.Order;
-            return;
-        case 32:
-        case 42:
-            out = s.Resolution;
-            return;
-        case 33:
-            out = s.FrespResultType;
-            return;
-        case 34:
-        case 37:
-            out = s.Win;
-            return;
-        case 35:
-        case 38:
-            out = with_ms(s.WinShift);
-            return;
-        case 36:
-        case 39:
-            out = with_ms(s.WinLength);
-            return;
-        case 40:
+            return true;
+        case kParamIdTriggerControl:
             out = s.TriggerControled;
-            return;
-        case 41:
+            return true;
+        case kParamIdManualEntry:
             out = s.ManualEntry;
-            return;
-        case 43:
-            out = s.OctResolution;
-            return;
-        case 44:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows of the band, the analysis frequency and the rates, in the frequency unit. False for
+// another row.
+bool band_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    const texts::MeasDlgSection& s = texts::MeasDlg();
+    const int32_t type = cell.GetEffectiveType();
+    switch (id) {
+        case kParamIdFmin:
+        case kParamIdQvmxFmin:
+        case kParamIdDemodFmin:
+            out = band_fmin_caption(type);
+            return true;
+        case kParamIdDemodSpecFmin:
+            out = with_frequency_unit(s.Fmin);
+            return true;
+        case kParamIdFmax:
+        case kParamIdDemodFmax:
+            out = band_fmax_caption(type);
+            return true;
+        case kParamIdDemodRange:
+            out = with_frequency_unit(s.Range);
+            return true;
+        case kParamIdZoomSpec:
+            out = s.ZoomSpec;
+            return true;
+        case kParamIdCenterFreq:
+            out = with_frequency_unit(s.CenterFreq);
+            return true;
+        case kParamIdQvmxSampling:
+            out = with_frequency_unit(s.QvmxSampling);
+            return true;
+        case kParamIdOctFreqRange:
             out = with_frequency_unit(s.OctFreqRange);
-            return;
-        case 45:
-            out = s.OctFrequencyWeighting;
-            return;
-        case 46:
-            out = label_with_unit(s.EqLevelTime, texts::RunupGlobalsTimeUnits().seconds);
-            return;
-        case 47:
+            return true;
+        case kParamIdFrequency:
             out = cell.HasFixedFrequency() ? with_frequency_unit(s.Frequency) : s.Frequency;
-            return;
-        case 48:
+            return true;
+        case kParamIdSamplingFreq:
+            out = with_frequency_unit(s.SamplingFreq);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows of the block, the averaging, the window and the wrappers. False for another row.
+bool block_label(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    const texts::MeasDlgSection& s = texts::MeasDlg();
+    switch (id) {
+        case kParamIdSamples:
+            out = cell.IsRevolutionBased() ? s.Triggers : s.Samples;
+            return true;
+        case kParamIdLines:
+            out = s.Lines;
+            return true;
+        case kParamIdAvgType:
+        case kParamIdAvgType2:
+            out = s.AvgType;
+            return true;
+        case kParamIdAverages:
+            out = s.Avg;
+            return true;
+        case kParamIdOverlap:
+            out = s.Overlap;
+            return true;
+        case kParamIdUnit:
+            out = s.Unit;
+            return true;
+        case kParamIdOrderRange:
+        case kParamIdOrders:
+            out = s.Orders;
+            return true;
+        case kParamIdOrder:
+            out = s.Order;
+            return true;
+        case kParamIdResolution:
+        case kParamIdResolution2:
+            out = s.Resolution;
+            return true;
+        case kParamIdFrespResultType:
+            out = s.FrespResultType;
+            return true;
+        case kParamIdWindow:
+        case kParamIdWindow2:
+            out = s.Win;
+            return true;
+        case kParamIdWindowShift:
+        case kParamIdWindow2Shift:
+            out = with_ms(s.WinShift);
+            return true;
+        case kParamIdWindowLength:
+        case kParamIdWindow2Length:
+            out = with_ms(s.WinLength);
+            return true;
+        case kParamIdOctResolution:
+            out = s.OctResolution;
+            return true;
+        case kParamIdOctWeighting:
+            out = s.OctFrequencyWeighting;
+            return true;
+        case kParamIdEqLevelTime:
+            out = label_with_unit(s.EqLevelTime, texts::RunupGlobalsTimeUnits().seconds);
+            return true;
+        case kParamIdFullSpectrum:
             out = s.FullSpectrum;
-            return;
-        case 49:
-            return;
-        case 51:
-            out = mca.Poles;
-            return;
-        case 52:
-            out = mca.RotorBars;
-            return;
-        case 53:
-            out = with_frequency_unit(mca.LineFreq);
-            return;
-        case 54:
-            out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
-            return;
-        case 55:
-            out = mca._3Phases;
-            return;
-        case 56:
-            out = with_frequency_unit(tevra.Velfmin);
-            return;
-        case 57:
-            out = with_frequency_unit(tevra.Accfmin);
-            return;
-        case 58:
-            out = tevra.VelLimitsMultiplier;
-            return;
-        case 59:
-            out = tevra.AccLimitsMultiplier;
-            return;
-        case 60:
+            return true;
+        case kParamIdUnlabelled:
+            return true;
+        case kParamIdInterval:
             out = s.Interval;
-            return;
-        case 61: {
+            return true;
+        case kParamIdBandsPerInterval: {
             DensityInterval interval{};
             const bool has_interval = cell.GetDensityInterval(interval);
             if (has_interval && interval == DensityOctave)
@@ -330,15 +320,59 @@ void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTyp
                 out = s.BandsPerDecade;
             else
                 out = s.BandsPerInterval;
-            return;
+            return true;
         }
-        case 62:
-            out = with_frequency_unit(s.SamplingFreq);
-            return;
         default:
-            out = kUnknownText;
-            return;
+            return false;
     }
+}
+
+// The rows of the motor-current and Tevra settings, worded by their own dialogs. False for another
+// row.
+bool module_label(std::wstring& out, int32_t id) {
+    const texts::MCADlgSection& mca = texts::MCADlg();
+    const texts::TevraDlgSection& tevra = texts::TevraDlg();
+    switch (id) {
+        case kParamIdPoles:
+            out = mca.Poles;
+            return true;
+        case kParamIdRotorBars:
+            out = mca.RotorBars;
+            return true;
+        case kParamIdLineFreq:
+            out = with_frequency_unit(mca.LineFreq);
+            return true;
+        case kParamIdSpeedFreq:
+            out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
+            return true;
+        case kParamIdThreePhases:
+            out = mca._3Phases;
+            return true;
+        case kParamIdVelFmin:
+            out = with_frequency_unit(tevra.Velfmin);
+            return true;
+        case kParamIdAccFmin:
+            out = with_frequency_unit(tevra.Accfmin);
+            return true;
+        case kParamIdVelLimitsMultiplier:
+            out = tevra.VelLimitsMultiplier;
+            return true;
+        case kParamIdAccLimitsMultiplier:
+            out = tevra.AccLimitsMultiplier;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// --- Measurement parameters ----------------------------------------------------------------
+
+void cell_param_label_text_into(std::wstring& out, int32_t id, const DataCellTypeParam& cell) {
+    if (!type_and_input_label(out, id, cell) && !band_label(out, id, cell) &&
+        !block_label(out, id, cell) && !module_label(out, id))
+        out = kUnknownText;
 }
 
 std::wstring cell_param_label_text(int32_t id, const DataCellTypeParam& cell) {

@@ -1,5 +1,6 @@
 #include "texts/cell_param_texts.h"
 
+#include "core/meas_param_limits.h"
 #include "params/data_cell_type_param.h"
 #include "params/meas_enums.h"
 #include "texts/channel_texts.h"
@@ -39,112 +40,112 @@ std::wstring cell_param_value_text(int32_t id, const r6600::DataCellTypeParam& p
     const DataCellTypeParam& p = param;
     int32_t copy = 0;
     switch (id) {
-        case 1:
+        case kParamIdDataType:
             return data_type_name_text(as_int(&p.type, copy));
-        case 2: {
-            const bool wrapper = p.type == DataTypeDensity || p.type == DataTypeMinMax;
+        case kParamIdDataSubtype: {
+            const bool wrapper = is_wrapper_type(p.type);
             return data_type_name_text(wrapper ? as_int(&p.innerType, copy) : nullptr);
         }
-        case 5:
+        case kParamIdDetect:
             return detection_text(as_int(p.GetDetectTypePtr(), copy));
-        case 7:
+        case kParamIdChannel1:
             return input_number(p, p.GetFirstChannelPtr());
-        case 8:
+        case kParamIdChannel2:
             return input_number(p, p.GetSecondChannelPtr());
-        case 9:
+        case kParamIdChannel3:
             return input_number(p, p.GetThirdChannelPtr());
-        case 11:
+        case kParamIdFmin:
             return format_fmin_param(p.GetLowerFrequencyPtr(), show_zero);
-        case 12:
+        case kParamIdQvmxFmin:
             return format_fmin_param(p.GetQvmxLowerBandPtr(), show_zero);
-        case 13:
+        case kParamIdDemodFmin:
             return format_fmin_param(p.GetEnvelopeHighpassPtr(), show_zero);
-        case 14:
+        case kParamIdDemodSpecFmin:
             return format_fmin_param(p.GetEnvelopeSpectrumLowerFrequencyPtr(), show_zero);
-        case 15:
+        case kParamIdFmax:
             return format_fmin_param(p.GetFrequencyRangePtr(), show_zero);
-        case 16:
+        case kParamIdDemodFmax:
             return format_fmin_param(p.GetEnvelopeRangePtr(), show_zero);
-        case 17:
+        case kParamIdDemodRange:
             return format_fmin_param(p.GetEnvelopeSpectrumRangePtr(), show_zero);
-        case 18:
+        case kParamIdZoomSpec:
             return yes_no_text(p.GetZoomModePtr());
-        case 19:
+        case kParamIdCenterFreq:
             // The centre as the acquisition uses it; 0 (shown as a number) without a zoom.
             return format_fmin(p.GetZoomCentre(), true);
-        case 20:
+        case kParamIdQvmxSampling:
             return format_fmin_param(p.GetQvmxFsPtr(), show_zero);
-        case 21:
+        case kParamIdSamples:
             return count_text(p.GetSampleCountPtr());
-        case 22:
+        case kParamIdLines:
             return count_text(p.GetLinesPtr());
-        case 26:
+        case kParamIdAverages:
             return off_or_count_text(as_int(p.GetAveragesPtr(), copy));
-        case 27:
+        case kParamIdOverlap:
             return format_percent(p.GetOverlapPtr());
-        case 28:
+        case kParamIdUnit:
             return unit_text_copy(p.GetUnitPtr());
-        case 29:
+        case kParamIdOrderRange:
             return order_range_text(p.GetOrderParamsPtr());
-        case 31:
+        case kParamIdOrder:
             return format_number6_param(p.GetSpeedOrderPtr());
-        case 32:
+        case kParamIdResolution:
             return count_text(as_int(p.GetResolutionPtr(), copy));
-        case 33: {
+        case kParamIdFrespResultType: {
             // The result type has no accessor of its own: only a frequency response has it.
             const FrespSettings* fresp = p.GetSettings<FrespSettings>();
             return frf_result_type_text(
                 as_int(fresp != nullptr ? &fresp->frespResult : nullptr, copy));
         }
-        case 34:
+        case kParamIdWindow:
             return window_text(as_int(p.GetWindowTypePtr(), copy));
-        case 35:
+        case kParamIdWindowShift:
             return format_float_param(p.GetWindowShiftPtr());
-        case 36:
+        case kParamIdWindowLength:
             return format_float_param(p.GetWindowLengthPtr());
-        case 37:
+        case kParamIdWindow2:
             return window_text(as_int(p.GetSecondWindowTypePtr(), copy));
-        case 38:
+        case kParamIdWindow2Shift:
             return format_float_param(p.GetSecondWindowShiftPtr());
-        case 39:
+        case kParamIdWindow2Length:
             return format_float_param(p.GetSecondWindowLengthPtr());
-        case 40:
+        case kParamIdTriggerControl:
             return on_off_text(p.GetRevolutionFlagPtr());
-        case 43:
+        case kParamIdOctResolution:
             return octave_bands_text(as_int(p.GetOctResolutionPtr(), copy));
-        case 44:
+        case kParamIdOctFreqRange:
             return octave_range_text(as_int(p.GetOctRangePtr(), copy));
-        case 45:
+        case kParamIdOctWeighting:
             return frequency_weighting_text(as_int(p.GetOctWeightingPtr(), copy));
-        case 46:
+        case kParamIdEqLevelTime:
             return count_text(p.GetIntegrationTimePtr());
-        case 47:
+        case kParamIdFrequency:
             return format_fixed_frequency_param(p.GetFixedFrequencyPtr());
-        case 48:
+        case kParamIdFullSpectrum:
             return yes_no_text(p.GetFullSpectrumFlagPtr());
-        case 49:
+        case kParamIdUnlabelled:
             // The row exists, but no data type has a setting behind it.
             return kMissingText;
-        case 51:
+        case kParamIdPoles:
             // Stored as pole pairs, shown as poles.
             return format_double_ushort(p.GetMcaWord1Ptr());
-        case 52:
+        case kParamIdRotorBars:
             return format_ushort_or_undef(p.GetMcaWord2Ptr());
-        case 53:
+        case kParamIdLineFreq:
             return format_line_frequency(p.GetMcaValue1Ptr());
-        case 54:
+        case kParamIdSpeedFreq:
             return format_rotor_speed(p.GetMcaValue2Ptr());
-        case 55:
+        case kParamIdThreePhases:
             return yes_no_text(p.GetMcaThirdPhasePtr());
-        case 56:
+        case kParamIdVelFmin:
             return format_fmin_param(p.GetVelFminPtr(), show_zero);
-        case 57:
+        case kParamIdAccFmin:
             return format_fmin_param(p.GetAccFminPtr(), show_zero);
-        case 58:
+        case kParamIdVelLimitsMultiplier:
             return format_fixed3_trimmed_param(p.GetVelLimitsMultiplierPtr());
-        case 59:
+        case kParamIdAccLimitsMultiplier:
             return format_fixed3_trimmed_param(p.GetAccLimitsMultiplierPtr());
-        case 62:
+        case kParamIdSamplingFreq:
             return format_fmin_param(p.GetFsSettingPtr(), show_zero);
         default:
             return kUnknownText;

@@ -1,89 +1,91 @@
 #include "texts/data_type_names.h"
 
+#include "core/data_type_codes.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
 
 std::wstring data_type_name_text(const int32_t* type) {
     if (type == nullptr)
         return kMissingText;
+    using namespace r6600;
     auto& t = texts::MeasDlg();
     switch (*type) {
-        case 1:
+        case DataTypeWideband:
             return t.DataTypeWideband;
-        case 2:
+        case DataTypeTime:
             return t.DataTypeTime;
-        case 3:
+        case DataTypeOrbit:
             return t.DataTypeOrbit;
-        case 4:
+        case DataTypeSpec:
             return t.DataTypeSpec;
-        case 6:
+        case DataTypeSpeed:
             return t.DataTypeSpeed;
-        case 7:
+        case DataTypeQvmxTime:
             return t.DataTypeQvmxTime;
-        case 9:
+        case DataTypeOrders:
             return t.DataTypeOrders;
-        case 10:
+        case DataTypeAps:
             return t.DataTypeAps;
-        case 11:
+        case DataTypeFresp:
             return t.DataTypeFresp;
-        case 12:
+        case DataTypeDemodWideband:
             return t.DataTypeDemodWideband;
-        case 13:
+        case DataTypeDemodSpec:
             return t.DataTypeDemodSpec;
-        case 14:
+        case DataTypeDemodTime:
             return t.DataTypeDemodTime;
-        case 15:
+        case DataTypeDc:
             return t.DataTypeDc;
-        case 16:
+        case DataTypeCenterLine:
             return t.DataTypeCenterLine;
-        case 17:
+        case DataTypeSmax:
             return t.DataTypeSmax;
-        case 18:
+        case DataTypeBinaryInput:
             return t.DataTypeBinaryInput;
-        case 19:
+        case DataTypeOctaveSpectrum:
             return t.DataTypeOctaveSpectrum;
-        case 20:
+        case DataTypeSoundLevel:
             return t.DataTypeSoundLevel;
-        case 21:
+        case DataTypeEqSoundLevel:
             return t.DataTypeEqSoundLevel;
-        case 22:
+        case DataTypeCepstrum:
             return t.DataTypeCepstrum;
-        case 23:
+        case DataTypeTevra:
             return t.DataTypeTevra;
-        case 24:
+        case DataTypePhaseShift:
             return t.DataTypePhaseShift;
-        case 25:
+        case DataTypeRecord:
             return t.DataTypeRecord;
-        case 27:
+        case DataTypeUltrasound:
             return t.DataTypeUltrasound;
-        case 28:
+        case DataTypeFilteredOrbit:
             return t.DataTypeFilteredOrbit;
-        case 29:
+        case DataTypeOrderSpectrum:
             return t.DataTypeOrderSpectrum;
-        case 30:
+        case DataTypeIRCamera:
             return t.DataTypeIRCamera;
-        case 31:
+        case DataTypeImage:
             return t.DataTypeImage;
-        case 32:
+        case DataTypeMcsa:
             return t.DataTypeMcsa;
-        case 33:
+        case DataTypeComplexSmax:
             return t.DataTypeComplexSmax;
-        case 34:
+        case DataTypeDensity:
             return t.DataTypeDensity;
-        case 35:
+        case DataTypeMinMax:
             return t.DataTypeMinMax;
-        case 47:
+        case DataTypeQvmxDemodTime:
             return t.DataTypeQvmxDemodTime;
         // These three have no entry in any section and therefore stay English.
-        case 48:
+        case DataTypeQvmxSpec:
             return L"QVMX spectrum";
-        case 49:
+        case DataTypeQvmxDemodSpec:
             return t.DataTypeQvmxDemodSpec;
-        case 50:
+        case DataTypeQvmxWideband:
             return L"QVMX overall";
-        case 51:
+        case DataTypeQvmxDemodWideband:
             return L"QVMX g-demod overall";
-        case 52:
+        case DataTypeUlmexPoint:
             return t.DataTypeUlmexPoint;
         default:
             return kUnknownText;

@@ -37,11 +37,6 @@ std::wstring frequency_number(double hz) {
     return text;
 }
 
-bool is_demodulation_type(int32_t type) {
-    return type == r6600::DataTypeDemodWideband || type == r6600::DataTypeDemodSpec ||
-           type == r6600::DataTypeDemodTime;
-}
-
 }  // namespace
 
 std::wstring sampling_freq_caption() {
@@ -58,13 +53,13 @@ std::wstring band_fmax_caption(int32_t data_type) {
         case DataTypeCepstrum:
             return with_frequency_unit(s.Range);
         default:
-            return with_frequency_unit(is_demodulation_type(data_type) ? s.DemodFmax : s.Fmax);
+            return with_frequency_unit(r6600::is_envelope_band_type(data_type) ? s.DemodFmax : s.Fmax);
     }
 }
 
 std::wstring band_fmin_caption(int32_t data_type) {
     const texts::MeasDlgSection& s = texts::MeasDlg();
-    return with_frequency_unit(is_demodulation_type(data_type) ? s.DemodFmin : s.Fmin);
+    return with_frequency_unit(r6600::is_envelope_band_type(data_type) ? s.DemodFmin : s.Fmin);
 }
 
 std::wstring append_speed_unit(const std::wstring& text) {

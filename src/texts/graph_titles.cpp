@@ -278,7 +278,7 @@ std::wstring graph_title_text(const r6600::DataCellTypeParam& param, bool outer_
     if (param.IsExternalValue()) {
         // The source decides before the type: a value typed in by hand measures nothing.
         title = texts::MeasDlg().ManualEntry;
-    } else if (!outer_type && (code == r6600::DataTypeDensity || code == r6600::DataTypeMinMax)) {
+    } else if (!outer_type && r6600::is_wrapper_type(code)) {
         // A wrapper's inner type names a measurement, never another wrapper; a definition
         // built that way would describe itself without end.
         title = kUnknownText;

@@ -20,6 +20,7 @@ TEST(Volumes, MountTableLinesAreParsedWithTheirEscapes) {
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].mount_point, "/media/user/KT7 DISC");
     EXPECT_EQ(entries[1].source, "/dev/sdb1");
+    EXPECT_EQ(entries[1].fs_type, "vfat");  // after the optional fields and the "-"
     EXPECT_EQ(entries[1].root, "/");
     EXPECT_EQ(entries[2].root, "/sub");
     EXPECT_EQ(platform::decode_udev_label("KT7\\x20DISC\\x5cx"), "KT7 DISC\\x");

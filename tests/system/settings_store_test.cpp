@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdlib>
@@ -273,6 +274,92 @@ TEST_F(SettingsStoreTest, ChangedValuesOfEveryGroupReadBackUnchanged) {
     EXPECT_EQ(default_graph_record().axeY, r6600::AxeMetricDb);
     EXPECT_EQ(r6600::db_reference_map()->size(), 2u);
     EXPECT_EQ(ProgramLog().GetLevel(), 2);
+}
+
+// Another valid-looking value for every stored one: flags and 0/1 swapped, numbers moved,
+// colours shifted, texts lengthened. A key that the load reads under another spelling than
+// the save writes keeps its default and shows in the bytes.
+std::wstring other_value(const std::wstring& value) {
+    if (value == L"on")
+        return L"off";
+    if (value == L"off")
+        return L"on";
+    if (value == L"0")
+        return L"1";
+    if (value == L"1")
+        return L"0";
+    if (value.find(L';') != std::wstring::npos &&
+        value.find_first_not_of(L"0123456789;") == std::wstring::npos) {
+        std::wstring colour;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            const std::size_t end = std::min(value.find(L';', start), value.size());
+            const long part = std::wcstol(value.substr(start, end - start).c_str(), nullptr, 10);
+            colour += fmt::format(L"{}{}", colour.empty() ? L"" : L";", (part + 7) % 256);
+            start = end + 1;
+        }
+        return colour;
+    }
+    wchar_t* end = nullptr;
+    const double number = std::wcstod(value.c_str(), &end);
+    if (!value.empty() && end == value.c_str() + value.size()) {
+        if (value.find(L'.') == std::wstring::npos)
+            return fmt::format(L"{}", static_cast<long long>(number) + 1);
+        return fmt::format(L"{:f}", number + 1.5);
+    }
+    return value + L"Z";
+}
+
+TEST_F(SettingsStoreTest, FullFileOfChangedValuesKeepsItsBytes) {
+    // The groups outside LoadAll and SaveAll (the layout and the bump test) as well.
+    const auto load_everything = [](SettingsStore& store) {
+        store.LoadAll(true);
+        store.LoadLayout();
+        store.LoadBumpTest(true);
+        store.LoadBatteryLevels();
+    };
+    const auto save_everything = [](SettingsStore& store) {
+        store.SaveAll();
+        store.SaveBumpTest();
+        store.LoadBatteryLevels();  // writes back what it holds
+    };
+    {
+        SettingsStore store;
+        store.Init(MainPath(), ProfilesDir());
+        load_everything(store);
+        save_everything(store);
+    }
+    {
+        Tools::Config config(MainPath());
+        for (const std::wstring& section : config.GetSectionNames())
+            for (const std::wstring& key : config.GetKeyNames(section))
+                config.SetValue(section, key,
+                                other_value(config.GetValue(section, key, std::wstring())));
+        config.Save();
+    }
+    reset_setting_variables();
+    {
+        SettingsStore store;
+        store.Init(MainPath(), ProfilesDir());
+        load_everything(store);
+    }
+    // The changed values, written into a new file in the order the saves create the keys.
+    fs::remove(MainFile());
+    {
+        SettingsStore store;
+        store.Init(MainPath(), ProfilesDir());
+        save_everything(store);
+    }
+    const std::string bytes = test::read_bytes(MainFile());
+    const fs::path golden = fs::path(R6600_SOURCE_DIR) / "tests/system/golden/full_settings.cfg";
+    const char* regenerate = std::getenv("R6600_REGENERATE_GOLDEN");
+    if (regenerate != nullptr && std::string(regenerate) == "1") {
+        test::write_bytes(golden, bytes);
+        GTEST_SKIP() << "golden settings file written: " << golden;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << "set R6600_REGENERATE_GOLDEN=1 to write it";
+    EXPECT_EQ(ChangedLines(Dump(golden), Dump(MainFile())), "");
+    EXPECT_EQ(bytes, test::read_bytes(golden));
 }
 
 // One stored value, what a load with reset makes of it.

@@ -13,7 +13,7 @@
 #include "core/definitions.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/pen.h"
-#include "system/rect_helpers.h"
+#include "system/gui/rect_helpers.h"
 #include "system/gui/drawing_helpers.h"
 #include "system/gui/text_measure.h"
 #include "system/gui/ui_texts.h"

@@ -3,16 +3,15 @@
 // "phase range" of the instrument-wide settings and two number formatters of the
 // value-text library.
 //
-// Those libraries install their readers here at start (the settings store the phase
-// range, the value-text library its formatters). Until then:
+// The program's start-up installs them, before anything is drawn: the phase range of the
+// instrument-wide settings and the value-text library's format_number_text and
+// format_fixed_trimmed. Without them (tests, tools):
 // - the phase range is 0, the setting's default (angles shown from -180 to 180);
 // - the fixed-decimal formatter writes "%.*f" in the "C" locale and, when trimming,
 //   removes trailing "0" and then "." (with 0 or fewer decimals it writes 1 decimal before
 //   trimming, so 100 stays "100");
 // - the significant-digit formatter writes "%.*g" with the digits (no trailing
 //   zeros), without the value-text library's engineering exponents.
-// TODO: the settings store and the value-text library install their functions here when
-// they exist; the fallbacks above only keep diagrams readable until then.
 //
 // Threads: install once at start, before other threads draw; read from any thread.
 

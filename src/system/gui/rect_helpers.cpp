@@ -1,4 +1,4 @@
-#include "system/rect_helpers.h"
+#include "system/gui/rect_helpers.h"
 
 #include <algorithm>
 #include <cstdlib>
