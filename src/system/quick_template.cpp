@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/chunk.h"
+#include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/stream.h"
 #include "system/app_paths.h"
@@ -210,6 +211,9 @@ namespace {
 struct LoadedList {
     QuickTemplateList list;
     bool loaded = false;
+    // False when the file is there but could not be read: the list then holds the built-in
+    // templates for this run, and saving them would replace the user's own.
+    bool savable = true;
 };
 
 LoadedList& program_list() {
@@ -227,7 +231,8 @@ QuickTemplateList& quick_templates() {
     LoadedList& state = program_list();
     if (!state.loaded) {
         state.loaded = true;
-        utils::load_list_with_recovery(state.list, quick_templates_path(), L"meas_templates", true);
+        state.savable = utils::load_list_with_recovery(state.list, quick_templates_path(),
+                                                       L"meas_templates", true);
         if (state.list.Count() == 0)
             state.list.ResetToDefaults();
     }
@@ -235,6 +240,11 @@ QuickTemplateList& quick_templates() {
 }
 
 void save_quick_templates() {
+    QuickTemplateList& list = quick_templates();
+    if (!program_list().savable) {
+        utils::log_line(L"meas_templates: not saved, the file could not be read at start");
+        return;
+    }
     try {
         utils::create_directory_tree(app_paths().user_template_dir, true);
     } catch (const utils::UtilsErrorUserAbort&) {
@@ -243,7 +253,7 @@ void save_quick_templates() {
         error.Show();
         return;
     }
-    utils::save_list_safely(quick_templates(), quick_templates_path(), L"meas_templates", true);
+    utils::save_list_safely(list, quick_templates_path(), L"meas_templates", true);
 }
 
 void reset_quick_templates() {

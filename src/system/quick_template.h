@@ -14,7 +14,8 @@
 // parameter record). There is no count.
 //
 // quick_templates() is the program's one list. It is loaded on first use; a list that is
-// empty afterwards (no file, nothing readable) becomes the built-in list.
+// empty afterwards (no file, nothing readable) becomes the built-in list; when the file is
+// there but cannot be read, that list is never saved over it.
 // save_quick_templates() writes it after every change. UI thread only.
 
 #include <cstdint>

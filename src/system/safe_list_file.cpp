@@ -89,27 +89,32 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
         r6600::remove_file(temp, nullptr);
 }
 
-void load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
+bool load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
                                const std::wstring& path, const std::wstring& title, bool recover,
                                bool from_backup) {
     const LoadResult result = load_file(read, path, title, from_backup);
-    // A file that could not be read may be the newest save: the backup must not replace it.
-    if (result == LoadResult::Aborted || result == LoadResult::Unreadable || !recover)
-        return;
+    // A file that could not be read may be the newest save: the backup must not replace it,
+    // and neither may the list.
+    if (result == LoadResult::Aborted || result == LoadResult::Unreadable)
+        return false;
+    if (!recover)
+        return true;
     const std::wstring backup = backup_path_of(path);
     if (!file_exists(backup))
-        return;
+        return true;
     try {
         if (result == LoadResult::Loaded) {
             // The save completed its moves: the file in place is the newer one.
             delete_path(backup);
-            return;
+            return true;
         }
         show_message(texts::loading_backup(), title, 0);
         // The backup replaces whatever a failed read left in the list.
         clear();
-        if (load_file(read, backup, title, true) != LoadResult::Loaded)
-            return;  // both copies stay on disk; nothing is lost
+        const LoadResult from_backup_result = load_file(read, backup, title, true);
+        if (from_backup_result != LoadResult::Loaded)  // both copies stay on disk
+            return from_backup_result != LoadResult::Aborted &&
+                   from_backup_result != LoadResult::Unreadable;
         delete_path(path);
         move_file(backup, path);
     } catch (const UtilsErrorUserAbort&) {
@@ -117,6 +122,7 @@ void load_stream_with_recovery(const StreamReader& read, const std::function<voi
         error.Show();
     } catch (...) {
     }
+    return true;
 }
 
 }  // namespace utils

@@ -27,7 +27,9 @@ using StreamWriter = std::function<void(r6600::Stream&)>;
 // The operations below on a list given as its reader, writer and emptying step.
 void save_stream_safely(const StreamWriter& write, const std::wstring& path,
                         const std::wstring& title, bool safe);
-void load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
+// Answers false when the file is there but could not be read (or the user aborted the
+// reading): the list then does not hold the file's content and must not be saved over it.
+bool load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
                                const std::wstring& path, const std::wstring& title, bool recover,
                                bool from_backup);
 
@@ -46,9 +48,9 @@ void save_list_safely(List& list, const std::wstring& path, const std::wstring& 
 // loading" (or "Error while loading backup"), a line feed and the title. A missing file
 // without a backup does nothing and logs nothing.
 template <typename List>
-void load_list_with_recovery(List& list, const std::wstring& path, const std::wstring& title,
+bool load_list_with_recovery(List& list, const std::wstring& path, const std::wstring& title,
                              bool recover, bool from_backup = false) {
-    load_stream_with_recovery([&list](r6600::Stream& stream) { list.Load(stream); },
+    return load_stream_with_recovery([&list](r6600::Stream& stream) { list.Load(stream); },
                               [&list] { list.Clear(); }, path, title, recover, from_backup);
 }
 

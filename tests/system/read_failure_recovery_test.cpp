@@ -20,6 +20,8 @@
 #include "storage/analyser_test_util.h"
 #include "storage/balancing_test_util.h"
 #include "support/child_process.h"
+#include "system/app_paths.h"
+#include "system/quick_template.h"
 #include "system/safe_list_file.h"
 #include "system/section_texts.h"
 #include "system/sensors_list_file.h"
@@ -212,6 +214,48 @@ class BalancingJob : public Reader {
     std::map<int32_t, int> runs_;  // run count saved -> generation
 };
 
+// The program's measurement templates: a list file that the program falls back from to its
+// built-in templates, which must then never be saved over the user's own.
+class MeasTemplates : public Reader {
+  public:
+    const char* Name() const override { return "measurement templates"; }
+    void Save(const fs::path& folder, int generation) override {
+        Use(folder);
+        QuickTemplateList& list = quick_templates();
+        list.Clear();
+        for (int i = 0; i < generation; ++i) {
+            r6600::DataCellTypeParam p;
+            p.type = r6600::DataTypeSpec;
+            p.LoadDefaultSettings();
+            list.Insert(QuickTemplate("g" + std::to_string(generation), p), list.Count());
+        }
+        save_quick_templates();
+        reset_quick_templates();
+    }
+    void Prepare(const fs::path& folder) override { Use(folder); }
+    bool FailingRead(const fs::path&) override {
+        return quick_templates().Count() == QuickTemplateList::Defaults().size();
+    }
+    void FollowUp(const fs::path&) override {
+        quick_templates().Erase(0);
+        save_quick_templates();
+    }
+    int ReadBack(const fs::path& folder) override {
+        Use(folder);
+        const QuickTemplateList& list = quick_templates();
+        const std::string first = list.Count() > 0 ? list.At(0).name : std::string();
+        const int generation = first.size() == 2 && first[0] == 'g' ? first[1] - '0' : 0;
+        reset_quick_templates();
+        return generation;
+    }
+
+  private:
+    static void Use(const fs::path& folder) {
+        init_app_paths(test::wide(folder / "work"), test::wide(folder / "program/bin/prog"));
+        reset_quick_templates();
+    }
+};
+
 std::vector<std::unique_ptr<Reader>> readers() {
     std::vector<std::unique_ptr<Reader>> all;
     all.push_back(std::make_unique<AnalyserProject>());
@@ -219,6 +263,7 @@ std::vector<std::unique_ptr<Reader>> readers() {
     all.push_back(std::make_unique<SensorsLibrary>());
     all.push_back(std::make_unique<SettingsFile>());
     all.push_back(std::make_unique<BalancingJob>());
+    all.push_back(std::make_unique<MeasTemplates>());
     return all;
 }
 
