@@ -104,10 +104,9 @@ Ret LimitBandMask::Parse(std::istream& source) {
             return CompatibilityError;
         }
         const auto bin = static_cast<int64_t>(nearest);
-        while (static_cast<int64_t>(lower.size()) < bin) {
-            lower.push_back(carriedLower);
-            upper.push_back(carriedUpper);
-        }
+        // The bins skipped up to this one carry the previous limits.
+        lower.resize(static_cast<size_t>(bin), carriedLower);
+        upper.resize(static_cast<size_t>(bin), carriedUpper);
         lower.push_back(low);
         upper.push_back(high);
         carriedLower = low;
@@ -115,9 +114,9 @@ Ret LimitBandMask::Parse(std::istream& source) {
         lastBin = bin;
         reader.ReadLine();
     }
-    while (static_cast<int64_t>(lower.size()) < binCount) {
-        lower.push_back(kOpenLower);
-        upper.push_back(kOpenUpper);
+    if (static_cast<int64_t>(lower.size()) < binCount) {
+        lower.resize(static_cast<size_t>(binCount), kOpenLower);
+        upper.resize(static_cast<size_t>(binCount), kOpenUpper);
     }
     return reader.AtEnd() ? NoError : Read;
 }
@@ -128,15 +127,16 @@ bool LimitBandMask::Check(std::vector<bool>& bits) const {
     const std::vector<double>& values = signals->GetPacketSamples(kValuesChannel);
     const std::vector<double>& lower = signals->GetPacketSamples(kLowerChannel);
     const std::vector<double>& upper = signals->GetPacketSamples(kUpperChannel);
-    bits.resize(lower.size(), false);
-    // Bins beyond the measured curve (or a shorter upper limit) have nothing to compare.
+    // Bins beyond the measured curve (or a shorter upper limit) have nothing to compare:
+    // they pass.
+    bits.assign(lower.size(), true);
     const size_t compared = std::min({values.size(), lower.size(), upper.size()});
     bool inside = true;
-    for (size_t i = 0; i < lower.size(); ++i) {
-        const bool fails = i < compared && (lower[i] > values[i] || values[i] > upper[i]);
-        bits[i] = !fails;
-        if (fails)
+    for (size_t i = 0; i < compared; ++i) {
+        if (lower[i] > values[i] || values[i] > upper[i]) {
+            bits[i] = false;
             inside = false;
+        }
     }
     return inside;
 }
