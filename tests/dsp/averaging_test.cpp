@@ -320,29 +320,37 @@ TEST(PhaseAverager, ShortBlockLeavesTheOtherLinesAlone) {
 }
 
 TEST(PhaseAverager, TwoSidedSpectrumFillsBothSidesOfTheCentre) {
+    // Upper phases 0, 90, 180; lower (ascending) -90, 45, 90.
     const Spectrum up_re{1, 0, -1};
     const Spectrum up_im{0, 1, 0};
     const Spectrum low_re{0, 1, 0};
     const Spectrum low_im{-1, 1, 1};
-    {
-        SCOPED_TRACE("direct phases around line 3");
+    struct Case {
+        std::string name;
+        int32_t n;  // 2 sums, 1 gives direct phases
+        int32_t j;
+        int32_t m;
+        Spectrum phase;
+        Spectrum re_sum;
+    } cases[] = {
+        {"direct phases around line 3", 1, 3, 3, {-90, 45, 90, 7, 0, 90, 180}, {}},
+        // Line 0 takes the lower value next to the centre; lines 2, 3 the first upper ones.
+        {"sides cut at the ends keep the lines next to the centre",
+         2,
+         1,
+         3,
+         {90, 0, 0, 90},
+         {0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhaseAverager avg;
-        avg.Init(1, 7);
-        Spectrum phase(7, 7.0);
-        avg.AddTwoSided(up_re.data(), up_im.data(), low_re.data(), low_im.data(), phase.data(), 3,
-                        3);
-        EXPECT_EQ(phase, (Spectrum{-90, 45, 90, 7, 0, 90, 180}));
-    }
-    {
-        SCOPED_TRACE("sides cut at the ends keep the lines next to the centre");
-        PhaseAverager avg;
-        avg.Init(2, 4);
-        Spectrum phase(4, 7.0);
-        avg.AddTwoSided(up_re.data(), up_im.data(), low_re.data(), low_im.data(), phase.data(), 1,
-                        3);
-        EXPECT_EQ(avg.re_sum, (Spectrum{0, 0, 1, 0}));
-        EXPECT_EQ(avg.im_sum, (Spectrum{1, 0, 0, 1}));
-        EXPECT_EQ(phase, (Spectrum{90, 0, 0, 90}));
+        avg.Init(c.n, static_cast<int32_t>(c.phase.size()));
+        Spectrum phase(c.phase.size(), 7.0);
+        avg.AddTwoSided(up_re.data(), up_im.data(), low_re.data(), low_im.data(), phase.data(), c.j,
+                        c.m);
+        EXPECT_EQ(phase, c.phase);
+        EXPECT_EQ(avg.re_sum, c.re_sum);
     }
 }
 

@@ -132,60 +132,47 @@ TYPED_TEST(SampleRingTest, PushFillsWrapsAndKeepsTheNewest) {
 }
 
 TYPED_TEST(SampleRingTest, CopyFromHandsOnTheHistoryOldestFirst) {
-    {
-        SCOPED_TRACE("capacity 8 at position 3 after wrapping");
-        TypeParam pre;
-        pre.Init(8, 0);
-        this->PushRange(pre, 0, 11);  // indices 3 .. 7 hold 3 .. 7, 0 .. 2 hold 8 .. 10
-        ASSERT_EQ(pre.Position(), 3u);
-        TypeParam main;
-        main.Init(16, 0);
-        main.CopyFrom(pre);
-        EXPECT_EQ(main.Position(), 8u);
-        EXPECT_FALSE(main.IsFull());
-        EXPECT_EQ(this->Content(main, 8), this->Numbers(3, 8));
-    }
-    {
-        SCOPED_TRACE("a full ring of 256 into 1024");
-        TypeParam pre;
-        pre.Init(256, 0);
-        this->PushRange(pre, 0, 256);
-        TypeParam main;
-        main.Init(1024, 0);
-        main.CopyFrom(pre);
-        EXPECT_EQ(main.Position(), 256u);
-        EXPECT_FALSE(main.IsFull());
-        // New samples follow the history and the block fills after 768 more.
-        this->PushRange(main, 256, 767);
-        EXPECT_FALSE(main.IsFull());
-        this->PushRange(main, 1023, 1);
-        EXPECT_TRUE(main.IsFull());
-        EXPECT_EQ(this->Content(main, 1024), this->Numbers(0, 1024));
-    }
-    {
-        SCOPED_TRACE("into a smaller ring the newest part is cut");
-        TypeParam pre;
-        pre.Init(8, 0);
-        this->PushRange(pre, 0, 11);
-        TypeParam small;
-        small.Init(5, 0);
-        small.CopyFrom(pre);
-        EXPECT_TRUE(small.IsFull());
-        EXPECT_EQ(small.Position(), 0u);  // the next push replaces the oldest
-        EXPECT_EQ(this->Content(small, 5), this->Numbers(3, 5));
-    }
-    {
-        SCOPED_TRACE("a ring that has not filled hands on only what it holds");
-        TypeParam pre;
-        pre.Init(8, 0);
-        this->PushRange(pre, 0, 3);
-        TypeParam main;
-        main.Init(8, 0);
-        this->PushRange(main, 100, 6);
-        main.CopyFrom(pre);
-        EXPECT_EQ(main.Position(), 3u);
-        EXPECT_FALSE(main.IsFull());
-        EXPECT_EQ(this->Content(main, 3), this->Numbers(0, 3));
+    struct Case {
+        std::string name;
+        uint32_t from_capacity;
+        int pushed;  // samples 0 .. pushed - 1 into the source
+        uint32_t to_capacity;
+        uint32_t position;  // of the copy
+        bool full;
+        int first;  // the copy holds samples first .. first + count - 1 from index 0
+        int count;
+    } cases[] = {
+        // Indices 3 .. 7 hold samples 3 .. 7, indices 0 .. 2 hold 8 .. 10.
+        {"capacity 8 at position 3 after wrapping", 8, 11, 8, 0, true, 3, 8},
+        {"the same into a larger ring", 8, 11, 16, 8, false, 3, 8},
+        {"a full ring of 256 into 1024", 256, 256, 1024, 256, false, 0, 256},
+        {"into a smaller ring the newest part is cut", 8, 11, 5, 0, true, 3, 5},
+        {"a ring that has not filled hands on only what it holds", 8, 3, 8, 3, false, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeParam from;
+        from.Init(c.from_capacity, 0);
+        this->PushRange(from, 0, c.pushed);
+        TypeParam to;
+        to.Init(c.to_capacity, 0);
+        this->PushRange(to, 100, 6);  // stale content is replaced
+        to.CopyFrom(from);
+        EXPECT_EQ(to.Position(), c.position);
+        EXPECT_EQ(to.IsFull(), c.full);
+        if (c.full) {
+            // The next push replaces the oldest sample.
+            EXPECT_EQ(this->Content(to, c.to_capacity), this->Numbers(c.first, c.count));
+            continue;
+        }
+        // New samples follow the history; the block fills exactly at the capacity.
+        const int missing = static_cast<int>(c.to_capacity - c.position);
+        this->PushRange(to, c.first + c.count, missing - 1);
+        EXPECT_FALSE(to.IsFull());
+        this->PushRange(to, c.first + c.count + missing - 1, 1);
+        EXPECT_TRUE(to.IsFull());
+        EXPECT_EQ(this->Content(to, c.to_capacity),
+                  this->Numbers(c.first, static_cast<int>(c.to_capacity)));
     }
 }
 
