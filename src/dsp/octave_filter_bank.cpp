@@ -24,11 +24,11 @@ void OctaveFilterBank::Free() {
     band_count_ = 0;
     block_length_ = 0;
     collect_ = {};
-    // The states can be neither copied nor moved: whole vectors are replaced.
-    halvers_ = std::vector<FirState>();
+    halvers_.clear();
+    // The IIR states can be neither copied nor moved: the whole vector is replaced.
     band_filters_ = std::vector<IirState>();
-    decimated_ = {};
-    fir_out_ = {};
+    halved_[0] = {};
+    halved_[1] = {};
     band_out_ = {};
     levels_ = {};
 }
@@ -47,10 +47,10 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
         return false;
 
     const int32_t bands = request.bands_per_octave;
-    halvers_ = std::vector<FirState>(static_cast<size_t>(request.octave_steps));
+    halvers_.resize(static_cast<size_t>(request.octave_steps));
     const auto halver_taps = decimation_fir_taps(2);
-    for (FirState& halver : halvers_) {
-        if (!halver.Init(halver_taps.data(), static_cast<int32_t>(halver_taps.size()))) {
+    for (platform::DecimatingFir& halver : halvers_) {
+        if (!halver.Init(halver_taps.data(), halver_taps.size(), 2)) {
             Free();
             return false;
         }
@@ -70,8 +70,8 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
     block_length_ = block_length;
     const auto length = static_cast<size_t>(block_length);
     collect_.assign(length, 0.0);
-    decimated_.assign(length, 0.0);
-    fir_out_.assign(length, 0.0);
+    halved_[0].assign(length / 2 + 1, 0.0);
+    halved_[1].assign(length / 2 + 1, 0.0);
     band_out_.assign(length, 0.0);
     levels_.assign(static_cast<size_t>(band_count_), 0.0);
     return true;
@@ -98,13 +98,12 @@ void OctaveFilterBank::Process() {
     const double* data = collect_.data();
     FilterOctave(data, n, j);
     size_t phase = 0;
-    for (FirState& halver : halvers_) {
-        halver.Filter(data, fir_out_.data(), n);
+    for (size_t h = 0; h < halvers_.size(); ++h) {
+        std::vector<double>& out = halved_[h % 2];
         size_t written = 0;
-        platform::down_sample(fir_out_.data(), static_cast<size_t>(n), decimated_.data(),
-                              decimated_.size(), 2, phase, written);
+        halvers_[h].Filter(data, static_cast<size_t>(n), out.data(), out.size(), phase, written);
         n = static_cast<int32_t>(written);
-        data = decimated_.data();
+        data = out.data();
         FilterOctave(data, n, j);
     }
     fill_ = 0;

@@ -4,7 +4,8 @@
 // input_length samples per cycle) and collects it into bank blocks of block_length samples.
 // Per bank block: every band of the top octave is filtered by its band-pass set
 // (octave_band_pass_sets.h) at the input rate; then, once per halving, the block is
-// low-passed by the 87-tap table of the decimators and every second sample kept, and the
+// low-passed by the 87-tap table of the decimators (decimation_fir_tables.h) and every second
+// sample kept, and the
 // bands of the next lower octave run the same sets at the halved rate. Each band's level is
 // the RMS of its filtered samples over the bank block.
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "dsp/filter_states.h"
+#include "platform/dsp/decimating_fir.h"
 
 struct OctaveRequest {
     int32_t octave_steps = 0;      // halvings: octaves - 1
@@ -83,10 +85,12 @@ class OctaveFilterBank {
     OctaveRequest request_;
     int32_t band_count_ = 0;
     int32_t block_length_ = 0;
-    std::vector<FirState> halvers_;
+    // The low-pass and down-sampling of each halving in one pass that computes only the
+    // samples it keeps (equal to filtering every sample and keeping every second).
+    std::vector<platform::DecimatingFir> halvers_;
     std::vector<IirState> band_filters_;
-    std::vector<double> decimated_;
-    std::vector<double> fir_out_;
+    // Each halving reads one of the two and writes the other.
+    std::vector<double> halved_[2];
     std::vector<double> band_out_;
     std::vector<double> levels_;
 };
