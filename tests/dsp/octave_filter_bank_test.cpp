@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -20,16 +19,8 @@ namespace {
 constexpr int32_t kFamilies[] = {1, 3, 12, 24};
 
 std::vector<double> band_pass_file(int32_t bands) {
-    std::ifstream in(test::data_dir() / "octave" / ("band_pass_" + std::to_string(bands) + ".txt"));
-    std::vector<double> values;
-    std::string word;
-    while (in >> word) {
-        double v = 0;
-        const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-        EXPECT_TRUE(ec == std::errc() && ptr == word.data() + word.size()) << word;
-        values.push_back(v);
-    }
-    return values;
+    return test::read_numbers(test::data_dir() / "octave" /
+                              ("band_pass_" + std::to_string(bands) + ".txt"));
 }
 
 TEST(OctaveBandPassSets, BuiltInSetsAreTheCommittedText) {
@@ -223,6 +214,7 @@ TEST(OctaveFilterBank, ToneLandsInItsBand) {
     std::vector<double> input(kLength);
     OctaveFilterBank bank;
     ASSERT_TRUE(bank.Setup(input.data(), kLength, {2, 3, 65536}));
+    ASSERT_EQ(bank.BandCount(), 9);
     std::vector<double> levels(9);
     for (int cycle = 0; cycle < 4; ++cycle) {
         for (int i = 0; i < kLength; ++i)
