@@ -5,9 +5,8 @@
 // Per bank block: every band of the top octave is filtered by its band-pass set
 // (octave_band_pass_sets.h) at the input rate; then, once per halving, the block is
 // low-passed by the 87-tap table of the decimators (decimation_fir_tables.h) and every second
-// sample kept, and the
-// bands of the next lower octave run the same sets at the halved rate. Each band's level is
-// the RMS of its filtered samples over the bank block.
+// sample kept, and the bands of the next lower octave run the same sets at the halved rate.
+// Each band's level is the RMS of its filtered samples over the bank block.
 //
 // Levels are stored ascending: index 0 is the lowest band of the lowest octave,
 // band_count - 1 the highest band of the top octave (octave_band_centres gives their nominal
