@@ -103,6 +103,13 @@ int32_t index_of_value(double x, double x_start, double x_step) {
     return saturate(std::round((x - x_start) / x_step));
 }
 
+void index_range_around(int32_t centre, int32_t k, int32_t& first, int32_t& last) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    first = static_cast<int32_t>(std::clamp(int64_t{centre} - k, lo, hi));
+    last = static_cast<int32_t>(std::clamp(int64_t{centre} + k, lo, hi));
+}
+
 int32_t points_for_span(double step, int32_t minimum, double span) {
     const int32_t points = saturate(std::trunc(span / step + 0.5) + 1.0);
     return std::max(minimum, points);

@@ -34,6 +34,8 @@ void log10_lifted(double* values, int32_t n);
 // The index nearest to (x - x_start) / x_step, halves away from zero; saturated into int32
 // (0 for a quotient that is not a number).
 int32_t index_of_value(double x, double x_start, double x_step);
+// first = centre - k and last = centre + k, saturated into int32.
+void index_range_around(int32_t centre, int32_t k, int32_t& first, int32_t& last);
 // max(minimum, trunc(span / step + 0.5) + 1), saturated into int32.
 int32_t points_for_span(double step, int32_t minimum, double span);
 // Cursor step of a plot width_px pixels wide: 1 when fine and repeat < 10; otherwise

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@ class CoefPathsTest : public ::testing::Test {
     }
     TempDir work_;
 };
+
+// The numbers of a committed text file (whitespace between them), each read whole.
+inline std::vector<double> read_numbers(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<double> values;
+    std::string word;
+    while (in >> word) {
+        double v = 0;
+        const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        EXPECT_TRUE(ec == std::errc() && ptr == word.data() + word.size()) << path << ": " << word;
+        values.push_back(v);
+    }
+    return values;
+}
 
 inline void write_doubles(const fs::path& path, const std::vector<double>& values) {
     std::string bytes(values.size() * sizeof(double), '\0');

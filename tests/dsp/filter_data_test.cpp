@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <fstream>
 #include <numeric>
 
 #include "dsp/decimation_fir_tables.h"
@@ -13,16 +11,8 @@
 namespace {
 
 std::vector<double> table_file(int factor) {
-    std::ifstream in(test::data_dir() / "fir" / ("lowpass_by_" + std::to_string(factor) + ".txt"));
-    std::vector<double> taps;
-    std::string line;
-    while (std::getline(in, line)) {
-        double v = 0;
-        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
-        EXPECT_TRUE(ec == std::errc() && ptr == line.data() + line.size()) << line;
-        taps.push_back(v);
-    }
-    return taps;
+    return test::read_numbers(test::data_dir() / "fir" /
+                              ("lowpass_by_" + std::to_string(factor) + ".txt"));
 }
 
 TEST(FirTables, BuiltInTablesAreTheDesignedOnes) {
