@@ -173,28 +173,14 @@ std::wstring AnalyserProjectHolder::GetProjectPath() const {
 // --- Sets -----------------------------------------------------------------------------------
 
 bool AnalyserProjectHolder::SelectSet(uint32_t placeId) {
-    StopContinuousSaving();
-    CloseHistoryProject();
-    CloseActualSet();
-    if (m_treeActual == nullptr)
-        return false;
-    ProjectItem* place = m_treeActual->GetItem(placeId);
-    if (place == nullptr || place->body.nodeType != NodePlace)
-        return false;
-    m_setActual = std::make_unique<MeasurementSet>();
-    if (m_setActual->Open(m_treeActual.get(), place, true)) {
-        m_setActual->LoadReferences(m_treeActual.get());
-        return true;
-    }
-    StopContinuousSaving();
-    CloseHistoryProject();
-    DropActualSet();
-    return false;
+    return SelectPlace(placeId, std::nullopt);
 }
 
 bool AnalyserProjectHolder::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
-    StopContinuousSaving();
-    CloseHistoryProject();
+    return SelectPlace(placeId, itemId);
+}
+
+bool AnalyserProjectHolder::SelectPlace(uint32_t placeId, std::optional<uint32_t> onlyItem) {
     CloseActualSet();
     if (m_treeActual == nullptr)
         return false;
@@ -202,12 +188,14 @@ bool AnalyserProjectHolder::SelectSingleMeasurement(uint32_t placeId, uint32_t i
     if (place == nullptr || place->body.nodeType != NodePlace)
         return false;
     m_setActual = std::make_unique<MeasurementSet>();
-    if (m_setActual->OpenOne(m_treeActual.get(), place, itemId)) {
-        m_setActual->LoadReferences(m_treeActual.get());
-        return true;
+    const bool opened = onlyItem ? m_setActual->OpenOne(m_treeActual.get(), place, *onlyItem)
+                                 : m_setActual->Open(m_treeActual.get(), place, true);
+    if (!opened) {
+        DropActualSet();
+        return false;
     }
-    DropActualSet();
-    return false;
+    m_setActual->LoadReferences(m_treeActual.get());
+    return true;
 }
 
 std::vector<DataBuffer*> AnalyserProjectHolder::GetActualSetItems() const {

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +279,9 @@ class AnalyserProjectHolder {
   private:
     // The history project whose per-item extras are meant: the separate one, else the actual.
     ProjectAnalyser* ExtrasProject() const;
+    // Closes the actual set and opens the place's checked measurements, or only onlyItem, as
+    // the new one with their references.
+    bool SelectPlace(uint32_t placeId, std::optional<uint32_t> onlyItem);
     // Deletes the history set and project without saving.
     void DropHistory();
     // Deletes the actual set without saving; a written set counts as a change.

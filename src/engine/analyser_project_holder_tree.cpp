@@ -4,7 +4,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include <algorithm>
 #include <set>
 
 #include "acquisition/instrument.h"

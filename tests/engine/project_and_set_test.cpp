@@ -8,12 +8,14 @@
 #include "engine/measurement_set.h"
 #include "holder_test_util.h"
 #include "platform/clock.h"
+#include "system/current_module.h"
 
 namespace {
 
 using namespace holder_test;
 using r6600::AnalyserProjectHolder;
 using r6600::DataBuffer;
+using r6600::ProjectItem;
 
 class HolderTest : public ::testing::Test {
   protected:
@@ -203,6 +205,75 @@ TEST_F(HolderTest, AStoreThatFailsKeepsTheReadings) {
     EXPECT_FALSE(holder.ConfirmOverwrite(false));
     EXPECT_EQ(ui.errors.size(), 1u);
     EXPECT_TRUE(holder.HasMeasuredData());
+}
+
+TEST_F(HolderTest, ClearingTheSetsReadingsLetsThemBeStoredAnew) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    const r6600::FILETIME ten = local_time(2025, 1, 2, 10, 0, 0);
+    give_reading(*holder.GetActualSetItems()[0], ten);
+    ASSERT_TRUE(holder.SaveActualSet());
+    EXPECT_TRUE(holder.SetHasReadings(false));
+
+    holder.ClearSetReadings(true);
+    EXPECT_FALSE(fs::exists(plant.DataFile(plant.m1)));
+    EXPECT_TRUE(holder.HasMeasuredData()) << "the reading in memory is unsaved again";
+    ASSERT_TRUE(holder.SaveActualSet());
+    EXPECT_EQ(python_records(plant.DataFile(plant.m1)), records_text(plant.m1, {ten}));
+    EXPECT_EQ(holder.GetLastReadingTime(false), ten);
+}
+
+TEST_F(HolderTest, ClosingTheHistoryGivesItsDisplayStateBack) {
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    ASSERT_TRUE(holder.OpenHistoryOfActualSet());
+    r6600::DataCellGraphSettings graph;
+    graph.axeX = 2;
+    DataBuffer* history = holder.GetHistorySetItems()[1];  // m2
+    ASSERT_EQ(history->GetItemId(), static_cast<int32_t>(plant.m2));
+    history->SetGraphSettings(graph);
+    history->GetView().cursor = 17;
+
+    holder.CloseHistoryProject();
+    const DataBuffer* actual = holder.GetActualSetItems()[1];
+    EXPECT_EQ(actual->GetDataCell().graphSettings.axeX, 2);
+    EXPECT_EQ(actual->GetView().cursor, 17);
+    EXPECT_TRUE(holder.GetHistorySetItems().empty());
+}
+
+TEST_F(HolderTest, TheSensorSetUpIsStoredOnlyInAnUnlinkedPlace) {
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    r6600::SensorSetupBlock setup;
+    setup.blockValue = 3.5;
+    holder.StoreSensorSetup(setup);
+    EXPECT_EQ(holder.GetActualSetEnvironment()->body.sensorBlock.blockValue, 3.5);
+
+    ProjectItem linked = *holder.GetActualSetEnvironment();
+    linked.cellId = 4;
+    holder.GetActualTree()->UpdateItem(linked, false);
+    setup.blockValue = 7;
+    holder.StoreSensorSetup(setup);
+    EXPECT_EQ(holder.GetActualSetEnvironment()->body.sensorBlock.blockValue, 3.5);
+}
+
+TEST_F(HolderTest, WhichPlacesSaveContinuously) {
+    EXPECT_FALSE(holder.IsContinuousSavingPlace()) << "no set";
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    ProjectItem place = *holder.GetActualSetEnvironment();
+    struct Case {
+        int32_t module;
+        uint8_t option;
+        bool saves;
+    };
+    for (const Case c :
+         {Case{3, 0, true}, Case{2, 0, false}, Case{2, 1, true}, Case{1, 1, false}}) {
+        SCOPED_TRACE(c.module);
+        CurrentModuleId = c.module;
+        place.body.sensorBlock.routeTrigMode = c.option;
+        holder.GetActualTree()->UpdateItem(place, false);
+        EXPECT_EQ(holder.IsContinuousSavingPlace(), c.saves);
+    }
+    CurrentModuleId = 0;
 }
 
 }  // namespace
