@@ -161,17 +161,10 @@ class RecordingUi : public r6600::AnalyserHolderUi {
 // The engine's device locks, counted.
 class FakeEngine : public r6600::DeviceLock {
   public:
-    void LockDevices() override {
-        ++locks;
-        locked = true;
-    }
-    void UnlockDevices() override {
-        ++unlocks;
-        locked = false;
-    }
+    void LockDevices() override { ++locks; }
+    void UnlockDevices() override { ++unlocks; }
     int locks = 0;
     int unlocks = 0;
-    bool locked = false;
 };
 
 // Every record of a data file as "<item id>:<record time>", then "end" when the records fill
