@@ -175,6 +175,9 @@ class DataBuffer {
 
     bool IsDataValid() const { return dataValid_; }
     bool IsUnsaved() const { return unsaved_; }
+    // The reading held counts as not stored, so that the next save stores it (again); nothing
+    // without a reading.
+    void MarkUnsaved() { unsaved_ = unsaved_ || dataValid_; }
     bool HasNewData() const { return newData_; }
     void ClearNewData() { newData_ = false; }
     bool IsFinal() const { return final_; }
