@@ -98,12 +98,21 @@ TEST(LogRetention, SubdirectoriesLoseOldEntriesEvenBelowTheLimits) {
     EXPECT_TRUE(fs::exists(log / "old.log"));
 }
 
-class DriverListing : public test::ProgramLogTest {
+// The program log in a scratch directory and the paths of a program file
+// "prog/bin/vantri" there.
+class StartStepTest : public test::ProgramLogTest {
   protected:
     void SetUp() override {
         test::ProgramLogTest::SetUp();
         fs::create_directories(dir_ / "prog/bin");
         init_app_paths(dir_.Wide("work"), dir_.Wide("prog/bin/vantri"));
+    }
+};
+
+class DriverListing : public StartStepTest {
+  protected:
+    void SetUp() override {
+        StartStepTest::SetUp();
         fs::create_directories(dir_ / "work/data/KT7log");
     }
     void Tool(const std::string& script) {
@@ -144,12 +153,10 @@ TEST_F(DriverListing, HangingToolIsKilledAtTheTimeOut) {
 }
 
 // Records every process request instead of starting anything.
-class SessionEnd : public test::ProgramLogTest {
+class SessionEnd : public StartStepTest {
   protected:
     void SetUp() override {
-        test::ProgramLogTest::SetUp();
-        fs::create_directories(dir_ / "prog/bin");
-        init_app_paths(dir_.Wide("work"), dir_.Wide("prog/bin/vantri"));
+        StartStepTest::SetUp();
         previous_ = platform::set_process_runner([this](const platform::ProcessRequest& r) {
             requests_.push_back(r);
             platform::ProcessResult result;

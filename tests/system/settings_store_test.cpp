@@ -129,6 +129,13 @@ class SettingsStoreTest : public ::testing::Test {
         return changed;
     }
 
+    // "kt7ex.cfg" on the disc, setting the log level 3, in UTF-16 made by iconv.
+    void WriteImportOnDisc() const {
+        fs::create_directories(Disc());
+        const std::string command = "printf '[LOG]\\r\\nloglevel=3\\r\\n' | iconv -t UTF-16 > '" +
+                                    (Disc() / "kt7ex.cfg").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
     // Writes the entries (section, key, value) into a settings file through Tools::Config.
     static void WriteFile(const std::wstring& path,
                           const std::vector<std::array<std::wstring, 3>>& entries) {
@@ -559,10 +566,7 @@ TEST_F(SettingsStoreTest, ImportFileOnTheDiscChangesOnlyItsKeysAndIsDeleted) {
     WriteFile(MainPath(), {{L"LOG", L"loglevel", L"1"},
                            {L"LOG", L"log alive", L"off"},
                            {L"LOG", L"log loops files", L"5"}});
-    fs::create_directories(Disc());
-    const std::string command = "printf '[LOG]\\r\\nloglevel=3\\r\\n' | iconv -t UTF-16 > '" +
-                                (Disc() / "kt7ex.cfg").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    WriteImportOnDisc();
 
     SettingsStore store;
     store.Init(MainPath(), ProfilesDir());
@@ -594,10 +598,7 @@ TEST_F(SettingsStoreTest, UnreadableImportFileIsNeitherAppliedNorDeleted) {
 
 TEST_F(SettingsStoreTest, ImportWhoseMergeCannotBeSavedStaysOnTheDisc) {
     WriteFile(MainPath(), {{L"LOG", L"loglevel", L"1"}});
-    fs::create_directories(Disc());
-    const std::string command = "printf '[LOG]\\r\\nloglevel=3\\r\\n' | iconv -t UTF-16 > '" +
-                                (Disc() / "kt7ex.cfg").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    WriteImportOnDisc();
     SettingsStore store;
     store.Init(MainPath(), ProfilesDir());
     fs::create_directories(MainFile().string() + ".tmp");  // the main file cannot be rewritten
