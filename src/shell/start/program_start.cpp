@@ -194,9 +194,10 @@ void restart_or_log_off(platform::InstanceLock& lock, bool restart, bool logOff)
         log.Log(0, L"Restarting...");
         lock.Release();
         platform::ProcessRequest request;
-        request.program = "/proc/self/exe";  // this program's file, even when renamed
+        // This program's file, even when it was renamed meanwhile.
+        request.program = std::string("/proc/self/exe");
         request.argv = {native(app_paths().program_file)};
-        request.workingDir = "/";
+        request.workingDir = std::string("/");
         request.detached = true;
         const platform::ProcessResult result = platform::run_process(request);
         if (result.outcome != platform::ProcessResult::Outcome::Started)
@@ -208,7 +209,7 @@ void restart_or_log_off(platform::InstanceLock& lock, bool restart, bool logOff)
         const char* session = std::getenv("XDG_SESSION_ID");
         if (is_session_id(session)) {
             platform::ProcessRequest request;
-            request.program = kLoginctlPath;
+            request.program = std::string(kLoginctlPath);
             request.argv = {"loginctl", "terminate-session", session};
             request.timeoutMs = kLogOffTimeoutMs;
             const platform::ProcessResult result = platform::run_process(request);
