@@ -61,7 +61,6 @@ void install_drawing_hooks() {
 }
 
 int run_main_window() {
-    install_drawing_hooks();
     std::string why;
     std::unique_ptr<ui::SdlBackend> backend = ui::SdlBackend::Open(nullptr, &why);
     if (!backend) {

@@ -16,7 +16,8 @@
 StartOptions interactive_start_options();
 
 // Installs the number formatters of the value texts and the "phase range" reader into the
-// drawing helpers (system/gui/value_text_hooks.h). Before any window exists.
+// drawing helpers (system/gui/value_text_hooks.h). First thing in main(), before any
+// thread runs.
 void install_drawing_hooks();
 
 // Opens the display, creates the main window and runs its modal loop until it closes;
