@@ -191,6 +191,8 @@ class Instrument {
     std::wstring recordSource = L"live";
     // The instrument-wide WAV reader (owned); module 0 plays it as source type 4.
     std::unique_ptr<WavFileReader> wavReader;
+    // The brand edition: 0 none, 1 to 6 the editions of core/app_constants.h.
+    uint8_t brand = 0;
 
     // --- Counts and modules ---
 
@@ -386,6 +388,26 @@ class Instrument {
     void ApplyChannelOptions(const r6600::ChannelOption& edited, MultiEditMarks& state);
 
     bool IsDcInputInMilliamps() const { return dcInputInMilliamps; }
+
+    // --- Brand edition (core/app_constants.h: the name table) ---
+
+    uint8_t GetBrand() const { return brand; }
+    // The name of the brand id ("None" for 0).
+    void GetBrandName(std::string& out) const;
+    // Empty for brand 0, otherwise the brand's name.
+    void GetBrandText(std::wstring& out) const;
+    // Brands 2 and 3, the partner editions.
+    bool IsPartnerBrand() const;
+    // An id below 7 that differs from the current brand is stored and logged ("Instruemnt:
+    // brand: %hs"), and the "angles counting" option follows it (on for the partner
+    // editions). The settings are not saved here: the brand is loaded at start before the
+    // settings, and a save then would write defaults over the stored settings. Other ids
+    // are ignored.
+    void SetBrand(uint32_t id);
+    // Logs "Instruemnt: Loading brand..."; when the file exists, its first whitespace-
+    // delimited word names the brand (exact comparison; an unknown word gives 0) and
+    // SetBrand follows. Without the file the brand stays.
+    void LoadBrand(const std::wstring& brandFile);
 
   private:
     // The module of a global index: the module number, or module 0 when out of range.

@@ -31,8 +31,9 @@
 
 class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
   public:
-    // The built-in defaults. "angles counting" starts off: the brand that would switch
-    // it on is not known here.
+    // The built-in defaults. "angles counting" starts off: its default follows the brand
+    // (on for the partner editions), which Instrument::SetBrand and the settings store's
+    // load with reset apply.
     InstrumentGlobals() = default;
 
     // --- Unit system and phase ("globals") ---

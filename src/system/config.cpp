@@ -142,12 +142,15 @@ void Config::Merge(const std::vector<std::wstring>& lines) {
     dirty_ = false;
 }
 
-void Config::Save() {
-    if (!dirty_ || path_.empty() || unread_)
-        return;
+bool Config::Save() {
+    if (!dirty_)
+        return true;
+    if (path_.empty() || unread_)
+        return false;
     TextFile file;
     if (file.OpenWrite(path_, 0) && file.WriteUtf16(Text()) && file.Close())
         dirty_ = false;
+    return !dirty_;
 }
 
 std::wstring Config::GetValue(const std::wstring& section, const std::wstring& key,

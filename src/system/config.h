@@ -73,8 +73,10 @@ class Config {
     // Rewrites the whole file when the dirty flag is set; a failed write keeps the old
     // file and the flag. The remembered file time is left as it was. An unread model
     // writes nothing (the flag stays): a file that failed to read only for a moment may
-    // hold every setting, and the model only some.
-    void Save();
+    // hold every setting, and the model only some. True when the file holds the model's
+    // values afterwards (also when there was nothing to write), false when a write was due
+    // and did not happen.
+    bool Save();
     // False while the last reading of an existing file failed.
     bool IsRead() const { return !unread_; }
 

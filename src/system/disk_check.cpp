@@ -1,10 +1,8 @@
 #include "system/disk_check.h"
 
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,12 +16,11 @@
 #include <fmt/xchar.h>
 
 #include "platform/code_page.h"
+#include "platform/process_runner.h"
 #include "platform/volumes.h"
 #include "system/message_box.h"
 #include "core/log_sink.h"
 #include "system/section_texts.h"
-
-extern char** environ;
 
 namespace {
 
@@ -117,31 +114,21 @@ bool run_check_disk(const std::wstring& drive, bool repair, uint32_t& exitCode) 
         return false;
     }
 
-    const std::string program = platform.CheckerProgram(volume);
-    std::string mode = repair ? "-a" : "-n";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), mode.data(),
-                               const_cast<char*>(volume.device.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    platform::ProcessRequest request;
+    request.program = platform.CheckerProgram(volume);
+    request.argv = {request.program, repair ? "-a" : "-n", volume.device};
+    const platform::ProcessResult result = platform::run_process(request);
     bool obtained = true;
-    if (spawned != 0) {
-        utils::log_line(
-            fmt::sprintf(L"KT7ChkDsk Error:\ncannot process chkdsk (error code = %d)", spawned));
+    if (result.outcome == platform::ProcessResult::Outcome::StartFailed) {
+        utils::log_line(fmt::sprintf(L"KT7ChkDsk Error:\ncannot process chkdsk (error code = %d)",
+                                     result.error));
         exitCode = kOperationalError;
+    } else if (result.outcome == platform::ProcessResult::Outcome::Exited) {
+        // 127: the program could not be executed after the spawn.
+        exitCode = result.exitCode == 127 ? kOperationalError
+                                          : static_cast<uint32_t>(result.exitCode);
     } else {
-        int status = 0;
-        pid_t waited;
-        do {
-            waited = ::waitpid(pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        if (waited == pid && WIFEXITED(status)) {
-            // 127: the program could not be executed after the spawn.
-            const int code = WEXITSTATUS(status);
-            exitCode = code == 127 ? kOperationalError : static_cast<uint32_t>(code);
-        } else {
-            obtained = false;
-        }
+        obtained = false;
     }
     if (!platform.Mount(volume))
         utils::log_format(L"Check disk: cannot mount the drive again (error code = %d)", errno);

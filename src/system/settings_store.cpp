@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
@@ -75,9 +76,10 @@ bool unit_user_bytes(const std::wstring& text, int32_t codePage,
 
 SettingsStore::SettingsStore() : config_(std::make_shared<Tools::Config>(std::wstring())) {}
 
-void SettingsStore::SaveFileIfDue() {
+bool SettingsStore::SaveFileIfDue() {
     if (saveAfterEachSection_ && HasFile())
-        config_->Save();
+        return config_->Save();
+    return true;
 }
 
 bool SettingsStore::MainFileIsCurrent() const {
@@ -147,9 +149,9 @@ void SettingsStore::LoadAll(bool reset) {
     LoadLongTermAverage();
 }
 
-void SettingsStore::SaveAll() {
+bool SettingsStore::SaveAll() {
     if (!HasFile())
-        return;
+        return false;
     DeferredSave once(*this);
     SaveGlobalOptions();
     SaveGlobals();
@@ -177,6 +179,7 @@ void SettingsStore::SaveAll() {
     SaveStethoscope();
     SaveKeyShortcuts();
     SaveMca();
+    return once.Commit();
 }
 
 bool SettingsStore::LoadFile(const std::wstring& path, bool reset) {
@@ -199,7 +202,7 @@ SettingsStore::OtherFile SettingsStore::LoadOtherFile(const std::wstring& path, 
 void SettingsStore::LoadAtStart() {
     const std::wstring disc = instrument_disc_path();
     if (!disc.empty() && !mainPath_.empty()) {
-        const std::wstring discConfig = r6600::path_join(disc, L"KT7.cfg");
+        const std::wstring discConfig = r6600::path_join(disc, r6600::kSettingsFile);
         if (r6600::is_file(discConfig)) {
             ProgramLog().Log(0, L"importing config");
             if (r6600::replace_file_safe(discConfig, mainPath_, nullptr) == r6600::NoError) {
@@ -211,15 +214,17 @@ void SettingsStore::LoadAtStart() {
     LoadAll(true);
     LoadBatteryLevels();
     if (!disc.empty()) {
-        const std::wstring extras = r6600::path_join(disc, L"kt7ex.cfg");
+        const std::wstring extras = r6600::path_join(disc, r6600::kSettingsImportFile);
         if (r6600::is_file(extras)) {
             ProgramLog().Log(0, L"Loading kt7ex.cfg");
             // A file that could not be read stays on the disc for the user to see.
-            if (LoadOtherFile(extras, false) == OtherFile::Loaded) {
-                SaveAll();
+            if (LoadOtherFile(extras, false) != OtherFile::Loaded) {
+                ProgramLog().Log(0, L"kt7ex.cfg could not be read");
+            } else if (SaveAll()) {
                 r6600::remove_file(extras, nullptr);
             } else {
-                ProgramLog().Log(0, L"kt7ex.cfg could not be read");
+                // Deleting it now would lose the merge: the values live only in memory.
+                ProgramLog().Log(0, L"kt7ex.cfg could not be saved into the settings");
             }
         }
     }

@@ -72,8 +72,9 @@ class SettingsStore {
     // features). Reset: missing keys take their built-in defaults.
     void LoadAll(bool reset);
     // Writes every section from the variables, then the file once (only when a value
-    // changed). Nothing without a current file.
-    void SaveAll();
+    // changed). True when the file holds the values afterwards; false without a current
+    // file or when the file could not be written.
+    bool SaveAll();
     // Loads every section from another file, then makes the previous file current again.
     // False, nothing changed, when the file does not exist.
     bool LoadFile(const std::wstring& path, bool reset);
@@ -81,7 +82,9 @@ class SettingsStore {
     // Start-up imports from the instrument disc (instrument_disc_path): a "KT7.cfg" there
     // replaces the main file and is deleted; then LoadAll with reset and the battery
     // levels; then a "kt7ex.cfg" there is loaded without reset, saved into the main file
-    // and deleted (a "kt7ex.cfg" that cannot be read as a settings file stays).
+    // and deleted once the main file holds it (a "kt7ex.cfg" that cannot be read as a
+    // settings file, or whose merge could not be saved, stays and is merged again at the
+    // next start).
     void LoadAtStart();
 
     // --- Profiles ----------------------------------------------------------------------
@@ -238,9 +241,8 @@ class SettingsStore {
             store_.saveAfterEachSection_ = false;
         }
         ~DeferredSave() {
-            store_.saveAfterEachSection_ = was_on_;
             try {
-                store_.SaveFileIfDue();
+                Commit();
             } catch (...) {
                 // The file keeps its last saved state; the values stay in memory.
             }
@@ -248,9 +250,21 @@ class SettingsStore {
         DeferredSave(const DeferredSave&) = delete;
         DeferredSave& operator=(const DeferredSave&) = delete;
 
+        // Ends the deferral now: the file is written when the per-group write was on
+        // (true when it holds the values afterwards); inside an outer deferral the outer
+        // one writes it (true). Later calls and the destructor do nothing.
+        bool Commit() {
+            if (done_)
+                return true;
+            done_ = true;
+            store_.saveAfterEachSection_ = was_on_;
+            return !was_on_ || store_.SaveFileIfDue();
+        }
+
       private:
         SettingsStore& store_;
         const bool was_on_;
+        bool done_ = false;
     };
 
     enum class OtherFile { Missing, Unusable, Loaded };
@@ -258,8 +272,8 @@ class SettingsStore {
     OtherFile LoadOtherFile(const std::wstring& path, bool reset);
 
     bool HasFile() const { return !currentPath_.empty(); }
-    // Writes the file when the per-group write is on.
-    void SaveFileIfDue();
+    // Writes the file when the per-group write is on; false when a due write failed.
+    bool SaveFileIfDue();
     // The lists of the main file are read and written only while it is current.
     bool MainFileIsCurrent() const;
     void LoadOneSetupBlock(uint32_t module, bool reset);

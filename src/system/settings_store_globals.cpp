@@ -137,7 +137,10 @@ constexpr settings_keys::Table<G> kSpecEvaluationTable{kSpecEvaluation, kSpecEva
 
 void SettingsStore::LoadGlobals(bool reset) {
     InstrumentGlobals& g = instrument_globals();
-    const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
+    InstrumentGlobals d = reset ? InstrumentGlobals() : g;
+    // The partner editions count angles the other way unless the file says otherwise.
+    if (reset)
+        d.anglesCounting = instrument().IsPartnerBrand();
     settings_keys::load_table(*this, kDisplay, g, d);
     if (g.cascadeSpectra < 0)
         g.cascadeSpectra = 32;

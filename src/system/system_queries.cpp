@@ -3,10 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +15,10 @@
 #include "core/filesystem.h"
 #include "platform/last_error.h"
 #include "platform/path_codec.h"
+#include "platform/process_runner.h"
 #include "system/program_log.h"
 #include "system/text_helpers.h"
 #include "system/utils_error.h"
-
-extern char** environ;
 
 namespace utils {
 
@@ -193,21 +190,19 @@ int find_process(const std::wstring& name, pid_t& found) {
 // --- Shutdown ----------------------------------------------------------------------
 
 int run_command(const std::string& program, const std::vector<std::string>& argv) {
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    pid_t pid = 0;
-    // posix_spawn starts the program by execve of its path: no shell, no search path.
-    int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-    if (error != 0)
-        return error;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return errno;
+    platform::ProcessRequest request;
+    request.program = program;
+    request.argv = argv;
+    const platform::ProcessResult result = platform::run_process(request);
+    switch (result.outcome) {
+    case platform::ProcessResult::Outcome::Exited:
+        return result.exitCode == 0 ? 0 : EPERM;
+    case platform::ProcessResult::Outcome::Signalled:
+    case platform::ProcessResult::Outcome::TimedOut:
+        return EPERM;
+    default:
+        return result.error;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EPERM;
 }
 
 ShutdownLauncher g_launcher = run_command;

@@ -129,6 +129,13 @@ class SettingsStoreTest : public ::testing::Test {
         return changed;
     }
 
+    // "kt7ex.cfg" on the disc, setting the log level 3, in UTF-16 made by iconv.
+    void WriteImportOnDisc() const {
+        fs::create_directories(Disc());
+        const std::string command = "printf '[LOG]\\r\\nloglevel=3\\r\\n' | iconv -t UTF-16 > '" +
+                                    (Disc() / "kt7ex.cfg").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
     // Writes the entries (section, key, value) into a settings file through Tools::Config.
     static void WriteFile(const std::wstring& path,
                           const std::vector<std::array<std::wstring, 3>>& entries) {
@@ -559,10 +566,7 @@ TEST_F(SettingsStoreTest, ImportFileOnTheDiscChangesOnlyItsKeysAndIsDeleted) {
     WriteFile(MainPath(), {{L"LOG", L"loglevel", L"1"},
                            {L"LOG", L"log alive", L"off"},
                            {L"LOG", L"log loops files", L"5"}});
-    fs::create_directories(Disc());
-    const std::string command = "printf '[LOG]\\r\\nloglevel=3\\r\\n' | iconv -t UTF-16 > '" +
-                                (Disc() / "kt7ex.cfg").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    WriteImportOnDisc();
 
     SettingsStore store;
     store.Init(MainPath(), ProfilesDir());
@@ -590,6 +594,39 @@ TEST_F(SettingsStoreTest, UnreadableImportFileIsNeitherAppliedNorDeleted) {
     EXPECT_TRUE(fs::exists(Disc() / "kt7ex.cfg"));
     EXPECT_EQ(ProgramLog().GetLevel(), 1);
     EXPECT_TRUE(Has(Dump(MainFile()), "LOG|loglevel=1"));
+}
+
+TEST_F(SettingsStoreTest, ImportWhoseMergeCannotBeSavedStaysOnTheDisc) {
+    WriteFile(MainPath(), {{L"LOG", L"loglevel", L"1"}});
+    WriteImportOnDisc();
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    fs::create_directories(MainFile().string() + ".tmp");  // the main file cannot be rewritten
+    store.LoadAtStart();
+
+    // The merge is applied in memory but lives nowhere else: the import must stay.
+    EXPECT_EQ(ProgramLog().GetLevel(), 3);
+    EXPECT_TRUE(fs::exists(Disc() / "kt7ex.cfg"));
+    EXPECT_TRUE(Has(Dump(MainFile()), "LOG|loglevel=1"));
+    EXPECT_FALSE(store.SaveAll());
+}
+
+TEST_F(SettingsStoreTest, AnglesCountingDefaultFollowsThePartnerBrand) {
+    WriteFile(MainPath(), {{L"LOG", L"loglevel", L"0"}});
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    for (const auto& [brand, expected] : {std::pair{2u, true}, {3u, true}, {1u, false}}) {
+        instrument().SetBrand(brand);
+        instrument_globals().anglesCounting = !expected;
+        store.LoadGlobals(true);
+        EXPECT_EQ(instrument_globals().anglesCounting, expected) << "brand " << brand;
+    }
+    // A stored value wins over the brand's default.
+    instrument().SetBrand(2);
+    store.SetBool(L"globals", L"angles counting", false);
+    store.LoadGlobals(true);
+    EXPECT_FALSE(instrument_globals().anglesCounting);
+    instrument().SetBrand(0);
 }
 
 TEST_F(SettingsStoreTest, DcAndTachoSectionsFollowTheMultiplexingLoadedBefore) {

@@ -38,6 +38,9 @@ constexpr uint32_t WM_SETTEXT = 0x000C;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_ERASEBKGND = 0x0014;
+// The session ends (wParam 1): the system asked the program to end; the main window runs
+// its clean-up and closes.
+constexpr uint32_t WM_ENDSESSION = 0x0016;
 constexpr uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr uint32_t WM_SETFONT = 0x0030;
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;

@@ -1,0 +1,38 @@
+#include "acquisition/version_text.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "core/app_constants.h"
+
+// The build defines the four numbers of the project's version for this file.
+#ifndef R6600_VERSION_MAJOR
+#error "the build defines R6600_VERSION_MAJOR .. R6600_VERSION_TWEAK"
+#endif
+
+namespace {
+
+std::wstring& version_storage() {
+    static std::wstring text = r6600::kInitialVersionText;
+    return text;
+}
+
+}  // namespace
+
+std::wstring format_version_text(uint32_t major, uint32_t minor, uint32_t third, uint32_t fourth) {
+    std::wstring text = fmt::sprintf(L"%02d%02d", major, minor);
+    if (third != 0 || fourth != 0)
+        text += fmt::sprintf(L"%02d", third);
+    if (fourth != 0)
+        text += fmt::sprintf(L"%02d", fourth);
+    return text;
+}
+
+void ReadVersionText() {
+    version_storage() = format_version_text(R6600_VERSION_MAJOR, R6600_VERSION_MINOR,
+                                            R6600_VERSION_PATCH, R6600_VERSION_TWEAK);
+}
+
+const std::wstring& program_version_text() {
+    return version_storage();
+}

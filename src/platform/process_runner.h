@@ -1,0 +1,61 @@
+#pragma once
+// Starting other programs: in place of CreateProcess with inherited handles and
+// ShellExecute.
+//
+// A program is started by execve of its absolute path with an argument vector: no shell
+// and no search path, so no text of the request is ever parsed as a command. A waited run
+// may send the program's standard output and error into a file that the run creates
+// (new, append, close-on-exec in this process, never through a symbolic link) and may have
+// a time-out: the program runs in a process group of its own, which is killed with SIGKILL
+// when the time is up. A detached run starts the program in a session of its own and does
+// not wait for it; it outlives this process.
+//
+// The runner is replaceable (tests record the requests instead of starting anything).
+//
+// Threads: any thread may run processes; the runner is replaced only at set-up, before
+// other threads run it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessRequest {
+    std::string program;            // absolute path of the program file
+    std::vector<std::string> argv;  // argument 0 first; empty: the program path alone
+    std::string workingDir;         // empty: this process's current directory
+    // Waited runs: the file created for standard output and error; empty: they stay
+    // this process's.
+    std::string outputFile;
+    int timeoutMs = -1;     // waited runs: negative waits without limit
+    bool detached = false;  // start in a new session and return at once
+};
+
+struct ProcessResult {
+    enum class Outcome {
+        Exited,        // the program ended by itself: exitCode
+        Signalled,     // a signal ended it: exitCode is 128 + the signal
+        TimedOut,      // killed at the time-out: exitCode is 137 (128 + SIGKILL)
+        Started,       // a detached run started (nothing is known of its end)
+        OutputFailed,  // the output file could not be created: error
+        StartFailed,   // the program could not be started: error
+        WaitFailed,    // the end could not be waited for: error
+    };
+    Outcome outcome = Outcome::StartFailed;
+    int exitCode = -1;
+    int error = 0;  // errno of a failure
+};
+
+using ProcessRunner = std::function<ProcessResult(const ProcessRequest&)>;
+
+// Runs the request through the installed runner.
+ProcessResult run_process(const ProcessRequest& request);
+
+// Installs a runner (an empty one restores the real one); returns the previous one.
+ProcessRunner set_process_runner(ProcessRunner runner);
+
+// The real runner, for replacements that pass some requests on.
+ProcessResult run_process_directly(const ProcessRequest& request);
+
+}  // namespace platform

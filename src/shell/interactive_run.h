@@ -1,0 +1,28 @@
+#pragma once
+// The interactive program's part of the start: the display, the event loop and the main
+// window, and what the drawing libraries ask of the start.
+//
+// A termination signal (SIGTERM, SIGINT, SIGHUP) during the run is posted to the main
+// window as a session end (WM_ENDSESSION, wParam 1), so a shutdown of the system during a
+// measurement still runs the ordinary clean-up; one that comes before the window exists is
+// posted as soon as it does.
+//
+// Main thread, except the signal handler (the start's watch thread).
+
+#include "shell/start/program_start.h"
+
+// The start options of the analyser program: its main run, its notice before any window
+// and its termination-signal handler.
+StartOptions interactive_start_options();
+
+// Installs the number formatters of the value texts and the "phase range" reader into the
+// drawing helpers (system/gui/value_text_hooks.h). First thing in main(), before any
+// thread runs.
+void install_drawing_hooks();
+
+// Opens the display, creates the main window and runs its modal loop until it closes;
+// returns 0, or 1 (logged) when there is no display or no window.
+int run_main_window();
+
+// Posts a session end to the main window, now or as soon as it exists. Any thread.
+void request_session_end(int signal);
