@@ -159,8 +159,10 @@ bool AxeValues::Prepare(LabelMeasure& dc, int32_t first, int32_t last, double mi
 void AxeValues::Reset() {
     lowEnd_ = EndLabel();
     highEnd_ = EndLabel();
-    placedEnd_ = std::min(first_, last_);
-    placedStart_ = std::max(first_, last_);
+    // The gap keeps labels apart from each other, not from the ends of the axis: a label may
+    // start right at the interval start or end right at its end.
+    placedEnd_ = std::min(first_, last_) - gap_;
+    placedStart_ = std::max(first_, last_) + gap_;
     passUp_ = true;
     ticks_.clear();
     current_.major = false;
@@ -492,12 +494,13 @@ void AxeValues::GenerateDateTime(LabelMeasure& dc, int32_t first, int32_t last, 
     }
     const int32_t h = textHeight_;
     // Vertical axes carry two lines at each end (date and time); the inner ticks stay
-    // between these blocks with half a line to spare.
+    // between these blocks, half a line away, so that their label boxes (from p - h / 2 for
+    // h pixels) stay clear of them also for an odd h.
     int32_t band_lo = std::min(first, last);
     int32_t band_hi = std::max(first, last);
     if (!horizontal_) {
         band_lo = last + 2 * h + h / 2;
-        band_hi = first - 2 * h - h / 2;
+        band_hi = first - 2 * h - (h - h / 2);
     }
     const r6600::FILETIME t_min = r6600::filetime_add_seconds(min, baseTime);
     const r6600::FILETIME t_max = r6600::filetime_add_seconds(max, baseTime);

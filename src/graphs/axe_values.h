@@ -154,8 +154,8 @@ class AxeValues {
     bool horizontal_ = true;
     EndLabel lowEnd_;
     EndLabel highEnd_;
-    // The largest end of the labels placed so far and the smallest start (the interval start
-    // and end while none is placed).
+    // The largest end of the labels placed so far and the smallest start (the interval ends,
+    // widened by the gap, while none is placed).
     int32_t placedEnd_ = 0;
     int32_t placedStart_ = 0;
     bool passUp_ = true;
