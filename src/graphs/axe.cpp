@@ -474,20 +474,23 @@ void Axe::ZoomAbout(double anchor, double half_span) {
         view_ = zoomed;
 }
 
+double Axe::ZoomAnchor() const {
+    const auto [low, high] = view_;
+    if (IsLogLike()) {
+        if (low == full_.first)
+            return low;
+    } else if (low == 0.0 && full_.first == 0.0) {
+        return low;
+    } else if (high == 0.0 && full_.second == 0.0) {
+        return high;
+    }
+    return low + (high - low) * 0.5;
+}
+
 bool Axe::ZoomIn() {
     if (!CanZoom())
         return false;
-    const auto [low, high] = view_;
-    double anchor = low + (high - low) * 0.5;
-    if (IsLogLike()) {
-        if (low == full_.first)
-            anchor = low;
-    } else if (low == 0.0 && full_.first == 0.0) {
-        anchor = low;
-    } else if (high == 0.0 && full_.second == 0.0) {
-        anchor = high;
-    }
-    ZoomAbout(anchor, (high - low) * 0.25);
+    ZoomAbout(ZoomAnchor(), (view_.second - view_.first) * 0.25);
     Rebuild();
     return true;
 }
@@ -505,17 +508,8 @@ bool Axe::ZoomInAt(double raw) {
 void Axe::ZoomOut() {
     if (!zoomEnabled_ || !(view_.first > full_.first || view_.second < full_.second))
         return;
-    const auto [low, high] = view_;
-    const double span = high - low;
-    double anchor = low + span * 0.5;
-    if (IsLogLike()) {
-        if (low == full_.first)
-            anchor = low;
-    } else if (low == 0.0 && full_.first == 0.0) {
-        anchor = low;
-    } else if (high == 0.0 && full_.second == 0.0) {
-        anchor = high;
-    }
+    const double span = view_.second - view_.first;
+    const double anchor = ZoomAnchor();
     view_ = FitView(anchor - span, anchor + span);
     Rebuild();
 }
@@ -621,23 +615,67 @@ std::wstring Axe::GetReferenceText() const {
 
 // --- Set-ups ------------------------------------------------------------------------
 
+namespace {
+
+// The cell's unit and the display unit the settings choose (the cell's own when none is
+// chosen or when the two do not convert), with the conversion between them; across the
+// integral and derivative quantities only with `integrate`.
+struct UnitChoice {
+    r6600::Unit data;
+    r6600::Unit display;
+    double factor = 1.0;
+    double offset = 0.0;
+    int32_t order = 0;
+};
+
+UnitChoice choose_units(const r6600::DataCellTypeParam& type, const r6600::Unit& chosen,
+                        bool integrate) {
+    UnitChoice c;
+    if (!type.CopyUnit(c.data))
+        c.data = r6600::Unit();
+    c.display = chosen.IsEmpty() ? c.data : chosen;
+    const bool converts =
+        integrate ? r6600::unit_conversion_ex(&c.data, &c.display, c.factor, c.offset, c.order)
+                  : r6600::unit_conversion(&c.data, &c.display, c.factor, c.offset);
+    if (!converts) {
+        c.display = c.data;
+        c.factor = 1.0;
+        c.offset = 0.0;
+        c.order = 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+void Axe::Configure(const Configuration& c) {
+    bool reset = false;
+    reset |= store(relativeDb_, c.relativeDb);
+    reset |= store(dataUnit_, c.dataUnit);
+    reset |= store(displayUnit_, c.displayUnit);
+    reset |= store(scaleKind_, c.scaleKind);
+    reset |= store(rangeMode_, c.rangeMode);
+    reset |= store(phaseWrap_, false);
+    reset |= store(squared_, c.squared);
+    reset |= store(factor_, c.factor);
+    reset |= store(offset_, c.offset);
+    reset |= store(conversionOrder_, c.order);
+    reset |= store(dbReference_, c.dbReference);
+    reset |= store(dbSpan_, c.dbSpan);
+    // The spectral scaling alone keeps a zoomed view on the same part of the data.
+    bool rebuild = store(spectralFactor_, c.spectralFactor);
+    rebuild |= store(densityDivisor_, c.densityDivisor);
+    if (reset)
+        ResetView();
+    else if (rebuild)
+        Rebuild();
+}
+
 void Axe::SetupAmplitudeAxis(const r6600::DataCell& cell) {
     const r6600::DataCellTypeParam& type = cell.typeParam;
     const AxisSettings s = axis_settings(cell.graphSettings);
-
-    r6600::Unit data_unit;
-    if (!type.CopyUnit(data_unit))
-        data_unit = r6600::Unit();
-    r6600::Unit display_unit = s.displayUnit.IsEmpty() ? data_unit : s.displayUnit;
-    double factor = 1.0, offset = 0.0;
-    int32_t order = 0;
-    if (!r6600::unit_conversion_ex(&data_unit, &display_unit, factor, offset, order)) {
-        display_unit = data_unit;
-        factor = 1.0;
-        offset = 0.0;
-        order = 0;
-    }
-    if (order != conversionOrder_)
+    const UnitChoice units = choose_units(type, s.displayUnit, true);
+    if (units.order != conversionOrder_)
         ResetAutoRange();
 
     // Detection from RMS (the spectra's own) to the graph's; the density modes divide by
@@ -648,7 +686,7 @@ void Axe::SetupAmplitudeAxis(const r6600::DataCell& cell) {
     const double bandwidth = mode != 0 ? type.GetWindowNoiseBandwidth() * step : 1.0;
     double divisor = 1.0;
     bool squared = false;
-    std::wstring unit = unit_text_of(display_unit);
+    std::wstring unit = unit_text_of(units.display);
     switch (mode) {
         case 1:
             squared = true;
@@ -672,30 +710,11 @@ void Axe::SetupAmplitudeAxis(const r6600::DataCell& cell) {
         default:
             break;
     }
-    const double spectral = k / divisor;
-    const double reference = r6600::db_reference(display_unit);
+    Configure(Configuration{s.relativeDb, units.data, units.display, s.scaleKind, s.rangeMode,
+                            squared, units.factor, units.offset, units.order,
+                            r6600::db_reference(units.display), s.dbSpan, k / divisor, divisor});
 
-    bool reset = false;
-    reset |= store(relativeDb_, s.relativeDb);
-    reset |= store(dataUnit_, data_unit);
-    reset |= store(displayUnit_, display_unit);
-    reset |= store(scaleKind_, s.scaleKind);
-    reset |= store(rangeMode_, s.rangeMode);
-    reset |= store(phaseWrap_, false);
-    reset |= store(squared_, squared);
-    reset |= store(factor_, factor);
-    reset |= store(offset_, offset);
-    reset |= store(conversionOrder_, order);
-    reset |= store(dbReference_, reference);
-    reset |= store(dbSpan_, s.dbSpan);
-    bool rebuild = store(spectralFactor_, spectral);
-    rebuild |= store(densityDivisor_, divisor);
-    if (reset)
-        ResetView();
-    else if (rebuild)
-        Rebuild();
-
-    dataUnitText_ = unit_text_of(data_unit);
+    dataUnitText_ = unit_text_of(units.data);
     displayUnitText_ = unit + L" " + detection_mode_text(s.detection);
     if (scaleKind_ == kDb) {
         title_ = L"dB";
@@ -712,71 +731,28 @@ void Axe::SetupSymmetricAxis(const r6600::DataCell& cell) {
     r6600::Unit unit;
     if (!cell.typeParam.CopyUnit(unit))
         unit = r6600::Unit();
-
-    bool reset = false;
-    reset |= store(dataUnit_, unit);
-    reset |= store(displayUnit_, unit);
-    reset |= store(scaleKind_, kLinear);
-    reset |= store(rangeMode_, s.rangeMode);
-    reset |= store(phaseWrap_, false);
-    reset |= store(squared_, false);
-    reset |= store(factor_, 1.0);
-    reset |= store(offset_, 0.0);
-    reset |= store(dbReference_, r6600::db_reference(unit));
-    reset |= store(dbSpan_, s.dbSpan);
-    const bool rebuild = store(spectralFactor_, 1.0);
-    if (reset)
-        ResetView();
-    else if (rebuild)
-        Rebuild();
-
+    // The relative-dB flag, the conversion order and the density divisor stay as they are.
+    Configure(Configuration{relativeDb_, unit, unit, kLinear, s.rangeMode, false, 1.0, 0.0,
+                            conversionOrder_, r6600::db_reference(unit), s.dbSpan, 1.0,
+                            densityDivisor_});
     dataUnitText_ = unit_text_of(unit);
     displayUnitText_ = dataUnitText_;
     title_ = displayUnitText_;
-    const double m = s.fixedMaximum;
-    SetFixedRange(-m, m);
+    SetFixedRange(-s.fixedMaximum, s.fixedMaximum);
 }
 
 void Axe::SetupOrderAxis(const r6600::DataCell& cell) {
     const r6600::DataCellTypeParam& type = cell.typeParam;
     const AxisSettings s = axis_settings(cell.graphSettings);
-
-    r6600::Unit data_unit;
-    if (!type.CopyUnit(data_unit))
-        data_unit = r6600::Unit();
-    r6600::Unit display_unit = s.displayUnit.IsEmpty() ? data_unit : s.displayUnit;
-    double factor = 1.0, offset = 0.0;
-    if (!r6600::unit_conversion(&data_unit, &display_unit, factor, offset)) {
-        display_unit = data_unit;
-        factor = 1.0;
-        offset = 0.0;
-    }
+    const UnitChoice units = choose_units(type, s.displayUnit, false);
     // The complex Smax values carry no detection; the wrappers answer for their inner type.
     const bool complex_smax = type.GetEffectiveType() == r6600::DataTypeComplexSmax;
     const double k = complex_smax ? 1.0 : r6600::detection_factor(3, s.detection);
-
-    bool reset = false;
-    reset |= store(relativeDb_, s.relativeDb);
-    reset |= store(dataUnit_, data_unit);
-    reset |= store(displayUnit_, display_unit);
-    reset |= store(scaleKind_, kLinear);
-    reset |= store(rangeMode_, s.rangeMode);
-    reset |= store(phaseWrap_, false);
-    reset |= store(squared_, false);
-    reset |= store(factor_, factor);
-    reset |= store(offset_, offset);
-    reset |= store(conversionOrder_, 0);
-    reset |= store(dbReference_, r6600::db_reference(display_unit));
-    reset |= store(dbSpan_, s.dbSpan);
-    bool rebuild = store(spectralFactor_, k);
-    rebuild |= store(densityDivisor_, 1.0);
-    if (reset)
-        ResetView();
-    else if (rebuild)
-        Rebuild();
-
-    dataUnitText_ = unit_text_of(data_unit);
-    displayUnitText_ = unit_text_of(display_unit);
+    Configure(Configuration{s.relativeDb, units.data, units.display, kLinear, s.rangeMode, false,
+                            units.factor, units.offset, 0, r6600::db_reference(units.display),
+                            s.dbSpan, k, 1.0});
+    dataUnitText_ = unit_text_of(units.data);
+    displayUnitText_ = unit_text_of(units.display);
     if (!complex_smax)
         displayUnitText_ += L" " + detection_mode_text(s.detection);
     title_ = displayUnitText_;

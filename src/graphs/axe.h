@@ -199,6 +199,26 @@ class Axe {
     const AxeValues& GetValues() const { return values_; }
 
   private:
+    // What a set-up from a data cell decides (the phase wrap is off in all of them).
+    struct Configuration {
+        bool relativeDb;
+        r6600::Unit dataUnit;
+        r6600::Unit displayUnit;
+        int32_t scaleKind;
+        int32_t rangeMode;
+        bool squared;
+        double factor;
+        double offset;
+        int32_t order;
+        double dbReference;
+        double dbSpan;
+        double spectralFactor;
+        double densityDivisor;
+    };
+    // Stores the configuration; a change of anything but the spectral scaling resets the
+    // view, a change of the spectral scaling alone rebuilds keeping it.
+    void Configure(const Configuration& c);
+
     template <class T, class... Args>
     T* Own(Args&&... args);
     void AdjustRange(double& low, double& high) const;
@@ -207,6 +227,9 @@ class Axe {
     // The view of a zoom about the anchor with the half span, fitted; unchanged when it
     // would be the whole full range.
     void ZoomAbout(double anchor, double half_span);
+    // The fixed point of ZoomIn and ZoomOut: an end of the view that is also an end of the
+    // full range at 0 (on logarithmic and dB axes the low end), else the centre.
+    double ZoomAnchor() const;
     bool IsLogLike() const { return scaleKind_ != kLinear; }
 
     double ceiling_ = INVALID_VALUE;

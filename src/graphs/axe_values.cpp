@@ -129,7 +129,9 @@ double AxeValues::FromAxisValue(double x) const {
 
 // --- Layout -------------------------------------------------------------------------
 
-bool AxeValues::Prepare(LabelMeasure& dc, int32_t first, int32_t last, double min, double max) {
+bool AxeValues::Prepare(int32_t kind, LabelMeasure& dc, int32_t first, int32_t last, double min,
+                        double max) {
+    kind_ = kind;
     ticks_.clear();
     dc_ = &dc;
     // The key is stored even for a range that gives no ticks: the empty list is the right
@@ -141,8 +143,10 @@ bool AxeValues::Prepare(LabelMeasure& dc, int32_t first, int32_t last, double mi
     generalFormat_ = true;
     exponentFormat_ = false;
     decimals_ = 0;
-    if (first == last || !(min <= max))
+    if (first == last || !(min <= max)) {
+        dc_ = nullptr;
         return false;
+    }
     horizontal_ = first < last;
     gap_ = horizontal_ ? 5 : 0;
     const gfx::Size sample = dc.Measure(L"88888");
@@ -299,6 +303,25 @@ std::wstring AxeValues::LabelText(double x) const {
 
 // --- Generators ---------------------------------------------------------------------
 
+template <class StepOf, class Attempt>
+void AxeValues::TryFewerLabels(StepOf step_of, Attempt attempt) {
+    double previous = 0.0;
+    for (int32_t n = std::abs(last_ - first_) / pitch_; n >= 1; --n) {
+        Reset();
+        const double step = step_of((max_ - min_) / n);
+        // No step, or one the values cannot resolve any more: no attempt can succeed.
+        if (!(step > 0.0) || max_ + step == max_)
+            break;
+        // A step tried before fails again.
+        if (step == previous)
+            continue;
+        previous = step;
+        if (attempt(step))
+            return;
+    }
+    Reset();
+}
+
 template <class TextOf>
 bool AxeValues::PlaceTickPasses(double step, double top, TextOf text_of) {
     double t0 = 0.0;
@@ -333,33 +356,18 @@ bool AxeValues::PlaceTickPasses(double step, double top, TextOf text_of) {
 
 void AxeValues::GenerateLinear(LabelMeasure& dc, int32_t first, int32_t last, double min,
                                double max, int32_t style) {
-    kind_ = kLinear;
-    if (!Prepare(dc, first, last, min, max)) {
-        dc_ = nullptr;
+    if (!Prepare(kLinear, dc, first, last, min, max))
         return;
-    }
     const double top = style == 3 ? 1.0 : std::numeric_limits<double>::infinity();
-    bool placed = false;
-    double previous = 0.0;
-    for (int32_t n = std::abs(last - first) / pitch_; n >= 1; --n) {
-        Reset();
-        const double raw = (max - min) / n;
-        const double step = style == 1   ? round_degree_step(raw)
-                            : style == 4 ? round_up_to_ten(raw)
-                                         : round_up_125(raw);
-        if (!(step > 0.0) || max + step == max)
-            break;
-        if (step == previous)
-            continue;
-        previous = step;
+    const auto step_of = [style](double raw) {
+        return style == 1   ? round_degree_step(raw)
+               : style == 4 ? round_up_to_ten(raw)
+                            : round_up_125(raw);
+    };
+    TryFewerLabels(step_of, [&](double step) {
         SetNumberFormat(min, max, step);
-        if (PlaceTickPasses(step, top, [this](double t) { return LabelText(t); })) {
-            placed = true;
-            break;
-        }
-    }
-    if (!placed)
-        Reset();
+        return PlaceTickPasses(step, top, [this](double t) { return LabelText(t); });
+    });
     PlaceEndLabels(!(style == 3 && max > 1.0));
     if (fallback_ && ticks_.size() < 4) {
         ticks_.clear();
@@ -374,11 +382,8 @@ void AxeValues::GenerateLinear(LabelMeasure& dc, int32_t first, int32_t last, do
 
 void AxeValues::GenerateLog(LabelMeasure& dc, int32_t first, int32_t last, double min, double max,
                             const Transform* axisPixelTransform) {
-    kind_ = kLog;
-    if (!Prepare(dc, first, last, min, max)) {
-        dc_ = nullptr;
+    if (!Prepare(kLog, dc, first, last, min, max))
         return;
-    }
     // Less room than one label, or a minimum without a logarithm: no decade to step
     // through, so no ticks (not even end labels).
     const int32_t room = std::abs(last - first) / pitch_;
@@ -428,11 +433,8 @@ void AxeValues::GenerateLog(LabelMeasure& dc, int32_t first, int32_t last, doubl
 
 void AxeValues::GenerateOrderIndex(LabelMeasure& dc, int32_t first, int32_t last, double min,
                                    double max) {
-    kind_ = kOrderIndex;
-    if (!Prepare(dc, first, last, min, max)) {
-        dc_ = nullptr;
+    if (!Prepare(kOrderIndex, dc, first, last, min, max))
         return;
-    }
     passUp_ = true;
     if (std::isfinite(max)) {
         const double top = std::min(std::floor(max), double(std::numeric_limits<int32_t>::max()));
@@ -452,46 +454,26 @@ void AxeValues::GenerateOrderIndex(LabelMeasure& dc, int32_t first, int32_t last
 
 void AxeValues::GenerateElapsedTime(LabelMeasure& dc, int32_t first, int32_t last, double min,
                                     double max) {
-    kind_ = kElapsedTime;
-    if (!Prepare(dc, first, last, min, max)) {
-        dc_ = nullptr;
+    if (!Prepare(kElapsedTime, dc, first, last, min, max))
         return;
-    }
-    const double no_top = std::numeric_limits<double>::infinity();
-    bool placed = false;
-    double previous = 0.0;
-    for (int32_t n = std::abs(last - first) / pitch_; n >= 1; --n) {
-        Reset();
-        const double step = elapsed_step((max - min) / n);
-        if (!(step > 0.0) || max + step == max)
-            break;
-        if (step == previous)
-            continue;
-        previous = step;
+    TryFewerLabels(elapsed_step, [&](double step) {
         // Vertical axes show their end values as numbers in this format.
         SetNumberFormat(min, max, step);
         const int32_t level = time_axis_level(max);
         const int32_t resolution = time_axis_level(step);
-        const auto text_of = [&](double t) { return format_time_axis_value(t, level, resolution); };
-        if (PlaceTickPasses(step, no_top, text_of)) {
-            placed = true;
-            break;
-        }
-    }
-    if (!placed)
-        Reset();
+        return PlaceTickPasses(step, std::numeric_limits<double>::infinity(), [&](double t) {
+            return format_time_axis_value(t, level, resolution);
+        });
+    });
     PlaceEndLabels(true);
     RemoveOutside();
 }
 
 void AxeValues::GenerateDateTime(LabelMeasure& dc, int32_t first, int32_t last, double min,
                                  double max, r6600::FILETIME baseTime) {
-    kind_ = kDateTime;
     baseTime_ = baseTime;
-    if (!Prepare(dc, first, last, min, max)) {
-        dc_ = nullptr;
+    if (!Prepare(kDateTime, dc, first, last, min, max))
         return;
-    }
     const int32_t h = textHeight_;
     // Vertical axes carry two lines at each end (date and time); the inner ticks stay
     // between these blocks, half a line away, so that their label boxes (from p - h / 2 for
@@ -504,44 +486,33 @@ void AxeValues::GenerateDateTime(LabelMeasure& dc, int32_t first, int32_t last, 
     }
     const r6600::FILETIME t_min = r6600::filetime_add_seconds(min, baseTime);
     const r6600::FILETIME t_max = r6600::filetime_add_seconds(max, baseTime);
-    bool placed = false;
-    double previous = 0.0;
-    for (int32_t n = std::abs(last - first) / pitch_; n >= 1; --n) {
-        Reset();
-        const DateTimeStep choice = date_time_step((max - min) / n);
-        const int64_t step_units = filetime_units(choice.step);
-        const int64_t quantum_units = filetime_units(choice.quantum);
+    DateTimeStep choice{};
+    const auto step_of = [&](double raw) {
+        choice = date_time_step(raw);
+        return choice.step;
+    };
+    TryFewerLabels(step_of, [&](double step) {
+        const int64_t step_units = filetime_units(step);
         if (step_units < 1)
-            break;
-        if (choice.step == previous)
-            continue;
-        previous = choice.step;
-        bool ok = true;
+            return false;
         // The first tick is the minimum's own count truncated to the quantum: FILETIMEs are
         // local time counted from a midnight, so a whole day of units is a local midnight.
-        for (r6600::FILETIME t =
-                 r6600::filetime_floor_unsigned(t_min, r6600::FILETIME(quantum_units));
-             r6600::filetime_less(t, t_max);) {
+        r6600::FILETIME t =
+            r6600::filetime_floor_unsigned(t_min, r6600::FILETIME(filetime_units(choice.quantum)));
+        while (r6600::filetime_less(t, t_max)) {
             const int32_t p = PixelOf(r6600::filetime_seconds_between(t, baseTime));
             if (p >= band_lo && p <= band_hi) {
                 current_ = AxeValue{format_time_axis_label(t, choice.label_class), 0, p, false};
-                if (!PlaceLabel(false)) {
-                    ok = false;
-                    break;
-                }
+                if (!PlaceLabel(false))
+                    return false;
             }
             const r6600::FILETIME next = t + r6600::FILETIME(step_units);
             if (next < t)
                 break;  // the count would wrap
             t = next;
         }
-        if (ok) {
-            placed = true;
-            break;
-        }
-    }
-    if (!placed)
-        Reset();
+        return true;
+    });
     if (!horizontal_) {
         ticks_.push_back(AxeValue{format_filetime_date(t_min), first - h, first, false});
         ticks_.push_back(AxeValue{format_filetime_clock(t_min), first - 2 * h, first, false});

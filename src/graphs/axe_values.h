@@ -121,7 +121,10 @@ class AxeValues {
         bool major = false;
     };
 
-    bool Prepare(LabelMeasure& dc, int32_t first, int32_t last, double min, double max);
+    // Stores the kind and the cache key, measures the pitch; false (the list empty) for an
+    // empty pixel span or a range that is reversed or not a number.
+    bool Prepare(int32_t kind, LabelMeasure& dc, int32_t first, int32_t last, double min,
+                 double max);
     void Reset();
     int32_t LabelSize(const std::wstring& text);
     bool PlaceLabel(bool forced);
@@ -137,6 +140,10 @@ class AxeValues {
     // min), then the downward pass; false at the first label that does not fit.
     template <class TextOf>
     bool PlaceTickPasses(double step, double top, TextOf text_of);
+    // Tries as many labels as fit, then fewer: for n labels the step is step_of(range / n),
+    // laid out by attempt(step), until one layout fits. Without one the list is empty.
+    template <class StepOf, class Attempt>
+    void TryFewerLabels(StepOf step_of, Attempt attempt);
 
     std::unique_ptr<AxeValuesCreator> creator_;
     bool keepInside_ = true;

@@ -6,13 +6,18 @@
 // value leaves any chain unchanged (a factor of 0 or a square would otherwise turn it into a
 // number).
 
-double TransformLin1::Forward(double x) const {
+template <int Role>
+double TransformLinear<Role>::Forward(double x) const {
     return x == INVALID_VALUE ? x : x * a_ + b_;
 }
 
-double TransformLin1::Inverse(double y) const {
+template <int Role>
+double TransformLinear<Role>::Inverse(double y) const {
     return y == INVALID_VALUE ? y : (y - b_) / a_;
 }
+
+template class TransformLinear<1>;
+template class TransformLinear<3>;
 
 double TransformLin2::Forward(double x) const {
     return x == INVALID_VALUE ? x : (x + b_) * a_;
@@ -22,22 +27,14 @@ double TransformLin2::Inverse(double y) const {
     return y == INVALID_VALUE ? y : y / a_ - b_;
 }
 
-double TransformLin3::Forward(double x) const {
-    return x == INVALID_VALUE ? x : x * a_ + b_;
-}
-
-double TransformLin3::Inverse(double y) const {
-    return y == INVALID_VALUE ? y : (y - b_) / a_;
-}
-
 double TransformLog1::Forward(double x) const {
     if (x == INVALID_VALUE || x <= 0.0)
         return INVALID_VALUE;
-    return a_ * std::log10(x / r_);
+    return a_ * std::log10(x / b_);
 }
 
 double TransformLog1::Inverse(double y) const {
-    return y == INVALID_VALUE ? y : r_ * std::pow(10.0, y / a_);
+    return y == INVALID_VALUE ? y : b_ * std::pow(10.0, y / a_);
 }
 
 double TransformPhase::Forward(double x) const {

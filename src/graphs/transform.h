@@ -59,64 +59,56 @@ class TransformIdentity final : public Transform {
     double Inverse(double y) const override { return y; }
 };
 
-// x * a + b: the spectral-scaling step of a value chain and the unit conversions of the
-// exported value descriptions.
-class TransformLin1 final : public Transform {
+// The parametric kinds: a factor a and a second parameter b, stored in that order.
+class TransformWithParameters : public Transform {
   public:
-    TransformLin1(const Transform* inner, double a, double b) : Transform(inner), a_(a), b_(b) {}
-    bool IsMonotonic() const override { return true; }
-    double Forward(double x) const override;
-    double Inverse(double y) const override;
     double Factor() const { return a_; }
     double Offset() const { return b_; }
+    bool IsMonotonic() const override { return true; }
 
-  private:
+  protected:
+    TransformWithParameters(const Transform* inner, double a, double b)
+        : Transform(inner), a_(a), b_(b) {}
+
     double a_;
     double b_;
 };
+
+// x * a + b. Two classes of one implementation, kept apart because they serve different
+// roles: TransformLin1 is the spectral-scaling step of a value chain and the unit conversion
+// of the exported value descriptions; TransformLin3 the value-to-pixel mappings and a plain
+// linear unit conversion of its own (callers use Forward directly).
+template <int Role>
+class TransformLinear final : public TransformWithParameters {
+  public:
+    TransformLinear(const Transform* inner, double a, double b)
+        : TransformWithParameters(inner, a, b) {}
+    double Forward(double x) const override;
+    double Inverse(double y) const override;
+};
+using TransformLin1 = TransformLinear<1>;
+using TransformLin3 = TransformLinear<3>;
+extern template class TransformLinear<1>;
+extern template class TransformLinear<3>;
 
 // (x + b) * a: the axis's own factor and offset, the offset added before the factor.
-class TransformLin2 final : public Transform {
+class TransformLin2 final : public TransformWithParameters {
   public:
-    TransformLin2(const Transform* inner, double a, double b) : Transform(inner), a_(a), b_(b) {}
-    bool IsMonotonic() const override { return true; }
+    TransformLin2(const Transform* inner, double a, double b)
+        : TransformWithParameters(inner, a, b) {}
     double Forward(double x) const override;
     double Inverse(double y) const override;
-
-  private:
-    double a_;
-    double b_;
-};
-
-// x * a + b: the value-to-pixel mappings, and a plain linear unit conversion of its own
-// (callers use Forward directly). The same mapping as TransformLin1, kept apart because the
-// two serve different roles.
-class TransformLin3 final : public Transform {
-  public:
-    TransformLin3(const Transform* inner, double a, double b) : Transform(inner), a_(a), b_(b) {}
-    bool IsMonotonic() const override { return true; }
-    double Forward(double x) const override;
-    double Inverse(double y) const override;
-    double Factor() const { return a_; }
-    double Offset() const { return b_; }
-
-  private:
-    double a_;
-    double b_;
 };
 
 // a * log10(x / r): decibels (a = 20 for amplitudes, 10 for power quantities) over the 0 dB
-// reference r. Zero and negative values have no logarithm and give INVALID_VALUE.
-class TransformLog1 final : public Transform {
+// reference r (the second parameter). Zero and negative values have no logarithm and give
+// INVALID_VALUE.
+class TransformLog1 final : public TransformWithParameters {
   public:
-    TransformLog1(const Transform* inner, double a, double r) : Transform(inner), a_(a), r_(r) {}
-    bool IsMonotonic() const override { return true; }
+    TransformLog1(const Transform* inner, double a, double r)
+        : TransformWithParameters(inner, a, r) {}
     double Forward(double x) const override;
     double Inverse(double y) const override;
-
-  private:
-    double a_;
-    double r_;
 };
 
 // Negative angles wrapped once into the positive turn: -90 gives 270, -400 gives -40.
