@@ -6,8 +6,8 @@
 // before it: Apply runs the chain innermost first, Invert undoes it outermost first, so
 // Invert(Apply(x)) gives x back for every monotonic chain inside the domain of each step.
 // A transform never owns its inner transform: whoever builds a chain keeps every step in a
-// list of its own and deletes them together (the axis does), so a step outlives nothing it
-// refers to only as long as that list holds it.
+// list of its own and deletes them together (the axis does). Deleting one step leaves the
+// steps it refers to alive; a chain is usable as long as that list holds all of its steps.
 //
 // INVALID_VALUE (the largest double) marks a missing value. Every kind tests it first in both
 // directions and passes it through unchanged; TransformLog1 also produces it for values that
