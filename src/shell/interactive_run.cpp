@@ -5,6 +5,7 @@
 #include <string>
 
 #include "acquisition/instrument_globals.h"
+#include "graphs/axis_rounding.h"
 #include "platform/code_page.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui_sdl/sdl_backend.h"
@@ -58,6 +59,7 @@ void install_drawing_hooks() {
     utils::set_number_text_formatter(format_number_text);
     utils::set_fixed_text_formatter(format_fixed_trimmed);
     utils::set_phase_range_reader([] { return instrument_globals().phaseRange; });
+    set_preferred_number_rounder(round_to_preferred_number);
 }
 
 int run_main_window() {

@@ -16,7 +16,8 @@
 StartOptions interactive_start_options();
 
 // Installs the number formatters of the value texts and the "phase range" reader into the
-// drawing helpers (system/gui/value_text_hooks.h). First thing in main(), before any
+// drawing helpers (system/gui/value_text_hooks.h), and the graphs' preferred-number rounding
+// into the octave value texts. First thing in main(), before any
 // thread runs.
 void install_drawing_hooks();
 
