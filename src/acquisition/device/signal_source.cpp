@@ -227,8 +227,10 @@ void SignalSource::ReaderBody() {
     dump.Close();
     dumpOpen = false;
     reading.store(false);
-    // Last: StopReading and TakeBlock take this as the end of the thread.
+    // Last: StopReading and TakeBlock take this as the end of the thread; a taker waiting
+    // for data learns of it at once.
     readerAlive.store(false);
+    dataEvent.Set();
 }
 
 void SignalSource::ReadingLoop() {
