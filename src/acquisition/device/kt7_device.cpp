@@ -69,6 +69,7 @@ bool KT7Device::CreateSignalSource(InstrumentModule* newModule, bool multiplexed
 
 bool KT7Device::AttachSource(std::unique_ptr<SignalSource> newSource, InstrumentModule* newModule,
                              bool multiplexed) {
+    StopMeasLoop();  // the loop uses the source and the watchdog
     usesMultiplexer = false;
     settleBlocks = 0;
     settleSeconds = 0;

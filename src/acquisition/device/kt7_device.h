@@ -64,7 +64,7 @@ class KT7Device {
     // Whether the device measures the mathematical source (the module device answers).
     virtual bool IsMathModule() const { return false; }
 
-    // Replaces the source by one for the module's source type: the demo source for type 2;
+    // Stops a running loop, then replaces the source by one for the module's source type: the demo source for type 2;
     // the other types' sources (the board, records, generators, WAV files, the sound card,
     // the mathematical source) are not made by this build. usesMultiplexer counts only for
     // the board. True with a source bound to the module; then the module's board status is
