@@ -111,6 +111,8 @@ class ScriptedSource : public SignalSource {
         bool stopsAtFullRing = false;  // OnRingFull answers false
         // The 24-bit code of a channel at a sample (counted over the transfer).
         std::function<int32_t(int64_t sample, int32_t channel)> code;
+        // The tacho byte of a group of eight samples (counted over the transfer).
+        std::function<uint8_t(int64_t group)> tacho;
         // The counter byte of frame n.
         std::function<uint8_t(int64_t frame)> counter;
         // Changes frame n after it was made (header last, checksum set).
@@ -135,6 +137,8 @@ class ScriptedSource : public SignalSource {
         format.selection = s;
         return true;
     }
+    // The format that Setup makes, for changes before the pipeline reads it.
+    r6600::RecordingFormat& Format() { return format; }
     bool Setup() override {
         format.selection.sampleRate = script.rate;
         format.selection.acEnabled = script.acEnabled;
@@ -207,7 +211,7 @@ class ScriptedSource : public SignalSource {
                     bytes.push_back(static_cast<uint8_t>(code >> 16));
                 }
             }
-            bytes.push_back(0);  // tacho
+            bytes.push_back(script.tacho ? script.tacho(n * format.blockLength + g) : 0);
         }
         std::array<uint8_t, 16> header{};
         r6600::init_block_header(header);
