@@ -61,7 +61,8 @@ class SignalSource {
 
     // No ring, stopRequested set, no module.
     SignalSource();
-    // StopReading, then the ring and the dump go.
+    // StopReading, then the ring and the dump go. The reader calls the concrete source, so
+    // every concrete source calls StopReading in its own destructor first.
     virtual ~SignalSource();
     SignalSource(const SignalSource&) = delete;
     SignalSource& operator=(const SignalSource&) = delete;

@@ -36,6 +36,9 @@ class SignalSourceDemo : public SignalSource {
     static constexpr int32_t kBlockLength8 = 1024;
     static constexpr uint32_t kRingFrames = 15;
 
+    // The reader stops before the signals it plays go.
+    ~SignalSourceDemo() override { StopReading(); }
+
     std::wstring GetTypeText() const override { return L"DEMO"; }
     // The base binding; the name "KT7_%d" with the module's number.
     bool Init(InstrumentModule* module) override;
