@@ -53,8 +53,8 @@ std::wstring format_file_name_stamp(r6600::FILETIME time) {
     platform::SystemTime t;
     if (!platform::filetime_to_system_time(time, t))
         return {};
-    return fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d", t.year, t.month, t.day, t.hour,
-                        t.minute, t.second);
+    return fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d", t.year, t.month, t.day, t.hour, t.minute,
+                        t.second);
 }
 
 std::wstring format_duration(uint32_t milliseconds) {

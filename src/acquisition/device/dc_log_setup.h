@@ -34,7 +34,7 @@ int32_t ini_read_int_stream(const std::wstring& path, const std::wstring& sectio
                             const std::wstring& key, int32_t defaultValue);
 
 struct DcLogPlan {
-    std::wstring channelName;      // "_ch02", "_ch05&06", ...: the file is "dc" + it + ".log"
+    std::wstring channelName;       // "_ch02", "_ch05&06", ...: the file is "dc" + it + ".log"
     std::vector<int32_t> channels;  // DC channels within the module, in list order
     int32_t files = 2;
     int32_t interval = 0;      // blocks between lines; 0 = every block

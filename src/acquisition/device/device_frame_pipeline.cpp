@@ -7,8 +7,8 @@
 #include "acquisition/device/dc_log_setup.h"
 #include "acquisition/device/signal_source.h"
 #include "acquisition/instrument.h"
-#include "core/paths.h"
 #include "core/filesystem.h"
+#include "core/paths.h"
 #include "system/app_paths.h"
 #include "system/logger.h"
 #include "system/program_log.h"
@@ -68,7 +68,7 @@ void DeviceFramePipeline::Setup(SignalSource& source, const PipelineOptions& new
     if (useDcBlocking) {
         for (int32_t i = 0; i < 4; ++i)
             dcBlockers[static_cast<std::size_t>(i)].Init(decoder.GetChannelSamples(i), samples,
-                                                          rate);
+                                                         rate);
     }
     if (newOptions.speedFromChannel) {
         speedCrossing.InitWithHysteresis(newOptions.markLevel, newOptions.speedHysteresis);
@@ -109,9 +109,9 @@ void DeviceFramePipeline::LoadLinearisation(const SignalSource& source) {
 void DeviceFramePipeline::SetupDcLog(const SignalSource& source) {
     const std::vector<StringPair> files = {{app_paths().config_file, L"LOG DC"},
                                            {script_ex_cfg_path(), L"LOG DC"}};
-    const std::optional<DcLogPlan> plan =
-        plan_dc_log(files, source.GetModule()->index, static_cast<int32_t>(instrument().acPerModule),
-                    decoder.GetSamplesPerBlock(), source.GetFormat().GetSampleRate());
+    const std::optional<DcLogPlan> plan = plan_dc_log(
+        files, source.GetModule()->index, static_cast<int32_t>(instrument().acPerModule),
+        decoder.GetSamplesPerBlock(), source.GetFormat().GetSampleRate());
     if (!plan)
         return;
     auto log = std::make_unique<Logger>();

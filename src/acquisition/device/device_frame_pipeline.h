@@ -44,12 +44,12 @@ struct BoardChannelSelection;
 // How the mark track of a device is made; the device's owner fills it from the module's
 // tacho settings before the loop starts.
 struct PipelineOptions {
-    bool tachoMarks = false;       // the tacho input bits
-    bool speedPulseMarks = false;  // the decoder's accepted speed pulses
-    bool markFirstSample = false;  // the device marks the first sample of a measurement
-    bool crossingMarks = false;    // level crossings of markChannel at markLevel
-    uint8_t markChannel = 0;       // AC channel 0 to 3
-    double markLevel = 0.0;        // in the channel's unit
+    bool tachoMarks = false;        // the tacho input bits
+    bool speedPulseMarks = false;   // the decoder's accepted speed pulses
+    bool markFirstSample = false;   // the device marks the first sample of a measurement
+    bool crossingMarks = false;     // level crossings of markChannel at markLevel
+    uint8_t markChannel = 0;        // AC channel 0 to 3
+    double markLevel = 0.0;         // in the channel's unit
     bool speedFromChannel = false;  // tacho pulses and speed derived from markChannel
     double speedHysteresis = 0.0;
 };
@@ -103,8 +103,7 @@ class DeviceFramePipeline {
 
     bool AddSignalListener(std::shared_ptr<SignalAnalysis::AcSignalListener> listener,
                            int32_t channel);
-    bool AddDcListener(std::shared_ptr<SignalAnalysis::DcSignalListener> listener,
-                       int32_t channel);
+    bool AddDcListener(std::shared_ptr<SignalAnalysis::DcSignalListener> listener, int32_t channel);
     bool AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> listener,
                           int32_t channel);
     void SetDcProvider(int32_t channel, std::shared_ptr<DcValueHolder> provider);
@@ -140,7 +139,7 @@ class DeviceFramePipeline {
     BoardFrameDecoder decoder;
     std::array<DcBlocker, 4> dcBlockers;
     std::array<std::unique_ptr<IirFilter>, 4> iirFilters;
-    BoardStatus* status = nullptr;            // the source's; not owned
+    BoardStatus* status = nullptr;             // the source's; not owned
     const PipelineOptions* options = nullptr;  // the device's; not owned
     bool useDcBlocking = false;
     std::array<bool, 4> supplyOn{};

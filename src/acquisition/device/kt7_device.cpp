@@ -272,7 +272,8 @@ KT7Device::PassEnd KT7Device::PassBody() {
     uint32_t waitSeconds = source->GetSettleWait() ? settleSeconds : 0;
     if (source->NeedsSettling())
         waitSeconds = std::max(waitSeconds, kMinimumSourceSettleSeconds);
-    status->StartTimed(blockTime * settleBlocks + static_cast<int64_t>(waitSeconds) * kTicksPerSecond);
+    status->StartTimed(blockTime * settleBlocks +
+                       static_cast<int64_t>(waitSeconds) * kTicksPerSecond);
     for (uint32_t s = 0; s < waitSeconds && running.load(); ++s) {
         WaitWhileRunning(kSecondSteps);
         status->Elapse(kTicksPerSecond);
@@ -391,22 +392,17 @@ bool KT7Device::InitLoop() {
             InitLoopErrorExit();
             break;
         }
-        while (pipeline.AssembleFrame(block, blockRemaining)) {
-            if (!CheckHead()) {
+        for (FrameStep step; (step = NextFrame()) != FrameStep::None;) {
+            if (step == FrameStep::BadHeader)
                 InitLoopErrorExit();
-                leave = true;
-                break;
-            }
-            pipeline.DecodeFrame();
-            if (instrument_globals().stopIfIcpError && status->HasIcpError()) {
-                running.store(false);
-                restart.store(false);
+            if (step != FrameStep::Decoded) {
                 leave = true;
                 break;
             }
             if (pipeline.IsBlockComplete()) {
                 for (int32_t c = 0; c < 4; ++c)
-                    fades[static_cast<std::size_t>(c)].Apply(pipeline.GetChannelSamples(c), samples);
+                    fades[static_cast<std::size_t>(c)].Apply(pipeline.GetChannelSamples(c),
+                                                             samples);
                 ProcessInitBlock();
                 ++done;
                 status->Elapse(blockTime);
@@ -429,17 +425,12 @@ void KT7Device::DataProcessing() {
             running.store(false);
             break;
         }
-        while (pipeline.AssembleFrame(block, blockRemaining)) {
-            if (!CheckHead()) {
+        for (FrameStep step; (step = NextFrame()) != FrameStep::None;) {
+            if (step == FrameStep::BadHeader) {
                 NotifyStopped();
                 running.store(false);
-                leave = true;
-                break;
             }
-            pipeline.DecodeFrame();
-            if (instrument_globals().stopIfIcpError && status->HasIcpError()) {
-                running.store(false);
-                restart.store(false);
+            if (step != FrameStep::Decoded) {
                 leave = true;
                 break;
             }
@@ -456,8 +447,23 @@ void KT7Device::DataProcessing() {
     ProgramLog().Log(kLevelDefault, L"%s: data processing stopped", GetName());
 }
 
+KT7Device::FrameStep KT7Device::NextFrame() {
+    if (!pipeline.AssembleFrame(block, blockRemaining))
+        return FrameStep::None;
+    if (!CheckHead())
+        return FrameStep::BadHeader;
+    pipeline.DecodeFrame();
+    if (instrument_globals().stopIfIcpError && status->HasIcpError()) {
+        running.store(false);
+        restart.store(false);
+        return FrameStep::IcpStop;
+    }
+    return FrameStep::Decoded;
+}
+
 bool KT7Device::CheckHead() {
-    const int32_t result = pipeline.CheckHeader(!source->GetRepeat(), expectedCounter, counterValid);
+    const int32_t result =
+        pipeline.CheckHeader(!source->GetRepeat(), expectedCounter, counterValid);
     const uint8_t* header = pipeline.GetHeader();
     constexpr uint32_t kBytes = r6600::kBlockHeaderBytes;
     const std::wstring name = GetName();
@@ -479,12 +485,11 @@ bool KT7Device::CheckHead() {
         case DeviceFramePipeline::kHeaderCounter:
             // The difference as a 32-bit value: a counter behind the expected one prints
             // as eight hexadecimal digits.
-            ProgramLog().LogHex(kLevelError, header, kBytes,
-                                L"%s: HEAD ERROR NR (%02X expected, %02X obtained, %02X) ", name,
-                                static_cast<uint32_t>(expectedCounter),
-                                static_cast<uint32_t>(header[3]),
-                                static_cast<uint32_t>(header[3]) -
-                                    static_cast<uint32_t>(expectedCounter));
+            ProgramLog().LogHex(
+                kLevelError, header, kBytes,
+                L"%s: HEAD ERROR NR (%02X expected, %02X obtained, %02X) ", name,
+                static_cast<uint32_t>(expectedCounter), static_cast<uint32_t>(header[3]),
+                static_cast<uint32_t>(header[3]) - static_cast<uint32_t>(expectedCounter));
             break;
         default:
             ProgramLog().LogHex(kLevelError, header, kBytes, L"%s: HEAD ERROR UNKNOWN", name);
@@ -547,7 +552,8 @@ uint32_t KT7Device::BlocksForSeconds(double seconds) const {
         rate > 0 ? static_cast<int64_t>(pipeline.GetSamplesPerBlock()) * kTicksPerSecond / rate : 0;
     if (ticks <= 0)
         return 0;
-    const double blocks = seconds * static_cast<double>(kTicksPerSecond) / static_cast<double>(ticks);
+    const double blocks =
+        seconds * static_cast<double>(kTicksPerSecond) / static_cast<double>(ticks);
     if (!(blocks > 0.0))
         return 0;
     return blocks >= 4294967295.0 ? std::numeric_limits<uint32_t>::max()

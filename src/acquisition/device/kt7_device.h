@@ -64,10 +64,10 @@ class KT7Device {
     // Whether the device measures the mathematical source (the module device answers).
     virtual bool IsMathModule() const { return false; }
 
-    // Stops a running loop, then replaces the source by one for the module's source type: the demo source for type 2;
-    // the other types' sources (the board, records, generators, WAV files, the sound card,
-    // the mathematical source) are not made by this build. usesMultiplexer counts only for
-    // the board. True with a source bound to the module; then the module's board status is
+    // Stops a running loop, then replaces the source by one for the module's source type: the demo
+    // source for type 2; the other types' sources (the board, records, generators, WAV files, the
+    // sound card, the mathematical source) are not made by this build. usesMultiplexer counts only
+    // for the board. True with a source bound to the module; then the module's board status is
     // initialised with its index.
     bool CreateSignalSource(InstrumentModule* module, bool usesMultiplexer);
     // Starts the loop thread (stopping a running one first); false, logged "StartMeasLoop
@@ -85,8 +85,7 @@ class KT7Device {
     // Registered at the pipeline's frame decoder; they stay across passes.
     bool AddSignalListener(std::shared_ptr<SignalAnalysis::AcSignalListener> listener,
                            int32_t channel);
-    bool AddDcListener(std::shared_ptr<SignalAnalysis::DcSignalListener> listener,
-                       int32_t channel);
+    bool AddDcListener(std::shared_ptr<SignalAnalysis::DcSignalListener> listener, int32_t channel);
     bool AddTachoListener(std::shared_ptr<SignalAnalysis::TachoSignalListener> listener,
                           int32_t channel);
     void SetDcProvider(int32_t channel, std::shared_ptr<DcValueHolder> provider);
@@ -178,6 +177,10 @@ class KT7Device {
 
   private:
     enum class PassEnd { Done, Error };
+    // What became of the next frame of the block: none left, a bad header (status error
+    // 17 recorded), a sensor error that stops the measurement ("stop if icp error"), or
+    // decoded.
+    enum class FrameStep { None, BadHeader, IcpStop, Decoded };
 
     void MeasLoop();
     void PositionMultiplexer();
@@ -187,6 +190,7 @@ class KT7Device {
     bool Connect();
     bool InitLoop();
     void DataProcessing();
+    FrameStep NextFrame();
     void InitLoopErrorExit();
     // The notification of a pass that ended with an error recorded in the status.
     void NotifyStopped();

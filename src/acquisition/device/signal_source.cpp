@@ -94,8 +94,9 @@ bool SignalSource::AllocBlocks(uint32_t newLength, uint32_t totalBytes, uint32_t
     backlog = 0;
     writeIndex = 0;
     readIndex = 0;
-    ProgramLog().Log(kLevelDefault, L"%s: alloc (blocklen = %d, blockcnt = %d, rtmin = %d, rtmax = %d)",
-                     name, blockLength, blockCount, rtMin, rtMax);
+    ProgramLog().Log(kLevelDefault,
+                     L"%s: alloc (blocklen = %d, blockcnt = %d, rtmin = %d, rtmax = %d)", name,
+                     blockLength, blockCount, rtMin, rtMax);
     return true;
 }
 

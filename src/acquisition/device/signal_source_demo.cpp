@@ -73,7 +73,8 @@ bool SignalSourceDemo::Connect() {
     // The name comes from the settings, which an imported settings file may carry: it may
     // only name a file of the demo directory.
     if (!is_plain_name_component(fileName)) {
-        ProgramLog().Log(0, L"demo file error %s", std::wstring(L"the name is not a plain file name"));
+        ProgramLog().Log(0, L"demo file error %s",
+                         std::wstring(L"the name is not a plain file name"));
         return false;
     }
     const int32_t rate = format.GetSampleRate();

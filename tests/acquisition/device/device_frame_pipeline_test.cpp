@@ -82,10 +82,10 @@ TEST_F(DeviceFramePipelineTest, FramesAreAssembledWhateverTheBlocksCutThem) {
     const double factor = BoardFrameDecoder::kSampleScale / 100.0;
 
     const std::vector<std::vector<uint32_t>> cuts = {
-        {4 * frame},            // every frame in one block
-        {frame - 5, frame},     // each block ends five bytes into the next frame
-        {1},                    // byte by byte
-        {frame + 3, 2 * frame}, // a block that holds a frame and a half, then two frames
+        {4 * frame},             // every frame in one block
+        {frame - 5, frame},      // each block ends five bytes into the next frame
+        {1},                     // byte by byte
+        {frame + 3, 2 * frame},  // a block that holds a frame and a half, then two frames
     };
     for (const std::vector<uint32_t>& cut : cuts) {
         SCOPED_TRACE(cut.front());
@@ -177,7 +177,7 @@ TEST_F(DeviceFramePipelineTest, SetupRefusesFormatsThatWouldSizeItsBuffersWrongl
         bool accepted;
     };
     const Case cases[] = {
-        {1024, 16, true}, {0, 16, false}, {1048577, 16, false},
+        {1024, 16, true},   {0, 16, false}, {1048577, 16, false},
         {70000, 16, false},  // within the frame limit, beyond what the decoder decodes
         {1024, 12, false},
     };
@@ -260,13 +260,25 @@ TEST_F(DcLogTest, TheSettingsChooseTheChannelsTheFileAndItsLength) {
         {"[LOG DC]\nchannels=1,6\n", "", 0, L"_ch02", {1}, 2, 0, 28800},
         {"[LOG DC]\nchannels=1,6\n", "", 1, L"_ch07", {2}, 2, 0, 28800},
         {"[LOG DC]\nchannels=1,6\n", "", 2, L"", {}, 0, 0, 0},
-        {"[LOG DC]\nchannels=5, 4,x,7\nfiles=3\ninterval sec=2\nhistory sec=60\n", "", 1,
-         L"_ch06&05&08", {1, 0, 3}, 3, 16, 30},
+        {"[LOG DC]\nchannels=5, 4,x,7\nfiles=3\ninterval sec=2\nhistory sec=60\n",
+         "",
+         1,
+         L"_ch06&05&08",
+         {1, 0, 3},
+         3,
+         16,
+         30},
         // An interval longer than the history still writes a line per file.
         {"[LOG DC]\nchannels=0\ninterval sec=7200\n", "", 0, L"_ch01", {0}, 2, 57600, 1},
         // The second file overrides key by key.
-        {"[LOG DC]\nchannels=0\nfiles=5\n", "[LOG DC]\nchannels=2\nfiles=\n", 0, L"_ch03", {2}, 5,
-         0, 28800},
+        {"[LOG DC]\nchannels=0\nfiles=5\n",
+         "[LOG DC]\nchannels=2\nfiles=\n",
+         0,
+         L"_ch03",
+         {2},
+         5,
+         0,
+         28800},
         {"", "", 0, L"", {}, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -210,9 +210,8 @@ TEST_F(KT7DeviceTest, StopMeasLoopReturnsPromptlyWhateverTheLoopWaitsFor) {
         {"connection retries", failing, false, [] { return true; }},
         {"multiplexer retries", hardware, true, [] { return g_calls.selects.load() > 0; }},
     };
-    set_input_multiplexer_factory([]() -> std::unique_ptr<InputMultiplexer> {
-        return std::make_unique<FakeMultiplexer>();
-    });
+    set_input_multiplexer_factory(
+        []() -> std::unique_ptr<InputMultiplexer> { return std::make_unique<FakeMultiplexer>(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Attach(c.script, c.multiplexed);
@@ -239,10 +238,8 @@ TEST_F(KT7DeviceTest, ThrownErrorsAreRecordedWithTheirCodeAndEndTheLoop) {
         {"memory", [] { throw std::bad_alloc(); }, 19, L""},
         {"source", [] { throw SignalSourceError(14, "read error"); }, 14, L""},
         {"utility",
-         [] {
-             throw utils::UtilsError::Wrap(L"outer", L"", utils::UtilsError(L"inner", L""));
-         },
-         4, L"outer\ninner"},
+         [] { throw utils::UtilsError::Wrap(L"outer", L"", utils::UtilsError(L"inner", L"")); }, 4,
+         L"outer\ninner"},
         {"other", [] { throw std::runtime_error("x"); }, 20, L""},
     };
     for (const Case& c : cases) {
@@ -293,7 +290,8 @@ TEST_F(KT7DeviceTest, SettlingBlocksAreFadedInOverAllTheirSamplesAndDataBlocksAr
     constexpr double kD = 32767.0;  // 2 x 16384 - 1
     for (std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{8191}, std::size_t{8192},
                           std::size_t{16383}}) {
-        const double w = (1.0 - std::cos(2.0 * std::numbers::pi * static_cast<double>(k) / kD)) * 0.5;
+        const double w =
+            (1.0 - std::cos(2.0 * std::numbers::pi * static_cast<double>(k) / kD)) * 0.5;
         EXPECT_NEAR(faded[k], level * w, 1e-12) << k;
     }
     ASSERT_EQ(first.size(), 8192u);

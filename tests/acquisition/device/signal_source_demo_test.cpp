@@ -296,7 +296,7 @@ rest = codes[65536:]
 assert abs(max(rest) - peak) <= 2 and abs(min(rest) + peak) <= 2, (max(rest), min(rest), peak)
 print('ok')
 )",
-                                                                test::quoted(dumps[0]));
+                                                               test::quoted(dumps[0]));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "ok\n");
 

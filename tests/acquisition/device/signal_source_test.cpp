@@ -37,8 +37,8 @@ TEST_F(SignalSourceTest, AllocBlocksSizesTheRingFromTheTotal) {
     };
     const Case cases[] = {
         {31744, 25000000, 0, 0, 790, 31744u * 791u},  // the board's ring
-        {25616, 15 * 25616, 0, 0, 18, 19 * 25616},     // fifteen frames of a player
-        {100, 99, 10, 20, 3, 20},                      // less than a block: three blocks
+        {25616, 15 * 25616, 0, 0, 18, 19 * 25616},    // fifteen frames of a player
+        {100, 99, 10, 20, 3, 20},                     // less than a block: three blocks
     };
     test::ScriptedSource source({});
     for (const Case& c : cases) {
@@ -51,7 +51,8 @@ TEST_F(SignalSourceTest, AllocBlocksSizesTheRingFromTheTotal) {
     }
     EXPECT_FALSE(source.Alloc(0, 1000, 0, 0));
     EXPECT_FALSE(source.Alloc(1u << 30, 0xFFFFFFFFu, 0, 0));  // beyond what a ring may hold
-    EXPECT_EQ(Count("TEST: alloc (blocklen = 31744, blockcnt = 790, rtmin = 0, rtmax = 25109504)"), 1);
+    EXPECT_EQ(Count("TEST: alloc (blocklen = 31744, blockcnt = 790, rtmin = 0, rtmax = 25109504)"),
+              1);
 }
 
 TEST_F(SignalSourceTest, TheRingHoldsOneBlockLessThanItHasAndHandsThemOutInOrder) {
