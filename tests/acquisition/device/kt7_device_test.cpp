@@ -15,6 +15,7 @@
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
 #include "device_test_fixture.h"
+#include "platform/thread_priority.h"
 #include "support/test_device.h"
 #include "system/utils_error.h"
 
@@ -366,6 +367,40 @@ TEST_F(KT7DeviceTest, APassIsRestartedWhenTheSourceRepeatsOrRemeasuringIsOn) {
         EXPECT_EQ(device.RestartFlag(), c.restart);
         device.StopMeasLoop();
     }
+}
+
+TEST_F(KT7DeviceTest, BlocksForSecondsCountsWholeBlocksOfTheSetUpFormat) {
+    EXPECT_EQ(device.BlocksForSeconds(1.0), 0u);  // nothing set up yet
+    struct Case {
+        int32_t rate, blockLength8;
+        double seconds;
+        uint32_t blocks;
+    };
+    for (const Case& c :
+         {Case{65536, 1024, 1.0, 8}, Case{65536, 1024, 0.99, 7}, Case{32768, 1024, 10.0, 40},
+          Case{196608, 1024, 1.0, 24}, Case{65536, 4, 1.0, 2048}}) {
+        Script script;
+        script.rate = c.rate;
+        script.blockLength8 = c.blockLength8;
+        test::ScriptedSource& source = Attach(script);
+        ASSERT_TRUE(source.Setup());
+        device.GetPipeline().Setup(source, device.pipelineOptions, false);
+        EXPECT_EQ(device.BlocksForSeconds(c.seconds), c.blocks) << c.rate << " " << c.seconds;
+    }
+}
+
+TEST_F(KT7DeviceTest, TheLoopThreadAloneRunsBelowNormalPriority) {
+    const int before = platform::current_thread_nice();
+    std::atomic<int> loopNice{-100};
+    Attach(Script{});
+    device.onCycle = [&loopNice](test::TestDevice&) {
+        loopNice.store(platform::current_thread_nice());
+    };
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(device.WaitForCycles(1, 20s));
+    device.StopMeasLoop();
+    EXPECT_EQ(loopNice.load(), std::min(before + KT7Device::kLoopNice, 19));
+    EXPECT_EQ(platform::current_thread_nice(), before);
 }
 
 TEST_F(KT7DeviceTest, TheBoardHasAWatchdogThatResetsItAfterFailuresAndSilence) {
