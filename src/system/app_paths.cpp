@@ -16,6 +16,7 @@
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/path_codec.h"
+#include "system/time_texts.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ int64_t now_seconds() {
 }
 
 std::wstring make_start_stamp() {
-    platform::SystemTime local;
-    if (!platform::filetime_to_system_time(platform::clock().local_filetime(), local))
-        return {};
-    return fmt::format(L"{:04d}_{:02d}_{:02d}_{:02d}_{:02d}_{:02d}", local.year, local.month,
-                       local.day, local.hour, local.minute, local.second);
+    return utils::format_file_name_stamp(platform::clock().local_filetime());
 }
 
 }  // namespace

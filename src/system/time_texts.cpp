@@ -49,6 +49,14 @@ std::string now_time_stamp_narrow() {
     return format_time_stamp_narrow(r6600::local_time_now());
 }
 
+std::wstring format_file_name_stamp(r6600::FILETIME time) {
+    platform::SystemTime t;
+    if (!platform::filetime_to_system_time(time, t))
+        return {};
+    return fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d", t.year, t.month, t.day, t.hour, t.minute,
+                        t.second);
+}
+
 std::wstring format_duration(uint32_t milliseconds) {
     const uint32_t hours = milliseconds / 3600000;
     const uint32_t minutes = milliseconds % 3600000 / 60000;

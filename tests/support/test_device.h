@@ -1,0 +1,229 @@
+#pragma once
+// A measuring device and a scripted signal source for tests of everything that runs on a
+// device's measurement loop.
+//
+// TestDevice: a KT7Device whose hooks count what the loop calls (passes, settling and data
+// blocks, stops) and hand every completed data block to a callback, with the settling of a
+// pass chosen by the test (none by default, so data flow at once).
+//
+// ScriptedSource: a SignalSource whose reader makes board frames (header last) from a
+// script: the rate, the channels, the frame length, how many frames there are before the
+// data end (endOfData), a sample code per channel and sample, the frame counter, and an
+// edit applied to a finished frame (to damage it). Its blocks hold a whole number of
+// frames; it waits while the ring is full.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "acquisition/device/kt7_device.h"
+#include "acquisition/device/signal_source.h"
+#include "params/block_header.h"
+
+namespace test {
+
+class TestDevice : public KT7Device {
+  public:
+    ~TestDevice() override { StopMeasLoop(); }
+
+    using KT7Device::AttachSource;
+
+    // The settling of every pass (AfterSetup).
+    uint32_t passSettleBlocks = 0;
+    uint32_t passSettleSeconds = 0;
+    // Called on the loop thread for every completed data block.
+    std::function<void(TestDevice&)> onCycle;
+    std::function<void(TestDevice&)> onInitBlock;
+
+    std::atomic<int32_t> passes{0};
+    std::atomic<int32_t> cycles{0};
+    std::atomic<int32_t> initBlocks{0};
+    std::atomic<int32_t> stops{0};
+    std::atomic<bool> lastStopEnded{false};
+    std::atomic<int32_t> loopEnds{0};
+
+    bool RestartFlag() const { return restart.load(); }
+    uint32_t SettleBlocks() const { return settleBlocks; }
+    void SetKeepRunning(bool on) { keepRunning.store(on); }
+
+    // Waits until the loop thread has ended by itself; false when the time ran out.
+    bool WaitForLoopEnd(std::chrono::milliseconds limit) {
+        return WaitUntil([this] { return !IsLoopAlive(); }, limit);
+    }
+    // Waits until at least n data blocks were processed; false when the time ran out.
+    bool WaitForCycles(int32_t n, std::chrono::milliseconds limit) {
+        return WaitUntil([this, n] { return cycles.load() >= n; }, limit);
+    }
+
+    template <typename Condition>
+    static bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+  protected:
+    void BeforePass() override { ++passes; }
+    void AfterSetup() override {
+        settleBlocks = passSettleBlocks;
+        settleSeconds = passSettleSeconds;
+    }
+    void OnStopped(bool ended) override {
+        lastStopEnded.store(ended);
+        ++stops;
+    }
+    void ProcessCycle() override {
+        ++cycles;
+        if (onCycle)
+            onCycle(*this);
+    }
+    void ProcessInitBlock() override {
+        ++initBlocks;
+        if (onInitBlock)
+            onInitBlock(*this);
+    }
+    void OnLoopEnd() override { ++loopEnds; }
+};
+
+class ScriptedSource : public SignalSource {
+  public:
+    struct Script {
+        int32_t rate = 65536;
+        std::array<uint8_t, 4> acEnabled{1, 0, 0, 0};
+        int32_t blockLength8 = 4;  // 32 samples per frame and channel
+        int64_t frames = -1;       // frames before the data end; -1 for no end
+        uint32_t framesPerBlock = 1;
+        uint32_t ringFrames = 15;  // AllocBlocks over this many frames
+        uint32_t rtMinFrames = 0;
+        uint32_t rtMaxFrames = 0;  // 0: the default
+        bool hardware = false;
+        bool repeatsPasses = true;
+        bool connects = true;
+        bool setsUp = true;
+        bool stopsAtFullRing = false;  // OnRingFull answers false
+        // The 24-bit code of a channel at a sample (counted over the transfer).
+        std::function<int32_t(int64_t sample, int32_t channel)> code;
+        // The tacho byte of a group of eight samples (counted over the transfer).
+        std::function<uint8_t(int64_t group)> tacho;
+        // The counter byte of frame n.
+        std::function<uint8_t(int64_t frame)> counter;
+        // Changes frame n after it was made (header last, checksum set).
+        std::function<void(int64_t frame, std::vector<uint8_t>& bytes)> edit;
+    };
+
+    explicit ScriptedSource(Script s) : script(std::move(s)) { name = L"TEST"; }
+    ~ScriptedSource() override { StopReading(); }
+
+    bool IsHardware() const override { return script.hardware; }
+    bool RepeatsPasses() const override { return script.repeatsPasses; }
+    bool Connect() override {
+        ++connects;
+        return script.connects;
+    }
+    bool Disconnect() override {
+        StopReading();
+        return true;
+    }
+    bool SetSettings(const r6600::BoardChannelSelection& s) override {
+        settings = s;
+        format.selection = s;
+        return true;
+    }
+    // The format that Setup makes, for changes before the pipeline reads it.
+    r6600::RecordingFormat& Format() { return format; }
+    bool Setup() override {
+        format.selection.sampleRate = script.rate;
+        format.selection.acEnabled = script.acEnabled;
+        settings = format.selection;
+        format.blockLength = script.blockLength8;
+        return script.setsUp;
+    }
+    bool StartTransfer(uint32_t) override {
+        StopReading();
+        made = 0;
+        const uint32_t frame = static_cast<uint32_t>(format.GetFrameBytes());
+        const uint32_t blockBytes = frame * script.framesPerBlock;
+        if (!AllocBlocks(blockBytes, blockBytes * (script.ringFrames / script.framesPerBlock),
+                         frame * script.rtMinFrames, frame * script.rtMaxFrames))
+            return false;
+        return StartReading();
+    }
+    bool StopTransfer() override {
+        reading.store(false);
+        stopRequested.store(true);
+        return true;
+    }
+    bool GetNextBlock(const uint8_t*& block, uint32_t& length) override {
+        return TakeBlock(block, length);
+    }
+
+    // The ring's sizing and the stop, for tests of the base alone.
+    bool Alloc(uint32_t length, uint32_t total, uint32_t rtMin, uint32_t rtMax) {
+        return AllocBlocks(length, total, rtMin, rtMax);
+    }
+    void Stop() { StopReading(); }
+
+    std::atomic<int32_t> connects{0};
+    std::atomic<int32_t> ringFullCalls{0};
+    std::atomic<int64_t> made{0};  // frames made in this transfer
+
+  protected:
+    bool FillBlock(uint8_t* block, uint32_t length) override {
+        const std::size_t frame = static_cast<std::size_t>(format.GetFrameBytes());
+        for (uint32_t f = 0; f < script.framesPerBlock; ++f) {
+            if (script.frames >= 0 && made.load() >= script.frames) {
+                endOfData.store(true);
+                return false;
+            }
+            MakeFrame(made.load());
+            std::copy(bytes.begin(), bytes.end(), block + f * frame);
+            ++made;
+        }
+        return length == frame * script.framesPerBlock;
+    }
+    bool OnReadingStart() override { return true; }
+    bool OnReadingStop() override { return true; }
+    bool OnRingFull() override {
+        ++ringFullCalls;
+        return !script.stopsAtFullRing;
+    }
+
+  private:
+    void MakeFrame(int64_t n) {
+        const int64_t samples = 8 * static_cast<int64_t>(format.blockLength);
+        bytes.clear();
+        for (int64_t g = 0; g < format.blockLength; ++g) {
+            for (int64_t t = 0; t < 8; ++t) {
+                for (int32_t c = 0; c < 4; ++c) {
+                    if (!format.IsAcEnabled(c))
+                        continue;
+                    const int32_t code = script.code ? script.code(n * samples + g * 8 + t, c) : 0;
+                    bytes.push_back(static_cast<uint8_t>(code));
+                    bytes.push_back(static_cast<uint8_t>(code >> 8));
+                    bytes.push_back(static_cast<uint8_t>(code >> 16));
+                }
+            }
+            bytes.push_back(script.tacho ? script.tacho(n * format.blockLength + g) : 0);
+        }
+        std::array<uint8_t, 16> header{};
+        r6600::init_block_header(header);
+        header[3] = script.counter ? script.counter(n) : static_cast<uint8_t>(n);
+        header[15] = r6600::xor_checksum(header.data(), 15);
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        if (script.edit)
+            script.edit(n, bytes);
+    }
+
+    Script script;
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace test
