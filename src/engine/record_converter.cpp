@@ -165,10 +165,11 @@ Ret RecordConverter::ConvertRecord(const std::wstring& name) {
     layout.dataBytes = layout.wavFrameBytes * layout.frames;
     const uint64_t fileBytes = static_cast<uint64_t>(layout.dataBytes) +
                                records::WavHeader::HeaderBytes(layout.wavChannels) + 8;
+    // A target whose free space cannot be taken is left to the opening of the file.
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
-    if (fileBytes >= kWavLimit || !r6600::disk_space(target_, freeBytes, totalBytes) ||
-        freeBytes < fileBytes)
+    if (fileBytes >= kWavLimit ||
+        (r6600::disk_space(target_, freeBytes, totalBytes) && freeBytes < fileBytes))
         return r6600::NoSpace;
 
     const std::wstring path = r6600::path_join(target_, name + L".wav");

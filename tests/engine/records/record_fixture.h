@@ -26,17 +26,20 @@ struct RecordSpec {
     bool headerFirst = false;
     bool previewRows = true;  // one "preview" row per frame
     int32_t board = 0;
+    bool silent = false;  // every sample 0
     r6600::RecorderTail tail;
 };
 
 // The frames and rows, in python3. Sample s (counted from the record's start) of signal
-// channel c holds the code (s x (977 + 131 c)) mod 2^24 - 2^23; a tacho mark on every 50th
-// sample; DC word w of frame n is 1000 (w + 1) + n; the frame counter n mod 256. Preview row
-// of frame n: speed 10 + n, each DC input 100 + n, each signal channel -1 - n and 1 + n.
+// channel c holds the 24-bit code (s x (977 + 131 c)) mod 2^24, 0 in a silent record; a
+// tacho mark on every 50th sample; DC word w of frame n is 1000 (w + 1) + n; the frame
+// counter n mod 256. Preview row of frame n: speed 10 + n, each DC input 100 + n, each
+// signal channel -1 - n and 1 + n.
 inline const char* const kRecordWriterScript = R"PY(
 import struct, sys
-out, B, chans, dcs, tacho, frames, first, rows = sys.argv[1:9]
+out, B, chans, dcs, tacho, frames, first, rows, silent = sys.argv[1:10]
 B = int(B); frames = int(frames); first = first == '1'; rows = rows == '1'
+silent = silent == '1'
 chans = [int(c) for c in chans.split(',') if c != '']
 dcs = int(dcs); tacho = tacho == '1'
 spf = 8 * B
@@ -48,7 +51,7 @@ with open(out + '/data', 'wb') as f:
             for i in range(8):
                 s = n * spf + g * 8 + i
                 for c in chans:
-                    code = (s * (977 + 131 * c)) % (1 << 24)
+                    code = 0 if silent else (s * (977 + 131 * c)) % (1 << 24)
                     body += struct.pack('<I', code)[:3]
                 if s % 50 == 0:
                     mark |= 1 << i
@@ -137,7 +140,7 @@ inline bool make_record(const fs::path& directory, const std::string& name,
         quoted(directory / name) + " " + std::to_string(spec.blockLength) + " '" +
         channel_list(spec) + "' " + std::to_string(dcs) + " " + (spec.tacho ? "1" : "0") + " " +
         std::to_string(spec.frames) + " " + (spec.headerFirst ? "1" : "0") + " " +
-        (spec.previewRows ? "1" : "0");
+        (spec.previewRows ? "1" : "0") + " " + (spec.silent ? "1" : "0");
     const std::optional<std::string> out = python_output(kRecordWriterScript, args);
     if (!out || !out->empty()) {
         ADD_FAILURE() << "python3 did not write the frames: " << out.value_or("no python3");
