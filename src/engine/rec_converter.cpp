@@ -95,14 +95,16 @@ void RecConverter::AddProgress(int64_t bytes) {
 }
 
 Ret RecConverter::Run() {
-    if (!is_plain_name_component(name_))
+    if (directory_.empty() || !is_plain_name_component(name_))
         return r6600::InvalidName;
     const std::wstring older = r6600::path_join(directory_, name_);
     const std::wstring work = r6600::unique_name(directory_, name_ + kWorkSuffix);
     if (!r6600::create_dir(&error_, work))
         return r6600::DirNotCreated;
-    if (r6600::create_marker_file(work, r6600::kErrorMarkerFile) != r6600::NoError)
+    if (r6600::create_marker_file(work, r6600::kErrorMarkerFile) != r6600::NoError) {
+        r6600::remove_dir(work, nullptr);
         return r6600::DirNotCreated;
+    }
 
     switch (Convert(older, work)) {
         case Outcome::Cancelled:

@@ -25,12 +25,12 @@
 // the older file goes back under its name.
 //
 // Results of Run: 0 on success (also when no frame is found: the record has no data) and
-// after a cancel (the work folder is removed); 12 for a name that is not one plain
-// component; 14 when the work folder or its marker cannot be created; 22 when the
-// conversion fails (the older file cannot be read, a version other than 2 to 4, a header
-// that cannot be converted, a file of the work folder that cannot be written: the work
-// folder stays marked and the older file untouched) or a rename or the marker's removal
-// fails. A frame without a valid header ends the data.
+// after a cancel (the work folder is removed); 12 for an empty directory or a name that is
+// not one plain component; 14 when the work folder or its marker cannot be created; 22
+// when the conversion fails (the older file cannot be read, a version other than 2 to 4, a
+// header that cannot be converted, a file of the work folder that cannot be written: the
+// work folder stays marked and the older file untouched) or a rename or the marker's
+// removal fails. A frame without a valid header ends the data.
 //
 // A LongProcess: run once on a worker thread; progress in bytes of the older file to the
 // listener (not owned), whose cancel flag is read once per frame.

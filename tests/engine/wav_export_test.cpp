@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/record_converter.h"
@@ -293,6 +294,14 @@ r6600::DataRecordHeader header_of(int32_t n) {
     return h;
 }
 
+// The job's progress as (position, total).
+std::pair<int64_t, int64_t> progress_of(const WavConvertor& job) {
+    int64_t position = 0;
+    int64_t total = 0;
+    job.GetProgress(position, total);
+    return {position, total};
+}
+
 void run_job(WavConvertor& job) {
     job.Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -322,11 +331,7 @@ TEST_F(WavConvertorTest, SixteenBitThreeSamplesMakeATwoHundredByteFile) {
     WavConvertor job;
     ASSERT_TRUE(job.Setup(&time, dir_.Wide("t.wav"), 10.0, 1));
     run_job(job);
-    int64_t position = 0;
-    int64_t total = 0;
-    job.GetProgress(position, total);
-    EXPECT_EQ(position, 1);
-    EXPECT_EQ(total, 1);
+    EXPECT_EQ(progress_of(job), std::make_pair(int64_t{1}, int64_t{1}));
     ASSERT_EQ(test::fs::file_size(dir_ / "t.wav"), 76u + 112 + 12);
     if (!test::have_python())
         return;
@@ -352,11 +357,7 @@ TEST_F(WavConvertorTest, AnOrbitGivesTwoFilesNamedByTheirChannel) {
         WavConvertor job;
         ASSERT_TRUE(job.Setup(&orbit, dir_.Wide(path), 2.0, 0));
         run_job(job);
-        int64_t position = 0;
-        int64_t total = 0;
-        job.GetProgress(position, total);
-        EXPECT_EQ(position, 2);
-        EXPECT_EQ(total, 2);
+        EXPECT_EQ(progress_of(job), std::make_pair(int64_t{2}, int64_t{2}));
     }
     for (const char* file : {"x_A.wav", "x_B.wav", "x_A", "x_B"})
         EXPECT_TRUE(test::fs::exists(dir_ / file)) << file;
@@ -388,10 +389,7 @@ TEST_F(WavConvertorTest, AFileThatCannotBeWrittenIsReportedAndEndsTheOrbit) {
     ASSERT_EQ(owner.texts.size(), 1u);
     EXPECT_EQ(owner.texts[0], fs_error_text(r6600::Write));
     EXPECT_EQ(owner.styles[0], 33u);
-    int64_t position = 0;
-    int64_t total = 0;
-    job.GetProgress(position, total);
-    EXPECT_EQ(position, 0);
+    EXPECT_EQ(progress_of(job).first, 0);
 }
 
 TEST_F(WavConvertorTest, OnlyLoadedWaveformsAndOrbitsExport) {
