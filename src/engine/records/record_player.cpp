@@ -30,6 +30,14 @@ RecordPlayer::~RecordPlayer() {
 
 bool RecordPlayer::Open(const std::wstring& dir, const std::wstring& recordName,
                         bool buildPreview) {
+    if (Open(std::wstring_view(dir), std::wstring_view(recordName)) != r6600::NoError)
+        return false;
+    if (buildPreview && preview_.GetChannelCount() == 0)
+        BuildPreview();
+    return true;
+}
+
+r6600::Ret RecordPlayer::Open(std::wstring_view dir, std::wstring_view recordName) {
     Close();
     {
         std::lock_guard<std::mutex> guard(positionLock_);
@@ -41,14 +49,16 @@ bool RecordPlayer::Open(const std::wstring& dir, const std::wstring& recordName,
     headerInFront_ = false;
     // The name comes from the settings or a listing and is joined to the directory.
     if (!is_plain_name_component(recordName))
-        return false;
-    if (ProjectRecorder::Open(dir, recordName) != r6600::NoError)
-        return false;
+        return r6600::InvalidName;
+    if (const r6600::Ret opened = ProjectRecorder::Open(dir, recordName);
+        opened != r6600::NoError)
+        return opened;
     std::wstring problem;
     if (!BoardFrameDecoder::CanDecode(GetHeader().format, &problem)) {
-        ProgramLog().Log(0, L"RecordPlayer::Open: %s refused (%s)", recordName, problem);
+        ProgramLog().Log(0, L"RecordPlayer::Open: %s refused (%s)", std::wstring(recordName),
+                         problem);
         ProjectRecorder::Close();
-        return false;
+        return r6600::ValidityError;
     }
     format_ = GetHeader().format;
     const int64_t frames = ProjectRecorder::GetFrameCount();
@@ -56,9 +66,7 @@ bool RecordPlayer::Open(const std::wstring& dir, const std::wstring& recordName,
     if (frames > 0 && ReopenData() == r6600::NoError)
         headerInFront_ = HasLeadingFrameHeader();
     CloseData();
-    if (buildPreview && preview_.GetChannelCount() == 0)
-        BuildPreview();
-    return true;
+    return r6600::NoError;
 }
 
 void RecordPlayer::Close() {

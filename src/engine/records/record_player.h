@@ -53,6 +53,10 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     // asked. False, leaving the player closed, when the record cannot be opened or its
     // frame cannot be decoded.
     bool Open(const std::wstring& directory, const std::wstring& recordName, bool buildPreview);
+    // The same without the preview, through the recorder's interface: 12 for a name that is
+    // not one plain component, 19 for a frame that cannot be decoded, else the recorder's
+    // result.
+    r6600::Ret Open(std::wstring_view directory, std::wstring_view recordName) override;
     // Closes the preview and the record (both streams).
     void Close() override;
 

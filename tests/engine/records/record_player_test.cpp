@@ -180,6 +180,13 @@ TEST_F(RecordPlayerTest, RefusesFramesThatCannotBeDecodedAndNamesOutsideTheDirec
         EXPECT_FALSE(OpenPlayer(player, name));
     }
     EXPECT_TRUE(OpenPlayer(player, "rec"));
+
+    // Opened through the recorder's interface, the player refuses the same with its code.
+    r6600::ProjectRecorder& recorder = player;
+    EXPECT_EQ(recorder.Open(dir_.Wide(""), L"rate 0"), r6600::ValidityError);
+    EXPECT_EQ(recorder.Open(dir_.Wide(""), L".."), r6600::InvalidName);
+    EXPECT_EQ(recorder.Open(dir_.Wide(""), L"rec"), r6600::NoError);
+    EXPECT_EQ(player.GetLastFrame(), spec.frames - 1);
 }
 
 TEST_F(RecordPlayerTest, SensorRecordsChangeOnlyTheCopy) {
