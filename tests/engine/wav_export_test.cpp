@@ -28,7 +28,7 @@
 
 namespace {
 
-using test::RecordSpec;
+using test::RecordShape;
 
 // Stands in for the window layer: every question posted is answered at once with the
 // preset answer and kept.
@@ -135,17 +135,17 @@ class RecordConverterTest : public ::testing::Test {
 
 TEST_F(RecordConverterTest, NothingToConvertIsAnUnknownError) {
     EXPECT_EQ(Export({}, {}), r6600::Unknown);
-    RecordSpec spec;
-    spec.frames = 0;
-    ASSERT_TRUE(test::make_record(dir_.path(), "empty", spec));
+    RecordShape shape;
+    shape.frames = 0;
+    ASSERT_TRUE(test::make_record(dir_.path(), "empty", shape));
     EXPECT_EQ(Export({L"empty", L"missing", L"../wav"}, {}), r6600::Unknown);
     EXPECT_TRUE(test::fs::is_empty(dir_ / "wav"));
 }
 
 TEST_F(RecordConverterTest, ChannelsCarryTheRawValuesAtTheBoardRange) {
-    RecordSpec spec;
-    spec.frames = 3;
-    ASSERT_TRUE(test::make_record(dir_.path(), "rec", spec));
+    RecordShape shape;
+    shape.frames = 3;
+    ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     WavExportSettings settings;
     settings.rangeType = WavExportSettings::kBoardRange;
     settings.tacho = true;
@@ -179,10 +179,10 @@ TEST_F(RecordConverterTest, ChannelsCarryTheRawValuesAtTheBoardRange) {
 }
 
 TEST_F(RecordConverterTest, MixerSumsTheExportedChannelsAtAFixedLevel) {
-    RecordSpec spec;
-    spec.frames = 2;
-    spec.ac = {1, 1, 1, 0};
-    ASSERT_TRUE(test::make_record(dir_.path(), "rec", spec));
+    RecordShape shape;
+    shape.frames = 2;
+    shape.ac = {1, 1, 1, 0};
+    ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     WavExportSettings settings;
     settings.encoding = 1;
     settings.rangeType = WavExportSettings::kFixedLevel;
@@ -209,12 +209,12 @@ TEST_F(RecordConverterTest, MixerSumsTheExportedChannelsAtAFixedLevel) {
 }
 
 TEST_F(RecordConverterTest, AutomaticLevelFillsTheRangeAndKeepsSilenceSilent) {
-    RecordSpec spec;
-    spec.frames = 2;
-    spec.ac = {0, 1, 0, 0};
-    ASSERT_TRUE(test::make_record(dir_.path(), "loud", spec));
-    spec.silent = true;
-    ASSERT_TRUE(test::make_record(dir_.path(), "quiet", spec));
+    RecordShape shape;
+    shape.frames = 2;
+    shape.ac = {0, 1, 0, 0};
+    ASSERT_TRUE(test::make_record(dir_.path(), "loud", shape));
+    shape.silent = true;
+    ASSERT_TRUE(test::make_record(dir_.path(), "quiet", shape));
     WavExportSettings settings;
     settings.rangeType = 2;
     ASSERT_EQ(Export({L"loud", L"quiet"}, settings), r6600::NoError);
@@ -244,9 +244,9 @@ TEST_F(RecordConverterTest, AutomaticLevelFillsTheRangeAndKeepsSilenceSilent) {
 }
 
 TEST_F(RecordConverterTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
-    RecordSpec spec;
-    spec.frames = 1;
-    ASSERT_TRUE(test::make_record(dir_.path(), "rec", spec));
+    RecordShape shape;
+    shape.frames = 1;
+    ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     const test::fs::path target = dir_ / "wav" / "rec.wav";
     WavExportSettings settings;
     settings.rangeType = WavExportSettings::kBoardRange;
@@ -271,9 +271,9 @@ TEST_F(RecordConverterTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
 }
 
 TEST_F(RecordConverterTest, ATargetThatCannotBeCreatedStopsTheRun) {
-    RecordSpec spec;
-    spec.frames = 1;
-    ASSERT_TRUE(test::make_record(dir_.path(), "rec", spec));
+    RecordShape shape;
+    shape.frames = 1;
+    ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     RecordConverter converter(dir_.Wide(""), dir_.Wide("missing"), {L"rec"}, nullptr, {});
     EXPECT_EQ(converter.Run(), r6600::FileDescriptor);
 }

@@ -16,7 +16,7 @@
 
 namespace test {
 
-struct RecordSpec {
+struct RecordShape {
     int32_t rate = 65536;
     int32_t blockLength = 64;
     std::array<uint8_t, 4> ac = {1, 1, 0, 0};
@@ -96,10 +96,10 @@ for l in range(start, start + count):
 print('dc', repr(struct.unpack('>h', head[7:9])[0] * 0.7354736328125))
 )PY";
 
-inline std::string channel_list(const RecordSpec& spec) {
+inline std::string channel_list(const RecordShape& shape) {
     std::string list;
     for (int c = 0; c < 4; ++c) {
-        if (spec.ac[static_cast<size_t>(c)] == 0)
+        if (shape.ac[static_cast<size_t>(c)] == 0)
             continue;
         if (!list.empty())
             list += ',';
@@ -108,20 +108,20 @@ inline std::string channel_list(const RecordSpec& spec) {
     return list;
 }
 
-inline r6600::RecordingFormat format_of(const RecordSpec& spec) {
+inline r6600::RecordingFormat format_of(const RecordShape& shape) {
     r6600::RecordingFormat format = r6600::default_recording_format();
-    format.selection.sampleRate = spec.rate;
-    format.selection.acEnabled = spec.ac;
-    format.selection.dcEnabled = spec.dc;
-    format.selection.tachoEnabled = spec.tacho ? 1 : 0;
-    format.selection.board = spec.board;
-    format.blockLength = spec.blockLength;
+    format.selection.sampleRate = shape.rate;
+    format.selection.acEnabled = shape.ac;
+    format.selection.dcEnabled = shape.dc;
+    format.selection.tachoEnabled = shape.tacho ? 1 : 0;
+    format.selection.board = shape.board;
+    format.blockLength = shape.blockLength;
     return format;
 }
 
 // Writes the record directory/name; false (with a test failure) when it cannot be made.
 inline bool make_record(const fs::path& directory, const std::string& name,
-                        const RecordSpec& spec) {
+                        const RecordShape& shape) {
     const std::wstring dir = wide(directory);
     const std::wstring recordName(name.begin(), name.end());
     if (r6600::ProjectRecorder::Create(dir, recordName) != r6600::NoError) {
@@ -130,23 +130,23 @@ inline bool make_record(const fs::path& directory, const std::string& name,
     }
     r6600::ProjectRecorder recorder;
     if (recorder.Open(dir, recordName) != r6600::NoError ||
-        recorder.StartRecording(format_of(spec), 133000000000000000, -60) != r6600::NoError) {
+        recorder.StartRecording(format_of(shape), 133000000000000000, -60) != r6600::NoError) {
         ADD_FAILURE() << "recording not started";
         return false;
     }
-    recorder.WriteTail(spec.tail);
-    const int dcs = spec.dc[0] + spec.dc[1] + spec.dc[2] + spec.dc[3];
+    recorder.WriteTail(shape.tail);
+    const int dcs = shape.dc[0] + shape.dc[1] + shape.dc[2] + shape.dc[3];
     const std::string args =
-        quoted(directory / name) + " " + std::to_string(spec.blockLength) + " '" +
-        channel_list(spec) + "' " + std::to_string(dcs) + " " + (spec.tacho ? "1" : "0") + " " +
-        std::to_string(spec.frames) + " " + (spec.headerFirst ? "1" : "0") + " " +
-        (spec.previewRows ? "1" : "0") + " " + (spec.silent ? "1" : "0");
+        quoted(directory / name) + " " + std::to_string(shape.blockLength) + " '" +
+        channel_list(shape) + "' " + std::to_string(dcs) + " " + (shape.tacho ? "1" : "0") + " " +
+        std::to_string(shape.frames) + " " + (shape.headerFirst ? "1" : "0") + " " +
+        (shape.previewRows ? "1" : "0") + " " + (shape.silent ? "1" : "0");
     const std::optional<std::string> out = python_output(kRecordWriterScript, args);
     if (!out || !out->empty()) {
         ADD_FAILURE() << "python3 did not write the frames: " << out.value_or("no python3");
         return false;
     }
-    if (!spec.previewRows)
+    if (!shape.previewRows)
         fs::remove(directory / name / "preview");
     return true;
 }

@@ -16,25 +16,25 @@ namespace {
 
 using records::PreviewChannel;
 using records::RecordPlayer;
-using test::RecordSpec;
+using test::RecordShape;
 
 class RecordPlayerTest : public ::testing::Test {
   protected:
-    bool Make(const RecordSpec& spec, const std::string& name = "rec") {
-        return test::make_record(dir_.path(), name, spec);
+    bool Make(const RecordShape& shape, const std::string& name = "rec") {
+        return test::make_record(dir_.path(), name, shape);
     }
     bool OpenPlayer(RecordPlayer& player, const std::string& name = "rec",
                     bool preview = false) {
         return player.Open(dir_.Wide(""), std::wstring(name.begin(), name.end()), preview);
     }
     // Frame n of the record's "data" as python3 wrote it.
-    std::string FrameBytes(const RecordSpec& spec, int64_t n) {
+    std::string FrameBytes(const RecordShape& shape, int64_t n) {
         const std::string data = test::read_bytes(dir_ / "rec" / "data");
-        const auto bytes = static_cast<size_t>(test::format_of(spec).GetFrameBytes());
+        const auto bytes = static_cast<size_t>(test::format_of(shape).GetFrameBytes());
         return data.substr(static_cast<size_t>(n) * bytes, bytes);
     }
-    std::string ReadOne(RecordPlayer& player, const RecordSpec& spec) {
-        std::string frame(static_cast<size_t>(test::format_of(spec).GetFrameBytes()), '\0');
+    std::string ReadOne(RecordPlayer& player, const RecordShape& shape) {
+        std::string frame(static_cast<size_t>(test::format_of(shape).GetFrameBytes()), '\0');
         if (!player.ReadFrame(reinterpret_cast<uint8_t*>(frame.data()),
                               static_cast<int32_t>(frame.size())))
             return "read failed";
@@ -47,27 +47,27 @@ class RecordPlayerTest : public ::testing::Test {
 TEST_F(RecordPlayerTest, OpenFindsTheHeaderOnEitherSideOfTheRows) {
     for (bool first : {false, true}) {
         SCOPED_TRACE(first ? "header first" : "header last");
-        RecordSpec spec;
-        spec.headerFirst = first;
-        spec.board = 1;
+        RecordShape shape;
+        shape.headerFirst = first;
+        shape.board = 1;
         const std::string name = first ? "first" : "last";
-        ASSERT_TRUE(Make(spec, name));
+        ASSERT_TRUE(Make(shape, name));
         RecordPlayer player;
         ASSERT_TRUE(OpenPlayer(player, name));
         EXPECT_EQ(player.IsHeaderInFront(), first);
-        EXPECT_EQ(player.GetFrameCount(), spec.frames);
-        EXPECT_EQ(player.GetLastFrame(), spec.frames - 1);
+        EXPECT_EQ(player.GetFrameCount(), shape.frames);
+        EXPECT_EQ(player.GetLastFrame(), shape.frames - 1);
         EXPECT_EQ(player.GetModuleNumber(), 1);
         EXPECT_TRUE(player.IsPositionSet());
         EXPECT_TRUE(player.IsAtStart());
         // 8 x 64 samples at 65536 Hz.
-        EXPECT_EQ(player.GetDurationTicks(), spec.frames * 78125);
+        EXPECT_EQ(player.GetDurationTicks(), shape.frames * 78125);
     }
 }
 
 TEST_F(RecordPlayerTest, ReadingStartsBackFromThePositionAndKeepsItsStart) {
-    RecordSpec spec;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    ASSERT_TRUE(Make(shape));
     RecordPlayer player;
     ASSERT_TRUE(OpenPlayer(player));
     player.Seek(2);
@@ -75,14 +75,14 @@ TEST_F(RecordPlayerTest, ReadingStartsBackFromThePositionAndKeepsItsStart) {
     EXPECT_EQ(player.GetStartPosition(), 2);
     EXPECT_EQ(player.GetPosition(), 0);
     EXPECT_FALSE(player.IsPositionSet());
-    EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, 0));
+    EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, 0));
     player.AdvanceFrame();
-    EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, 1));
+    EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, 1));
 
     // A seek during the reading changes nothing.
     player.Seek(4);
     EXPECT_EQ(player.GetPosition(), 1);
-    EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, 2));
+    EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, 2));
 
     // Past the last frame the position wraps to 0; the stream rewinds on request.
     for (int i = 0; i < 4; ++i)
@@ -91,7 +91,7 @@ TEST_F(RecordPlayerTest, ReadingStartsBackFromThePositionAndKeepsItsStart) {
     player.AdvanceFrame();
     EXPECT_EQ(player.GetPosition(), 0);
     ASSERT_TRUE(player.Rewind());
-    EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, 0));
+    EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, 0));
     player.StopReading();
     EXPECT_TRUE(player.IsIdle());
     player.Seek(4);
@@ -100,8 +100,8 @@ TEST_F(RecordPlayerTest, ReadingStartsBackFromThePositionAndKeepsItsStart) {
 }
 
 TEST_F(RecordPlayerTest, LoopModesChooseWhereAnUnsetPositionStarts) {
-    RecordSpec spec;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    ASSERT_TRUE(Make(shape));
     struct Case {
         int32_t mode;
         int64_t start;
@@ -118,7 +118,7 @@ TEST_F(RecordPlayerTest, LoopModesChooseWhereAnUnsetPositionStarts) {
         player.StopReading();
         ASSERT_TRUE(player.StartReading(0));
         EXPECT_EQ(player.GetPosition(), c.start);
-        EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, c.start));
+        EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, c.start));
         player.StopReading();
     }
     // A reading asked to start at the last frame starts at the first.
@@ -128,13 +128,13 @@ TEST_F(RecordPlayerTest, LoopModesChooseWhereAnUnsetPositionStarts) {
     EXPECT_EQ(player.GetPosition(), 5);
     ASSERT_TRUE(player.StartReading(0));
     EXPECT_EQ(player.GetStartPosition(), 0);
-    EXPECT_EQ(ReadOne(player, spec), FrameBytes(spec, 0));
+    EXPECT_EQ(ReadOne(player, shape), FrameBytes(shape, 0));
 }
 
 TEST_F(RecordPlayerTest, EmptyDataIsARecordOfNoFrames) {
-    RecordSpec spec;
-    spec.frames = 0;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    shape.frames = 0;
+    ASSERT_TRUE(Make(shape));
     RecordPlayer player;
     ASSERT_TRUE(OpenPlayer(player, "rec", true));
     EXPECT_EQ(player.GetLastFrame(), -1);
@@ -144,7 +144,7 @@ TEST_F(RecordPlayerTest, EmptyDataIsARecordOfNoFrames) {
     EXPECT_EQ(player.GetPosition(), -1);
     ASSERT_TRUE(player.StartReading(0));
     EXPECT_EQ(player.GetPosition(), 0);
-    EXPECT_EQ(ReadOne(player, spec), "read failed");
+    EXPECT_EQ(ReadOne(player, shape), "read failed");
 }
 
 TEST_F(RecordPlayerTest, RefusesFramesThatCannotBeDecodedAndNamesOutsideTheDirectory) {
@@ -160,11 +160,11 @@ TEST_F(RecordPlayerTest, RefusesFramesThatCannotBeDecodedAndNamesOutsideTheDirec
         {"block length 65537", [](r6600::RecordingFormat& f) { f.blockLength = 65537; }},
         {"frame header 8", [](r6600::RecordingFormat& f) { f.frameHeaderBytes = 8; }},
     };
-    RecordSpec spec;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    ASSERT_TRUE(Make(shape));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(Make(spec, c.what));
+        ASSERT_TRUE(Make(shape, c.what));
         test::edit_record_format(dir_.path(), c.what, c.edit);
         RecordPlayer player;
         EXPECT_FALSE(OpenPlayer(player, c.what, true));
@@ -173,7 +173,7 @@ TEST_F(RecordPlayerTest, RefusesFramesThatCannotBeDecodedAndNamesOutsideTheDirec
     }
     // Names from the settings are joined to the records directory: one plain component.
     test::fs::create_directories(dir_ / "sub");
-    ASSERT_TRUE(test::make_record(dir_ / "sub", "inner", spec));
+    ASSERT_TRUE(test::make_record(dir_ / "sub", "inner", shape));
     RecordPlayer player;
     for (const char* name : {"sub/inner", "..", "", "../rec"}) {
         SCOPED_TRACE(name);
@@ -186,12 +186,12 @@ TEST_F(RecordPlayerTest, RefusesFramesThatCannotBeDecodedAndNamesOutsideTheDirec
     EXPECT_EQ(recorder.Open(dir_.Wide(""), L"rate 0"), r6600::ValidityError);
     EXPECT_EQ(recorder.Open(dir_.Wide(""), L".."), r6600::InvalidName);
     EXPECT_EQ(recorder.Open(dir_.Wide(""), L"rec"), r6600::NoError);
-    EXPECT_EQ(player.GetLastFrame(), spec.frames - 1);
+    EXPECT_EQ(player.GetLastFrame(), shape.frames - 1);
 }
 
 TEST_F(RecordPlayerTest, SensorRecordsChangeOnlyTheCopy) {
-    RecordSpec spec;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    ASSERT_TRUE(Make(shape));
     RecordPlayer player;
     ASSERT_TRUE(OpenPlayer(player));
     r6600::AcSensorSettings ac;
@@ -221,8 +221,8 @@ TEST_F(RecordPlayerTest, SensorRecordsChangeOnlyTheCopy) {
 }
 
 TEST_F(RecordPlayerTest, ChannelScalesFollowTheCopyAndSurviveZeroDivisors) {
-    RecordSpec spec;
-    ASSERT_TRUE(Make(spec));
+    RecordShape shape;
+    ASSERT_TRUE(Make(shape));
     RecordPlayer player;
     ASSERT_TRUE(OpenPlayer(player, "rec", true));
     // Rows: speed, DC 0, signal 0, signal 1; the first signal channel is selected.

@@ -19,7 +19,7 @@ namespace {
 using records::PreviewChannel;
 using records::RecordPlayer;
 using records::RecordPreview;
-using test::RecordSpec;
+using test::RecordShape;
 
 // Waits for the preview's worker and returns the points that can be drawn.
 int64_t wait_loaded(RecordPreview& preview) {
@@ -31,8 +31,8 @@ int64_t wait_loaded(RecordPreview& preview) {
 
 class RecordPreviewTest : public ::testing::Test {
   protected:
-    bool Open(RecordPlayer& player, const RecordSpec& spec, const std::string& name = "rec") {
-        if (!test::make_record(dir_.path(), name, spec))
+    bool Open(RecordPlayer& player, const RecordShape& shape, const std::string& name = "rec") {
+        if (!test::make_record(dir_.path(), name, shape))
             return false;
         return player.Open(dir_.Wide(""), std::wstring(name.begin(), name.end()), true);
     }
@@ -45,11 +45,11 @@ TEST_F(RecordPreviewTest, FiveHundredSamplesInOneFrameMatchPythonsDecoding) {
         GTEST_SKIP() << "no python3";
     for (bool first : {false, true}) {
         SCOPED_TRACE(first ? "header first" : "header last");
-        RecordSpec spec;
-        spec.headerFirst = first;
+        RecordShape shape;
+        shape.headerFirst = first;
         RecordPlayer player;
         const std::string name = first ? "first" : "last";
-        ASSERT_TRUE(Open(player, spec, name));
+        ASSERT_TRUE(Open(player, shape, name));
         RecordPreview& preview = player.GetPreview();
         ASSERT_EQ(wait_loaded(preview), 1000);
 
@@ -96,14 +96,14 @@ TEST_F(RecordPreviewTest, FiveHundredSamplesInOneFrameMatchPythonsDecoding) {
 }
 
 TEST_F(RecordPreviewTest, ChannelListsComeFromTheFormatAndTheTail) {
-    RecordSpec spec;
-    spec.ac = {0, 1, 0, 1};
-    spec.dc = {0, 0, 1, 0};
-    spec.tail.acStatus1 = {0, 0, 0, 1};
-    spec.tail.acStatus2 = {0, 1, 0, 1};
-    spec.tail.dcStatus = {0, 0, 1, 0};
+    RecordShape shape;
+    shape.ac = {0, 1, 0, 1};
+    shape.dc = {0, 0, 1, 0};
+    shape.tail.acStatus1 = {0, 0, 0, 1};
+    shape.tail.acStatus2 = {0, 1, 0, 1};
+    shape.tail.dcStatus = {0, 0, 1, 0};
     RecordPlayer player;
-    ASSERT_TRUE(Open(player, spec));
+    ASSERT_TRUE(Open(player, shape));
     const RecordPreview& preview = player.GetPreview();
     struct Row {
         int32_t kind;
@@ -140,12 +140,12 @@ TEST_F(RecordPreviewTest, BuildFailuresLeaveTheirText) {
     EXPECT_FALSE(preview.Build(&closed, false));
     EXPECT_EQ(preview.GetErrorText(), L"record not opened");
 
-    RecordSpec spec;
-    spec.ac = {0, 0, 0, 0};
-    spec.dc = {0, 0, 0, 0};
-    spec.tacho = false;
+    RecordShape shape;
+    shape.ac = {0, 0, 0, 0};
+    shape.dc = {0, 0, 0, 0};
+    shape.tacho = false;
     RecordPlayer player;
-    ASSERT_TRUE(Open(player, spec));
+    ASSERT_TRUE(Open(player, shape));
     EXPECT_EQ(player.GetPreview().GetErrorText(), L"no measurements in preview");
     EXPECT_EQ(player.GetPreview().GetChannelCount(), 0);
     EXPECT_FALSE(player.GetPreview().Load(0, 10));
@@ -153,15 +153,15 @@ TEST_F(RecordPreviewTest, BuildFailuresLeaveTheirText) {
 }
 
 TEST_F(RecordPreviewTest, LongRangesReadThePreviewRowsWhenEveryFrameHasOne) {
-    RecordSpec spec;
-    spec.blockLength = 1;
-    spec.ac = {1, 0, 0, 0};
-    spec.frames = 5000;
+    RecordShape shape;
+    shape.blockLength = 1;
+    shape.ac = {1, 0, 0, 0};
+    shape.frames = 5000;
     for (bool rows : {true, false}) {
         SCOPED_TRACE(rows ? "preview rows" : "no preview rows");
-        spec.previewRows = rows;
+        shape.previewRows = rows;
         RecordPlayer player;
-        ASSERT_TRUE(Open(player, spec, rows ? "rows" : "frames"));
+        ASSERT_TRUE(Open(player, shape, rows ? "rows" : "frames"));
         RecordPreview& preview = player.GetPreview();
         // The build loads the whole record; from above to does the same.
         ASSERT_TRUE(preview.Load(30000, 20));
@@ -196,9 +196,9 @@ TEST_F(RecordPreviewTest, LongRangesReadThePreviewRowsWhenEveryFrameHasOne) {
 }
 
 TEST_F(RecordPreviewTest, LoadedPointsFallBackWhenALoadCannotReadItsFile) {
-    RecordSpec spec;
+    RecordShape shape;
     RecordPlayer player;
-    ASSERT_TRUE(Open(player, spec));
+    ASSERT_TRUE(Open(player, shape));
     RecordPreview& preview = player.GetPreview();
     ASSERT_EQ(wait_loaded(preview), 1000);
     test::fs::remove(dir_ / "rec" / "data");
@@ -207,9 +207,9 @@ TEST_F(RecordPreviewTest, LoadedPointsFallBackWhenALoadCannotReadItsFile) {
 }
 
 TEST_F(RecordPreviewTest, TimesOfSamplesCountWholeFramesAndTheirParts) {
-    RecordSpec spec;
+    RecordShape shape;
     RecordPlayer player;
-    ASSERT_TRUE(Open(player, spec));
+    ASSERT_TRUE(Open(player, shape));
     int64_t a = 0;
     int64_t b = 0;
     int64_t difference = 0;
