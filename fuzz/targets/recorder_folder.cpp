@@ -1,16 +1,26 @@
 // A recording folder as the recorder and the player open it: "header" and "tail"
 // (ProjectRecorder::Open, read_recorder_header, RecorderTail::Read), then "data" and
-// "preview" read frame by frame and entry by entry, and the speed change, which rewrites the
-// tacho bits of "data" and the speeds of "preview" from the header's frame layout. The input
-// holds the four files, cut at a separator line; an empty piece is a missing file.
+// "preview" read frame by frame and entry by entry, the record player with its preview
+// (RecordPlayer::Open, StartReading, ReadFrame, AdvanceFrame, Seek, the channel scales and
+// the preview's loads), and the speed change, which rewrites the tacho bits of "data" and
+// the speeds of "preview" from the header's frame layout. The input holds the four files,
+// cut at a separator line; an empty piece is a missing file.
 //
-// A header and a tail that read must write, read back and write the same bytes again.
+// A header and a tail that read must write, read back and write the same bytes again. The
+// player opens only records whose frame the decoder takes, reads no more frames than
+// "data" holds, keeps its position within the record, and its preview never reports more
+// points than it loads.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "core/stream_mem.h"
+#include "engine/board/board_frame_decoder.h"
+#include "engine/records/record_player.h"
 #include "fuzz_target.h"
 #include "storage/project_recorder.h"
 #include "storage/recorder_header.h"
@@ -92,6 +102,57 @@ std::vector<std::string> sample_recording(bool tacho, int32_t channels) {
     return files;
 }
 
+// Waits for the preview's worker and checks what it reports.
+void check_preview(records::RecordPreview& preview) {
+    while (preview.IsLoading())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const int64_t loaded = preview.GetLoaded();
+    fuzz_check(loaded >= 0 && loaded <= preview.GetPoints(),
+               "the preview reports more points than it loads");
+}
+
+// The record as the player replays it: a reading of a few frames from one frame back, the
+// position through seeks, the scales of every preview row and a zoomed preview load.
+void ReplayRecord(const std::wstring& dir, int64_t frames) {
+    records::RecordPlayer player;
+    if (!player.Open(dir, kName, true))
+        return;
+    const RecordingFormat& format = player.GetFormat();
+    fuzz_check(BoardFrameDecoder::CanDecode(format), "a record opened with a frame that cannot be decoded");
+    fuzz_check(player.GetFrameCount() == frames, "the player counts other frames");
+    check_preview(player.GetPreview());
+    for (int32_t row = 0; row <= player.GetPreview().GetChannelCount(); ++row) {
+        double factor = 0.0;
+        double offset = 0.0;
+        std::wstring unit;
+        (void)player.GetChannelScale(row, factor, offset, unit);
+    }
+    if (player.GetPreview().Load(3, 700))
+        check_preview(player.GetPreview());
+
+    player.Seek(frames + 5);
+    fuzz_check(player.GetPosition() == frames - 1, "a seek left the record");
+    player.Seek(-3);
+    fuzz_check(player.GetPosition() == std::min<int64_t>(0, frames - 1), "a seek left the record");
+    if (!player.StartReading(1))
+        return;
+    const int64_t frameBytes = format.GetFrameBytes();
+    int64_t read = 0;
+    if (frameBytes <= kMaxFrameRead) {
+        std::vector<uint8_t> frame(static_cast<size_t>(frameBytes));
+        for (int64_t n = 0; n < kMaxFrames; ++n) {
+            if (!player.ReadFrame(frame.data(), static_cast<int32_t>(frameBytes)))
+                break;
+            ++read;
+            player.AdvanceFrame();
+            fuzz_check(player.GetPosition() >= 0 && player.GetPosition() < frames,
+                       "the replay position left the record");
+        }
+    }
+    fuzz_check(read <= frames, "the player read more frames than the record holds");
+    player.StopReading();
+}
+
 }  // namespace
 
 void Seeds(SeedSet& out) {
@@ -163,6 +224,8 @@ void Input(Bytes data) {
         }
         recorder.ClosePreview();
     }
+
+    ReplayRecord(dir, frames);
 
     double actual = 0.0;
     if (recorder.SetConstantSpeed(25.0, actual) == NoError)

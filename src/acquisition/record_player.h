@@ -43,7 +43,7 @@ class RecordPlayer {
     virtual bool IsChannelEnabled(uint32_t channel) const = 0;
     virtual bool IsChannelUsed(uint32_t channel) const = 0;
 
-    // The read position and the start position of the data (bytes).
+    // The read position and the start position of the data (frames).
     virtual int64_t GetReadPosition() const = 0;
     virtual int64_t GetStartPosition() const = 0;
     // True from the opening until the player is moved to another position.

@@ -8,11 +8,7 @@
 #include "platform/calendar.h"
 #include "platform/path_codec.h"
 
-namespace {
-
-// The last-write time of the file in local time at whole seconds; false when the file
-// does not exist or its time has no local calendar form.
-bool file_local_time(const std::wstring& path, r6600::FILETIME& out) {
+bool file_write_time_local(const std::wstring& path, r6600::FILETIME& out) {
     namespace fs = std::filesystem;
     std::string native;
     if (!platform::path_to_native(path, native))
@@ -31,11 +27,9 @@ bool file_local_time(const std::wstring& path, r6600::FILETIME& out) {
                                           local.tm_sec > 59 ? 59 : local.tm_sec, 0, out);
 }
 
-}  // namespace
-
 bool file_time_changed(const std::wstring& path, r6600::FILETIME& remembered) {
     r6600::FILETIME now_or_file;
-    if (!file_local_time(path, now_or_file)) {
+    if (!file_write_time_local(path, now_or_file)) {
         // Seen as changed every time: a file that appears later must be read even
         // within the same second.
         remembered =

@@ -1,9 +1,13 @@
 #pragma once
-// Change detection on a file's last-write time.
+// A file's last-write time in local time, and change detection on it.
 
 #include <string>
 
 #include "core/filetime.h"
+
+// The file's last-write time as local time at whole seconds (milliseconds 0); false when the
+// file does not exist or its time has no local calendar form.
+bool file_write_time_local(const std::wstring& path, r6600::FILETIME& out);
 
 // Takes the file's last-write time as local time at whole seconds (milliseconds 0).
 // Returns false when it equals the remembered time; otherwise stores it there and

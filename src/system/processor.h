@@ -37,6 +37,10 @@ inline constexpr uint32_t kProcessorQuestionMessage = 32796;
 // question text), and the rename was abandoned.
 inline constexpr int32_t kAnswerNewName = 8192;
 inline constexpr int32_t kAnswerRenameAbandoned = 2048;
+// The message box's No and Yes buttons, as a question's style offers them and as the answer
+// names the one pressed.
+inline constexpr int32_t kAnswerNo = 4;
+inline constexpr int32_t kAnswerYes = 8;
 
 class Processor {
   public:

@@ -134,6 +134,14 @@ void BoardFrameDecoder::Release() {
     position_ = 0;
 }
 
+bool BoardFrameDecoder::CanDecode(const r6600::RecordingFormat& format, std::wstring* problem) {
+    std::wstring why = format_problem(format);
+    const bool ok = why.empty();
+    if (problem != nullptr)
+        *problem = std::move(why);
+    return ok;
+}
+
 bool BoardFrameDecoder::Setup(const r6600::RecordingFormat& format, bool headerFirst,
                               bool speedEstimate, bool tripleOutput) {
     Release();
@@ -268,10 +276,7 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
         for (int32_t i = 0; i < 8; ++i) {
             for (int32_t k = 0; k < enabledCount_; ++k) {
                 const size_t kk = static_cast<size_t>(k);
-                const int32_t code =
-                    static_cast<int32_t>((static_cast<uint32_t>(p[0]) | (p[1] << 8) |
-                                          (p[2] << 16)) ^ 0x800000u) -
-                    0x800000;
+                const int32_t code = SampleCode(p);
                 out[kk][pos] = code * factor[kk];
                 // Top bytes 0x7E to 0x82: the converter is at its limit.
                 if (static_cast<uint8_t>(p[2] - 0x7E) <= 4)

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "dsp/pulse_rate.h"
@@ -93,6 +94,16 @@ class BoardFrameDecoder {
     // Leaves the write position so that the next frame starts a new block.
     bool Setup(const r6600::RecordingFormat& format, bool headerFirst, bool speedEstimate,
                bool tripleOutput);
+    // Whether Setup would take the format: its frame can be sized and decoded. problem, when
+    // given, receives why not (empty when it can).
+    static bool CanDecode(const r6600::RecordingFormat& format, std::wstring* problem = nullptr);
+    // The signed value of a 3-byte little-endian two's-complement sample.
+    static int32_t SampleCode(const uint8_t* p) {
+        return static_cast<int32_t>((static_cast<uint32_t>(p[0]) | (uint32_t{p[1]} << 8) |
+                                     (uint32_t{p[2]} << 16)) ^
+                                    0x800000u) -
+               0x800000;
+    }
     // Decodes one frame of GetFrameBytes() bytes (the caller checked its header). False,
     // with nothing changed, when not set up or the frame is shorter.
     bool DecodeFrame(std::span<const uint8_t> frame);
