@@ -23,17 +23,14 @@ namespace {
 constexpr int64_t kSmallestChunk = 4;
 constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 
-// Whether a count read from the file is one the reader may allocate for: not negative,
-// within the limit, and no more chunks than the bytes left before end (the chunk's end or the
-// data's, whichever comes first) can hold. Sets 20 otherwise.
+// Whether a count read from the file is one the reader may allocate for: within the unit's
+// limit, and no more chunks than the bytes left before end can hold. Sets 20 otherwise.
 bool count_fits(Stream& stream, int64_t end, int32_t count, int32_t limit) {
-    const int64_t position = stream.Tell();
-    const int64_t left = std::min(end, stream.GetSize()) - position;
-    if (position < 0 || count < 0 || count > limit || count > left / kSmallestChunk) {
+    if (count > limit) {
         stream.lastError = StructSizeError;
         return false;
     }
-    return true;
+    return count_fits_before(stream, end, count, kSmallestChunk);
 }
 
 // A list inside the header chunk: its count (0 when the count lies beyond the chunk), then
