@@ -1,7 +1,7 @@
 // The online unit's script (UnitScript::ReadFile) read from "script.r51" as the engine and the
 // online server read it. A script that reads writes bytes that read back into an equal script
-// (what the verified save relies on), and those bytes write again unchanged; a script that
-// fails to read holds no boards and no measurements.
+// (what the verified save relies on; for a script that equals itself), and those bytes write
+// again unchanged; a script that fails to read holds no boards and no measurements.
 
 #include <cmath>
 #include <string>
@@ -95,7 +95,10 @@ void Input(Bytes data) {
     UnitScript again;
     fuzz_check(again.ReadFile(scratch_file("again.r51", first)) == NoError,
                "a written script does not read");
-    fuzz_check(again.Equals(script), "a written script reads back as another script");
+    // Sensor records compare their floats exactly (a NaN never equals), so only a script
+    // that equals itself can be expected to equal what it writes.
+    fuzz_check(!script.Equals(script) || again.Equals(script),
+               "a written script reads back as another script");
     fuzz_check(written(again) == first, "a script read back writes other bytes");
 }
 

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/stream.h"
 #include "core/stream_file.h"
+#include "core/stream_file_buffered.h"
 #include "params/data_cell_graph_settings.h"
 #include "params/record_chunks.h"
 #include "storage/le_bytes.h"
@@ -210,7 +211,8 @@ bool UnitScript::ReadRecords(Stream& stream, int32_t count, int32_t maxCount,
 
 Ret UnitScript::ReadFile(std::wstring_view path) {
     Clear();
-    StreamFile file;
+    // Read field by field from start to end: through the C library's buffer.
+    StreamFileBuffered file;
     if (!file.OpenRead(std::wstring(path).c_str()))
         return FileDescriptor;
 
