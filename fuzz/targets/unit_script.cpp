@@ -85,8 +85,8 @@ void Seeds(SeedSet& out) {
 void Input(Bytes data) {
     UnitScript script;
     if (script.ReadFile(scratch_file("script.r51", data)) != NoError) {
-        fuzz_check(script.boards.empty() && script.measurements.empty() &&
-                       script.boardCount == 0 && script.measurementCount == 0,
+        fuzz_check(script.boards.empty() && script.measurements.empty() && script.boardCount == 0 &&
+                       script.measurementCount == 0,
                    "a script that failed to read holds boards or measurements");
         return;
     }

@@ -46,10 +46,9 @@ bool read_header_list(ChunkReader& header, Stream& stream, int32_t limit,
     if (!inside)
         return true;
     int32_t count = 0;
-    if (!header.ReadInt32(count) ||
-        !count_fits(stream, header.GetEnd(), count, limit))
+    if (!header.ReadInt32(count) || !count_fits(stream, header.GetEnd(), count, limit))
         return false;
-    // Grown record by record: each one read stands for bytes of the file.
+    // Nothing is reserved for the count: the list grows as its records are read.
     for (int32_t i = 0; i < count; ++i) {
         if (!read_if_inside(header, stream, list.emplace_back()))
             return false;

@@ -26,9 +26,8 @@ bool UnitInfoRecord::Write(Stream& stream) {
     textLength = kTextBytes;
     ChunkWriter w;
     return w.Begin(stream, kSerializedSize) && w.WriteInt32(recordId) && w.WriteInt32(value1) &&
-           w.WriteByte(flag1) && w.WriteInt32(value2) && w.WriteByte(flag2) &&
-           w.WriteByte(flag3) && w.WriteInt32(textLength) && write_chunk_bytes(w, text) &&
-           w.End();
+           w.WriteByte(flag1) && w.WriteInt32(value2) && w.WriteByte(flag2) && w.WriteByte(flag3) &&
+           w.WriteInt32(textLength) && write_chunk_bytes(w, text) && w.End();
 }
 
 bool UnitInfoRecord::Read(Stream& stream) {
@@ -60,9 +59,9 @@ bool LoopRecord::Write(Stream& stream) const {
     ChunkWriter w;
     return w.Begin(stream, static_cast<uint32_t>(GetSerializedSize())) && w.WriteByte(enabled) &&
            w.WriteInt32(loopIndex) && w.WriteInt32(measurementId) && w.WriteDouble(rangeLow) &&
-           w.WriteDouble(rangeHigh) && w.WriteDouble(currentBelow) &&
-           w.WriteDouble(currentAbove) && w.WriteDouble(currentError1) &&
-           w.WriteDouble(currentError2) && w.WriteWString(name) && w.End();
+           w.WriteDouble(rangeHigh) && w.WriteDouble(currentBelow) && w.WriteDouble(currentAbove) &&
+           w.WriteDouble(currentError1) && w.WriteDouble(currentError2) && w.WriteWString(name) &&
+           w.End();
 }
 
 bool LoopRecord::Read(Stream& stream) {

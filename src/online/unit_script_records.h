@@ -68,15 +68,15 @@ using RelayRecord = RelayDefinition;
 // One current-loop output (4-20 mA) of the online I/O board.
 class LoopRecord {
   public:
-    uint8_t enabled = 0;        // 0: dropped when the board binds its loops
-    int32_t loopIndex = 0;      // output number on the board
-    int32_t measurementId = 0;  // item id of the measurement whose value is put out
-    double rangeLow = 0.0;      // measured value that gives 4 mA
-    double rangeHigh = 32.0;    // measured value that gives 20 mA
-    double currentBelow = 4.0;  // mA while the value is below the range
-    double currentAbove = 20.0; // mA while the value is above the range
-    double currentError1 = 3.5; // mA on a measurement error of the first kind (bits 2, 3, 5)
-    double currentError2 = 24.0; // mA on a measurement error of the second kind (bits 0, 1, 4)
+    uint8_t enabled = 0;          // 0: dropped when the board binds its loops
+    int32_t loopIndex = 0;        // output number on the board
+    int32_t measurementId = 0;    // item id of the measurement whose value is put out
+    double rangeLow = 0.0;        // measured value that gives 4 mA
+    double rangeHigh = 32.0;      // measured value that gives 20 mA
+    double currentBelow = 4.0;    // mA while the value is below the range
+    double currentAbove = 20.0;   // mA while the value is above the range
+    double currentError1 = 3.5;   // mA on a measurement error of the first kind (bits 2, 3, 5)
+    double currentError2 = 24.0;  // mA on a measurement error of the second kind (bits 0, 1, 4)
     std::wstring name;
 
     // 61 + 4 + 2 x the name's UTF-16 length.

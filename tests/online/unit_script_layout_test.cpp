@@ -2,6 +2,7 @@
 // struct, written from the file's tables): chunk sizes, fields and names as stored, a python
 // edit read back, and the counts written from the lists.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,8 +137,8 @@ std::string python_dump(const std::string& bytes) {
     return out ? *out : std::string();
 }
 
-#define REQUIRE_PYTHON()                                         \
-    if (!test::have_python())                                    \
+#define REQUIRE_PYTHON()      \
+    if (!test::have_python()) \
     GTEST_SKIP() << "Debian's python3 is needed for this check"
 
 TEST(UnitScriptLayout, EmptyScriptIsTheTablesBytes) {
@@ -171,24 +172,24 @@ TEST(UnitScriptLayout, FullScriptChunksAsTheTablesGiveThem) {
     // condition 32 + P + 2n with its own 28 + 2n (7 units).
     const int32_t conditionSize = 32 + Pc + 14;
     const int32_t header = 54 + 223 + (4 + 37 + 43) + (4 + 77) + (4 + conditionSize) + 4 + 24;
-    const std::string expected =
-        "version 1 header " + std::to_string(header) +
-        " boards 2 meas 3 interval 15 word 1,2,3,4 block " + std::string(62, '0') + "5a\n" +
+    const std::string expected = fmt::format(
+        "version 1 header {header} boards 2 meas 3 interval 15 word 1,2,3,4 block {block}5a\n"
         "info 223 id 7 -3 1 9 2 3 length 200 text 55 7a\n"
         "relay 37: 0 5 6 1 0 1 48 6F 72 6E\n"
         "relay 43: 1 10 6 0 2 0 4C 61 6D 70 20 1F600\n"
         "loop 77: 1 0 12 -2.5 12.5 4.0 20.0 3.5 24.0 46 6C 6F 77 20 B5\n"
-        "condition " + std::to_string(conditionSize) + " item " + std::to_string(Pc) +
-        " id 40: 42 52 75 6E 6E 69 6E 67 10.0 4 50.0\n"
+        "condition {cond} item {Pc} id 40: 42 52 75 6E 6E 69 6E 67 10.0 4 50.0\n"
         "flag 0 name 50 75 6D 70 20 73 74 61 74 69 6F 6E logger 1\n"
-        "board " + std::to_string(45 + B0) + " block " + std::to_string(B0) +
-        " ac 01010000 dc 00000000 tacho 1 reserved 00\n"
-        "board " + std::to_string(45 + B1) + " block " + std::to_string(B1) +
-        " ac 00000000 dc 00000101 tacho 0 reserved ee\n"
-        "meas " + std::to_string(4 + P) + " item " + std::to_string(P) + " id 100 meas 0\n"
-        "meas " + std::to_string(4 + P) + " item " + std::to_string(P) + " id 101 meas 1\n"
-        "meas " + std::to_string(4 + P) + " item " + std::to_string(P) + " id 102 meas 2\n"
-        "end " + std::to_string(bytes.size()) + "\n";
+        "board {board0} block {B0} ac 01010000 dc 00000000 tacho 1 reserved 00\n"
+        "board {board1} block {B1} ac 00000000 dc 00000101 tacho 0 reserved ee\n"
+        "meas {meas} item {P} id 100 meas 0\n"
+        "meas {meas} item {P} id 101 meas 1\n"
+        "meas {meas} item {P} id 102 meas 2\n"
+        "end {end}\n",
+        fmt::arg("header", header), fmt::arg("block", std::string(62, '0')),
+        fmt::arg("cond", conditionSize), fmt::arg("Pc", Pc), fmt::arg("board0", 45 + B0),
+        fmt::arg("B0", B0), fmt::arg("board1", 45 + B1), fmt::arg("B1", B1),
+        fmt::arg("meas", 4 + P), fmt::arg("P", P), fmt::arg("end", bytes.size()));
     EXPECT_EQ(python_dump(bytes), expected);
     EXPECT_EQ(bytes.size(), 4u + header + 2 * 45 + B0 + B1 + 3 * (4 + P));
 }

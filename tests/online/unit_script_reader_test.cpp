@@ -126,7 +126,16 @@ TEST(UnitScriptReader, EdgesOfVersionsCutFilesAndShortChunks) {
              EXPECT_TRUE(s.loops[1].Equals(LoopRecord()));
          }},
         {"odd name length drops its last byte",
-         file_with_header(Bytes().i32(1).i32(32).i32(0).i32(0).i32(0).u8(0).i32(1).i32(1).i32(3)
+         file_with_header(Bytes()
+                              .i32(1)
+                              .i32(32)
+                              .i32(0)
+                              .i32(0)
+                              .i32(0)
+                              .u8(0)
+                              .i32(1)
+                              .i32(1)
+                              .i32(3)
                               .text(std::string("A\0B", 3))
                               .append(tail_after_relays().v)),
          NoError,
@@ -184,9 +193,18 @@ TEST(UnitScriptReader, CountsAndLengthsBeyondTheFileOrTheUnitAreRefused) {
     ASSERT_EQ(read_script(base, script), NoError);
 
     auto relay_named = [](int32_t length) {
-        return file_with_header(
-            Bytes().i32(1).i32(33).i32(0).i32(0).i32(0).u8(0).i32(1).i32(1).i32(length).i32(0)
-                .append(tail_after_relays().v));
+        return file_with_header(Bytes()
+                                    .i32(1)
+                                    .i32(33)
+                                    .i32(0)
+                                    .i32(0)
+                                    .i32(0)
+                                    .u8(0)
+                                    .i32(1)
+                                    .i32(1)
+                                    .i32(length)
+                                    .i32(0)
+                                    .append(tail_after_relays().v));
     };
     Bytes boards65, boards64, loops129, loops128;
     for (int i = 0; i < 65; ++i)
@@ -217,11 +235,9 @@ TEST(UnitScriptReader, CountsAndLengthsBeyondTheFileOrTheUnitAreRefused) {
         {"relay name length -2", relay_named(-2), StructSizeError},
         {"relay name length 2^30", relay_named(1 << 30), StructSizeError},
         // The unit's limits, where the file could hold the chunks.
-        {"65 empty board chunks", patched(file_with_header(no_lists(), boards65),
-                                          kBoardCount, 65),
+        {"65 empty board chunks", patched(file_with_header(no_lists(), boards65), kBoardCount, 65),
          StructSizeError},
-        {"64 empty board chunks", patched(file_with_header(no_lists(), boards64),
-                                          kBoardCount, 64),
+        {"64 empty board chunks", patched(file_with_header(no_lists(), boards64), kBoardCount, 64),
          NoError},
         {"129 empty loop chunks", file_with_header(loops129), StructSizeError},
         {"128 empty loop chunks", file_with_header(loops128), NoError},
