@@ -57,6 +57,12 @@ Bytes tail_after_relays() {
     return Bytes().i32(0).i32(0).u8(0).i32(0).u8(1);
 }
 
+// One relay in a chunk of the given size, its fields up to the name's length (relay 0, no
+// delays, no hold, mode 1, polarity 1).
+Bytes one_relay_up_to_name(int32_t chunkSize) {
+    return Bytes().i32(1).i32(chunkSize).i32(0).i32(0).i32(0).u8(0).i32(1).i32(1);
+}
+
 // No relays, loops or conditions, and the fields after them.
 Bytes no_lists() {
     return Bytes().i32(0).append(tail_after_relays().v);
@@ -126,15 +132,7 @@ TEST(UnitScriptReader, EdgesOfVersionsCutFilesAndShortChunks) {
              EXPECT_TRUE(s.loops[1].Equals(LoopRecord()));
          }},
         {"odd name length drops its last byte",
-         file_with_header(Bytes()
-                              .i32(1)
-                              .i32(32)
-                              .i32(0)
-                              .i32(0)
-                              .i32(0)
-                              .u8(0)
-                              .i32(1)
-                              .i32(1)
+         file_with_header(one_relay_up_to_name(32)
                               .i32(3)
                               .text(std::string("A\0B", 3))
                               .append(tail_after_relays().v)),
@@ -193,18 +191,8 @@ TEST(UnitScriptReader, CountsAndLengthsBeyondTheFileOrTheUnitAreRefused) {
     ASSERT_EQ(read_script(base, script), NoError);
 
     auto relay_named = [](int32_t length) {
-        return file_with_header(Bytes()
-                                    .i32(1)
-                                    .i32(33)
-                                    .i32(0)
-                                    .i32(0)
-                                    .i32(0)
-                                    .u8(0)
-                                    .i32(1)
-                                    .i32(1)
-                                    .i32(length)
-                                    .i32(0)
-                                    .append(tail_after_relays().v));
+        return file_with_header(
+            one_relay_up_to_name(33).i32(length).i32(0).append(tail_after_relays().v));
     };
     Bytes boards65, boards64, loops129, loops128;
     for (int i = 0; i < 65; ++i)
