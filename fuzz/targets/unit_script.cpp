@@ -1,7 +1,7 @@
 // The online unit's script (UnitScript::ReadFile) read from "script.r51" as the engine and the
 // online server read it. A script that reads writes bytes that read back into an equal script
-// (what the verified save relies on; for a script that equals itself), and those bytes write
-// again unchanged; a script that fails to read holds no boards and no measurements.
+// (what the verified save relies on; see same_but_items), and those bytes write again
+// unchanged; a script that fails to read holds no boards and no measurements.
 
 #include <cmath>
 #include <string>
@@ -47,6 +47,21 @@ UnitScript full_script() {
     script.measurements[0].item.MakeDefaultMeasurement();
     script.measurements[0].item.id = 7;
     return script;
+}
+
+// Whether the script read back equals the one written, its items aside: the writer of a
+// measurement definition refreshes legacy fields in place, so a definition with an invalid
+// value (an average count of 0) differs from what it reads back as, though its bytes write
+// again unchanged (which the definition's own target checks). Sensor records compare their
+// floats exactly (a NaN never equals), so only a script that equals itself is expected to.
+bool same_but_items(UnitScript written, UnitScript read) {
+    for (UnitScript* script : {&written, &read}) {
+        for (auto& measurement : script->measurements)
+            measurement.item = ProjectItem();
+        for (auto& condition : script->conditions)
+            condition.item = ProjectItem();
+    }
+    return !written.Equals(written) || read.Equals(written);
 }
 
 std::string as_string(const std::vector<uint8_t>& bytes) {
@@ -95,10 +110,7 @@ void Input(Bytes data) {
     UnitScript again;
     fuzz_check(again.ReadFile(scratch_file("again.r51", first)) == NoError,
                "a written script does not read");
-    // Sensor records compare their floats exactly (a NaN never equals), so only a script
-    // that equals itself can be expected to equal what it writes.
-    fuzz_check(!script.Equals(script) || again.Equals(script),
-               "a written script reads back as another script");
+    fuzz_check(same_but_items(script, again), "a written script reads back as another script");
     fuzz_check(written(again) == first, "a script read back writes other bytes");
 }
 
