@@ -33,6 +33,20 @@ bool nested_read_result(Stream& stream, bool ok) {
     return ok;
 }
 
+bool count_fits_before(Stream& stream, int64_t end, int32_t count, int64_t elementBytes) {
+    const int64_t position = stream.Tell();
+    if (position < 0) {
+        stream.lastError = Ret::Read;
+        return false;
+    }
+    const int64_t left = std::min(end, stream.GetSize()) - position;
+    if (count < 0 || int64_t{count} * elementBytes > left) {
+        stream.lastError = StructSizeError;
+        return false;
+    }
+    return true;
+}
+
 bool read_double_list(ChunkReader& reader, std::vector<double>& list) {
     list.clear();
     bool inside = false;
@@ -43,19 +57,10 @@ bool read_double_list(ChunkReader& reader, std::vector<double>& list) {
     int32_t count = 0;
     if (!reader.ReadInt32(count))
         return false;
-    Stream* stream = reader.GetStream();
-    const int64_t position = stream->Tell();
-    if (position < 0) {
-        stream->lastError = Ret::Read;
-        return false;
-    }
     // The chunk's end is a size read from outside and may lie far beyond the data, so the
     // count is checked against both before anything is allocated.
-    const int64_t left = std::min(reader.GetEnd(), stream->GetSize()) - position;
-    if (count < 0 || int64_t{count} * 8 > left) {
-        stream->lastError = StructSizeError;
+    if (!count_fits_before(*reader.GetStream(), reader.GetEnd(), count, 8))
         return false;
-    }
     list.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         double value = 0.0;

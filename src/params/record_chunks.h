@@ -23,6 +23,22 @@ bool begin_nested_chunk(ChunkReader& nested, Stream& stream);
 // of data becomes 20 there too.
 bool nested_read_result(Stream& stream, bool ok);
 
+// Reads a nested record through its own reader when the stream still stands inside the
+// enclosing chunk; otherwise the record keeps its default.
+template <typename Record>
+bool read_if_inside(ChunkReader& reader, Stream& stream, Record& record) {
+    bool inside = false;
+    if (!chunk_position_inside(reader, inside))
+        return false;
+    return !inside || nested_read_result(stream, record.Read(stream));
+}
+
+// Whether count elements of at least elementBytes each fit before end (a chunk's end, or the
+// data's end when that comes first), counted from the stream's position: a count read from
+// outside is checked so before anything is allocated for it. False with 20 otherwise (also
+// for a negative count), with 25 when the position cannot be taken.
+bool count_fits_before(Stream& stream, int64_t end, int32_t count, int64_t elementBytes);
+
 // An int32 count, then that many doubles. The reader empties the list, reads the count by the
 // field rule (an absent count leaves the list empty) and refuses, with 20, a negative count or
 // one whose doubles need more bytes than the chunk or the data has left, before anything is

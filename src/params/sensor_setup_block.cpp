@@ -25,16 +25,6 @@ bool speed_sources_equal(const SpeedSourceParam* a, const SpeedSourceParam* b) {
     return a->Equals(*b);
 }
 
-// Reads a nested record through its own reader when the stream still stands inside the
-// enclosing chunk; otherwise the record keeps its default.
-template <typename Record>
-bool read_if_inside(ChunkReader& reader, Stream& stream, Record& record) {
-    bool inside = false;
-    if (!chunk_position_inside(reader, inside))
-        return false;
-    return !inside || nested_read_result(stream, record.Read(stream));
-}
-
 }  // namespace
 
 // ---- MeasTriggerSettings ----

@@ -9,12 +9,18 @@
 //
 // The online administration owns the conditions; the value buffers keep a plain pointer to
 // the one attached to them. A plain value, read by any thread that holds the buffer's lock.
+//
+// Chunk (little-endian), 28 bytes + the name: int32 size | name (int32 byte length, UTF-16)
+// | low limit (double) | type (int32) | high limit (double). The unit script nests it in
+// each of its condition records.
 
 #include <cfloat>
 #include <cstdint>
 #include <string>
 
 namespace r6600 {
+
+class Stream;
 
 class Condition {
   public:
@@ -35,6 +41,13 @@ class Condition {
 
     // Same name, type and limits; two NaN limits compare equal.
     bool Equals(const Condition& other) const;
+
+    // 28 + 2 x the name's UTF-16 length.
+    int32_t GetSerializedSize() const;
+    bool Write(Stream& stream) const;
+    // Starts from the default condition; each field only while inside the chunk (a shorter
+    // chunk keeps the defaults of what it lacks). An end of the data inside the chunk is 20.
+    bool Read(Stream& stream);
 };
 
 }  // namespace r6600
