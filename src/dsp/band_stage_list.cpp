@@ -9,11 +9,10 @@ const FilterStageInfo* BandStageList::Get(const FilterStageInfo& source, float c
         if (entry.key == key)
             return entry.stage.get();
     auto stage = std::make_unique<BandStage>();
-    const bool built =
-        kind_ == Kind::HighPass
-            ? stage->SetupHighPass(source, corner, integration, gains.single_gain,
-                                   gains.double_gain)
-            : stage->SetupLowPass(source, corner);
+    const bool built = kind_ == Kind::HighPass
+                           ? stage->SetupHighPass(source, corner, integration, gains.single_gain,
+                                                  gains.double_gain)
+                           : stage->SetupLowPass(source, corner);
     if (!built)
         return nullptr;
     stages_.push_back({key, std::move(stage)});

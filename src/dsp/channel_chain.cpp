@@ -5,8 +5,23 @@
 #include "params/standard_ranges.h"
 #include "storage/recording_format.h"
 
-void ChannelChain::Setup(const r6600::RecordingFormat* format, int32_t base_rate,
-                         uint8_t channel, double* samples, int32_t block_length) {
+namespace {
+
+// The entry of the list that matches, else a new one, set up and appended.
+template <typename T, typename Match, typename Setup>
+T& find_or_add(std::vector<std::unique_ptr<T>>& list, Match matches, Setup setup) {
+    for (const auto& entry : list)
+        if (matches(*entry))
+            return *entry;
+    list.push_back(std::make_unique<T>());
+    setup(*list.back());
+    return *list.back();
+}
+
+}  // namespace
+
+void ChannelChain::Setup(const r6600::RecordingFormat* format, int32_t base_rate, uint8_t channel,
+                         double* samples, int32_t block_length) {
     Clear();
     format_ = format;
     root_ = FilterStageInfo();
@@ -86,16 +101,11 @@ bool ChannelChain::GetQvmxStage(int32_t factor, const FilterStageInfo*& stage) {
 }
 
 bool ChannelChain::GetEnvelopeStage(const SignalRequest& request, const FilterStageInfo*& stage) {
-    FilterChainCache* envelope = nullptr;
-    for (const auto& cache : envelopes_)
-        if (cache->Source() == stage)
-            envelope = cache.get();
-    if (envelope == nullptr) {
-        envelopes_.push_back(std::make_unique<FilterChainCache>());
-        envelope = envelopes_.back().get();
-        envelope->Setup(*stage);
-    }
-    return envelope->GetStage(request, Gains(), stage);
+    const FilterStageInfo& source = *stage;
+    FilterChainCache& envelope = find_or_add(
+        envelopes_, [&](const FilterChainCache& e) { return e.Source() == &source; },
+        [&](FilterChainCache& e) { e.Setup(source); });
+    return envelope.GetStage(request, Gains(), stage);
 }
 
 bool ChannelChain::GetResampledStage(const SignalRequest& request, const FilterStageInfo*& out) {
@@ -106,16 +116,11 @@ bool ChannelChain::GetResampledStage(const SignalRequest& request, const FilterS
     if (!RateStage(standard_rate, stage))
         return false;
     if (stage->rate != request.rate) {
-        InterpolatorStore* store = nullptr;
-        for (const auto& s : interpolators_)
-            if (s->Source() == stage)
-                store = s.get();
-        if (store == nullptr) {
-            interpolators_.push_back(std::make_unique<InterpolatorStore>());
-            store = interpolators_.back().get();
-            store->Setup(stage);
-        }
-        if (!store->GetChain(request.rate, stage))
+        const FilterStageInfo* source = stage;
+        InterpolatorStore& store = find_or_add(
+            interpolators_, [&](const InterpolatorStore& s) { return s.Source() == source; },
+            [&](InterpolatorStore& s) { s.Setup(source); });
+        if (!store.GetChain(request.rate, stage))
             return false;
     }
     GetHighPass(request, stage);
@@ -130,16 +135,13 @@ bool ChannelChain::GetZoomStages(const SignalRequest& request, const FilterStage
     const FilterStageInfo* source = nullptr;
     if (!RateStage(request.rate, source))
         return false;
-    ZoomMixer* mixer = nullptr;
-    for (const auto& m : zoom_mixers_)
-        if (m->Source() == source && m->ZoomCentre() == request.zoom_centre)
-            mixer = m.get();
-    if (mixer == nullptr) {
-        zoom_mixers_.push_back(std::make_unique<ZoomMixer>());
-        mixer = zoom_mixers_.back().get();
-        mixer->Setup(*source, request.zoom_centre);
-    }
-    return mixer->GetStages(request.zoom_rate, i_stage, q_stage);
+    ZoomMixer& mixer = find_or_add(
+        zoom_mixers_,
+        [&](const ZoomMixer& m) {
+            return m.Source() == source && m.ZoomCentre() == request.zoom_centre;
+        },
+        [&](ZoomMixer& m) { m.Setup(*source, request.zoom_centre); });
+    return mixer.GetStages(request.zoom_rate, i_stage, q_stage);
 }
 
 void ChannelChain::Process() {

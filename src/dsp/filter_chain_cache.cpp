@@ -29,8 +29,7 @@ bool FilterChainCache::GetStage(const SignalRequest& request, const IntegrationG
                 high_passes_.Get(*stage, request.env_f1, request.env_integration, gains))
             stage = high_pass;
     }
-    if (request.env_f2 != 0.0f &&
-        request.env_f2 < static_cast<float>(request.env_rate) / 2.5f) {
+    if (request.env_f2 != 0.0f && request.env_f2 < static_cast<float>(request.env_rate) / 2.5f) {
         if (const FilterStageInfo* low_pass = low_passes_.Get(*stage, request.env_f2, 0, gains))
             stage = low_pass;
     }

@@ -23,15 +23,6 @@ class ChannelChainTest : public test::CoefPathsTest {
         samples.assign(static_cast<std::size_t>(block), 0.0);
         chain.Setup(&format, base_rate, 0, samples.data(), block);
     }
-    SignalRequest Request(int32_t rate, float f1 = 0.0f, float f2 = 0.0f,
-                          int32_t integration = 0) {
-        SignalRequest r;
-        r.rate = rate;
-        r.f1 = f1;
-        r.f2 = f2;
-        r.integration = integration;
-        return r;
-    }
     const FilterStageInfo* Serve(const SignalRequest& r) {
         const FilterStageInfo* stage = nullptr;
         EXPECT_TRUE(chain.GetStage(r, stage));
@@ -45,7 +36,7 @@ class ChannelChainTest : public test::CoefPathsTest {
 
 TEST_F(ChannelChainTest, RequestsShareTheStagesTheyHaveInCommon) {
     Build();
-    const FilterStageInfo* plain = Serve(Request(8192, 10.0f, 0.0f, 0));
+    const FilterStageInfo* plain = Serve(test::signal_request(8192, 10.0f, 0.0f, 0));
     ASSERT_NE(plain, nullptr);
     ASSERT_EQ(chain.Decimators().Decimators().size(), 3u);
     for (const auto& decimator : chain.Decimators().Decimators())
@@ -56,25 +47,25 @@ TEST_F(ChannelChainTest, RequestsShareTheStagesTheyHaveInCommon) {
     EXPECT_EQ(plain->delay, 43 + 86 + 172);
 
     // Same f1, another integration: the decimators are shared, the high-pass is not.
-    const FilterStageInfo* integrated = Serve(Request(8192, 10.0f, 0.0f, 1));
+    const FilterStageInfo* integrated = Serve(test::signal_request(8192, 10.0f, 0.0f, 1));
     EXPECT_NE(integrated, plain);
     EXPECT_EQ(integrated->source, plain->source);
     EXPECT_EQ(chain.Decimators().Decimators().size(), 3u);
     EXPECT_EQ(chain.HighPasses().Size(), 2u);
-    EXPECT_EQ(Serve(Request(8192, 10.0f, 0.0f, 0)), plain);
+    EXPECT_EQ(Serve(test::signal_request(8192, 10.0f, 0.0f, 0)), plain);
 
     // A low-pass only below rate / 2.5 (3276.8 Hz at 8192 Hz).
-    const FilterStageInfo* low = Serve(Request(8192, 10.0f, 2000.0f));
+    const FilterStageInfo* low = Serve(test::signal_request(8192, 10.0f, 2000.0f));
     EXPECT_EQ(low->source, plain);
     EXPECT_EQ(low->f2, 2000.0f);
-    EXPECT_EQ(Serve(Request(8192, 10.0f, 3276.8f)), plain);
+    EXPECT_EQ(Serve(test::signal_request(8192, 10.0f, 3276.8f)), plain);
     EXPECT_EQ(chain.LowPasses().Size(), 1u);
 
     // Unreachable rates and other channels build nothing.
     const FilterStageInfo* none = nullptr;
-    EXPECT_FALSE(chain.GetStage(Request(21845), none));
-    EXPECT_FALSE(chain.GetStage(Request(0), none));
-    SignalRequest other = Request(8192);
+    EXPECT_FALSE(chain.GetStage(test::signal_request(21845), none));
+    EXPECT_FALSE(chain.GetStage(test::signal_request(0), none));
+    SignalRequest other = test::signal_request(8192);
     other.channel = 1;
     EXPECT_FALSE(chain.GetStage(other, none));
     EXPECT_EQ(none, nullptr);
@@ -82,15 +73,15 @@ TEST_F(ChannelChainTest, RequestsShareTheStagesTheyHaveInCommon) {
     EXPECT_EQ(chain.HighPasses().Size(), 2u);
 
     // Settling: the largest 3 / f1.
-    Serve(Request(65536, 2.0f));
+    Serve(test::signal_request(65536, 2.0f));
     EXPECT_FLOAT_EQ(chain.GetSettlingTime(), 1.5f);
 }
 
 TEST_F(ChannelChainTest, HighPassGainTakesTheRecordingsIntegrationGains) {
     format.extraFactors = {2.0f, 3.0f};
     Build();
-    const FilterStageInfo* single = Serve(Request(8192, 10.0f, 0.0f, 1));
-    const FilterStageInfo* twice = Serve(Request(8192, 10.0f, 0.0f, 2));
+    const FilterStageInfo* single = Serve(test::signal_request(8192, 10.0f, 0.0f, 1));
+    const FilterStageInfo* twice = Serve(test::signal_request(8192, 10.0f, 0.0f, 2));
     BandStage single_alone;
     BandStage double_alone;
     single_alone.SetupHighPass(*single->source, 10.0f, 1, 1.0, 1.0);
@@ -124,7 +115,7 @@ TEST_F(ChannelChainTest, QvmxStageKeepsPeakPairsInTheirOrder) {
 
     // Factor 3 on 1536 samples: 256 windows, 512 samples at a third of the rate.
     Build(65536, 1536);
-    SignalRequest request = Request(65536);
+    SignalRequest request = test::signal_request(65536);
     request.qvmx_factor = 3;
     const FilterStageInfo* qvmx = Serve(request);
     ASSERT_NE(qvmx, nullptr);
@@ -145,7 +136,7 @@ TEST_F(ChannelChainTest, QvmxStageKeepsPeakPairsInTheirOrder) {
 
 TEST_F(ChannelChainTest, EnvelopeFollowsPeaksAndSharesItsChain) {
     Build(65536, 8);
-    SignalRequest request = Request(65536);
+    SignalRequest request = test::signal_request(65536);
     request.envelope = true;
     request.env_rate = 65536;
     request.env_f2 = 1000.0f;
@@ -168,8 +159,8 @@ TEST_F(ChannelChainTest, EnvelopeFollowsPeaksAndSharesItsChain) {
     std::fill(samples.begin(), samples.end(), 2.0);
     chain.Process();
     const std::vector<double> constant(head->samples, head->samples + 8);
-    EXPECT_EQ(constant, (std::vector<double>{2, 2 * decay, 2, 2 * decay, 2, 2 * decay, 2,
-                                             2 * decay}));
+    EXPECT_EQ(constant,
+              (std::vector<double>{2, 2 * decay, 2, 2 * decay, 2, 2 * decay, 2, 2 * decay}));
     std::fill(samples.begin(), samples.end(), -5.0);  // no rectification
     chain.Process();
     for (int k = 0; k < 8; ++k)
@@ -177,7 +168,7 @@ TEST_F(ChannelChainTest, EnvelopeFollowsPeaksAndSharesItsChain) {
 
     // The envelope of a decimated Qvmx signal runs at its current rate.
     Build(65536, 1024);
-    request = Request(16384);
+    request = test::signal_request(16384);
     request.qvmx_factor = 2;
     request.envelope = true;
     request.env_rate = 4096;
@@ -192,7 +183,8 @@ TEST_F(ChannelChainTest, EnvelopeFollowsPeaksAndSharesItsChain) {
 
 TEST_F(ChannelChainTest, ResampleDecimatesToTheStandardRateThenInterpolates) {
     Build();
-    SignalRequest request = Request(8192, 5.0f, 3000.0f);  // 3000 Hz: the 3200 Hz / 8192 row
+    SignalRequest request =
+        test::signal_request(8192, 5.0f, 3000.0f);  // 3000 Hz: the 3200 Hz / 8192 row
     request.resample = true;
     const FilterStageInfo* same = Serve(request);
     EXPECT_EQ(same->f1, 5.0f);
@@ -227,11 +219,11 @@ TEST_F(ChannelChainTest, BandStagesThatCannotRunPassTheSignalAndFileErrorsThrow)
     test::write_bytes(program / "KT7coef" / "LP.txt", section);
     init_app_paths(work_.Wide("work"), program.Wide("vantri"));
     Build();
-    const FilterStageInfo* stage = Serve(Request(8192, 0.0f, 100.0f));
+    const FilterStageInfo* stage = Serve(test::signal_request(8192, 0.0f, 100.0f));
     EXPECT_EQ(stage->rate, 8192);
     EXPECT_EQ(chain.LowPasses().Size(), 0u);
     const FilterStageInfo* none = nullptr;
-    EXPECT_THROW(chain.GetStage(Request(8192, 10.0f), none), std::runtime_error);
+    EXPECT_THROW(chain.GetStage(test::signal_request(8192, 10.0f), none), std::runtime_error);
     EXPECT_EQ(chain.HighPasses().Size(), 0u);
 }
 
@@ -239,7 +231,7 @@ TEST_F(ChannelChainTest, BandStagesThatCannotRunPassTheSignalAndFileErrorsThrow)
 // the I and Q stages at the zoom rate are their decimations.
 TEST_F(ChannelChainTest, ZoomMixerFollowsItsOscillatorAcrossBlocks) {
     Build(65536, 1024);
-    SignalRequest request = Request(65536);
+    SignalRequest request = test::signal_request(65536);
     request.zoom = true;
     request.zoom_centre = 1234.5678;
     request.zoom_rate = 16384;

@@ -116,6 +116,15 @@ bool ModuleSignalHub::NextSample() {
     return sample_index_ < block_length_;
 }
 
+bool ModuleSignalHub::ServeTap(const FilterStageInfo& first, const FilterStageInfo* second,
+                               const SignalTap*& tap) {
+    std::shared_ptr<const TriggerConnector> connector = trigger_registry_.GetConnector(first);
+    if (!connector)
+        return false;
+    tap = FindOrAddTap(first, second, std::move(connector));
+    return true;
+}
+
 const SignalTap* ModuleSignalHub::FindOrAddTap(const FilterStageInfo& first,
                                                const FilterStageInfo* second,
                                                std::shared_ptr<const TriggerConnector> connector) {
@@ -167,11 +176,7 @@ bool ModuleSignalHub::GetFilteredSignal(SignalRequest* request, SignalRequest* s
         if (!chains_[second->channel]->GetStage(*second, second_stage))
             return false;
     }
-    auto connector = trigger_registry_.GetConnector(*first_stage);
-    if (!connector)
-        return false;
-    tap = FindOrAddTap(*first_stage, second_stage, std::move(connector));
-    return true;
+    return ServeTap(*first_stage, second_stage, tap);
 }
 
 bool ModuleSignalHub::GetZoomSignal(const SignalRequest* request, const SignalTap*& tap) {
@@ -181,11 +186,7 @@ bool ModuleSignalHub::GetZoomSignal(const SignalRequest* request, const SignalTa
     const FilterStageInfo* q_stage = nullptr;
     if (!chains_[request->channel]->GetZoomStages(*request, i_stage, q_stage))
         return false;
-    auto connector = trigger_registry_.GetConnector(*i_stage);
-    if (!connector)
-        return false;
-    tap = FindOrAddTap(*i_stage, q_stage, std::move(connector));
-    return true;
+    return ServeTap(*i_stage, q_stage, tap);
 }
 
 bool ModuleSignalHub::GetOctaveBank(SignalRequest* request, const OctaveRequest& octave,

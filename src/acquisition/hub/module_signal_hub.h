@@ -45,12 +45,12 @@ struct RecordingFormat;
 // Where a stage stands at the current base-rate sample; shared by every tap whose first
 // stage has the same rate ratio up / down.
 struct SamplePosition {
-    bool ready = true;         // the stage has a new sample at this base-rate sample
-    int32_t counter = 0;       // base-rate samples since the last ready tick
-    int32_t down = 1;          // the stage's rate relative to the base rate is up / down
+    bool ready = true;    // the stage has a new sample at this base-rate sample
+    int32_t counter = 0;  // base-rate samples since the last ready tick
+    int32_t down = 1;     // the stage's rate relative to the base rate is up / down
     int32_t up = 1;
-    int32_t stage_index = 0;   // index of the current sample in the stage's block
-    int32_t ready_count = 0;   // ready ticks so far in this block: the index into the marks
+    int32_t stage_index = 0;  // index of the current sample in the stage's block
+    int32_t ready_count = 0;  // ready ticks so far in this block: the index into the marks
 };
 
 // What a processor reads: one stage (two for two-channel requests, or I and Q of a zoom),
@@ -135,8 +135,8 @@ class ModuleSignalHub {
 
     // --- State the device writes and the processors read ---
     int32_t mode = 0;
-    bool mode_above_2 = false;  // the mode is none of 0, 1, 2
-    bool free_running = true;   // mode 0
+    bool mode_above_2 = false;      // the mode is none of 0, 1, 2
+    bool free_running = true;       // mode 0
     int32_t trigger_parameter = 0;  // 0 when free running
     bool data_flag = false;         // this cycle brought data for triggered processing
     double block_speed = 0.0;       // the first speed of the decoder's speed track
@@ -161,6 +161,10 @@ class ModuleSignalHub {
     bool ValidChannel(int32_t channel) const {
         return channel >= 0 && channel < static_cast<int32_t>(chains_.size());
     }
+    // The tap of the stages with the first stage's marks; false when the stage's rate
+    // leaves no whole mark per block.
+    bool ServeTap(const FilterStageInfo& first, const FilterStageInfo* second,
+                  const SignalTap*& tap);
     // The tap of these stages and marks: an equal one, else a new one.
     const SignalTap* FindOrAddTap(const FilterStageInfo& first, const FilterStageInfo* second,
                                   std::shared_ptr<const TriggerConnector> connector);
@@ -171,8 +175,8 @@ class ModuleSignalHub {
     const r6600::RecordingFormat* source_format_ = nullptr;  // not owned
     int32_t block_length_ = 0;
     int32_t sample_index_ = 0;
-    const uint8_t* mark_track_ = nullptr;   // the pipeline's
-    const double* speed_track_ = nullptr;   // the decoder's
+    const uint8_t* mark_track_ = nullptr;  // the pipeline's
+    const double* speed_track_ = nullptr;  // the decoder's
     std::vector<std::unique_ptr<SamplePosition>> positions_;
     std::vector<std::unique_ptr<SignalTap>> taps_;
     std::vector<std::unique_ptr<ChannelChain>> chains_;

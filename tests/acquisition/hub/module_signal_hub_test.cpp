@@ -14,6 +14,7 @@
 
 #include "acquisition/device/device_frame_pipeline.h"
 #include "acquisition/device/device_test_fixture.h"
+#include "dsp/dsp_test_support.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -69,15 +70,6 @@ class ModuleSignalHubTest : public test::DeviceTest {
                 each();
         }
     }
-    static SignalRequest Request(int32_t rate, float f1 = 0.0f, float f2 = 0.0f,
-                                 int32_t integration = 0) {
-        SignalRequest r;
-        r.rate = rate;
-        r.f1 = f1;
-        r.f2 = f2;
-        r.integration = integration;
-        return r;
-    }
     const SignalTap* Tap(SignalRequest request) {
         const SignalTap* tap = nullptr;
         EXPECT_TRUE(hub.GetFilteredSignal(&request, nullptr, tap));
@@ -122,17 +114,17 @@ print("ok")
     };
     Start(script, 0, 1.25f);
 
-    SignalRequest integrating = Request(8192, 10.0f, 0.0f, 1);
+    SignalRequest integrating = test::signal_request(8192, 10.0f, 0.0f, 1);
     const SignalTap* tap = Tap(integrating);
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->length, 1024);
     EXPECT_EQ(Tap(integrating), tap);
     // Another f2 shares the decimators and the high-pass; its own low-pass and tap.
-    const SignalTap* low_passed = Tap(Request(8192, 10.0f, 2000.0f, 1));
+    const SignalTap* low_passed = Tap(test::signal_request(8192, 10.0f, 2000.0f, 1));
     EXPECT_NE(low_passed, tap);
     EXPECT_EQ(low_passed->first_stage->source, tap->first_stage);
     // f2 = rate / 2.5 adds nothing.
-    EXPECT_EQ(Tap(Request(8192, 10.0f, 3276.8f, 1)), tap);
+    EXPECT_EQ(Tap(test::signal_request(8192, 10.0f, 3276.8f, 1)), tap);
     const ChannelChain& chain = hub.Chain(0);
     EXPECT_EQ(chain.Decimators().Decimators().size(), 3u);
     EXPECT_EQ(chain.HighPasses().Size(), 1u);
@@ -141,17 +133,17 @@ print("ok")
     EXPECT_EQ(hub.PositionCount(), 1);
 
     // Integrating corners below the limit are raised (and written back); plain ones stay.
-    SignalRequest low_corner = Request(8192, 0.5f, 0.0f, 1);
+    SignalRequest low_corner = test::signal_request(8192, 0.5f, 0.0f, 1);
     const SignalTap* raised = nullptr;
     ASSERT_TRUE(hub.GetFilteredSignal(&low_corner, nullptr, raised));
     EXPECT_EQ(low_corner.f1, 1.0f);
     EXPECT_EQ(raised->first_stage->f1, 1.0f);
-    SignalRequest plain = Request(8192, 0.5f);
+    SignalRequest plain = test::signal_request(8192, 0.5f);
     const SignalTap* kept = nullptr;
     ASSERT_TRUE(hub.GetFilteredSignal(&plain, nullptr, kept));
     EXPECT_EQ(plain.f1, 0.5f);
     EXPECT_EQ(kept->first_stage->f1, 0.5f);
-    SignalRequest high_corner = Request(65536, 20000.0f, 0.0f, 2);
+    SignalRequest high_corner = test::signal_request(65536, 20000.0f, 0.0f, 2);
     high_corner.envelope = true;
     high_corner.env_f1 = 0.25f;
     high_corner.env_integration = 1;
@@ -172,7 +164,8 @@ print("ok")
                                                     root.size() * sizeof(double)));
     test::write_bytes(dir / "out.bin", std::string(reinterpret_cast<const char*>(out.data()),
                                                    out.size() * sizeof(double)));
-    const test::CommandOutput checked = test::run_python_script(R"PY(
+    const test::CommandOutput checked =
+        test::run_python_script(R"PY(
 import sys
 import numpy as np
 from scipy import signal
@@ -200,7 +193,7 @@ want = signal.sosfilt(sos, x * gin) * gout * np.float32(1.25) * 8
 print("ok" if len(want) == len(y) and np.max(np.abs(y - want)) <= 1e-9 * np.max(np.abs(want)) else
       "differs by %g of %g" % (np.max(np.abs(y - want)), np.max(np.abs(want))))
 )PY",
-        test::quoted(dir.path()) + " " + test::quoted(R6600_SOURCE_DIR));
+                                test::quoted(dir.path()) + " " + test::quoted(R6600_SOURCE_DIR));
     EXPECT_EQ(checked.output, "ok\n");
 }
 
@@ -210,7 +203,7 @@ TEST_F(ModuleSignalHubTest, DecimatesThreesFirstAndRefusesWhatItCannotServe) {
     script.blockLength8 = 96;  // 768 samples: divisible by 12
     Start(script);
     EXPECT_EQ(hub.GetSampleRate(), 196608);
-    const SignalTap* tap = Tap(Request(16384));
+    const SignalTap* tap = Tap(test::signal_request(16384));
     ASSERT_NE(tap, nullptr);
     const auto& decimators = hub.Chain(0).Decimators().Decimators();
     ASSERT_EQ(decimators.size(), 3u);
@@ -222,15 +215,15 @@ TEST_F(ModuleSignalHubTest, DecimatesThreesFirstAndRefusesWhatItCannotServe) {
     EXPECT_EQ(hub.TriggerRegistry().MaxDelay(), 65 + 43 * 3 + 43 * 6);
 
     const std::size_t lines = hub.TriggerRegistry().DelayLineCount();
-    for (SignalRequest bad : {Request(21845), Request(16384)}) {
+    for (SignalRequest bad : {test::signal_request(21845), test::signal_request(16384)}) {
         if (bad.rate == 16384)
             bad.channel = 4;
         const SignalTap* none = nullptr;
         EXPECT_FALSE(hub.GetFilteredSignal(&bad, nullptr, none));
         EXPECT_EQ(none, nullptr);
     }
-    SignalRequest good = Request(16384);
-    SignalRequest second_bad = Request(16384);
+    SignalRequest good = test::signal_request(16384);
+    SignalRequest second_bad = test::signal_request(16384);
     second_bad.channel = 4;
     const SignalTap* none = nullptr;
     EXPECT_FALSE(hub.GetFilteredSignal(&good, &second_bad, none));
@@ -253,8 +246,8 @@ TEST_F(ModuleSignalHubTest, DecimatesThreesFirstAndRefusesWhatItCannotServe) {
     EXPECT_EQ(decimators.size(), 3u);
 
     // A two-channel request: the second stage comes from its own chain.
-    SignalRequest first = Request(16384);
-    SignalRequest other = Request(16384);
+    SignalRequest first = test::signal_request(16384);
+    SignalRequest other = test::signal_request(16384);
     other.channel = 2;
     const SignalTap* pair = nullptr;
     ASSERT_TRUE(hub.GetFilteredSignal(&first, &other, pair));
@@ -271,7 +264,7 @@ TEST_F(ModuleSignalHubTest, PositionsTickAtTheStageRate) {
     Script script;
     script.blockLength8 = 4;  // 32 samples
     Start(script);
-    const SignalTap* tap = Tap(Request(16384));
+    const SignalTap* tap = Tap(test::signal_request(16384));
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->marks, tap->marks_b);
     int cycles = 0;
@@ -309,7 +302,7 @@ TEST_F(ModuleSignalHubTest, TriggeredHubFlagsCyclesWithAMark) {
     EXPECT_FALSE(hub.free_running);
     EXPECT_FALSE(hub.mode_above_2);
     EXPECT_EQ(hub.trigger_parameter, 25);
-    const SignalTap* tap = Tap(Request(65536));
+    const SignalTap* tap = Tap(test::signal_request(65536));
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->marks, tap->marks_a);
     EXPECT_EQ(tap->marks_a, pipeline.GetMarkTrack());
@@ -342,10 +335,10 @@ TEST_F(ModuleSignalHubTest, OctaveBanksMonitorsAndZoomAreSharedAndSetTheStartUp)
     EXPECT_EQ(hub.GetSettlingTime(), 1.0f);
     EXPECT_EQ(hub.GetWarmUpSamples(), 0);
 
-    Tap(Request(65536, 1.0f));
+    Tap(test::signal_request(65536, 1.0f));
     EXPECT_FLOAT_EQ(hub.GetSettlingTime(), 3.0f);
 
-    SignalRequest request = Request(2048);
+    SignalRequest request = test::signal_request(2048);
     const OctaveRequest octaves{2, 3, 2048};
     const SignalTap* tap = nullptr;
     OctaveFilterBank* bank = nullptr;
@@ -374,7 +367,7 @@ TEST_F(ModuleSignalHubTest, OctaveBanksMonitorsAndZoomAreSharedAndSetTheStartUp)
     EXPECT_NE(hub.GetSpectrumMonitor(settings), monitor);
     EXPECT_EQ(hub.GetWarmUpSamples(), 131072);
 
-    SignalRequest zoom = Request(65536);
+    SignalRequest zoom = test::signal_request(65536);
     zoom.zoom = true;
     zoom.zoom_centre = 1000.0;
     zoom.zoom_rate = 16384;
