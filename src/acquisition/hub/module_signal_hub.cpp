@@ -95,6 +95,8 @@ void ModuleSignalHub::Cycle() {
     if (speed_track_ != nullptr && block_length_ > 0)
         block_speed = speed_track_[0];
     for (const auto& monitor : spectrum_monitors_) {
+        if (!ValidChannel(monitor->Channel()))
+            continue;  // a monitor asked for before the run set-up
         const FilterStageInfo& root = chains_[static_cast<std::size_t>(monitor->Channel())]->Root();
         if (root.samples != nullptr)
             monitor->Push(root.samples, block_length_);
