@@ -1,5 +1,6 @@
 // Throughput of the filter stages of a channel chain on one core: decimators by 2 and 3 in
-// both forms and a five-section band stage, in input samples per second (items/s).
+// both forms, a five-section band stage, and a whole channel chain serving a typical set of
+// requests, in input samples per second (items/s).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "dsp/band_stage.h"
+#include "dsp/channel_chain.h"
 #include "dsp/filter_decimator.h"
+#include "dsp/trigger_mark_registry.h"
 #include "system/app_paths.h"
 
 namespace {
@@ -62,15 +65,27 @@ const char kLowPass[] =
     "0.9706412010283395\n"
     "0\n1\n1\n";
 
-void BM_BandStage(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "r6600-bench-XXXXXX").string();
-    const std::filesystem::path dir = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(dir / "bin" / "KT7coef");
-    std::ofstream(dir / "bin" / "KT7coef" / "LP.txt") << kLowPass;
-    const std::string work = (dir / "work").string(), program = (dir / "bin" / "vantri").string();
-    init_app_paths(std::wstring(work.begin(), work.end()),
-                   std::wstring(program.begin(), program.end()));
+// A scratch program directory whose four coefficient files hold that one section (only the
+// speed counts here), with the program paths pointed at it; removed at the end.
+struct ScratchCoefficients {
+    ScratchCoefficients() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "r6600-bench-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(dir / "bin" / "KT7coef");
+        for (const char* name : {"LP.txt", "HP.txt", "IHP.txt", "IIHP.txt"})
+            std::ofstream(dir / "bin" / "KT7coef" / name) << kLowPass;
+        const std::string work = (dir / "work").string();
+        const std::string program = (dir / "bin" / "vantri").string();
+        init_app_paths(std::wstring(work.begin(), work.end()),
+                       std::wstring(program.begin(), program.end()));
+    }
+    ~ScratchCoefficients() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
 
+void BM_BandStage(benchmark::State& state) {
+    ScratchCoefficients coefficients;
     Root root(8192);
     root.info.rate = 65536;
     BandStage stage;
@@ -83,8 +98,60 @@ void BM_BandStage(benchmark::State& state) {
         benchmark::DoNotOptimize(stage.samples[0]);
     }
     state.SetItemsProcessed(state.iterations() * root.info.length);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BandStage);
+
+// One channel of a module at 65536 Hz in blocks of 8192 samples, serving what a measurement
+// set typically asks: an integrated signal at 8192 Hz (three decimators and a high-pass), the
+// same with a low-pass, an envelope of a high-passed signal decimated to 2048 Hz with its
+// low-pass, and a zoom band at 4096 Hz; with the marks of every stage.
+void BM_ChannelChain(benchmark::State& state) {
+    ScratchCoefficients coefficients;
+    constexpr int32_t kBlock = 8192;
+    Root root(kBlock);
+    std::vector<uint8_t> marks_a(kBlock, 0);
+    std::vector<uint8_t> marks_b(kBlock, 0);
+    ChannelChain chain;
+    chain.Setup(nullptr, 65536, 0, root.block.data(), kBlock);
+    TriggerMarkRegistry registry;
+    registry.Setup(marks_a.data(), marks_b.data(), kBlock);
+    SignalRequest integrated;
+    integrated.rate = 8192;
+    integrated.f1 = 10.0f;
+    integrated.integration = 1;
+    SignalRequest low_passed = integrated;
+    low_passed.f2 = 2000.0f;
+    SignalRequest envelope;
+    envelope.rate = 65536;
+    envelope.f1 = 500.0f;
+    envelope.envelope = true;
+    envelope.env_rate = 2048;
+    envelope.env_f2 = 500.0f;
+    SignalRequest zoom;
+    zoom.rate = 65536;
+    zoom.zoom = true;
+    zoom.zoom_centre = 6400.0;
+    zoom.zoom_rate = 4096;
+    const FilterStageInfo* i_stage = nullptr;
+    const FilterStageInfo* q_stage = nullptr;
+    for (const SignalRequest& request : {integrated, low_passed, envelope}) {
+        const FilterStageInfo* stage = nullptr;
+        if (!chain.GetStage(request, stage) || !registry.GetConnector(*stage)) {
+            state.SkipWithError("request failed");
+            return;
+        }
+    }
+    if (!chain.GetZoomStages(zoom, i_stage, q_stage) || !registry.GetConnector(*i_stage)) {
+        state.SkipWithError("zoom request failed");
+        return;
+    }
+    for (auto _ : state) {
+        chain.Process();
+        registry.Update();
+        benchmark::DoNotOptimize(i_stage->samples[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_ChannelChain);
 
 }  // namespace

@@ -45,7 +45,17 @@ struct FilterStageInfo {
     int32_t SelectedRate() const { return envelope ? env_rate : rate; }
     float& LowerCorner() { return envelope ? env_f1 : f1; }
     float& UpperCorner() { return envelope ? env_f2 : f2; }
+    float LowerCorner() const { return envelope ? env_f1 : f1; }
+    float UpperCorner() const { return envelope ? env_f2 : f2; }
     int32_t& SelectedIntegration() { return envelope ? env_integration : integration; }
+    int32_t SelectedIntegration() const { return envelope ? env_integration : integration; }
+    // The rate at which this stage's samples arrive: env_rate after an envelope stage, else
+    // rate / qvmx_factor after a Qvmx stage (factor above 1), else rate.
+    int32_t CurrentRate() const {
+        if (envelope)
+            return env_rate;
+        return qvmx_factor > 1 ? rate / qvmx_factor : rate;
+    }
 
     // Every field but source, samples and length to its default.
     void Reset();

@@ -10,11 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "dsp/signal_request.h"
 #include "support/test_signals.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 
 namespace test {
+
+// A request of channel 0 with the rate, corners and integration, the rest defaults.
+inline SignalRequest signal_request(int32_t rate, float f1 = 0.0f, float f2 = 0.0f,
+                                    int32_t integration = 0) {
+    SignalRequest r;
+    r.rate = rate;
+    r.f1 = f1;
+    r.f2 = f2;
+    r.integration = integration;
+    return r;
+}
 
 // The committed filter data of the source tree.
 inline fs::path data_dir() {
@@ -28,9 +40,7 @@ inline fs::path coef_dir() {
 // committed one; the work directory is a scratch one.
 class CoefPathsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        init_app_paths(work_.Wide("work"), wide(data_dir() / "vantri"));
-    }
+    void SetUp() override { init_app_paths(work_.Wide("work"), wide(data_dir() / "vantri")); }
     TempDir work_;
 };
 

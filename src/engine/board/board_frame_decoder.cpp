@@ -413,6 +413,10 @@ double BoardFrameDecoder::GetDcValue(int32_t c) const {
     return valid_channel(c) ? channels_[static_cast<size_t>(c)].dcValue : 0.0;
 }
 
+const double* BoardFrameDecoder::GetDcValueAddress(int32_t c) const {
+    return valid_channel(c) ? &channels_[static_cast<size_t>(c)].dcValue : nullptr;
+}
+
 bool BoardFrameDecoder::IsDcInvalid(int32_t c) const {
     return valid_channel(c) && channels_[static_cast<size_t>(c)].dcInvalid != 0;
 }

@@ -169,14 +169,19 @@ class BoardFrameDecoder {
     uint8_t* GetRawPulses() { return rawPulses_.data(); }
     // The pulses after the speed estimate (accepted pulses) and the every-n-th counter.
     uint8_t* GetProcessedPulses() { return processedPulses_.data(); }
+    const uint8_t* GetProcessedPulses() const { return processedPulses_.data(); }
     // Revolutions per second per sample, while the decoder estimates the speed.
     double* GetSpeeds() { return speeds_.data(); }
+    const double* GetSpeeds() const { return speeds_.data(); }
     // Set at the end of every block from the pulse-rate object or the estimator's change
     // flag; a pipeline that derives the speed itself writes its own.
     uint8_t GetSpeedState() const { return speedState_; }
     void SetSpeedState(uint8_t state) { speedState_ = state; }
 
     double GetDcValue(int32_t c) const;
+    // Where channel c's DC value is kept, for readers that follow it from cycle to cycle
+    // (valid while the decoder lives); null outside 0 to 3.
+    const double* GetDcValueAddress(int32_t c) const;
     bool IsDcInvalid(int32_t c) const;
     bool GetIcpFaultLatch(int32_t c) const;
     bool GetOverloadLatch(int32_t c) const;
