@@ -45,8 +45,13 @@ bool all_finite(const std::vector<AdvPhasor>& list) {
 class AdvBalancerAlgorithm::Solver {
   public:
     Solver(const AdvBalancerProject& project, int32_t points, int32_t planes,
-           const WorkerThread& worker, uint32_t budgetMs)
-        : project_(project), m_(points), p_(planes), worker_(worker), budgetMs_(budgetMs) {
+           const WorkerThread& worker, uint32_t budgetMs, uint64_t& evaluations)
+        : project_(project),
+          m_(points),
+          p_(planes),
+          worker_(worker),
+          budgetMs_(budgetMs),
+          evaluations_(evaluations) {
         if (points < 1 || planes < 1)
             throw std::invalid_argument("no points or planes");
         // Eigen counts in signed 32-bit numbers here.
@@ -110,6 +115,7 @@ class AdvBalancerAlgorithm::Solver {
 
     // max_i |(A x - b)_i|, without allocating.
     double LargestResidual(const Vector& x) {
+        ++evaluations_;
         r_.noalias() = a_ * x;
         r_ -= b_;
         double largest = 0.0;
@@ -169,6 +175,7 @@ class AdvBalancerAlgorithm::Solver {
             const auto& d = generator.Generate();
             for (int32_t k = 0; k < p_; ++k)
                 c_[k] = x[k] + tolerance[static_cast<size_t>(k)] * d[static_cast<size_t>(k)];
+            ++evaluations_;
             r_.noalias() = a_ * c_;
             r_ -= b_;
             for (int32_t i = 0; i < m_; ++i) {
@@ -205,6 +212,7 @@ class AdvBalancerAlgorithm::Solver {
     int32_t p_;
     const WorkerThread& worker_;
     uint32_t budgetMs_;
+    uint64_t& evaluations_;  // the algorithm's counter
     Matrix a_;
     Vector b_;
     Vector r_;  // scratch: residual of a candidate
@@ -259,7 +267,8 @@ void AdvBalancerAlgorithm::OnWorker() {
 
 void AdvBalancerAlgorithm::Run() {
     trace_.str(std::wstring());
-    Solver solver(project_, points_, planes_, worker_, searchBudgetMs_);
+    residualEvaluations_ = 0;
+    Solver solver(project_, points_, planes_, worker_, searchBudgetMs_, residualEvaluations_);
     solver.Build(runFor_, trace_);
     if (!solver.ShouldRun())
         return;

@@ -66,6 +66,9 @@ class AdvBalancerAlgorithm {
     // The dump of A and b of the last computation (each complex number as real part,
     // imaginary part, magnitude and angle, "%8.3g"). Read only while idle.
     std::wstring GetTrace() const { return trace_.str(); }
+    // How many residual vectors the last computation evaluated (search and sensitivity), for
+    // measuring its speed. Read only while idle.
+    uint64_t GetResidualEvaluations() const { return residualEvaluations_; }
 
   private:
     class Solver;
@@ -81,6 +84,7 @@ class AdvBalancerAlgorithm {
     uint32_t owner_ = 0;
     uint32_t searchBudgetMs_ = kDefaultSearchBudgetMs;
     std::wostringstream trace_;
+    uint64_t residualEvaluations_ = 0;
     WorkerThread worker_;  // last: joined before the fields its body uses go
 };
 

@@ -227,6 +227,8 @@ TEST(AdvBalancerAlgorithm, SquareSystemEqualsNumpysSolution) {
     EXPECT_LT(distance(as_complex(result.GetCorrections(3, 0)), rotor.x), 1e-9);
     EXPECT_TRUE(result.GetResiduals(3, 0).empty());
     EXPECT_EQ(algorithm.GetTrace(), rotor.trace);
+    // No search: three sensitivity estimates of 10000 draws each.
+    EXPECT_EQ(algorithm.GetResidualEvaluations(), 30000u);
 
     // Where the residual is zero, a weight moved by a percentage moves it in proportion: the
     // three estimates start the same direction sequence.
@@ -314,6 +316,8 @@ TEST(AdvBalancerAlgorithm, SearchFromWeightsBelowTheSmallestStepKeepsTheSolution
     RecordingPoster poster;
     AdvBalancerAlgorithm algorithm(kWindow);
     compute(algorithm, poster, rotor.project, 3);
+    // The search evaluates its start only; then two solutions' sensitivity estimates.
+    EXPECT_EQ(algorithm.GetResidualEvaluations(), 1u + 2 * 30000);
     const auto x0 = algorithm.GetProject().GetCorrections(3, 0);
     const auto x1 = algorithm.GetProject().GetCorrections(3, 1);
     ASSERT_EQ(x0.size(), 3u);
