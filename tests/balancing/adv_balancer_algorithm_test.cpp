@@ -130,13 +130,7 @@ bool make_rotor(int32_t m, int32_t p, const std::string& variant, Rotor& rotor) 
                                                variant);
     if (!out)
         return false;
-    AdvBalancerSettings s;
-    s.planes = p;
-    s.points = m;
-    s.Normalize();
-    for (int32_t i = 0; i < m; ++i)
-        s.channels[static_cast<size_t>(i)] = i;
-    rotor.project = AdvBalancerProject(s);
+    rotor.project = AdvBalancerProject(balancing_test::settings(p, m));
     rotor.resultRun = variant == "trim" ? p + 1 : p;
     std::istringstream in(*out);
     std::string line;

@@ -18,20 +18,11 @@ namespace {
 
 using namespace r6600;
 using balancing_test::reading;
+using balancing_test::settings;
 
 constexpr double kNone = DBL_MAX;
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-AdvBalancerSettings settings(int32_t planes, int32_t points) {
-    AdvBalancerSettings s;
-    s.planes = planes;
-    s.points = points;
-    s.Normalize();
-    for (int32_t p = 0; p < points; ++p)
-        s.channels[static_cast<size_t>(p)] = p;
-    return s;
-}
 
 // Run 0 and trial run 1 of one plane and one point, the trial weight given.
 void trial(AdvBalancerProject& p, double initial, double trialAmplitude, double mass,

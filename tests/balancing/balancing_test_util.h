@@ -23,6 +23,17 @@ inline r6600::AdvReading reading(double amplitude, double phase, double speed = 
     return r;
 }
 
+// Settings of P planes and M points, point i on channel i.
+inline r6600::AdvBalancerSettings settings(int32_t planes, int32_t points) {
+    r6600::AdvBalancerSettings s;
+    s.planes = planes;
+    s.points = points;
+    s.Normalize();
+    for (int32_t p = 0; p < points; ++p)
+        s.channels[static_cast<size_t>(p)] = p;
+    return s;
+}
+
 // The bytes of "script" after saving the project into a fresh directory.
 inline std::string saved_bytes(r6600::AdvBalancerProject project) {
     test::TempDir dir;
