@@ -4,6 +4,7 @@
 #include <Eigen/SVD>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <iomanip>
@@ -30,6 +31,16 @@ std::complex<double> phasor(double magnitude, double angle) {
 
 AdvPhasor to_phasor(std::complex<double> z) {
     return AdvPhasor{0, complex_magnitude(z), complex_angle_deg(z)};
+}
+
+// Whether |z| is certainly below m, judged from the squares without a hypot call. The squares
+// carry a few rounding errors at most where both lie in the normal range, so a margin of
+// 1e-12 decides only where hypot would decide the same; anywhere else the answer is false and
+// the caller asks hypot.
+bool certainly_below(std::complex<double> z, double m) {
+    const double n = std::norm(z);
+    const double q = m * m;
+    return n >= DBL_MIN && q >= DBL_MIN && q <= DBL_MAX && n < q * (1.0 - 1e-12);
 }
 
 bool all_finite(const std::vector<AdvPhasor>& list) {
@@ -113,15 +124,29 @@ class AdvBalancerAlgorithm::Solver {
     // A x - b: the vibration predicted after mounting the weights x.
     Vector Residual(const Vector& x) const { return a_ * x - b_; }
 
-    // max_i |(A x - b)_i|, without allocating.
-    double LargestResidual(const Vector& x) {
+    // r_ := A x - b, without allocating.
+    void EvaluateResidual(const Vector& x) {
         ++evaluations_;
         r_.noalias() = a_ * x;
         r_ -= b_;
+    }
+
+    double LargestOfResidual() const {
         double largest = 0.0;
         for (int32_t i = 0; i < m_; ++i)
             largest = std::max(largest, complex_magnitude(r_[i]));
         return largest;
+    }
+
+    // Whether max_i |(A x - b)_i| < best. Most candidates fail at their first points, and
+    // most points are decided without a hypot call.
+    bool LowersLargestResidual(const Vector& x, double best) {
+        EvaluateResidual(x);
+        for (int32_t i = 0; i < m_; ++i) {
+            if (!certainly_below(r_[i], best) && !(complex_magnitude(r_[i]) < best))
+                return false;
+        }
+        return true;
     }
 
     // Moves every weight by `step` in random directions while that lowers the largest
@@ -134,7 +159,8 @@ class AdvBalancerAlgorithm::Solver {
         step *= 0.5;
         DirectionGeneratorRandom generator(p_, kDirectionLimit);
         Vector y = x0;
-        double best = LargestResidual(y);
+        EvaluateResidual(y);
+        double best = LargestOfResidual();
         const uint32_t t0 = platform::tick_count();
         if (!ShouldRun())
             return y;
@@ -148,10 +174,9 @@ class AdvBalancerAlgorithm::Solver {
                 const auto& d = generator.Generate();
                 for (int32_t k = 0; k < p_; ++k)
                     c_[k] = y[k] + step * d[static_cast<size_t>(k)];
-                const double e = LargestResidual(c_);
-                if (e < best) {
+                if (LowersLargestResidual(c_, best)) {
                     y = c_;
-                    best = e;
+                    best = LargestOfResidual();
                     improved = true;
                     break;
                 }
@@ -175,12 +200,11 @@ class AdvBalancerAlgorithm::Solver {
             const auto& d = generator.Generate();
             for (int32_t k = 0; k < p_; ++k)
                 c_[k] = x[k] + tolerance[static_cast<size_t>(k)] * d[static_cast<size_t>(k)];
-            ++evaluations_;
-            r_.noalias() = a_ * c_;
-            r_ -= b_;
+            EvaluateResidual(c_);
             for (int32_t i = 0; i < m_; ++i) {
                 double& largest = result[static_cast<size_t>(i)];
-                largest = std::max(largest, complex_magnitude(r_[i]));
+                if (!certainly_below(r_[i], largest))
+                    largest = std::max(largest, complex_magnitude(r_[i]));
             }
         }
         return result;

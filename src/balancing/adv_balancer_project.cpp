@@ -406,7 +406,7 @@ void AdvBalancerProject::CheckTrialRun(int32_t n) {
     int32_t r = n - 1;
     while (r > 0 && IsTrialWeightRemovedAfterRun(r))
         --r;
-    const auto& reference = HasRun(r) ? runs_[static_cast<size_t>(r)] : std::vector<AdvReading>{};
+    const auto& reference = runs_[static_cast<size_t>(r)];  // r < n, and run n exists
     const auto& trial = runs_[static_cast<size_t>(n)];
     const size_t count = std::min(reference.size(), trial.size());
     double largest = 0.0;
