@@ -269,8 +269,8 @@ TEST(AdvBalancerAlgorithm, OverdeterminedSystemIsRefinedByTheSearch) {
     EXPECT_EQ(first.GetSensitivity(3, 1, 3).entries.size(), 3u);
 
     // The same input gives the same refined solution.
-    AdvBalancerAlgorithm again(kWindow);
     RecordingPoster poster2;
+    AdvBalancerAlgorithm again(kWindow);
     compute(again, poster2, rotor.project, 3);
     const auto a = first.GetCorrections(3, 1);
     const auto b = again.GetProject().GetCorrections(3, 1);
