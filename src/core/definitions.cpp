@@ -1,5 +1,7 @@
 #include "core/definitions.h"
 
+#include <algorithm>
+
 namespace r6600 {
 
 const StatusBitText kStatusBitTexts[kStatusBitTextCount] = {
@@ -37,6 +39,14 @@ constexpr double kHalfSqrt2 = 0.7071067811865475;
 constexpr double kQuarterSqrt2 = 0.35355339059327373;
 
 }  // namespace
+
+bool bytes_equal(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    return std::ranges::equal(a, b);
+}
+
+bool vector_equal_exact(std::span<const double> a, std::span<const double> b) {
+    return std::ranges::equal(a, b);
+}
 
 double detection_factor(int32_t from, int32_t to) {
     // Rows: from 1 (0-P), 2 (P-P), 3 (RMS); columns: to 1, 2, 3.

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace r6600 {
@@ -45,6 +46,12 @@ constexpr double valid_or_zero(double x) {
 inline bool compare_double(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
+
+// Same length and the same bytes.
+bool bytes_equal(std::span<const uint8_t> a, std::span<const uint8_t> b);
+// Same length and every pair equal under ==: a NaN equals nothing, not even another NaN,
+// so a list holding NaN never equals itself (0.0 equals -0.0).
+bool vector_equal_exact(std::span<const double> a, std::span<const double> b);
 
 // --- Record status word -----------------------------------------------------------
 // Signed 32-bit; bit n is 1 << n.

@@ -411,7 +411,26 @@ bool create_dir_inoexist(FsError* err, std::wstring_view path) {
     return false;
 }
 
-bool move_file(FsError* err, std::wstring_view source, std::wstring_view target) {
+namespace {
+
+// rename(2) that refuses an existing target (EEXIST). A file system without the flag gets
+// a check of the target first, which leaves a short race that only another writer in the
+// same folder could lose.
+int rename_no_replace(const std::string& s, const std::string& t) {
+    int r = ::renameat2(AT_FDCWD, s.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        struct stat ts {};
+        if (::lstat(t.c_str(), &ts) == 0) {
+            errno = EEXIST;
+        } else {
+            r = ::rename(s.c_str(), t.c_str());
+        }
+    }
+    return r;
+}
+
+bool move_entry(FsError* err, std::wstring_view source, std::wstring_view target,
+                bool replace_files) {
     std::string s, t;
     if (!to_native(source, s) || !to_native(target, t)) {
         FS_FAIL(err, kFnMoveFile, two_paths(source, target));
@@ -419,22 +438,10 @@ bool move_file(FsError* err, std::wstring_view source, std::wstring_view target)
     }
     struct stat st {};
     bool source_found = ::lstat(s.c_str(), &st) == 0;
-    int r;
-    if (source_found && S_ISDIR(st.st_mode)) {
-        // A directory never replaces an existing entry (rename(2) would take an empty
-        // directory's place).
-        r = ::renameat2(AT_FDCWD, s.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE);
-        if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            struct stat ts {};
-            if (::lstat(t.c_str(), &ts) == 0) {
-                errno = EEXIST;
-            } else {
-                r = ::rename(s.c_str(), t.c_str());
-            }
-        }
-    } else {
-        r = ::rename(s.c_str(), t.c_str());
-    }
+    // A directory never replaces an existing entry (rename(2) would take an empty
+    // directory's place).
+    const bool replace = replace_files && !(source_found && S_ISDIR(st.st_mode));
+    const int r = replace ? ::rename(s.c_str(), t.c_str()) : rename_no_replace(s, t);
     if (r != 0) {
         int e = errno;
         // ENOENT with the source present means the target's directory is missing.
@@ -443,6 +450,16 @@ bool move_file(FsError* err, std::wstring_view source, std::wstring_view target)
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool move_file(FsError* err, std::wstring_view source, std::wstring_view target) {
+    return move_entry(err, source, target, true);
+}
+
+bool move_file_no_replace(FsError* err, std::wstring_view source, std::wstring_view target) {
+    return move_entry(err, source, target, false);
 }
 
 bool copy_file(FsError* err, std::wstring_view source, std::wstring_view target,

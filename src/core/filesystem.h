@@ -48,6 +48,9 @@ bool create_dir_inoexist(FsError* err, std::wstring_view path);
 // rename, replacing an existing target file. A directory is never moved onto an
 // existing entry; across file systems the move fails (EXDEV).
 bool move_file(FsError* err, std::wstring_view source, std::wstring_view target);
+// The same, but nothing ever replaces an existing entry: an existing target fails (EEXIST,
+// which last_error_to_ret maps to 9).
+bool move_file_no_replace(FsError* err, std::wstring_view source, std::wstring_view target);
 // Copies a file's content, permission bits and last-write time, block by block,
 // advancing listener->current and calling OnProgress after each block. A set cancel
 // flag, or any failure, removes the partial target and fails. fail_if_exists refuses an

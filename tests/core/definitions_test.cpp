@@ -56,6 +56,24 @@ TEST(Definitions, CompareDoubleTakesTwoNansAsEqual) {
     EXPECT_FALSE(r6600::compare_double(2.5, 2.25));
 }
 
+TEST(Definitions, ListEqualityByLengthAndContent) {
+    const double nan = std::nan("");
+    using D = std::vector<double>;
+    EXPECT_TRUE(r6600::vector_equal_exact(D{}, D{}));
+    EXPECT_TRUE(r6600::vector_equal_exact(D{1.0, 0.0}, D{1.0, -0.0}));
+    EXPECT_FALSE(r6600::vector_equal_exact(D{1.0}, D{1.0, 2.0}));
+    EXPECT_FALSE(r6600::vector_equal_exact(D{1.0, 2.0}, D{1.0}));
+    // A NaN equals nothing, unlike compare_double.
+    const D withNan{nan};
+    EXPECT_FALSE(r6600::vector_equal_exact(withNan, withNan));
+
+    using B = std::vector<uint8_t>;
+    EXPECT_TRUE(r6600::bytes_equal(B{}, B{}));
+    EXPECT_TRUE(r6600::bytes_equal(B{0, 1, 255}, B{0, 1, 255}));
+    EXPECT_FALSE(r6600::bytes_equal(B{0, 1}, B{0, 1, 0}));
+    EXPECT_FALSE(r6600::bytes_equal(B{0, 2}, B{0, 1}));
+}
+
 // --- Status word ------------------------------------------------------------------
 
 TEST(Definitions, SingleBitTests) {

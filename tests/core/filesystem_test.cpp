@@ -371,6 +371,19 @@ TEST(Filesystem, MoveFileReplacesFilesButNeverAnExistingDirectory) {
     EXPECT_EQ(err.paths, t.w("gone") + L" -> " + t.w("c"));
 }
 
+TEST(Filesystem, MoveWithoutReplacingRefusesAnExistingFile) {
+    TempDir t;
+    write_file(t.p("a"), "new");
+    write_file(t.p("b"), "old");
+    EXPECT_FALSE(r6600::move_file_no_replace(nullptr, t.w("a"), t.w("b")));
+    EXPECT_EQ(r6600::last_error_to_ret(24), r6600::ItemExists);
+    EXPECT_EQ(read_file(t.p("a")), "new");
+    EXPECT_EQ(read_file(t.p("b")), "old");
+    ASSERT_TRUE(r6600::move_file_no_replace(nullptr, t.w("a"), t.w("c")));
+    EXPECT_FALSE(stdfs::exists(t.p("a")));
+    EXPECT_EQ(read_file(t.p("c")), "new");
+}
+
 TEST(Filesystem, TextFilesKeepWindowsLineEnds) {
     TempDir t;
     FILE* out = r6600::open_text_write(t.w("text.txt"));
