@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -86,6 +87,42 @@ class ReplaySourceTest : public test::DeviceTest {
         return std::string(reinterpret_cast<const char*>(block), length);
     }
     BoardStatus& Status() { return board_status(*module); }
+
+    // Measures the module's data through the device until they end, which must come after
+    // `blocks` blocks without an error; channels 0 and 1 as the device decoded them.
+    using Channels = std::array<std::vector<double>, 2>;
+    static Channels MeasureToTheEnd(test::TestDevice& device, int64_t blocks) {
+        Channels samples;
+        device.onCycle = [&samples](test::TestDevice& d) {
+            for (std::size_t c = 0; c < samples.size(); ++c) {
+                const double* s = d.GetPipeline().GetChannelSamples(static_cast<int32_t>(c));
+                samples[c].insert(samples[c].end(), s, s + d.GetPipeline().GetSamplesPerBlock());
+            }
+        };
+        EXPECT_TRUE(device.StartMeasLoop());
+        EXPECT_TRUE(device.WaitForLoopEnd(60s));
+        device.StopMeasLoop();
+        EXPECT_EQ(device.cycles.load(), blocks);
+        EXPECT_TRUE(device.GetStatus()->IsEndOfData());
+        EXPECT_EQ(device.GetStatus()->GetErrorCode(), 0);  // every frame header passed
+        return samples;
+    }
+    // Every sample equals code(s, c) scaled as the format's sensors ask (checked at a
+    // stride that meets every sample position of a group).
+    template <typename Code>
+    static void ExpectDecoded(const Channels& samples, std::size_t count,
+                              const r6600::RecordingFormat& format, Code code) {
+        for (std::size_t c = 0; c < samples.size(); ++c) {
+            ASSERT_EQ(samples[c].size(), count) << c;
+            const double factor = format.acFactors[c] * BoardFrameDecoder::kSampleScale /
+                                  format.acSensors[c].sensitivity;
+            for (std::size_t s = 0; s < count; s += 97) {
+                const double expected = code(static_cast<int64_t>(s), static_cast<int32_t>(c));
+                ASSERT_NEAR(samples[c][s], expected * factor, 1e-9 * std::abs(expected * factor))
+                    << c << " " << s;
+            }
+        }
+    }
 
     records::WavFileReader wav;
 };
@@ -282,30 +319,9 @@ TEST_F(ReplaySourceTest, ADeviceDecodesRecordsWithTheHeaderOnEitherSide) {
         test::TestDevice device;
         ASSERT_TRUE(device.CreateSignalSource(module, false));
         EXPECT_EQ(device.GetSource()->GetDecoderOption(), first);
-        std::vector<double> samples[2];
-        device.onCycle = [&samples](test::TestDevice& d) {
-            for (int32_t c = 0; c < 2; ++c) {
-                const double* s = d.GetPipeline().GetChannelSamples(c);
-                samples[c].insert(samples[c].end(), s, s + d.GetPipeline().GetSamplesPerBlock());
-            }
-        };
-        ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(device.WaitForLoopEnd(60s));
-        device.StopMeasLoop();
-        EXPECT_EQ(device.cycles.load(), shape.frames);
-        EXPECT_TRUE(device.GetStatus()->IsEndOfData());
-        EXPECT_EQ(device.GetStatus()->GetErrorCode(), 0);
-
-        const r6600::RecordingFormat& format = player->GetFormat();
-        for (int32_t c = 0; c < 2; ++c) {
-            ASSERT_EQ(samples[c].size(), static_cast<std::size_t>(shape.frames * 8 * 64));
-            const double factor = format.acFactors[c] * BoardFrameDecoder::kSampleScale /
-                                  format.acSensors[c].sensitivity;
-            for (std::size_t s = 0; s < samples[c].size(); s += 97)
-                ASSERT_NEAR(samples[c][s], record_code(static_cast<int64_t>(s), c) * factor,
-                            1e-9 * std::abs(samples[c][s]) + 1e-12)
-                    << c << " " << s;
-        }
+        const Channels samples = MeasureToTheEnd(device, shape.frames);
+        ExpectDecoded(samples, static_cast<std::size_t>(shape.frames * 8 * 64),
+                      player->GetFormat(), record_code);
     }
 }
 
@@ -323,28 +339,8 @@ TEST_F(ReplaySourceTest, ADeviceMeasuresTheWavFileWithTheModulesSensors) {
     EXPECT_EQ(format.acSensors[0].sensitivity, 50.0f);  // the module's, not the file's 1.0
     EXPECT_EQ(format.acSensors[1].sensitivity, 250.0f);
     EXPECT_EQ(wav.GetFormat().acSensors[0].sensitivity, 1.0f);
-    std::vector<double> samples[2];
-    device.onCycle = [&samples](test::TestDevice& d) {
-        for (int32_t c = 0; c < 2; ++c) {
-            const double* s = d.GetPipeline().GetChannelSamples(c);
-            samples[c].insert(samples[c].end(), s, s + d.GetPipeline().GetSamplesPerBlock());
-        }
-    };
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(device.WaitForLoopEnd(60s));
-    device.StopMeasLoop();
-    EXPECT_EQ(device.cycles.load(), 2);
-    EXPECT_TRUE(device.GetStatus()->IsEndOfData());
-    EXPECT_EQ(device.GetStatus()->GetErrorCode(), 0);  // the frame headers passed
-
-    for (int32_t c = 0; c < 2; ++c) {
-        ASSERT_EQ(samples[c].size(), 2u * 8192u);
-        const double factor = BoardFrameDecoder::kSampleScale / format.acSensors[c].sensitivity;
-        for (std::size_t s = 0; s < samples[c].size(); s += 89)
-            ASSERT_NEAR(samples[c][s], test::wav_code(static_cast<int64_t>(s), c) * factor,
-                        1e-9 * std::abs(samples[c][s]) + 1e-12)
-                << c << " " << s;
-    }
+    const Channels samples = MeasureToTheEnd(device, 2);
+    ExpectDecoded(samples, 2 * 8192, format, test::wav_code);
 }
 
 TEST_F(ReplaySourceTest, WavTransferStartsAtTheFirstSampleThenEndsOrRepeats) {
