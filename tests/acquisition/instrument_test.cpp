@@ -16,6 +16,7 @@
 #include "core/log_sink.h"
 #include "core/meas_param_limits.h"
 #include "core/param_texts.h"
+#include "storage/recording_format.h"
 
 namespace {
 
@@ -60,7 +61,18 @@ class FakePlayer : public RecordPlayer {
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsAtOpenedPosition() const override { return atOpenedPosition; }
     void SetPosition(int64_t value) override { position = value; }
+    // The instrument never replays: the record source's operations do nothing here.
+    const r6600::RecordingFormat& GetFormat() const override { return format; }
+    bool IsHeaderInFront() const override { return false; }
+    r6600::FILETIME GetPositionTime() const override { return 0; }
+    int32_t GetTimeZoneBias() const override { return 0; }
+    bool StartReading(int64_t) override { return false; }
+    bool ReadFrame(uint8_t*, int32_t) override { return false; }
+    bool Rewind() override { return false; }
+    void AdvanceFrame() override {}
+    void StopReading() override {}
 
+    r6600::RecordingFormat format;
     std::array<r6600::AcSensorSettings, 4> ac;
     std::array<r6600::DcSensorSettings, 4> dc;
     r6600::TachoSensorSettings tacho;
@@ -83,9 +95,14 @@ class FakeWav : public WavFileReader {
     explicit FakeWav(std::wstring fileName) : fileName_(std::move(fileName)) {}
     void Close() override {}
     std::wstring GetFileName() const override { return fileName_; }
+    const r6600::RecordingFormat& GetFormat() const override { return format_; }
+    bool Rewind() override { return false; }
+    bool SeekDataStart() override { return false; }
+    bool ReadFrame(std::span<uint8_t>) override { return false; }
 
   private:
     std::wstring fileName_;
+    r6600::RecordingFormat format_;
 };
 
 // Opens the records it knows (frame count and module by name) and the WAV files it knows.

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/instrument_globals.h"
+#include "acquisition/source_factory.h"
+#include "engine/records/file_source_factory.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"
 #include "shell/start/log_retention.h"
@@ -249,6 +251,10 @@ TEST(StartHooks, AnswerThroughTheValueTextsAndSettings) {
     EXPECT_EQ(dates(2024, 3, 5), format_date(2024, 3, 5));
     set_date_fields_formatter(dates);
     instrument_globals() = InstrumentGlobals();
+
+    // Records and WAV files open through the records library's factory.
+    EXPECT_NE(dynamic_cast<records::FileSourceFactory*>(source_factory()), nullptr);
+    set_source_factory(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
+#include "acquisition/device/signal_source_rec.h"
+#include "acquisition/device/signal_source_wav.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "dsp/fade_in_ramp.h"
@@ -59,11 +61,22 @@ std::wstring KT7Device::GetName() const {
 
 bool KT7Device::CreateSignalSource(InstrumentModule* newModule, bool multiplexed) {
     std::unique_ptr<SignalSource> made;
-    if (newModule != nullptr && newModule->sourceType == InstrumentModule::kSourceDemo)
-        made = std::make_unique<SignalSourceDemo>();
-    // TODO: the board (when the USB driver is loaded), record, generator, WAV, sound-card
-    // and mathematical sources join here as they are built; until then those modules have
-    // no source and the device refuses them.
+    switch (newModule != nullptr ? newModule->sourceType : -1) {
+        case InstrumentModule::kSourceRecord:
+            made = std::make_unique<SignalSourceRec>();
+            break;
+        case InstrumentModule::kSourceDemo:
+            made = std::make_unique<SignalSourceDemo>();
+            break;
+        case InstrumentModule::kSourceWav:
+            made = std::make_unique<SignalSourceWav>();
+            break;
+        default:
+            // TODO: the board (when the USB driver is loaded), generator, sound-card and
+            // mathematical sources join here as they are built; until then those modules
+            // have no source and the device refuses them.
+            break;
+    }
     return AttachSource(std::move(made), newModule, multiplexed);
 }
 

@@ -64,11 +64,12 @@ class KT7Device {
     // Whether the device measures the mathematical source (the module device answers).
     virtual bool IsMathModule() const { return false; }
 
-    // Stops a running loop, then replaces the source by one for the module's source type: the demo
-    // source for type 2; the other types' sources (the board, records, generators, WAV files, the
-    // sound card, the mathematical source) are not made by this build. usesMultiplexer counts only
-    // for the board. True with a source bound to the module; then the module's board status is
-    // initialised with its index.
+    // Stops a running loop, then replaces the source by one for the module's source type: the
+    // record source for type 1 (bound to the module's player), the demo source for type 2, the
+    // WAV source for type 4 (bound to the module's WAV reader); the other types' sources (the
+    // board, generators, the sound card, the mathematical source) are not made by this build.
+    // usesMultiplexer counts only for the board. True with a source bound to the module; then
+    // the module's board status is initialised with its index.
     bool CreateSignalSource(InstrumentModule* module, bool usesMultiplexer);
     // Starts the loop thread (stopping a running one first); false, logged "StartMeasLoop
     // ERROR Thread", when it cannot start.

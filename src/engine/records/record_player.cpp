@@ -116,6 +116,10 @@ int64_t RecordPlayer::GetPositionTicks() const {
     return position_ * GetFrameTicks();
 }
 
+r6600::FILETIME RecordPlayer::GetPositionTime() const {
+    return GetStartTime() + static_cast<r6600::FILETIME>(GetPositionTicks());
+}
+
 void RecordPlayer::Seek(int64_t frame) {
     if (!idle_)
         return;

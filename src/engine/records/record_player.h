@@ -61,9 +61,9 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     void Close() override;
 
     // The format copy (sensor records as the user set them) and the header's format.
-    const r6600::RecordingFormat& GetFormat() const { return format_; }
+    const r6600::RecordingFormat& GetFormat() const override { return format_; }
     const r6600::RecordingFormat& GetRecordedFormat() const { return GetHeader().format; }
-    bool IsHeaderInFront() const { return headerInFront_; }
+    bool IsHeaderInFront() const override { return headerInFront_; }
 
     // Sensor records of the format copy; an index outside 0..3 (for the tacho record: other
     // than 0) gives record 0. The setters ignore such an index and null.
@@ -78,6 +78,9 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     int64_t GetPosition() const;
     int64_t GetStartPosition() const override;
     int64_t GetPositionTicks() const;
+    // The record's start time plus the position's ticks, and the record's time-zone bias.
+    r6600::FILETIME GetPositionTime() const override;
+    int32_t GetTimeZoneBias() const override { return GetHeader().format.biasMinutes; }
     int64_t GetLastFrame() const { return lastFrame_; }
     // Only while idle: the frame (negative becomes 0, beyond the last frame the last frame;
     // -1 for an empty record) becomes the position, which the next reading starts from.
@@ -90,15 +93,15 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
 
     // Reopens "data" and places it framesBack frames (not below frame 0) before the start
     // position; false when "data" cannot be reopened.
-    bool StartReading(int64_t framesBack);
+    bool StartReading(int64_t framesBack) override;
     // Reads the next bytes of "data"; false on a read error or at the end of the file.
-    bool ReadFrame(uint8_t* buffer, int32_t bytes);
+    bool ReadFrame(uint8_t* buffer, int32_t bytes) override;
     // The data stream at frame 0 (the position stays).
-    bool Rewind();
+    bool Rewind() override;
     // Position + 1; beyond the last frame back to 0.
-    void AdvanceFrame();
+    void AdvanceFrame() override;
     // Closes "data"; idle again.
-    void StopReading();
+    void StopReading() override;
 
     // Preview channel selection and the preview.
     void NextChannel();

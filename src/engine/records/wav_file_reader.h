@@ -42,19 +42,19 @@ class WavFileReader : public ::WavFileReader {
     bool Open(const std::wstring& path, const std::wstring& name);
     // Builds the next frame into frame (at least GetFrameBytes() bytes); false at the end of
     // the data, on a short read or a stream failure (nothing is logged).
-    bool ReadFrame(std::span<uint8_t> frame);
+    bool ReadFrame(std::span<uint8_t> frame) override;
     // Frame counter 0 and the stream at the first sample; true when the stream is good.
     // The WAV source calls it when its transfer starts.
-    bool Rewind();
+    bool Rewind() override;
     // The stream at the first sample (the counter goes on); true when the stream is good.
     // The WAV source uses it to loop at the end of the file.
-    bool SeekDataStart();
+    bool SeekDataStart() override;
 
     void Close() override;
     // The file name of the opened path.
     std::wstring GetFileName() const override;
     const std::wstring& GetName() const { return name_; }
-    const r6600::RecordingFormat& GetFormat() const { return format_; }
+    const r6600::RecordingFormat& GetFormat() const override { return format_; }
     int64_t GetFrameBytes() const { return format_.GetFrameBytes(); }
     int64_t GetDataStart() const { return dataStart_; }
     int64_t GetDataEnd() const { return dataEnd_; }

@@ -12,6 +12,7 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "engine/board/ftdi_api.h"
+#include "engine/records/file_source_factory.h"
 #include "platform/crash_report.h"
 #include "platform/path_codec.h"
 #include "platform/process_runner.h"
@@ -179,6 +180,7 @@ void install_start_hooks() {
         return format_date_fields(date);
     });
     set_default_theme_query([] { return instrument_globals().IsVirtualWindowOff(); });
+    records::install_file_source_factory();
 }
 
 std::wstring instance_lock_path() {

@@ -72,8 +72,9 @@ int run_program(int argc, char** argv, const StartOptions& options);
 void create_process_wide_objects();
 
 // Installs what the lower libraries ask of the start: the result-code text of the utility
-// layer, its date formatter and the texts' appearance query (the default appearance is
-// "virtual use window" off).
+// layer, its date formatter, the texts' appearance query (the default appearance is
+// "virtual use window" off) and the instrument's source factory, which opens records and
+// WAV files as signal sources.
 void install_start_hooks();
 
 // The single-instance lock file: "R6600_RUNNING.lock" in the user's runtime directory,

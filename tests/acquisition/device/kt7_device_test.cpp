@@ -443,10 +443,12 @@ TEST_F(KT7DeviceTest, CreateSignalSourceMakesTheDemoSourceAndRefusesOthers) {
         int32_t type;
         bool made;
     };
+    // A record or WAV module without its player or reader has no source either.
     const Case cases[] = {{InstrumentModule::kSourceDemo, true},
                           {InstrumentModule::kSourceHardware, false},
                           {InstrumentModule::kSourceRecord, false},
-                          {InstrumentModule::kSourceGenerator, false}};
+                          {InstrumentModule::kSourceGenerator, false},
+                          {InstrumentModule::kSourceWav, false}};
     for (const Case& c : cases) {
         module->sourceType = c.type;
         EXPECT_EQ(device.CreateSignalSource(module, true), c.made) << c.type;

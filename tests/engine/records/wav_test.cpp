@@ -14,6 +14,7 @@
 #include "engine/records/wav_sample_scaler.h"
 #include "params/block_header.h"
 #include "system/program_log_fixture.h"
+#include "wav_fixture.h"
 
 namespace {
 
@@ -123,40 +124,11 @@ print(b[180:184], struct.unpack('<I', b[184:188])[0])
     EXPECT_EQ(back.subchunk2Size, 600u);
 }
 
-// Writes WAV files for the reader: sample i of channel c holds the code
-// (i x 1237 + c x 99991) mod 2^(8 width).
-constexpr const char* kWavWriter = R"PY(
-import struct, sys, wave
-path, kind, rate, chans, count, width = sys.argv[1:7]
-rate = int(rate); chans = int(chans); count = int(count); width = int(width)
-frames = b''.join(struct.pack('<I', (i * 1237 + c * 99991) % (1 << (8 * width)))[:width]
-                  for i in range(count) for c in range(chans))
-if kind == 'list':
-    fmt = struct.pack('<HHIIHH', 1, chans, rate, rate * chans * width, chans * width, 8 * width)
-    body = b'WAVE' + b'fmt ' + struct.pack('<I', 16) + fmt + b'LIST' + struct.pack('<I', 4) + \
-        b'INFO' + b'data' + struct.pack('<I', len(frames)) + frames
-    open(path, 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
-else:
-    w = wave.open(path, 'wb')
-    w.setnchannels(chans); w.setsampwidth(width); w.setframerate(rate)
-    w.writeframes(frames)
-    w.close()
-    if kind == 'trailing':
-        extra = b'LIST' + struct.pack('<I', len(frames)) + frames
-        b = bytearray(open(path, 'rb').read()) + extra
-        b[4:8] = struct.pack('<I', len(b) - 8)
-        open(path, 'wb').write(bytes(b))
-)PY";
-
 class WavReaderTest : public test::ProgramLogTest {
   protected:
     bool Write(const std::string& name, const std::string& kind, int rate, int channels,
                int count, int width = 3) {
-        const std::optional<std::string> out = test::python_output(
-            kWavWriter, test::quoted(dir_ / name) + " " + kind + " " + std::to_string(rate) +
-                            " " + std::to_string(channels) + " " + std::to_string(count) + " " +
-                            std::to_string(width));
-        return out && out->empty();
+        return test::write_wav(dir_ / name, kind, rate, channels, count, width);
     }
     std::vector<uint8_t> Frame(const WavFileReader& reader) {
         return std::vector<uint8_t>(static_cast<size_t>(reader.GetFrameBytes()), 0xEE);
