@@ -37,8 +37,8 @@ const gfx::FontPtr& style_font(int index) {
     return drawing_style().Fonts[size_t(index)];
 }
 
-std::vector<SoftKeyManager::State>& soft_key_stack() {
-    static std::vector<SoftKeyManager::State> stack;
+std::vector<SoftKeyState>& soft_key_stack() {
+    static std::vector<SoftKeyState> stack;
     return stack;
 }
 
@@ -112,7 +112,7 @@ void SoftKeyManager::Reset() {
     Refresh();
 }
 
-void SoftKeyManager::SetState(State state) {
+void SoftKeyManager::SetState(SoftKeyState state) {
     state_ = std::move(state);
     Refresh();
 }
@@ -377,12 +377,12 @@ void push_soft_keys() {
 }
 
 void pop_soft_keys() {
-    std::vector<SoftKeyManager::State>& stack = soft_key_stack();
+    std::vector<SoftKeyState>& stack = soft_key_stack();
     if (stack.empty()) {
         utils::log_line(L"pop_soft_keys: nothing saved");
         return;
     }
-    SoftKeyManager::State state = std::move(stack.back());
+    SoftKeyState state = std::move(stack.back());
     stack.pop_back();
     soft_key_manager().SetState(std::move(state));
 }

@@ -63,6 +63,22 @@ class SoftKeyView {
     virtual void SetPairLabel(int pair, const std::wstring& text, bool shown) = 0;
 };
 
+// One layer of the keys: what each of the 19 shows, and the callbacks by virtual-key code
+// (any code, not only the 19; not owned).
+struct SoftKeyLayer {
+    std::array<KeyFace, 19> faces;
+    std::map<uint32_t, Ftion*> callbacks;
+};
+
+// Everything a dialog saves and gives back: the whole state of the manager.
+struct SoftKeyState {
+    int currentLayer = 0;
+    std::vector<SoftKeyLayer> layers;
+    // One table of ten keys per typing layer; the typing layers come first.
+    std::vector<std::array<TypingKey, 10>> typingKeys;
+    std::array<std::wstring, 5> pairCaptions;
+};
+
 class SoftKeyManager {
   public:
     static constexpr int kKeyCount = 19;
@@ -72,19 +88,9 @@ class SoftKeyManager {
     enum PairPicture { LeftUp, LeftDown, LeftLeft, LeftRight, BottomUp, BottomDown, BottomLeft,
                        BottomRight, PairPictureCount };
 
-    using Faces = std::array<KeyFace, kKeyCount>;
+    using Layer = SoftKeyLayer;
     using TypingKeys = std::array<TypingKey, kTypingKeyCount>;
-    struct Layer {
-        Faces faces;
-        std::map<uint32_t, Ftion*> callbacks;  // by virtual-key code; not owned
-    };
-    // Everything a dialog saves and gives back.
-    struct State {
-        int currentLayer = 0;
-        std::vector<Layer> layers;
-        std::vector<TypingKeys> typingKeys;  // one per typing layer; typing layers come first
-        std::array<std::wstring, kPairCount> pairCaptions;
-    };
+    static_assert(std::tuple_size_v<decltype(Layer::faces)> == kKeyCount);
 
     // The virtual-key code of key n (0 for an index outside 0-18) and the key of a code
     // (-1 for any other code).
@@ -108,8 +114,8 @@ class SoftKeyManager {
                          bool extra, bool timeDigits);
     // The next layer, after the last the first.
     void NextLayer();
-    const State& GetState() const { return state_; }
-    void SetState(State state);
+    const SoftKeyState& GetState() const { return state_; }
+    void SetState(SoftKeyState state);
     int LayerCount() const { return int(state_.layers.size()); }
     int CurrentLayer() const { return state_.currentLayer; }
     // The typing keys of a layer, or null for a layer without them.
@@ -170,7 +176,7 @@ class SoftKeyManager {
     void ShowPairCaption(int p);
     void ClearAll();
 
-    State state_;
+    SoftKeyState state_;
     SoftKeyView* view_ = nullptr;  // not owned
     std::array<const KeyPicture*, PairPictureCount> pairPictures_{};
     int skipCount_ = 0;

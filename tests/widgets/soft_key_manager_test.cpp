@@ -176,7 +176,7 @@ TEST_F(SoftKeyManagerTest, PoppingRestoresEverythingAndSendsOnlyChangedFaces) {
     manager().SetKeyText(0, L"Open", true, &picture, &single_);
     manager().SetKeyPair(3, L"Cursor", true, &repeating_, true, &repeating_);
     manager().SetKeyCallback('R', true, &check_);
-    const SoftKeyManager::State before = manager().GetState();
+    const SoftKeyState before = manager().GetState();
 
     push_soft_keys();
     EXPECT_EQ(manager().LayerCount(), 1);
