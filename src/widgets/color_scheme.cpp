@@ -9,10 +9,8 @@
 
 namespace {
 
-// A colour written as 0xRRGGBB.
-constexpr gfx::Colour hex(uint32_t rrggbb) {
-    return gfx::Colour(uint8_t(rrggbb >> 16), uint8_t(rrggbb >> 8), uint8_t(rrggbb));
-}
+// Colours written as 0xRRGGBB.
+constexpr auto hex = gfx::Colour::FromPixel;
 
 const SchemeColours kDark{
     {hex(0x000000), hex(0x787878), hex(0xFFFFFF), hex(0xFF0000), hex(0xFFFF00), hex(0xFF0000),

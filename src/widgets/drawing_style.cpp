@@ -19,9 +19,8 @@
 
 namespace {
 
-constexpr gfx::Colour hex(uint32_t rrggbb) {
-    return gfx::Colour(uint8_t(rrggbb >> 16), uint8_t(rrggbb >> 8), uint8_t(rrggbb));
-}
+// Colours written as 0xRRGGBB.
+constexpr auto hex = gfx::Colour::FromPixel;
 
 constexpr wchar_t kClassicFace[] = L"Arial";
 constexpr wchar_t kSoftKeyFace[] = L"Calibri";
@@ -223,6 +222,31 @@ void set_fonts(DrawingStyle& s, int32_t layout) {
     }
 }
 
+// One classic row of five buttons: the setting's list when it holds five values, the
+// layout's table at the window's initial size, otherwise the buttons spread evenly from
+// the table's first position over the span the window gained or lost, each button at most
+// its size and shrunk so that gap pixels stay between them.
+struct ClassicRow {
+    std::vector<int32_t> starts;
+    int32_t size = 0;
+};
+ClassicRow classic_row(const std::wstring& text, const std::array<int32_t, 5>& table,
+                       bool reference, int32_t client, int32_t initial, int32_t size, int32_t gap) {
+    ClassicRow row{utils::parse_int_list(text, L","), size};
+    if (row.starts.size() == table.size())
+        return row;
+    row.starts.assign(table.begin(), table.end());
+    if (reference)
+        return row;
+    const int32_t first = table[0];
+    const int32_t span = client - initial + (table[4] - first) + size;
+    row.size = std::min(size, (span - 4 * gap) / 5);
+    const int32_t step = (span - row.size) / 4;
+    for (int32_t i = 0; i < 5; ++i)
+        row.starts[size_t(i)] = first + i * step;
+    return row;
+}
+
 // The classic side and bottom buttons and the work area between them.
 void layout_classic_buttons(DrawingStyle& s, LayoutRecord& record, gfx::Size client,
                             r6600::ScreenArea& area) {
@@ -231,37 +255,16 @@ void layout_classic_buttons(DrawingStyle& s, LayoutRecord& record, gfx::Size cli
     const bool reference = client.cx == record.initialWidth && client.cy == record.initialHeight;
     const int32_t f = height_of(s.Fonts[style::FontClockSmall]);
     const LayoutSettings& texts = layout_settings();
-
-    int32_t buttonHeight = record.sideButtonsHeight;
-    std::vector<int32_t> tops = utils::parse_int_list(texts.sideButtonsTops, L",");
-    if (tops.size() != 5) {
-        const auto& table = kClassicSideTops[mode];
-        tops.assign(table.begin(), table.end());
-        if (!reference) {
-            const int32_t first = table[0];
-            const int32_t span =
-                client.cy - record.initialHeight + (table[4] - first) + record.sideButtonsHeight;
-            buttonHeight = std::min(record.sideButtonsHeight, (span - 4 * (f * 4 / 3)) / 5);
-            const int32_t step = (span - buttonHeight) / 4;
-            for (int32_t i = 0; i < 5; ++i)
-                tops[size_t(i)] = first + i * step;
-        }
-    }
-    int32_t buttonWidth = record.bottomButtonsWidth;
-    std::vector<int32_t> lefts = utils::parse_int_list(texts.bottomButtonsLefts, L",");
-    if (lefts.size() != 5) {
-        const auto& table = kClassicBottomLefts[mode];
-        lefts.assign(table.begin(), table.end());
-        if (!reference) {
-            const int32_t first = table[0];
-            const int32_t span =
-                client.cx - record.initialWidth + (table[4] - first) + record.bottomButtonsWidth;
-            buttonWidth = std::min(record.bottomButtonsWidth, (span - 4 * f) / 5);
-            const int32_t step = (span - buttonWidth) / 4;
-            for (int32_t i = 0; i < 5; ++i)
-                lefts[size_t(i)] = first + i * step;
-        }
-    }
+    const ClassicRow side = classic_row(texts.sideButtonsTops, kClassicSideTops[mode], reference,
+                                        client.cy, record.initialHeight, record.sideButtonsHeight,
+                                        f * 4 / 3);
+    const ClassicRow bottom =
+        classic_row(texts.bottomButtonsLefts, kClassicBottomLefts[mode], reference, client.cx,
+                    record.initialWidth, record.bottomButtonsWidth, f);
+    const std::vector<int32_t>& tops = side.starts;
+    const std::vector<int32_t>& lefts = bottom.starts;
+    const int32_t buttonHeight = side.size;
+    const int32_t buttonWidth = bottom.size;
     for (size_t i = 0; i < 5; ++i) {
         m.leftButtons[i] = {0, tops[i], record.leftButtonsWidth, tops[i] + buttonHeight};
         m.rightButtons[i] = {client.cx - record.rightButtonsWidth, tops[i], client.cx,

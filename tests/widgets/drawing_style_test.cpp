@@ -13,9 +13,8 @@
 
 namespace {
 
-constexpr gfx::Colour hex(uint32_t rrggbb) {
-    return gfx::Colour(uint8_t(rrggbb >> 16), uint8_t(rrggbb >> 8), uint8_t(rrggbb));
-}
+// Colours written as 0xRRGGBB.
+constexpr auto hex = gfx::Colour::FromPixel;
 
 class DrawingStyleTest : public test::WidgetsTest {
   protected:
