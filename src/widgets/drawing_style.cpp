@@ -10,7 +10,6 @@
 #include "platform/ui/window.h"
 #include "system/gui/text_measure.h"
 #include "system/settings_records.h"
-#include "system/text_tools.h"
 #include "widgets/color_scheme.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/layout_record.h"
@@ -28,6 +27,7 @@ constexpr wchar_t kKeyFace[] = L"Roboto Condensed";
 constexpr wchar_t kIconTextSample[] = L"VYVAZOVANI";
 constexpr int kIconTextMaxWidth = 96;
 constexpr int kIconTextMaxCellHeight = 26;
+constexpr int kMaxIconFontPoints = 1000;
 constexpr wchar_t kClockSample[] = L"88:88 m.m.\n88.88.8888";
 constexpr int kKeyFontStartPoints = 14;
 constexpr wchar_t kSizedFontSample[] = L"888888.888e+888MMM 888888.888e+888M";
@@ -161,9 +161,10 @@ void set_palette(DrawingStyle& s, bool soft) {
 
 // The launcher's icon text font: classic layouts shrink it in tenths of its size until
 // the sample fits 96 pixels (at most down to a tenth); the soft-key layout caps its cell
-// at 26 pixels.
+// at 26 pixels. A skin's size beyond +-1000 points counts as 1000.
 gfx::FontPtr icon_text_font(bool soft) {
-    const int points = skin().iconFontHeight;
+    // The size comes from the skin file; no font of the text layer is larger.
+    const int points = std::clamp(skin().iconFontHeight, -kMaxIconFontPoints, kMaxIconFontPoints);
     if (soft) {
         gfx::FontPtr font = create_font_points(drawing_style().UiFace, points, false);
         if (height_of(font) > kIconTextMaxCellHeight)
@@ -232,7 +233,7 @@ struct ClassicRow {
 };
 ClassicRow classic_row(const std::wstring& text, const std::array<int32_t, 5>& table,
                        bool reference, int32_t client, int32_t initial, int32_t size, int32_t gap) {
-    ClassicRow row{utils::parse_int_list(text, L","), size};
+    ClassicRow row{parse_layout_list(text), size};
     if (row.starts.size() == table.size())
         return row;
     row.starts.assign(table.begin(), table.end());

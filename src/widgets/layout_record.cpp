@@ -33,10 +33,21 @@ int32_t normal_layout(int32_t layout) {
     return layout == LayoutRecord::kSideButtonLayout ? layout : LayoutRecord::kClassicLayout;
 }
 
-// A keyed number from its text; an empty text or one without a number keeps the value.
+// The largest size or position a layout value may have.
+constexpr int32_t kLayoutValueLimit = 1000000;
+
+bool within_limit(int32_t v) {
+    return v >= -kLayoutValueLimit && v <= kLayoutValueLimit;
+}
+
+// A keyed number from its text; an empty text, one without a number or a number beyond the
+// limit keeps the value.
 void read_number(const std::wstring& text, int32_t& field) {
-    if (!text.empty())
-        field = parse_int_or_default(text, field);
+    if (text.empty())
+        return;
+    const int32_t v = parse_int_or_default(text, field);
+    if (within_limit(v))
+        field = v;
 }
 
 // The list of the text when it has exactly count entries, else the defaults scaled by
@@ -44,7 +55,7 @@ void read_number(const std::wstring& text, int32_t& field) {
 template <size_t N>
 std::vector<int32_t> stop_list(const std::wstring& text, const std::array<int32_t, N>& defaults,
                                int32_t actual, int32_t initial) {
-    std::vector<int32_t> list = utils::parse_int_list(text, L",");
+    std::vector<int32_t> list = parse_layout_list(text);
     if (list.size() == N)
         return list;
     list.assign(defaults.begin(), defaults.end());
@@ -240,6 +251,15 @@ gfx::Rect LayoutRecord::ClockStripRect() const {
     const r6600::ScreenArea& area = r6600::screen_area();
     const int32_t right = bottomButtonLefts.empty() ? area.left : bottomButtonLefts.front();
     return {area.left, area.bottom, right, main->GetClientRect().bottom - 1};
+}
+
+std::vector<int32_t> parse_layout_list(const std::wstring& text) {
+    std::vector<int32_t> list = utils::parse_int_list(text, L",");
+    for (int32_t v : list) {
+        if (!within_limit(v))
+            return {};
+    }
+    return list;
 }
 
 LayoutRecord& layout_record() {

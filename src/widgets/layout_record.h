@@ -15,13 +15,15 @@
 // level.
 //
 // Keyed numbers are read as a decimal integer after leading blanks; an empty text, a text
-// without a number or a number beyond 32 bits keeps the default. The soft-key stop lists
-// are comma-separated; a list of another length than 7 (side tops) or 5 (bottom lefts)
-// takes the defaults scaled to the placed window.
+// without a number or a number beyond +-1,000,000 keeps the default (no screen is that
+// large, and sums of such values stay far inside 32 bits). The soft-key stop lists are
+// comma-separated; a list of another length than 7 (side tops) or 5 (bottom lefts), or
+// with a number beyond that bound, takes the defaults scaled to the placed window.
 //
 // One global instance (layout_record()). UI thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -89,3 +91,7 @@ class LayoutRecord {
 };
 
 LayoutRecord& layout_record();
+
+// The numbers of a comma-separated layout list; empty when one of them lies beyond
+// +-1,000,000 (the list is then as good as missing).
+std::vector<int32_t> parse_layout_list(const std::wstring& text);

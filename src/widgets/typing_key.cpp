@@ -21,13 +21,17 @@ locale_t case_locale() {
 }
 
 void to_upper(std::wstring& text) {
-    for (wchar_t& c : text)
-        c = wchar_t(towupper_l(wint_t(c), case_locale()));
+    if (const locale_t loc = case_locale()) {
+        for (wchar_t& c : text)
+            c = wchar_t(towupper_l(wint_t(c), loc));
+    }
 }
 
 void to_lower(std::wstring& text) {
-    for (wchar_t& c : text)
-        c = wchar_t(towlower_l(wint_t(c), case_locale()));
+    if (const locale_t loc = case_locale()) {
+        for (wchar_t& c : text)
+            c = wchar_t(towlower_l(wint_t(c), loc));
+    }
 }
 
 }  // namespace

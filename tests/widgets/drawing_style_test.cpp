@@ -97,9 +97,10 @@ TEST_F(DrawingStyleTest, TheClassicIconTextFontStopsAtATenthOrDoesNotFitAtAll) {
         const char* height;
         int expected;
     } cases[] = {
-        {"2000", gfx::point_tenths_to_height(2000)},  // stays wider than 96 pixels
+        {"900", gfx::point_tenths_to_height(900)},  // stays wider than 96 pixels
         {"0", 0},                                     // icons without names: no fitting
         {"-4", gfx::points_to_height(-4)},
+        {"2147483647", gfx::point_tenths_to_height(1000)},  // taken as 1000 points
     };
     for (const auto& c : cases) {
         SkinFile(std::string("[ICON_TEXT]\nfont height=") + c.height + "\n");

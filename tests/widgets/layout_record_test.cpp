@@ -96,6 +96,8 @@ TEST_F(LayoutRecordTest, StopListsOfTheRightLengthAreTakenAsTheyAre) {
         // Six entries, or none that are numbers: the defaults (unscaled here).
         {L"0,100,200,300,400,500", {0, 123, 257, 389, 522, 654, 788}},
         {L"x,y", {0, 123, 257, 389, 522, 654, 788}},
+        // A value no screen has makes the list as good as missing.
+        {L"-2147483648,0,0,0,0,0,2147483647", {0, 123, 257, 389, 522, 654, 788}},
     };
     for (const auto& c : cases) {
         SetGlobal(L"side buttons tops", c.tops);
@@ -114,7 +116,8 @@ TEST_F(LayoutRecordTest, KeyedNumbersSkipBlanksAndKeepTheDefaultWithoutANumber) 
     const struct {
         const wchar_t* text;
         int32_t height;
-    } cases[] = {{L"  700", 700}, {L"700px", 700}, {L"abc", 864}, {L"99999999999", 864}};
+    } cases[] = {{L"  700", 700},       {L"700px", 700},      {L"abc", 864},
+                 {L"99999999999", 864}, {L"1000001", 864},   {L"-1000001", 864}};
     for (const auto& c : cases) {
         SetGlobal(L"screen height", c.text);
         settings_store().LoadLayout();
