@@ -1,6 +1,8 @@
 // The single-value reader and writer of the program's own INI files (read_ini_string,
-// write_ini_string) and the typed readers over them (system/ini_values.h) on files from disc: the skin description, the layout metrics and the
-// calibration values are hand-edited, in any of the encodings the reader takes.
+// write_ini_string) and the typed readers over them (system/ini_values.h) on files from
+// disc: the skin description, the colour schemes, the layout metrics and the calibration
+// values are hand-edited, in any of the encodings the reader takes. The skin's and the
+// colour schemes' own readers (every key of theirs, typed) read the same file.
 //
 // The input is the file, then (cut at a separator line) a section, a key and a value in
 // UTF-8. The target reads the key, writes the value and checks the writer's promises: a
@@ -17,6 +19,8 @@
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "system/ini_values.h"
+#include "widgets/color_scheme.h"
+#include "widgets/skin.h"
 
 namespace r6600::fuzz {
 
@@ -77,6 +81,12 @@ void Seeds(SeedSet& out) {
     out.Add("no-line-end", seed("[A]\nk=v", "A", "new", "1"));
     out.Add("refused", seed(skin, "a]b", "=", "x"));
     out.Add("empty", seed("", "", "k", ""));
+    out.Add("skin", seed("[MAIN SCREEN]\r\ncolor=300;0;0\r\n[ICON_TEXT]\r\ncolor=1;2;3\r\n"
+                         "vertical alignment=7\r\n[OTHER]\r\nsn prefix=SN\r\n",
+                         "ICON", "top", "-5"));
+    out.Add("scheme", seed("[Graph]\r\nbackground=255;255;255\r\nsignal general=1;2\r\n"
+                           "[ZEP]\r\naxes= 9 ; 8 ;7\r\n",
+                           "Graph", "cursor", "0;0;0"));
     for (const char* token : {kSeparator, "[", "]", "=", ";", "\r\n", "\"", "'", "\xFF\xFE",
                               "\xFE\xFF", "\xEF\xBB\xBF", "\xC3\xA4", "\xE2\x82\xAC"})
         out.Token(token);
@@ -98,6 +108,15 @@ void Input(Bytes data) {
     (void)ini_read_float(section, key, 1.5f, path);
     (void)ini_read_double(section, key, 2.5, path);
     (void)ini_read_colour(section, key, 0x00102030u, path);
+    // The skin file's and a colour scheme's keys: values stay in their ranges whatever the
+    // file holds.
+    Skin skin;
+    skin.ReadSettings(path);
+    fuzz_check(skin.iconTextVerticalAlignment >= 0 && skin.iconTextVerticalAlignment < 3 &&
+                   skin.iconTextHorizontalAlignment >= 0 && skin.iconTextHorizontalAlignment < 3,
+               "an icon text alignment is out of range");
+    SchemeColours colours = dark_scheme();
+    (void)load_color_scheme_file(path, colours);
     char field[12];
     ini_read_utf8_text(section, key, "default", field, sizeof field, path);
     fuzz_check(std::memchr(field, 0, sizeof field) != nullptr, "a text field is not terminated");

@@ -35,8 +35,6 @@ enum class Form : uint8_t {
     Enum,        // int32: read as 0 .. count - 1 (any other number gives 0), written as a number
     Colour,      // int32 RGB, red in the low byte: "r;g;b"
     Flag,        // a number member stored as a flag: 1 when set, 0 when not
-    NumberText,  // int32 read from the text's leading number (else the default), written as
-                 // a number
 };
 
 // How flags are written.
@@ -74,10 +72,6 @@ template <typename R, typename T>
 constexpr Key<R> flag_key(const wchar_t* name, T R::*member) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
     return {name, member, Form::Flag};
-}
-template <typename R>
-constexpr Key<R> number_text_key(const wchar_t* name, int32_t R::*member) {
-    return {name, member, Form::NumberText};
 }
 template <typename R>
 constexpr Key<R> read_only(Key<R> k) {
@@ -121,8 +115,6 @@ T load_integer(const SettingsStore& store, const std::wstring& section, const st
             case Form::Colour:
                 return static_cast<int32_t>(
                     store.GetColour(section, name, static_cast<uint32_t>(def)));
-            case Form::NumberText:
-                return parse_int_or_default(store.GetText(section, name, std::wstring()), def);
             default:
                 return store.GetInt(section, name, def);
         }

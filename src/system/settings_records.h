@@ -116,14 +116,15 @@ struct BatteryLevels {
 };
 BatteryLevels& battery_levels();
 
-// The screen layout keys of section "globals". The main window keeps its position in
-// screenX and screenY; the other values are texts whose syntax belongs to the main
-// dialog's layout.
+// The screen layout keys of section "globals": texts whose syntax belongs to the main
+// dialog's layout record, which reads its numbers from them (an empty text keeps the
+// layout's default). The main window's position is written into screenX and screenY as
+// decimal numbers.
 struct LayoutSettings {
     int32_t facelift = 2;  // 1 side buttons, 2 soft keys
     bool useRightButtons = false;
-    int32_t screenX = 0;
-    int32_t screenY = 0;
+    std::wstring screenX;
+    std::wstring screenY;
     std::wstring screenWidth;
     std::wstring screenHeight;
     std::wstring sideButtonsTops;

@@ -190,11 +190,11 @@ namespace {
 
 using L = LayoutSettings;
 
-// "globals": the screen layout after the soft-key choice. The window position is a number;
-// the other values are texts whose syntax belongs to the main dialog.
+// "globals": the screen layout after the soft-key choice, texts whose syntax belongs to the
+// main dialog's layout record.
 constexpr Key<L> kLayoutKeys[] = {
-    settings_keys::number_text_key(L"screen x", &L::screenX),
-    settings_keys::number_text_key(L"screen y", &L::screenY),
+    key(L"screen x", &L::screenX),
+    key(L"screen y", &L::screenY),
     key(L"screen width", &L::screenWidth),
     key(L"screen height", &L::screenHeight),
     key(L"side buttons tops", &L::sideButtonsTops),

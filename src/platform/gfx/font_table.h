@@ -4,6 +4,7 @@
 // At() clamps the index, so fitting loops may step past either end.
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/gfx/font.h"
@@ -19,6 +20,8 @@ class FontTable {
     void Build(const std::wstring& face, int weight);
     // Entry i; below 0 gives entry 0, above 29 entry 29. Null before Build.
     const FontPtr& At(int i) const;
+    // All 30 entries, smallest first.
+    std::span<const FontPtr> Fonts() const { return fonts_; }
     // The point size of entry i (clamped like At).
     static int PointsAt(int i);
 
