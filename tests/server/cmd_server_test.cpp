@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "server/server_log.h"
+#include "server_log_fixture.h"
 #include "server/server_settings.h"
 #include "support/test_support.h"
 
@@ -63,34 +64,11 @@ class SteppingClock final : public platform::Clock {
     platform::ManualClock manual_;
 };
 
-class CmdServerTest : public ::testing::Test {
+class CmdServerTest : public test::OpenServerLogs {
   protected:
-    void SetUp() override {
-        open_server_logs((dir_ / "Serfin.log").string(), (dir_ / "R5180_OPC.log").string());
-        ClearRecentLogLines();
-    }
-    void TearDown() override {
-        close_server_logs();
-        ClearRecentLogLines();
-    }
-    // The messages of the recent lines, without "S;" and the time.
-    static std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const std::string& line : GetRecentLogLines())
-            out.push_back(line.substr(line.find("; ") + 2));
-        return out;
-    }
-    static int Count(const std::string& message) {
-        int n = 0;
-        for (const std::string& m : Messages())
-            n += m == message ? 1 : 0;
-        return n;
-    }
-    static std::ptrdiff_t IndexOf(const std::string& message) {
-        const std::vector<std::string> m = Messages();
-        const auto it = std::find(m.begin(), m.end(), message);
-        return it == m.end() ? -1 : it - m.begin();
-    }
+    static std::vector<std::string> Messages() { return test::recent_messages(); }
+    static int Count(const std::string& message) { return test::recent_count(message); }
+    static std::ptrdiff_t IndexOf(const std::string& message) { return test::recent_index(message); }
     CmdServerBodies Bodies(bool listens = true) {
         CmdServerBodies bodies;
         bodies.watchdog = [this](CCmdServer& server) {
@@ -108,7 +86,6 @@ class CmdServerTest : public ::testing::Test {
         return bodies;
     }
 
-    test::TempDir dir_;
     SteppingClock clock_;
     platform::ScopedClock scoped_{clock_};
     std::atomic<int> watchdogRuns_{0};

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/text_conversions.h"
 #include "system/shared_memory_segment.h"
 #include "support/test_support.h"
 
@@ -268,6 +269,21 @@ TEST_F(FindProcessTest, AnotherUsersEngineIsNotFound) {
     utils::ProcessHandle handle;
     EXPECT_FALSE(FindProcessByName(handle, EngineWide()));
     EXPECT_FALSE(FindProcessByName(handle, L"Mestro") && handle.Pid() == engine.Pid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextConversionsTest, Utf8AndUtf16MeetWithReplacementOfWhatIsInvalid) {
+    EXPECT_EQ(Utf8ToWide(nullptr), u"");
+    EXPECT_EQ(Utf8ToWide(""), u"");
+    EXPECT_EQ(Utf8ToWide("Unit \xC3\xA9 \xF0\x9F\x94\xA7"), u"Unit \u00E9 \U0001F527");
+    EXPECT_EQ(Utf8StdToWide(std::string("a\0b", 3)), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(Utf8StdToWide("bad \xC3"), u"bad \uFFFD");
+    EXPECT_EQ(WideToUtf8(u"Unit \u00E9 \U0001F527"), "Unit \xC3\xA9 \xF0\x9F\x94\xA7");
+    EXPECT_EQ(WideToUtf8Std(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");
+    EXPECT_EQ(WideToUtf8(u""), "");
 }
 
 }  // namespace

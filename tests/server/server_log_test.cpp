@@ -13,26 +13,16 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "server/server_logger.h"
+#include "server_log_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The logs of the process opened in a scratch directory for the test's length.
-class ServerLogs : public ::testing::Test {
+class ServerLogs : public test::OpenServerLogs {
   protected:
-    void SetUp() override {
-        open_server_logs((dir_ / "Serfin.log").string(), (dir_ / "R5180_OPC.log").string());
-        ClearRecentLogLines();
-    }
-    void TearDown() override {
-        close_server_logs();
-        ClearRecentLogLines();
-    }
     std::string ServerLogText() const { return test::read_bytes(dir_ / "Serfin.log"); }
-
-    test::TempDir dir_;
 };
 
 uint64_t filetime_of(int year, int month, int day, int hour, int minute, int second, int ms) {

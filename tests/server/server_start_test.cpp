@@ -15,6 +15,7 @@
 #include "platform/service_manager.h"
 #include "server/server_log.h"
 #include "server/service_control.h"
+#include "server_log_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -61,16 +62,8 @@ class ServerStartTest : public ::testing::Test {
         ClearRecentLogLines();
     }
     void Start() { StartServer(ServerStart{dir_.Wide("Serfin"), {}}); }
-    static std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const std::string& line : GetRecentLogLines())
-            out.push_back(line.substr(line.find("; ") + 2));
-        return out;
-    }
-    static bool Has(const std::string& message) {
-        const std::vector<std::string> m = Messages();
-        return std::find(m.begin(), m.end(), message) != m.end();
-    }
+    static std::vector<std::string> Messages() { return test::recent_messages(); }
+    static bool Has(const std::string& message) { return test::recent_index(message) >= 0; }
 
     test::TempDir dir_;
     AddressResolver previousResolver_;
