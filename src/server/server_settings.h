@@ -29,6 +29,7 @@
 //
 // Threads: any thread; the first reads are made once (std::call_once).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>

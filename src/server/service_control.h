@@ -21,8 +21,15 @@
 
 #include "server/server_start.h"
 
-enum class ServiceState { StartPending, Running, StopPending, Stopped, PausePending, Paused,
-                          ContinuePending };
+enum class ServiceState {
+    StartPending,
+    Running,
+    StopPending,
+    Stopped,
+    PausePending,
+    Paused,
+    ContinuePending,
+};
 
 enum class ServiceControl : int32_t {
     Stop = 1,
