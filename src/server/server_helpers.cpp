@@ -57,7 +57,8 @@ bool DeleteFolder(const std::wstring& folder) {
     return r6600::clear_dir(nullptr, directory, nullptr);
 }
 
-bool FindProcessByName(utils::ProcessHandle& handle, const std::wstring& name) {
+bool FindProcessByName(utils::ProcessHandle& handle, const std::wstring& name,
+                       bool /*terminateOnly*/) {
     return utils::open_own_process(name, handle) == utils::ProcessLookup::Opened;
 }
 

@@ -37,8 +37,11 @@ bool DeleteFolder(const std::wstring& folder);
 // Closes what the handle held, then opens the first living process of the own real user
 // that runs the program: a name holding "/" must be the program file's full path; a bare
 // name is compared with the program file's base name without regard to case. True when the
-// handle holds it; false when none matched or it could not be opened.
-bool FindProcessByName(utils::ProcessHandle& handle, const std::wstring& name);
+// handle holds it; false when none matched or it could not be opened. The handle is the same
+// whether or not only terminating is asked: it can signal the process and is never inherited
+// by a program started later.
+bool FindProcessByName(utils::ProcessHandle& handle, const std::wstring& name,
+                       bool terminateOnly = true);
 
 // Writes the int32 as the segment's whole data (4 bytes, little-endian), first making the
 // segment writable (SharedMemorySegment::WriteMakingWritable). A failure leaves the old

@@ -18,9 +18,9 @@
 // The callers' pattern: the owner creates its segment with Create at start and calls
 // MarkClosed when it stops publishing (which also removes both names); a writer writes when
 // open for writing, else unmaps and opens with (2, false), then (1, false)
-// (WriteMakingWritable); a reader reads
-// when open for reading, else, when the segment exists, unmaps and opens with (2, false),
-// then (0, false), and treats a failed open or read as "data unavailable" after unmapping.
+// (WriteMakingWritable); a reader reads when open for reading, else, when the segment
+// exists, unmaps and opens with (2, false), then (0, false), and treats a failed open or
+// read as "data unavailable" after unmapping.
 // After a crash of the owner the objects stay with alive 1 (a watchdog time stamp that stops
 // changing shows it) and the next Create with the same capacity takes them over. Both
 // programs must run in the same IPC namespace.

@@ -234,7 +234,8 @@ TEST_F(FindProcessTest, EngineIsFoundByItsFullPathOrNameAndEndedThroughTheHandle
     ASSERT_TRUE(FindProcessByName(handle, EngineWide()));
     EXPECT_EQ(handle.Pid(), engine.Pid());
     EXPECT_TRUE(FindProcessByName(handle, L"MESTRO"));  // one of the copies (or a namesake)
-    ASSERT_TRUE(FindProcessByName(handle, EngineWide()));
+    // Also the handle asked for more than terminating is never inherited.
+    ASSERT_TRUE(FindProcessByName(handle, EngineWide(), false));
     const int flags = ::fcntl(handle.Descriptor(), F_GETFD);
     ASSERT_GE(flags, 0);
     EXPECT_TRUE(flags & FD_CLOEXEC);
