@@ -14,6 +14,7 @@
 
 #include "platform/service_manager.h"
 #include "server/server_log.h"
+#include "server/server_paths.h"
 #include "server/service_control.h"
 #include "server_log_fixture.h"
 #include "support/test_support.h"
@@ -113,6 +114,34 @@ TEST_F(ServerStartTest, StartPreparesAFreshInstallation) {
     EXPECT_EQ(m[4], "Restart : not enabled");
     EXPECT_EQ(m[5], "CrashDump enabled...");
     EXPECT_EQ(m[6], "MinimalTimeDiffMSec to settime : 500");
+}
+
+// The engine's directories are found as the engine finds them: below "KT7.ini" [PATHS]
+// workdir beside the program when it names one, else below the program directory; what ships
+// with the program stays beside it.
+TEST_F(ServerStartTest, PathsFollowTheEnginesWorkDirectory) {
+    const std::string prog = (dir_ / "prog").string();
+    const std::string work = (dir_ / "work").string();
+    fs::create_directories(dir_ / "prog/Bin");
+    for (const bool withWorkDir : {false, true}) {
+        SCOPED_TRACE(withWorkDir ? "workdir set" : "no KT7.ini");
+        if (withWorkDir)
+            test::write_bytes(dir_ / "prog/KT7.ini", "[PATHS]\r\nworkdir=" + work + "\r\n");
+        const std::string data = (withWorkDir ? work : prog) + "/data/";
+        const ServerPaths p = build_server_paths(dir_.Wide("prog/Serfin"));
+        EXPECT_EQ(p.program_dir, prog + "/");
+        EXPECT_EQ(p.settings_file, prog + "/Serfin.ini");
+        EXPECT_EQ(p.serial_number_file, prog + "/R5180_SN.TXT");
+        EXPECT_EQ(p.engine_executable, prog + "/Bin/Mestro");
+        EXPECT_EQ(p.server_log, data + "KT7log/Serfin.log");
+        EXPECT_EQ(p.opc_log, data + "KT7log/R5180_OPC.log");
+        EXPECT_EQ(p.crash_dump, data + "KT7log/Serfin.dmp");
+        EXPECT_EQ(p.unit_script, data + "script.r51");
+        EXPECT_EQ(p.tree_script, data + "script.ulmex");
+        EXPECT_EQ(p.limits_file, data + "limits.json");
+        EXPECT_EQ(p.queue_dir, data + "queue/");
+        EXPECT_EQ(p.regulator_dir, prog + "/regulator/");
+    }
 }
 
 TEST_F(ServerStartTest, StopServerWithoutAControllerWritesNothingAndKeepsTheLogs) {
