@@ -28,6 +28,14 @@ std::wstring format_version_text(uint32_t major, uint32_t minor, uint32_t third,
     return text;
 }
 
+std::optional<BuildVersion> build_version() {
+    const BuildVersion version{R6600_VERSION_MAJOR, R6600_VERSION_MINOR, R6600_VERSION_PATCH,
+                               R6600_VERSION_TWEAK};
+    if (version.major == 0 && version.minor == 0 && version.third == 0 && version.fourth == 0)
+        return std::nullopt;
+    return version;
+}
+
 void ReadVersionText() {
     version_storage() = format_version_text(R6600_VERSION_MAJOR, R6600_VERSION_MINOR,
                                             R6600_VERSION_PATCH, R6600_VERSION_TWEAK);

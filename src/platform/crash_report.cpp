@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,6 +31,13 @@ constexpr FatalSignal kFatalSignals[] = {
 };
 
 std::atomic<int> g_directory{-1};
+// The report file kept open from the start; -1 when the directory's file is used.
+std::atomic<int> g_file{-1};
+// The kept file's path for the log lines, also when it could not be opened; written
+// before g_file_wanted is published.
+char g_file_path[4096];
+std::atomic<bool> g_file_wanted{false};
+std::atomic<CrashReportLogWriter> g_log_writer{nullptr};
 std::atomic<bool> g_installed{false};
 // The alternate stack of the installing thread; a fixed size, since SIGSTKSZ need not
 // be a constant.
@@ -37,33 +45,58 @@ alignas(16) char g_alternate_stack[64 * 1024];
 
 // --- Texts without allocation ----------------------------------------------------------
 
-void put(int fd, const char* text) {
+bool put(int fd, const char* text) {
     size_t left = std::strlen(text);
     while (left > 0) {
         const ssize_t n = ::write(fd, text, left);
         if (n <= 0) {
             if (n < 0 && errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         text += n;
         left -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-void put_number(int fd, uint64_t value) {
-    char digits[24];
-    char* p = digits + sizeof digits;
+// The digits of the value in the base (10 or 16, lower-case) at the end of the buffer.
+const char* digits_of(uint64_t value, unsigned base, char (&buffer)[24]) {
+    char* p = buffer + sizeof buffer;
     *--p = '\0';
     do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
+        *--p = "0123456789abcdef"[value % base];
+        value /= base;
     } while (value != 0);
-    put(fd, p);
+    return p;
 }
 
-// Creates the report and writes its head; -1 when there is no directory or no file.
-int open_report() {
+bool put_number(int fd, uint64_t value) {
+    char digits[24];
+    return put(fd, digits_of(value, 10, digits));
+}
+
+// Appends text to the line buffer, cutting what does not fit.
+void append(char* line, size_t size, const char* text) {
+    size_t used = std::strlen(line);
+    while (*text != '\0' && used + 1 < size)
+        line[used++] = *text++;
+    line[used] = '\0';
+}
+
+void log_report_line(const char* first, const char* second = "", const char* third = "") {
+    const CrashReportLogWriter writer = g_log_writer.load();
+    if (writer == nullptr)
+        return;
+    char line[sizeof g_file_path + 64] = "";
+    append(line, sizeof line, first);
+    append(line, sizeof line, second);
+    append(line, sizeof line, third);
+    writer(line);
+}
+
+// Creates the directory's report; -1 when there is no directory or no file.
+int open_directory_report() {
     const int directory = g_directory.load();
     if (directory < 0)
         return -1;
@@ -71,35 +104,60 @@ int open_report() {
                     0600);
 }
 
-void write_stack_and_close(int fd) {
-    put(fd, "Process: ");
-    put_number(fd, static_cast<uint64_t>(::getpid()));
-    put(fd, "\nThread: ");
-    put_number(fd, static_cast<uint64_t>(::syscall(SYS_gettid)));
-    put(fd, "\nStack:\n");
+// Writes the process, the thread and the stack; false when a write failed.
+bool write_stack(int fd) {
+    bool ok = put(fd, "Process: ");
+    ok = put_number(fd, static_cast<uint64_t>(::getpid())) && ok;
+    ok = put(fd, "\nThread: ") && ok;
+    ok = put_number(fd, static_cast<uint64_t>(::syscall(SYS_gettid))) && ok;
+    ok = put(fd, "\nStack:\n") && ok;
     void* frames[kFrames];
     const int count = ::backtrace(frames, kFrames);
     ::backtrace_symbols_fd(frames, count, fd);
-    ::fsync(fd);
-    ::close(fd);
+    return ::fsync(fd) == 0 && ok;
+}
+
+// Writes the report through the head-writing function: into the kept file (emptied first)
+// or a new file in the directory, with the log lines around it.
+template <typename WriteHead>
+void write_report(WriteHead write_head) {
+    if (g_file_wanted.load()) {
+        log_report_line("Creating minidump file :", g_file_path, "...");
+        const int kept = g_file.load();
+        if (kept < 0) {
+            log_report_line("Creating file failed... :", g_file_path, "...");
+            return;
+        }
+        const bool ok = ::ftruncate(kept, 0) == 0 && ::lseek(kept, 0, SEEK_SET) == 0 &&
+                        write_head(kept) && write_stack(kept);
+        log_report_line(ok ? "Dump OK" : "Writing Dump Failed...");
+        return;
+    }
+    const int fd = open_directory_report();
+    if (fd >= 0) {
+        write_head(fd);
+        write_stack(fd);
+        ::close(fd);
+    }
 }
 
 void on_fatal_signal(int number) {
     const int saved_errno = errno;
-    const int fd = open_report();
-    if (fd >= 0) {
+    char digits[24];
+    log_report_line("App crashed :", digits_of(static_cast<uint64_t>(number), 16, digits));
+    write_report([number](int fd) {
         const char* name = "unknown";
         for (const FatalSignal& s : kFatalSignals) {
             if (s.number == number)
                 name = s.name;
         }
-        put(fd, "Signal ");
-        put_number(fd, static_cast<uint64_t>(number));
-        put(fd, " (");
-        put(fd, name);
-        put(fd, ")\n");
-        write_stack_and_close(fd);
-    }
+        char text[24];
+        bool ok = put(fd, "Signal ");
+        ok = put(fd, digits_of(static_cast<uint64_t>(number), 10, text)) && ok;
+        ok = put(fd, " (") && ok;
+        ok = put(fd, name) && ok;
+        return put(fd, ")\n") && ok;
+    });
     errno = saved_errno;
     // The handler was reset to the default on entry (SA_RESETHAND); the signal is blocked
     // until the handler returns, then ends the process. A fault of an instruction would
@@ -108,11 +166,10 @@ void on_fatal_signal(int number) {
 }
 
 void on_terminate() {
-    const int fd = open_report();
-    if (fd >= 0) {
-        put(fd, "Terminate: std::terminate called (uncaught exception)\n");
-        write_stack_and_close(fd);
-    }
+    char digits[24];
+    log_report_line("App crashed :", digits_of(SIGABRT, 16, digits));
+    write_report(
+        [](int fd) { return put(fd, "Terminate: std::terminate called (uncaught exception)\n"); });
     // The abort must not overwrite this report with its own.
     ::signal(SIGABRT, SIG_DFL);
     std::abort();
@@ -133,6 +190,34 @@ void set_crash_report_directory(const std::string& directory) {
     const int previous = g_directory.exchange(fd);
     if (previous >= 0)
         ::close(previous);
+}
+
+bool set_crash_report_file(const std::string& path) {
+    if (path.empty() || path.size() >= sizeof g_file_path)
+        return false;
+    // Set at start, before any handler can run; a later change (tests) takes the previous
+    // file out of use first.
+    const int previous = g_file.exchange(-1);
+    if (previous >= 0)
+        ::close(previous);
+    std::memcpy(g_file_path, path.c_str(), path.size() + 1);
+    g_file_wanted.store(true);
+    // Non-blocking, so that a FIFO planted under the name cannot hold the start.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                          0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return false;
+    }
+    g_file.store(fd);
+    return true;
+}
+
+void set_crash_report_log(CrashReportLogWriter writer) {
+    g_log_writer.store(writer);
 }
 
 void install_crash_report(const std::string& directory) {

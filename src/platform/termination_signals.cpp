@@ -40,6 +40,14 @@ void unblock_termination_signals() {
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+int wait_for_termination_signal() {
+    const sigset_t set = termination_set();
+    int number = 0;
+    while (::sigwait(&set, &number) != 0) {
+    }
+    return number;
+}
+
 TerminationSignalWatch::~TerminationSignalWatch() {
     Stop();
 }

@@ -19,6 +19,9 @@ namespace platform {
 // starts afterwards). Unblocking delivers one that is pending, with its default action.
 void block_termination_signals();
 void unblock_termination_signals();
+// Waits on the calling thread until one of the three (blocked) signals comes, a pending one
+// at once, and takes it; its number.
+int wait_for_termination_signal();
 
 class TerminationSignalWatch {
   public:

@@ -266,3 +266,12 @@ bool SharedMemorySegment::Write(const void* source, int32_t count) {
     Unlock();
     return true;
 }
+
+bool SharedMemorySegment::WriteMakingWritable(const void* source, int32_t count) {
+    if (accessMode_ != AccessWrite && accessMode_ != AccessReadWrite) {
+        Unmap();
+        if (!Open(AccessReadWrite, false) && !Open(AccessWrite, false))
+            return false;
+    }
+    return Write(source, count);
+}

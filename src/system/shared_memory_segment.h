@@ -17,9 +17,10 @@
 //
 // The callers' pattern: the owner creates its segment with Create at start and calls
 // MarkClosed when it stops publishing (which also removes both names); a writer writes when
-// open for writing, else unmaps and opens with (2, false), then (1, false); a reader reads
-// when open for reading, else, when the segment exists, unmaps and opens with (2, false),
-// then (0, false), and treats a failed open or read as "data unavailable" after unmapping.
+// open for writing, else unmaps and opens with (2, false), then (1, false)
+// (WriteMakingWritable); a reader reads when open for reading, else, when the segment
+// exists, unmaps and opens with (2, false), then (0, false), and treats a failed open or
+// read as "data unavailable" after unmapping.
 // After a crash of the owner the objects stay with alive 1 (a watchdog time stamp that stops
 // changing shows it) and the next Create with the same capacity takes them over. Both
 // programs must run in the same IPC namespace.
@@ -88,6 +89,9 @@ class SharedMemorySegment {
     // False without a writable mapping, for a count outside 0 to the capacity (nothing is
     // copied), for a segment that is not alive, or without the lock.
     bool Write(const void* source, int32_t count);
+    // The writers' pattern: when not open for writing, unmaps and opens with (2, false),
+    // else (1, false); then Write. False when neither open works or the write fails.
+    bool WriteMakingWritable(const void* source, int32_t count);
 
     // Waits for the lock without a time limit; false when the object has no lock.
     bool Lock();

@@ -2,13 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -116,11 +115,18 @@ bool list_process_ids(std::vector<pid_t>& ids) {
     return true;
 }
 
-// The real user id of the process from its status file.
-bool process_real_uid(pid_t pid, uid_t& uid) {
+// The real user id of the process and whether it is a zombie (or dead), from its status
+// file.
+bool process_status(pid_t pid, uid_t& uid, bool& zombie) {
     std::string status;
     if (!read_kernel_file("/proc/" + std::to_string(pid) + "/status", status))
         return false;
+    const std::size_t state = status.find("\nState:");
+    zombie = false;
+    if (state != std::string::npos) {
+        const std::size_t letter = status.find_first_not_of(" \t", state + 7);
+        zombie = letter != std::string::npos && (status[letter] == 'Z' || status[letter] == 'X');
+    }
     std::size_t line = status.find("\nUid:");
     if (line == std::string::npos)
         return false;
@@ -138,22 +144,28 @@ std::string base_name_of(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// The full path of the process's program file, without a " (deleted)" suffix; empty when
+// it cannot be read.
+std::string program_file_of(pid_t pid) {
+    std::string target(4096, '\0');
+    const ssize_t n =
+        ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+        return {};
+    target.resize(static_cast<std::size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (target.ends_with(kDeleted))
+        target.resize(target.size() - kDeleted.size());
+    return target;
+}
+
 // The name of the process's program. The short name of "comm" is never used: the kernel
 // cuts it to 15 bytes.
 bool process_name(pid_t pid, std::wstring& name) {
-    const std::string base = "/proc/" + std::to_string(pid);
-    std::string target(4096, '\0');
-    ssize_t n = ::readlink((base + "/exe").c_str(), target.data(), target.size());
-    std::string program;
-    if (n > 0 && static_cast<std::size_t>(n) < target.size()) {
-        target.resize(static_cast<std::size_t>(n));
-        constexpr std::string_view kDeleted = " (deleted)";
-        if (target.ends_with(kDeleted))
-            target.resize(target.size() - kDeleted.size());
-        program = base_name_of(target);
-    } else {
+    std::string program = base_name_of(program_file_of(pid));
+    if (program.empty()) {
         std::string command_line;
-        if (!read_kernel_file(base + "/cmdline", command_line))
+        if (!read_kernel_file("/proc/" + std::to_string(pid) + "/cmdline", command_line))
             return false;
         program = base_name_of(std::string_view(command_line.c_str()));
     }
@@ -163,23 +175,52 @@ bool process_name(pid_t pid, std::wstring& name) {
     return true;
 }
 
-// The process is one of the own user's and runs a program of that name.
-bool is_own_process_named(pid_t pid, const std::wstring& name) {
+// What a process's program is compared with: a full path (the text holds "/"), exactly
+// and also in its resolved form, or a bare name, without regard to case.
+struct ProgramMatch {
+    explicit ProgramMatch(const std::wstring& program) : bare(program) {
+        if (program.find(L'/') == std::wstring::npos)
+            return;
+        bare.clear();
+        if (!platform::path_to_native(program, path))
+            return;
+        char resolved_path[PATH_MAX];
+        if (::realpath(path.c_str(), resolved_path) != nullptr)
+            resolved = resolved_path;
+    }
+    bool Matches(pid_t pid) const {
+        if (!bare.empty()) {
+            std::wstring name;
+            return process_name(pid, name) && equal_no_case(name, bare);
+        }
+        if (path.empty())
+            return false;
+        const std::string file = program_file_of(pid);
+        return !file.empty() && (file == path || file == resolved);
+    }
+
+    std::wstring bare;     // a bare name, or empty
+    std::string path;      // a full path, or empty
+    std::string resolved;  // the full path with its links resolved, or empty
+};
+
+// The process is a living one of the own user and runs the program.
+bool is_own_process_running(pid_t pid, const ProgramMatch& program) {
     uid_t uid = 0;
-    if (!process_real_uid(pid, uid) || uid != ::getuid())
+    bool zombie = false;
+    if (!process_status(pid, uid, zombie) || uid != ::getuid() || zombie)
         return false;
-    std::wstring program;
-    return process_name(pid, program) && equal_no_case(program, name);
+    return program.Matches(pid);
 }
 
 // The first matching process in ascending id order: 1 found, 0 none, -1 no process list
 // (errno kept).
-int find_process(const std::wstring& name, pid_t& found) {
+int find_process(const ProgramMatch& program, pid_t& found) {
     std::vector<pid_t> ids;
     if (!list_process_ids(ids))
         return -1;
     for (pid_t pid : ids) {
-        if (is_own_process_named(pid, name)) {
+        if (is_own_process_running(pid, program)) {
             found = pid;
             return 1;
         }
@@ -206,16 +247,6 @@ int run_command(const std::string& program, const std::vector<std::string>& argv
 }
 
 ShutdownLauncher g_launcher = run_command;
-
-// Process descriptors through the system calls themselves: the C library's header for
-// them lacks C linkage in some versions.
-int open_process(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u));
-}
-
-bool kill_process(int process_fd) {
-    return ::syscall(SYS_pidfd_send_signal, process_fd, SIGKILL, nullptr, 0u) == 0;
-}
 
 }  // namespace
 
@@ -281,42 +312,51 @@ std::wstring processor_name() {
 
 bool is_process_running(const std::wstring& name) {
     pid_t pid = 0;
-    return find_process(name, pid) == 1;
+    return find_process(ProgramMatch(name), pid) == 1;
+}
+
+ProcessLookup open_own_process(const std::wstring& program, ProcessHandle& handle) {
+    handle.Close();
+    const ProgramMatch match(program);
+    pid_t pid = 0;
+    const int found = find_process(match, pid);
+    if (found < 0)
+        return ProcessLookup::NoProcessList;
+    if (found == 0)
+        return ProcessLookup::NotFound;
+    // The descriptor keeps addressing this process even if it ends and its id is given to
+    // another; the process is checked again once it is held.
+    if (handle.Open(pid) && !is_own_process_running(pid, match)) {
+        handle.Close();
+        errno = ESRCH;
+    }
+    return handle.IsOpen() ? ProcessLookup::Opened : ProcessLookup::OpenFailed;
 }
 
 bool terminate_process_by_name(const std::wstring& name) {
     ProgramLog().Log(0, L"TerminateProcess %s", name);
-    pid_t pid = 0;
-    int found = find_process(name, pid);
-    if (found < 0) {
+    ProcessHandle process;
+    switch (open_own_process(name, process)) {
+    case ProcessLookup::NoProcessList:
         platform::record_last_error(false);
         ProgramLog().LogLastError(L"TerminateProcess: error while creating snapshot");
         return false;
-    }
-    if (found == 0) {
+    case ProcessLookup::NotFound:
         ProgramLog().Log(0, L"TerminateProcess: process not found");
         return false;
-    }
-    // A process descriptor keeps addressing this process even if it ends and its id is
-    // given to another; the name is checked again once it is held.
-    int fd = open_process(pid);
-    if (fd >= 0 && !is_own_process_named(pid, name)) {
-        ::close(fd);
-        fd = -1;
-        errno = ESRCH;
-    }
-    if (fd < 0) {
+    case ProcessLookup::OpenFailed:
         platform::record_last_error(false);
         ProgramLog().LogLastError(L"TerminateProcess: error while opening process");
         return true;
+    case ProcessLookup::Opened:
+        break;
     }
-    if (kill_process(fd)) {
+    if (process.Terminate()) {
         ProgramLog().Log(0, L"TerminateProcess: ok");
     } else {
         platform::record_last_error(false);
         ProgramLog().LogLastError(L"TerminateProcess: error while terminating process");
     }
-    ::close(fd);
     return true;
 }
 

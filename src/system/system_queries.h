@@ -11,12 +11,13 @@
 // ("Failed getting computer model", "Failed getting CPU"; English only).
 //
 // Processes are those of the running system's /proc, taken in ascending process-id order,
-// and only those of the caller's own real user: a look-alike started by another user is
-// neither reported nor ended. A process's name is the base name of its program file (the
-// "exe" link, without a " (deleted)" suffix), or, when that cannot be read, the base name
-// of its first argument; names are compared without regard to case. Linux program names
-// carry no extension: callers pass the bare name. A caller that starts a helper process
-// itself should keep its process id rather than look it up by name.
+// and only living ones (no zombies) of the caller's own real user: a look-alike started by
+// another user is neither reported nor ended. A program given as a full path (a text with
+// "/") matches only a process whose program file (the "exe" link, without a " (deleted)"
+// suffix) is that file; a bare name matches the base name of the program file, or, when
+// that cannot be read, the base name of its first argument, without regard to case. Linux
+// program names carry no extension: callers pass the bare name. A caller that starts a
+// helper process itself should keep its process id rather than look it up by name.
 //
 // The shutdown runs the fixed command "systemctl poweroff" (or "reboot") without a shell,
 // through a replaceable launcher; the program never raises its own privileges, the
@@ -28,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "system/process_handle.h"
+
 namespace utils {
 
 // The manufacturer and model, one after the other. Throws UtilsError on failure.
@@ -35,9 +38,19 @@ std::wstring computer_model();
 // The processor's name. Throws UtilsError on failure.
 std::wstring processor_name();
 
-// True when a process of the own user runs a program of that name (case ignored). Logs
-// nothing.
+// True when a process of the own user runs the program (a name, case ignored, or a full
+// path). Logs nothing.
 bool is_process_running(const std::wstring& name);
+
+enum class ProcessLookup {
+    Opened,         // the handle holds the first matching process
+    NotFound,       // no process matched
+    NoProcessList,  // the process list cannot be read (errno kept)
+    OpenFailed,     // it matched but could not be opened, or ended meanwhile (errno kept)
+};
+// Opens the first process of the own user running the program (as is_process_running
+// matches it) into the handle, closing what the handle held. Logs nothing.
+ProcessLookup open_own_process(const std::wstring& program, ProcessHandle& handle);
 // Ends (SIGKILL) the first process of the own user running a program of that name; true
 // when one was found, whether or not ending it succeeded; false when none was found or
 // the process list cannot be read. Further processes of the name keep running. Logs

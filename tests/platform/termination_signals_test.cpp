@@ -4,12 +4,15 @@
 
 #include "platform/termination_signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -71,6 +74,57 @@ TEST(CrashReportDeathTest, TerminateWritesTheReportAndAborts) {
     const std::string report = test::read_bytes(dir / "dump.dmp");
     EXPECT_NE(report.find("Terminate"), std::string::npos) << report;
     EXPECT_NE(report.find("Thread: "), std::string::npos) << report;
+}
+
+// The log of the kept-file report in the child: one line per call.
+int g_report_log = -1;
+void write_report_line(const char* line) noexcept {
+    (void)!::write(g_report_log, line, std::strlen(line));
+    (void)!::write(g_report_log, "\n", 1);
+}
+
+TEST(CrashReportDeathTest, KeptFileReceivesTheReportAndTheLogItsLines) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    test::TempDir dir;
+    const std::string dump = (dir / "Serfin.dmp").string();
+    test::write_bytes(dir / "Serfin.dmp", "an older report, longer than the new head");
+    EXPECT_EXIT(
+        {
+            g_report_log = ::open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            install_crash_report({});
+            if (!set_crash_report_file(dump))
+                std::_Exit(90);
+            set_crash_report_log(&write_report_line);
+            ::raise(SIGBUS);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EQ(test::read_bytes(dir / "log"),
+              "App crashed :7\nCreating minidump file :" + dump + "...\nDump OK\n");
+    const std::string report = test::read_bytes(dir / "Serfin.dmp");
+    EXPECT_TRUE(report.starts_with("Signal 7 (SIGBUS)\n")) << report;
+    EXPECT_NE(report.find("Stack:"), std::string::npos);
+}
+
+TEST(CrashReportTest, KeptFileIsCreatedPrivateAndNeverThroughALink) {
+    test::TempDir dir;
+    test::write_bytes(dir / "target", "not ours");
+    std::filesystem::create_symlink(dir / "target", dir / "link");
+    EXPECT_FALSE(set_crash_report_file((dir / "link").string()));
+    std::filesystem::create_directory(dir / "directory");
+    EXPECT_FALSE(set_crash_report_file((dir / "directory").string()));
+    EXPECT_EQ(test::read_bytes(dir / "target"), "not ours");
+
+    test::write_bytes(dir / "old.dmp", "previous report");
+    ::chmod((dir / "old.dmp").c_str(), 0644);
+    ASSERT_TRUE(set_crash_report_file((dir / "old.dmp").string()));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "old.dmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // The last crash's report stays until another fault replaces it.
+    EXPECT_EQ(test::read_bytes(dir / "old.dmp"), "previous report");
+    ASSERT_TRUE(set_crash_report_file((dir / "new.dmp").string()));
+    ASSERT_EQ(::stat((dir / "new.dmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

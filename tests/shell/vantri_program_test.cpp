@@ -23,9 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,17 +36,9 @@ constexpr auto kStartTimeout = std::chrono::seconds(90);
 // The environment of a run: the test's own without its display, runtime directory and
 // session, the offscreen display, and the sanitizers' settings of the suite.
 std::vector<std::string> run_environment(const fs::path& runtime) {
-    std::vector<std::string> env;
-    const char* dropped[] = {
-        "DISPLAY=",         "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_SESSION_ID=",
-        "SDL_VIDEODRIVER=", "ASAN_OPTIONS=",    "LSAN_OPTIONS="};
-    for (char** e = environ; *e != nullptr; ++e) {
-        bool drop = false;
-        for (const char* prefix : dropped)
-            drop = drop || std::strncmp(*e, prefix, std::strlen(prefix)) == 0;
-        if (!drop)
-            env.emplace_back(*e);
-    }
+    std::vector<std::string> env = test::environment_without(
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_SESSION_ID=", "SDL_VIDEODRIVER=",
+         "ASAN_OPTIONS=", "LSAN_OPTIONS="});
     env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     env.push_back("SDL_VIDEODRIVER=offscreen");
     // Xvfb and the offscreen display have no GPU: Mesa's software GL would stand in, and
@@ -61,62 +52,20 @@ std::vector<std::string> run_environment(const fs::path& runtime) {
     return env;
 }
 
-class ProgramRun {
+std::vector<std::string> with_program(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{R6600_VANTRI};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return args;
+}
+
+class ProgramRun : public test::ProgramProcess {
   public:
-    ProgramRun(const std::vector<std::string>& arguments, const fs::path& runtime) {
-        std::vector<std::string> args{R6600_VANTRI};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        const std::vector<std::string> env = run_environment(runtime);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const struct rlimit no_core { 0, 0 };
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, STDIN_FILENO);
-            ::execve(R6600_VANTRI, argv.data(), envp.data());
-            ::_exit(127);
-        }
-    }
-    ~ProgramRun() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            Wait(std::chrono::seconds(30));
-        }
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    pid_t Pid() const { return pid_; }
-    // The wait status, or none when the program still runs after the time.
+    ProgramRun(const std::vector<std::string>& arguments, const fs::path& runtime)
+        : test::ProgramProcess(R6600_VANTRI, with_program(arguments), run_environment(runtime)) {}
     std::optional<int> Wait(Clock::duration timeout = kStartTimeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (!status_ && Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = status;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status_;
+        return test::ProgramProcess::Wait(timeout);
     }
-    std::optional<int> ExitCode() {
-        const std::optional<int> status = Wait();
-        if (!status || !WIFEXITED(*status))
-            return std::nullopt;
-        return WEXITSTATUS(*status);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
+    std::optional<int> ExitCode() { return test::ProgramProcess::ExitCode(kStartTimeout); }
 };
 
 // Whether the process holds an flock on the file (the kernel's lock list).

@@ -8,12 +8,20 @@
 // it: a body reports through its result, the child's exit status.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace test {
 
@@ -74,6 +82,85 @@ class DescriptorsTaken {
     static constexpr rlim_t kLimit = 256;
     rlimit saved_{};
     std::vector<int> taken_;
+};
+
+// The test's own environment without the variables whose entries begin with one of the
+// prefixes ("DISPLAY=", ...).
+inline std::vector<std::string> environment_without(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool drop = false;
+        for (const std::string& prefix : prefixes)
+            drop = drop || std::strncmp(*e, prefix.c_str(), prefix.size()) == 0;
+        if (!drop)
+            env.emplace_back(*e);
+    }
+    return env;
+}
+
+// A built program started as a child process (execve of the path with the arguments and the
+// environment, standard input from /dev/null, no core file), killed and reaped at the end if
+// it still runs.
+class ProgramProcess {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // arguments[0] is the program's own name.
+    ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+        std::vector<char*> argv;
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const struct rlimit no_core { 0, 0 };
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+    ~ProgramProcess() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            Wait(std::chrono::seconds(30));
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // The wait status, or none when the program still runs after the time.
+    std::optional<int> Wait(Clock::duration timeout) {
+        const auto deadline = Clock::now() + timeout;
+        while (!status_) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = status;
+            else if (Clock::now() >= deadline)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status_;
+    }
+    // The exit code, or none when it did not exit by itself within the time.
+    std::optional<int> ExitCode(Clock::duration timeout) {
+        const std::optional<int> status = Wait(timeout);
+        if (!status || !WIFEXITED(*status))
+            return std::nullopt;
+        return WEXITSTATUS(*status);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
 };
 
 }  // namespace test

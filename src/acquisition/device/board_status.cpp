@@ -116,14 +116,7 @@ void BoardStatus::Publish() {
     }
     // The segment is touched only under publishLock, and it stays attached while that is
     // held (AttachSegment and Init take it too).
-    const int32_t mode = segment->GetAccessMode();
-    if (mode != SharedMemorySegment::AccessWrite && mode != SharedMemorySegment::AccessReadWrite) {
-        segment->Unmap();
-        if (!segment->Open(SharedMemorySegment::AccessReadWrite, false) &&
-            !segment->Open(SharedMemorySegment::AccessWrite, false))
-            return;
-    }
-    segment->Write(summary.data(), kSummarySize);
+    segment->WriteMakingWritable(summary.data(), kSummarySize);
 }
 
 // --- Per-input flags -------------------------------------------------------------------------
