@@ -1,0 +1,77 @@
+#pragma once
+// ExprNode: one node of an expression tree: the operation it owns and its children, held by
+// value in argument order. Copying a node clones its operation and copies its children, so
+// trees never share parts.
+//
+// Every constructor but the default one checks that the number of children is the
+// operation's argument count; a default-constructed node is empty (no operation) and only
+// stands for "no tree" (an uninitialized ParsedExpression).
+//
+// The recursive services (evaluation, equality, copying, destruction) go as deep as the
+// tree: the parser bounds the trees it builds (formula/expression_parser.h).
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "calculator/formula/operation.h"
+
+namespace Formula {
+
+class ExprNode {
+  public:
+    ExprNode() = default;
+    // Each takes the operation and throws Exception "Parse error: wrong number of arguments
+    // to function: <name>" when the children do not match its argument count.
+    explicit ExprNode(std::unique_ptr<Operation> operation);
+    ExprNode(std::unique_ptr<Operation> operation, ExprNode child);
+    ExprNode(std::unique_ptr<Operation> operation, ExprNode child0, ExprNode child1);
+    ExprNode(std::unique_ptr<Operation> operation, std::vector<ExprNode> children);
+
+    ExprNode(const ExprNode& other);
+    ExprNode& operator=(const ExprNode& other);
+    ExprNode(ExprNode&&) noexcept = default;
+    ExprNode& operator=(ExprNode&&) noexcept = default;
+    ~ExprNode() = default;
+
+    bool isEmpty() const { return operation_ == nullptr; }
+    // The operation; the node must not be empty.
+    const Operation& getOperation() const { return *operation_; }
+    int getOperationId() const { return operation_->getOperationId(); }
+    const std::vector<ExprNode>& getChildren() const { return children_; }
+    const ExprNode& getChild(std::size_t index) const { return children_[index]; }
+
+    // The value of a Constant node; NaN for every other node.
+    double valueIfConstant() const;
+
+    // Evaluates the children in order, then the operation on their values. Throws only what
+    // the operations throw (a Variable missing from the map).
+    double evaluate(const VariableMap& variables) const;
+
+    // Structural equality: equal operations and equal children, compared crosswise as well
+    // for a commutative operation with two children (a*b equals b*a).
+    bool operator==(const ExprNode& other) const { return equals(other, false); }
+    bool operator!=(const ExprNode& other) const { return !equals(other, false); }
+    // The same with `nanValuesAlike`: two operations of one class that both carry a NaN
+    // value count as equal (the end test of simplification, which would never end otherwise).
+    bool equals(const ExprNode& other, bool nanValuesAlike) const;
+
+    // A hash of the structure that structurally equal trees share (in both senses of
+    // equals), fixed when the node is built. Unequal hashes let a comparison stop at once,
+    // which keeps the crosswise comparison from growing exponentially with the depth.
+    std::size_t structureHash() const { return hash_; }
+
+  private:
+    // Checks the argument count and sets the hash.
+    void finish();
+
+    std::unique_ptr<Operation> operation_;  // owned; null only in an empty node
+    std::vector<ExprNode> children_;
+    std::size_t hash_ = 0;
+};
+
+// Text output, fully parenthesised: "(a)+(b)", "(x)^3", "6+(x)", "sin(x)", "min(a, b)".
+std::ostream& operator<<(std::ostream& out, const ExprNode& node);
+
+}  // namespace Formula
