@@ -13,13 +13,12 @@
 #include <map>
 #include <string>
 
+#include "calculator/formula/compiled_form.h"
 #include "calculator/formula/expr_node.h"
 #include "calculator/formula/operation.h"
+#include "calculator/formula/stack_program.h"
 
 namespace Formula {
-
-class StackProgram;
-class CompiledForm;
 
 class ParsedExpression {
   public:
