@@ -10,7 +10,8 @@ namespace Formula {
 
 // Compiles a tree node by node, children first. A node equal to one compiled before takes
 // that node's slot: the earlier nodes are found by their structure hash and confirmed by
-// structural equality.
+// structural equality. Constants of opposite zeros are not shared (they are equal as
+// numbers, but 1/0 and 1/-0 are not), so the form computes what the tree computes.
 class CompiledForm::Compiler {
   public:
     explicit Compiler(CompiledForm& form) : form_(form) {}
@@ -45,7 +46,7 @@ class CompiledForm::Compiler {
     const int32_t* find(const ExprNode& node) const {
         const auto range = temporaries_.equal_range(node.structureHash());
         for (auto it = range.first; it != range.second; ++it) {
-            if (*it->second.node == node)
+            if (it->second.node->equals(node, ExprNode::Values::SignedZeros))
                 return &it->second.slot;
         }
         return nullptr;

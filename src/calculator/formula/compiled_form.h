@@ -2,7 +2,8 @@
 // CompiledForm: an optimized expression compiled into steps over a workspace of doubles,
 // one slot per distinct subtree, for evaluating one formula at many points. The caller
 // writes the variables' values straight into their slots (getVariableReference) and then
-// evaluates; structurally equal subtrees (x*y and y*x among them) are computed once.
+// evaluates; structurally equal subtrees (x*y and y*x among them) are computed once. The
+// value is the optimized tree's, to the bit.
 //
 // A step evaluates one operation into its target slot. When its argument slots follow one
 // another it passes the first of them and the operation reads on from there; otherwise the

@@ -68,24 +68,29 @@ std::size_t value_hash(double value) {
 }
 
 std::size_t operation_hash(const Operation& operation) {
-    const int id = operation.getOperationId();
-    std::size_t h = static_cast<std::size_t>(id);
-    switch (id) {
-        case Constant::Id:
-            return mix(h ^ value_hash(static_cast<const Constant&>(operation).getValue()));
-        case AddConstant::Id:
-            return mix(h ^ value_hash(static_cast<const AddConstant&>(operation).getValue()));
-        case MultiplyConstant::Id:
-            return mix(h ^ value_hash(static_cast<const MultiplyConstant&>(operation).getValue()));
-        case PowerConstant::Id:
-            return mix(h ^ value_hash(static_cast<const PowerConstant&>(operation).getValue()));
-        case Variable::Id:
-            return mix(h ^ std::hash<std::string>()(static_cast<const Variable&>(operation).getName()));
-        case Custom::Id:
-            return mix(h ^ std::hash<std::string>()(static_cast<const Custom&>(operation).getName()));
-        default:
-            return mix(h);
+    const auto id = static_cast<std::size_t>(operation.getOperationId());
+    if (const std::optional<double> value = operation.getCarriedValue())
+        return mix(id ^ value_hash(*value));
+    if (id == Variable::Id)
+        return mix(id ^ std::hash<std::string>()(static_cast<const Variable&>(operation).getName()));
+    if (id == Custom::Id)
+        return mix(id ^ std::hash<std::string>()(static_cast<const Custom&>(operation).getName()));
+    return mix(id);
+}
+
+// Whether two equal operations (or two of one class) also match in the given sense.
+bool values_match(const Operation& a, const Operation& b, ExprNode::Values values) {
+    const std::optional<double> va = a.getCarriedValue();
+    const std::optional<double> vb = b.getCarriedValue();
+    switch (values) {
+        case ExprNode::Values::Numeric: return a == b;
+        case ExprNode::Values::NaNAlike:
+            return a == b || (a.getOperationId() == b.getOperationId() && va && vb &&
+                              std::isnan(*va) && std::isnan(*vb));
+        case ExprNode::Values::SignedZeros:
+            return a == b && (!va || !vb || std::signbit(*va) == std::signbit(*vb));
     }
+    return false;
 }
 
 }  // namespace
@@ -128,28 +133,23 @@ double ExprNode::evaluate(const VariableMap& variables) const {
     return operation_->evaluate(arguments.data(), variables);
 }
 
-bool ExprNode::equals(const ExprNode& other, bool nanValuesAlike) const {
+bool ExprNode::equals(const ExprNode& other, Values values) const {
     if (!operation_ || !other.operation_)
         return !operation_ && !other.operation_;
     if (hash_ != other.hash_)
         return false;
-    if (*operation_ != *other.operation_) {
-        const bool alike = nanValuesAlike &&
-                           operation_->getOperationId() == other.operation_->getOperationId() &&
-                           operation_->hasNaNValue() && other.operation_->hasNaNValue();
-        if (!alike)
-            return false;
-    }
+    if (!values_match(*operation_, *other.operation_, values))
+        return false;
     if (children_.size() != other.children_.size())
         return false;
     if (operation_->isCommutative() && children_.size() == 2) {
-        return (children_[0].equals(other.children_[0], nanValuesAlike) &&
-                children_[1].equals(other.children_[1], nanValuesAlike)) ||
-               (children_[0].equals(other.children_[1], nanValuesAlike) &&
-                children_[1].equals(other.children_[0], nanValuesAlike));
+        return (children_[0].equals(other.children_[0], values) &&
+                children_[1].equals(other.children_[1], values)) ||
+               (children_[0].equals(other.children_[1], values) &&
+                children_[1].equals(other.children_[0], values));
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (!children_[i].equals(other.children_[i], nanValuesAlike))
+        if (!children_[i].equals(other.children_[i], values))
             return false;
     }
     return true;

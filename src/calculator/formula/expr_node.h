@@ -49,16 +49,25 @@ class ExprNode {
     // the operations throw (a Variable missing from the map).
     double evaluate(const VariableMap& variables) const;
 
+    // How carried values (formula/operation.h) compare.
+    enum class Values {
+        // As numbers: 0 equals -0, NaN equals nothing.
+        Numeric,
+        // As numbers, but two NaN values of one class count as equal: the end test of
+        // simplification, which would never end on a NaN factor otherwise.
+        NaNAlike,
+        // As numbers, but 0 and -0 differ: subtrees that may share one computed value.
+        SignedZeros,
+    };
+
     // Structural equality: equal operations and equal children, compared crosswise as well
     // for a commutative operation with two children (a*b equals b*a).
-    bool operator==(const ExprNode& other) const { return equals(other, false); }
-    bool operator!=(const ExprNode& other) const { return !equals(other, false); }
-    // The same with `nanValuesAlike`: two operations of one class that both carry a NaN
-    // value count as equal (the end test of simplification, which would never end otherwise).
-    bool equals(const ExprNode& other, bool nanValuesAlike) const;
+    bool operator==(const ExprNode& other) const { return equals(other, Values::Numeric); }
+    bool operator!=(const ExprNode& other) const { return !equals(other, Values::Numeric); }
+    bool equals(const ExprNode& other, Values values) const;
 
-    // A hash of the structure that structurally equal trees share (in both senses of
-    // equals), fixed when the node is built. Unequal hashes let a comparison stop at once,
+    // A hash of the structure that equal trees share (in every sense of equals), fixed when
+    // the node is built. Unequal hashes let a comparison stop at once,
     // which keeps the crosswise comparison from growing exponentially with the depth.
     std::size_t structureHash() const { return hash_; }
 

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,9 @@ class Operation {
     // Its two children may be swapped without changing the value (structural equality
     // compares them crosswise too).
     virtual bool isCommutative() const { return false; }
-    // Whether the operation carries a value (a Constant and the three forms that folding
-    // creates) and that value is NaN. Such an operation equals nothing; only the end test of
-    // simplification treats two of one class as alike.
-    virtual bool hasNaNValue() const { return false; }
+    // The value that a Constant and the three forms that simplification creates carry;
+    // nothing for every other operation.
+    virtual std::optional<double> getCarriedValue() const { return std::nullopt; }
 
     // Operations differ when their Ids differ; the operations with a value or a name also
     // compare those (a NaN value never equals anything, itself included).

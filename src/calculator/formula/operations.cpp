@@ -56,9 +56,6 @@ double Constant::evaluate(const double*, const VariableMap&) const {
 ExprNode Constant::differentiate(const Nodes&, const Nodes&, const std::string&) const {
     return constant(0);
 }
-bool Constant::hasNaNValue() const {
-    return std::isnan(value_);
-}
 bool Constant::operator!=(const Operation& other) const {
     return other.getOperationId() != Id ||
            !(static_cast<const Constant&>(other).value_ == value_);

@@ -42,7 +42,7 @@ class Constant final : public FixedOperation<Constant, 0, 0> {
     ExprNode differentiate(const std::vector<ExprNode>& children,
                            const std::vector<ExprNode>& derivatives,
                            const std::string& variable) const override;
-    bool hasNaNValue() const override;
+    std::optional<double> getCarriedValue() const override { return value_; }
     bool operator!=(const Operation& other) const override;
 
   private:
@@ -196,7 +196,7 @@ class ValueOperation : public FixedOperation<Derived, IdValue, 1> {
   public:
     explicit ValueOperation(double value) : value_(value) {}
     double getValue() const { return value_; }
-    bool hasNaNValue() const override { return value_ != value_; }
+    std::optional<double> getCarriedValue() const override { return value_; }
     bool operator!=(const Operation& other) const override {
         return other.getOperationId() != IdValue ||
                !(static_cast<const Derived&>(other).getValue() == value_);

@@ -284,7 +284,7 @@ ParsedExpression ParsedExpression::optimize() const {
     for (int pass = 0; pass < kMaxSimplifyPasses; ++pass) {
         ExprNode next = simplifyNode(current);
         // A constant-carrying NaN never equals itself: such a tree would be rewritten for ever.
-        const bool unchanged = next.equals(current, true);
+        const bool unchanged = next.equals(current, ExprNode::Values::NaNAlike);
         current = std::move(next);
         if (unchanged)
             break;

@@ -85,6 +85,12 @@ TEST(CompiledForm, VariablesAreSetThroughTheirSlots) {
     scattered.getVariableReference("x") = 3;
     scattered.getVariableReference("y") = 0.5;
     EXPECT_EQ(scattered.evaluate(), 1.5);
+    // 0 and -0 are equal constants, but subtrees holding them are not shared.
+    const auto zeros = parse("1/min(x, 0) + 1/min(x, -0)");
+    Formula::CompiledForm signedZeros = zeros.buildCompiledForm();
+    signedZeros.getVariableReference("x") = 1;
+    EXPECT_TRUE(std::isnan(signedZeros.evaluate()));
+    EXPECT_TRUE(std::isnan(zeros.optimize().evaluate({{"x", 1}})));
     // A lone variable has a slot and no step.
     Formula::CompiledForm lone = parse("x").buildCompiledForm();
     EXPECT_EQ(lone.getStepCount(), 0u);

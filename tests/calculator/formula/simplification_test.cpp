@@ -74,7 +74,7 @@ TEST(Simplification, NaNFactorsEndTheRewriting) {
     for (const auto& optimized : {parse("x*(0/0)").optimize(), parse("x*y").optimize({{"x", NAN}})}) {
         const ExprNode& root = optimized.getRoot();
         ASSERT_EQ(root.getOperationId(), Formula::MultiplyConstant::Id) << text_of(optimized);
-        EXPECT_TRUE(root.getOperation().hasNaNValue());
+        EXPECT_TRUE(std::isnan(root.getOperation().getCarriedValue().value()));
         EXPECT_EQ(root.getChild(0).getOperationId(), Formula::Variable::Id);
     }
 }
@@ -95,7 +95,11 @@ TEST(Simplification, EqualityIsCrosswiseOnlyForAddAndMultiply) {
     EXPECT_NE(parse("(a*b+c)*d").getRoot(), parse("d*(c+b*b)").getRoot());
     const ExprNode nan = parse("0/0").optimize().getRoot();
     EXPECT_NE(nan, nan);
-    EXPECT_TRUE(nan.equals(nan, true));
+    EXPECT_TRUE(nan.equals(nan, ExprNode::Values::NaNAlike));
+    EXPECT_EQ(parse("min(x, 0)").getRoot(), parse("min(x, 0)").optimize({{"y", 0}}).getRoot());
+    EXPECT_EQ(parse("min(x, 0)").getRoot(), parse("min(x, -0)").optimize().getRoot());
+    EXPECT_FALSE(parse("min(x, 0)").getRoot().equals(parse("min(x, -0)").optimize().getRoot(),
+                                                     ExprNode::Values::SignedZeros));
 }
 
 TEST(Simplification, LargeTreesOfCopiesCompareAndSimplify) {
