@@ -18,9 +18,8 @@ const char kFormula[] =
     "x/4";
 
 double formula(double x) {
-    return std::sin(x) * std::exp(-x) + std::sqrt(x * x + 1) -
-           std::log(x + 2) / (1 + x * x) + std::atan(x) * std::cos(2 * x) - 3 * (x * (x * x)) +
-           x / 4;
+    return std::sin(x) * std::exp(-x) + std::sqrt(x * x + 1) - std::log(x + 2) / (1 + x * x) +
+           std::atan(x) * std::cos(2 * x) - 3 * (x * (x * x)) + x / 4;
 }
 
 constexpr std::size_t kValues = 1000000;

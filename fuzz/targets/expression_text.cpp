@@ -77,12 +77,13 @@ void Seeds(SeedSet& out) {
     out.Add("nested", std::string(1200, '(') + "1");
     out.Add("signed-zeros", "1/min(x, 0) + 1/min(x, -0)");
     for (const char* token :
-         {"+", "-", "*", "/", "^", "@", ">", "(", ")", ",", ";", "=", " ", "x", "y", "$PI",
-          "sqrt(", "exp(", "log(", "sin(", "cos(", "sec(", "csc(", "tan(", "cot(", "asin(",
-          "acos(", "atan(", "sinh(", "cosh(", "tanh(", "erf(", "erfc(", "step(", "delta(",
-          "square(", "cube(", "recip(", "min(", "max(", "abs(", "sin_r(", "cot_o(", "acot_g(",
-          "log10(", "ln(", "cbrt(", "0", "1", "0.5", "-0", "1e308", "1e-320", "2147483648",
-          "0/0"})
+         {"+",     "-",      "*",      "/",       "^",      "@",          ">",     "(",
+          ")",     ",",      ";",      "=",       " ",      "x",          "y",     "$PI",
+          "sqrt(", "exp(",   "log(",   "sin(",    "cos(",   "sec(",       "csc(",  "tan(",
+          "cot(",  "asin(",  "acos(",  "atan(",   "sinh(",  "cosh(",      "tanh(", "erf(",
+          "erfc(", "step(",  "delta(", "square(", "cube(",  "recip(",     "min(",  "max(",
+          "abs(",  "sin_r(", "cot_o(", "acot_g(", "log10(", "ln(",        "cbrt(", "0",
+          "1",     "0.5",    "-0",     "1e308",   "1e-320", "2147483648", "0/0"})
         out.Token(token);
 }
 

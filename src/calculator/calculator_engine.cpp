@@ -132,10 +132,14 @@ void CalculatorEngine::NextAngleMode() {
 
 std::wstring CalculatorEngine::AngleModeText() const {
     switch (angleMode_) {
-        case kDegrees: return L"DEG";
-        case kRadians: return L"RAD";
-        case kGrads: return L"GRAD";
-        default: return std::wstring();
+        case kDegrees:
+            return L"DEG";
+        case kRadians:
+            return L"RAD";
+        case kGrads:
+            return L"GRAD";
+        default:
+            return std::wstring();
     }
 }
 

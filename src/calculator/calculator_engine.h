@@ -14,7 +14,6 @@
 
 #include <string>
 
-
 // The value as a classic-locale stream writes it with precision 10 ("%.10g": at most 10
 // significant digits, no trailing zeros, "e" with a sign and two or more digits below 1e-4
 // and from 1e10 on). Infinities and NaN as the stream writes them ("inf", "-nan").

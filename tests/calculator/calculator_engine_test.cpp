@@ -15,30 +15,30 @@ namespace {
 // The keys by the names the rows use.
 const std::map<std::string, std::function<void(CalculatorEngine&)>>& keys() {
     static const std::map<std::string, std::function<void(CalculatorEngine&)>> map = {
-        {"0", &CalculatorEngine::AddDigit0},   {"1", &CalculatorEngine::AddDigit1},
-        {"2", &CalculatorEngine::AddDigit2},   {"3", &CalculatorEngine::AddDigit3},
-        {"4", &CalculatorEngine::AddDigit4},   {"5", &CalculatorEngine::AddDigit5},
-        {"6", &CalculatorEngine::AddDigit6},   {"7", &CalculatorEngine::AddDigit7},
-        {"8", &CalculatorEngine::AddDigit8},   {"9", &CalculatorEngine::AddDigit9},
-        {".", &CalculatorEngine::AddPoint},    {"sign", &CalculatorEngine::AddSign},
-        {"(", &CalculatorEngine::AddOpenParen}, {")", &CalculatorEngine::AddCloseParen},
-        {"+", &CalculatorEngine::AddPlus},     {"-", &CalculatorEngine::AddMinus},
-        {"*", &CalculatorEngine::AddTimes},    {"/", &CalculatorEngine::AddDivide},
-        {"^", &CalculatorEngine::AddPower},    {"@", &CalculatorEngine::AddRoot},
-        {"x2", &CalculatorEngine::AddSquare},  {"x3", &CalculatorEngine::AddCube},
+        {"0", &CalculatorEngine::AddDigit0},       {"1", &CalculatorEngine::AddDigit1},
+        {"2", &CalculatorEngine::AddDigit2},       {"3", &CalculatorEngine::AddDigit3},
+        {"4", &CalculatorEngine::AddDigit4},       {"5", &CalculatorEngine::AddDigit5},
+        {"6", &CalculatorEngine::AddDigit6},       {"7", &CalculatorEngine::AddDigit7},
+        {"8", &CalculatorEngine::AddDigit8},       {"9", &CalculatorEngine::AddDigit9},
+        {".", &CalculatorEngine::AddPoint},        {"sign", &CalculatorEngine::AddSign},
+        {"(", &CalculatorEngine::AddOpenParen},    {")", &CalculatorEngine::AddCloseParen},
+        {"+", &CalculatorEngine::AddPlus},         {"-", &CalculatorEngine::AddMinus},
+        {"*", &CalculatorEngine::AddTimes},        {"/", &CalculatorEngine::AddDivide},
+        {"^", &CalculatorEngine::AddPower},        {"@", &CalculatorEngine::AddRoot},
+        {"x2", &CalculatorEngine::AddSquare},      {"x3", &CalculatorEngine::AddCube},
         {"1/x", &CalculatorEngine::AddReciprocal}, {"10^", &CalculatorEngine::AddTenPower},
-        {"pi", &CalculatorEngine::AddPi},      {"e", &CalculatorEngine::AddEuler},
-        {"ANS", &CalculatorEngine::AddAns},    {"E", &CalculatorEngine::AddExponent},
-        {"sin", &CalculatorEngine::AddSin},    {"cos", &CalculatorEngine::AddCos},
-        {"tan", &CalculatorEngine::AddTan},    {"cot", &CalculatorEngine::AddCot},
-        {"asin", &CalculatorEngine::AddASin},  {"acos", &CalculatorEngine::AddACos},
-        {"atan", &CalculatorEngine::AddATan},  {"acot", &CalculatorEngine::AddACot},
-        {"sqrt", &CalculatorEngine::AddSqrt},  {"cbrt", &CalculatorEngine::AddCbrt},
-        {"exp", &CalculatorEngine::AddExp},    {"ln", &CalculatorEngine::AddLn},
-        {"log", &CalculatorEngine::AddLog},    {"=", &CalculatorEngine::Evaluate},
-        {"BS", &CalculatorEngine::Backspace},  {"C", &CalculatorEngine::Clear},
-        {"MS", &CalculatorEngine::MemoryStore}, {"MR", &CalculatorEngine::MemoryRecall},
-        {"MC", &CalculatorEngine::MemoryClear}, {"mode", &CalculatorEngine::NextAngleMode},
+        {"pi", &CalculatorEngine::AddPi},          {"e", &CalculatorEngine::AddEuler},
+        {"ANS", &CalculatorEngine::AddAns},        {"E", &CalculatorEngine::AddExponent},
+        {"sin", &CalculatorEngine::AddSin},        {"cos", &CalculatorEngine::AddCos},
+        {"tan", &CalculatorEngine::AddTan},        {"cot", &CalculatorEngine::AddCot},
+        {"asin", &CalculatorEngine::AddASin},      {"acos", &CalculatorEngine::AddACos},
+        {"atan", &CalculatorEngine::AddATan},      {"acot", &CalculatorEngine::AddACot},
+        {"sqrt", &CalculatorEngine::AddSqrt},      {"cbrt", &CalculatorEngine::AddCbrt},
+        {"exp", &CalculatorEngine::AddExp},        {"ln", &CalculatorEngine::AddLn},
+        {"log", &CalculatorEngine::AddLog},        {"=", &CalculatorEngine::Evaluate},
+        {"BS", &CalculatorEngine::Backspace},      {"C", &CalculatorEngine::Clear},
+        {"MS", &CalculatorEngine::MemoryStore},    {"MR", &CalculatorEngine::MemoryRecall},
+        {"MC", &CalculatorEngine::MemoryClear},    {"mode", &CalculatorEngine::NextAngleMode},
     };
     return map;
 }
@@ -69,7 +69,7 @@ const Row kRows[] = {
     {"( 2 ) sin", "(2)*sin(", L"(2)*sin(", L""},
     {"2 3", "23", L"23", L""},
     {"e ANS", "$EUL*$ANS", L"e*ANS", L""},
-        {"1 ) ( ) )", "1*(", L"1*(", L""},
+    {"1 ) ( ) )", "1*(", L"1*(", L""},
     // What an empty expression takes.
     {"+", "", L"", L""},
     {"* /", "", L"", L""},
@@ -204,8 +204,8 @@ TEST(CalculatorEngine, KeysBeyondTheNestingLimitAreRefused) {
 }
 
 TEST(FormatCalculatorNumber, MatchesPrintfTenSignificantDigits) {
-    const std::vector<double> values = {1.0 / 3, 2.0 / 3, 1e-4,  1e-5,   1e9,      1e10,
-                                        1.23456789e11, -2.5e-7, 1e300, 5e-324, 0, -0.0,
+    const std::vector<double> values = {1.0 / 3,        2.0 / 3,   1e-4,         1e-5,   1e9, 1e10,
+                                        1.23456789e11,  -2.5e-7,   1e300,        5e-324, 0,   -0.0,
                                         123456.7890123, 0.1 + 0.2, 99999999995.0};
     std::string arguments;
     for (double v : values) {

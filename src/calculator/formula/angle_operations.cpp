@@ -37,9 +37,12 @@ double angle_function_value(AngleUnit unit, AngleFunction function, double x) {
     // In radians the argument is used as it is.
     const double angle = radians ? x : x * u.toRadians;
     switch (function) {
-        case AngleFunction::Sin: return flush(std::sin(angle));
-        case AngleFunction::Cos: return flush(std::cos(angle));
-        case AngleFunction::Tan: return flush(std::tan(angle));
+        case AngleFunction::Sin:
+            return flush(std::sin(angle));
+        case AngleFunction::Cos:
+            return flush(std::cos(angle));
+        case AngleFunction::Tan:
+            return flush(std::tan(angle));
         case AngleFunction::Cot:
             // Grads test the tangent, so a tangent near zero gives an infinite cotangent.
             return unit == AngleUnit::Grads ? 1.0 / flush(std::tan(angle))
@@ -64,8 +67,7 @@ std::string AngleOperation<Unit, Function>::getOperationName() const {
 }
 
 template <AngleUnit Unit, AngleFunction Function>
-double AngleOperation<Unit, Function>::evaluate(const double* arguments,
-                                                const VariableMap&) const {
+double AngleOperation<Unit, Function>::evaluate(const double* arguments, const VariableMap&) const {
     return angle_function_value(Unit, Function, arguments[0]);
 }
 
@@ -106,14 +108,22 @@ namespace {
 template <AngleUnit Unit>
 std::unique_ptr<Operation> create_in_unit(int function) {
     switch (static_cast<AngleFunction>(function)) {
-        case AngleFunction::Sin: return std::make_unique<AngleOperation<Unit, AngleFunction::Sin>>();
-        case AngleFunction::Cos: return std::make_unique<AngleOperation<Unit, AngleFunction::Cos>>();
-        case AngleFunction::Tan: return std::make_unique<AngleOperation<Unit, AngleFunction::Tan>>();
-        case AngleFunction::Cot: return std::make_unique<AngleOperation<Unit, AngleFunction::Cot>>();
-        case AngleFunction::ASin: return std::make_unique<AngleOperation<Unit, AngleFunction::ASin>>();
-        case AngleFunction::ACos: return std::make_unique<AngleOperation<Unit, AngleFunction::ACos>>();
-        case AngleFunction::ATan: return std::make_unique<AngleOperation<Unit, AngleFunction::ATan>>();
-        case AngleFunction::ACot: return std::make_unique<AngleOperation<Unit, AngleFunction::ACot>>();
+        case AngleFunction::Sin:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::Sin>>();
+        case AngleFunction::Cos:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::Cos>>();
+        case AngleFunction::Tan:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::Tan>>();
+        case AngleFunction::Cot:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::Cot>>();
+        case AngleFunction::ASin:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::ASin>>();
+        case AngleFunction::ACos:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::ACos>>();
+        case AngleFunction::ATan:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::ATan>>();
+        case AngleFunction::ACot:
+            return std::make_unique<AngleOperation<Unit, AngleFunction::ACot>>();
     }
     return nullptr;
 }
@@ -126,9 +136,12 @@ std::unique_ptr<Operation> create_angle_operation(int id) {
     const int unit = (id - Sin_r::Id) / 8;
     const int function = (id - Sin_r::Id) % 8;
     switch (static_cast<AngleUnit>(unit)) {
-        case AngleUnit::Radians: return create_in_unit<AngleUnit::Radians>(function);
-        case AngleUnit::Degrees: return create_in_unit<AngleUnit::Degrees>(function);
-        case AngleUnit::Grads: return create_in_unit<AngleUnit::Grads>(function);
+        case AngleUnit::Radians:
+            return create_in_unit<AngleUnit::Radians>(function);
+        case AngleUnit::Degrees:
+            return create_in_unit<AngleUnit::Degrees>(function);
+        case AngleUnit::Grads:
+            return create_in_unit<AngleUnit::Grads>(function);
     }
     return nullptr;
 }

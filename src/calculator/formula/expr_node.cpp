@@ -72,7 +72,8 @@ std::size_t operation_hash(const Operation& operation) {
     if (const std::optional<double> value = operation.getCarriedValue())
         return mix(id ^ value_hash(*value));
     if (id == Variable::Id)
-        return mix(id ^ std::hash<std::string>()(static_cast<const Variable&>(operation).getName()));
+        return mix(id ^
+                   std::hash<std::string>()(static_cast<const Variable&>(operation).getName()));
     if (id == Custom::Id)
         return mix(id ^ std::hash<std::string>()(static_cast<const Custom&>(operation).getName()));
     return mix(id);
@@ -83,7 +84,8 @@ bool values_match(const Operation& a, const Operation& b, ExprNode::Values value
     const std::optional<double> va = a.getCarriedValue();
     const std::optional<double> vb = b.getCarriedValue();
     switch (values) {
-        case ExprNode::Values::Numeric: return a == b;
+        case ExprNode::Values::Numeric:
+            return a == b;
         case ExprNode::Values::NaNAlike:
             return a == b || (a.getOperationId() == b.getOperationId() && va && vb &&
                               std::isnan(*va) && std::isnan(*vb));

@@ -14,8 +14,8 @@ namespace {
 // Per operator character of kOperators: precedence and operation Id. All are
 // left-associative.
 constexpr int kPrecedence[] = {0, 0, 1, 1, 3, 3, 5};
-constexpr int kOperatorIds[] = {Add::Id, Subtract::Id, Multiply::Id, Divide::Id,
-                                Power::Id, Root::Id,   PriorPower::Id};
+constexpr int kOperatorIds[] = {Add::Id,   Subtract::Id, Multiply::Id,  Divide::Id,
+                                Power::Id, Root::Id,     PriorPower::Id};
 // The unary minus binds tighter than + - * / and looser than ^ @ >.
 constexpr int kNegatePrecedence = 2;
 
@@ -24,17 +24,15 @@ constexpr struct {
     const char* name;
     int id;
 } kFunctionTable[] = {
-    {"sqrt", 11},   {"exp", 12},    {"log", 13},    {"sin", 14},    {"cos", 15},
-    {"sec", 16},    {"csc", 17},    {"tan", 18},    {"cot", 19},    {"asin", 20},
-    {"acos", 21},   {"atan", 22},   {"sinh", 23},   {"cosh", 24},   {"tanh", 25},
-    {"erf", 26},    {"erfc", 27},   {"step", 28},   {"delta", 29},  {"square", 30},
-    {"cube", 31},   {"recip", 32},  {"min", 36},    {"max", 37},    {"abs", 38},
-    {"sin_r", 39},  {"cos_r", 40},  {"tan_r", 41},  {"cot_r", 42},  {"asin_r", 43},
-    {"acos_r", 44}, {"atan_r", 45}, {"acot_r", 46}, {"sin_o", 47},  {"cos_o", 48},
-    {"tan_o", 49},  {"cot_o", 50},  {"asin_o", 51}, {"acos_o", 52}, {"atan_o", 53},
-    {"acot_o", 54}, {"sin_g", 55},  {"cos_g", 56},  {"tan_g", 57},  {"cot_g", 58},
-    {"asin_g", 59}, {"acos_g", 60}, {"atan_g", 61}, {"acot_g", 62}, {"log10", 63},
-    {"ln", 64},     {"cbrt", 65},
+    {"sqrt", 11},   {"exp", 12},    {"log", 13},    {"sin", 14},    {"cos", 15},    {"sec", 16},
+    {"csc", 17},    {"tan", 18},    {"cot", 19},    {"asin", 20},   {"acos", 21},   {"atan", 22},
+    {"sinh", 23},   {"cosh", 24},   {"tanh", 25},   {"erf", 26},    {"erfc", 27},   {"step", 28},
+    {"delta", 29},  {"square", 30}, {"cube", 31},   {"recip", 32},  {"min", 36},    {"max", 37},
+    {"abs", 38},    {"sin_r", 39},  {"cos_r", 40},  {"tan_r", 41},  {"cot_r", 42},  {"asin_r", 43},
+    {"acos_r", 44}, {"atan_r", 45}, {"acot_r", 46}, {"sin_o", 47},  {"cos_o", 48},  {"tan_o", 49},
+    {"cot_o", 50},  {"asin_o", 51}, {"acos_o", 52}, {"atan_o", 53}, {"acot_o", 54}, {"sin_g", 55},
+    {"cos_g", 56},  {"tan_g", 57},  {"cot_g", 58},  {"asin_g", 59}, {"acos_g", 60}, {"atan_g", 61},
+    {"acot_g", 62}, {"log10", 63},  {"ln", 64},     {"cbrt", 65},
 };
 
 const char kTooComplex[] = "Parse error: expression too complex";
@@ -200,8 +198,8 @@ ExpressionParser::Subtree ExpressionParser::parseOperatorLevel(
         if (depth > kMaxDepth)
             throw ExceptionCritical(kTooComplex);
         state.count(1);
-        left.node = ExprNode(operationForOperator(text), std::move(left.node),
-                             std::move(right.node));
+        left.node =
+            ExprNode(operationForOperator(text), std::move(left.node), std::move(right.node));
         left.depth = depth;
         left.nodes += right.nodes + 1;
     }
@@ -238,8 +236,8 @@ ExpressionParser::Subtree ExpressionParser::parseOperand(const std::vector<Token
             int depth = 0;
             std::size_t nodes = 1;
             for (;;) {
-                Subtree argument = parseOperatorLevel(tokens, position, customFunctions,
-                                                      subexpressions, 0, state);
+                Subtree argument =
+                    parseOperatorLevel(tokens, position, customFunctions, subexpressions, 0, state);
                 depth = std::max(depth, argument.depth);
                 nodes += argument.nodes;
                 arguments.push_back(std::move(argument.node));

@@ -57,8 +57,7 @@ ExprNode Constant::differentiate(const Nodes&, const Nodes&, const std::string&)
     return constant(0);
 }
 bool Constant::operator!=(const Operation& other) const {
-    return other.getOperationId() != Id ||
-           !(static_cast<const Constant&>(other).value_ == value_);
+    return other.getOperationId() != Id || !(static_cast<const Constant&>(other).value_ == value_);
 }
 
 double Variable::evaluate(const double*, const VariableMap& variables) const {
@@ -164,9 +163,8 @@ double Power::evaluate(const double* a, const VariableMap&) const {
 ExprNode Power::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
     const ExprNode& u = c[0];
     const ExprNode& v = c[1];
-    return make<Add>(
-        make<Multiply>(make<Multiply>(v, make<Power>(u, add_constant(-1, v))), d[0]),
-        make<Multiply>(make<Multiply>(make<Log>(u), make<Power>(u, v)), d[1]));
+    return make<Add>(make<Multiply>(make<Multiply>(v, make<Power>(u, add_constant(-1, v))), d[0]),
+                     make<Multiply>(make<Multiply>(make<Log>(u), make<Power>(u, v)), d[1]));
 }
 
 double PriorPower::evaluate(const double* a, const VariableMap&) const {
@@ -267,9 +265,9 @@ double Acos::evaluate(const double* a, const VariableMap&) const {
     return std::acos(a[0]);
 }
 ExprNode Acos::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Negate>(make<Reciprocal>(
-                              make<Sqrt>(make<Subtract>(constant(1), make<Square>(c[0]))))),
-                          d[0]);
+    return make<Multiply>(
+        make<Negate>(make<Reciprocal>(make<Sqrt>(make<Subtract>(constant(1), make<Square>(c[0]))))),
+        d[0]);
 }
 
 double Atan::evaluate(const double* a, const VariableMap&) const {
@@ -358,8 +356,7 @@ double Min::evaluate(const double* a, const VariableMap&) const {
 }
 ExprNode Min::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
     ExprNode step = make<Step>(make<Subtract>(c[0], c[1]));
-    return make<Subtract>(make<Multiply>(d[1], step),
-                          make<Multiply>(d[0], add_constant(-1, step)));
+    return make<Subtract>(make<Multiply>(d[1], step), make<Multiply>(d[0], add_constant(-1, step)));
 }
 
 double Max::evaluate(const double* a, const VariableMap&) const {
@@ -367,8 +364,7 @@ double Max::evaluate(const double* a, const VariableMap&) const {
 }
 ExprNode Max::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
     ExprNode step = make<Step>(make<Subtract>(c[0], c[1]));
-    return make<Subtract>(make<Multiply>(d[0], step),
-                          make<Multiply>(d[1], add_constant(-1, step)));
+    return make<Subtract>(make<Multiply>(d[0], step), make<Multiply>(d[1], add_constant(-1, step)));
 }
 
 double Abs::evaluate(const double* a, const VariableMap&) const {
@@ -438,51 +434,88 @@ double PowerConstant::evaluate(const double* a, const VariableMap&) const {
     return isInteger_ ? integer_power(a[0], integer_) : std::pow(a[0], getValue());
 }
 ExprNode PowerConstant::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(
-        multiply_constant(getValue(), power_constant(getValue() - 1, c[0])), d[0]);
+    return make<Multiply>(multiply_constant(getValue(), power_constant(getValue() - 1, c[0])),
+                          d[0]);
 }
 
 // ---- Factory ----
 
 std::unique_ptr<Operation> create_operation(int id) {
     switch (id) {
-        case Add::Id: return std::make_unique<Add>();
-        case Subtract::Id: return std::make_unique<Subtract>();
-        case Multiply::Id: return std::make_unique<Multiply>();
-        case Divide::Id: return std::make_unique<Divide>();
-        case Power::Id: return std::make_unique<Power>();
-        case PriorPower::Id: return std::make_unique<PriorPower>();
-        case Root::Id: return std::make_unique<Root>();
-        case Negate::Id: return std::make_unique<Negate>();
-        case Sqrt::Id: return std::make_unique<Sqrt>();
-        case Exp::Id: return std::make_unique<Exp>();
-        case Log::Id: return std::make_unique<Log>();
-        case Sin::Id: return std::make_unique<Sin>();
-        case Cos::Id: return std::make_unique<Cos>();
-        case Sec::Id: return std::make_unique<Sec>();
-        case Csc::Id: return std::make_unique<Csc>();
-        case Tan::Id: return std::make_unique<Tan>();
-        case Cot::Id: return std::make_unique<Cot>();
-        case Asin::Id: return std::make_unique<Asin>();
-        case Acos::Id: return std::make_unique<Acos>();
-        case Atan::Id: return std::make_unique<Atan>();
-        case Sinh::Id: return std::make_unique<Sinh>();
-        case Cosh::Id: return std::make_unique<Cosh>();
-        case Tanh::Id: return std::make_unique<Tanh>();
-        case Erf::Id: return std::make_unique<Erf>();
-        case Erfc::Id: return std::make_unique<Erfc>();
-        case Step::Id: return std::make_unique<Step>();
-        case Delta::Id: return std::make_unique<Delta>();
-        case Square::Id: return std::make_unique<Square>();
-        case Cube::Id: return std::make_unique<Cube>();
-        case Reciprocal::Id: return std::make_unique<Reciprocal>();
-        case Min::Id: return std::make_unique<Min>();
-        case Max::Id: return std::make_unique<Max>();
-        case Abs::Id: return std::make_unique<Abs>();
-        case Log10::Id: return std::make_unique<Log10>();
-        case Ln::Id: return std::make_unique<Ln>();
-        case Cbrt::Id: return std::make_unique<Cbrt>();
-        default: return create_angle_operation(id);
+        case Add::Id:
+            return std::make_unique<Add>();
+        case Subtract::Id:
+            return std::make_unique<Subtract>();
+        case Multiply::Id:
+            return std::make_unique<Multiply>();
+        case Divide::Id:
+            return std::make_unique<Divide>();
+        case Power::Id:
+            return std::make_unique<Power>();
+        case PriorPower::Id:
+            return std::make_unique<PriorPower>();
+        case Root::Id:
+            return std::make_unique<Root>();
+        case Negate::Id:
+            return std::make_unique<Negate>();
+        case Sqrt::Id:
+            return std::make_unique<Sqrt>();
+        case Exp::Id:
+            return std::make_unique<Exp>();
+        case Log::Id:
+            return std::make_unique<Log>();
+        case Sin::Id:
+            return std::make_unique<Sin>();
+        case Cos::Id:
+            return std::make_unique<Cos>();
+        case Sec::Id:
+            return std::make_unique<Sec>();
+        case Csc::Id:
+            return std::make_unique<Csc>();
+        case Tan::Id:
+            return std::make_unique<Tan>();
+        case Cot::Id:
+            return std::make_unique<Cot>();
+        case Asin::Id:
+            return std::make_unique<Asin>();
+        case Acos::Id:
+            return std::make_unique<Acos>();
+        case Atan::Id:
+            return std::make_unique<Atan>();
+        case Sinh::Id:
+            return std::make_unique<Sinh>();
+        case Cosh::Id:
+            return std::make_unique<Cosh>();
+        case Tanh::Id:
+            return std::make_unique<Tanh>();
+        case Erf::Id:
+            return std::make_unique<Erf>();
+        case Erfc::Id:
+            return std::make_unique<Erfc>();
+        case Step::Id:
+            return std::make_unique<Step>();
+        case Delta::Id:
+            return std::make_unique<Delta>();
+        case Square::Id:
+            return std::make_unique<Square>();
+        case Cube::Id:
+            return std::make_unique<Cube>();
+        case Reciprocal::Id:
+            return std::make_unique<Reciprocal>();
+        case Min::Id:
+            return std::make_unique<Min>();
+        case Max::Id:
+            return std::make_unique<Max>();
+        case Abs::Id:
+            return std::make_unique<Abs>();
+        case Log10::Id:
+            return std::make_unique<Log10>();
+        case Ln::Id:
+            return std::make_unique<Ln>();
+        case Cbrt::Id:
+            return std::make_unique<Cbrt>();
+        default:
+            return create_angle_operation(id);
     }
 }
 

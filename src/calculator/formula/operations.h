@@ -109,13 +109,15 @@ class InfixOperation : public FixedOperation<Derived, IdValue, 2> {
     bool isInfix() const override { return true; }
 };
 
-#define FORMULA_OPERATION_BODY(NameText)                                                   \
-  public:                                                                                  \
-    std::string getOperationName() const override { return NameText; }                     \
-    double evaluate(const double* arguments, const VariableMap& variables) const override; \
-    ExprNode differentiate(const std::vector<ExprNode>& children,                          \
-                           const std::vector<ExprNode>& derivatives,                       \
-                           const std::string& variable) const override;
+#define FORMULA_OPERATION_BODY(NameText)                                                          \
+  public:                                                                                         \
+    std::string getOperationName() const override {                                               \
+        return NameText;                                                                          \
+    }                                                                                             \
+    double evaluate(const double* arguments, const VariableMap& variables) const override;        \
+    ExprNode differentiate(const std::vector<ExprNode>& children,                                 \
+                           const std::vector<ExprNode>& derivatives, const std::string& variable) \
+        const override;
 
 class Add final : public InfixOperation<Add, 3> {
     FORMULA_OPERATION_BODY("+")
@@ -146,9 +148,9 @@ class Negate final : public FixedOperation<Negate, 10, 1> {
     FORMULA_OPERATION_BODY("-")
 };
 
-#define FORMULA_FUNCTION(Class, IdValue, ArgumentCount, NameText)                  \
-    class Class final : public FixedOperation<Class, IdValue, ArgumentCount> {     \
-        FORMULA_OPERATION_BODY(NameText)                                           \
+#define FORMULA_FUNCTION(Class, IdValue, ArgumentCount, NameText)              \
+    class Class final : public FixedOperation<Class, IdValue, ArgumentCount> { \
+        FORMULA_OPERATION_BODY(NameText)                                       \
     };
 
 FORMULA_FUNCTION(Sqrt, 11, 1, "sqrt")

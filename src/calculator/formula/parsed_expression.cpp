@@ -205,8 +205,7 @@ ExprNode differentiate_node(const ExprNode& node, const std::string& variable) {
 
 ExprNode renamed(const ExprNode& node, const std::map<std::string, std::string>& names) {
     if (is(node, Variable::Id)) {
-        const auto found =
-            names.find(static_cast<const Variable&>(node.getOperation()).getName());
+        const auto found = names.find(static_cast<const Variable&>(node.getOperation()).getName());
         if (found != names.end())
             return ExprNode(std::make_unique<Variable>(found->second));
         return node;

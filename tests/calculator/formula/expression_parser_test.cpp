@@ -10,10 +10,10 @@
 
 namespace {
 
-using formula_test::parse;
-using formula_test::Thrown;
 using Formula::ExpressionParser;
 using Formula::TokenKind;
+using formula_test::parse;
+using formula_test::Thrown;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -25,8 +25,8 @@ const char kTrailing[] = "Parse error: unexpected text at end of expression: ";
 
 struct Row {
     const char* text;
-    Thrown thrown;     // Nothing: the text parses and evaluates with no variables
-    double value;      // when nothing is thrown
+    Thrown thrown;  // Nothing: the text parses and evaluates with no variables
+    double value;   // when nothing is thrown
     std::string message;
 };
 
@@ -152,8 +152,12 @@ TEST(ExpressionParser, TokenizeGivesKindsAndTextsWithoutWhiteSpace) {
 }
 
 TEST(ExpressionParser, CloseParenthesesCountsOverTheWholeText) {
-    for (const auto& [text, closed] : std::vector<std::pair<std::string, std::string>>{
-             {"sin_o(2*(3", "sin_o(2*(3))"}, {"2)", "2)"}, {")(", ")("}, {"", ""}, {"((", "(())"}}) {
+    for (const auto& [text, closed] :
+         std::vector<std::pair<std::string, std::string>>{{"sin_o(2*(3", "sin_o(2*(3))"},
+                                                          {"2)", "2)"},
+                                                          {")(", ")("},
+                                                          {"", ""},
+                                                          {"((", "(())"}}) {
         std::string changed = text;
         ExpressionParser::closeParentheses(changed);
         EXPECT_EQ(changed, closed) << text;
@@ -206,9 +210,9 @@ TEST(ExpressionParser, CustomFunctionsComeBeforeTheTable) {
     EXPECT_NEAR(derivative.evaluate({{"x", 1.5}}), std::sqrt(5.0), 1e-15);
 
     std::string message;
-    EXPECT_EQ(formula_test::thrown_by([&] { parser.parseExpression("hyp(1)", functions); },
-                                      &message),
-              Thrown::Plain);
+    EXPECT_EQ(
+        formula_test::thrown_by([&] { parser.parseExpression("hyp(1)", functions); }, &message),
+        Thrown::Plain);
     EXPECT_EQ(message, "Parse error: wrong number of arguments to function: hyp");
     // Without the map the name is unknown.
     EXPECT_EQ(formula_test::thrown_by([&] { parser.parse("hyp(3, 4)"); }, &message), Thrown::Plain);
@@ -221,8 +225,8 @@ TEST(ExpressionParser, DeepOrHugeTextsAreRefusedAsTooComplex) {
     // d0 = d1*d1 = ... : 2^41 leaves from 40 definitions.
     std::string chained = "d0*d0";
     for (int i = 0; i < 40; ++i)
-        chained += "; d" + std::to_string(i) + "=d" + std::to_string(i + 1) + "*d" +
-                   std::to_string(i + 1);
+        chained +=
+            "; d" + std::to_string(i) + "=d" + std::to_string(i + 1) + "*d" + std::to_string(i + 1);
     // Many definitions that each copy the same large one, never used.
     std::string copies = "1; big=";
     for (int i = 0; i < 999; ++i)
@@ -255,8 +259,8 @@ TEST(ExpressionParser, NestingAndSizeBelowTheLimitsParse) {
     // 2^17 leaves from 17 definitions, each used twice.
     std::string doubling = "a0+a0";
     for (int i = 0; i < 16; ++i)
-        doubling += "; a" + std::to_string(i) + "=a" + std::to_string(i + 1) + "+a" +
-                    std::to_string(i + 1);
+        doubling +=
+            "; a" + std::to_string(i) + "=a" + std::to_string(i + 1) + "+a" + std::to_string(i + 1);
     doubling += "; a16=1";
     EXPECT_EQ(parse(doubling).evaluate(), 131072);
 }

@@ -49,11 +49,30 @@ double read_double(const std::string& text) {
 }
 
 TEST(AngleOperations, MatchPythonMathWithTheUnitFactorsAndZeroTests) {
-    const std::vector<double> angles = {0,   1e-13, 30,  45,    60,  90,   100, 120,
-                                        180, 200,   270, 360,   400, -30,  -90, 1e-10,
-                                        0.5, 1,     3.141592653589793, 1e6, -1e-13, 7.25};
-    const std::vector<double> ratios = {0, 1e-13, -1e-13, 1e-12, 0.5, -0.5, 1, -1, 0.999999999999,
-                                        2.5, -40, 1e15};
+    const std::vector<double> angles = {0,
+                                        1e-13,
+                                        30,
+                                        45,
+                                        60,
+                                        90,
+                                        100,
+                                        120,
+                                        180,
+                                        200,
+                                        270,
+                                        360,
+                                        400,
+                                        -30,
+                                        -90,
+                                        1e-10,
+                                        0.5,
+                                        1,
+                                        3.141592653589793,
+                                        1e6,
+                                        -1e-13,
+                                        7.25};
+    const std::vector<double> ratios = {0, 1e-13, -1e-13,         1e-12, 0.5, -0.5,
+                                        1, -1,    0.999999999999, 2.5,   -40, 1e15};
     std::string input;
     std::vector<std::pair<std::string, double>> cases;
     for (const char* f : {"sin", "cos", "tan", "cot", "asin", "acos", "atan", "acot"}) {
@@ -174,12 +193,8 @@ TEST(Operations, EqualityComparesValuesNamesAndNeverNaN) {
 
 TEST(Operations, TextOutputIsFullyParenthesised) {
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"a+b", "(a)+(b)"},
-        {"-x", "-(x)"},
-        {"min(a, b*c)", "min(a, (b)*(c))"},
-        {"sin(x)^2", "(sin(x))^(2)"},
-        {"2.5", "2.5"},
-        {"3@x>2", "(3)@((x)>(2))"},
+        {"a+b", "(a)+(b)"},           {"-x", "-(x)"}, {"min(a, b*c)", "min(a, (b)*(c))"},
+        {"sin(x)^2", "(sin(x))^(2)"}, {"2.5", "2.5"}, {"3@x>2", "(3)@((x)>(2))"},
     };
     for (const auto& [text, printed] : rows)
         EXPECT_EQ(formula_test::text_of(parse(text)), printed) << text;
@@ -205,19 +220,24 @@ TEST(Operations, UninitializedExpressionRefusesEveryService) {
     const std::vector<std::function<void()>> services = {
         [&] { empty.getRoot(); },
         [&] { empty.evaluate(); },
-        [&] { empty.evaluate({{"x", 1}}); },
+        [&] {
+            empty.evaluate({{"x", 1}});
+        },
         [&] { empty.optimize(); },
-        [&] { empty.optimize({{"x", 1}}); },
+        [&] {
+            empty.optimize({{"x", 1}});
+        },
         [&] { empty.differentiate("x"); },
-        [&] { empty.replaceVariableNames({{"x", "y"}}); },
+        [&] {
+            empty.replaceVariableNames({{"x", "y"}});
+        },
         [&] { empty.buildStackProgram(); },
         [&] { empty.buildCompiledForm(); },
         [&] { formula_test::text_of(empty); },
     };
     for (std::size_t i = 0; i < services.size(); ++i) {
         std::string message;
-        EXPECT_EQ(formula_test::thrown_by(services[i], &message), formula_test::Thrown::Plain)
-            << i;
+        EXPECT_EQ(formula_test::thrown_by(services[i], &message), formula_test::Thrown::Plain) << i;
         EXPECT_EQ(message, "Illegal call to an initialized ParsedExpression") << i;
     }
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
+using Formula::ExprNode;
 using formula_test::parse;
 using formula_test::same_result;
-using Formula::ExprNode;
 
 TEST(StackProgram, PostfixOrderStackSizeAndValue) {
     const Formula::StackProgram program = parse("x-y").buildStackProgram();
@@ -118,15 +118,17 @@ class TreeMaker {
 
     ExprNode make(int depth) {
         std::uniform_int_distribution<int> pick(0, 65);
-        const int id = depth >= 8 ? (coin() ? Formula::Constant::Id : Formula::Variable::Id)
-                                  : pick(random_);
+        const int id =
+            depth >= 8 ? (coin() ? Formula::Constant::Id : Formula::Variable::Id) : pick(random_);
         switch (id) {
-            case Formula::Constant::Id: return ExprNode(std::make_unique<Formula::Constant>(value()));
+            case Formula::Constant::Id:
+                return ExprNode(std::make_unique<Formula::Constant>(value()));
             case Formula::Variable::Id:
                 return ExprNode(std::make_unique<Formula::Variable>(coin() ? "x" : "y"));
             case Formula::Custom::Id:
-                return ExprNode(std::make_unique<Formula::Custom>("blend", std::make_unique<Blend>()),
-                                make(depth + 1), make(depth + 1));
+                return ExprNode(
+                    std::make_unique<Formula::Custom>("blend", std::make_unique<Blend>()),
+                    make(depth + 1), make(depth + 1));
             case Formula::AddConstant::Id:
                 return ExprNode(std::make_unique<Formula::AddConstant>(value()), make(depth + 1));
             case Formula::MultiplyConstant::Id:

@@ -12,10 +12,10 @@
 
 namespace {
 
-using formula_test::parse;
-using formula_test::text_of;
 using Formula::ExprNode;
 using Formula::ParsedExpression;
+using formula_test::parse;
+using formula_test::text_of;
 
 ExprNode variable(const char* name) {
     return ExprNode(std::make_unique<Formula::Variable>(name));
@@ -60,8 +60,7 @@ TEST(Simplification, OptimizedTreesPrintTheirSimplestForm) {
 }
 
 TEST(Simplification, FoldingComesFirstAndNeverFoldsVariables) {
-    EXPECT_EQ(text_of(ParsedExpression::foldConstants(parse("sin_o(90)*x").getRoot())),
-              "(1)*(x)");
+    EXPECT_EQ(text_of(ParsedExpression::foldConstants(parse("sin_o(90)*x").getRoot())), "(1)*(x)");
     EXPECT_EQ(text_of(ParsedExpression::foldConstants(parse("2*3+x").getRoot())), "(6)+(x)");
     EXPECT_EQ(text_of(parse("x*y+x").optimize({{"x", 2}})), "2+(2*(y))");
     const auto nan = parse("0/0").optimize();
@@ -71,7 +70,8 @@ TEST(Simplification, FoldingComesFirstAndNeverFoldsVariables) {
 
 TEST(Simplification, NaNFactorsEndTheRewriting) {
     // A NaN factor never equals itself; the rewriting still ends.
-    for (const auto& optimized : {parse("x*(0/0)").optimize(), parse("x*y").optimize({{"x", NAN}})}) {
+    for (const auto& optimized :
+         {parse("x*(0/0)").optimize(), parse("x*y").optimize({{"x", NAN}})}) {
         const ExprNode& root = optimized.getRoot();
         ASSERT_EQ(root.getOperationId(), Formula::MultiplyConstant::Id) << text_of(optimized);
         EXPECT_TRUE(std::isnan(root.getOperation().getCarriedValue().value()));
@@ -98,16 +98,18 @@ TEST(Simplification, EqualityIsCrosswiseOnlyForAddAndMultiply) {
     EXPECT_TRUE(nan.equals(nan, ExprNode::Values::NaNAlike));
     EXPECT_EQ(parse("min(x, 0)").getRoot(), parse("min(x, 0)").optimize({{"y", 0}}).getRoot());
     EXPECT_EQ(parse("min(x, 0)").getRoot(), parse("min(x, -0)").optimize().getRoot());
-    EXPECT_FALSE(parse("min(x, 0)").getRoot().equals(parse("min(x, -0)").optimize().getRoot(),
-                                                     ExprNode::Values::SignedZeros));
+    EXPECT_FALSE(
+        parse("min(x, 0)")
+            .getRoot()
+            .equals(parse("min(x, -0)").optimize().getRoot(), ExprNode::Values::SignedZeros));
 }
 
 TEST(Simplification, LargeTreesOfCopiesCompareAndSimplify) {
     // Balanced trees of 2^15 equal leaves, made from definitions used twice each.
     std::string shape = "t0*t0";
     for (int i = 0; i < 14; ++i)
-        shape += "; t" + std::to_string(i) + "=t" + std::to_string(i + 1) + "+t" +
-                 std::to_string(i + 1);
+        shape +=
+            "; t" + std::to_string(i) + "=t" + std::to_string(i + 1) + "+t" + std::to_string(i + 1);
     const ExprNode left = parse(shape + "; t14=x*y").getRoot();
     EXPECT_EQ(left, ExprNode(left));
     EXPECT_NE(left, parse(shape + "; t14=y*z").getRoot());
@@ -117,18 +119,18 @@ TEST(Simplification, LargeTreesOfCopiesCompareAndSimplify) {
 
 TEST(Differentiation, DerivativeTreesAreTheTabledOnes) {
     const auto derivative = parse("x*x").differentiate("x");
-    const ExprNode expected(
-        std::make_unique<Formula::Add>(),
-        ExprNode(std::make_unique<Formula::Multiply>(), variable("x"),
-                 ExprNode(std::make_unique<Formula::Constant>(1))),
-        ExprNode(std::make_unique<Formula::Multiply>(), variable("x"),
-                 ExprNode(std::make_unique<Formula::Constant>(1))));
+    const ExprNode expected(std::make_unique<Formula::Add>(),
+                            ExprNode(std::make_unique<Formula::Multiply>(), variable("x"),
+                                     ExprNode(std::make_unique<Formula::Constant>(1))),
+                            ExprNode(std::make_unique<Formula::Multiply>(), variable("x"),
+                                     ExprNode(std::make_unique<Formula::Constant>(1))));
     EXPECT_EQ(derivative.getRoot(), expected);
     EXPECT_EQ(text_of(derivative), "((x)*(1))+((x)*(1))");
     EXPECT_EQ(derivative.evaluate({{"x", 3}}), 6);
     EXPECT_EQ(text_of(parse("y*x").differentiate("y")), "((y)*(0))+((x)*(1))");
 
-    for (const char* text : {"sin_o(x)", "x>2", "2@x", "log10(x)", "ln(x)", "cbrt(x)", "cot_g(x)"}) {
+    for (const char* text :
+         {"sin_o(x)", "x>2", "2@x", "log10(x)", "ln(x)", "cbrt(x)", "cot_g(x)"}) {
         std::string message;
         EXPECT_EQ(formula_test::thrown_by([&] { parse(text).differentiate("x"); }, &message),
                   formula_test::Thrown::Plain)
