@@ -3,8 +3,17 @@
 // forms. Only the module's own three error classes may come out. The stack program must
 // give the tree's value and the compiled form the optimized tree's, to the bit (NaN equal to
 // NaN).
+//
+// The parse bounds what it builds at 1,000,000 nodes and a tree at 1000 levels (and refuses
+// more; the unit tests check both refusals); a few definitions reach that size in a short
+// text, and building it takes seconds under the sanitizers. So a text is parsed only when
+// its definitions cannot expand past kParseNodes, and the services after the parse, which
+// take time in proportion to the tree (a derivative: the tree's size times its depth), run
+// on the smaller trees only. Small trees hold every shape the large ones hold.
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -16,6 +25,58 @@
 namespace r6600::fuzz {
 
 namespace {
+
+// Trees up to this many nodes go through every service; a derivative is taken while the
+// nodes times the depth stay within the second bound.
+constexpr std::size_t kParseNodes = 100000;
+constexpr std::size_t kServiceNodes = 20000;
+constexpr std::size_t kDerivativeWork = 400000;
+
+struct TreeSize {
+    std::size_t nodes = 0;
+    std::size_t depth = 0;
+};
+
+// Stops counting past the bound.
+void measure(const Formula::ExprNode& node, std::size_t level, TreeSize& size) {
+    if (size.nodes > kServiceNodes)
+        return;
+    ++size.nodes;
+    size.depth = std::max(size.depth, level);
+    for (const Formula::ExprNode& child : node.getChildren())
+        measure(child, level + 1, size);
+}
+
+// An upper bound of the nodes that the parse of the text builds: every token makes at most
+// one node, and a name that a later definition gives stands for a copy of it.
+std::size_t parse_bound(const std::string& text, const Formula::ExpressionParser& parser) {
+    constexpr std::size_t kCap = std::size_t(1) << 40;
+    std::map<std::string, std::size_t> definitions;
+    const auto bound = [&](const std::string& part) {
+        std::size_t nodes = 0;
+        for (const Formula::Token& token : parser.tokenize(part)) {
+            const auto found = token.kind == Formula::TokenKind::Variable
+                                   ? definitions.find(token.text)
+                                   : definitions.end();
+            nodes = std::min(kCap, nodes + (found != definitions.end() ? found->second : 1));
+        }
+        return nodes;
+    };
+    std::string remaining = text;
+    std::size_t total = 0;
+    for (std::size_t semicolon = remaining.rfind(';'); semicolon != std::string::npos;
+         semicolon = remaining.rfind(';')) {
+        const std::string definition = remaining.substr(semicolon + 1);
+        remaining.resize(semicolon);
+        const std::size_t equals = definition.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::size_t nodes = bound(definition.substr(equals + 1));
+        definitions[Formula::ExpressionParser::trim(definition.substr(0, equals))] = nodes;
+        total = std::min(kCap, total + nodes);
+    }
+    return std::min(kCap, total + bound(remaining));
+}
 
 bool same_value(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || same_bits(a, b);
@@ -40,6 +101,12 @@ Formula::VariableMap values_for(const Formula::CompiledForm& form) {
 }
 
 void check(const Formula::ParsedExpression& expression) {
+    TreeSize size;
+    measure(expression.getRoot(), 1, size);
+    fuzz_check(size.depth <= Formula::ExpressionParser::kMaxDepth,
+               "the parse built a tree deeper than its bound");
+    if (size.nodes > kServiceNodes)
+        return;
     print(expression);
     Formula::CompiledForm form = expression.buildCompiledForm();
     const Formula::VariableMap values = values_for(form);
@@ -56,6 +123,8 @@ void check(const Formula::ParsedExpression& expression) {
         form.getVariableReference(name) = value;
     fuzz_check(same_value(form.evaluate(), optimized.evaluate(values)),
                "the compiled form differs from the optimized tree");
+    if (size.nodes * size.depth > kDerivativeWork)
+        return;
     try {
         const Formula::ParsedExpression derivative = expression.differentiate("x");
         print(derivative);
@@ -90,13 +159,20 @@ void Seeds(SeedSet& out) {
 void Input(Bytes data) {
     const std::string text(reinterpret_cast<const char*>(data.data()), data.size());
     const Formula::ExpressionParser parser;
-    try {
-        check(parser.parse(text));
-    } catch (const Formula::Exception&) {
-    }
     std::string closed = text;
     Formula::ExpressionParser::closeParentheses(closed);
     parser.insertImplicitMultiplication(closed);
+    if (parse_bound(text, parser) > kParseNodes)
+        return;
+    try {
+        const Formula::ParsedExpression expression = parser.parse(text);
+        try {
+            expression.evaluate({{"x", 0.75}, {"y", -1.125}});
+        } catch (const Formula::Exception&) {
+        }
+        check(expression);
+    } catch (const Formula::Exception&) {
+    }
 }
 
 }  // namespace r6600::fuzz

@@ -18,7 +18,9 @@ class CompiledForm::Compiler {
 
     // The node's slot.
     int32_t compile(const ExprNode& node) {
-        if (const int32_t* slot = find(node))
+        // A tree holding a NaN value equals no other: it is neither looked up nor kept.
+        const bool shareable = !node.containsNaNValue();
+        if (const int32_t* slot = shareable ? find(node) : nullptr)
             return *slot;
         std::vector<int32_t> children;
         children.reserve(node.getChildren().size());
@@ -32,7 +34,8 @@ class CompiledForm::Compiler {
         } else {
             addStep(node, children, slot);
         }
-        temporaries_.emplace(node.structureHash(), Temporary{&node, slot});
+        if (shareable)
+            temporaries_.emplace(node.structureHash(), Temporary{&node, slot});
         form_.workspace_.push_back(0.0);
         return slot;
     }

@@ -38,7 +38,8 @@ ExprNode::ExprNode(std::unique_ptr<Operation> operation, std::vector<ExprNode> c
 ExprNode::ExprNode(const ExprNode& other)
     : operation_(other.operation_ ? other.operation_->copy() : nullptr),
       children_(other.children_),
-      hash_(other.hash_) {}
+      hash_(other.hash_),
+      nanInside_(other.nanInside_) {}
 
 ExprNode& ExprNode::operator=(const ExprNode& other) {
     if (this != &other) {
@@ -102,6 +103,10 @@ void ExprNode::finish() {
         operation_->getArgumentCount() < 0)
         throw Exception("Parse error: wrong number of arguments to function: " +
                         operation_->getOperationName());
+    const std::optional<double> value = operation_->getCarriedValue();
+    nanInside_ = value && std::isnan(*value);
+    for (const ExprNode& child : children_)
+        nanInside_ = nanInside_ || child.nanInside_;
     std::size_t h = operation_hash(*operation_);
     if (operation_->isCommutative() && children_.size() == 2) {
         // Order-free, as the crosswise comparison.
@@ -139,6 +144,10 @@ bool ExprNode::equals(const ExprNode& other, Values values) const {
     if (!operation_ || !other.operation_)
         return !operation_ && !other.operation_;
     if (hash_ != other.hash_)
+        return false;
+    // Decided at once: comparing such trees node by node, crosswise too, could take time
+    // exponential in their depth.
+    if (values != Values::NaNAlike && (nanInside_ || other.nanInside_))
         return false;
     if (!values_match(*operation_, *other.operation_, values))
         return false;

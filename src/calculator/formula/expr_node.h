@@ -70,14 +70,18 @@ class ExprNode {
     // the node is built. Unequal hashes let a comparison stop at once,
     // which keeps the crosswise comparison from growing exponentially with the depth.
     std::size_t structureHash() const { return hash_; }
+    // Whether a value carried in the tree is NaN: such a tree equals no tree but as
+    // Values::NaNAlike says.
+    bool containsNaNValue() const { return nanInside_; }
 
   private:
-    // Checks the argument count and sets the hash.
+    // Checks the argument count and sets the hash and the NaN flag.
     void finish();
 
     std::unique_ptr<Operation> operation_;  // owned; null only in an empty node
     std::vector<ExprNode> children_;
     std::size_t hash_ = 0;
+    bool nanInside_ = false;
 };
 
 // Text output, fully parenthesised: "(a)+(b)", "(x)^3", "6+(x)", "sin(x)", "min(a, b)".

@@ -428,7 +428,9 @@ PowerConstant::PowerConstant(double value) : ValueOperation(value) {
     }
 }
 std::string PowerConstant::getOperationName() const {
-    return "^" + stream_text(getValue());
+    std::string name = "^";
+    name += stream_text(getValue());
+    return name;
 }
 double PowerConstant::evaluate(const double* a, const VariableMap&) const {
     return isInteger_ ? integer_power(a[0], integer_) : std::pow(a[0], getValue());
