@@ -79,6 +79,20 @@ class CompiledForm::Compiler {
 CompiledForm::CompiledForm(const ParsedExpression& expression) {
     const ParsedExpression optimized = expression.optimize();
     Compiler(*this).compile(optimized.getRoot());
+    bindSteps();
+}
+
+void CompiledForm::bindSteps() {
+    steps_.clear();
+    steps_.reserve(operation_.size());
+    for (std::size_t step = 0; step < operation_.size(); ++step) {
+        const std::vector<int32_t>& arguments = arguments_[step];
+        const bool direct = arguments.size() == 1;
+        steps_.push_back({operation_[step].get(),
+                          direct ? workspace_.data() + arguments[0] : argumentValues_.data(),
+                          workspace_.data() + target_[step], direct ? nullptr : arguments.data(),
+                          direct ? 0 : arguments.size()});
+    }
 }
 
 CompiledForm::CompiledForm(const CompiledForm& other)
@@ -91,6 +105,7 @@ CompiledForm::CompiledForm(const CompiledForm& other)
     operation_.reserve(other.operation_.size());
     for (const auto& operation : other.operation_)
         operation_.push_back(operation->copy());
+    bindSteps();
 }
 
 CompiledForm& CompiledForm::operator=(const CompiledForm& other) {
@@ -109,18 +124,12 @@ double& CompiledForm::getVariableReference(const std::string& name) {
 double CompiledForm::evaluate() {
     if (workspace_.empty())
         return 0.0;
-    double* workspace = workspace_.data();
-    for (std::size_t step = 0; step < operation_.size(); ++step) {
-        const std::vector<int32_t>& arguments = arguments_[step];
-        double value;
-        if (arguments.size() == 1) {
-            value = operation_[step]->evaluate(workspace + arguments[0], noVariables_);
-        } else {
-            for (std::size_t i = 0; i < arguments.size(); ++i)
-                argumentValues_[i] = workspace[arguments[i]];
-            value = operation_[step]->evaluate(argumentValues_.data(), noVariables_);
-        }
-        workspace[target_[step]] = value;
+    const double* workspace = workspace_.data();
+    double* scratch = argumentValues_.data();
+    for (const BoundStep& step : steps_) {
+        for (std::size_t i = 0; i < step.scatteredCount; ++i)
+            scratch[i] = workspace[step.scattered[i]];
+        *step.target = step.operation->evaluate(step.arguments, noVariables_);
     }
     return workspace_.back();
 }

@@ -57,6 +57,17 @@ class CompiledForm {
   private:
     class Compiler;
 
+    // One step as evaluate runs it: pointers into this form's workspace and scratch, set by
+    // bindSteps after building and after copying (a move keeps the buffers).
+    struct BoundStep {
+        const Operation* operation;
+        const double* arguments;  // the first argument slot, or the scratch
+        double* target;
+        const int32_t* scattered;  // the argument slots to copy into the scratch first
+        std::size_t scatteredCount;
+    };
+    void bindSteps();
+
     std::vector<std::vector<int32_t>> arguments_;
     std::vector<int32_t> target_;
     std::vector<std::unique_ptr<Operation>> operation_;  // owned, one per step
@@ -65,6 +76,7 @@ class CompiledForm {
     std::vector<double> workspace_;
     std::vector<double> argumentValues_;  // scratch for steps with scattered arguments
     VariableMap noVariables_;             // stays empty
+    std::vector<BoundStep> steps_;
 };
 
 }  // namespace Formula
