@@ -33,15 +33,26 @@ class FixedOperation : public Operation {
     }
 };
 
+// The declarations that every operation class repeats.
+// clang-format off
+#define FORMULA_EVALUATE_AND_DIFFERENTIATE                                                  \
+    double evaluate(const double* arguments, const VariableMap& variables) const override; \
+    ExprNode differentiate(const std::vector<ExprNode>& children,                          \
+                           const std::vector<ExprNode>& derivatives,                       \
+                           const std::string& variable) const override;
+
+#define FORMULA_OPERATION_BODY(NameText)                               \
+  public:                                                              \
+    std::string getOperationName() const override { return NameText; } \
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
+// clang-format on
+
 class Constant final : public FixedOperation<Constant, 0, 0> {
   public:
     explicit Constant(double value) : value_(value) {}
     double getValue() const { return value_; }
     std::string getOperationName() const override;
-    double evaluate(const double* arguments, const VariableMap& variables) const override;
-    ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
-                           const std::string& variable) const override;
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
     std::optional<double> getCarriedValue() const override { return value_; }
     bool operator!=(const Operation& other) const override;
 
@@ -56,10 +67,7 @@ class Variable final : public FixedOperation<Variable, 1, 0> {
     std::string getOperationName() const override { return name_; }
     // The name's value; Exception "No value specified for variable <name>" when the map
     // lacks it.
-    double evaluate(const double* arguments, const VariableMap& variables) const override;
-    ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
-                           const std::string& variable) const override;
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
     bool operator!=(const Operation& other) const override;
 
   private:
@@ -108,16 +116,6 @@ class InfixOperation : public FixedOperation<Derived, IdValue, 2> {
   public:
     bool isInfix() const override { return true; }
 };
-
-#define FORMULA_OPERATION_BODY(NameText)                                                          \
-  public:                                                                                         \
-    std::string getOperationName() const override {                                               \
-        return NameText;                                                                          \
-    }                                                                                             \
-    double evaluate(const double* arguments, const VariableMap& variables) const override;        \
-    ExprNode differentiate(const std::vector<ExprNode>& children,                                 \
-                           const std::vector<ExprNode>& derivatives, const std::string& variable) \
-        const override;
 
 class Add final : public InfixOperation<Add, 3> {
     FORMULA_OPERATION_BODY("+")
@@ -213,10 +211,7 @@ class AddConstant final : public ValueOperation<AddConstant, 33> {
   public:
     using ValueOperation::ValueOperation;
     std::string getOperationName() const override;
-    double evaluate(const double* arguments, const VariableMap& variables) const override;
-    ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
-                           const std::string& variable) const override;
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
 };
 
 // value * x
@@ -224,10 +219,7 @@ class MultiplyConstant final : public ValueOperation<MultiplyConstant, 34> {
   public:
     using ValueOperation::ValueOperation;
     std::string getOperationName() const override;
-    double evaluate(const double* arguments, const VariableMap& variables) const override;
-    ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
-                           const std::string& variable) const override;
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
 };
 
 // x raised to the value: by repeated squaring when the value is a 32-bit integer, else by
@@ -241,15 +233,14 @@ class PowerConstant final : public ValueOperation<PowerConstant, 35> {
     bool isInteger() const { return isInteger_; }
     std::string getOperationName() const override;
     bool isInfix() const override { return true; }
-    double evaluate(const double* arguments, const VariableMap& variables) const override;
-    ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
-                           const std::string& variable) const override;
+    FORMULA_EVALUATE_AND_DIFFERENTIATE
 
   private:
     int32_t integer_ = 0;
     bool isInteger_ = false;
 };
+
+#undef FORMULA_EVALUATE_AND_DIFFERENTIATE
 
 // x raised to n by repeated squaring (1/x for a negative n; 1 for n = 0, whatever x is).
 double integer_power(double x, int32_t n);

@@ -203,17 +203,18 @@ ExprNode differentiate_node(const ExprNode& node, const std::string& variable) {
     return node.getOperation().differentiate(node.getChildren(), derivatives, variable);
 }
 
-ExprNode renamed(const ExprNode& node, const std::map<std::string, std::string>& names) {
+// A copy of the tree in which every Variable whose name is a key of the map becomes the
+// node that `make` builds from the mapped value.
+template <class Map, class Make>
+ExprNode with_variables_mapped(const ExprNode& node, const Map& map, const Make& make) {
     if (is(node, Variable::Id)) {
-        const auto found = names.find(static_cast<const Variable&>(node.getOperation()).getName());
-        if (found != names.end())
-            return ExprNode(std::make_unique<Variable>(found->second));
-        return node;
+        const auto found = map.find(static_cast<const Variable&>(node.getOperation()).getName());
+        return found != map.end() ? make(found->second) : node;
     }
     std::vector<ExprNode> children;
     children.reserve(node.getChildren().size());
     for (const ExprNode& child : node.getChildren())
-        children.push_back(renamed(child, names));
+        children.push_back(with_variables_mapped(child, map, make));
     return rebuilt(node, std::move(children));
 }
 
@@ -255,16 +256,7 @@ ExprNode ParsedExpression::foldConstants(const ExprNode& node) {
 }
 
 ExprNode ParsedExpression::fixVariableValues(const ExprNode& node, const VariableMap& variables) {
-    if (is(node, Variable::Id)) {
-        const auto found =
-            variables.find(static_cast<const Variable&>(node.getOperation()).getName());
-        return found != variables.end() ? constant(found->second) : node;
-    }
-    std::vector<ExprNode> children;
-    children.reserve(node.getChildren().size());
-    for (const ExprNode& child : node.getChildren())
-        children.push_back(fixVariableValues(child, variables));
-    return rebuilt(node, std::move(children));
+    return with_variables_mapped(node, variables, [](double value) { return constant(value); });
 }
 
 ExprNode ParsedExpression::simplifyNode(const ExprNode& node) {
@@ -304,7 +296,9 @@ ParsedExpression ParsedExpression::differentiate(const std::string& variable) co
 ParsedExpression ParsedExpression::replaceVariableNames(
     const std::map<std::string, std::string>& names) const {
     checkInitialized();
-    return ParsedExpression(renamed(root_, names));
+    return ParsedExpression(with_variables_mapped(root_, names, [](const std::string& name) {
+        return ExprNode(std::make_unique<Variable>(name));
+    }));
 }
 
 StackProgram ParsedExpression::buildStackProgram() const {
