@@ -1,13 +1,16 @@
 // One formula of x over a million values: through the expression tree, the stack program,
 // the compiled form, and the same formula written as a C++ lambda (the upper bound).
-// Reported per second as values ("items").
+// Reported per second as values ("items"). Then the cost of refusing texts that are too
+// complex to parse.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "calculator/formula/exception.h"
 #include "calculator/formula/expression_parser.h"
 
 namespace {
@@ -78,9 +81,36 @@ void BM_Lambda(benchmark::State& state) {
     run(state, [](double value) { return formula(value); });
 }
 
+// What refusing the texts that would exhaust the stack or the memory costs: 100,000 "(", and
+// 40 definitions each used twice (a tree of 2^41 leaves if built).
+void refuse(benchmark::State& state, const std::string& text) {
+    const Formula::ExpressionParser parser;
+    for (auto _ : state) {
+        try {
+            parser.parse(text);
+            state.SkipWithError("not refused");
+        } catch (const Formula::ExceptionCritical&) {
+        }
+    }
+}
+
+void BM_RefuseDeepNesting(benchmark::State& state) {
+    refuse(state, std::string(100000, '('));
+}
+
+void BM_RefuseChainedDefinitions(benchmark::State& state) {
+    std::string text = "d0*d0";
+    for (int i = 0; i < 40; ++i)
+        text +=
+            "; d" + std::to_string(i) + "=d" + std::to_string(i + 1) + "*d" + std::to_string(i + 1);
+    refuse(state, text);
+}
+
 BENCHMARK(BM_Tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StackProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompiledForm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lambda)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseChainedDefinitions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
