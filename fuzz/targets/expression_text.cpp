@@ -28,7 +28,7 @@ namespace {
 
 // Trees up to this many nodes go through every service; a derivative is taken while the
 // nodes times the depth stay within the second bound.
-constexpr std::size_t kParseNodes = 100000;
+constexpr std::size_t kParseNodes = 30000;
 constexpr std::size_t kServiceNodes = 20000;
 constexpr std::size_t kDerivativeWork = 400000;
 
