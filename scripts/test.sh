@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache python3 python3-numpy python3-scipy tzdata
+  build-essential cmake ninja-build pkg-config ccache python3 python3-numpy python3-scipy python3-sympy tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev

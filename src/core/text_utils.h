@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace r6600 {
@@ -147,6 +148,19 @@ bool is_empty_text(const wchar_t* text);
 // gives one empty piece, a trailing separator a trailing empty piece. The separator must
 // not be empty (an empty one gives the whole text as the one piece).
 std::vector<std::wstring> split_text(const std::wstring& text, const std::wstring& separator);
+
+// Replaces every occurrence of `from`, left to right; the search goes on after each
+// replacement, so replaced text is never searched again. An empty `from` changes nothing.
+template <typename Char>
+void replace_all(std::basic_string<Char>& text,
+                 std::type_identity_t<std::basic_string_view<Char>> from,
+                 std::type_identity_t<std::basic_string_view<Char>> to) {
+    if (from.empty())
+        return;
+    for (std::size_t at = text.find(from); at != std::basic_string<Char>::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
 
 // Appends n bytes of data (nothing for n <= 0 or null data).
 void append_bytes(const char* data, int32_t n, std::vector<char>& out);

@@ -1,5 +1,6 @@
 #include "params/param_summary.h"
 
+#include "core/text_utils.h"
 #include "params/file_name_cleaning.h"
 #include "params/param_dst_filter_freq.h"
 #include "params/param_dst_orders.h"
@@ -26,12 +27,6 @@ std::wstring join_values(const ParamList& params, const std::wstring& joiner) {
         text += params[i]->GetValueText();
     }
     return text;
-}
-
-void replace_all(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-    for (std::size_t pos = text.find(what); pos != std::wstring::npos;
-         pos = text.find(what, pos + with.size()))
-        text.replace(pos, what.size(), with);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "texts/unit_texts.h"
 
 #include "core/signal_unit.h"
+#include "core/text_utils.h"
 #include "texts/common_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
@@ -8,12 +9,6 @@
 #include "texts/value_settings.h"
 
 namespace {
-
-void replace_all(std::wstring& text, std::wstring_view from, std::wstring_view to) {
-    for (std::size_t at = text.find(from); at != std::wstring::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 std::wstring reference_text(double reference) {
     return format_number_text(reference, 3, true, true, true, false);
@@ -66,8 +61,8 @@ std::wstring long_unit_name(const r6600::Unit* unit) {
         text = common.PrefixNameTexts[static_cast<std::size_t>(prefix)] + name;
     else
         text = kMissingText + name;
-    replace_all(text, L"^2", L"\u00B2");
-    replace_all(text, L"^3", L"\u00B3");
+    r6600::replace_all(text, L"^2", L"\u00B2");
+    r6600::replace_all(text, L"^3", L"\u00B3");
     return text;
 }
 

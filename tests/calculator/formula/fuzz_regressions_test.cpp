@@ -1,0 +1,48 @@
+// Inputs that once broke the expression module under the fuzz target, and the behaviour that
+// mends them. Each input lies under tests/calculator/formula/fuzz_regressions/<fuzz target>/,
+// where the fuzz target reads it too.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "formula_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using formula_test::parse;
+
+// Trees holding many copies of a subtree with a NaN factor: such a subtree equals nothing,
+// and comparing the copies node by node, crosswise at every sum, took time exponential in
+// their depth when the compiled form looked for shared slots.
+TEST(FuzzRegressions, CopiesOfNaNFactorsCompileAtOnce) {
+    const std::string text = test::read_bytes(
+        R6600_SOURCE_DIR
+        "/tests/calculator/formula/fuzz_regressions/expression_text/nan-factor-in-many-copies");
+    ASSERT_FALSE(text.empty());
+    const auto expression = parse(text);
+    Formula::CompiledForm form = expression.buildCompiledForm();
+    Formula::VariableMap values;
+    for (const std::string& name : form.getVariableNames()) {
+        values[name] = 0.75;
+        form.getVariableReference(name) = 0.75;
+    }
+    EXPECT_TRUE(formula_test::same_result(form.evaluate(), expression.optimize().evaluate(values)));
+
+    // 2^13 copies of x*(0/0), which optimizes to a NaN factor of x: none shares a step with
+    // another, x has one slot.
+    std::string copies = "d0+d0";
+    for (int i = 0; i < 12; ++i)
+        copies +=
+            "; d" + std::to_string(i) + "=d" + std::to_string(i + 1) + "+d" + std::to_string(i + 1);
+    copies += "; d12=x*(0/0)";
+    const auto nanCopies = parse(copies);
+    EXPECT_EQ(nanCopies.buildCompiledForm().getStepCount(), 8192u + 8191u);
+    const Formula::ExprNode optimized = nanCopies.optimize().getRoot();
+    EXPECT_TRUE(optimized.containsNaNValue());
+    EXPECT_FALSE(optimized == optimized);
+}
+
+}  // namespace
