@@ -111,7 +111,8 @@ void Config::Load() {
         return;
     }
     unread_ = false;
-    LoadBytes(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    LoadBytes(
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 void Config::LoadBytes(std::string_view bytes) {
@@ -165,7 +166,9 @@ std::wstring Config::GetValue(const std::wstring& section, const std::wstring& k
 void Config::SetValue(const std::wstring& section, const std::wstring& key,
                       const std::wstring& value) {
     std::wstring& stored = GetOrCreateSection(one_line(section)).GetOrCreate(one_line(key));
-    std::wstring line_value = one_line(value);
+    // Reading drops the blanks at a value's ends, so the model keeps the value as the file
+    // will give it back: a value cut to a field's size saves the same after a reload.
+    std::wstring line_value = utils::trim(one_line(value));
     if (stored != line_value) {
         stored = std::move(line_value);
         dirty_ = true;

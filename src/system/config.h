@@ -86,7 +86,8 @@ class Config {
     // Creates section and key when missing (empty value) and stores the value; the dirty
     // flag is set only when the stored value changed. A line break (or NUL, U+2028,
     // U+2029) in section, key or value becomes a blank, so that no value can add lines
-    // or sections to the file.
+    // or sections to the file; the value is kept without the blanks at its ends, as
+    // reading the file gives it.
     void SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
     // SetValue for a text value.

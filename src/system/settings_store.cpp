@@ -1,6 +1,5 @@
 #include "system/settings_store.h"
 
-#include <cstring>
 #include <vector>
 
 #include <fmt/printf.h>
@@ -16,7 +15,6 @@
 #include "system/instrument_disc_path.h"
 #include "system/program_log.h"
 #include "system/text_file.h"
-#include "system/text_helpers.h"
 
 namespace {
 
@@ -360,14 +358,8 @@ void SettingsStore::SetText(const std::wstring& section, const std::wstring& key
 void SettingsStore::GetUtf8Text(const std::wstring& section, const std::wstring& key, char* field,
                                 std::size_t size) const {
     const std::wstring text = config_->GetValue(section, key, std::wstring());
-    if (text.empty())
-        return;
-    copy_utf8_to_field(platform::to_utf8(text), field, size);
-    // A text cut at the field's size can end in a blank, which the file
-    // would not keep: drop it now, so the field saves as it will read back.
-    const std::wstring kept =
-        utils::trim(platform::from_utf8(std::string_view(field, strnlen(field, size))));
-    copy_utf8_to_field(platform::to_utf8(kept), field, size);
+    if (!text.empty())
+        copy_utf8_to_field(platform::to_utf8(text), field, size);
 }
 
 void SettingsStore::SetUtf8Text(const std::wstring& section, const std::wstring& key,

@@ -127,6 +127,23 @@ TEST(Config, LineBreaksInNamesAndValuesCannotAddLines) {
     EXPECT_EQ(again.GetValue(L"x", L"k", L"<none>"), L"<none>");
 }
 
+TEST(Config, ValuesKeepNoBlanksAtTheirEndsAsReadingDrops) {
+    TempDir dir;
+    const std::wstring path = dir.Wide("KT7.cfg");
+    {
+        Tools::Config config(path);
+        config.SetValue(L"sensor1", L"name", L" motor\u3000\u2000");
+        EXPECT_EQ(config.GetValue(L"sensor1", L"name", L""), L"motor");
+    }
+    Tools::Config again(path);
+    EXPECT_EQ(again.GetValue(L"sensor1", L"name", L""), L"motor");
+    // The same text with blanks is no change.
+    again.SetValue(L"sensor1", L"name", L"motor ");
+    fs::remove(dir / "KT7.cfg");
+    again.Save();
+    EXPECT_FALSE(fs::exists(dir / "KT7.cfg"));
+}
+
 TEST(Config, DirtyFlagRules) {
     TempDir dir;
     const std::wstring path = dir.Wide("a.cfg");

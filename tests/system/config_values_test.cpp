@@ -60,7 +60,7 @@ TEST(ConfigValues, ReadersFollowTheClassicStreamRules) {
         {L"1", flag, "true"},
         {L"oFF", flag, "false"},
         {L"0", flag, "false"},
-        {L" true", flag, "default"},  // no trimming
+        {L" true", flag, "true"},  // stored as the file gives it back: without end blanks
         {L"yes", flag, "default"},
         {L"", flag, "default"},
         {L"0x10", i32, "0"},

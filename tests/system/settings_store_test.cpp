@@ -408,11 +408,6 @@ TEST_F(SettingsStoreTest, LoadsApplyTheRangesAndCorrectionsOfTheFile) {
          [] { return std::to_string(instrument().GetChannelOptions(0)->option1); }, "0"},
         {L"sensor1", L"gap channel", L"300",
          [] { return std::to_string(instrument().GetInputRecordRaw(0)->gapChannel); }, "44"},
-        // A name cut at its 127 bytes loses the blank it would end in, which the file could
-        // not keep.
-        {L"sensor1", L"name", std::wstring(126, L'n') + L" tail",
-         [] { return std::string(instrument().GetInputRecordRaw(0)->name.data()); },
-         std::string(126, 'n')},
         // Written for other readers, never read back.
         {L"BALANCER", L"amplitude detect type", L"2",
          [g] { return std::to_string(g()->defaultBalancingSetup.detection); }, "0"},
