@@ -10,6 +10,9 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
+#include "acquisition/device/signal_source_generator.h"
+#include "acquisition/device/signal_source_math.h"
+#include "acquisition/device/signal_source_mic.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "dsp/fade_in_ramp.h"
@@ -61,9 +64,14 @@ bool KT7Device::CreateSignalSource(InstrumentModule* newModule, bool multiplexed
     std::unique_ptr<SignalSource> made;
     if (newModule != nullptr && newModule->sourceType == InstrumentModule::kSourceDemo)
         made = std::make_unique<SignalSourceDemo>();
-    // TODO: the board (when the USB driver is loaded), record, generator, WAV, sound-card
-    // and mathematical sources join here as they are built; until then those modules have
-    // no source and the device refuses them.
+    if (newModule != nullptr && newModule->sourceType == InstrumentModule::kSourceGenerator)
+        made = std::make_unique<SignalSourceGenerator>();
+    if (newModule != nullptr && newModule->sourceType == InstrumentModule::kSourceSoundCard)
+        made = std::make_unique<SignalSourceMic>();
+    if (newModule != nullptr && newModule->sourceType == InstrumentModule::kSourceMath)
+        made = std::make_unique<SignalSourceMath>();
+    // TODO: the board (when the USB driver is loaded), record and WAV sources join here as
+    // they are built; until then those modules have no source and the device refuses them.
     return AttachSource(std::move(made), newModule, multiplexed);
 }
 

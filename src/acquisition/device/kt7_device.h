@@ -65,8 +65,9 @@ class KT7Device {
     virtual bool IsMathModule() const { return false; }
 
     // Stops a running loop, then replaces the source by one for the module's source type: the demo
-    // source for type 2; the other types' sources (the board, records, generators, WAV files, the
-    // sound card, the mathematical source) are not made by this build. usesMultiplexer counts only
+    // source for type 2, the generator source for 3, the sound card for 5, the mathematical
+    // source for 6; the other types' sources (the board, records, WAV files) are not made by
+    // this build. usesMultiplexer counts only
     // for the board. True with a source bound to the module; then the module's board status is
     // initialised with its index.
     bool CreateSignalSource(InstrumentModule* module, bool usesMultiplexer);
