@@ -454,8 +454,9 @@ TEST_F(KT7DeviceTest, CreateSignalSourceMakesTheSourcesOfThisBuildAndRefusesOthe
         module->sourceType = c.type;
         EXPECT_EQ(device.CreateSignalSource(module, true), c.made) << c.type;
         EXPECT_EQ(device.GetSource() != nullptr, c.made);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(device.GetSource()->GetTypeText(), c.typeText);
+        }
         EXPECT_EQ(device.GetModule(), c.made ? module : nullptr);
         EXPECT_FALSE(device.UsesMultiplexer());  // only the board is multiplexed
     }
