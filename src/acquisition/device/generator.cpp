@@ -117,7 +117,7 @@ double wrapped_phase_rad(double degrees) {
 namespace {
 
 // The templates being built on this thread, outermost first.
-thread_local int templateDepth = 0;
+thread_local generator_members::Chain templates;
 
 template <typename Kind>
 std::shared_ptr<Generator> make_read(const Json::Value& description) {
@@ -181,7 +181,7 @@ std::shared_ptr<Generator> create_generator_from_template(const Json::Value& des
     generator_members::read(description, "file", file);
     const std::wstring path = r6600::path_join(generator_templates_dir(), file);
     const std::wstring text = L"Create Generator from template: Error while loading generator file " + path;
-    generator_members::NestingGuard level(templateDepth);
+    generator_members::NestingGuard level(templates);
     Json::Value content;
     try {
         // The name comes from a generator file, which an import may bring: it may only
@@ -190,6 +190,8 @@ std::shared_ptr<Generator> create_generator_from_template(const Json::Value& des
             throw utils::UtilsError(L"the name is not a plain file name", L"");
         if (level.TooDeep())
             throw utils::UtilsError(L"templates nest too deeply", L"");
+        if (!level.TakeLoad())
+            throw utils::UtilsError(L"too many templates", L"");
         utils::read_json_file_or_throw(path, content, true);
     } catch (const utils::UtilsErrorUserAbort&) {
         throw;

@@ -75,3 +75,7 @@ std::shared_ptr<Generator> create_generator_from_template(const Json::Value& des
 // generators yield 0 without reading their file. This stops a template naming itself, or a
 // file naming itself, from recursing without end.
 inline constexpr int kMaxGeneratorNesting = 16;
+// The most files one such chain reads (from its outermost template, or within one sample of
+// its outermost file generator): a file that names itself several times would otherwise
+// multiply the reads at every level. Further reads fail like unreadable files.
+inline constexpr int kMaxGeneratorLoads = 1024;

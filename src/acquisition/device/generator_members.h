@@ -47,17 +47,29 @@ inline bool advance_phase(double& phase, double step) {
     return false;
 }
 
-// Counts one more level of a chain (templates or files) on this thread while it lives.
+// A chain of templates being built, or of file generators drawing, on one thread: how deep
+// it is and how many files it read since its outermost level began.
+struct Chain {
+    int depth = 0;
+    int loads = 0;
+};
+
+// One more level of the chain while it lives.
 class NestingGuard {
   public:
-    explicit NestingGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~NestingGuard() { --depth_; }
+    explicit NestingGuard(Chain& chain) : chain_(chain) {
+        if (chain_.depth++ == 0)
+            chain_.loads = 0;
+    }
+    ~NestingGuard() { --chain_.depth; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
-    bool TooDeep() const { return depth_ > kMaxGeneratorNesting; }
+    bool TooDeep() const { return chain_.depth > kMaxGeneratorNesting; }
+    // Counts a file read; false once the chain has read kMaxGeneratorLoads files.
+    bool TakeLoad() { return ++chain_.loads <= kMaxGeneratorLoads; }
 
   private:
-    int& depth_;
+    Chain& chain_;
 };
 
 }  // namespace generator_members

@@ -18,7 +18,7 @@ using generator_members::read;
 namespace {
 
 // The file generators drawing on this thread, outermost first.
-thread_local int fileDepth = 0;
+thread_local generator_members::Chain files;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void GeneratorFromFile::Init(double sampleRate, Generator*) {
 }
 
 double GeneratorFromFile::Next() {
-    generator_members::NestingGuard level(fileDepth);
+    generator_members::NestingGuard level(files);
     if (level.TooDeep())
         return 0.0;
     if (counter < pollPeriod) {
@@ -40,7 +40,7 @@ double GeneratorFromFile::Next() {
         r6600::FILETIME time = 0;
         utils::get_file_local_time(path, time);
         if (time != fileTime) {
-            Reload();
+            Reload(level.TakeLoad());
             fileTime = time;
         }
         counter = 0;
@@ -48,10 +48,12 @@ double GeneratorFromFile::Next() {
     return loaded ? loaded->Next() : 0.0;
 }
 
-void GeneratorFromFile::Reload() {
+void GeneratorFromFile::Reload(bool allowed) {
     loaded.reset();
     try {
         try {
+            if (!allowed)
+                throw utils::UtilsError(L"too many generator files", L"");
             Json::Value content;
             utils::read_json_file_or_throw(path, content, true);
             std::shared_ptr<Generator> made = create_generator(content);

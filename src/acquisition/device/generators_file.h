@@ -16,7 +16,8 @@
 // again and its generator replaces the one playing, initialised with the same rate. A file
 // that cannot be read, parsed or built logs "Error while creating generator from file:
 // <path>" over the reason and leaves the generator silent until the time changes again.
-// A chain of file generators deeper than kMaxGeneratorNesting yields 0 without polling.
+// A chain of file generators deeper than kMaxGeneratorNesting yields 0 without polling;
+// one that reads more than kMaxGeneratorLoads files within a sample fails the further reads.
 // The read happens inside Next, on the thread that draws the samples.
 class GeneratorFromFile : public Generator {
   public:
@@ -28,7 +29,8 @@ class GeneratorFromFile : public Generator {
     std::wstring path;
 
   private:
-    void Reload();
+    // Reads the file again; `allowed` false fails the read (the chain read too many).
+    void Reload(bool allowed);
 
     std::shared_ptr<Generator> loaded;
     double rate = 0.0;

@@ -320,6 +320,17 @@ TEST_F(GeneratorTest, TemplatesAreReadOnceFromThePlainNameAndNeverRecurse) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_NE(TemplateError(R"({"type": "from template", "file": "missing.json"})"), "");
+
+    // Twelve templates, each the sum of three of the next: 3^11 reads are refused.
+    for (int level = 1; level < 12; ++level) {
+        const std::string next = R"({"type": "from template", "file": "l)" + std::to_string(level + 1) + R"(.json"})";
+        WriteTemplate("l" + std::to_string(level) + ".json",
+                      R"({"type": "sum", "generators": [)" + next + "," + next + "," + next + "]}");
+    }
+    WriteTemplate("l12.json", R"({"type": "dc", "value": 1})");
+    EXPECT_NE(TemplateError(R"({"type": "from template", "file": "l1.json"})").find("too many templates"),
+              std::string::npos);
+    EXPECT_EQ(draw(R"({"type": "from template", "file": "l11.json"})", 10, 1)[0], 3.0);
 }
 
 TEST_F(GeneratorTest, AFileGeneratorFollowsItsFileAndAFileNamingItselfStaysSilent) {
@@ -350,6 +361,12 @@ TEST_F(GeneratorTest, AFileGeneratorFollowsItsFileAndAFileNamingItselfStaysSilen
     const std::vector<double> quiet =
         draw(R"({"type": "from file", "path": ")" + self.string() + "\"}", 1000, 3000);
     EXPECT_EQ(quiet, std::vector<double>(3000, 0.0));
+
+    // A file that plays itself three times would read itself 3^16 times at every level.
+    const fs::path many = Narrow(generator_dir()) / "many.json";
+    const std::string inner = R"({"type": "from file", "path": ")" + many.string() + "\"}";
+    test::write_bytes(many, R"({"type": "sum", "generators": [)" + inner + "," + inner + "," + inner + "]}");
+    EXPECT_EQ(draw(inner, 1000, 2500), std::vector<double>(2500, 0.0));
 }
 
 TEST_F(GeneratorTest, ARecordCutPlaysInALoopWithItsDelay) {
