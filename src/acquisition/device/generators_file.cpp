@@ -26,7 +26,8 @@ thread_local generator_members::Chain files;
 
 void GeneratorFromFile::Init(double sampleRate, Generator*) {
     rate = sampleRate;
-    pollPeriod = static_cast<int32_t>(std::clamp(sampleRate, 0.0, 2147483647.0));
+    // trunc(rate); a rate that is not a positive number polls every sample.
+    pollPeriod = sampleRate >= 1.0 ? static_cast<int32_t>(std::min(sampleRate, 2147483647.0)) : 0;
     counter = pollPeriod;
 }
 

@@ -15,6 +15,7 @@
 #include "acquisition/device/generators_composite.h"
 #include "acquisition/device/generators_periodic.h"
 #include "core/definitions.h"
+#include "dsp/iir_filter.h"
 #include "device_test_fixture.h"
 #include "params/block_header.h"
 #include "storage/project_recorder.h"
@@ -251,6 +252,37 @@ for k in range(1000):
     const std::vector<double> n1 = draw(R"({"type": "normal", "ampl": 1})", 32768, 4);
     const std::vector<double> n2 = draw(R"({"type": "normal", "ampl": 1})", 32768, 4);
     EXPECT_NE(n1, n2);
+}
+
+// The band of a noise generator: its high-pass first, then its low-pass, from the
+// program's coefficient files; a band the files cannot give is left out.
+TEST_F(GeneratorTest, NoiseRunsThroughItsHighPassThenItsLowPass) {
+    const fs::path coef = Narrow(app_paths().coef_dir);
+    fs::create_directories(coef);
+    for (const char* name : {"HP.txt", "LP.txt"})
+        fs::copy_file(fs::path(R6600_SOURCE_DIR) / "data/KT7coef" / name, coef / name);
+    const std::vector<double> plain = draw(R"({"type": "uniform", "ampl": 2})", 32768, 4000);
+    const std::vector<double> band =
+        draw(R"({"type": "uniform", "ampl": 2, "fmin": 20, "fmax": 1000})", 32768, 4000);
+    IirFilter high, low;
+    ASSERT_TRUE(high.LoadHighPass(32768, 20, 0, 1.0, 1.0));
+    ASSERT_TRUE(low.LoadLowPass(32768, 1000));
+    for (int k = 0; k < 4000; ++k) {
+        double v = plain[k];
+        high.FilterInPlace(&v, 1);
+        low.FilterInPlace(&v, 1);
+        ASSERT_EQ(band[k], v) << k;
+    }
+    // A low-pass corner too close to the rate cannot be loaded: only the high-pass acts.
+    const std::vector<double> high_only =
+        draw(R"({"type": "uniform", "ampl": 2, "fmin": 20, "fmax": 20000})", 32768, 10);
+    IirFilter again;
+    ASSERT_TRUE(again.LoadHighPass(32768, 20, 0, 1.0, 1.0));
+    for (int k = 0; k < 10; ++k) {
+        double v = plain[k];
+        again.FilterInPlace(&v, 1);
+        EXPECT_EQ(high_only[k], v) << k;
+    }
 }
 
 TEST(Generator, WrittenDescriptionsReadBackTheSame) {
