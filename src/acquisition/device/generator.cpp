@@ -3,8 +3,6 @@
 #include <json/value.h>
 
 #include <cmath>
-#include <limits>
-#include <string_view>
 
 #include "acquisition/device/generator_members.h"
 #include "acquisition/device/generators_composite.h"
@@ -12,6 +10,7 @@
 #include "acquisition/device/generators_periodic.h"
 #include "acquisition/device/generators_random.h"
 #include "core/definitions.h"
+#include "core/json_fields.h"
 #include "core/paths.h"
 #include "params/ex_texts.h"
 #include "platform/code_page.h"
@@ -21,61 +20,36 @@
 
 namespace generator_members {
 
-namespace {
-
-const Json::Value* member(const Json::Value& in, const char* key) {
-    if (!in.isObject())
-        return nullptr;
-    return in.find(key, key + std::char_traits<char>::length(key));
-}
-
-}  // namespace
-
 void read(const Json::Value& in, const char* key, double& field) {
-    const Json::Value* v = member(in, key);
-    if (v == nullptr)
-        return;
-    if (v->isDouble()) {
-        field = v->asDouble();
-    } else if (v->isString()) {
-        const std::string text = v->asString();
-        if (text == "Infinity")
-            field = std::numeric_limits<double>::infinity();
-        else if (text == "-Infinity")
-            field = -std::numeric_limits<double>::infinity();
-    }
+    r6600::read_json_double(in, key, field);
 }
 
 void read(const Json::Value& in, const char* key, int32_t& field) {
-    const Json::Value* v = member(in, key);
-    if (v != nullptr && v->isInt())
-        field = v->asInt();
+    r6600::read_json_int(in, key, field);
 }
 
 void read(const Json::Value& in, const char* key, uint32_t& field) {
-    const Json::Value* v = member(in, key);
-    if (v != nullptr && v->isUInt())
-        field = v->asUInt();
+    int32_t bits = 0;
+    if (r6600::read_json_uint32_bits(in, key, bits))
+        field = static_cast<uint32_t>(bits);
 }
 
 void read(const Json::Value& in, const char* key, std::wstring& field) {
-    const Json::Value* v = member(in, key);
-    if (v != nullptr && v->isString())
-        field = r6600::Ex::utf8_to_text(v->asString());
+    std::string text;
+    if (r6600::read_json_string(in, key, text))
+        field = r6600::Ex::utf8_to_text(text);
 }
 
 void read(const Json::Value& in, const char* key, std::shared_ptr<Generator>& field) {
-    const Json::Value* v = member(in, key);
-    if (v != nullptr)
-        field = create_generator(*v);
+    if (in.isObject() && in.isMember(key))
+        field = create_generator(in[key]);
 }
 
 void read_children(const Json::Value& in, std::vector<std::shared_ptr<Generator>>& children) {
-    const Json::Value* v = member(in, "generators");
-    if (v == nullptr || !v->isArray())
+    if (!in.isObject() || !in["generators"].isArray())
         return;
     children.clear();
-    for (const Json::Value& element : *v)
+    for (const Json::Value& element : in["generators"])
         children.push_back(create_generator(element));
 }
 

@@ -2,12 +2,11 @@
 
 #include <json/value.h>
 
-#include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
+#include "core/json_fields.h"
 #include "core/paths.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"
@@ -32,16 +31,9 @@ std::shared_ptr<Generator> generator_of(const Json::Value& file, const char* key
 }  // namespace
 
 int16_t SignalSourceGenerator::DcWord(double value) {
-    // Beyond the float range the single-precision value is infinite, as the board's
-    // arithmetic would make it (the plain conversion is not defined there).
-    float v;
-    if (value > FLT_MAX)
-        v = std::numeric_limits<float>::infinity();
-    else if (value < -FLT_MAX)
-        v = -std::numeric_limits<float>::infinity();
-    else
-        v = static_cast<float>(value);
-    const float word = std::trunc(v * 32768.0f / 24100.0f);
+    // Beyond the float range the single-precision value is an infinity (the plain
+    // conversion is not defined there); the word saturates, NaN gives 0.
+    const float word = std::trunc(r6600::narrow_to_float(value) * 32768.0f / 24100.0f);
     if (std::isnan(word))
         return 0;
     if (word >= 32767.0f)

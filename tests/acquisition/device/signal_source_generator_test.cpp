@@ -40,19 +40,6 @@ class SignalSourceGeneratorTest : public test::DeviceTest {
         EXPECT_TRUE(source->Setup());
         return source;
     }
-    // The next n frames back to back.
-    static std::string Frames(SignalSourceGenerator& source, int n) {
-        std::string bytes;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t* block = nullptr;
-            uint32_t length = 0;
-            EXPECT_TRUE(source.GetNextBlock(block, length));
-            if (block == nullptr)
-                break;
-            bytes.append(reinterpret_cast<const char*>(block), length);
-        }
-        return bytes;
-    }
     static int32_t Code(const std::string& frame, std::size_t at) {
         const auto* p = reinterpret_cast<const uint8_t*>(frame.data()) + at;
         return static_cast<int32_t>((p[0] | p[1] << 8 | p[2] << 16) << 8) >> 8;
@@ -85,7 +72,7 @@ TEST_F(SignalSourceGeneratorTest, ASineComesAsBoardFramesWithACountingHeader) {
     auto source = Make(L"sine.json", Selection(32768, {0, 0, 0, 0}));
     ASSERT_TRUE(source->StartTransfer(0));
     const fs::path path = dir_ / "frames.bin";
-    test::write_bytes(path, Frames(*source, 258));
+    test::write_bytes(path, TakeBlocks(*source, 258));
     source->StopTransfer();
     const std::optional<std::string> out = test::python_output(R"(
 import math, struct, sys
@@ -129,7 +116,7 @@ TEST_F(SignalSourceGeneratorTest, CodesAtTheLimitsAndDcWords) {
         "DC3": {"type": "dc", "value": -1e300}, "DC4": {"type": "dc", "value": NaN}})");
     auto source = Make(L"limits.json", Selection(32768, {1, 1, 1, 1}));
     ASSERT_TRUE(source->StartTransfer(0));
-    const std::string frame = Frames(*source, 1);
+    const std::string frame = TakeBlocks(*source, 1);
     ASSERT_EQ(frame.size(), 99344u);
     const std::string first(frame.substr(0, 12));
     EXPECT_EQ(first, std::string("\xE9\x4D\x6F\xFF\xFF\x7F\x17\xB2\x90\x17\xB2\x90", 12));
@@ -140,7 +127,8 @@ TEST_F(SignalSourceGeneratorTest, CodesAtTheLimitsAndDcWords) {
     WriteFile("nan.json", R"({"AC2": {"type": "sine", "ampl": "Infinity", "freq": 100}})");
     auto nan = Make(L"nan.json", Selection(32768, {0, 1, 0, 0}));
     ASSERT_TRUE(nan->StartTransfer(0));
-    const std::string nanFrame = Frames(*nan, 1);
+    const std::string nanFrame = TakeBlocks(*nan, 1);
+    ASSERT_EQ(nanFrame.size(), 25616u);
     EXPECT_EQ(Code(nanFrame, 0), 0);
     EXPECT_EQ(Code(nanFrame, 3), 8388607);
 }
@@ -151,7 +139,7 @@ TEST_F(SignalSourceGeneratorTest, TheTachoSetsOneBitAtTheFirstInstantAtOrAboveIt
     WriteFile("tacho.json", R"({"TACHO": {"type": "sine", "ampl": 1000, "freq": 10}})");
     auto source = Make(L"tacho.json", Selection(32768, {1, 0, 0, 0}));
     ASSERT_TRUE(source->StartTransfer(0));
-    const std::string frames = Frames(*source, 2);
+    const std::string frames = TakeBlocks(*source, 2);
     std::vector<int> bits;
     for (int f = 0; f < 2; ++f) {
         for (int g = 0; g < 1024; ++g) {
@@ -177,7 +165,7 @@ TEST_F(SignalSourceGeneratorTest, AnEmptyFileGivesSilenceAndAFileThatCannotBeUse
     WriteFile("empty.json", "{}");
     auto quiet = Make(L"empty.json", Selection(32768, {1, 1, 0, 0}));
     ASSERT_TRUE(quiet->StartTransfer(0));
-    const std::string frame = Frames(*quiet, 1);
+    const std::string frame = TakeBlocks(*quiet, 1);
     ASSERT_EQ(frame.size(), 49u * 1024 + 16);
     EXPECT_EQ(frame.substr(0, 49 * 1024), std::string(49 * 1024, '\0'));
     EXPECT_EQ(StatusError(), 0);
@@ -221,7 +209,9 @@ TEST_F(SignalSourceGeneratorTest, AFileGeneratorPlaysItsEditedFileWhileRunning) 
     ASSERT_TRUE(source->StartTransfer(0));
     const int32_t before = static_cast<int32_t>(std::trunc(1000 * 4194304.0 / 6900));
     const int32_t after = static_cast<int32_t>(std::trunc(2000 * 4194304.0 / 6900));
-    EXPECT_EQ(Code(Frames(*source, 1), 0), before);
+    const std::string first = TakeBlocks(*source, 1);
+    ASSERT_EQ(first.size(), 25616u);
+    EXPECT_EQ(Code(first, 0), before);
 
     test::write_bytes(live, R"({"type": "dc", "value": 2000})");
     const std::optional<std::string> touched = test::python_output(
@@ -231,8 +221,12 @@ TEST_F(SignalSourceGeneratorTest, AFileGeneratorPlaysItsEditedFileWhileRunning) 
     // The reader runs up to 17 frames ahead; after those, the change shows within 32768
     // samples (4 frames).
     int frames = 0;
-    while (frames < 40 && Code(Frames(*source, 1), 25600 - 25) != after)
-        ++frames;
+    for (; frames < 40; ++frames) {
+        const std::string frame = TakeBlocks(*source, 1);
+        ASSERT_EQ(frame.size(), 25616u);
+        if (Code(frame, 25600 - 25) == after)
+            break;
+    }
     EXPECT_LE(frames, 17 + 4);
 }
 

@@ -68,18 +68,6 @@ class SignalSourceMathTest : public test::DeviceTest {
         EXPECT_TRUE(source->Setup());
         return source;
     }
-    static std::string Frames(SignalSourceMath& source, int n) {
-        std::string bytes;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t* block = nullptr;
-            uint32_t length = 0;
-            EXPECT_TRUE(source.GetNextBlock(block, length));
-            if (block == nullptr)
-                break;
-            bytes.append(reinterpret_cast<const char*>(block), length);
-        }
-        return bytes;
-    }
     fs::path Capture() const { return Narrow(app_paths().data_dir) / "signal.wav"; }
 };
 
@@ -88,7 +76,7 @@ TEST_F(SignalSourceMathTest, InputFourIsTheVibrationWithItsTachoAndTheFixedDcWor
     EXPECT_EQ(source->GetTypeText(), L"MATH");
     const uint32_t state = SignalSourceMath::NoiseState();
     ASSERT_TRUE(source->StartTransfer(0));
-    const std::string frames = Frames(*source, 3);
+    const std::string frames = TakeBlocks(*source, 3);
     ASSERT_EQ(frames.size(), 3u * 25616);
     std::vector<int> bits;
     for (int f = 0; f < 3; ++f) {
@@ -110,7 +98,7 @@ TEST_F(SignalSourceMathTest, InputFourIsTheVibrationWithItsTachoAndTheFixedDcWor
     // A second start: the machine from phase 0, the counter from 0.
     source->StopTransfer();
     ASSERT_TRUE(source->StartTransfer(0));
-    EXPECT_EQ(Frames(*source, 1), frames.substr(0, 25616));
+    EXPECT_EQ(TakeBlocks(*source, 1), frames.substr(0, 25616));
     source->StopTransfer();
 
     if (!test::have_python())
@@ -126,7 +114,7 @@ TEST_F(SignalSourceMathTest, AllInputsWithTheCaptureOfTheFirst120Frames) {
     auto source = Make({1, 1, 1, 1});
     const uint32_t state = SignalSourceMath::NoiseState();
     ASSERT_TRUE(source->StartTransfer(0));
-    const std::string frames = Frames(*source, 122);
+    const std::string frames = TakeBlocks(*source, 122);
     source->Disconnect();
     ASSERT_EQ(frames.size(), 122u * 99344);
     ASSERT_EQ(fs::file_size(Capture()), 120u * 8192 * 4 * 2);
