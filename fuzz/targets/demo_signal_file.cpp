@@ -66,8 +66,8 @@ void Input(Bytes data) {
         const TextSignal::Value v = signal->NextValue();
         const double value = std::sin(phase) * v.amplitude * SignalSourceDemo::kAmplitudeScale;
         phase += v.frequency * 2.0 * std::numbers::pi / 65536.0;
-        const int32_t code = SignalSourceDemo::ValueToCode(value);
-        fuzz_check(code >= SignalSourceDemo::kMinCode && code <= SignalSourceDemo::kMaxCode,
+        const int32_t code = simulated_sample_code(value);
+        fuzz_check(code >= kSimulatedMinCode && code <= kSimulatedMaxCode,
                    "a code outside the board's range");
     }
 }

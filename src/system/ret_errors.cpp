@@ -1,6 +1,8 @@
 #include "system/ret_errors.h"
 
+#include "core/json_file.h"
 #include "core/ret.h"
+#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "system/section_texts.h"
 
@@ -48,6 +50,16 @@ void throw_if_failed(int32_t code) {
     std::shared_ptr<UtilsError> error = error_from_ret(code);
     if (error)
         throw UtilsError(*error);
+}
+
+void read_json_file_or_throw(const std::wstring& path, Json::Value& document, bool must_exist) {
+    std::string report;
+    const r6600::Ret result = r6600::read_json_file(report, path, document, must_exist);
+    if (result == r6600::CompatibilityError) {
+        const std::wstring text = platform::from_utf8(report);
+        throw UtilsError(text, text);
+    }
+    throw_if_failed(result);
 }
 
 bool report_if_failed(int32_t code, const std::wstring& text, const std::wstring& log_text) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include <json/forwards.h>
+
 #include "system/utils_error.h"
 
 namespace utils {
@@ -25,6 +27,10 @@ std::shared_ptr<UtilsError> error_from_ret(int32_t code);
 // Nothing for 0; otherwise throws the code's error as a plain UtilsError (all messages
 // kept).
 void throw_if_failed(int32_t code);
+
+// r6600::read_json_file with its failure thrown: a text that is not valid JSON as a
+// UtilsError with the parser's report, any other failure as throw_if_failed throws it.
+void read_json_file_or_throw(const std::wstring& path, Json::Value& document, bool must_exist);
 
 // True for 0. Otherwise wraps the code's error with the two texts, shows it and returns
 // false.

@@ -4,7 +4,6 @@
 
 #include "core/filesystem.h"
 #include "core/json_file.h"
-#include "platform/code_page.h"
 #include "platform/last_error.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
@@ -26,13 +25,7 @@ void read_sensors_list_file(r6600::SensorCatalogue& list, const std::wstring& pa
     list.entries.clear();
     try {
         Json::Value document;
-        std::string report;
-        const r6600::Ret result = r6600::read_json_file(report, path, document, false);
-        if (result == r6600::CompatibilityError) {
-            const std::wstring text = platform::from_utf8(report);
-            throw UtilsError(text, text);
-        }
-        throw_if_failed(result);
+        read_json_file_or_throw(path, document, false);
         list.ReadJson(document);
     } catch (const UtilsErrorUserAbort&) {
         throw;

@@ -12,6 +12,9 @@
 #include "acquisition/device/signal_source_demo.h"
 #include "acquisition/device/signal_source_rec.h"
 #include "acquisition/device/signal_source_wav.h"
+#include "acquisition/device/signal_source_generator.h"
+#include "acquisition/device/signal_source_math.h"
+#include "acquisition/device/signal_source_mic.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "dsp/fade_in_ramp.h"
@@ -68,13 +71,21 @@ bool KT7Device::CreateSignalSource(InstrumentModule* newModule, bool multiplexed
         case InstrumentModule::kSourceDemo:
             made = std::make_unique<SignalSourceDemo>();
             break;
+        case InstrumentModule::kSourceGenerator:
+            made = std::make_unique<SignalSourceGenerator>();
+            break;
         case InstrumentModule::kSourceWav:
             made = std::make_unique<SignalSourceWav>();
             break;
+        case InstrumentModule::kSourceSoundCard:
+            made = std::make_unique<SignalSourceMic>();
+            break;
+        case InstrumentModule::kSourceMath:
+            made = std::make_unique<SignalSourceMath>();
+            break;
         default:
-            // TODO: the board (when the USB driver is loaded), generator, sound-card and
-            // mathematical sources join here as they are built; until then those modules
-            // have no source and the device refuses them.
+            // TODO: the board joins here when the USB driver is loaded; until then a board
+            // module has no source and the device refuses it.
             break;
     }
     return AttachSource(std::move(made), newModule, multiplexed);

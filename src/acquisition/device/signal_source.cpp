@@ -1,6 +1,7 @@
 #include "acquisition/device/signal_source.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -98,6 +99,14 @@ bool SignalSource::AllocBlocks(uint32_t newLength, uint32_t totalBytes, uint32_t
                      L"%s: alloc (blocklen = %d, blockcnt = %d, rtmin = %d, rtmax = %d)", name,
                      blockLength, blockCount, rtMin, rtMax);
     return true;
+}
+
+bool SignalSource::AllocFrameBlocks(uint32_t frames) {
+    const int64_t frameBytes = format.GetFrameBytes();
+    if (frameBytes <= 0 || frames == 0 || frameBytes * frames > INT32_MAX)
+        return false;
+    const uint32_t frame = static_cast<uint32_t>(frameBytes);
+    return AllocBlocks(frame, frame * frames, 0, 0);
 }
 
 uint32_t SignalSource::Filled() {
@@ -236,32 +245,42 @@ void SignalSource::ReaderBody() {
 
 void SignalSource::ReadingLoop() {
     while (reading.load()) {
-        uint8_t* block = blocks[writeIndex].data();
-        if (!FillBlock(block, blockLength)) {
+        if (!FillBlock(WriteBlock(), blockLength)) {
             reading.store(false);
             return;
         }
-        if (dumpOpen && !dump.Write(block, static_cast<int32_t>(blockLength))) {
-            ProgramLog().Log(kLevelError, L"%s: raw data dump cannot be written", name);
-            dump.Close();
-            dumpOpen = false;
-        }
-        {
-            std::lock_guard<std::mutex> guard(ringLock);
-            ++filled;
-        }
-        dataEvent.Set();
-        if (++writeIndex == blockCount)
-            writeIndex = 0;
-
-        while (Filled() >= maxFilled) {
-            if (!reading.load())
-                return;
-            if (!OnRingFull()) {
-                reading.store(false);
-                return;
-            }
-            spaceEvent.Wait(kSpaceWaitMs);
-        }
+        if (!CommitBlock())
+            return;
     }
+}
+
+uint8_t* SignalSource::WriteBlock() {
+    return blocks[writeIndex].data();
+}
+
+bool SignalSource::CommitBlock() {
+    const uint8_t* block = blocks[writeIndex].data();
+    if (dumpOpen && !dump.Write(block, static_cast<int32_t>(blockLength))) {
+        ProgramLog().Log(kLevelError, L"%s: raw data dump cannot be written", name);
+        dump.Close();
+        dumpOpen = false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(ringLock);
+        ++filled;
+    }
+    dataEvent.Set();
+    if (++writeIndex == blockCount)
+        writeIndex = 0;
+
+    while (Filled() >= maxFilled) {
+        if (!reading.load())
+            return false;
+        if (!OnRingFull()) {
+            reading.store(false);
+            return false;
+        }
+        spaceEvent.Wait(kSpaceWaitMs);
+    }
+    return reading.load();
 }

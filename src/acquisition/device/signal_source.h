@@ -149,10 +149,19 @@ class SignalSource {
     // geometry keeps its blocks; the counters start anew either way. False, without a ring,
     // for a block length of 0 or a ring too large to hold.
     bool AllocBlocks(uint32_t blockLength, uint32_t totalBytes, uint32_t rtMin, uint32_t rtMax);
+    // One frame of the format per block, over `frames` frames (the ring holds frames + 3
+    // blocks), the default real-time bounds. False for an empty frame or a ring too large.
+    bool AllocFrameBlocks(uint32_t frames);
     // Starts the reader thread (status error 12 when it cannot start).
     bool StartReading();
     // Stops the reader and waits for it; afterwards no block is handed out.
     void StopReading();
+    // For a reader with its own loop: the block to fill next, and its hand-over once
+    // filled (dump, count, data event), which waits while the ring is full as ReadingLoop
+    // does. CommitBlock answers false when reading has ended (OnRingFull declined, or
+    // `reading` was cleared).
+    uint8_t* WriteBlock();
+    bool CommitBlock();
     // The body of every GetNextBlock.
     bool TakeBlock(const uint8_t*& block, uint32_t& length);
     // Bytes that waited in the ring after the last take.

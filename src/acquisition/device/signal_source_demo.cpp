@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kCodesPerUnit = 4194304.0 / 6900.0;  // 2^22 / 6900
 constexpr std::size_t kMainSignal = 0;
 
 std::unique_ptr<TextSignal> read_optional(const std::wstring& path, int32_t sampleRate) {
@@ -25,13 +24,6 @@ std::unique_ptr<TextSignal> read_optional(const std::wstring& path, int32_t samp
     } catch (const std::exception&) {
         return nullptr;  // that oscillator is silent
     }
-}
-
-void put_code(uint8_t*& out, int32_t code) {
-    const uint32_t bits = static_cast<uint32_t>(code);
-    *out++ = static_cast<uint8_t>(bits);
-    *out++ = static_cast<uint8_t>(bits >> 8);
-    *out++ = static_cast<uint8_t>(bits >> 16);
 }
 
 }  // namespace
@@ -44,16 +36,6 @@ std::unique_ptr<TextSignal> read_text_signal_file(const std::wstring& path, int3
     if (!file.is_open())
         throw std::runtime_error("cannot open the file");
     return std::make_unique<TextSignal>(sampleRate, file);
-}
-
-int32_t SignalSourceDemo::ValueToCode(double value) {
-    if (value > kFullScale)
-        return kMaxCode;
-    if (value < -kFullScale)
-        return kMinCode;
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::trunc(value * kCodesPerUnit));
 }
 
 bool SignalSourceDemo::Init(InstrumentModule* newModule) {
@@ -105,26 +87,7 @@ bool SignalSourceDemo::SetSettings(const r6600::BoardChannelSelection& newSettin
 }
 
 bool SignalSourceDemo::Setup() {
-    format.formatWord = 2;
-    format.blockLength = kBlockLength8;
-    format.frameHeaderBytes = static_cast<int32_t>(r6600::kBlockHeaderBytes);
-    r6600::round_up_board_rate(format.selection.sampleRate);
-    if (module != nullptr) {
-        for (uint32_t i = 0; i < 4; ++i) {
-            if (const r6600::AcSensorSettings* record = module->GetInputRecord(i))
-                format.acSensors[i] = *record;
-            if (const r6600::DcSensorSettings* record = module->GetDcRecord(i))
-                format.dcSensors[i] = *record;
-        }
-        if (const r6600::TachoSensorSettings* record = module->GetTachoRecord())
-            format.tacho = *record;
-    }
-    if (format.selection.GetAcCount() == 0)
-        format.selection.acEnabled[0] = 1;
-    format.acFactors = {1.0f, 1.0f, 1.0f, 1.0f};
-    format.extraFactors = {1.0f, 1.0f};
-    format.channelOrder = {0, 1, 2, 3};
-    format.startTime = r6600::local_time_now();
+    prepare_simulated_format(format, module);
     return true;
 }
 
@@ -134,11 +97,7 @@ bool SignalSourceDemo::StartTransfer(uint32_t /*settleBlocks*/) {
     previousTacho = -1.0;
     phases = {};
     phaseRate = format.GetSampleRate();
-    const int64_t frameBytes = format.GetFrameBytes();
-    if (frameBytes <= 0 || frameBytes * kRingFrames > INT32_MAX)
-        return false;
-    const uint32_t frame = static_cast<uint32_t>(frameBytes);
-    if (!AllocBlocks(frame, frame * kRingFrames, 0, 0))
+    if (!AllocFrameBlocks(kSimulatedRingFrames))
         return false;
     return StartReading();
 }
@@ -178,10 +137,10 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
                 if (phases[k] > kTwoPi)
                     phases[k] -= kTwoPi;
             }
-            const int32_t code = ValueToCode(value);
+            const int32_t code = simulated_sample_code(value);
             for (int32_t c = 0; c < 4; ++c) {
                 if (format.IsAcEnabled(c))
-                    put_code(out, c == 0 ? code : 0);
+                    put_sample_code(out, c == 0 ? code : 0);
             }
             if (channel0) {
                 if (previousTacho < 0.0 && code >= 0)
@@ -191,14 +150,9 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         }
         *out++ = tacho;
     }
-    for (std::size_t i = 0; i < kDcWords.size(); ++i) {
-        const uint16_t word = static_cast<uint16_t>(kDcWords[i]);
-        header[7 + 2 * i] = static_cast<uint8_t>(word >> 8);
-        header[8 + 2 * i] = static_cast<uint8_t>(word);
-    }
-    header[15] = r6600::xor_checksum(header.data(), 15);
-    std::memcpy(out, header.data(), header.size());
-    ++header[3];
+    for (int32_t i = 0; i < 4; ++i)
+        put_dc_word(header, i, kSimulatedDcWords[static_cast<std::size_t>(i)]);
+    close_frame(header, out);
     ++blockCounter;
     return true;
 }

@@ -7,8 +7,8 @@
 // carry 0, the DC words are fixed (about 1000, 2000, 3000 and 4000 after decoding) and the
 // tacho bit marks each rise of channel 0 through 0.
 //
-// The value of a sine of amplitude A is A x 1414.213562373095; its code is
-// trunc(value x 2^22 / 6900), 8,388,607 above 12000 and -7,294,441 below -12000.
+// The value of a sine of amplitude A is A x 1414.213562373095, coded as every simulated
+// source codes it (simulated_frame.h).
 //
 // Frames: 1024 groups, header last, the rate raised to the first of 32768, 65536 and
 // 196608 Hz not below the one asked for (a higher rate stays). The source is not paced: its
@@ -24,17 +24,12 @@
 #include <string>
 
 #include "acquisition/device/signal_source.h"
+#include "acquisition/device/simulated_frame.h"
 #include "acquisition/device/text_signal.h"
 
 class SignalSourceDemo : public SignalSource {
   public:
     static constexpr double kAmplitudeScale = 1414.213562373095;
-    static constexpr double kFullScale = 12000.0;
-    static constexpr int32_t kMaxCode = 8388607;
-    static constexpr int32_t kMinCode = -7294441;  // the code of -12000
-    static constexpr std::array<int16_t, 4> kDcWords = {1359, 2719, 4079, 5438};
-    static constexpr int32_t kBlockLength8 = 1024;
-    static constexpr uint32_t kRingFrames = 15;
 
     // The reader stops before the signals it plays go.
     ~SignalSourceDemo() override { StopReading(); }
@@ -54,9 +49,6 @@ class SignalSourceDemo : public SignalSource {
     bool StopTransfer() override;
     bool GetNextBlock(const uint8_t*& block, uint32_t& length) override;
 
-    // The 24-bit code of a channel value (NaN gives 0).
-    static int32_t ValueToCode(double value);
-
   protected:
     bool FillBlock(uint8_t* block, uint32_t length) override;
     bool OnReadingStart() override;
@@ -68,7 +60,7 @@ class SignalSourceDemo : public SignalSource {
     std::array<double, 3> phases{};                      // radians
     double phaseRate = 0.0;                              // Hz
     double previousTacho = -1.0;                         // the last channel-0 code
-    std::array<uint8_t, 16> header{};
+    FrameHeader header{};
     uint32_t blockCounter = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acquisition/device/board_status.h"
+#include "acquisition/device/signal_source.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "system/app_paths.h"
@@ -40,6 +41,18 @@ class DeviceTest : public ProgramLogTest {
 
     static fs::path Narrow(const std::wstring& path) {
         return fs::path(std::string(path.begin(), path.end()));
+    }
+    // The next n blocks that the source hands out, back to back (fewer when it ends).
+    static std::string TakeBlocks(SignalSource& source, int n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* block = nullptr;
+            uint32_t length = 0;
+            if (!source.GetNextBlock(block, length))
+                break;
+            bytes.append(reinterpret_cast<const char*>(block), length);
+        }
+        return bytes;
     }
     // How many logged messages are exactly the text.
     int Count(const std::string& message) const {

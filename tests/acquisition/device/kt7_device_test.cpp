@@ -438,21 +438,27 @@ TEST_F(KT7DeviceTest, TheBoardHasAWatchdogThatResetsItAfterFailuresAndSilence) {
     EXPECT_GE(Count("Board Watchdog 3: watchdog timeout"), 2);
 }
 
-TEST_F(KT7DeviceTest, CreateSignalSourceMakesTheDemoSourceAndRefusesOthers) {
+TEST_F(KT7DeviceTest, CreateSignalSourceMakesTheSourcesOfThisBuildAndRefusesOthers) {
     struct Case {
         int32_t type;
         bool made;
+        const wchar_t* typeText;
     };
-    // A record or WAV module without its player or reader has no source either.
-    const Case cases[] = {{InstrumentModule::kSourceDemo, true},
-                          {InstrumentModule::kSourceHardware, false},
-                          {InstrumentModule::kSourceRecord, false},
-                          {InstrumentModule::kSourceGenerator, false},
-                          {InstrumentModule::kSourceWav, false}};
+    // A record or WAV module without its player or reader has no source.
+    const Case cases[] = {{InstrumentModule::kSourceDemo, true, L"DEMO"},
+                          {InstrumentModule::kSourceHardware, false, L""},
+                          {InstrumentModule::kSourceRecord, false, L""},
+                          {InstrumentModule::kSourceWav, false, L""},
+                          {InstrumentModule::kSourceGenerator, true, L"DEMO"},
+                          {InstrumentModule::kSourceSoundCard, true, L"SOUND CARD"},
+                          {InstrumentModule::kSourceMath, true, L"MATH"}};
     for (const Case& c : cases) {
         module->sourceType = c.type;
         EXPECT_EQ(device.CreateSignalSource(module, true), c.made) << c.type;
         EXPECT_EQ(device.GetSource() != nullptr, c.made);
+        if (c.made) {
+            EXPECT_EQ(device.GetSource()->GetTypeText(), c.typeText);
+        }
         EXPECT_EQ(device.GetModule(), c.made ? module : nullptr);
         EXPECT_FALSE(device.UsesMultiplexer());  // only the board is multiplexed
     }

@@ -183,8 +183,8 @@ TEST_F(SignalSourceDemoTest, FramesCarryClippedCodesOnChannelZeroOnly) {
     std::vector<int32_t> codes;
     std::vector<uint8_t> tacho;
     NextFrame(*loud, codes, tacho);
-    EXPECT_EQ(*std::max_element(codes.begin(), codes.end()), SignalSourceDemo::kMaxCode);
-    EXPECT_EQ(*std::min_element(codes.begin(), codes.end()), SignalSourceDemo::kMinCode);
+    EXPECT_EQ(*std::max_element(codes.begin(), codes.end()), kSimulatedMaxCode);
+    EXPECT_EQ(*std::min_element(codes.begin(), codes.end()), kSimulatedMinCode);
     loud->Disconnect();
 
     // Channel 0 off, channel 1 on: zeros and no tacho bits.
@@ -203,7 +203,7 @@ TEST_F(SignalSourceDemoTest, FramesCarryClippedCodesOnChannelZeroOnly) {
     };
     for (const Case& c : {Case{12000.5, 8388607}, Case{-12000.5, -7294441}, Case{12000.0, 7294441},
                           Case{-1.0, -607}, Case{std::nan(""), 0}})
-        EXPECT_EQ(SignalSourceDemo::ValueToCode(c.value), c.code) << c.value;
+        EXPECT_EQ(simulated_sample_code(c.value), c.code) << c.value;
 }
 
 // The demo measured end to end: the settings choose the source, the device decodes the
@@ -319,8 +319,8 @@ TEST_F(DemoMeasurementTest, AnAmplitudeFromTheFirstSampleAndAnOverloadedOne) {
 
     const std::vector<double> loud = Measure("0 50 9", 4);
     const double factor = BoardFrameDecoder::kSampleScale / 100.0;
-    EXPECT_EQ(*std::max_element(loud.begin(), loud.end()), SignalSourceDemo::kMaxCode * factor);
-    EXPECT_EQ(*std::min_element(loud.begin(), loud.end()), SignalSourceDemo::kMinCode * factor);
+    EXPECT_EQ(*std::max_element(loud.begin(), loud.end()), kSimulatedMaxCode * factor);
+    EXPECT_EQ(*std::min_element(loud.begin(), loud.end()), kSimulatedMinCode * factor);
     EXPECT_EQ(Count("Board_0: overload ac 0"), 1);
 }
 
