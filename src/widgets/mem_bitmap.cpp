@@ -16,10 +16,9 @@ void MemBitmap::Release() {
     image_ = gfx::Image();
 }
 
-bool MemBitmap::Create(int width, int height) {
+bool MemBitmap::Take(gfx::Image image) {
     Lock lock(lock_);
     Release();
-    gfx::Image image(width, height);
     if (image.IsEmpty())
         return false;
     image_ = std::move(image);
@@ -28,16 +27,14 @@ bool MemBitmap::Create(int width, int height) {
     return true;
 }
 
+bool MemBitmap::Create(int width, int height) {
+    Lock lock(lock_);
+    return Take(gfx::Image(width, height));
+}
+
 bool MemBitmap::LoadBmp(const std::filesystem::path& path) {
     Lock lock(lock_);
-    Release();
-    gfx::Image image = gfx::load_bmp(path);
-    if (image.IsEmpty())
-        return false;
-    image_ = std::move(image);
-    width_ = image_.Width();
-    height_ = image_.Height();
-    return true;
+    return Take(gfx::load_bmp(path));
 }
 
 bool MemBitmap::IsEmpty() const {

@@ -60,6 +60,9 @@ class MemBitmap {
     const gfx::Image& Picture() const { return image_; }
 
   private:
+    // Releases the picture, then keeps the image when it is not empty.
+    bool Take(gfx::Image image);
+
     mutable std::recursive_mutex lock_;
     gfx::Image image_;
     int width_ = 0;
