@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ini_file.h"
+#include "system/ini_values.h"
 #include "system/program_log.h"
 #include "system/stream_number.h"
 
@@ -96,4 +97,8 @@ std::optional<DcLogPlan> plan_dc_log(const std::vector<StringPair>& files, int32
     // An interval longer than the history still gives each file a line.
     plan.linesPerFile = std::max(1, clamp_to_int(lines));
     return plan;
+}
+
+void StringPair::ReadString(const std::wstring& key, std::wstring& value) const {
+    value = ini_read_text(second, key, value, first);
 }

@@ -22,6 +22,10 @@
 struct StringPair {
     std::wstring first;
     std::wstring second;
+
+    // Reads the key of the section `second` in the file `first` into value, whose text
+    // is the default (kept when the key is missing or empty).
+    void ReadString(const std::wstring& key, std::wstring& value) const;
 };
 
 // The decimal int at the start of the text (white space before it skipped, the rest

@@ -247,6 +247,18 @@ class DcLogTest : public DeviceFramePipelineTest {
     }
 };
 
+TEST_F(DcLogTest, PairReadsItsSectionWithTheTextAsDefault) {
+    const std::vector<StringPair> files = Files("[LOG DC]\r\nname=dc one\r\n", "");
+    std::wstring name = L"fallback";
+    files[0].ReadString(L"name", name);
+    EXPECT_EQ(name, L"dc one");
+    std::wstring other = L"fallback";
+    files[0].ReadString(L"missing", other);
+    EXPECT_EQ(other, L"fallback");
+    files[1].ReadString(L"name", other);
+    EXPECT_EQ(other, L"fallback");
+}
+
 TEST_F(DcLogTest, TheSettingsChooseTheChannelsTheFileAndItsLength) {
     struct Case {
         const char* settings;
