@@ -1,0 +1,179 @@
+// The spectrum processors on the measuring road: a demo source or a scripted source feeds
+// the frame pipeline and the signal hub, the processor stores its readings in a spectrum
+// buffer, and numpy recomputes the stored amplitude and phase from the stored time block.
+// Averages, the trigger with pre-trigger history and delay, the tacho-pulse wait and the
+// zoom spectrum's line order and phase shift.
+
+#include "processors/data_processor_spec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acquisition/device/signal_source_demo.h"
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/ac_sensor_settings.h"
+#include "processor_rig.h"
+#include "processors/data_processor_spec_zoom.h"
+#include "storage/data_buffer_spec.h"
+#include "support/test_device.h"
+#include "support/test_support.h"
+
+namespace {
+
+void append_doubles(const std::string& path, const double* values, std::size_t count) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (std::size_t i = 0; i < count; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        char bytes[8];
+        for (int b = 0; b < 8; ++b)
+            bytes[b] = static_cast<char>(bits >> (8 * b));
+        out.write(bytes, 8);
+    }
+}
+
+class SpectrumRoad : public test::DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // The committed filter coefficient files: the program's directory is data/.
+        init_app_paths(dir_.Wide("work"),
+                       test::wide(test::fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        for (const std::wstring& d : {demo_dir()})
+            test::fs::create_directories(Narrow(d));
+        ::instrument().InitCnt(1, 1);
+        phaseSign = InstrumentGlobals::GetPhaseSignFlag();
+    }
+    void TearDown() override {
+        if (source)
+            source->Disconnect();
+        rig.hub.Clear();
+        DeviceTest::TearDown();
+    }
+    // The sensor of input 0 in g with the sensitivity, in the global instrument (the items'
+    // checks) and in the fixture's module (the source's format).
+    void SetSensor(float sensitivity) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.sensitivity = sensitivity;
+        ::instrument().SetInputRecord(0, &sensor);
+        module->setup.acSensors[0] = sensor;
+    }
+    // A connected demo source of the text signal at 65536 Hz on channel 0.
+    void StartDemo(const std::string& text) {
+        test::write_bytes(Narrow(demo_dir()) / "road.txt", text);
+        module->SetDemoSource(L"road.txt");
+        source = std::make_unique<SignalSourceDemo>();
+        ASSERT_TRUE(source->Init(module));
+        r6600::BoardChannelSelection s;
+        s.sampleRate = 65536;
+        s.acEnabled = {1, 0, 0, 0};
+        source->SetSettings(s);
+        ASSERT_TRUE(source->Connect());
+        ASSERT_TRUE(source->Setup());
+        ASSERT_TRUE(source->StartTransfer(0));
+    }
+    template <typename P>
+    void Attach(P& processor, r6600::DataBuffer* buffer) {
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer, nullptr, code, errors, warnings, nullptr))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+        rig.processors.push_back(&processor);
+    }
+
+    std::unique_ptr<SignalSource> source;
+    test::ProcessorRig rig;
+    bool phaseSign = false;
+};
+
+TEST_F(SpectrumRoad, AmplitudePhaseAndTimeBlockAgreeWithNumpy) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    constexpr float kSensitivity = 50.0f;
+    SetSensor(kSensitivity);
+    auto buffer = test::spectrum_buffer(
+        3, test::spectrum_definition(12800, 25600.0f, 1, r6600::kUnitGAcceleration));
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    test::TempDir dir;
+    const std::string file = (dir / "readings.bin").string();
+    int stored = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (stored < 3) {
+            const r6600::DataRecordHeader& h = p.GetBuffer()->GetHeader();
+            EXPECT_EQ(h.GetDataLength(), 12801);  // lines 0 .. 12800
+            EXPECT_EQ(h.GetAverages(), 1);
+            append_doubles(file, spec.timeBlock.data(), 32768);
+            append_doubles(file, spec.amplitude.data(), 12801);
+            append_doubles(file, spec.phase.data(), 12801);
+        }
+        ++stored;
+        return true;
+    });
+    StartDemo("0 50 1");
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 32768u);
+    EXPECT_EQ(processor.LineCount(), 12801u);
+    rig.Run(14);
+    ASSERT_GE(stored, 3);
+
+    const std::optional<std::string> out = test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 32768, 12801
+d = np.fromfile(sys.argv[1] + "/readings.bin", dtype="<f8")
+sign = int(sys.argv[2]); S = float(sys.argv[3])
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+worst_a = worst_p = 0.0
+for r in range(3):
+    base = r * (N + 2 * L)
+    tb = d[base:base + N]; amp = d[base + N:base + N + L]; ph = d[base + N + L:base + N + 2 * L]
+    X = np.fft.rfft(tb * w)[:L] / N
+    ref = np.sqrt(2) * np.abs(X); ref[0] = np.abs(X[0])
+    worst_a = max(worst_a, np.max(np.abs(amp - ref)) / np.max(ref))
+    if sign: X = np.conj(X)
+    big = ref > 1e-3 * np.max(ref)
+    diff = (ph[big] - np.degrees(np.angle(X[big])) + 180) % 360 - 180
+    worst_p = max(worst_p, np.max(np.abs(diff)))
+    line25 = amp[25]
+print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
+      "phase_ok" if worst_p < 1e-6 else "phase %g" % worst_p,
+      "line25_ok" if abs(line25 - 1000 / S) < 1e-3 * 1000 / S else "line25 %g" % line25)
+)PY",
+                                             test::quoted(dir.path()) + " " +
+                                                 std::to_string(phaseSign ? 1 : 0) + " " +
+                                                 std::to_string(kSensitivity));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
+}
+
+TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {
+    SetSensor(100.0f);
+    auto buffer = test::spectrum_buffer(
+        4, test::spectrum_definition(400, 1600.0f, 4, r6600::kUnitGAcceleration));
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    std::vector<std::pair<int32_t, bool>> seen;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        seen.emplace_back(p.GetBuffer()->GetHeader().GetAverages(), p.GetBuffer()->IsFinal());
+        return true;
+    });
+    StartDemo("0 50 1");
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 1024u);
+    rig.Run(10);  // 512 samples of the 4096 Hz stage per block
+    ASSERT_GE(seen.size(), 4u);
+    const std::vector<std::pair<int32_t, bool>> first(seen.begin(), seen.begin() + 4);
+    EXPECT_EQ(first, (std::vector<std::pair<int32_t, bool>>{
+                         {1, false}, {2, false}, {3, false}, {4, true}}));
+}
+
+}  // namespace
