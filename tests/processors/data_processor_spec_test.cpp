@@ -177,3 +177,84 @@ TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source whose channel-0 code rises by one per sample, marks from level crossings.
+class TriggeredRoad : public SpectrumRoad {
+  protected:
+    // The time blocks of the processor's first readings (values x |f| = 1).
+    std::vector<std::vector<double>> Run(int32_t mode, int32_t percent, double level,
+                                         int blocks, uint32_t* status = nullptr) {
+        SetSensor(100.0f);
+        test::ScriptedSource::Script script;
+        script.rate = 65536;
+        script.blockLength8 = 64;  // 512 samples a cycle: a reading starts before the mark
+        script.code = [](int64_t sample, int32_t) { return static_cast<int32_t>(sample); };
+        auto scripted = std::make_unique<test::ScriptedSource>(script);
+        EXPECT_TRUE(scripted->Init(module));
+        EXPECT_TRUE(scripted->Setup());
+        EXPECT_TRUE(scripted->StartTransfer(0));
+        source = std::move(scripted);
+        buffer = test::spectrum_buffer(
+            5, test::spectrum_definition(400, 25600.0f, 1, r6600::kUnitGAcceleration));
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+        processor = std::make_unique<DataProcessorSpec>();
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_TRUE(processor->Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        if (road != nullptr)
+            road->hub.Clear();
+        road = std::make_unique<test::ProcessorRig>();
+        road->processors = {processor.get()};
+        std::vector<std::vector<double>> blocks_seen;
+        processor->AddReadingCallback([&](DataProcessor& p) {
+            blocks_seen.emplace_back(spec.timeBlock.begin(), spec.timeBlock.begin() + 1024);
+            if (status != nullptr)
+                *status = p.GetStatus();
+            return true;
+        });
+        road->options.crossingMarks = level > 0.0;
+        road->options.markChannel = 0;
+        road->options.markLevel = level;
+        EXPECT_TRUE(road->Setup(*source, mode, percent));
+        road->Run(blocks);
+        return blocks_seen;
+    }
+    void TearDown() override {
+        if (road != nullptr)
+            road->hub.Clear();
+        SpectrumRoad::TearDown();
+    }
+    std::unique_ptr<test::ProcessorRig> road;
+    r6600::OwnedDataBuffer buffer;
+    std::unique_ptr<DataProcessorSpec> processor;
+};
+
+TEST_F(TriggeredRoad, PretriggerHistoryAndDelayPlaceTheFirstBlock) {
+    // Free running first: the value of one code step.
+    const auto free = Run(0, 0, 0.0, 4);
+    ASSERT_FALSE(free.empty());
+    // The band stage's low-pass delays the ramp but keeps it straight once settled.
+    const double step = (free[0][1000] - free[0][900]) / 100.0;
+    ASSERT_GT(step, 0.0);
+    for (std::size_t i = 901; i < 1024; ++i)
+        ASSERT_NEAR(free[0][i] - free[0][i - 1], step, 1e-6 * step) << i;
+    const auto sample_of = [step](double v) { return static_cast<int64_t>(std::llround(v / step)); };
+    // The stream's sample index of a value, from the settled part of the first block.
+    const int64_t offset = sample_of(free[0][1000]) - 1000;
+
+    struct Case {
+        int32_t percent;
+        int64_t first;
+    };
+    for (const Case& c : {Case{25, 5000 - 256}, Case{-10, 5000 + 103}}) {
+        source->Disconnect();
+        const auto triggered = Run(1, c.percent, 4999.5 * step, 16);
+        ASSERT_FALSE(triggered.empty()) << c.percent;
+        EXPECT_EQ(sample_of(triggered[0][0]) - offset, c.first) << c.percent;
+        EXPECT_EQ(sample_of(triggered[0][1023]) - offset, c.first + 1023) << c.percent;
+    }
+}
+
+}  // namespace

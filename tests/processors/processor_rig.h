@@ -67,6 +67,7 @@ class ProcessorRig : public ProcessorDevice {
     bool Setup(SignalSource& src, int32_t mode = 0, int32_t triggerParameter = 0) {
         source = &src;
         pipeline.Setup(src, options, false);
+        pipeline.ResetForStart();
         hub.Setup(pipeline, src.GetFormat(), mode, triggerParameter);
         bool ok = true;
         for (DataProcessor* p : processors)
