@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,9 @@
 #include "support/test_support.h"
 
 namespace {
+
+// A demo signal line: a tone of amplitude 1 at the frequency from the first sample.
+std::string fmt_line(double hz) { return "0 " + std::to_string(hz) + " 1"; }
 
 void append_doubles(const std::string& path, const double* values, std::size_t count) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -255,6 +259,87 @@ TEST_F(TriggeredRoad, PretriggerHistoryAndDelayPlaceTheFirstBlock) {
         EXPECT_EQ(sample_of(triggered[0][0]) - offset, c.first) << c.percent;
         EXPECT_EQ(sample_of(triggered[0][1023]) - offset, c.first + 1023) << c.percent;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumRoad, TimeSynchronousAveragingWithoutPulsesEndsWithTheNoPulseBit) {
+    SetSensor(100.0f);
+    test::ScriptedSource::Script script;
+    script.blockLength8 = 64;
+    script.code = [](int64_t sample, int32_t) {
+        return static_cast<int32_t>(1000.0 * std::sin(0.01 * static_cast<double>(sample)));
+    };
+    auto scripted = std::make_unique<test::ScriptedSource>(script);
+    ASSERT_TRUE(scripted->Init(module));
+    ASSERT_TRUE(scripted->Setup());
+    // One revolution at the lowest speed of 64 Hz: 1024 samples at 65536 Hz.
+    scripted->Format().tacho.minimumSpeed = 64.0;
+    ASSERT_TRUE(scripted->StartTransfer(0));
+    source = std::move(scripted);
+    auto def = test::spectrum_definition(400, 25600.0f, 8, r6600::kUnitGAcceleration);
+    def.GetSettings<r6600::SpectrumSettings>()->specAvgEx = r6600::SpecAvgExTimeSynchro;
+    auto buffer = test::spectrum_buffer(6, def);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    std::vector<uint32_t> statuses;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        statuses.push_back(p.GetStatus());
+        return true;
+    });
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.PulseWaitLimit(), 1024u);
+    rig.Run(2);  // 1024 samples: still waiting
+    EXPECT_TRUE(statuses.empty());
+    rig.Run(1);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0], DataProcessor::kStatusNoPulse);
+    EXPECT_EQ(buffer->GetHeader().GetStatus(), 0x80);
+}
+
+TEST_F(SpectrumRoad, ZoomCentresTheBandAndShiftsIntegratedPhases) {
+    SetSensor(100.0f);
+    // 400 lines of 1 Hz around 6400 Hz; the tone lies 3 lines above the centre.
+    auto def = test::spectrum_definition(400, 400.0f, 1, r6600::kUnitGAcceleration);
+    auto* s = def.GetSettings<r6600::SpectrumSettings>();
+    s->zoomSpectrum = true;
+    s->centerFreq = 6400.0f;
+    const double centre = def.GetZoomCentre();
+    const double step = def.GetAbscissaStep();
+    auto buffer = test::spectrum_buffer(7, def);
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpecZoom zoom;
+    Attach(zoom, buffer.get());
+    std::vector<double> amplitude;
+    zoom.AddReadingCallback([&](DataProcessor&) {
+        if (amplitude.empty())
+            amplitude = spec.amplitude;
+        return true;
+    });
+    StartDemo(fmt_line(centre + 3 * step));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(zoom.LineCount(), 401u);
+    EXPECT_EQ(zoom.BlockLength(), 512u);
+    EXPECT_EQ(zoom.CentreLine(), 200u);
+    rig.Run(40);
+    ASSERT_GE(amplitude.size(), 401u);
+    const auto peak = std::max_element(amplitude.begin(), amplitude.begin() + 401);
+    EXPECT_EQ(peak - amplitude.begin(), 203);
+
+    // The phase shift of the integration order, wrapped into (-180, 180].
+    EXPECT_EQ(zoom_phase_shift(2, true), -180.0);
+    EXPECT_EQ(zoom_phase_shift(2, false), 180.0);
+    EXPECT_EQ(zoom_phase_shift(-1, false), -90.0);
+    EXPECT_EQ(zoom_phase_shift(3, false), 0.0);
+    for (double p : {-170.0, -0.5, 0.0, 10.0, 180.0}) {
+        const double moved = shift_phase(p, zoom_phase_shift(2, true));
+        EXPECT_GT(moved, -180.0) << p;
+        EXPECT_LE(moved, 180.0) << p;
+        EXPECT_NEAR(std::fmod(moved - p + 720.0, 360.0), 180.0, 1e-9) << p;
+    }
+    EXPECT_EQ(shift_phase(DBL_MAX, 180.0), DBL_MAX);
 }
 
 }  // namespace
