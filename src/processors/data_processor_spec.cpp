@@ -15,6 +15,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "processors/speed_source.h"
+#include "processors/spectrum_run_plan.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -115,13 +116,11 @@ bool DataProcessorSpec::SetupRun(const void*) {
     peakFactor_ = unitFactor_ * kSqrt2;
 
     timeSynchronous_ = false;
-    const int32_t mode = params.GetSpecAveragingMode();
-    const uint8_t overlap = params.GetEffectiveOverlap(mode);
-    const int64_t d = params.GetWrapperDurationTicks();
-    duration = d > 0 ? d : 0;
+    const SpectrumRunPlan plan = plan_spectrum_run(params);
+    const int64_t d = plan.duration;
+    duration = plan.duration;
     requiredAverages = static_cast<uint32_t>(std::max(header.GetAverages(), 0)) + 1;
-    const uint32_t* averagesPtr = params.GetAveragesPtr();
-    averages_ = d <= 0 && averagesPtr != nullptr ? std::max<uint32_t>(*averagesPtr, 1) : 1;
+    averages_ = plan.averages;
 
     request_ = SignalRequest();
     request_.channel = acChannels.empty() ? 0 : acChannels[0];
@@ -141,7 +140,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
         if (request_.f2 >= static_cast<float>(request_.rate))
             request_.f2 = 0.0f;
     }
-    int32_t newMode = mode;
+    int32_t averagingMode = plan.mode;
     if (params.IsEnvelope()) {
         int32_t m = qvmxFs != nullptr ? static_cast<int32_t>(*qvmxFs) : 0;
         const float* range = params.GetEnvelopeRangePtr();
@@ -159,7 +158,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
         const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
         const int32_t o = old != nullptr ? static_cast<int32_t>(*old) : 0;
         timeSynchronous_ = o == 3 && d <= 0;
-        newMode = r6600::to_new_mode_code(o);
+        averagingMode = r6600::to_new_mode_code(o);
     }
 
     tap_ = nullptr;
@@ -179,7 +178,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
     pulseWaitCounter_ = 0;
     pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(request_.rate));
 
-    mainRing_.Init(n_, overlap);
+    mainRing_.Init(n_, plan.overlap);
     if (const r6600::TimeWindow* live = params.GetWindowPtr())
         UpdateWindow(window_, *live, static_cast<int32_t>(n_), period_);
     else
@@ -192,28 +191,15 @@ bool DataProcessorSpec::SetupRun(const void*) {
         timeAveraging_->keep_single = d > 0;
         timeAveraging_->Init(averages_, static_cast<int32_t>(n_));
     } else {
-        if (averaging_ == nullptr) {
-            if (d > 0)
-                averaging_ = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
-            else
-                averaging_ = SignalAnalysis::create_avg_spec(newMode);
-        }
-        averaging_->keep_single = d > 0;
-        averaging_->Init(averages_, static_cast<int32_t>(lines_));
+        prepare_spectrum_averager(averaging_, plan, averagingMode, static_cast<int32_t>(lines_));
     }
-    if (phaseAveraging_ == nullptr) {
-        phaseAveraging_ = std::make_unique<PhaseAverager>();
-        phaseAveraging_->restart_after_target = false;
-        phaseAveraging_->always_accumulate = d > 0;
-    }
-    phaseAveraging_->Init(static_cast<int32_t>(averages_), static_cast<int32_t>(lines_));
+    prepare_phase_averager(phaseAveraging_, plan, static_cast<int32_t>(lines_));
 
     const bool open = (hub == nullptr || hub->free_running);
     trigger.Setup(open, p, static_cast<int32_t>(n_));
     pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, static_cast<int32_t>(n_))), 0);
 
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    if (module != nullptr && module->startMode == 3 && module->bumpFlag != 0) {
+    if (module_takes_background(params)) {
         background_ = std::make_unique<BackgroundRing>();
         background_->Init(static_cast<uint32_t>(std::max(params.GetSampleRate(), 0)), n_);
     } else {
@@ -325,14 +311,8 @@ void DataProcessorSpec::ComputeBlock() {
         mainRing_.KeepOverlap();
         return;
     }
-    if (const r6600::TimeWindow* live = Params().GetWindowPtr()) {
-        buffer->Lock();
-        const bool changed = !windowApplied || !appliedWindow.Equals(*live);
-        const r6600::TimeWindow copy = *live;
-        buffer->Unlock();
-        if (changed)
-            UpdateWindow(window_, copy, n, period_);
-    }
+    if (const r6600::TimeWindow* live = Params().GetWindowPtr())
+        UpdateWindowLocked(window_, *live, n, period_);
     ApplyOverloadStatus();
     double* windowed = windowed_.Doubles();
     window_.Apply(mainRing_.Samples(), windowed, n);

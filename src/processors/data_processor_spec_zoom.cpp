@@ -13,6 +13,7 @@
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
+#include "processors/spectrum_run_plan.h"
 #include "storage/data_buffer_spec.h"
 
 double zoom_phase_shift(int32_t order, bool againstRotation) {
@@ -105,13 +106,10 @@ bool DataProcessorSpecZoom::SetupRun(const void*) {
     peakFactor_ = (acScale.empty() ? 1.0 : std::fabs(acScale[0])) * 1.414213562373095;
     order_ = acOrder.empty() ? 0 : acOrder[0];
 
-    const int32_t mode = params.GetSpecAveragingMode();
-    const uint8_t overlap = params.GetEffectiveOverlap(mode);
-    const int64_t d = params.GetWrapperDurationTicks();
-    duration = d > 0 ? d : 0;
+    const SpectrumRunPlan plan = plan_spectrum_run(params);
+    duration = plan.duration;
     requiredAverages = static_cast<uint32_t>(std::max(header.GetAverages(), 0)) + 1;
-    const uint32_t* averagesPtr = params.GetAveragesPtr();
-    averages_ = d <= 0 && averagesPtr != nullptr ? std::max<uint32_t>(*averagesPtr, 1) : 1;
+    averages_ = plan.averages;
 
     request_ = SignalRequest();
     request_.channel = acChannels.empty() ? 0 : acChannels[0];
@@ -136,7 +134,7 @@ bool DataProcessorSpecZoom::SetupRun(const void*) {
         !re_.ReserveDoubles(work) || !im_.ReserveDoubles(work))
         return false;
 
-    mainRing_.Init(n_, overlap);
+    mainRing_.Init(n_, plan.overlap);
     if (const r6600::TimeWindow* live = params.GetWindowPtr())
         UpdateWindow(window_, *live, static_cast<int32_t>(n_), period_);
     else
@@ -144,27 +142,14 @@ bool DataProcessorSpecZoom::SetupRun(const void*) {
     transform_.SetLength(static_cast<int32_t>(n_));
 
     const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
-    const int32_t newMode = r6600::to_new_mode_code(old != nullptr ? static_cast<int32_t>(*old) : 0);
-    if (averaging_ == nullptr) {
-        if (d > 0)
-            averaging_ = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
-        else
-            averaging_ = SignalAnalysis::create_avg_spec(newMode);
-    }
-    averaging_->keep_single = d > 0;
-    averaging_->Init(averages_, static_cast<int32_t>(n_));
-    if (phaseAveraging_ == nullptr) {
-        phaseAveraging_ = std::make_unique<PhaseAverager>();
-        phaseAveraging_->restart_after_target = false;
-        phaseAveraging_->always_accumulate = d > 0;
-    }
-    phaseAveraging_->Init(static_cast<int32_t>(averages_), static_cast<int32_t>(n_));
+    const int32_t averagingMode = r6600::to_new_mode_code(old != nullptr ? static_cast<int32_t>(*old) : 0);
+    prepare_spectrum_averager(averaging_, plan, averagingMode, static_cast<int32_t>(n_));
+    prepare_phase_averager(phaseAveraging_, plan, static_cast<int32_t>(n_));
 
     trigger.Setup(hub == nullptr || hub->free_running, p, static_cast<int32_t>(n_));
     pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, static_cast<int32_t>(n_))), 0);
 
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    if (module != nullptr && module->startMode == 3 && module->bumpFlag != 0) {
+    if (module_takes_background(params)) {
         background_ = std::make_unique<BackgroundRing2>();
         background_->Init(static_cast<uint32_t>(std::max(request_.zoom_rate, 0)), n_);
     } else {
@@ -252,14 +237,8 @@ void DataProcessorSpecZoom::ComputeBlock() {
         mainRing_.KeepOverlap();
         return;
     }
-    if (const r6600::TimeWindow* live = Params().GetWindowPtr()) {
-        buffer->Lock();
-        const bool changed = !windowApplied || !appliedWindow.Equals(*live);
-        const r6600::TimeWindow copy = *live;
-        buffer->Unlock();
-        if (changed)
-            UpdateWindow(window_, copy, n, period_);
-    }
+    if (const r6600::TimeWindow* live = Params().GetWindowPtr())
+        UpdateWindowLocked(window_, *live, n, period_);
     ApplyOverloadStatus();
     double* wi = windowedI_.Doubles();
     double* wq = windowedQ_.Doubles();
