@@ -91,15 +91,13 @@ void DataProcessorSpec::Rearm() {
 }
 
 void DataProcessorSpec::StoreValues() {
-    std::vector<std::complex<double>> values = buffer->GetBands();
-    if (values.empty())
+    if (buffer->GetBands().empty())
         return;
     double given = 0.0;
     std::memcpy(&given, specBuffer_->workArea.data(), sizeof(double));
     const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
                                         static_cast<int32_t>(lines_), given);
-    values[0] = {overall.first, overall.second};
-    buffer->SetBands(std::move(values));
+    buffer->SetBand(0, {overall.first, overall.second});
 }
 
 bool DataProcessorSpec::SetupRun(const void*) {

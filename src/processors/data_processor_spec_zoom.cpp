@@ -87,13 +87,11 @@ void DataProcessorSpecZoom::Rearm() {
 }
 
 void DataProcessorSpecZoom::StoreValues() {
-    std::vector<std::complex<double>> values = buffer->GetBands();
-    if (values.empty())
+    if (buffer->GetBands().empty())
         return;
     const auto overall =
         ComputeOverall(specBuffer_->amplitude.data(), static_cast<int32_t>(lines_), 0.0);
-    values[0] = {overall.first, overall.second};
-    buffer->SetBands(std::move(values));
+    buffer->SetBand(0, {overall.first, overall.second});
 }
 
 bool DataProcessorSpecZoom::SetupRun(const void*) {

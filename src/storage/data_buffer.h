@@ -212,6 +212,11 @@ class DataBuffer {
     // compared with thresholds and published online.
     const std::vector<std::complex<double>>& GetBands() const { return bands_; }
     void SetBands(std::vector<std::complex<double>> bands) { bands_ = std::move(bands); }
+    // Value i of the list, in place (nothing is allocated); ignored outside the list.
+    void SetBand(std::size_t i, std::complex<double> value) {
+        if (i < bands_.size())
+            bands_[i] = value;
+    }
     // Curve 0 or 1; an empty curve for another index.
     DisplayCurve GetDisplayCurve(int32_t index) const;
 

@@ -343,3 +343,37 @@ TEST_F(SpectrumRoad, ZoomCentresTheBandAndShiftsIntegratedPhases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
+    SetSensor(100.0f);  // the tone of 1 V is 10 g: its overall value is about 10
+    struct Case {
+        double treshold;
+        uint32_t bit;
+    };
+    for (const Case& c : {Case{1000.0, DataProcessor::kStatusBelowTreshold}, Case{1.0, 0u}}) {
+        auto buffer = test::spectrum_buffer(
+            8, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+        DataProcessorSpec processor;
+        processor.SetTreshold(c.treshold);
+        rig.processors.clear();
+        Attach(processor, buffer.get());
+        ASSERT_EQ(buffer->GetBands().size(), 1u);
+        std::vector<uint32_t> statuses;
+        processor.AddReadingCallback([&](DataProcessor& p) {
+            statuses.push_back(p.GetStatus());
+            return true;
+        });
+        StartDemo("0 50 1");
+        ASSERT_TRUE(rig.Setup(*source));
+        rig.Run(3);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses[0], c.bit) << c.treshold;
+        EXPECT_NEAR(std::abs(buffer->GetBands()[0]), 10.0, 0.5) << c.treshold;
+        source->Disconnect();
+        rig.hub.Clear();
+    }
+}
+
+}  // namespace
