@@ -193,7 +193,7 @@ void DataProcessor::RefreshTimes() {
 }
 
 void DataProcessor::StartGate(ProcessorDevice* newDevice) {
-    if (!IsFinished())
+    if (buffer == nullptr || !IsFinished())
         return;
     for (DataProcessor* child : children) {
         if (!child->IsFinished())
@@ -761,8 +761,12 @@ bool DataProcessor::ReadSensors(Messages& errors) {
         }
         if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i],
                          acOffset[i], acOrder[i])) {
+            // TODO(texts): the measurement's type text has no lookup by type code yet; the
+            // item's name stands in for it.
+            const std::string_view name = buffer->GetItem().GetName();
             AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                            std::wstring(L"?"), sensor->unit.GetText(),
+                                            std::wstring(name.begin(), name.end()),
+                                            sensor->unit.GetText(),
                                             static_cast<int>(global[i]) + 1));
             return false;
         }
