@@ -181,6 +181,21 @@ class DataBuffer {
     bool HasNewData() const { return newData_; }
     void ClearNewData() { newData_ = false; }
     bool IsFinal() const { return final_; }
+    // The reading is complete no longer: a new run starts on the buffer.
+    void ClearFinal() { final_ = false; }
+
+    // What the processor of the item shows and keeps beside the records: whether the buffer
+    // is the start condition of other items, whether the reading's progress is shown and its
+    // value in whole seconds, and the index of the item's result file in a sequence of runs
+    // (-1 for none).
+    bool IsConditionBuffer() const { return conditionBuffer_; }
+    void SetConditionBuffer(bool on) { conditionBuffer_ = on; }
+    bool IsProgressShown() const { return progressShown_; }
+    void SetProgressShown(bool on) { progressShown_ = on; }
+    int32_t GetProgressValue() const { return progressValue_; }
+    void SetProgressValue(int32_t seconds) { progressValue_ = seconds; }
+    int32_t GetSequenceIndex() const { return sequenceIndex_; }
+    void SetSequenceIndex(int32_t index) { sequenceIndex_ = index; }
     int32_t GetAppendedCount() const { return appendedCount_; }
 
     // A writer asks the graphs to move their cursor to a token; a graph takes the request.
@@ -197,6 +212,11 @@ class DataBuffer {
     // compared with thresholds and published online.
     const std::vector<std::complex<double>>& GetBands() const { return bands_; }
     void SetBands(std::vector<std::complex<double>> bands) { bands_ = std::move(bands); }
+    // Value i of the list, in place (nothing is allocated); ignored outside the list.
+    void SetBand(std::size_t i, std::complex<double> value) {
+        if (i < bands_.size())
+            bands_[i] = value;
+    }
     // Curve 0 or 1; an empty curve for another index.
     DisplayCurve GetDisplayCurve(int32_t index) const;
 
@@ -488,6 +508,10 @@ class DataBuffer {
     bool unsaved_ = false;
     bool newData_ = true;
     bool final_ = false;
+    bool conditionBuffer_ = false;
+    bool progressShown_ = false;
+    int32_t progressValue_ = 0;
+    int32_t sequenceIndex_ = -1;
     int32_t appendedCount_ = 0;
     bool cursorRequested_ = false;
     int32_t cursorToken_ = 0;

@@ -1,0 +1,965 @@
+#include "processors/data_processor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include <fmt/printf.h>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/ac_sensor_settings.h"
+#include "core/dc_sensor_settings.h"
+#include "core/tacho_sensor_settings.h"
+#include "core/unit_conversion.h"
+#include "dsp/window_weights.h"
+#include "params/data_cell_type_param.h"
+#include "platform/path_codec.h"
+#include "processors/speed_source.h"
+#include "storage/data_buffer.h"
+#include "storage/recording_format.h"
+#include "acquisition/hub/module_signal_hub.h"
+#include "core/signal_vector.h"
+#include "core/log_sink.h"
+#include "texts/datetime_texts.h"
+#include "texts/message_texts.h"
+
+namespace {
+
+// Status bits of the channels' overloads and ICP faults, channel 1 to 3.
+constexpr uint32_t kOverloadBits[3] = {1, 2, 16};
+constexpr uint32_t kIcpBits[3] = {4, 8, 32};
+
+// Orbit-like types check the positions of their two sensors.
+bool is_orbit_like(int32_t type) {
+    return type == 3 || type == 16 || type == 17 || type == 28 || type == 33;
+}
+
+std::mutex& converter_lock() {
+    static std::mutex lock;
+    return lock;
+}
+ResultValueConverter& converter() {
+    static ResultValueConverter c;
+    return c;
+}
+
+// Whole seconds from a 100-ns count, saturated into int32.
+int32_t whole_seconds(int64_t ticks) {
+    const int64_t s = ticks / 10000000;
+    return static_cast<int32_t>(std::clamp<int64_t>(s, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+// --- Free rules -------------------------------------------------------------------------
+
+double normalize_angle(double a) {
+    if (!std::isfinite(a) || a >= FLT_MAX)
+        return a;
+    if (a <= -180.0 || a > 180.0) {
+        a = std::fmod(a, 360.0);
+        if (a > 180.0)
+            a -= 360.0;
+        else if (a <= -180.0)
+            a += 360.0;
+    }
+    return a;
+}
+
+bool check_orbit_positions(double a, double b, std::wstring& message) {
+    const auto inside = [](double x) { return x >= -360.0 && x <= 360.0; };
+    if (!inside(a) || !inside(b)) {
+        message = texts::Messages().SensorPositionsUndefined;
+        return false;
+    }
+    // |sin 30°| is 0.49999999999999994 in doubles: the limit is lowered a little so that
+    // sensors 30 degrees apart pass as the rule intends.
+    const double limit = 0.5 - 1e-9;
+    if (std::fabs(std::sin((a - b) * M_PI / 180.0)) < limit) {
+        message = fmt::sprintf(texts::Messages().SensorPositionsError, static_cast<int>(a),
+                               static_cast<int>(b));
+        return false;
+    }
+    return true;
+}
+
+int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete,
+                       double totalSeconds) {
+    const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
+    if (seconds >= 1.0) {
+        reachedOneSecond = true;
+        return round_up_half(seconds);
+    }
+    if (reachedOneSecond && complete)
+        return round_up_half(totalSeconds);
+    return 0;
+}
+
+std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId) {
+    if (sequenceIndex >= 0)
+        return fmt::sprintf(L"%03d_%05d.txt", sequenceIndex + 1, itemId);
+    return fmt::sprintf(L"%05d.txt", itemId);
+}
+
+void set_result_value_converter(ResultValueConverter c) {
+    std::lock_guard guard(converter_lock());
+    converter() = std::move(c);
+}
+
+// --- Construction -----------------------------------------------------------------------
+
+DataProcessor::DataProcessor() = default;
+
+DataProcessor::~DataProcessor() { CloseResultFile(); }
+
+const r6600::DataCellTypeParam& DataProcessor::Params() const {
+    return buffer->GetItemTypeParam();
+}
+
+void DataProcessor::Log(const std::wstring& line) const {
+    if (onlineCell != nullptr)
+        onlineCell->Log(line);
+}
+
+std::wstring DataProcessor::ReadingText() const {
+    return format_filetime(header.GetStartTime());
+}
+
+std::wstring DataProcessor::ItemText(int32_t itemId) const {
+    if (initConditions == nullptr)
+        return {};
+    const auto found = initConditions->itemTexts.find(itemId);
+    return found != initConditions->itemTexts.end() ? found->second
+                                                    : initConditions->defaultText;
+}
+
+void DataProcessor::AddMessage(Messages& messages, const std::wstring& text) {
+    messages.push_back(text);
+}
+
+void DataProcessor::AddError(Messages& messages, const std::wstring& text, const char* file,
+                             int line) {
+    const std::string name = file != nullptr ? file : "";
+    messages.push_back(
+        fmt::sprintf(L"%s, file: %s, line: %d", text, std::wstring(name.begin(), name.end()), line));
+}
+
+// --- Virtual slots ----------------------------------------------------------------------
+
+void DataProcessor::OnOneReadingButton() {
+    Log(L"one reading button");
+    oneReadingRequested.store(true);
+}
+
+void DataProcessor::JoinTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
+void DataProcessor::JoinSpeedDetectionGroup(
+    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+
+bool DataProcessor::IsDependentOn(const DataProcessor& other) {
+    if (buffer == nullptr || other.buffer == nullptr)
+        return false;
+    // TODO(engine): the condition and treshold item ids of the item come with the engine's
+    // run set-up; until then only the speed source links processors.
+    if (speedSource != nullptr && speedSource->GetSourceProcessor() == &other) {
+        Log(fmt::sprintf(L"Is dependent on %d (speed source)", other.GetItemId()));
+        return true;
+    }
+    return false;
+}
+
+bool DataProcessor::UsesAcChannel(uint8_t channel) const {
+    return std::find(acChannels.begin(), acChannels.end(), channel) != acChannels.end();
+}
+
+bool DataProcessor::UsesDcChannel(uint8_t channel) const {
+    return std::find(dcChannels.begin(), dcChannels.end(), channel) != dcChannels.end();
+}
+
+bool DataProcessor::CheckDependencies(const void*) { return true; }
+
+void DataProcessor::RefreshTimes() {
+    if (device == nullptr)
+        return;
+    header.SetStartTime(device->GetDataTime());
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetBias, device->GetDataCounter());
+    header.SetRecordTime(header.GetStartTime());
+}
+
+void DataProcessor::StartGate(ProcessorDevice* newDevice) {
+    if (buffer == nullptr || !IsFinished())
+        return;
+    for (DataProcessor* child : children) {
+        if (!child->IsFinished())
+            return;
+    }
+    device = newDevice;
+    if (retrigGroup != nullptr && retrigGroup->free == 0) {
+        if (onlineCell != nullptr) {
+            RefreshTimes();
+            Log(fmt::sprintf(L"%s; Blocked by retrig group %d meas %d", ReadingText(),
+                             retrigGroup->groupId, retrigGroup->holder));
+        }
+        return;
+    }
+    if (device != nullptr) {
+        RefreshTimes();
+        if (gapIndex1 >= 0)
+            header.Set<float>(r6600::DataRecordHeader::kOffsetDc1,
+                              static_cast<float>(device->GetDcValue(gapIndex1) * gapScale1 +
+                                                 gapOffset1));
+        if (gapIndex2 >= 0)
+            header.Set<float>(r6600::DataRecordHeader::kOffsetDc2,
+                              static_cast<float>(device->GetDcValue(gapIndex2) * gapScale2 +
+                                                 gapOffset2));
+    }
+    const uint32_t oldStatus = GetStatus();
+    header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAfterBlocked,
+                        (oldStatus & (kStatusCondition | kStatusSpeedCondition)) != 0 ? 1 : 0);
+    header.SetStatus(0);
+    header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAveragesByte, 0);
+    header.SetAverages(0);
+    requiredAverages = 1;
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds, 0);
+    UpdateSpeed();
+    if (header.GetSpeed() == 0.0)
+        header.SetSpeed(nominalSpeed);
+
+    const InstrumentGlobals& globals = instrument_globals();
+    uint32_t status = 0;
+    if (buffer->CheckStartCondition(globals.GetStartConditionFlag(),
+                                    globals.GetStartConditionFlag2(), status)) {
+        blocked = true;
+        FinishReading(buffer, status);
+        Log(fmt::sprintf(L"%s; blocked by condition on reading's begin", ReadingText()));
+        return;
+    }
+    // TODO(online): the control-button word of the online data server comes with the online
+    // interface; until then a mask blocks every start that no one-reading request releases.
+    if (controlButtonMask != 0 && !oneReadingRequested.load()) {
+        blocked = true;
+        FinishReading(buffer, status | kStatusControlButton);
+        Log(fmt::sprintf(L"%s; blocked by control button", ReadingText()));
+        return;
+    }
+    oneReadingRequested.store(false);
+    blocked = false;
+    Log(fmt::sprintf(L"%s; started", ReadingText()));
+    std::fill(acIcpFault.begin(), acIcpFault.end(), false);
+    std::fill(acOverload.begin(), acOverload.end(), false);
+    std::fill(dcOverload.begin(), dcOverload.end(), false);
+    finished = false;
+    for (DataProcessor* child : children)
+        child->StartGate(device);
+    if (device != nullptr) {
+        MarkOverloads(device->GetCycleFlags());
+        if (finished)
+            Log(fmt::sprintf(L"%s; immediately stopped", ReadingText()));
+    }
+}
+
+void DataProcessor::OnCycle(const ProcessorCycleFlags& cycleFlags) {
+    MarkOverloads(cycleFlags);
+    for (DataProcessor* child : children)
+        child->OnCycle(cycleFlags);
+}
+
+void DataProcessor::MarkOverloads(const ProcessorCycleFlags& flags) {
+    if (buffer == nullptr || Params().GetEffectiveType() == 25)
+        return;
+    const InstrumentGlobals& globals = instrument_globals();
+    const bool ignoreIcp = globals.GetStartConditionFlag();
+    const bool ignoreOverload = globals.GetStartConditionFlag2();
+    bool marked = false;
+    for (std::size_t i = 0; i < acChannels.size(); ++i) {
+        const uint8_t ch = acChannels[i];
+        if (ch >= 4)
+            continue;
+        if (flags.acIcpFault[ch] != 0) {
+            acIcpFault[i] = true;
+            marked = marked || !ignoreIcp;
+        }
+        if (flags.acOverload[ch] != 0) {
+            acOverload[i] = true;
+            marked = marked || !ignoreOverload;
+        }
+    }
+    for (std::size_t i = 0; i < dcChannels.size(); ++i) {
+        const uint8_t ch = dcChannels[i];
+        if (ch < 4 && flags.dcOverload[ch] != 0) {
+            dcOverload[i] = true;
+            marked = marked || !ignoreOverload;
+        }
+    }
+    overloaded = marked;
+    if (marked && !finished) {
+        UpdateSpeed();
+        FinishReading(buffer, GetStatus());
+    }
+}
+
+void DataProcessor::ApplyOverloadStatus() {
+    uint32_t status = GetStatus();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool icp = i < acIcpFault.size() && acIcpFault[i];
+        status = icp ? (status | kIcpBits[i]) : (status & ~kIcpBits[i]);
+        // An AC and a DC overload of the same channel index share one bit; either sets it, so
+        // a quiet DC input never hides an overloaded AC input.
+        const bool over = (i < acOverload.size() && acOverload[i]) ||
+                          (i < dcOverload.size() && dcOverload[i]);
+        status = over ? (status | kOverloadBits[i]) : (status & ~kOverloadBits[i]);
+    }
+    header.SetStatus(static_cast<int32_t>(status));
+}
+
+void DataProcessor::Stop(uint32_t reason) {
+    const bool wasRunning = !finished;
+    if (finished) {
+        RefreshTimes();
+        header.SetSpeed(0.0);
+        header.Set<float>(r6600::DataRecordHeader::kOffsetDc1, 0.0f);
+        header.Set<float>(r6600::DataRecordHeader::kOffsetDc2, 0.0f);
+        header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAfterBlocked, 0);
+        header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAveragesByte, 0);
+        header.SetAverages(0);
+        header.Set<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds, 0);
+    }
+    const uint32_t status = reason | (wasRunning ? GetStatus() : 0u);
+    FinishReading(buffer, status);
+}
+
+void DataProcessor::TriggerTimeout() {
+    if (!trigger.IsReady())
+        Stop(kStatusNoTrigger);
+}
+
+void DataProcessor::RequestStop(bool graceful) {
+    if (!graceful) {
+        Stop(kStatusUserStop);
+        return;
+    }
+    if (finished)
+        return;
+    if (header.GetAverages() == 0 &&
+        header.Get<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds) == 0)
+        return;
+    Stop(kStatusGracefulStop);
+}
+
+void DataProcessor::CheckDuration() {
+    if (finished || duration <= 0 || !CanEnd())
+        return;
+    if (device == nullptr) {
+        finished = true;
+        return;
+    }
+    const int64_t elapsed =
+        static_cast<int64_t>(device->GetDataTime()) - static_cast<int64_t>(header.GetStartTime());
+    if (elapsed >= duration) {
+        header.Set<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds,
+                            whole_seconds(duration));
+        finished = true;
+    } else {
+        header.Set<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds, whole_seconds(elapsed));
+        finished = false;
+    }
+}
+
+void DataProcessor::EndOfCycle() {
+    for (DataProcessor* child : children)
+        child->EndOfCycle();
+    processedThisCycle = false;
+    if (showProgress && buffer != nullptr) {
+        const DataProcessor* source = GetProgressSource();
+        const double s = sampleRate > 0.0 ? source->GetProgressCount() / sampleRate : 0.0;
+        progressSeconds = s;
+        buffer->Lock();
+        const int32_t value =
+            progress_value(s, reachedOneSecond, buffer->IsFinal(), totalSeconds);
+        buffer->SetProgressValue(value);
+        buffer->Unlock();
+    }
+    if (finished)
+        return;
+    CheckDuration();
+    if (!finished)
+        return;
+    trigger.Rearm();
+    ApplyOverloadStatus();
+    processedThisCycle = true;
+    buffer->Lock();
+    StoreReading(true, true);
+    buffer->Unlock();
+    if (onlineCell != nullptr)
+        onlineCell->OnReadingFinished();
+    Rearm();
+}
+
+void DataProcessor::Finish() {
+    finished = true;
+    Rearm();
+}
+
+bool DataProcessor::IsDone() const {
+    return finished && buffer != nullptr && buffer->IsFinal();
+}
+
+bool DataProcessor::CanEnd() const {
+    if (IsDone())
+        return true;
+    if (duration > 0)
+        return static_cast<uint32_t>(std::max(header.GetAverages(), 0)) >= requiredAverages;
+    return false;
+}
+
+bool DataProcessor::FinishIfBufferFull(const void*) {
+    if (buffer != nullptr) {
+        const uint32_t* averages = Params().GetAveragesPtr();
+        const bool noReading = !buffer->IsDataValid();
+        const bool full = averages != nullptr &&
+                          static_cast<int64_t>(*averages) == buffer->GetHeader().GetAverages();
+        if (noReading || full || buffer->IsFinal())
+            Finish();
+    }
+    return finished;
+}
+
+// --- Finishing and storing --------------------------------------------------------------
+
+void DataProcessor::FinishReading(r6600::DataBuffer* target, uint32_t status) {
+    trigger.Rearm();
+    header.SetStatus(static_cast<int32_t>(status));
+    ApplyOverloadStatus();
+    processedThisCycle = true;
+    finished = true;
+    if (target == nullptr)
+        return;
+    const bool noAverage = header.GetAverages() == 0;
+    if (noAverage) {
+        target->Lock();
+        const bool repeats = target->IsDataValid() &&
+                             target->GetHeader().GetStatus() == header.GetStatus() &&
+                             target->GetHeader().GetSpeed() == header.GetSpeed();
+        if (repeats) {
+            target->MarkRecordFinal();
+            target->Unlock();
+            Rearm();
+            return;
+        }
+        target->Unlock();
+    }
+    target->Lock();
+    if (noAverage && header.Get<int32_t>(r6600::DataRecordHeader::kOffsetElapsedSeconds) == 0)
+        target->ResetData();
+    StoreReading(finished, false);
+    target->Unlock();
+    if (onlineCell != nullptr)
+        onlineCell->OnReadingFinished();
+    Rearm();
+}
+
+void DataProcessor::FinishReadingWith(r6600::DataBuffer* target, uint32_t extraStatus) {
+    const uint32_t status = GetStatus() | extraStatus;
+    UpdateSpeed();
+    FinishReading(target, status);
+}
+
+bool DataProcessor::StoreReading(bool finishedReading, bool newRecord) {
+    uint32_t status = GetStatus();
+    if (finishedReading) {
+        const InstrumentGlobals& globals = instrument_globals();
+        const bool ignoreIcp = globals.GetStartConditionFlag();
+        const bool ignoreOverload = globals.GetStartConditionFlag2();
+        if (!buffer->GetBands().empty() && (header.GetAverages() > 0 || newRecord) &&
+            (onlineCell != nullptr || treshold > 0.0)) {
+            StoreValues();
+            if (treshold > 0.0) {
+                const auto& values = buffer->GetBands();
+                const bool reached = std::any_of(values.begin(), values.end(), [this](auto v) {
+                    return std::hypot(v.real(), v.imag()) >= treshold;
+                });
+                if (!reached) {
+                    status |= kStatusBelowTreshold;
+                    Log(fmt::sprintf(L"%s; blocked by treshold on reading's end", ReadingText()));
+                }
+            }
+        }
+        if (buffer->CheckStartCondition(ignoreIcp, ignoreOverload, status))
+            Log(fmt::sprintf(L"%s; blocked by conditionon on reading's end", ReadingText()));
+        if (buffer->IsSpeedBlocked(header.GetSpeed())) {
+            status |= kStatusSpeedCondition;
+            Log(fmt::sprintf(L"%s; blocked by speed conditionon on reading's end",
+                             ReadingText()));
+        }
+        if (buffer->CheckThresholdIdBlock(ignoreIcp, ignoreOverload, status))
+            Log(fmt::sprintf(L"%s; blocked by treshold id on reading's end", ReadingText()));
+        header.SetStatus(static_cast<int32_t>(status));
+    }
+    if ((status & (kStatusCondition | kStatusSpeedCondition)) != 0)
+        header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAfterBlocked, 0);
+    bool result = buffer->AppendRecord(header, finishedReading, newRecord);
+    for (ReadingCallback& callback : readingCallbacks)
+        result = callback(*this);
+    return result;
+}
+
+// --- Speed, overall, window -------------------------------------------------------------
+
+void DataProcessor::UpdateSpeed() {
+    double speed = 0.0;
+    if (speedAvailable) {
+        const int32_t position = device != nullptr ? device->GetBlockPosition() : 0;
+        if (speedSource != nullptr)
+            speed = speedSource->GetSpeed(position);
+        else if (device != nullptr)
+            speed = device->GetModuleSpeed(position);
+    }
+    // TODO(engine): the item's speed factor comes with the engine's speed sources; 1 here.
+    header.SetSpeed(speed);
+}
+
+std::pair<double, double> DataProcessor::ComputeOverall(const double* values, int32_t count,
+                                                        double given) const {
+    if (overallKind == 1) {
+        double peak = 0.0;
+        for (int32_t i = 0; i < count; ++i)
+            peak = i == 0 ? values[0] : std::max(peak, values[i]);
+        return {peak, 0.0};
+    }
+    if (given > 0.0)
+        return {given, 0.0};
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; ++i)
+        sum += values[i] * values[i];
+    const double nbw = buffer != nullptr ? Params().GetWindowNoiseBandwidth() : 1.0;
+    return {std::sqrt(sum / (nbw > 0.0 ? nbw : 1.0)), 0.0};
+}
+
+void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting,
+                                 int32_t count, double sampleStep) {
+    if (windowApplied && appliedWindow.Equals(setting) && weights.Count() == count)
+        return;
+    appliedWindow = setting;
+    windowApplied = true;
+    switch (setting.type) {
+    case r6600::WindowRectangular:
+        weights.Clear();
+        break;
+    case r6600::WindowTransient: {
+        const int32_t start = r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
+        const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
+        weights.FillTransient(count, start, length);
+        break;
+    }
+    case r6600::WindowExponential: {
+        const int32_t start = r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
+        const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
+        weights.FillExponential(count, start, r6600::exp_window_decay(length));
+        break;
+    }
+    case r6600::WindowFlatTop:
+        weights.FillFlatTop(count);
+        break;
+    default:
+        weights.FillHanning(count);
+        break;
+    }
+}
+
+void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
+                                       int32_t count, double sampleStep) {
+    buffer->Lock();
+    const r6600::TimeWindow copy = setting;
+    buffer->Unlock();
+    UpdateWindow(weights, copy, count, sampleStep);
+}
+
+// --- Result file ------------------------------------------------------------------------
+
+bool DataProcessor::OpenResultFile(const std::wstring& directory) {
+    CloseResultFile();
+    if (buffer == nullptr)
+        return false;
+    const std::wstring name = result_file_name(buffer->GetSequenceIndex(), GetItemId());
+    resultPath = directory + L"/" + name;
+    std::string path;
+    if (!platform::path_to_native(resultPath, path)) {
+        utils::log_line(fmt::sprintf(L"File open error %s %d", resultPath, EINVAL));
+        return false;
+    }
+    resultFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (resultFile < 0) {
+        utils::log_line(fmt::sprintf(L"File open error %s %d", resultPath, errno));
+        return false;
+    }
+    return true;
+}
+
+void DataProcessor::CloseResultFile() {
+    if (resultFile >= 0)
+        ::close(resultFile);
+    resultFile = -1;
+}
+
+void DataProcessor::WriteResultText() {
+    if (resultFile < 0 || buffer == nullptr)
+        return;
+    const double* values = buffer->GetMainArray();
+    const int32_t count = buffer->GetHeader().GetDataLength();
+    std::vector<double> shown;
+    if (values != nullptr && count > 0)
+        shown.assign(values, values + count);
+    {
+        std::lock_guard guard(converter_lock());
+        if (converter())
+            converter()(*buffer, shown);
+    }
+    std::string text;
+    for (double v : shown)
+        text += fmt::sprintf("%-32.6g\n", v);
+    off_t at = 0;
+    while (at < static_cast<off_t>(text.size())) {
+        const ssize_t n = ::pwrite(resultFile, text.data() + at, text.size() - at, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    if (::fsync(resultFile) != 0)
+        utils::log_line(fmt::sprintf(L"File flush error %s %d", resultPath, errno));
+}
+
+// --- Listeners --------------------------------------------------------------------------
+
+void DataProcessor::AddSpecListener(SignalAnalysis::DataProcessorSpecListener* listener) {
+    specListeners.push_back(listener);
+}
+
+void DataProcessor::NotifySpecListeners() {
+    for (SignalAnalysis::DataProcessorSpecListener* listener : specListeners)
+        listener->NewSpectrum();
+}
+
+void DataProcessor::AddReadingCallback(ReadingCallback callback) {
+    readingCallbacks.push_back(std::move(callback));
+}
+
+// --- Set-up -----------------------------------------------------------------------------
+
+void DataProcessor::ClaimRetrigGroup() {
+    if (retrigGroup != nullptr) {
+        retrigGroup->free = 0;
+        retrigGroup->holder = GetItemId();
+    }
+}
+
+void DataProcessor::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source,
+                                   const void*) {
+    speedSource = std::move(source);
+}
+
+uint32_t DataProcessor::SamplesPerSlowRevolution(double n) const {
+    const r6600::RecordingFormat* format = hub != nullptr ? hub->SourceFormat() : nullptr;
+    const double minimum = format != nullptr ? format->tacho.minimumSpeed : 0.0;
+    // No positive minimum speed: no revolution limits the wait.
+    if (!(minimum > 0.0))
+        return std::numeric_limits<uint32_t>::max();
+    const double samples = n / minimum;
+    if (!(samples < static_cast<double>(std::numeric_limits<uint32_t>::max())))
+        return std::numeric_limits<uint32_t>::max();
+    return samples > 0.0 ? static_cast<uint32_t>(samples) : 0u;
+}
+
+bool DataProcessor::SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,
+                                bool allowIntegration, bool allowDerivation, double& factor,
+                                double& offset, int32_t& order) {
+    if (sensor == nullptr || unit == nullptr)
+        return false;
+    factor = 1.0;
+    offset = 0.0;
+    order = 0;
+    if (!r6600::unit_conversion_ex(&sensor->unit, unit, factor, offset, order)) {
+        // A zero sensitivity has no scale at all.
+        if (!(sensor->sensitivity != 0.0f) || !std::isfinite(sensor->sensitivity))
+            return false;
+        if (!r6600::unit_conversion_ex(&r6600::kUnitMillivolt, unit, factor, offset, order))
+            return false;
+        factor *= sensor->sensitivity;
+    }
+    if (order > 0 && !allowIntegration)
+        return false;
+    if (order < 0 && !allowDerivation)
+        return false;
+    return true;
+}
+
+bool DataProcessor::CheckChannels(Messages& errors) {
+    const r6600::DataCellTypeParam& params = Params();
+    Instrument& inst = instrument();
+    InstrumentModule* module = inst.GetModuleOfDefinition(params);
+    acChannels.clear();
+    dcChannels.clear();
+    tachoChannels.clear();
+    const uint32_t groupSize = std::max<uint32_t>(inst.groupSize, 1);
+    for (uint8_t a : params.GetAcChannels()) {
+        const uint32_t m = a / inst.acPerModule;
+        if (module == nullptr || static_cast<int32_t>(m / groupSize) != module->groupIndex ||
+            static_cast<int32_t>(m % groupSize) != module->positionInGroup) {
+            AddMessage(errors, texts::Messages().IncorrectChannels);
+            return false;
+        }
+        const uint32_t local = a % inst.acPerModule;
+        if (!module->IsInputEnabled(local)) {
+            AddMessage(errors, fmt::sprintf(texts::Messages().RecordNotContainsAcChannel,
+                                            std::to_wstring(a + 1)));
+            return false;
+        }
+        acChannels.push_back(static_cast<uint8_t>(local));
+    }
+    for (uint8_t d : params.GetDcChannels()) {
+        const uint32_t m = d / inst.dcPerModule;
+        if (module == nullptr || static_cast<int32_t>(m / groupSize) != module->groupIndex ||
+            static_cast<int32_t>(m % groupSize) != module->positionInGroup) {
+            AddMessage(errors, texts::Messages().IncorrectChannels);
+            return false;
+        }
+        dcChannels.push_back(static_cast<uint8_t>(d % inst.dcPerModule));
+    }
+    acScale.assign(acChannels.size(), 1.0);
+    acOffset.assign(acChannels.size(), 0.0);
+    acOrder.assign(acChannels.size(), 0);
+    dcScale.assign(dcChannels.size(), 1.0);
+    dcOffset.assign(dcChannels.size(), 0.0);
+    tachoScale.assign(tachoChannels.size(), 1.0);
+    tachoOffset.assign(tachoChannels.size(), 0.0);
+    acIcpFault.assign(acChannels.size(), false);
+    acOverload.assign(acChannels.size(), false);
+    dcOverload.assign(dcChannels.size(), false);
+    return true;
+}
+
+bool DataProcessor::ReadSensors(Messages& errors) {
+    const r6600::DataCellTypeParam& params = Params();
+    const r6600::Unit* unit = params.GetUnitPtr();
+    if (unit == nullptr)
+        return true;
+    Instrument& inst = instrument();
+    const std::vector<uint8_t> global = params.GetAcChannels();
+    const bool allowIntegration = params.AllowsIntegratedUnits();
+    for (std::size_t i = 0; i < acChannels.size(); ++i) {
+        const r6600::AcSensorSettings* sensor = inst.GetInputRecord(global[i]);
+        if (sensor == nullptr) {
+            AddMessage(errors, L"Missing sensor");
+            return false;
+        }
+        if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i],
+                         acOffset[i], acOrder[i])) {
+            // TODO(texts): the measurement's type text has no lookup by type code yet; the
+            // item's name stands in for it.
+            const std::string_view name = buffer->GetItem().GetName();
+            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
+                                            std::wstring(name.begin(), name.end()),
+                                            sensor->unit.GetText(),
+                                            static_cast<int>(global[i]) + 1));
+            return false;
+        }
+    }
+    // TODO(engine): DC scales (DcScale, current inputs) and the gap channels come with the
+    // DC and orbit processor types, which use them.
+    return true;
+}
+
+bool DataProcessor::CheckOrbitPositions(Messages& errors) {
+    const r6600::DataCellTypeParam& params = Params();
+    if (!is_orbit_like(params.GetEffectiveType()))
+        return true;
+    Instrument& inst = instrument();
+    double a = 0.0;
+    double b = 0.0;
+    const std::vector<uint8_t> ac = params.GetAcChannels();
+    const std::vector<uint8_t> dc = params.GetDcChannels();
+    if (ac.size() == 2) {
+        const r6600::AcSensorSettings* s1 = inst.GetInputRecord(ac[0]);
+        const r6600::AcSensorSettings* s2 = inst.GetInputRecord(ac[1]);
+        if (s1 == nullptr || s2 == nullptr) {
+            AddMessage(errors, L"Missing sensors");
+            return false;
+        }
+        a = s1->positionAngle;
+        b = s2->positionAngle;
+    } else if (dc.size() == 2) {
+        const r6600::DcSensorSettings* s1 = inst.GetDcRecord(dc[0]);
+        const r6600::DcSensorSettings* s2 = inst.GetDcRecord(dc[1]);
+        if (s1 == nullptr || s2 == nullptr) {
+            AddMessage(errors, L"Missing sensors");
+            return false;
+        }
+        a = s1->positionAngle;
+        b = s2->positionAngle;
+    } else {
+        return true;
+    }
+    std::wstring message;
+    if (!check_orbit_positions(a, b, message)) {
+        AddMessage(errors, message);
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& resultCode,
+                         Messages& errors, Messages& warnings,
+                         std::shared_ptr<const ProcessorInitConditions> conditions) {
+    initConditions = std::move(conditions);
+    FreeRunData();
+    buffer = nullptr;
+    resultCode = 10;
+    if (given == nullptr) {
+        OnInitFailed();
+        return false;
+    }
+    given->Lock();
+    given->ResetData();
+    given->Unlock();
+    OnBufferAssigned(given);
+    // The checks read the item's definition through the buffer.
+    buffer = given;
+    const r6600::DataCellTypeParam& params = Params();
+    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
+    const auto fail = [&](int32_t code) {
+        if (code != 0)
+            resultCode = code;
+        buffer = nullptr;
+        OnInitFailed();
+        return false;
+    };
+    if (module == nullptr) {
+        AddMessage(errors, texts::Messages().IncorrectChannels);
+        return fail(3);
+    }
+    speedAvailable = module->GetTachoRecord() != nullptr;
+    nominalSpeed = 0.0;
+    const int32_t triggerMode = module->runBoard.triggerMode;
+
+    const bool ok2 = CheckChannels(errors);
+    const bool ok3 = ok2 && ReadSensors(errors);
+    const bool ok4 = ok2 && ok3 && CheckOrbitPositions(errors);
+    if (!ok2)
+        return fail(3);
+    if (!ok3)
+        return fail(4);
+    if (!ok4)
+        return fail(5);
+
+    dataLength = static_cast<uint32_t>(std::max(params.GetDataLength(), 0));
+    header = r6600::DataRecordHeader();
+    header.SetItemId(given->GetItemId());
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetProcessingMode, triggerMode);
+    header.SetSpeedUnit(13);
+    header.SetDataLength(static_cast<int32_t>(dataLength));
+    header.SetStatus(static_cast<int32_t>(kStatusCondition));
+    header.SetAgainstRotation(InstrumentGlobals::GetPhaseSignFlag());
+    // TODO(engine): the module's length value (header +104, metres) is not kept by the
+    // instrument module of this build; it stays 0 as for a value that does not convert.
+    showProgress = false;
+    reachedOneSecond = false;
+    given->Lock();
+    given->SetProgressShown(false);
+    given->SetProgressValue(0);
+    given->Unlock();
+    sampleRate = static_cast<double>(params.GetSampleRate());
+    gapIndex1 = gapIndex2 = -1;
+    if (sampleRate > 0.0) {
+        totalSeconds = given->GetDurationForAverages(params.GetSpecAveragingMode());
+        if (totalSeconds >= instrument_globals().minimalMeasCountDownGraph) {
+            showProgress = true;
+            given->SetProgressShown(true);
+        }
+    }
+    buffer = nullptr;
+    if (!AttachBuffer(given, resultCode, errors, warnings))
+        return fail(0);
+    buffer = given;
+    resultCode = 0;
+    given->Lock();
+    given->ResetData();
+    given->Unlock();
+    if (!CheckDependencies(owner)) {
+        resultCode = 2;
+        AddError(errors, L"invalid dependencies", __FILE__, 130);
+        OnInitFailed();
+        return false;
+    }
+    if (treshold > 0.0)
+        given->SetBands(std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
+    return true;
+}
+
+bool DataProcessor::InitOnDevice(ProcessorDevice* newDevice, int32_t& resultCode,
+                                 Messages& errors, const void* arg, bool) {
+    device = newDevice;
+    if (!InitOnDevice(newDevice, resultCode, errors, arg)) {
+        OnInitFailed();
+        return false;
+    }
+    return true;
+}
+
+void DataProcessor::ConnectOnline(OnlineInterface* online) {
+    onlineCell = nullptr;
+    if (buffer == nullptr)
+        return;
+    if (online != nullptr || treshold > 0.0) {
+        // TODO(online): the item's overall kind comes with the online tree's point settings.
+        overallKind = 0;
+        buffer->SetBands(std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
+    }
+    if (online != nullptr && !buffer->IsConditionBuffer())
+        onlineCell = online->CreateCell(buffer, this, ItemText(GetItemId()));
+}
+
+bool DataProcessor::Prepare(ModuleSignalHub* newHub, const void* arg) {
+    hub = newHub;
+    if (buffer == nullptr)
+        return false;
+    buffer->Lock();
+    buffer->ClearFinal();
+    sensorBAhead = false;
+    Instrument& inst = instrument();
+    const std::vector<uint8_t> ac = Params().GetAcChannels();
+    const std::vector<uint8_t> dc = Params().GetDcChannels();
+    std::vector<double> angles;
+    for (std::size_t i = 0; i < ac.size(); ++i) {
+        const r6600::AcSensorSettings* sensor = inst.GetInputRecord(ac[i]);
+        if (sensor != nullptr) {
+            buffer->SetAcSensor(static_cast<int32_t>(i), *sensor);
+            angles.push_back(sensor->positionAngle);
+        }
+    }
+    if (angles.size() == 2) {
+        const double a1 = normalize_angle(angles[0]);
+        const double a2 = normalize_angle(angles[1]);
+        sensorBAhead = normalize_angle(a2 - a1) > 0.0;
+    }
+    for (std::size_t i = 0; i < dc.size(); ++i) {
+        const r6600::DcSensorSettings* sensor = inst.GetDcRecord(dc[i]);
+        if (sensor != nullptr)
+            buffer->SetDcSensor(static_cast<int32_t>(i), *sensor);
+    }
+    buffer->Unlock();
+    processedThisCycle = false;
+    header.SetAgainstRotation(InstrumentGlobals::GetPhaseSignFlag());
+    bool ok = true;
+    for (DataProcessor* child : children)
+        ok = child->Prepare(newHub, arg) && ok;
+    if (!ok)
+        return false;
+    return SetupRun(arg);
+}

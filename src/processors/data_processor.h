@@ -1,0 +1,299 @@
+#pragma once
+// DataProcessor: the base of every per-measurement processing object. One exists for each
+// measurement item of a run; the engine's factory makes it from the item's data type and
+// calls Init, the device that acquires the item's channels drives it once per acquisition
+// cycle (StartGate, OnCycle, ProcessBlock per hub step, EndOfCycle), and the measurement
+// type (a subclass) analyses the signal in ProcessBlock. The base decides when a reading
+// starts, why it is blocked, how progress and a duration limit are handled, how overloads
+// end a reading, and stores every finished reading as a record of the item's DataBuffer
+// under the buffer's lock.
+//
+// Ownership: the buffer, the hub, the device, the online cell, the retrigger group record,
+// the children and the spectrum listeners are borrowed; the speed source is shared.
+//
+// Threads: Init, InitOnDevice, ConnectOnline, PostInit, SetSpeedSource and the group joins
+// run on the thread that sets the engine up, before the device thread starts; every other
+// slot runs on the device's measurement-loop thread, ProcessBlock and EndOfCycle under the
+// device's lock. The buffer lock is taken inside the device lock, never the reverse.
+// OnOneReadingButton may come from any thread (an atomic flag).
+//
+// Status bits of a reading (header +61): 1, 2, 16 overload of channel 1, 2, 3; 4, 8, 32
+// ICP fault of channel 1, 2, 3; 0x80 missing tacho pulses; 0x8000 stopped by the user;
+// 0x10000 stopped gracefully; 0x20000 below the treshold; 0x40000 condition not met;
+// 0x80000 no trigger; 0x100000 waiting for the control button; 0x200000 speed condition not
+// met.
+//
+// The per-block paths allocate nothing, log nothing and wait for nothing: the channel
+// lists, overload bits and the value list are sized in Init and ConnectOnline.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data_record_header.h"
+#include "core/time_window.h"
+#include "processors/online_cell.h"
+#include "processors/processor_device.h"
+#include "processors/trigger_state.h"
+
+namespace r6600 {
+class AcSensorSettings;
+class DataBuffer;
+class DataCellTypeParam;
+class DcSensorSettings;
+class Unit;
+}  // namespace r6600
+namespace SignalAnalysis {
+class DataProcessorSpecListener;
+class SpeedDetectionGroup;
+class SpeedSource;
+class TresholdGroup;
+}  // namespace SignalAnalysis
+class ModuleSignalHub;
+class WindowWeights;
+
+// The texts of the items of a run, by item id: the names the log lines and online cells use.
+struct ProcessorInitConditions {
+    std::map<int32_t, std::wstring> itemTexts;
+    std::wstring defaultText;
+};
+
+// The retrigger group of an item: free flag, group id, id of the item that holds it.
+struct RetrigGroupRecord {
+    int32_t free = 1;
+    int32_t groupId = 0;
+    int32_t holder = 0;
+};
+
+class DataProcessor : public IOnlineCellCmdListener {
+  public:
+    using Messages = std::vector<std::wstring>;
+    using ReadingCallback = std::function<bool(DataProcessor&)>;
+
+    // Status bits the base sets.
+    static constexpr uint32_t kStatusNoPulse = 0x80;
+    static constexpr uint32_t kStatusUserStop = 0x8000;
+    static constexpr uint32_t kStatusGracefulStop = 0x10000;
+    static constexpr uint32_t kStatusBelowTreshold = 0x20000;
+    static constexpr uint32_t kStatusCondition = 0x40000;
+    static constexpr uint32_t kStatusNoTrigger = 0x80000;
+    static constexpr uint32_t kStatusControlButton = 0x100000;
+    static constexpr uint32_t kStatusSpeedCondition = 0x200000;
+
+    DataProcessor();
+    ~DataProcessor() override;
+    DataProcessor(const DataProcessor&) = delete;
+    DataProcessor& operator=(const DataProcessor&) = delete;
+
+    // --- Virtual slots in declaration order ---
+
+    // Logs "one reading button"; the next StartGate starts without the control button.
+    void OnOneReadingButton() override;
+    virtual void JoinTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
+    virtual void JoinSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
+    virtual void AddToTresholdGroup(SignalAnalysis::TresholdGroup*) {}
+    virtual void AddToSpeedDetectionGroup(SignalAnalysis::SpeedDetectionGroup*) {}
+    virtual bool IsDependentOn(const DataProcessor& other);
+    virtual bool TakesChainData() const { return true; }
+    virtual bool UsesAcChannel(uint8_t channel) const;
+    virtual bool UsesDcChannel(uint8_t channel) const;
+    // Starts a reading when this processor and every child are finished (see the source).
+    virtual void StartGate(ProcessorDevice* device);
+    virtual void ProcessBlock() {}
+    virtual void OnCycle(const ProcessorCycleFlags& cycleFlags);
+    virtual void Stop(uint32_t reason);
+    virtual void TriggerTimeout();
+    virtual void RequestStop(bool graceful);
+    virtual void EndOfCycle();
+    virtual void Finish();
+    virtual void FreeRunData() = 0;
+    virtual bool IsFinished() const { return finished; }
+    virtual bool IsDone() const;
+    virtual bool CanEnd() const;
+    virtual bool IsBlocked() const { return blocked; }
+    virtual bool IsIdle() const { return finished || !trigger.IsReady(); }
+    virtual bool IsIgnoredForCompletion() const { return false; }
+    virtual bool HasPendingAverage() const { return false; }
+    virtual uint32_t GetProgressCount() const { return 0; }
+    virtual const DataProcessor* GetProgressSource() const { return this; }
+    virtual bool WritesResultFile() const { return false; }
+    virtual double GetTreshold() const { return treshold; }
+    virtual void OnBufferAssigned(r6600::DataBuffer*) {}
+    virtual void OnInitFailed() {}
+    virtual void OnInitConditions(const void*) {}
+    virtual bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
+                              Messages& warnings) = 0;
+    virtual bool CheckDependencies(const void* owner);
+    virtual bool InitOnDevice(ProcessorDevice*, int32_t&, Messages&, const void*) { return true; }
+    virtual void PostInit() {}
+    virtual bool SetupRun(const void* arg) = 0;
+    virtual void Rearm() = 0;
+    virtual int GetValueCount() const { return 0; }
+    virtual void StoreValues() {}
+
+    // --- Set-up by the engine ---
+
+    // Checks the item's channels, sensors and orbit positions against the instrument and
+    // prepares the header; false with resultCode (2 invalid parameters or dependencies, 3
+    // channels, 4 sensors and units, 5 orbit positions, 6 external trigger, 10 buffer) and
+    // the texts in errors. The gap-channel warning goes to warnings.
+    bool Init(r6600::DataBuffer* buffer, const void* owner, int32_t& resultCode, Messages& errors,
+              Messages& warnings, std::shared_ptr<const ProcessorInitConditions> conditions);
+    bool InitOnDevice(ProcessorDevice* device, int32_t& resultCode, Messages& errors,
+                      const void* arg, bool /*base*/);
+    // Per run: the hub, the buffer's sensor lists and done flag, the children, SetupRun.
+    bool Prepare(ModuleSignalHub* hub, const void* arg);
+    // With an interface or a treshold: the value list; with an interface the item's cell.
+    void ConnectOnline(OnlineInterface* online);
+    void SetRetrigGroup(RetrigGroupRecord* record) { retrigGroup = record; }
+    void ClaimRetrigGroup();
+    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source, const void* owner);
+    void SetTreshold(double level) { treshold = level; }
+    void SetControlButtonMask(uint32_t mask) { controlButtonMask = mask; }
+    void AddChild(DataProcessor* child) { children.push_back(child); }
+
+    // --- Reading operations of the base and the types ---
+
+    void MarkOverloads(const ProcessorCycleFlags& cycleFlags);
+    void ApplyOverloadStatus();
+    void UpdateSpeed();
+    void CheckDuration();
+    void FinishReading(r6600::DataBuffer* buffer, uint32_t status);
+    void FinishReadingWith(r6600::DataBuffer* buffer, uint32_t extraStatus);
+    // Called with the buffer lock held.
+    bool StoreReading(bool finishedReading, bool newRecord);
+    bool FinishIfBufferFull(const void* arg);
+    std::pair<double, double> ComputeOverall(const double* values, int32_t count,
+                                             double given) const;
+    // Rebuilds the weights when the item's window differs from the copy applied last.
+    void UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting, int32_t count,
+                      double sampleStep);
+    void UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
+                            int32_t count, double sampleStep);
+    // The values of the buffer's current record, one per line ("%-32.6g\n"), from the
+    // start of the result file; nothing when it is not open. Caller holds the buffer lock.
+    void WriteResultText();
+    // Creates the result file in directory; false when it cannot be created.
+    bool OpenResultFile(const std::wstring& directory);
+    void CloseResultFile();
+
+    void AddSpecListener(SignalAnalysis::DataProcessorSpecListener* listener);
+    void ClearSpecListeners() { specListeners.clear(); }
+    void NotifySpecListeners();
+    void AddReadingCallback(ReadingCallback callback);
+
+    // --- Queries ---
+
+    int32_t GetAveragesTaken() const { return header.GetAverages(); }
+    double GetProgressSeconds() const { return progressSeconds; }
+    double GetTotalSeconds() const { return totalSeconds; }
+    void EnableProgress() { showProgress = showProgress || sampleRate > 0.0; }
+    const r6600::DataRecordHeader& GetHeader() const { return header; }
+    r6600::DataBuffer* GetBuffer() const { return buffer; }
+    int32_t GetItemId() const { return header.GetItemId(); }
+    bool IsOverloaded() const { return overloaded; }
+    const TriggerState& GetTrigger() const { return trigger; }
+    uint32_t GetStatus() const { return static_cast<uint32_t>(header.GetStatus()); }
+    std::wstring ItemText(int32_t itemId) const;
+
+    static void AddMessage(Messages& messages, const std::wstring& text);
+    static void AddError(Messages& messages, const std::wstring& text, const char* file,
+                         int line);
+
+    // The duration limit of a reading in 100-ns units (0: none) and the averages it needs
+    // before it may end; set by the types in SetupRun.
+    int64_t duration = 0;
+    uint32_t requiredAverages = 1;
+
+  protected:
+    // Factor, offset and order from a sensor's unit to the measurement unit, as ReadSensors
+    // does for one AC sensor; false without a conversion or for an order not allowed.
+    static bool SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,
+                            bool allowIntegration, bool allowDerivation, double& factor,
+                            double& offset, int32_t& order);
+    // n / the minimum speed of the source's tacho record, truncated; the largest unsigned
+    // when there is no positive minimum speed.
+    uint32_t SamplesPerSlowRevolution(double n) const;
+    // Logs a line into the online cell's log; nothing without a cell.
+    void Log(const std::wstring& line) const;
+    // The reading's start time as a date and time text.
+    std::wstring ReadingText() const;
+    const r6600::DataCellTypeParam& Params() const;
+
+    r6600::DataBuffer* buffer = nullptr;     // not owned
+    ProcessorDevice* device = nullptr;       // not owned
+    ModuleSignalHub* hub = nullptr;          // not owned
+    std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
+    RetrigGroupRecord* retrigGroup = nullptr;  // not owned
+    double treshold = 0.0;
+    double nominalSpeed = 0.0;
+    bool speedAvailable = false;
+    OnlineCell* onlineCell = nullptr;  // not owned
+    uint32_t overallKind = 0;
+    std::atomic<bool> oneReadingRequested{false};
+    bool processedThisCycle = false;
+    bool finished = true;
+    bool overloaded = false;
+    bool blocked = false;
+    TriggerState trigger;
+    uint32_t dataLength = 0;
+    bool sensorBAhead = false;
+    std::vector<uint8_t> acChannels, dcChannels, tachoChannels;
+    std::vector<int32_t> acOrder;
+    std::vector<double> acScale, dcScale, tachoScale;
+    std::vector<double> acOffset, dcOffset, tachoOffset;
+    std::vector<bool> acIcpFault, acOverload, dcOverload;
+    r6600::DataRecordHeader header;
+    uint32_t controlButtonMask = 0;
+    bool showProgress = false;
+    bool reachedOneSecond = false;
+    double sampleRate = 0.0;
+    double totalSeconds = 0.0;
+    double progressSeconds = 0.0;
+    int32_t gapIndex1 = -1;
+    double gapScale1 = 1.0, gapOffset1 = 0.0;
+    int32_t gapIndex2 = -1;
+    double gapScale2 = 1.0, gapOffset2 = 0.0;
+    std::vector<SignalAnalysis::DataProcessorSpecListener*> specListeners;  // not owned
+    int resultFile = -1;
+    std::wstring resultPath;
+    std::vector<DataProcessor*> children;  // not owned
+    std::vector<ReadingCallback> readingCallbacks;
+    std::shared_ptr<const ProcessorInitConditions> initConditions;
+    r6600::TimeWindow appliedWindow{};
+    bool windowApplied = false;
+    int32_t pretriggerOffset = 0;  // the reading's trigger offset (samples) for the window
+
+  private:
+    bool CheckChannels(Messages& errors);
+    bool ReadSensors(Messages& errors);
+    bool CheckOrbitPositions(Messages& errors);
+    // The start of a reading's header: times, counter and gap values from the device.
+    void RefreshTimes();
+};
+
+// --- Rules of the base, free for the types and the tests ---
+
+// An angle in degrees inside (-180, 180] (angles in it, and invalid ones, stay).
+double normalize_angle(double degrees);
+// The orbit-position check of two sensor angles: true when they allow an orbit; false with
+// the message otherwise.
+bool check_orbit_positions(double a, double b, std::wstring& message);
+// The whole seconds shown for progress: s rounded (halves up) once s has reached 1 s in the
+// run (reachedOneSecond is set then); after that a complete buffer shows the rounded total.
+int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete,
+                       double totalSeconds);
+// "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
+// "%05d.txt".
+std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);
+
+// Result text files show display values: the graph library registers a converter of the
+// stored values of a buffer's current record (in place); without one the stored values are
+// written.
+using ResultValueConverter = std::function<void(const r6600::DataBuffer&, std::vector<double>&)>;
+void set_result_value_converter(ResultValueConverter converter);

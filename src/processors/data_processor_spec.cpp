@@ -1,0 +1,393 @@
+#include "processors/data_processor_spec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <stdexcept>
+
+#include "acquisition/hub/module_signal_hub.h"
+#include "acquisition/instrument.h"
+#include "core/definitions.h"
+#include "core/sampling_tables.h"
+#include "dsp/avg_spec.h"
+#include "dsp/band_evaluator.h"
+#include "dsp/phase_averager.h"
+#include "params/data_cell_type_param.h"
+#include "params/standard_ranges.h"
+#include "processors/speed_source.h"
+#include "processors/spectrum_run_plan.h"
+#include "storage/data_buffer_spec.h"
+
+namespace {
+
+constexpr double kSqrt2 = 1.414213562373095;
+
+// The sampling rate of an envelope range: the standard table, 196608 above 25600 Hz.
+int32_t envelope_rate_for_range(float range) {
+    if (range <= 0.0f)
+        return 0;
+    if (range > 25600.0f)
+        return 196608;
+    float standard = 0.0f;
+    int32_t rate = 0;
+    for (int32_t r = 32; r <= 65536; r *= 2) {
+        if (r6600::standard_sample_rate(&r, &standard, &rate) && standard >= range)
+            return r;
+    }
+    return 65536;
+}
+
+}  // namespace
+
+DataProcessorSpec::DataProcessorSpec() = default;
+DataProcessorSpec::~DataProcessorSpec() = default;
+
+bool DataProcessorSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
+    specBuffer_ = dynamic_cast<r6600::DataBufferSpec*>(given);
+    return specBuffer_ != nullptr;
+}
+
+void DataProcessorSpec::AddSpectrumListener(SignalAnalysis::DataProcessorSpecListener* listener) {
+    spectrumListeners_.push_back(listener);
+}
+
+BandEvaluator& DataProcessorSpec::GetBandEvaluator() {
+    if (bandEvaluator_ == nullptr)
+        throw std::runtime_error("");
+    return *bandEvaluator_;
+}
+
+void DataProcessorSpec::FreeRunData() {
+    windowed_.Release();
+    spectrum_.Release();
+    power_.Release();
+    phase_.Release();
+    window_.Clear();
+    windowApplied = false;
+    mainRing_.Init(0, 0);
+    pretriggerRing_.Init(0, 0);
+    n_ = 0;
+    tap_ = nullptr;
+}
+
+bool DataProcessorSpec::IsFinished() const {
+    return finished && pretriggerRing_.IsFull();
+}
+
+bool DataProcessorSpec::HasPendingAverage() const {
+    return background_ != nullptr && !background_->IsFull();
+}
+
+void DataProcessorSpec::Rearm() {
+    mainRing_.Clear();
+    trigger.Rearm();
+    pretriggerRing_.Clear();
+    if (averaging_ != nullptr)
+        averaging_->Reset();
+    if (timeAveraging_ != nullptr)
+        timeAveraging_->Reset();
+    if (phaseAveraging_ != nullptr)
+        phaseAveraging_->Reset();
+}
+
+void DataProcessorSpec::StoreValues() {
+    if (buffer->GetBands().empty())
+        return;
+    double given = 0.0;
+    std::memcpy(&given, specBuffer_->workArea.data(), sizeof(double));
+    const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
+                                        static_cast<int32_t>(lines_), given);
+    buffer->SetBand(0, {overall.first, overall.second});
+}
+
+bool DataProcessorSpec::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    const int32_t p = hub != nullptr ? hub->trigger_parameter : 0;
+    n_ = static_cast<uint32_t>(r6600::fft_samples_for_lines(std::max(*params.GetLinesPtr(), 1)));
+    pretriggerOffset = SignedPercentOf(p, static_cast<int32_t>(n_));
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
+    xStep_ = params.GetAbscissaStep();
+    xStart_ = params.GetAbscissaStart();
+    header.Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, xStart_);
+    unitFactor_ = acScale.empty() ? 1.0 : std::fabs(acScale[0]);
+    peakFactor_ = unitFactor_ * kSqrt2;
+
+    timeSynchronous_ = false;
+    const SpectrumRunPlan plan = plan_spectrum_run(params);
+    const int64_t d = plan.duration;
+    duration = plan.duration;
+    requiredAverages = static_cast<uint32_t>(std::max(header.GetAverages(), 0)) + 1;
+    averages_ = plan.averages;
+
+    request_ = SignalRequest();
+    request_.channel = acChannels.empty() ? 0 : acChannels[0];
+    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
+    const float* qvmxFs = params.GetQvmxFsPtr();
+    if (qvmxFs != nullptr) {
+        request_.rate = hub != nullptr ? hub->GetSampleRate() : 0;
+        request_.f2 = static_cast<float>(request_.rate);
+        request_.f1 = static_cast<float>(params.GetHighpassFrequency());
+        const int32_t fs = static_cast<int32_t>(*qvmxFs);
+        request_.qvmx_factor = fs > 0 ? request_.rate / fs : 0;
+    } else {
+        request_.rate = params.GetSampleRate();
+        request_.f1 = static_cast<float>(params.GetHighpassFrequency());
+        request_.f2 = static_cast<float>(params.GetLowpassFrequency());
+        // A low-pass at the sampling rate, or at the standard band of the rate, is none:
+        // the full band of the rate needs no band stage.
+        if (request_.f2 >= static_cast<float>(request_.rate) ||
+            request_.f2 == static_cast<float>(r6600::range_for_sample_rate(request_.rate)))
+            request_.f2 = 0.0f;
+    }
+    int32_t averagingMode = plan.mode;
+    if (params.IsEnvelope()) {
+        int32_t m = qvmxFs != nullptr ? static_cast<int32_t>(*qvmxFs) : 0;
+        const float* range = params.GetEnvelopeRangePtr();
+        if (range != nullptr)
+            m = envelope_rate_for_range(*range);
+        request_.envelope = true;
+        request_.env_rate = m;
+        request_.env_f2 = static_cast<float>(m);
+        if (range != nullptr && *range != 0.0f &&
+            static_cast<float>(r6600::range_for_sample_rate(m)) != *range)
+            request_.env_f2 = *range;
+        period_ = m > 0 ? 1.0 / m : 0.0;
+    } else {
+        period_ = params.GetSamplePeriod();
+        const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
+        const int32_t o = old != nullptr ? static_cast<int32_t>(*old) : 0;
+        timeSynchronous_ = o == 3 && d <= 0;
+        averagingMode = r6600::to_new_mode_code(o);
+    }
+
+    tap_ = nullptr;
+    if (hub != nullptr)
+        hub->GetFilteredSignal(&request_, nullptr, tap_);
+
+    lines_ = dataLength;
+    const std::size_t work = static_cast<std::size_t>(n_) + 2;
+    if (!windowed_.ReserveDoubles(work) || !spectrum_.ReserveDoubles(work) ||
+        !power_.ReserveDoubles(work) || !phase_.ReserveDoubles(work))
+        return false;
+    std::fill_n(phase_.Doubles(), work, 0.0);
+    std::fill_n(power_.Doubles(), work, 0.0);
+    // The bins of the transform end at N / 2: no more lines than that.
+    lines_ = std::min<uint32_t>(lines_, n_ / 2 + 1);
+
+    pulseWaitCounter_ = 0;
+    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(request_.rate));
+
+    mainRing_.Init(n_, plan.overlap);
+    if (const r6600::TimeWindow* live = params.GetWindowPtr())
+        UpdateWindow(window_, *live, static_cast<int32_t>(n_), period_);
+    else
+        window_.FillHanning(static_cast<int32_t>(n_));
+    transform_.SetLength(static_cast<int32_t>(n_));
+
+    if (timeSynchronous_) {
+        if (timeAveraging_ == nullptr)
+            timeAveraging_ = SignalAnalysis::create_avg_spec(0);
+        timeAveraging_->keep_single = d > 0;
+        timeAveraging_->Init(averages_, static_cast<int32_t>(n_));
+    } else {
+        prepare_spectrum_averager(averaging_, plan, averagingMode, static_cast<int32_t>(lines_));
+    }
+    prepare_phase_averager(phaseAveraging_, plan, static_cast<int32_t>(lines_));
+
+    const bool open = (hub == nullptr || hub->free_running);
+    trigger.Setup(open, p, static_cast<int32_t>(n_));
+    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, static_cast<int32_t>(n_))), 0);
+
+    if (module_takes_background(params)) {
+        background_ = std::make_unique<BackgroundRing>();
+        background_->Init(static_cast<uint32_t>(std::max(params.GetSampleRate(), 0)), n_);
+    } else {
+        background_.reset();
+        backgroundSpectrum_.clear();
+    }
+
+    buffer->Lock();
+    specBuffer_->SetLength(static_cast<int32_t>(dataLength));
+    if (specBuffer_->timeBlock.size() < n_)
+        specBuffer_->timeBlock.resize(n_, 0.0);
+    specBuffer_->timeBlockLength = static_cast<int32_t>(n_);
+    specBuffer_->GetView().SetScale(static_cast<int32_t>(lines_), xStep_, xStart_);
+    bandEvaluator_ = std::make_unique<BandEvaluator>(power_.Doubles(), &specBuffer_->GetView(),
+                                                     params.GetWindowNoiseBandwidth());
+    buffer->Unlock();
+    for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
+        listener->Attach(power_.Doubles(), static_cast<int32_t>(lines_));
+    if (treshold > 0.0)
+        overall_ = true;
+    return true;
+}
+
+void DataProcessorSpec::ProcessBlock() {
+    if (overloaded || processedThisCycle || tap_ == nullptr || n_ == 0)
+        return;
+    const SamplePosition& position = *tap_->position;
+    if (!position.ready)
+        return;
+    const double sample = tap_->first_samples[position.stage_index];
+    // Between readings the pre-trigger history and the background keep filling, so that the
+    // next reading can start at once.
+    if (finished) {
+        pretriggerRing_.Push(sample);
+        if (background_ != nullptr)
+            background_->Push(sample);
+        return;
+    }
+    const uint8_t* marks = tap_->marks;
+    uint8_t flag = marks != nullptr ? marks[position.ready_count] : 0;
+
+    if (trigger.IsReady()) {
+        const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
+                                   timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
+                                   mainRing_.Position() == 0 && !mainRing_.IsFull();
+        if (waitsForPulse) {
+            const uint8_t pulse =
+                tap_->marks_b != nullptr ? tap_->marks_b[position.ready_count] : 0;
+            if (pulse == 0) {
+                if (++pulseWaitCounter_ > pulseWaitLimit_) {
+                    pulseWaitCounter_ = 0;
+                    FinishReadingWith(buffer, kStatusNoPulse);
+                }
+                return;
+            }
+            pulseWaitCounter_ = 0;
+        }
+        mainRing_.Push(sample);
+    } else {
+        if (background_ != nullptr && background_->Arm(flag)) {
+            ComputeBackground();
+            mainRing_.Clear();
+            background_.reset();
+        }
+        if (pretriggerRing_.IsFull() && trigger.Update(flag)) {
+            pulseWaitCounter_ = 0;
+            if (pretriggerRing_.HasCapacity()) {
+                mainRing_.CopyFrom(pretriggerRing_);
+                pretriggerRing_.Clear();
+            }
+            mainRing_.Push(sample);
+        } else {
+            pretriggerRing_.Push(sample);
+            if (background_ != nullptr)
+                background_->Push(sample);
+            return;
+        }
+    }
+    if (mainRing_.IsFull())
+        ComputeBlock();
+}
+
+void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
+    for (int32_t i = 0; i < count; ++i)
+        values[i] = std::sqrt(values[i]) * (i == 0 ? unitFactor_ : peakFactor_);
+    if (backgroundSpectrum_.size() == static_cast<std::size_t>(count)) {
+        for (int32_t i = 0; i < count; ++i)
+            values[i] = std::max(values[i] - backgroundSpectrum_[i], 0.0);
+    }
+}
+
+void DataProcessorSpec::ComputeBackground() {
+    BackgroundRing& capture = *background_;
+    capture.CopyTo(mainRing_);
+    window_.Apply(mainRing_.Samples(), windowed_.Doubles(), static_cast<int32_t>(n_));
+    if (!transform_.Forward(windowed_.Doubles(), spectrum_.Doubles(), static_cast<int32_t>(n_)))
+        return;
+    backgroundSpectrum_.assign(lines_, 0.0);
+    const double* z = spectrum_.Doubles();
+    for (uint32_t i = 0; i < lines_; ++i)
+        backgroundSpectrum_[i] = std::hypot(z[2 * i], z[2 * i + 1]) * (i == 0 ? unitFactor_ : peakFactor_);
+}
+
+void DataProcessorSpec::ComputeBlock() {
+    const int32_t n = static_cast<int32_t>(n_);
+    const int32_t l = static_cast<int32_t>(lines_);
+    // A transform that cannot be made would leave a stale spectrum: the block is dropped.
+    if (transform_.Spec() == nullptr) {
+        mainRing_.KeepOverlap();
+        return;
+    }
+    if (const r6600::TimeWindow* live = Params().GetWindowPtr())
+        UpdateWindowLocked(window_, *live, n, period_);
+    ApplyOverloadStatus();
+    double* windowed = windowed_.Doubles();
+    window_.Apply(mainRing_.Samples(), windowed, n);
+    if (timeSynchronous_ && timeAveraging_ != nullptr) {
+        timeAveraging_->Add(windowed, n);
+        header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
+    }
+    double* z = spectrum_.Doubles();
+    if (!transform_.Forward(windowed, z, n)) {
+        mainRing_.KeepOverlap();
+        return;
+    }
+    double* power = power_.Doubles();
+    for (int32_t i = 0; i < l; ++i)
+        power[i] = z[2 * i] * z[2 * i] + z[2 * i + 1] * z[2 * i + 1];
+    if (!timeSynchronous_ && averaging_ != nullptr) {
+        averaging_->Add(power, l);
+        header.SetAverages(static_cast<int32_t>(averaging_->count));
+    }
+    const uint32_t taken = static_cast<uint32_t>(std::max(header.GetAverages(), 0));
+    if (duration <= 0 && taken >= averages_)
+        finished = true;
+    CheckDuration();
+    ToAmplitude(power, l);
+    double* phase = phase_.Doubles();
+    phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
+    for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
+        listener->NewSpectrum();
+    if (speedSource != nullptr && speedSource->TakeFreshValue())
+        UpdateSpeed();
+    double overall[7] = {};
+    if (overall_ && bandEvaluator_ != nullptr)
+        overall[0] = bandEvaluator_->TotalRms();
+
+    buffer->Lock();
+    std::memcpy(specBuffer_->workArea.data(), overall, sizeof(overall));
+    const std::size_t copy = std::min<std::size_t>(lines_, specBuffer_->amplitude.size());
+    std::copy_n(power, copy, specBuffer_->amplitude.begin());
+    std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
+    const double* block = mainRing_.Samples();
+    const std::size_t blockCount = std::min<std::size_t>(n_, specBuffer_->timeBlock.size());
+    for (std::size_t i = 0; i < blockCount; ++i)
+        specBuffer_->timeBlock[i] = block[i] * unitFactor_;
+    if (averaging_ != nullptr && !averaging_->minimum.empty() && !averaging_->maximum.empty()) {
+        specBuffer_->minSpectrum.assign(averaging_->minimum.begin(),
+                                        averaging_->minimum.begin() + l);
+        specBuffer_->maxSpectrum.assign(averaging_->maximum.begin(),
+                                        averaging_->maximum.begin() + l);
+        ToAmplitude(specBuffer_->minSpectrum.data(), l);
+        ToAmplitude(specBuffer_->maxSpectrum.data(), l);
+    }
+    specBuffer_->BindArrays();
+    if (bandEvaluator_ != nullptr) {
+        for (auto& [id, group] : specBuffer_->GetMarks()) {
+            for (r6600::Mark& mark : group.marks) {
+                double found = 0.0;
+                try {
+                    found = bandEvaluator_->PeakFrequencyNear(mark, 3);
+                } catch (const std::exception&) {
+                    found = 0.0;
+                }
+                mark.x = found != 0.0 ? found : mark.xInitial;
+            }
+            bandEvaluator_->MirrorPairs(group.marks, group.pairs);
+        }
+    }
+    NotifySpecListeners();
+    StoreReading(finished, true);
+    buffer->Unlock();
+
+    if (finished) {
+        if (onlineCell != nullptr)
+            onlineCell->OnReadingFinished();
+        Rearm();
+    } else {
+        mainRing_.KeepOverlap();
+    }
+}

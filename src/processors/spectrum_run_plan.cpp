@@ -1,0 +1,48 @@
+#include "processors/spectrum_run_plan.h"
+
+#include <algorithm>
+
+#include "acquisition/instrument.h"
+#include "dsp/avg_spec.h"
+#include "dsp/phase_averager.h"
+#include "params/data_cell_type_param.h"
+
+SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
+    SpectrumRunPlan plan;
+    plan.mode = params.GetSpecAveragingMode();
+    plan.overlap = params.GetEffectiveOverlap(plan.mode);
+    const int64_t d = params.GetWrapperDurationTicks();
+    plan.duration = d > 0 ? d : 0;
+    const uint32_t* averages = params.GetAveragesPtr();
+    plan.averages =
+        plan.duration == 0 && averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1;
+    return plan;
+}
+
+void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& averager,
+                               const SpectrumRunPlan& plan, int32_t averagingMode,
+                               int32_t length) {
+    if (averager == nullptr) {
+        if (plan.duration > 0)
+            averager = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
+        else
+            averager = SignalAnalysis::create_avg_spec(averagingMode);
+    }
+    averager->keep_single = plan.duration > 0;
+    averager->Init(plan.averages, length);
+}
+
+void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager,
+                            const SpectrumRunPlan& plan, int32_t length) {
+    if (averager == nullptr) {
+        averager = std::make_unique<PhaseAverager>();
+        averager->restart_after_target = false;
+        averager->always_accumulate = plan.duration > 0;
+    }
+    averager->Init(static_cast<int32_t>(plan.averages), length);
+}
+
+bool module_takes_background(const r6600::DataCellTypeParam& params) {
+    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
+    return module != nullptr && module->startMode == 3 && module->bumpFlag != 0;
+}

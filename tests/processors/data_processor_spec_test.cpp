@@ -1,0 +1,379 @@
+// The spectrum processors on the measuring road: a demo source or a scripted source feeds
+// the frame pipeline and the signal hub, the processor stores its readings in a spectrum
+// buffer, and numpy recomputes the stored amplitude and phase from the stored time block.
+// Averages, the trigger with pre-trigger history and delay, the tacho-pulse wait and the
+// zoom spectrum's line order and phase shift.
+
+#include "processors/data_processor_spec.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acquisition/device/signal_source_demo.h"
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/ac_sensor_settings.h"
+#include "processor_rig.h"
+#include "processors/data_processor_spec_zoom.h"
+#include "storage/data_buffer_spec.h"
+#include "support/test_device.h"
+#include "support/test_support.h"
+
+namespace {
+
+// A demo signal line: a tone of amplitude 1 at the frequency from the first sample.
+std::string fmt_line(double hz) { return "0 " + std::to_string(hz) + " 1"; }
+
+void append_doubles(const std::string& path, const double* values, std::size_t count) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (std::size_t i = 0; i < count; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        char bytes[8];
+        for (int b = 0; b < 8; ++b)
+            bytes[b] = static_cast<char>(bits >> (8 * b));
+        out.write(bytes, 8);
+    }
+}
+
+class SpectrumRoad : public test::DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // The committed filter coefficient files: the program's directory is data/.
+        init_app_paths(dir_.Wide("work"),
+                       test::wide(test::fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        for (const std::wstring& d : {demo_dir()})
+            test::fs::create_directories(Narrow(d));
+        ::instrument().InitCnt(1, 1);
+        phaseSign = InstrumentGlobals::GetPhaseSignFlag();
+    }
+    void TearDown() override {
+        if (source)
+            source->Disconnect();
+        rig.hub.Clear();
+        DeviceTest::TearDown();
+    }
+    // The sensor of input 0 in g with the sensitivity, in the global instrument (the items'
+    // checks) and in the fixture's module (the source's format).
+    void SetSensor(float sensitivity) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.sensitivity = sensitivity;
+        ::instrument().SetInputRecord(0, &sensor);
+        module->setup.acSensors[0] = sensor;
+    }
+    // A connected demo source of the text signal at 65536 Hz on channel 0.
+    void StartDemo(const std::string& text) {
+        test::write_bytes(Narrow(demo_dir()) / "road.txt", text);
+        module->SetDemoSource(L"road.txt");
+        source = std::make_unique<SignalSourceDemo>();
+        ASSERT_TRUE(source->Init(module));
+        r6600::BoardChannelSelection s;
+        s.sampleRate = 65536;
+        s.acEnabled = {1, 0, 0, 0};
+        source->SetSettings(s);
+        ASSERT_TRUE(source->Connect());
+        ASSERT_TRUE(source->Setup());
+        ASSERT_TRUE(source->StartTransfer(0));
+    }
+    template <typename P>
+    void Attach(P& processor, r6600::DataBuffer* buffer) {
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer, nullptr, code, errors, warnings, nullptr))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+        rig.processors.push_back(&processor);
+    }
+
+    std::unique_ptr<SignalSource> source;
+    test::ProcessorRig rig;
+    bool phaseSign = false;
+};
+
+TEST_F(SpectrumRoad, AmplitudePhaseAndTimeBlockAgreeWithNumpy) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    constexpr float kSensitivity = 50.0f;
+    SetSensor(kSensitivity);
+    auto buffer = test::spectrum_buffer(
+        3, test::spectrum_definition(12800, 25600.0f, 1, r6600::kUnitGAcceleration));
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    test::TempDir dir;
+    const std::string file = (dir / "readings.bin").string();
+    int stored = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (stored < 3) {
+            const r6600::DataRecordHeader& h = p.GetBuffer()->GetHeader();
+            EXPECT_EQ(h.GetDataLength(), 12801);  // lines 0 .. 12800
+            EXPECT_EQ(h.GetAverages(), 1);
+            append_doubles(file, spec.timeBlock.data(), 32768);
+            append_doubles(file, spec.amplitude.data(), 12801);
+            append_doubles(file, spec.phase.data(), 12801);
+        }
+        ++stored;
+        return true;
+    });
+    StartDemo("0 50 1");
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 32768u);
+    EXPECT_EQ(processor.LineCount(), 12801u);
+    rig.Run(14);
+    ASSERT_GE(stored, 3);
+
+    const std::optional<std::string> out = test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 32768, 12801
+d = np.fromfile(sys.argv[1] + "/readings.bin", dtype="<f8")
+sign = int(sys.argv[2]); S = float(sys.argv[3])
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+worst_a = worst_p = 0.0
+for r in range(3):
+    base = r * (N + 2 * L)
+    tb = d[base:base + N]; amp = d[base + N:base + N + L]; ph = d[base + N + L:base + N + 2 * L]
+    X = np.fft.rfft(tb * w)[:L] / N
+    ref = np.sqrt(2) * np.abs(X); ref[0] = np.abs(X[0])
+    worst_a = max(worst_a, np.max(np.abs(amp - ref)) / np.max(ref))
+    if sign: X = np.conj(X)
+    big = ref > 1e-3 * np.max(ref)
+    diff = (ph[big] - np.degrees(np.angle(X[big])) + 180) % 360 - 180
+    worst_p = max(worst_p, np.max(np.abs(diff)))
+    line25 = amp[25]
+print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
+      "phase_ok" if worst_p < 1e-6 else "phase %g" % worst_p,
+      "line25_ok" if abs(line25 - 1000 / S) < 1e-3 * 1000 / S else "line25 %g" % line25)
+)PY",
+                                             test::quoted(dir.path()) + " " +
+                                                 std::to_string(phaseSign ? 1 : 0) + " " +
+                                                 std::to_string(kSensitivity));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
+}
+
+TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {
+    SetSensor(100.0f);
+    auto buffer = test::spectrum_buffer(
+        4, test::spectrum_definition(400, 1600.0f, 4, r6600::kUnitGAcceleration));
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    std::vector<std::pair<int32_t, bool>> seen;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        seen.emplace_back(p.GetBuffer()->GetHeader().GetAverages(), p.GetBuffer()->IsFinal());
+        return true;
+    });
+    StartDemo("0 50 1");
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 1024u);
+    rig.Run(10);  // 512 samples of the 4096 Hz stage per block
+    ASSERT_GE(seen.size(), 4u);
+    const std::vector<std::pair<int32_t, bool>> first(seen.begin(), seen.begin() + 4);
+    EXPECT_EQ(first, (std::vector<std::pair<int32_t, bool>>{
+                         {1, false}, {2, false}, {3, false}, {4, true}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A source whose channel-0 code rises by one per sample, marks from level crossings.
+class TriggeredRoad : public SpectrumRoad {
+  protected:
+    // The time blocks of the processor's first readings (values x |f| = 1).
+    std::vector<std::vector<double>> Run(int32_t mode, int32_t percent, double level,
+                                         int blocks, uint32_t* status = nullptr) {
+        SetSensor(100.0f);
+        test::ScriptedSource::Script script;
+        script.rate = 65536;
+        script.blockLength8 = 64;  // 512 samples a cycle: a reading starts before the mark
+        script.code = [](int64_t sample, int32_t) { return static_cast<int32_t>(sample); };
+        auto scripted = std::make_unique<test::ScriptedSource>(script);
+        EXPECT_TRUE(scripted->Init(module));
+        EXPECT_TRUE(scripted->Setup());
+        EXPECT_TRUE(scripted->StartTransfer(0));
+        source = std::move(scripted);
+        buffer = test::spectrum_buffer(
+            5, test::spectrum_definition(400, 25600.0f, 1, r6600::kUnitGAcceleration));
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+        processor = std::make_unique<DataProcessorSpec>();
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_TRUE(processor->Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        if (road != nullptr)
+            road->hub.Clear();
+        road = std::make_unique<test::ProcessorRig>();
+        road->processors = {processor.get()};
+        std::vector<std::vector<double>> blocks_seen;
+        processor->AddReadingCallback([&](DataProcessor& p) {
+            blocks_seen.emplace_back(spec.timeBlock.begin(), spec.timeBlock.begin() + 1024);
+            if (status != nullptr)
+                *status = p.GetStatus();
+            return true;
+        });
+        road->options.crossingMarks = level > 0.0;
+        road->options.markChannel = 0;
+        road->options.markLevel = level;
+        EXPECT_TRUE(road->Setup(*source, mode, percent));
+        road->Run(blocks);
+        return blocks_seen;
+    }
+    void TearDown() override {
+        if (road != nullptr)
+            road->hub.Clear();
+        SpectrumRoad::TearDown();
+    }
+    std::unique_ptr<test::ProcessorRig> road;
+    r6600::OwnedDataBuffer buffer;
+    std::unique_ptr<DataProcessorSpec> processor;
+};
+
+TEST_F(TriggeredRoad, PretriggerHistoryAndDelayPlaceTheFirstBlock) {
+    // Free running first: the value of one code step.
+    const auto free = Run(0, 0, 0.0, 4);
+    ASSERT_FALSE(free.empty());
+    // The band stage's low-pass delays the ramp but keeps it straight once settled.
+    const double step = (free[0][1000] - free[0][900]) / 100.0;
+    ASSERT_GT(step, 0.0);
+    for (std::size_t i = 901; i < 1024; ++i)
+        ASSERT_NEAR(free[0][i] - free[0][i - 1], step, 1e-6 * step) << i;
+    const auto sample_of = [step](double v) { return static_cast<int64_t>(std::llround(v / step)); };
+    // The stream's sample index of a value, from the settled part of the first block.
+    const int64_t offset = sample_of(free[0][1000]) - 1000;
+
+    struct Case {
+        int32_t percent;
+        int64_t first;
+    };
+    for (const Case& c : {Case{25, 5000 - 256}, Case{-10, 5000 + 103}}) {
+        source->Disconnect();
+        const auto triggered = Run(1, c.percent, 4999.5 * step, 16);
+        ASSERT_FALSE(triggered.empty()) << c.percent;
+        EXPECT_EQ(sample_of(triggered[0][0]) - offset, c.first) << c.percent;
+        EXPECT_EQ(sample_of(triggered[0][1023]) - offset, c.first + 1023) << c.percent;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumRoad, TimeSynchronousAveragingWithoutPulsesEndsWithTheNoPulseBit) {
+    SetSensor(100.0f);
+    test::ScriptedSource::Script script;
+    script.blockLength8 = 64;
+    script.code = [](int64_t sample, int32_t) {
+        return static_cast<int32_t>(1000.0 * std::sin(0.01 * static_cast<double>(sample)));
+    };
+    auto scripted = std::make_unique<test::ScriptedSource>(script);
+    ASSERT_TRUE(scripted->Init(module));
+    ASSERT_TRUE(scripted->Setup());
+    // One revolution at the lowest speed of 64 Hz: 1024 samples at 65536 Hz.
+    scripted->Format().tacho.minimumSpeed = 64.0;
+    ASSERT_TRUE(scripted->StartTransfer(0));
+    source = std::move(scripted);
+    auto def = test::spectrum_definition(400, 25600.0f, 8, r6600::kUnitGAcceleration);
+    def.GetSettings<r6600::SpectrumSettings>()->specAvgEx = r6600::SpecAvgExTimeSynchro;
+    auto buffer = test::spectrum_buffer(6, def);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    std::vector<uint32_t> statuses;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        statuses.push_back(p.GetStatus());
+        return true;
+    });
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.PulseWaitLimit(), 1024u);
+    rig.Run(2);  // 1024 samples: still waiting
+    EXPECT_TRUE(statuses.empty());
+    rig.Run(1);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0], DataProcessor::kStatusNoPulse);
+    EXPECT_EQ(buffer->GetHeader().GetStatus(), 0x80);
+}
+
+TEST_F(SpectrumRoad, ZoomCentresTheBandAndShiftsIntegratedPhases) {
+    SetSensor(100.0f);
+    // 400 lines of 1 Hz around 6400 Hz; the tone lies 3 lines above the centre.
+    auto def = test::spectrum_definition(400, 400.0f, 1, r6600::kUnitGAcceleration);
+    auto* s = def.GetSettings<r6600::SpectrumSettings>();
+    s->zoomSpectrum = true;
+    s->centerFreq = 6400.0f;
+    const double centre = def.GetZoomCentre();
+    const double step = def.GetAbscissaStep();
+    auto buffer = test::spectrum_buffer(7, def);
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpecZoom zoom;
+    Attach(zoom, buffer.get());
+    std::vector<double> amplitude;
+    zoom.AddReadingCallback([&](DataProcessor&) {
+        if (amplitude.empty())
+            amplitude = spec.amplitude;
+        return true;
+    });
+    StartDemo(fmt_line(centre + 3 * step));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(zoom.LineCount(), 401u);
+    EXPECT_EQ(zoom.BlockLength(), 512u);
+    EXPECT_EQ(zoom.CentreLine(), 200u);
+    rig.Run(40);
+    ASSERT_GE(amplitude.size(), 401u);
+    const auto peak = std::max_element(amplitude.begin(), amplitude.begin() + 401);
+    EXPECT_EQ(peak - amplitude.begin(), 203);
+
+    // The phase shift of the integration order, wrapped into (-180, 180].
+    EXPECT_EQ(zoom_phase_shift(2, true), -180.0);
+    EXPECT_EQ(zoom_phase_shift(2, false), 180.0);
+    EXPECT_EQ(zoom_phase_shift(-1, false), -90.0);
+    EXPECT_EQ(zoom_phase_shift(3, false), 0.0);
+    for (double p : {-170.0, -0.5, 0.0, 10.0, 180.0}) {
+        const double moved = shift_phase(p, zoom_phase_shift(2, true));
+        EXPECT_GT(moved, -180.0) << p;
+        EXPECT_LE(moved, 180.0) << p;
+        EXPECT_NEAR(std::fmod(moved - p + 720.0, 360.0), 180.0, 1e-9) << p;
+    }
+    EXPECT_EQ(shift_phase(DBL_MAX, 180.0), DBL_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
+    SetSensor(100.0f);  // the tone of 1 V is 10 g: its overall value is about 10
+    struct Case {
+        double treshold;
+        uint32_t bit;
+    };
+    for (const Case& c : {Case{1000.0, DataProcessor::kStatusBelowTreshold}, Case{1.0, 0u}}) {
+        auto buffer = test::spectrum_buffer(
+            8, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+        DataProcessorSpec processor;
+        processor.SetTreshold(c.treshold);
+        rig.processors.clear();
+        Attach(processor, buffer.get());
+        ASSERT_EQ(buffer->GetBands().size(), 1u);
+        std::vector<uint32_t> statuses;
+        processor.AddReadingCallback([&](DataProcessor& p) {
+            statuses.push_back(p.GetStatus());
+            return true;
+        });
+        StartDemo("0 50 1");
+        ASSERT_TRUE(rig.Setup(*source));
+        rig.Run(3);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses[0], c.bit) << c.treshold;
+        EXPECT_NEAR(std::abs(buffer->GetBands()[0]), 10.0, 0.5) << c.treshold;
+        source->Disconnect();
+        rig.hub.Clear();
+    }
+}
+
+}  // namespace

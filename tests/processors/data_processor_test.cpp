@@ -1,0 +1,327 @@
+// The processor base: the trigger and percentage rules, angles, orbit positions, progress
+// and result-file names, and the life of a reading over a spectrum buffer: the first start,
+// blocks by the control button that store once, overloads that stop a reading at once,
+// user stops, the duration limit and the result text file read back by python.
+
+#include "processors/data_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "processor_rig.h"
+#include "storage/data_buffer_spec.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(ProcessorRules, PercentagesAndTriggerDelaysInIntegers) {
+    struct Case {
+        int32_t p, n, percent, signedPercent;
+    };
+    for (const Case& c : {Case{25, 1024, 256, 256}, Case{-10, 1024, 0, -102},
+                          Case{100, 1024, 1023, 1023}, Case{250, 8, 7, 7}, Case{0, 1024, 0, 0},
+                          Case{10, 0, 0, 0}, Case{INT32_MIN, 1024, 0, 0}}) {
+        EXPECT_EQ(PercentOf(c.p, c.n), c.percent) << c.p << " " << c.n;
+        EXPECT_EQ(SignedPercentOf(c.p, c.n), c.signedPercent) << c.p << " " << c.n;
+    }
+
+    // -10 % of 1024: the mark starts a delay of 102 samples; the 103rd sample after it opens.
+    TriggerState delayed;
+    delayed.Setup(false, -10, 1024);
+    EXPECT_EQ(delayed.pretriggerLength, 102);
+    EXPECT_FALSE(delayed.Update(0));
+    EXPECT_FALSE(delayed.Update(1));  // the mark
+    int opened = 0;
+    for (int i = 1; i <= 200 && opened == 0; ++i) {
+        if (delayed.Update(0))
+            opened = i;
+    }
+    EXPECT_EQ(opened, 103);
+    EXPECT_FALSE(delayed.Rearm());
+    EXPECT_EQ(delayed.count, 0);
+
+    TriggerState immediate;
+    immediate.Setup(false, 25, 1024);
+    EXPECT_EQ(immediate.pretriggerLength, 0);
+    EXPECT_FALSE(immediate.Update(2));  // only a mark of 1 triggers
+    EXPECT_TRUE(immediate.Update(1));
+
+    TriggerState open;
+    open.Setup(true, 0, 1024);
+    EXPECT_TRUE(open.IsReady());
+    EXPECT_TRUE(open.Rearm());
+}
+
+TEST(ProcessorRules, AnglesOrbitPositionsProgressAndFileNames) {
+    for (auto [in, out] : {std::pair{180.0, 180.0}, {-180.0, 180.0}, {540.0, 180.0},
+                           {-190.0, 170.0}, {30.0, 30.0}, {-179.0, -179.0}})
+        EXPECT_EQ(normalize_angle(in), out) << in;
+
+    std::wstring message;
+    EXPECT_FALSE(check_orbit_positions(0.0, 180.0, message));
+    EXPECT_EQ(message, L"Positions of sensors A = 0° and B = 180° do not enable orbit graph.");
+    EXPECT_TRUE(check_orbit_positions(0.0, 30.0, message));
+    EXPECT_TRUE(check_orbit_positions(0.0, 90.0, message));
+    EXPECT_FALSE(check_orbit_positions(10.0, 20.0, message));
+    EXPECT_FALSE(check_orbit_positions(0.0, 400.0, message));
+    EXPECT_EQ(message, L"Positions of sensors are not defined.");
+
+    bool reached = false;
+    EXPECT_EQ(progress_value(0.4, reached, false, 8.0), 0);
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(progress_value(1.5, reached, false, 8.0), 2);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(progress_value(0.0, reached, true, 7.6), 8);  // the completed buffer's total
+    EXPECT_EQ(progress_value(0.0, reached, false, 7.6), 0);
+
+    EXPECT_EQ(result_file_name(-1, 7), L"00007.txt");
+    EXPECT_EQ(result_file_name(0, 7), L"001_00007.txt");
+    EXPECT_EQ(result_file_name(41, 12345), L"042_12345.txt");
+}
+
+// A processor that counts one average per cycle, for the base's rules.
+class CountingProcessor : public DataProcessor {
+  public:
+    void FreeRunData() override {}
+    bool AttachBuffer(r6600::DataBuffer* b, int32_t&, Messages&, Messages&) override {
+        return dynamic_cast<r6600::DataBufferSpec*>(b) != nullptr;
+    }
+    bool SetupRun(const void*) override { return true; }
+    void Rearm() override { ++rearms; }
+    void ProcessBlock() override {
+        if (overloaded || finished || processedThisCycle)
+            return;
+        processedThisCycle = true;
+        header.SetAverages(header.GetAverages() + 1);
+    }
+    void SetDuration(int64_t ticks) { duration = ticks; }
+    int rearms = 0;
+};
+
+class TestCell : public OnlineCell {
+  public:
+    void Log(const std::wstring& line) override { lines.push_back(line); }
+    void OnReadingFinished() override { ++readings; }
+    std::vector<std::wstring> lines;
+    int readings = 0;
+};
+
+class TestOnline : public OnlineInterface {
+  public:
+    OnlineCell* CreateCell(r6600::DataBuffer*, DataProcessor*, const std::wstring&) override {
+        return &cell;
+    }
+    TestCell cell;
+};
+
+class ReadingLifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        instrument().InitCnt(1, 1);
+        buffer = test::spectrum_buffer(7, test::spectrum_definition(400, 1600.0f, 1,
+                                                                     r6600::kUnitGAcceleration));
+        ASSERT_NE(buffer, nullptr);
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+        EXPECT_EQ(code, 0);
+        processor.ConnectOnline(&online);
+        ASSERT_TRUE(processor.Prepare(&rig.hub, nullptr));
+        rig.processors = {&processor};
+        processor.AddReadingCallback([this](DataProcessor&) {
+            ++records;
+            return true;
+        });
+    }
+    // Runs the cycle's slots without a signal: StartGate when finished, OnCycle, one
+    // ProcessBlock, EndOfCycle.
+    void Cycle() {
+        if (processor.IsFinished())
+            processor.StartGate(&rig);
+        processor.OnCycle(rig.flags);
+        processor.ProcessBlock();
+        processor.EndOfCycle();
+        rig.time += rig.blockTicks;
+    }
+    // Records appended (a repeated record is only marked final again).
+    int32_t Stored() const { return records; }
+    uint32_t StoredStatus() { return static_cast<uint32_t>(buffer->GetHeader().GetStatus()); }
+    bool Logged(const std::wstring& tail) const {
+        for (const std::wstring& line : online.cell.lines) {
+            if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    r6600::OwnedDataBuffer buffer;
+    CountingProcessor processor;
+    TestOnline online;
+    test::ProcessorRig rig;
+    int32_t records = 0;
+};
+
+TEST_F(ReadingLifecycle, FirstStartFollowsTheInitialConditionStatus) {
+    EXPECT_TRUE(processor.IsFinished());
+    EXPECT_EQ(processor.GetStatus(), 0x40000u);
+    Cycle();
+    EXPECT_FALSE(processor.IsFinished());
+    EXPECT_TRUE(Logged(L"; started"));
+    processor.RequestStop(false);
+    ASSERT_EQ(Stored(), 1);
+    EXPECT_EQ(buffer->GetHeader().Get<uint8_t>(81), 1);
+    EXPECT_EQ(StoredStatus(), 0x8000u);
+    EXPECT_EQ(buffer->GetHeader().GetItemId(), 7);
+    EXPECT_EQ(buffer->GetHeader().GetDataLength(), 401);
+    EXPECT_EQ(buffer->GetHeader().GetSpeedUnit(), 13);
+    EXPECT_EQ(buffer->GetHeader().Get<int32_t>(127), 1);
+    EXPECT_EQ(buffer->GetHeader().GetStartTime(), rig.time);
+    EXPECT_EQ(online.cell.readings, 1);
+    // The second reading follows a stopped one, not a blocked one.
+    Cycle();
+    EXPECT_EQ(processor.GetHeader().Get<uint8_t>(81), 0);
+    // Stopped again before any average: the same status and speed repeat the last record.
+    processor.RequestStop(false);
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_TRUE(buffer->IsFinal());
+}
+
+TEST_F(ReadingLifecycle, ABlockedStartIsStoredOnceUntilSomethingChanges) {
+    processor.SetControlButtonMask(1);
+    Cycle();
+    EXPECT_TRUE(processor.IsBlocked());
+    EXPECT_TRUE(processor.IsFinished());
+    ASSERT_EQ(Stored(), 1);
+    EXPECT_EQ(StoredStatus(), 0x100000u);
+    EXPECT_TRUE(Logged(L"; blocked by control button"));
+    // The same block again: no new record, the last one repeats.
+    Cycle();
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_TRUE(buffer->IsFinal());
+    // The operator's one-reading request releases the next start, once.
+    processor.OnOneReadingButton();
+    Cycle();
+    EXPECT_FALSE(processor.IsBlocked());
+    EXPECT_FALSE(processor.IsFinished());
+}
+
+TEST_F(ReadingLifecycle, AnOverloadAtTheStartStopsTheReadingAtOnce) {
+    rig.flags.acOverload[0] = 1;
+    Cycle();
+    EXPECT_TRUE(processor.IsFinished());
+    EXPECT_TRUE(processor.IsOverloaded());
+    ASSERT_EQ(Stored(), 1);
+    EXPECT_EQ(StoredStatus() & 1u, 1u);
+    EXPECT_TRUE(Logged(L"; immediately stopped"));
+    // An ICP fault counts as an overload unless ICP values are kept.
+    rig.flags = {};
+    Cycle();
+    EXPECT_FALSE(processor.IsFinished());
+    rig.flags.acIcpFault[0] = 1;
+    processor.OnCycle(rig.flags);
+    EXPECT_TRUE(processor.IsFinished());
+    EXPECT_EQ(StoredStatus() & 4u, 4u);
+}
+
+TEST_F(ReadingLifecycle, StopsByTheUser) {
+    // Graceful on a reading with neither an average nor a second: nothing.
+    processor.StartGate(&rig);
+    processor.RequestStop(true);
+    EXPECT_FALSE(processor.IsFinished());
+    EXPECT_EQ(Stored(), 0);
+    // With an average it stops gracefully.
+    processor.ProcessBlock();
+    processor.RequestStop(true);
+    EXPECT_TRUE(processor.IsFinished());
+    EXPECT_EQ(StoredStatus(), 0x10000u);
+    // Not graceful: always stored, even when finished.
+    processor.RequestStop(false);
+    EXPECT_EQ(StoredStatus(), 0x8000u);
+    EXPECT_EQ(Stored(), 2);
+    processor.RequestStop(true);  // finished: nothing
+    EXPECT_EQ(Stored(), 2);
+}
+
+TEST_F(ReadingLifecycle, TheDurationLimitEndsAndClampsTheElapsedTime) {
+    processor.SetDuration(25000000);  // 2.5 s
+    rig.blockTicks = 7000000;         // 0.7 s per cycle
+    for (int i = 0; i < 4; ++i)
+        Cycle();
+    EXPECT_FALSE(processor.IsFinished());
+    EXPECT_EQ(processor.GetHeader().Get<int32_t>(99), 2);  // 2.1 s
+    EXPECT_EQ(Stored(), 0);
+    Cycle();  // 2.8 s: past the limit
+    ASSERT_EQ(Stored(), 1);
+    EXPECT_TRUE(buffer->IsFinal());
+    EXPECT_EQ(buffer->GetHeader().Get<int32_t>(99), 2);  // the limit's whole seconds, not 2.8
+    EXPECT_EQ(buffer->GetHeader().GetAverages(), 5);
+    EXPECT_EQ(online.cell.readings, 1);
+}
+
+TEST_F(ReadingLifecycle, ResultTextHoldsTheLatestReadingInFixedLines) {
+    test::TempDir dir;
+    for (int32_t index : {-1, 0}) {
+        buffer->SetSequenceIndex(index);
+        ASSERT_TRUE(processor.OpenResultFile(test::wide(dir.path())));
+    }
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    Cycle();
+    processor.RequestStop(false);
+    const std::vector<double> values{1.5, -2.25e-7, 3.0e10, 0.0, 123456.789};
+    buffer->Lock();
+    spec.SetLength(401);
+    std::fill(spec.amplitude.begin(), spec.amplitude.end(), 0.0);
+    std::copy(values.begin(), values.end(), spec.amplitude.begin());
+    processor.WriteResultText();
+    buffer->Unlock();
+    EXPECT_TRUE(test::fs::exists(dir / "00007.txt"));
+    const std::string text = test::read_bytes(dir / "001_00007.txt");
+    ASSERT_EQ(text.size(), 401u * 33u);
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    const std::string read = test::run_python(R"PY(
+import sys
+lines = open(sys.argv[1], "rb").read().split(b"\n")[:-1]
+assert all(len(l) == 32 for l in lines), "width"
+print(",".join(repr(float(l)) for l in lines[:5]), len(lines))
+)PY",
+                                              dir / "001_00007.txt");
+    EXPECT_EQ(read, "1.5,-2.25e-07,30000000000.0,0.0,123457.0 401");
+}
+
+TEST_F(ReadingLifecycle, InitRefusesChannelsTheInstrumentLacks) {
+    auto far = test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration);
+    far.GetSettings<r6600::SpectrumSettings>()->channel = 9;  // module 2 of a one-module unit
+    auto other = test::spectrum_buffer(8, far);
+    CountingProcessor p;
+    int32_t code = -1;
+    DataProcessor::Messages errors, warnings;
+    EXPECT_FALSE(p.Init(other.get(), nullptr, code, errors, warnings, nullptr));
+    EXPECT_EQ(code, 3);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], L"incorrect channels");
+    EXPECT_EQ(p.GetBuffer(), nullptr);
+}
+
+TEST_F(ReadingLifecycle, InitRefusesASensorWithoutSensitivity) {
+    r6600::AcSensorSettings volts;
+    volts.unit = r6600::kUnitVolt;
+    volts.sensitivity = 0.0f;
+    instrument().SetInputRecord(0, &volts);
+    auto def = test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration);
+    auto other = test::spectrum_buffer(9, def);
+    CountingProcessor p;
+    int32_t code = -1;
+    DataProcessor::Messages errors, warnings;
+    EXPECT_FALSE(p.Init(other.get(), nullptr, code, errors, warnings, nullptr));
+    EXPECT_EQ(code, 4);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(L"is not available for sensor unit"), std::wstring::npos);
+    instrument().InitCnt(1, 2);  // fresh default records for the next tests
+}
+
+}  // namespace
