@@ -101,3 +101,15 @@ TEST(VersionText, FurtherWordsAppearOnlyWhenSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstrumentModules, LauncherOrderAddsTheAdvancedBalancerWithTheSecondFacelift) {
+    const std::vector<int32_t> classic{1, 3, 5, 4, 8, 7, 9, 11, 12};
+    EXPECT_EQ(instrument().GetModuleList(0), classic);
+    EXPECT_EQ(instrument().GetModuleList(1), classic);
+    EXPECT_EQ(instrument().GetModuleList(2),
+              (std::vector<int32_t>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
+}
+
+}  // namespace
