@@ -24,7 +24,7 @@ class CommDevTest : public ::testing::Test {
         UnloadFtdiDriver();
         usb_link::UsbSimulator::Instance().Clear();
     }
-    static void FailNext(D2xxOp op, FT_STATUS status) {
+    static void FailNext(usb_link::D2xxOp op, FT_STATUS status) {
         usb_link::UsbSimulator::Instance().FailNextCall(op, status);
     }
 
@@ -52,11 +52,11 @@ TEST_F(CommDevTest, OpensByDescriptionAndMovesBytes) {
 }
 
 TEST_F(CommDevTest, AFailedCallIsStickyUntilTheNextOpen) {
-    FailNext(D2xxOp::Write, FT_IO_ERROR);
+    FailNext(usb_link::D2xxOp::Write, FT_IO_ERROR);
     uint32_t count = 0;
     EXPECT_FALSE(device_.Write("A", 1, count));
     // The pending read failure stays unused: the refused read never reached the driver.
-    FailNext(D2xxOp::Read, FT_OTHER_ERROR);
+    FailNext(usb_link::D2xxOp::Read, FT_OTHER_ERROR);
     char in[1];
     EXPECT_FALSE(device_.Read(in, 1, count));
     EXPECT_FALSE(device_.SetBaudRate(9600));
@@ -76,7 +76,7 @@ TEST_F(CommDevTest, ReportsKeepTheFirstErrorWithTheStatusName) {
         ASSERT_TRUE(device_.Open("REMOTE"));
         CommThread thread(&device_);
         EXPECT_TRUE(thread.IsErrorArmed());
-        FailNext(D2xxOp::Read, c.status);
+        FailNext(usb_link::D2xxOp::Read, c.status);
         char in[1];
         uint32_t count = 0;
         EXPECT_FALSE(thread.Read(in, 1, count));
