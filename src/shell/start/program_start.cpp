@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "acquisition/device/serial_com.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "acquisition/port_settings.h"
@@ -231,6 +232,11 @@ int run_program(const std::vector<std::wstring>& arguments, const StartOptions& 
     create_process_wide_objects();
     install_start_hooks();
     set_engine_build(options.engineBuild);
+    // The COM port pool lives from here to the program's end.
+    init_serial_port_registry();
+    struct PoolEnd {
+        ~PoolEnd() { free_serial_port_registry(); }
+    } poolEnd;
 
     KT7CCommandLineInfo info;
     info.Parse(arguments);
