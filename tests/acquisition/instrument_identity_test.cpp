@@ -82,6 +82,17 @@ TEST_F(InstrumentBrandTest, UnknownWordsGiveNoBrandAndAMissingFileKeepsTheBrand)
     EXPECT_EQ(instrument().GetBrand(), 3);
 }
 
+TEST_F(InstrumentBrandTest, EveryIdHasItsNameAndOnlyPartnersCountAnglesTheOtherWay) {
+    const char* names[] = {"None", "Vorla", "XB", "ZQB", "VorlaEx", "Dudiz", "RovozUv"};
+    for (uint32_t id = 6; id < 7; --id) {  // down to 0, so every id is a change
+        instrument().SetBrand(id);
+        std::string name;
+        instrument().GetBrandName(name);
+        EXPECT_EQ(name, names[id]);
+        EXPECT_EQ(instrument_globals().anglesCounting, id == 2 || id == 3) << id;
+    }
+}
+
 TEST_F(InstrumentBrandTest, IdsBeyondTheTableAreIgnored) {
     instrument().SetBrand(6);
     instrument().SetBrand(7);

@@ -260,7 +260,8 @@ SerialPortPool* serial_port_pool() {
 SerialComUser::SerialComUser() : verbose(ProgramLog().GetLevel() > 0) {}
 
 SerialComUser::~SerialComUser() {
-    if (com != nullptr && com->IsOpen() && serial_port_pool() != nullptr) {
+    // Without the pool (the program is ending) its ports are gone with it.
+    if (serial_port_pool() != nullptr && com != nullptr && com->IsOpen()) {
         ProgramLog().Log(0, L"%s: returning...", name);
         serial_port_pool()->Release(com, false);
         ProgramLog().Log(0, L"%s: returned", name);
