@@ -144,6 +144,7 @@ bool InstrumentModule::IcpChanged() const {
 Instrument::Instrument() : mcaSensors(default_mca_sensors()) {
     bearings.reserve(kRecentBearingsCapacity);
     phaseShiftFrequencies.reserve(kPhaseShiftFrequenciesCapacity);
+    ReadMachineIdentity();
 }
 
 void Instrument::InitCnt(uint32_t newGroupSize, uint32_t newModuleCount) {

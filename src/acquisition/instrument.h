@@ -193,6 +193,11 @@ class Instrument {
     std::unique_ptr<WavFileReader> wavReader;
     // The brand edition: 0 none, 1 to 6 the editions of core/app_constants.h.
     uint8_t brand = 0;
+    // The machine's processor name and manufacturer with model, read once at construction
+    // through the installed queries (set_machine_identity_queries); empty when a query is
+    // missing or fails.
+    std::wstring processorName;
+    std::wstring computerModel;
 
     // --- Counts and modules ---
 
@@ -409,7 +414,18 @@ class Instrument {
     // SetBrand follows. Without the file the brand stays.
     void LoadBrand(const std::wstring& brandFile);
 
+    // --- The machine and the modules ---
+
+    const std::wstring& GetProcessorName() const { return processorName; }
+    const std::wstring& GetComputerModel() const { return computerModel; }
+    // The measurement modules the instrument offers, as screen-module ids in launcher order:
+    // 1, 3, 5, 4, (19 when facelift > 1), 8, 7, 9, 11, 12. The caller passes the "facelift"
+    // setting, which lives above this library.
+    std::vector<int32_t> GetModuleList(int32_t facelift) const;
+
   private:
+    // Fills processorName and computerModel through the installed queries.
+    void ReadMachineIdentity();
     // The module of a global index: the module number, or module 0 when out of range.
     InstrumentModule* ModuleOrFirst(uint32_t module);
     const InstrumentModule* ModuleOrFirst(uint32_t module) const;
@@ -423,3 +439,16 @@ class Instrument {
 
 // The program's one instrument.
 Instrument& instrument();
+
+// How the instrument learns the machine it runs on: the utility layer above installs its
+// system queries at start, before instrument() is first used. A query may throw; the text
+// then stays empty. Null members (or none installed) leave the texts empty.
+struct MachineIdentityQueries {
+    std::wstring (*processorName)() = nullptr;
+    std::wstring (*computerModel)() = nullptr;
+};
+void set_machine_identity_queries(const MachineIdentityQueries& queries);
+
+// The host name as the instrument's computer name, cut to 15 characters (the export tools
+// and the project screens write it).
+std::wstring GetComputerNameText();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iomanip>
 
+#include <unistd.h>
+
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
@@ -57,4 +59,56 @@ void Instrument::LoadBrand(const std::wstring& brandFile) {
     std::string word;
     in >> std::setw(kBrandWordMaxChars) >> word;
     SetBrand(r6600::brand_id_of(word));
+}
+
+namespace {
+
+MachineIdentityQueries& identity_queries() {
+    static MachineIdentityQueries queries;
+    return queries;
+}
+
+std::wstring run_identity_query(std::wstring (*query)()) {
+    if (query == nullptr)
+        return {};
+    try {
+        return query();
+    } catch (...) {
+        // The system refused to tell: the about box shows an empty line.
+        return {};
+    }
+}
+
+// gethostname's buffer: the longest host name and its terminator.
+constexpr std::size_t kHostNameBuffer = 256;
+// The computer name's buffer holds 16 characters with the terminator.
+constexpr std::size_t kComputerNameMaxChars = 15;
+
+}  // namespace
+
+void set_machine_identity_queries(const MachineIdentityQueries& queries) {
+    identity_queries() = queries;
+}
+
+void Instrument::ReadMachineIdentity() {
+    processorName = run_identity_query(identity_queries().processorName);
+    computerModel = run_identity_query(identity_queries().computerModel);
+}
+
+std::vector<int32_t> Instrument::GetModuleList(int32_t facelift) const {
+    std::vector<int32_t> ids{1, 3, 5, 4};
+    if (facelift > 1)
+        ids.push_back(19);
+    ids.insert(ids.end(), {8, 7, 9, 11, 12});
+    return ids;
+}
+
+std::wstring GetComputerNameText() {
+    char name[kHostNameBuffer] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return {};
+    std::wstring wide = platform::from_utf8(name);
+    if (wide.size() > kComputerNameMaxChars)
+        wide.resize(kComputerNameMaxChars);
+    return wide;
 }

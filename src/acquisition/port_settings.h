@@ -12,6 +12,9 @@ struct PortSettings {
     int32_t port = -1;  // COM number; -1 = not used
     int32_t baud = 115200;
 
+    // Reads "port" and "baud" of the section of the settings file; a key that is missing
+    // or does not start with a number keeps the current value.
+    void Load(const std::wstring& settingsFile, const std::wstring& section);
     // "port=%d, baud=%d".
     std::wstring Describe() const;
 };

@@ -1,5 +1,7 @@
 #include "system/system_queries.h"
 
+#include "acquisition/instrument.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -366,6 +368,17 @@ void system_shutdown(bool reboot) {
     int error = g_launcher(kSystemctlPath, argv);
     if (error != 0)
         log_error_code(static_cast<uint32_t>(error), L"Error while InitiateSystemShutdown");
+}
+
+}  // namespace utils
+
+namespace utils {
+
+void install_machine_identity_queries() {
+    MachineIdentityQueries queries;
+    queries.processorName = &processor_name;
+    queries.computerModel = &computer_model;
+    set_machine_identity_queries(queries);
 }
 
 }  // namespace utils

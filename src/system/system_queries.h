@@ -60,6 +60,10 @@ bool terminate_process_by_name(const std::wstring& name);
 // Logs "System Shutdown: reboot = %d", then asks the system to power off or restart.
 void system_shutdown(bool reboot);
 
+// Makes computer_model and processor_name the instrument's machine queries
+// (acquisition/instrument.h); the start calls it before the instrument is first used.
+void install_machine_identity_queries();
+
 // Sets the directory below which the computer model and processor are read; returns the
 // previous one.
 std::wstring set_system_query_root(const std::wstring& root);

@@ -82,6 +82,17 @@ TEST_F(InstrumentBrandTest, UnknownWordsGiveNoBrandAndAMissingFileKeepsTheBrand)
     EXPECT_EQ(instrument().GetBrand(), 3);
 }
 
+TEST_F(InstrumentBrandTest, EveryIdHasItsNameAndOnlyPartnersCountAnglesTheOtherWay) {
+    const char* names[] = {"None", "Vorla", "XB", "ZQB", "VorlaEx", "Dudiz", "RovozUv"};
+    for (uint32_t id = 6; id < 7; --id) {  // down to 0, so every id is a change
+        instrument().SetBrand(id);
+        std::string name;
+        instrument().GetBrandName(name);
+        EXPECT_EQ(name, names[id]);
+        EXPECT_EQ(instrument_globals().anglesCounting, id == 2 || id == 3) << id;
+    }
+}
+
 TEST_F(InstrumentBrandTest, IdsBeyondTheTableAreIgnored) {
     instrument().SetBrand(6);
     instrument().SetBrand(7);
@@ -98,6 +109,18 @@ TEST(VersionText, FurtherWordsAppearOnlyWhenSet) {
     EXPECT_EQ(format_version_text(1, 2, 0, 4), L"01020004");
     EXPECT_EQ(format_version_text(12, 34, 56, 78), L"12345678");
     EXPECT_EQ(format_version_text(123, 0, 0, 0), L"12300");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstrumentModules, LauncherOrderAddsTheAdvancedBalancerWithTheSecondFacelift) {
+    const std::vector<int32_t> classic{1, 3, 5, 4, 8, 7, 9, 11, 12};
+    EXPECT_EQ(instrument().GetModuleList(0), classic);
+    EXPECT_EQ(instrument().GetModuleList(1), classic);
+    EXPECT_EQ(instrument().GetModuleList(2),
+              (std::vector<int32_t>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "acquisition/instrument.h"
+#include "platform/code_page.h"
 #include "program_log_fixture.h"
 #include "system/system_queries.h"
 #include "system/utils_error.h"
@@ -62,6 +64,34 @@ TEST_F(SystemQueries, ProcessorIsTheLastModelName) {
     // A processor without a model name line gives an empty name, not a failure.
     WriteFixture("proc/cpuinfo", "processor\t: 0\nCPU implementer\t: 0x41\n");
     EXPECT_EQ(utils::processor_name(), L"");
+}
+
+TEST_F(SystemQueries, InstrumentReadsTheMachineOnceAndKeepsEmptyTextsWhenAQueryFails) {
+    utils::install_machine_identity_queries();
+    WriteFixture("sys/class/dmi/id/sys_vendor", "Contoso\n");
+    WriteFixture("sys/class/dmi/id/product_name", "X1 Tablet\n");
+    WriteFixture("proc/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU @ 1.00GHz\n");
+    {
+        Instrument made;
+        EXPECT_EQ(made.GetProcessorName(), L"Test CPU @ 1.00GHz");
+        EXPECT_EQ(made.GetComputerModel(), L"ContosoX1 Tablet");
+        // Read once: later changes of the machine do not show.
+        fs::remove(fixture_ / "proc/cpuinfo");
+        EXPECT_EQ(made.GetProcessorName(), L"Test CPU @ 1.00GHz");
+    }
+    fs::remove_all(fixture_ / "sys");
+    Instrument bare;  // both queries throw now
+    EXPECT_EQ(bare.GetProcessorName(), L"");
+    EXPECT_EQ(bare.GetComputerModel(), L"");
+    set_machine_identity_queries({});
+}
+
+TEST_F(SystemQueries, ComputerNameIsTheHostNameCutToFifteen) {
+    const auto expected = test::python_output(
+        "import socket,sys\nsys.stdout.write(socket.gethostname()[:15])\n");
+    if (!expected)
+        GTEST_SKIP() << "no python3";
+    EXPECT_EQ(GetComputerNameText(), platform::from_utf8(*expected));
 }
 
 TEST_F(SystemQueries, MissingSourcesThrowNamingTheLookup) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "acquisition/device/serial_com.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "acquisition/port_settings.h"
@@ -28,6 +29,7 @@
 #include "system/section_texts.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
+#include "system/system_queries.h"
 #include "system/utils_error.h"
 #include "texts/datetime_texts.h"
 #include "texts/module_names.h"
@@ -225,9 +227,16 @@ void restart_or_log_off(platform::InstanceLock& lock, bool restart, bool logOff)
 int run_program(const std::vector<std::wstring>& arguments, const StartOptions& options) {
     platform::block_termination_signals();
     platform::install_crash_report(platform::user_runtime_dir());
+    // The instrument reads the machine's identity when it is made.
+    utils::install_machine_identity_queries();
     create_process_wide_objects();
     install_start_hooks();
     set_engine_build(options.engineBuild);
+    // The COM port pool lives from here to the program's end.
+    init_serial_port_registry();
+    struct PoolEnd {
+        ~PoolEnd() { free_serial_port_registry(); }
+    } poolEnd;
 
     KT7CCommandLineInfo info;
     info.Parse(arguments);
