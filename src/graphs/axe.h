@@ -168,6 +168,9 @@ class Axe {
     Range GetFixedRange() const { return fixed_; }
     Range GetDefaultRange() const { return default_; }
     Range GetAutoRange() const { return auto_; }
+    // The drawable width of one band: the pixel distance from value 0 to value 1 through the
+    // data pixel transform, minus 1.
+    double StepWidth() const;
     int32_t GetFirstPixel() const { return firstPixel_; }
     int32_t GetLastPixel() const { return lastPixel_; }
     int32_t GetPixelOffset() const { return pixelOffset_; }
