@@ -89,8 +89,7 @@ bool Pt2CursorProporcional::IndexAt(gfx::Point point, int32_t& index) const {
 
 int32_t SignalWindow2D::ComputeCursorStep(int32_t visibleSpan, int32_t repeat,
                                           bool unitStep) const {
-    return cursor_step(visibleSpan, repeat, unitStep,
-                       xAxis.GetLastPixel() - xAxis.GetFirstPixel());
+    return cursor_step(visibleSpan, repeat, unitStep, xAxis.GetLastPixel() - xAxis.GetFirstPixel());
 }
 
 int32_t SignalWindow2D::NextPeakRight(const double* values, int32_t first, int32_t last,

@@ -105,8 +105,7 @@ void SignalWindow::DrawTextCentred(gfx::DrawContext& dc, std::wstring_view text)
                 gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
 }
 
-void SignalWindow::DrawTextRight(gfx::DrawContext& dc, std::wstring_view text,
-                                 int32_t line) const {
+void SignalWindow::DrawTextRight(gfx::DrawContext& dc, std::wstring_view text, int32_t line) const {
     gfx::Rect r = plotRect;
     if (line > 0)
         r.top += line * dc.GetTextMetrics().height;
@@ -189,8 +188,7 @@ void SignalWindow2D::SetArea(const gfx::Rect& rect, int32_t headerLines, bool wi
     yAxis.SetPixelRange(plotRect.bottom, plotRect.top);
 }
 
-void SignalWindow2D::SetAreaEqualScale(const gfx::Rect& rect, int32_t headerLines,
-                                       bool withAxes) {
+void SignalWindow2D::SetAreaEqualScale(const gfx::Rect& rect, int32_t headerLines, bool withAxes) {
     polar = true;
     SignalWindow::SetArea(rect, headerLines, withAxes);
     xAxis.SetPixelRange(plotRect.left, plotRect.right);

@@ -237,15 +237,15 @@ class SignalWindow2D : public SignalWindowDynamic {
     // Samples one cursor key press moves (plain mode).
     int32_t ComputeCursorStep(int32_t visibleSpan, int32_t repeat, bool unitStep) const;
     int32_t NextPeakRight(const double* values, int32_t first, int32_t last, int32_t current,
-                          int32_t visibleFirst, int32_t visibleLast, int32_t repeat,
-                          bool plainStep, bool unitStep) const;
+                          int32_t visibleFirst, int32_t visibleLast, int32_t repeat, bool plainStep,
+                          bool unitStep) const;
     int32_t NextPeakLeft(const double* values, int32_t first, int32_t last, int32_t current,
-                         int32_t visibleFirst, int32_t visibleLast, int32_t repeat,
-                         bool plainStep, bool unitStep) const;
-    bool StepRightByPixels(const double* xValues, int32_t current, int32_t fallback,
-                           int32_t count, int32_t minPixels, int32_t& index) const;
-    bool StepLeftByPixels(const double* xValues, int32_t current, int32_t fallback,
-                          int32_t count, int32_t minPixels, int32_t& index) const;
+                         int32_t visibleFirst, int32_t visibleLast, int32_t repeat, bool plainStep,
+                         bool unitStep) const;
+    bool StepRightByPixels(const double* xValues, int32_t current, int32_t fallback, int32_t count,
+                           int32_t minPixels, int32_t& index) const;
+    bool StepLeftByPixels(const double* xValues, int32_t current, int32_t fallback, int32_t count,
+                          int32_t minPixels, int32_t& index) const;
 
   protected:
     // A circle of radius r around a pixel (the layer's exclusive bounds).

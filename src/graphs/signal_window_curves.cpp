@@ -83,7 +83,9 @@ void SignalWindowProporcional::DrawCurve(gfx::DrawContext& dc, const gfx::PenPtr
         const Transform* yt = yAxis.GetDataPixelTransform();
         const std::span<const double> data(values, size_t(last) + 1);
         const auto column_of = [this](int32_t i) { return XPixelRounded(double(i)); };
-        const auto valid = [yt](double v) { return !r6600::is_invalid(v) && is_point(yt->Apply(v)); };
+        const auto valid = [yt](double v) {
+            return !r6600::is_invalid(v) && is_point(yt->Apply(v));
+        };
         const auto y_pixel = [yt](double v) { return RoundClamped(yt->Apply(v)); };
         const ChainShape shape = shape_of(yt);
         std::vector<gfx::ColumnRecord<int>> columns;
@@ -229,12 +231,12 @@ void SignalWindowProporcional::DrawBandBarsMap(gfx::DrawContext& dc,
     InstallCursor(std::make_unique<Pt2CursorOctBars>(xAxis));
     bandAxis = true;
     const int32_t bottom = yAxis.GetPixelOffset() + yAxis.GetFirstPixel() + 1;
-    for (auto it = bands.lower_bound(firstBand); it != bands.end() && it->first <= lastBand;
-         ++it) {
+    for (auto it = bands.lower_bound(firstBand); it != bands.end() && it->first <= lastBand; ++it) {
         const int32_t n = it->first;
         const int32_t left = XPixelRounded(double(n));
         const int32_t next = XPixelRounded(double(n) + 1.0);
-        const int32_t right = ascending ? std::max(next - 1, left + 1) : std::min(left - 1, next + 1);
+        const int32_t right =
+            ascending ? std::max(next - 1, left + 1) : std::min(left - 1, next + 1);
         // At least a 3-pixel stub, however low the value.
         const int32_t top = std::min(YPixelRounded(it->second), bottom - 3);
         dc.Rectangle(left, top, right, bottom);

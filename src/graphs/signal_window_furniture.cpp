@@ -1,11 +1,11 @@
 // The furniture of flat plot areas: axes, band labels, grids, frame, markers, labels, ticks
 // and the bump-test windows.
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
 
 #include "core/signal_vector.h"
 #include "graphs/axis_rounding.h"
@@ -59,7 +59,8 @@ int32_t axis_end(const Axe& a) {
 // Selects the axis font for the tick generation of a call.
 class AxisFontScope {
   public:
-    explicit AxisFontScope(gfx::DrawContext& dc) : dc_(dc), old_(dc.SelectFont(plot::axis_font())) {}
+    explicit AxisFontScope(gfx::DrawContext& dc)
+        : dc_(dc), old_(dc.SelectFont(plot::axis_font())) {}
     ~AxisFontScope() { dc_.SelectFont(old_); }
     AxisFontScope(const AxisFontScope&) = delete;
     AxisFontScope& operator=(const AxisFontScope&) = delete;
@@ -253,8 +254,7 @@ void SignalWindow2D::DrawMarkerX(gfx::DrawContext& dc, double x) const {
     line(dc, px, plotRect.bottom, px, plotRect.top);
 }
 
-void SignalWindow2D::DrawMarkerXPen(gfx::DrawContext& dc, const gfx::PenPtr& pen,
-                                    double x) const {
+void SignalWindow2D::DrawMarkerXPen(gfx::DrawContext& dc, const gfx::PenPtr& pen, double x) const {
     const gfx::PenPtr old = dc.SelectPen(pen);
     DrawMarkerX(dc, x);
     dc.SelectPen(old);
@@ -282,8 +282,7 @@ void SignalWindow2D::DrawLevelPen(gfx::DrawContext& dc, const gfx::PenPtr& pen, 
     dc.SelectPen(old);
 }
 
-void SignalWindow2D::DrawLevelPen2(gfx::DrawContext& dc, const gfx::PenPtr& pen,
-                                   double y) const {
+void SignalWindow2D::DrawLevelPen2(gfx::DrawContext& dc, const gfx::PenPtr& pen, double y) const {
     const gfx::PenPtr old = dc.SelectPen(pen);
     const int32_t py = YPixelRounded(y);
     line(dc, plotRect.left, py, plotRect.right, py);
@@ -367,8 +366,7 @@ void SignalWindow2D::DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstrin
     dc.TextOut(g, h, text);
     h += dc.GetTextExtent(text).cy;
     if (showValue) {
-        const std::wstring value =
-            fmt::sprintf(L"%.1f", xAxis.GetDisplayChain()->Apply(x));
+        const std::wstring value = fmt::sprintf(L"%.1f", xAxis.GetDisplayChain()->Apply(x));
         dc.SelectFont(plot::axis_bold_font());
         dc.TextOut(g, h, value);
         h += dc.GetTextExtent(value).cy;

@@ -28,7 +28,8 @@ int32_t first_valid_pair(const double* xs, const double* ys, int32_t i, int32_t 
 // Restores a context's pen and brush at the end of a scope.
 class PenBrushScope {
   public:
-    explicit PenBrushScope(gfx::DrawContext& dc) : dc_(dc), pen_(dc.GetPen()), brush_(dc.GetBrush()) {}
+    explicit PenBrushScope(gfx::DrawContext& dc)
+        : dc_(dc), pen_(dc.GetPen()), brush_(dc.GetBrush()) {}
     ~PenBrushScope() {
         dc_.SelectPen(pen_);
         dc_.SelectBrush(brush_);
@@ -125,9 +126,8 @@ void SignalWindow2D::DrawXYWithMarkers(gfx::DrawContext& dc, const ColorSet& sty
 }
 
 void SignalWindow2D::DrawTrajectory(gfx::DrawContext& dc, const ColorSet& style, const double* xs,
-                                    const double* ys, int32_t first, int32_t last,
-                                    bool allMarkers, TrajectoryClassifier* classifier,
-                                    const double* zs) {
+                                    const double* ys, int32_t first, int32_t last, bool allMarkers,
+                                    TrajectoryClassifier* classifier, const double* zs) {
     InstallCursor(std::make_unique<Pt2Cursor2D>(*this, xs, ys, first, last));
     if (xs == nullptr || ys == nullptr)
         return;
@@ -288,8 +288,8 @@ void SignalWindow2D::DrawDirectionTicks(gfx::DrawContext& dc, const gfx::PenPtr&
 // --- Circular plots ------------------------------------------------------------------
 
 void SignalWindowCircular::DrawPolarCurve(gfx::DrawContext& dc, const gfx::PenPtr& pen,
-                                          const double* radii, const double* angles,
-                                          int32_t first, int32_t last) {
+                                          const double* radii, const double* angles, int32_t first,
+                                          int32_t last) {
     InstallCursor(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
     dc.SelectPen(pen);
     if (radii == nullptr || angles == nullptr || last < first)
@@ -305,8 +305,8 @@ void SignalWindowCircular::DrawPolarCurve(gfx::DrawContext& dc, const gfx::PenPt
     }
 }
 
-void SignalWindowCircular::DrawRadius(gfx::DrawContext& dc, const gfx::PenPtr& pen,
-                                      double radius, double angle) const {
+void SignalWindowCircular::DrawRadius(gfx::DrawContext& dc, const gfx::PenPtr& pen, double radius,
+                                      double angle) const {
     dc.SelectPen(pen);
     dc.MoveTo(centreX, centreY);
     gfx::Point p;
