@@ -27,6 +27,28 @@ int32_t to_index(double v) {
     return int32_t(v);
 }
 
+// The index in first..last whose point lies nearest to the pixel (squared distances; only a
+// strictly smaller one wins, so ties keep the lower index). point_of(i, p) maps sample i
+// into p, or returns false for a sample to skip.
+template <class PointOf>
+bool nearest_index(int32_t first, int32_t last, gfx::Point point, PointOf point_of,
+                   int32_t& index) {
+    bool found = false;
+    int32_t best = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        gfx::Point p;
+        if (!point_of(i, p))
+            continue;
+        const int32_t d = squared_distance(p, point);
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            index = i;
+        }
+    }
+    return found;
+}
+
 // The raw X value under a pixel column.
 double x_value_at(const Axe& axis, int32_t x) {
     return axis.GetDataPixelTransform()->Invert(double(x));
@@ -40,39 +62,27 @@ bool Pt2Cursor1D::IndexAt(gfx::Point point, int32_t& index) const {
         index = to_index(std::round(x_value_at(area_.xAxis, point.x)));
         return true;
     }
-    bool found = false;
-    int32_t best = 0;
-    for (int32_t i = first_; i <= last_; ++i) {
-        if (r6600::is_invalid(values_[i]))
-            continue;
-        gfx::Point p;
-        area_.PointAt(p, double(i), values_[i]);
-        const int32_t d = squared_distance(p, point);
-        if (!found || d < best) {
-            found = true;
-            best = d;
-            index = i;
-        }
-    }
-    return found;
+    return nearest_index(
+        first_, last_, point,
+        [this](int32_t i, gfx::Point& p) {
+            if (r6600::is_invalid(values_[i]))
+                return false;
+            area_.PointAt(p, double(i), values_[i]);
+            return true;
+        },
+        index);
 }
 
 bool Pt2Cursor2D::IndexAt(gfx::Point point, int32_t& index) const {
-    bool found = false;
-    int32_t best = 0;
-    for (int32_t i = first_; i <= last_; ++i) {
-        if (r6600::is_invalid(xs_[i]) || r6600::is_invalid(ys_[i]))
-            continue;
-        gfx::Point p;
-        area_.PointAt(p, xs_[i], ys_[i]);
-        const int32_t d = squared_distance(p, point);
-        if (!found || d < best) {
-            found = true;
-            best = d;
-            index = i;
-        }
-    }
-    return found;
+    return nearest_index(
+        first_, last_, point,
+        [this](int32_t i, gfx::Point& p) {
+            if (r6600::is_invalid(xs_[i]) || r6600::is_invalid(ys_[i]))
+                return false;
+            area_.PointAt(p, xs_[i], ys_[i]);
+            return true;
+        },
+        index);
 }
 
 bool Pt2CursorOctBars::IndexAt(gfx::Point point, int32_t& index) const {

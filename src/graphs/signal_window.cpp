@@ -84,20 +84,22 @@ void SignalWindow::DrawTitle(gfx::DrawContext& dc, std::wstring_view title,
     dc.SelectFont(old);
 }
 
-void SignalWindow::DrawHeaderText(gfx::DrawContext& dc, std::wstring_view text,
-                                  int32_t line) const {
+void SignalWindow::DrawHeaderLine(gfx::DrawContext& dc, std::wstring_view text, int32_t line,
+                                  unsigned align) const {
     gfx::Rect r = areaRect;
     if (line > 0)
         r.top += line * lineHeight;
-    dc.DrawText(text, r, gfx::DT_LEFT | gfx::DT_TOP | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+    dc.DrawText(text, r, align | gfx::DT_TOP | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+}
+
+void SignalWindow::DrawHeaderText(gfx::DrawContext& dc, std::wstring_view text,
+                                  int32_t line) const {
+    DrawHeaderLine(dc, text, line, gfx::DT_LEFT);
 }
 
 void SignalWindow::DrawHeaderTextRight(gfx::DrawContext& dc, std::wstring_view text,
                                        int32_t line) const {
-    gfx::Rect r = areaRect;
-    if (line > 0)
-        r.top += line * lineHeight;
-    dc.DrawText(text, r, gfx::DT_RIGHT | gfx::DT_TOP | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+    DrawHeaderLine(dc, text, line, gfx::DT_RIGHT);
 }
 
 void SignalWindow::DrawTextCentred(gfx::DrawContext& dc, std::wstring_view text) const {

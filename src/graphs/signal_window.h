@@ -102,6 +102,11 @@ class SignalWindow {
     std::unique_ptr<Pt2Cursor> cursor;
     std::unique_ptr<Pt2Cursor2> cursor2;
     bool showYLabels = true;
+
+  private:
+    // One line of areaRect, line x lineHeight down, with the horizontal alignment.
+    void DrawHeaderLine(gfx::DrawContext& dc, std::wstring_view text, int32_t line,
+                        unsigned align) const;
 };
 
 // Headers and body frames of graphs.

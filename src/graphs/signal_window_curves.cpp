@@ -2,6 +2,7 @@
 // bands and steps.
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -24,11 +25,37 @@ bool is_point(double pixel) {
     return pixel != INVALID_VALUE && pixel == pixel;
 }
 
-// Whether every step of a chain is monotonic, and whether the whole chain decreases.
+// Whether every step of a chain is monotonic, whether the whole chain decreases, and the
+// open interval of raw values that map to a point. Only a logarithm loses values (those
+// whose input is not positive); below a logarithm whose inner steps are all linear, the
+// raw bound is the inner chain's inverse of 0, so validity needs no mapping per sample.
 struct ChainShape {
     bool monotonic = true;
     bool decreasing = false;
+    bool bounded = true;  // the interval below describes validity exactly
+    double low = -INVALID_VALUE;
+    double high = INVALID_VALUE;
+    double margin = 0.0;  // around a bound, where rounding may decide
 };
+
+bool is_linear_step(const Transform* t) {
+    return dynamic_cast<const TransformLin1*>(t) != nullptr ||
+           dynamic_cast<const TransformLin2*>(t) != nullptr ||
+           dynamic_cast<const TransformLin3*>(t) != nullptr ||
+           dynamic_cast<const TransformIdentity*>(t) != nullptr;
+}
+
+// True when the chain has only linear steps; decreasing tells its direction.
+bool linear_chain(const Transform* t, bool& decreasing) {
+    decreasing = false;
+    for (; t != nullptr; t = t->Inner()) {
+        if (!is_linear_step(t))
+            return false;
+        if (const auto* p = dynamic_cast<const TransformWithParameters*>(t); p && p->Factor() < 0)
+            decreasing = !decreasing;
+    }
+    return true;
+}
 
 ChainShape shape_of(const Transform* t) {
     ChainShape s;
@@ -37,6 +64,20 @@ ChainShape shape_of(const Transform* t) {
             s.monotonic = false;
         if (const auto* p = dynamic_cast<const TransformWithParameters*>(t); p && p->Factor() < 0)
             s.decreasing = !s.decreasing;
+        if (is_linear_step(t))
+            continue;
+        bool innerDecreasing = false;
+        if (dynamic_cast<const TransformLog1*>(t) == nullptr ||
+            !linear_chain(t->Inner(), innerDecreasing)) {
+            s.bounded = false;
+            continue;
+        }
+        const double zero = t->Inner() != nullptr ? t->Inner()->Invert(0.0) : 0.0;
+        if (innerDecreasing)
+            s.high = std::min(s.high, zero);
+        else
+            s.low = std::max(s.low, zero);
+        s.margin = std::max(s.margin, 1e-9 * std::max(1.0, std::abs(zero)));
     }
     return s;
 }
@@ -69,6 +110,29 @@ void walk_runs(const SignalWindow2D& area, const double* values, int32_t first, 
         end();
 }
 
+// The highest point of each pixel column of each run: begin(p) at a run's first sample,
+// done(top) when a column is finished (at a column change and at a run's end).
+template <class Begin, class Done>
+void walk_column_tops(const SignalWindow2D& area, const double* values, int32_t first, int32_t last,
+                      Begin begin, Done done) {
+    gfx::Point top;
+    walk_runs(
+        area, values, first, last,
+        [&](int32_t, gfx::Point p) {
+            begin(p);
+            top = p;
+        },
+        [&](int32_t, gfx::Point p) {
+            if (p.x == top.x) {
+                top.y = std::min(top.y, p.y);
+                return;
+            }
+            done(top);
+            top = p;
+        },
+        [&] { done(top); });
+}
+
 }  // namespace
 
 void SignalWindowProporcional::DrawCurve(gfx::DrawContext& dc, const gfx::PenPtr& pen,
@@ -83,11 +147,21 @@ void SignalWindowProporcional::DrawCurve(gfx::DrawContext& dc, const gfx::PenPtr
         const Transform* yt = yAxis.GetDataPixelTransform();
         const std::span<const double> data(values, size_t(last) + 1);
         const auto column_of = [this](int32_t i) { return XPixelRounded(double(i)); };
-        const auto valid = [yt](double v) {
-            return !r6600::is_invalid(v) && is_point(yt->Apply(v));
+        const ChainShape shape = shape_of(yt);
+        const auto valid = [yt, &shape](double v) {
+            if (r6600::is_invalid(v))
+                return false;
+            // Clear of the bounds the interval decides; next to them (zeros of a dB axis)
+            // the mapping itself, so rounding in the inverse never changes a pixel.
+            if (shape.bounded) {
+                if (v > shape.low + shape.margin && v < shape.high - shape.margin)
+                    return true;
+                if (v < shape.low - shape.margin || v > shape.high + shape.margin)
+                    return false;
+            }
+            return is_point(yt->Apply(v));
         };
         const auto y_pixel = [yt](double v) { return RoundClamped(yt->Apply(v)); };
-        const ChainShape shape = shape_of(yt);
         std::vector<gfx::ColumnRecord<int>> columns;
         if (shape.monotonic) {
             std::vector<gfx::ColumnRecord<double>> raw;
@@ -113,22 +187,9 @@ void SignalWindowProporcional::DrawCurveTop(gfx::DrawContext& dc, const gfx::Pen
     if (values == nullptr)
         return;
     const gfx::PenPtr old = dc.SelectPen(pen);
-    gfx::Point top;
-    walk_runs(
-        *this, values, first, last,
-        [&](int32_t, gfx::Point p) {
-            dc.MoveTo(p);
-            top = p;
-        },
-        [&](int32_t, gfx::Point p) {
-            if (p.x == top.x) {
-                top.y = std::min(top.y, p.y);
-                return;
-            }
-            dc.LineTo(top);
-            top = p;
-        },
-        [&] { dc.LineTo(top); });
+    walk_column_tops(
+        *this, values, first, last, [&](gfx::Point p) { dc.MoveTo(p); },
+        [&](gfx::Point top) { dc.LineTo(top); });
     dc.SelectPen(old);
 }
 
@@ -142,18 +203,8 @@ void SignalWindowProporcional::DrawNeedles(gfx::DrawContext& dc, const gfx::PenP
     const int32_t base = plotRect.bottom;
     const auto needle = [&](gfx::Point p) { line(dc, p.x, base, p.x, p.y); };
     if (last - first > 4 * (plotRect.right - plotRect.left)) {
-        gfx::Point top;
-        walk_runs(
-            *this, values, first, last, [&](int32_t, gfx::Point p) { top = p; },
-            [&](int32_t, gfx::Point p) {
-                if (p.x == top.x) {
-                    top.y = std::min(top.y, p.y);
-                    return;
-                }
-                needle(top);
-                top = p;
-            },
-            [&] { needle(top); });
+        walk_column_tops(
+            *this, values, first, last, [](gfx::Point) {}, needle);
     } else {
         const auto each = [&](int32_t, gfx::Point p) { needle(p); };
         walk_runs(*this, values, first, last, each, each, [] {});

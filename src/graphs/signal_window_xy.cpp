@@ -290,19 +290,8 @@ void SignalWindow2D::DrawDirectionTicks(gfx::DrawContext& dc, const gfx::PenPtr&
 void SignalWindowCircular::DrawPolarCurve(gfx::DrawContext& dc, const gfx::PenPtr& pen,
                                           const double* radii, const double* angles, int32_t first,
                                           int32_t last) {
-    InstallCursor(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
-    dc.SelectPen(pen);
-    if (radii == nullptr || angles == nullptr || last < first)
-        return;
-    gfx::Point previous;
-    dc.MoveTo(PointAt(previous, radii[first], angles[first]));
-    for (int32_t i = first + 1; i <= last; ++i) {
-        gfx::Point p;
-        PointAt(p, radii[i], angles[i]);
-        if (p != previous)
-            dc.LineTo(p);
-        previous = p;
-    }
+    // PointAt is the polar mapping here: the value-pair curve draws radius against angle.
+    DrawXY(dc, pen, radii, angles, first, last);
 }
 
 void SignalWindowCircular::DrawRadius(gfx::DrawContext& dc, const gfx::PenPtr& pen, double radius,
