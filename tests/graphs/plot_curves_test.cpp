@@ -108,6 +108,34 @@ TEST_F(CurvesTest, SparseCurveDrawsALineBetweenNeighboursAndBreaksAtGaps) {
     EXPECT_TRUE(Drawn(gapEnd, 300));
 }
 
+TEST_F(CurvesTest, NeedlesAndEnvelopeKeepEachColumnsHighestPoint) {
+    // Ten samples per pixel column (column c holds 10c - 5 .. 10c + 4); each column's
+    // highest value is 100 + c % 200.
+    std::vector<double> values(5000, 10.0);
+    for (int col = 0; col < 500; ++col)
+        values[size_t(col * 10 + col % 5)] = 100.0 + col % 200;
+    values[2500] = INVALID_VALUE;
+    area_.xAxis.SetFixedRange(0.0, 5000.0);
+    area_.DrawNeedles(dc_, pen_, values.data(), 0, 4999);
+    EXPECT_EQ(dc_.GetPen(), gfx::Pen::Black());
+    for (const int col : {3, 120, 377}) {
+        const int top = area_.YPixelRounded(100.0 + col % 200);
+        // Up to the top, whose pixel the line leaves out as every line its end.
+        EXPECT_TRUE(Drawn(col, top + 1)) << col;
+        EXPECT_FALSE(Drawn(col, top - 1)) << col;
+        EXPECT_TRUE(Drawn(col, 399)) << col;  // from the plot bottom
+    }
+
+    image_.Fill(kBackground);
+    area_.DrawCurveTop(dc_, pen_, values.data(), 0, 4999);
+    for (const int col : {3, 120, 377}) {
+        const int top = area_.YPixelRounded(100.0 + col % 200);
+        EXPECT_FALSE(Drawn(col, top - 1)) << col;
+        EXPECT_FALSE(Drawn(col, 395)) << col;  // never down to the low samples
+    }
+    EXPECT_TRUE(Drawn(120, area_.YPixelRounded(220.0)));
+}
+
 TEST_F(CurvesTest, BarsCentreIndexZeroAndCrossMissingValues) {
     area_.xAxis.SetFixedRange(0.0, 10.0);  // 50 pixels per index
     const std::vector<double> values{100.0, INVALID_VALUE, 100.0};
