@@ -29,6 +29,7 @@
 //
 // UI thread only; the graph holds its data-buffer lock while it draws.
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,13 @@
 #include "platform/gfx/region.h"
 
 struct ColorSet;
+
+// The wheel's zoom factors: a forward turn zooms in by 1.2, a backward one by 5/6, so that
+// one turn each way gives the view back.
+inline constexpr double kWheelZoomIn = 1.2;
+inline constexpr double kWheelZoomOut = 5.0 / 6.0;
+static_assert(std::bit_cast<uint64_t>(kWheelZoomIn) == 0x3FF3333333333333ull);
+static_assert(std::bit_cast<uint64_t>(kWheelZoomOut) == 0x3FEAAAAAAAAAAAABull);
 
 class SignalWindow {
   public:

@@ -137,8 +137,8 @@ TEST_F(FurnitureTest, BandLabelsOfThirdOctavesKeepTheBandNearest1000) {
         const double hw = std::trunc(area_.xAxis.StepWidth()) / 2;
         std::vector<int> indices;
         for (const AxeValue& t : ticks)
-            indices.push_back(int(std::lround(
-                area_.xAxis.GetDataPixelTransform()->Invert(t.pixel - int(hw)))));
+            indices.push_back(
+                int(std::lround(area_.xAxis.GetDataPixelTransform()->Invert(t.pixel - int(hw)))));
         const int step = indices[1] - indices[0];
         EXPECT_TRUE(step == 3 || step == 6 || step == 12) << width << ": " << step;
         for (size_t i = 1; i < indices.size(); ++i)

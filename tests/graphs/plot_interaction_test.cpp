@@ -69,7 +69,10 @@ TEST_F(InteractionTest, CursorsFindTheNearestValidSample) {
     const double X = INVALID_VALUE;
     const std::vector<Case> cases{
         // Index 10 and 12 lie at the same distance from the pixel of 11.
-        {"tie keeps the lower index", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 50, X, 50}, {105, 200}, true,
+        {"tie keeps the lower index",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 50, X, 50},
+         {105, 200},
+         true,
          10},
         {"nearest wins", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 50, X, 60}, {105, 150}, true, 12},
         {"above the plot: the X value under the pointer", {X, X, X, X}, {352, -3}, true, 504},
@@ -184,9 +187,9 @@ TEST_F(InteractionTest, ZoomAndDragMoveTheViewThroughTheFeedback) {
     AxeFeedback fx;
     fx.SetAxes(&area_.xAxis);
     // 1.2 then 5/6 about the same pixel gives the view back.
-    area_.ZoomAt(300, 200, 1.2, true, false);
+    area_.ZoomAt(300, 200, kWheelZoomIn, true, false);
     EXPECT_NEAR(area_.xAxis.GetView().second - area_.xAxis.GetView().first, 1000 / 1.2, 1e-9);
-    area_.ZoomAt(300, 200, 5.0 / 6.0, true, false);
+    area_.ZoomAt(300, 200, kWheelZoomOut, true, false);
     EXPECT_NEAR(area_.xAxis.GetView().first, 0.0, 1e-9);
     EXPECT_NEAR(area_.xAxis.GetView().second, 1000.0, 1e-9);
 

@@ -145,8 +145,7 @@ TEST_F(XYTest, DirectionTickFlipsInwardsAtThePlotEdge) {
 
 TEST_F(XYTest, PolarCurveAndGridOnACircularPlot) {
     SignalWindowCircular round;
-    round.SetArea(Rect(0, 0, 300 + plot::AxisTextHeight(), 300 + plot::AxisTextHeight()), 0,
-                  false);
+    round.SetArea(Rect(0, 0, 300 + plot::AxisTextHeight(), 300 + plot::AxisTextHeight()), 0, false);
     round.yAxis.SetRangeMode(Axe::kFixedRange);
     round.yAxis.SetRoundRange(false);
     round.yAxis.SetFixedRange(0.0, 1.0);  // radius 0 on the inner ring, 1 on the outer
