@@ -591,6 +591,10 @@ void Axe::UpdateElapsedTimeTicks(LabelMeasure& dc) {
 
 // --- Queries ------------------------------------------------------------------------
 
+double Axe::StepWidth() const {
+    return dataPixel_->Apply(1.0) - dataPixel_->Apply(0.0) - 1.0;
+}
+
 Axe::Range Axe::GetSourceRange() const {
     switch (rangeMode_) {
         case kAutomatic:

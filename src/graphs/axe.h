@@ -45,11 +45,23 @@ class DataCell;
 class Axe;
 
 // Receives the ranges an axis proposes by dragging and wheel zoom and applies them to every
-// axis that moves with it.
+// axis that moves with it (the kinds are in axe_feedback.h). The linked axes are not owned;
+// the graph keeps its axes and its feedback objects alive together.
 class AxeFeedbackI {
   public:
     virtual ~AxeFeedbackI() = default;
     virtual void OnNewRange(Axe& axis, double low, double high) = 0;
+
+    // Appends the non-null axes (a0 first) and becomes the feedback of each.
+    void AddAxes(Axe* a0, Axe* a1 = nullptr, Axe* a2 = nullptr, Axe* a3 = nullptr,
+                 Axe* a4 = nullptr, Axe* a5 = nullptr);
+    // Empties the list, then AddAxes.
+    void SetAxes(Axe* a0, Axe* a1 = nullptr, Axe* a2 = nullptr, Axe* a3 = nullptr,
+                 Axe* a4 = nullptr, Axe* a5 = nullptr);
+    const std::vector<Axe*>& LinkedAxes() const { return axes_; }
+
+  protected:
+    std::vector<Axe*> axes_;  // not owned
 };
 
 class Axe {
@@ -168,6 +180,9 @@ class Axe {
     Range GetFixedRange() const { return fixed_; }
     Range GetDefaultRange() const { return default_; }
     Range GetAutoRange() const { return auto_; }
+    // The drawable width of one band: the pixel distance from value 0 to value 1 through the
+    // data pixel transform, minus 1.
+    double StepWidth() const;
     int32_t GetFirstPixel() const { return firstPixel_; }
     int32_t GetLastPixel() const { return lastPixel_; }
     int32_t GetPixelOffset() const { return pixelOffset_; }

@@ -81,6 +81,23 @@ void SampleWindow::SetScale(int32_t n, double newStep, double newOffset) {
     Clamp();
 }
 
+void SampleWindow::ZoomOutAroundCursor(SampleWindow& window) {
+    // In 64 bits: twice a window near the int32 limits must not overflow.
+    const int64_t w = int64_t(window.last) - window.first;
+    int64_t first = int64_t(window.cursor) - w;
+    int64_t last = int64_t(window.cursor) + w;
+    if (last > window.highest) {
+        first -= last - window.highest;
+        last = window.highest;
+    }
+    if (first < window.lowest) {
+        last += window.lowest - first;
+        first = window.lowest;
+    }
+    window.last = int32_t(std::min<int64_t>(last, window.highest));
+    window.first = int32_t(std::max<int64_t>(first, window.lowest));
+}
+
 void SampleWindow::Clamp() {
     const bool cursorInside = cursor >= lowest && cursor <= highest;
     if (first >= lowest && last <= highest && cursorInside)

@@ -45,6 +45,9 @@ class SampleWindow {
     void SyncFrom(const SampleWindow& other);
     // Shows the x range x1..x2, then Clamp.
     void SetRange(double x1, double x2);
+    // Doubles the visible range around the cursor (already inside it), shifted to stay within
+    // [lowest, highest]; a range wider than that becomes exactly [lowest, highest].
+    static void ZoomOutAroundCursor(SampleWindow& window);
     int32_t GetLowest() const { return lowest; }
     int32_t GetHighest() const { return highest; }
 

@@ -1,0 +1,112 @@
+#include "graphs/plot_style.h"
+
+#include "widgets/drawing_style_names.h"
+
+namespace {
+
+// Scheme pens of the style, in the order the colour scheme builds them.
+constexpr size_t kCursorPen = 0;
+constexpr size_t kAxesPen = 4;
+constexpr size_t kGridDottedPen = 5;
+constexpr size_t kGridPen = 6;
+constexpr size_t kTriggerPen = 7;
+constexpr size_t kFaultFreqsDottedPen = 9;
+constexpr size_t kUndefinedValuePen = 14;
+
+// Scheme colours.
+constexpr size_t kBackground = 0;
+constexpr size_t kTextSelected = 2;
+constexpr size_t kFaultFreqs = 13;
+
+int32_t metric(size_t i) {
+    return plot_style().Metrics.valueFieldMetrics[i];
+}
+
+const gfx::FontPtr& font(int i) {
+    return plot_style().Fonts[size_t(i)];
+}
+
+const gfx::PenPtr& pen(size_t i) {
+    return plot_style().GraphPens[i];
+}
+
+}  // namespace
+
+DrawingStyle& plot_style() {
+    return drawing_style();
+}
+
+namespace plot {
+
+int32_t TickLength() {
+    return metric(0);
+}
+int32_t YLabelBand() {
+    return metric(1);
+}
+int32_t EdgeMargin() {
+    return metric(2);
+}
+int32_t XLabelBand() {
+    return metric(3);
+}
+int32_t ColourLabelBand() {
+    return metric(4);
+}
+int32_t AxisTextHeight() {
+    return metric(5);
+}
+
+const gfx::FontPtr& axis_font() {
+    return font(style::FontLabel);
+}
+const gfx::FontPtr& axis_bold_font() {
+    return font(style::FontLabelBold);
+}
+const gfx::FontPtr& small_bold_font() {
+    return font(style::FontSmallBold);
+}
+const gfx::FontPtr& label_font() {
+    return font(style::FontNormal);
+}
+const gfx::FontPtr& title_font() {
+    return font(style::FontLarge);
+}
+
+const gfx::PenPtr& cursor_pen() {
+    return pen(kCursorPen);
+}
+const gfx::PenPtr& axes_pen() {
+    return pen(kAxesPen);
+}
+const gfx::PenPtr& grid_pen() {
+    return pen(kGridPen);
+}
+const gfx::PenPtr& grid_dotted_pen() {
+    return pen(kGridDottedPen);
+}
+const gfx::PenPtr& trigger_pen() {
+    return pen(kTriggerPen);
+}
+const gfx::PenPtr& fault_freqs_dotted_pen() {
+    return pen(kFaultFreqsDottedPen);
+}
+const gfx::PenPtr& undefined_value_pen() {
+    return pen(kUndefinedValuePen);
+}
+
+gfx::Colour background_colour() {
+    return plot_style().GraphColors[kBackground];
+}
+gfx::Colour text_selected_colour() {
+    return plot_style().GraphColors[kTextSelected];
+}
+gfx::Colour fault_freqs_colour() {
+    return plot_style().GraphColors[kFaultFreqs];
+}
+
+const ColorSet& signal_general_style() {
+    return plot_style().Markers.general;
+}
+
+}  // namespace plot
