@@ -73,6 +73,12 @@ bool OrderResampler::Setup(float sampleRate, float maxFrequency, int32_t revolut
     return true;
 }
 
+void OrderResampler::SetSpeedInput(const double* speed) {
+    speedInput_ = speed;
+    if (speed != nullptr)
+        syntheticPulses_ = true;
+}
+
 void OrderResampler::Reset() {
     currentSegment_ = -1;
     samplesSincePulse_ = 0;

@@ -47,9 +47,10 @@ class OrderResampler {
     bool Setup(float sampleRate, float maxFrequency, int32_t revolutions, double amplitudeScale,
                double fixedSpeed, double minimumSpeed, bool wantSpectrum,
                const r6600::TimeWindow* window);
-    // The owner's live speed (Hz) for synthetic pulses; null for tacho flags. After Setup,
-    // which clears it. Not owned.
-    void SetSpeedInput(const double* speed) { speedInput_ = speed; }
+    // The owner's live speed (Hz): from now on the pulses are made from it (none while it is
+    // not above 0) and the tacho flags are not used; null keeps the current pulses. After
+    // Setup, which clears it. Not owned.
+    void SetSpeedInput(const double* speed);
     // n samples (the callers pass one) with the sample's tacho flag; `idle` is the flag
     // tested while not collecting.
     int32_t Feed(const double* samples, int32_t n, uint8_t tacho, uint8_t idle);
