@@ -51,8 +51,7 @@ bool OrderResampler::Setup(float sampleRate, float maxFrequency, int32_t revolut
     fixedSpeed_ = 0.0;
     if (revolutions < 1 || !(sampleRate > 0.0f) || !(maxFrequency > 0.0f))
         return false;
-    window_ = window != nullptr ? *window : r6600::TimeWindow{};
-    window_.type = window != nullptr ? window->type : r6600::WindowHann;
+    window_ = window != nullptr ? *window : r6600::TimeWindow{};  // none counts as Hanning
     sampleRate_ = sampleRate;
     maxFrequency_ = maxFrequency;
     revolutions_ = revolutions;
