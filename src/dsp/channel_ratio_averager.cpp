@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "core/definitions.h"
+#include "storage/complex_degrees.h"
 
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-}  // namespace
+using r6600::kDegreesPerRadian;
+using r6600::kRadiansPerDegree;
 
 void ChannelRatioAverager::Init(uint32_t averages) {
     target_ = averages == 0 ? 1 : averages;

@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "platform/dsp/dsp_vector.h"
+#include "storage/complex_degrees.h"
 
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-}  // namespace
+using r6600::kDegreesPerRadian;
 
 bool FrfEstimator::Setup(const uint32_t* averages, int32_t samples, int32_t lines,
                          const r6600::TimeWindow* windowX, const r6600::TimeWindow* windowY,
