@@ -6,9 +6,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/iso_machine_class.h"
 
-namespace {
-
-double detection_factor(r6600::DetectTypes detection) {
+double overall_detection_factor(int32_t detection) {
     switch (detection) {
         case r6600::DetectScaled0P:
             return 1.4142135623730951;
@@ -18,8 +16,6 @@ double detection_factor(r6600::DetectTypes detection) {
             return 1.0;
     }
 }
-
-}  // namespace
 
 void IsoZoneThresholds::Setup(const r6600::DataCellTypeParam* definition,
                               const r6600::IsoMachineClass* iso) {
@@ -35,7 +31,7 @@ void IsoZoneThresholds::Setup(const r6600::DataCellTypeParam* definition,
         order != 0)
         return;
     enabled_ = true;
-    factor *= detection_factor(settings->detectType);
+    factor *= overall_detection_factor(settings->detectType);
     ab_ = iso->GetZoneAB() * factor + offset;
     bc_ = iso->GetZoneBC() * factor + offset;
     cd_ = iso->GetZoneCD() * factor + offset;

@@ -17,6 +17,10 @@ class DataCellTypeParam;
 struct IsoMachineClass;
 }  // namespace r6600
 
+// The factor of an overall value's detection over RMS: peak sqrt 2, peak-to-peak 2 sqrt 2,
+// anything else 1.
+double overall_detection_factor(int32_t detection);
+
 class IsoZoneThresholds {
   public:
     IsoZoneThresholds() { Reset(); }

@@ -54,13 +54,7 @@ double table_limit(const VorlaRow (&rows)[4], double rpm) {
 
 double detection_factor(const r6600::DataCellTypeParam& item) {
     const auto* s = item.GetSettings<r6600::OverallSettings>();
-    if (s == nullptr)
-        return 1.0;
-    if (s->detectType == r6600::DetectScaled0P)
-        return 1.4142135623730951;
-    if (s->detectType == r6600::DetectScaledPP)
-        return 2.8284271247461903;
-    return 1.0;
+    return s != nullptr ? overall_detection_factor(s->detectType) : 1.0;
 }
 
 r6600::Unit item_unit(const r6600::DataCellTypeParam& item) {
