@@ -1,9 +1,12 @@
 // The alarm-limits setup of a data cell (Ex::LimitsSetup) over a limits node read from a
-// JSON file, as the parameters dialog builds its rows, with the labels bound at start.
+// JSON file, as the parameters dialog builds its rows, with the labels bound at start; and
+// the alarm-limit checker the trend graph makes of the same node, which must classify any
+// value into one of its bands.
 
 #include <memory>
 #include <vector>
 
+#include "dsp/limits_checker.h"
 #include "fuzz_target.h"
 #include "params/data_cell_type_param.h"
 #include "params/ex_rows.h"
@@ -30,6 +33,17 @@ void build_rows(const Json::Value& node, const IsoMachineClass* iso) {
     // Rows built again from the node as the setup left it.
     Ex::LimitsSetup again(setup.GetNode(), make_default_alarms(), DataCellTypeParam(), iso);
     (void)again.GetParams(false);
+}
+
+void check_values(const Json::Value& node, const IsoMachineClass* iso) {
+    Json::Value setup;
+    setup["limits"]["0"] = node;
+    const std::unique_ptr<LimitsChecker> checker =
+        make_limits_checker(&setup, 0, DataCellTypeParam(), iso, nullptr);
+    fuzz_check(checker != nullptr, "the factory always answers a checker");
+    for (double value : {-1e300, -1.0, 0.0, 1.4, 2.8, 4.5, 7.1, 1e300})
+        (void)checker->Evaluate(value, 25.0, L"point");
+    (void)checker->GetLimitLines();
 }
 
 }  // namespace
@@ -62,10 +76,12 @@ void Input(Bytes data) {
     if (!parse_json(data, node))
         return;
     build_rows(node, nullptr);
+    check_values(node, nullptr);
     IsoMachineClass iso;
     iso.group = 2;
     iso.foundation = 1;
     build_rows(node, &iso);
+    check_values(node, &iso);
 }
 
 }  // namespace r6600::fuzz

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "balancing/complex_degrees.h"
 #include "balancing/direction_generator.h"
 #include "platform/clock.h"
 #include "platform/ui_poster.h"
+#include "storage/complex_degrees.h"
 
 namespace r6600 {
 

@@ -5,7 +5,7 @@
 #include <complex>
 #include <utility>
 
-#include "balancing/complex_degrees.h"
+#include "storage/complex_degrees.h"
 
 namespace r6600 {
 

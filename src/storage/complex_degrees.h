@@ -1,6 +1,6 @@
 #pragma once
-// Phasors as complex numbers, with angles in degrees: the conventions of every balancing
-// computation. A phasor of magnitude m and angle d is m (cos d', sin d'), d' = d x pi / 180.
+// Phasors as complex numbers, with angles in degrees: the conventions of every balancing and
+// phase computation. A phasor of magnitude m and angle d is m (cos d', sin d'), d' = d x pi / 180.
 // Pure functions, any thread.
 
 #include <cmath>
