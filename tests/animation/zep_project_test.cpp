@@ -1,0 +1,3 @@
+#include "animation/zep_project.h"
+#include <gtest/gtest.h>
+TEST(ZepProject, Placeholder) {}
