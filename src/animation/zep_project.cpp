@@ -516,7 +516,6 @@ void Project::SaveRecord(int32_t key, IRecord& binder, const double* referenceVa
     };
     cell.currentValue.Init(header.GetRecordTime(), header.GetSpeed(), first_value(0),
                            first_value(1), first_value(2), header.GetStatus());
-    cell.currentValue.flags = 3;
     WriteScript();
 }
 
