@@ -104,6 +104,12 @@ bool Project::HasData() const {
 // --- Opening ----------------------------------------------------------------------------
 
 void Project::Open(const std::wstring& path) {
+    OpenSettings(path);
+    LoadRecords();
+}
+
+void Project::OpenSettings(const std::wstring& path) {
+    Clear();
     path_ = path;
     changed_ = 0;
     measurementsChanged_ = 0;
@@ -112,7 +118,6 @@ void Project::Open(const std::wstring& path) {
     else
         info_ = InfoHeader();
     ReadScript();
-    LoadRecords();
 }
 
 void Project::Create(const std::wstring& path) {

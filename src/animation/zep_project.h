@@ -89,6 +89,8 @@ class Project {
     // 3 or 4 for a version, 10 for a definition type other than 9 to 11, 27 for records
     // that do not fit the definition.
     void Open(const std::wstring& path);
+    // Open without the records: the settings and items only (what DeleteRecords keeps).
+    void OpenSettings(const std::wstring& path);
     // Sets the path, clears both flags, creates the directory (with parents) when missing,
     // writes "zep" and "script".
     void Create(const std::wstring& path);
