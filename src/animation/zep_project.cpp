@@ -30,6 +30,9 @@ constexpr int32_t kScriptVersion = 5;
 constexpr int32_t kPlaceId = 1;
 constexpr int32_t kMeasurementId = 2;
 constexpr double kDegreesToRadians = 0.017453292519943295;
+// More values per block than any measurement of the instrument produces (the longest
+// spectra have some hundred thousand lines).
+constexpr int32_t kMaxPoints = 1 << 22;
 
 void raise_stream(const r6600::Stream& stream, int line) {
     throw Exception(stream.lastError != r6600::NoError ? static_cast<int32_t>(stream.lastError)
@@ -306,6 +309,12 @@ void Project::LoadRecords() {
 
     const r6600::DataCellTypeParam& definition = Definition();
     const int32_t length = definition.GetDataLength();
+    // The definition comes from a file: a point count no measurement has is refused before
+    // the records are made for it.
+    if (length > kMaxPoints) {
+        dataFile_.Close();
+        ZEP_RAISE(r6600::CompatibilityError);
+    }
     const uint32_t points = length > 0 ? static_cast<uint32_t>(length) : 0;
     std::unique_ptr<Record> work;
     switch (definition.type) {
