@@ -34,12 +34,6 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 // spectra have some hundred thousand lines).
 constexpr int32_t kMaxPoints = 1 << 22;
 
-void raise_stream(const r6600::Stream& stream, int line) {
-    throw Exception(stream.lastError != r6600::NoError ? static_cast<int32_t>(stream.lastError)
-                                                       : static_cast<int32_t>(r6600::Read),
-                    line);
-}
-
 int32_t read_int32(r6600::Stream& stream) {
     uint8_t raw[4];
     if (!stream.Read(raw, 4))
@@ -482,8 +476,10 @@ void Project::SaveRecord(int32_t key, IRecord& binder, const double* referenceVa
             const uint32_t n = count + 1;
             if (reference_->PointCount() != binder.PointCount())
                 ZEP_RAISE(r6600::CompatibilityError);
+            // The reference is the first record of the file: rewritten there, or written
+            // into an empty file.
             RecordIndexEntry& entry = index_[info_.referenceDirection];
-            if (entry.recordOffset != 0)
+            if (entry.recordOffset != 0 || (entry.dataOffset == 0 && dataEnd_ != 0))
                 ZEP_RAISE(r6600::CompatibilityError);
             // Averaged on a copy, so a failed write leaves the loaded reference as it was.
             RecordFresp updated(reference_->PointCount());

@@ -19,12 +19,6 @@ constexpr int32_t kSensorChunkSize = 54;
 // rather than as one the file ends inside.
 constexpr uint32_t kMaxDefinitionChunk = 1 << 16;
 
-void raise_stream(const Stream& stream, int line) {
-    throw Exception(stream.lastError != r6600::NoError ? static_cast<int32_t>(stream.lastError)
-                                                       : static_cast<int32_t>(r6600::Read),
-                    line);
-}
-
 int64_t position(Stream& stream) {
     const int64_t at = stream.Tell();
     if (at < 0)
@@ -53,6 +47,14 @@ uint32_t peek_chunk_size(Stream& stream, int64_t end_of_data) {
     seek(stream, at);
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// A known entry goes to where the part is stored; a new one keeps where the part starts.
+void at_part(Stream& stream, bool known, int64_t& offset) {
+    if (known)
+        seek(stream, offset);
+    else
+        offset = position(stream);
 }
 
 uint8_t sensor_flag(const DataRecordHeader& header, unsigned index) {
@@ -100,6 +102,12 @@ void write_values(Stream& stream, const IRecord& record) {
 }
 
 }  // namespace
+
+void raise_stream(const Stream& stream, int line) {
+    throw Exception(stream.lastError != r6600::NoError ? static_cast<int32_t>(stream.lastError)
+                                                       : static_cast<int32_t>(r6600::Read),
+                    line);
+}
 
 bool write_sensor_chunk(Stream& stream, const r6600::AcSensorSettings& sensor) {
     r6600::ChunkWriter writer;
@@ -174,11 +182,7 @@ void read_record(Stream& stream, int64_t end_of_data, int32_t& key, IRecord& rec
     }
 
     for (unsigned s = 0; s < 2; ++s) {
-        int64_t& offset = s == 0 ? entry.sensor0Offset : entry.sensor1Offset;
-        if (known)
-            seek(stream, offset);
-        else
-            offset = position(stream);
+        at_part(stream, known, s == 0 ? entry.sensor0Offset : entry.sensor1Offset);
         if (sensor_flag(header, s) != 0) {
             r6600::AcSensorSettings sensor;
             if (!sensor.Read(stream))
@@ -188,10 +192,7 @@ void read_record(Stream& stream, int64_t end_of_data, int32_t& key, IRecord& rec
         }
     }
 
-    if (known)
-        seek(stream, entry.dataOffset);
-    else
-        entry.dataOffset = position(stream);
+    at_part(stream, known, entry.dataOffset);
     read_values(stream, record);
     record.RecordLoaded(header.IsAgainstRotation());
 }
@@ -249,18 +250,11 @@ int64_t write_record(Stream& stream, int64_t append_at, int32_t key, IRecord& re
                 raise_stream(stream, __LINE__);
         }
         for (unsigned s = 0; s < 2; ++s) {
-            int64_t& offset = s == 0 ? entry.sensor0Offset : entry.sensor1Offset;
-            if (known)
-                seek(stream, offset);
-            else
-                offset = position(stream);
+            at_part(stream, known, s == 0 ? entry.sensor0Offset : entry.sensor1Offset);
             if (sensor_flag(header, s) != 0 && !write_sensor_chunk(stream, record.Sensor(s)))
                 raise_stream(stream, __LINE__);
         }
-        if (known)
-            seek(stream, entry.dataOffset);
-        else
-            entry.dataOffset = position(stream);
+        at_part(stream, known, entry.dataOffset);
         write_values(stream, record);
         return position(stream);
     } catch (...) {

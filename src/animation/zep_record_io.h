@@ -29,6 +29,9 @@ void read_record(r6600::Stream& stream, int64_t end_of_data, int32_t& key, IReco
 int64_t write_record(r6600::Stream& stream, int64_t append_at, int32_t key, IRecord& record,
                      RecordIndexEntry& entry);
 
+// Raises the stream's last error (25 when it holds none) as from the line.
+[[noreturn]] void raise_stream(const r6600::Stream& stream, int line);
+
 // The 54-byte sensor chunk.
 bool write_sensor_chunk(r6600::Stream& stream, const r6600::AcSensorSettings& sensor);
 
