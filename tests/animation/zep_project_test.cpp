@@ -83,6 +83,13 @@ TestBinder fresp_binder(const zep::Project& project, int direction) {
     return binder;
 }
 
+// An amplitude-and-phase project at the directory, and a measurement of its shape.
+TestBinder create_aps_project(zep::Project& project, const ProjectDir& p) {
+    project.Create(p.path);
+    project.SetSetup(zep_test::cell_of_type(r6600::DataTypeAps), project.Info());
+    return TestBinder(project.Definition(), 1, 2);
+}
+
 void save(zep::Project& project, int key, TestBinder& binder, const ProjectDir& p) {
     project.SaveRecord(key, binder, binder.reference.empty() ? nullptr : binder.reference.data(),
                        p.setup);
@@ -321,9 +328,7 @@ TEST(ZepProjectSave, AveragesCountSaturatesInItsByte) {
     ProjectDir p;
     const fs::path data = fs::path(p.dir.path()) / "P" / "data" / "Data_00002.bin";
     zep::Project project;
-    project.Create(p.path);
-    project.SetSetup(zep_test::cell_of_type(r6600::DataTypeAps), project.Info());
-    TestBinder binder(project.Definition(), 1, 2);
+    TestBinder binder = create_aps_project(project, p);
     ASSERT_GE(binder.PointCount(), 1u);
     binder.Header().SetAverages(300);
     save(project, 5, binder, p);
@@ -345,9 +350,7 @@ TEST(ZepProjectSave, AveragesCountSaturatesInItsByte) {
 TEST(ZepProjectComponents, AutopowerAndLines) {
     ProjectDir p;
     zep::Project project;
-    project.Create(p.path);
-    project.SetSetup(zep_test::cell_of_type(r6600::DataTypeAps), project.Info());
-    TestBinder binder(project.Definition(), 1, 2);
+    TestBinder binder = create_aps_project(project, p);
     binder.BlockForWrite(0)[0] = 2.5;
     binder.BlockForWrite(1)[0] = 180.0;
     binder.Header().SetSpeed(24.5);
@@ -407,9 +410,7 @@ TEST(ZepProjectCrash, FailedAppendLeavesEarlierRecordsAndNoTail) {
     ProjectDir p;
     const fs::path data = fs::path(p.dir.path()) / "P" / "data" / "Data_00002.bin";
     FailingProject project;
-    project.Create(p.path);
-    project.SetSetup(zep_test::cell_of_type(r6600::DataTypeAps), project.Info());
-    TestBinder binder(project.Definition(), 1, 2);
+    TestBinder binder = create_aps_project(project, p);
     for (int key : {1, 2, 3})
         save(project, key, binder, p);
     const auto size = fs::file_size(data);
@@ -442,9 +443,7 @@ TEST(ZepProjectCrash, FileCutInsideItsLastRecordOpens) {
         ProjectDir p;
         const fs::path data = fs::path(p.dir.path()) / "P" / "data" / "Data_00002.bin";
         zep::Project project;
-        project.Create(p.path);
-        project.SetSetup(zep_test::cell_of_type(r6600::DataTypeAps), project.Info());
-        TestBinder binder(project.Definition(), 1, 2);
+        TestBinder binder = create_aps_project(project, p);
         save(project, 1, binder, p);
         const auto first_size = static_cast<int64_t>(fs::file_size(data));
         save(project, 2, binder, p);
