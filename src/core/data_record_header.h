@@ -43,7 +43,7 @@ class DataRecordHeader {
     static constexpr std::size_t kOffsetDc2 = 69;              // float32
     static constexpr std::size_t kOffsetAbscissaStart = 73;    // double
     static constexpr std::size_t kOffsetAfterBlocked = 81;     // uint8
-    static constexpr std::size_t kOffsetReserved82 = 82;       // int32, 0
+    static constexpr std::size_t kOffsetDirectionKey = 82;     // int32, 0 but in deflection shapes
     static constexpr std::size_t kOffsetQvmxLowSpeed = 86;     // uint8
     static constexpr std::size_t kOffsetAverages = 87;         // int32
     static constexpr std::size_t kOffsetSupplyFrequency = 91;  // float32, Hz
@@ -108,6 +108,10 @@ class DataRecordHeader {
     void SetDataLength(int32_t length) { Set<int32_t>(kOffsetDataLength, length); }
     int32_t GetPayloadLength() const { return Get<int32_t>(kOffsetPayloadLength); }
     void SetPayloadLength(int32_t bytes) { Set<int32_t>(kOffsetPayloadLength, bytes); }
+    // The direction of the wire model a deflection-shape record was measured for; 0 in
+    // every other record.
+    int32_t GetDirectionKey() const { return Get<int32_t>(kOffsetDirectionKey); }
+    void SetDirectionKey(int32_t key) { Set<int32_t>(kOffsetDirectionKey, key); }
     // Time-zone bias of the two time stamps in minutes (UTC = local + bias).
     int32_t GetBias() const { return Get<int32_t>(kOffsetBias); }
     void SetBias(int32_t minutes) { Set<int32_t>(kOffsetBias, minutes); }

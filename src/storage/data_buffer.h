@@ -147,6 +147,9 @@ class DataBuffer {
     const RecordSensors& GetSensors() const { return *curSensors_; }
     // Whether the current record is the buffer's own, not one selected from the file.
     bool IsOwnRecordCurrent() const { return curHeader_ == &ownHeader_; }
+    // The header of the buffer's own record, for a writer that fills that record in place
+    // (a stored record loaded back into a live buffer).
+    DataRecordHeader& GetOwnHeader() { return ownHeader_; }
     // AC or DC sensor record n of the current record; the program's default record for an
     // index outside the list.
     const AcSensorSettings& GetAcSensor(int32_t n) const;
