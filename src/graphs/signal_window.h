@@ -11,7 +11,8 @@
 //
 // Family: SignalWindow (geometry only; SignalWindowStatic for headers and frames),
 // SignalWindowDynamic (the two axes, zoom and drag), SignalWindow2D (value pairs to
-// pixels, the furniture of axes, grids and markers, steps, x/y curves, cursor stepping),
+// pixels, the furniture of axes, grids and markers, steps, anti-aliased curves and needles,
+// x/y curves, cursor stepping),
 // SignalWindowPolar (x/y plots), SignalWindowProporcional (values against their index),
 // SignalWindowCircular (radius against angle).
 //
@@ -25,7 +26,9 @@
 // DrawDirectionTicks, DrawPolarCurve, DrawRadius and DrawRadialTicks their pen (and brush);
 // DrawBandBars, DrawBandBarsMap, DrawSteps, DrawMarkerX, DrawLevel, DrawBar,
 // DrawLevelSegment, DrawBandBar, DrawLevelAndLine and DrawTriangleMarker draw with what
-// the caller selected; every other operation restores what it changes.
+// the caller selected; DrawCurvePlus and DrawNeedlesMasked draw anti-aliased on a line
+// target with their own pen and select nothing; every other operation restores what it
+// changes.
 //
 // UI thread only; the graph holds its data-buffer lock while it draws.
 
@@ -47,6 +50,12 @@
 #include "platform/gfx/region.h"
 
 struct ColorSet;
+namespace gfx {
+struct AaPen;
+}
+namespace widgets {
+class LineTarget;
+}
 
 // The wheel's zoom factors: a forward turn zooms in by 1.2, a backward one by 5/6, so that
 // one turn each way gives the view back.
@@ -222,8 +231,18 @@ class SignalWindow2D : public SignalWindowDynamic {
     void DrawExpWindow(gfx::DrawContext& dc, double start, double fall, double end) const;
     void DrawRectWindow(gfx::DrawContext& dc, double start, double end) const;
 
-    // --- Steps against the index ---
+    // --- Against the index, without a cursor and leaving bandAxis alone ---
     void DrawSteps(gfx::DrawContext& dc, const double* values, int32_t first, int32_t last) const;
+    // Anti-aliased polylines through values[first..last]; a missing value (+-INVALID_VALUE,
+    // or one the validity test rejects) or a sample that maps to no point ends a piece.
+    // Draw failures stay in the target (LastStatus).
+    void DrawCurvePlus(widgets::LineTarget& target, const gfx::AaPen& pen, const double* values,
+                       int32_t first, int32_t last) const;
+    // Anti-aliased needles from the plot bottom, one per pixel column to the column's
+    // highest sample. Sample i is skipped when bit i % 32 of mask[i / 32] is set (a null
+    // mask skips none), when it is missing or when it maps to no point.
+    void DrawNeedlesMasked(widgets::LineTarget& target, const gfx::AaPen& pen, const double* values,
+                           const uint32_t* mask, int32_t first, int32_t last) const;
 
     // --- Value pairs ---
     void DrawXY(gfx::DrawContext& dc, const gfx::PenPtr& pen, const double* xs, const double* ys,

@@ -12,6 +12,7 @@
 #include "platform/gfx/column_reduce.h"
 #include "system/gui/round_clamped.h"
 #include "widgets/drawing_style.h"
+#include "widgets/polyline_reducer.h"
 
 namespace {
 
@@ -82,15 +83,16 @@ ChainShape shape_of(const Transform* t) {
     return s;
 }
 
-// Walks the valid samples of values[first..last] as runs: begin(i, p) at the first
-// sample of a run, next(i, p) for each following one, end() when a run ends.
-template <class Begin, class Next, class End>
-void walk_runs(const SignalWindow2D& area, const double* values, int32_t first, int32_t last,
-               Begin begin, Next next, End end) {
+// Walks the samples of values[first..last] that are not skipped (skip(i, v)) and map to a
+// point as runs: begin(i, p) at the first sample of a run, next(i, p) for each following
+// one, end() when a run ends.
+template <class Skip, class Begin, class Next, class End>
+void walk_runs_unless(const SignalWindow2D& area, const double* values, int32_t first, int32_t last,
+                      Skip skip, Begin begin, Next next, End end) {
     bool inRun = false;
     for (int32_t i = first; i <= last; ++i) {
         const double v = values[i];
-        const double py = r6600::is_invalid(v) ? INVALID_VALUE : area.YPixel(v);
+        const double py = skip(i, v) ? INVALID_VALUE : area.YPixel(v);
         const double px = area.XPixel(double(i));
         if (!is_point(py) || !is_point(px)) {
             if (inRun)
@@ -108,6 +110,15 @@ void walk_runs(const SignalWindow2D& area, const double* values, int32_t first, 
     }
     if (inRun)
         end();
+}
+
+// The runs of the valid samples.
+template <class Begin, class Next, class End>
+void walk_runs(const SignalWindow2D& area, const double* values, int32_t first, int32_t last,
+               Begin begin, Next next, End end) {
+    walk_runs_unless(
+        area, values, first, last, [](int32_t, double v) { return r6600::is_invalid(v); }, begin,
+        next, end);
 }
 
 // The highest point of each pixel column of each run: begin(p) at a run's first sample,
@@ -345,4 +356,32 @@ void SignalWindow2D::DrawSteps(gfx::DrawContext& dc, const double* values, int32
         line(dc, d, y, d == e ? e + 2 : e + 1, y);
         d = e + 1;
     }
+}
+
+void SignalWindow2D::DrawCurvePlus(widgets::LineTarget& target, const gfx::AaPen& pen,
+                                   const double* values, int32_t first, int32_t last) const {
+    if (values == nullptr)
+        return;
+    widgets::PolylineReducer polyline(target, pen);
+    const auto add = [&](int32_t, gfx::Point p) { polyline.AddPoint(p.x, p.y); };
+    // The lowest double marks a missing value here as well as the highest.
+    walk_runs_unless(
+        *this, values, first, last,
+        [](int32_t, double v) { return r6600::is_invalid(v) || v <= -INVALID_VALUE; }, add, add,
+        [&] { polyline.Flush(); });
+}
+
+void SignalWindow2D::DrawNeedlesMasked(widgets::LineTarget& target, const gfx::AaPen& pen,
+                                       const double* values, const uint32_t* mask, int32_t first,
+                                       int32_t last) const {
+    if (values == nullptr)
+        return;
+    widgets::StemLineReducer needles(target, pen, plotRect.bottom);
+    const auto masked = [mask](int32_t i, double v) {
+        return r6600::is_invalid(v) ||
+               (mask != nullptr && ((mask[uint32_t(i) / 32] >> (uint32_t(i) % 32)) & 1u) != 0);
+    };
+    const auto add = [&](int32_t, gfx::Point p) { needles.AddPoint(p.x, p.y); };
+    walk_runs_unless(*this, values, first, last, masked, add, add, [] {});
+    needles.Flush();
 }

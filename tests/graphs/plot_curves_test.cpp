@@ -1,7 +1,10 @@
-// Values drawn against their index: the dense and sparse curve paths, gaps, bars, band bars
-// and the min/max band, probed on the pixels of a headless image.
+// Values drawn against their index: the dense and sparse curve paths, gaps, bars, band bars,
+// the min/max band and the anti-aliased curve and masked needles, probed on the pixels of a
+// headless image or on the lines handed to a recording line target.
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "platform/gfx/column_reduce.h"
 #include "plot_fixture.h"
 #include "system/gui/round_clamped.h"
+#include "widgets/polyline_reducer.h"
 
 namespace {
 
@@ -222,6 +226,137 @@ TEST_F(CurvesTest, MinMaxBandWithoutMaximaDrawsNothingButReplacesTheCursor) {
     area_.DrawMinMaxBand(dc_, pen_, values.data(), high.data(), 0, 9);
     EXPECT_TRUE(Drawn(area_.XPixelRounded(5.0), 250));
     EXPECT_EQ(dc_.GetPen(), gfx::Pen::Black());
+}
+
+// Keeps the points of every line handed to it, in order.
+class RecordingLines final : public widgets::LineTarget {
+  public:
+    widgets::DrawStatus DrawLines(const gfx::AaPen&, std::span<const gfx::Point> points) override {
+        lines.emplace_back(points.begin(), points.end());
+        return widgets::DrawStatus::Ok;
+    }
+    widgets::DrawStatus DrawLine(const gfx::AaPen&, gfx::Point from, gfx::Point to) override {
+        lines.push_back({from, to});
+        return widgets::DrawStatus::Ok;
+    }
+    std::vector<std::vector<gfx::Point>> lines;
+};
+
+using Lines = std::vector<std::vector<gfx::Point>>;
+
+TEST_F(CurvesTest, CurvePlusEndsAPieceAtMissingAndUnmappableSamples) {
+    // A cursor and the band flag of an earlier call stay.
+    area_.DrawBandBars(dc_, std::vector<double>(1, 1.0).data(), 0, 0);
+    const Pt2Cursor* before = area_.cursor.get();
+
+    // Sample 6 breaks through the lowest double on a linear axis, through a value without
+    // a logarithm on a logarithmic one.
+    struct Case {
+        int32_t scale;
+        double breaker;
+    };
+    for (const Case c : {Case{Axe::kLinear, -INVALID_VALUE}, Case{Axe::kLogarithmic, 0.0}}) {
+        area_.xAxis.SetFixedRange(0.0, 11.0);
+        area_.yAxis.SetScale(c.scale, false);
+        area_.yAxis.SetFixedRange(1.0, 400.0);
+        const double values[] = {10.0, 20.0,      30.0, INVALID_VALUE,   40.0,
+                                 50.0, c.breaker, 60.0, double(FLT_MAX), 70.0,
+                                 80.0, 90.0};
+        const auto at = [&](int i) {
+            return gfx::Point{area_.XPixelRounded(i), area_.YPixelRounded(values[i])};
+        };
+        RecordingLines target;
+        area_.DrawCurvePlus(target, gfx::AaPen(gfx::Argb(test::kSignalColour)), values, 0, 11);
+        // The lone sample 7 between two breaks draws nothing.
+        EXPECT_EQ(target.lines,
+                  (Lines{{at(0), at(1), at(2)}, {at(4), at(5)}, {at(9), at(10), at(11)}}))
+            << c.scale;
+    }
+    EXPECT_EQ(area_.cursor.get(), before);
+    EXPECT_TRUE(area_.bandAxis);
+
+    area_.yAxis.SetScale(Axe::kLinear, false);
+    RecordingLines target;
+    // Dense: the pieces keep at most four points per pixel column.
+    std::vector<double> dense(10000);
+    for (size_t i = 0; i < dense.size(); ++i)
+        dense[i] = 100.0 + 90.0 * std::sin(double(i) * 0.37);
+    area_.xAxis.SetFixedRange(0.0, 9999.0);
+    area_.DrawCurvePlus(target, gfx::AaPen(gfx::Argb(test::kSignalColour)), dense.data(), 0, 9999);
+    ASSERT_EQ(target.lines.size(), 1u);
+    EXPECT_GT(target.lines[0].size(), 500u);
+    EXPECT_LE(target.lines[0].size(), 4u * 501u);
+}
+
+TEST_F(CurvesTest, MaskedNeedlesSkipMaskedAndMissingSamples) {
+    // Ten samples per pixel column (column c holds 10c - 5 .. 10c + 4).
+    std::vector<double> values(5000, 10.0);
+    area_.xAxis.SetFixedRange(0.0, 5000.0);
+    values[400] = 300.0;  // the highest of column 40, masked
+    values[398] = 200.0;
+    values[402] = INVALID_VALUE;
+    values[403] = double(FLT_MAX);
+    std::vector<uint32_t> mask((values.size() + 31) / 32, 0);
+    const auto set = [&](int i) { mask[size_t(i / 32)] |= 1u << (i % 32); };
+    set(400);
+    for (int i = 405; i <= 414; ++i)  // all of column 41
+        set(i);
+
+    const gfx::AaPen pen(gfx::Argb(test::kSignalColour));
+    const auto needle_at = [](const Lines& lines, int column) {
+        for (const auto& l : lines)
+            if (l.front().x == column)
+                return l;
+        return std::vector<gfx::Point>{};
+    };
+    RecordingLines target;
+    area_.DrawNeedlesMasked(target, pen, values.data(), mask.data(), 0, 4999);
+    const int bottom = area_.plotRect.bottom;
+    EXPECT_EQ(target.lines.size(), 500u);  // columns 0 .. 500 but 41
+    EXPECT_EQ(needle_at(target.lines, 40),
+              (std::vector<gfx::Point>{{40, bottom}, {40, area_.YPixelRounded(200.0)}}));
+    EXPECT_TRUE(needle_at(target.lines, 41).empty());
+    EXPECT_EQ(needle_at(target.lines, 39),
+              (std::vector<gfx::Point>{{39, bottom}, {39, area_.YPixelRounded(10.0)}}));
+
+    // Without a mask the highest sample of the column counts.
+    target.lines.clear();
+    area_.DrawNeedlesMasked(target, pen, values.data(), nullptr, 0, 4999);
+    EXPECT_EQ(target.lines.size(), 501u);
+    EXPECT_EQ(needle_at(target.lines, 40).back(), (gfx::Point{40, area_.YPixelRounded(300.0)}));
+}
+
+TEST_F(CurvesTest, AntiAliasedCallsDrawOnTheContextAndLeaveItsSelection) {
+    std::vector<double> values(100, 100.0);
+    for (size_t i = 40; i < 60; ++i)
+        values[i] = INVALID_VALUE;
+    area_.xAxis.SetFixedRange(0.0, 99.0);
+    dc_.SelectPen(pen_);
+    const gfx::BrushPtr brush = gfx::Brush::Create(test::kUndefinedColour);
+    dc_.SelectBrush(brush);
+    widgets::ContextLineTarget target(dc_);
+    const gfx::AaPen aa(gfx::Argb(test::kSignalColour));
+
+    area_.DrawCurvePlus(target, aa, values.data(), 0, 99);
+    const int y = area_.YPixelRounded(100.0);
+    const int gapStart = area_.XPixelRounded(39) + 1;
+    const int gapEnd = area_.XPixelRounded(60);
+    EXPECT_TRUE(Drawn(gapStart - 3, y));
+    EXPECT_EQ(CountNotBackground(Rect(gapStart, 0, gapEnd, 400)), 0);
+    EXPECT_TRUE(Drawn(gapEnd + 2, y));
+
+    image_.Fill(kBackground);
+    const std::vector<uint32_t> mask{0xFFFFFFFFu, 0u, 0u, 0u};  // samples 0 .. 31 hidden
+    area_.DrawNeedlesMasked(target, aa, values.data(), mask.data(), 0, 99);
+    EXPECT_EQ(CountNotBackground(Rect(0, 0, area_.XPixelRounded(32) - 1, 400)), 0);
+    const int x = area_.XPixelRounded(35);
+    EXPECT_TRUE(Drawn(x, y + 1));
+    EXPECT_TRUE(Drawn(x, 398));
+    EXPECT_FALSE(Drawn(x, y - 2));
+
+    EXPECT_EQ(target.LastStatus(), widgets::DrawStatus::Ok);
+    EXPECT_EQ(dc_.GetPen(), pen_);
+    EXPECT_EQ(dc_.GetBrush(), brush);
 }
 
 }  // namespace
