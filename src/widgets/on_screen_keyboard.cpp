@@ -64,6 +64,14 @@ std::vector<std::wstring> row_pieces(const std::wstring& text) {
     return pieces;
 }
 
+// The release of a key that only changes the keyboard's state.
+void end_state_key_press(MyOsk2& keyboard) {
+    keyboard.SetPressed(nullptr);
+    if (ui::Window::GetCapture() == &keyboard)
+        ui::Window::ReleaseCapture();
+    keyboard.Invalidate(false);
+}
+
 std::unique_ptr<MyOsk2>& keyboard_holder() {
     static std::unique_ptr<MyOsk2> keyboard;
     return keyboard;
@@ -183,10 +191,7 @@ void MyOskShiftKey::OnPress(MyOsk2& keyboard) {
 }
 
 void MyOskShiftKey::OnRelease(MyOsk2& keyboard) {
-    keyboard.SetPressed(nullptr);
-    if (ui::Window::GetCapture() == &keyboard)
-        ui::Window::ReleaseCapture();
-    keyboard.Invalidate(false);
+    end_state_key_press(keyboard);
 }
 
 bool MyOskShiftKey::IsHighlighted(const MyOsk2& keyboard) const {
@@ -212,10 +217,7 @@ void MyOskNumKey::OnPress(MyOsk2& keyboard) {
 }
 
 void MyOskNumKey::OnRelease(MyOsk2& keyboard) {
-    keyboard.SetPressed(nullptr);
-    if (ui::Window::GetCapture() == &keyboard)
-        ui::Window::ReleaseCapture();
-    keyboard.Invalidate(false);
+    end_state_key_press(keyboard);
 }
 
 bool MyOskNumKey::IsHighlighted(const MyOsk2& keyboard) const {

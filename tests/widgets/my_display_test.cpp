@@ -8,6 +8,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "widgets/btn_bar.h"
 #include "widgets/my_display.h"
+#include "side_button_support.h"
 #include "widgets_fixture.h"
 
 namespace {
@@ -59,13 +60,7 @@ class MyDisplayTest : public test::WidgetsTest {
         field_.DestroyWindow();
         dialog_.DestroyWindow();
         switcher_.Restore();
-        destroy_hint_labels();
-        side_button_windows().Destroy();
-        free_shared_bitmaps();
-        screen_button_bar() = BtnBar();
-        screen_button_bar().Attach(nullptr);
-        dialog_button_bar() = BtnBar();
-        dialog_button_bar().Attach(nullptr);
+        test::remove_side_buttons();
         WidgetsTest::TearDown();
     }
     std::pair<int, int> Sel(const MyDisplay& f) const {

@@ -6,6 +6,7 @@
 #include "texts/button_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style_names.h"
+#include "side_button_support.h"
 #include "widgets_fixture.h"
 
 namespace {
@@ -56,14 +57,7 @@ class SideButtonsTest : public test::WidgetsTest {
         harness_.RunUntilIdle();
     }
     void TearDown() override {
-        destroy_hint_labels();
-        side_button_windows().Destroy();
-        free_shared_bitmaps();
-        screen_button_bar() = BtnBar();
-        screen_button_bar().Attach(nullptr);
-        dialog_button_bar() = BtnBar();
-        dialog_button_bar().Attach(nullptr);
-        dialog_bar_active() = false;
+        test::remove_side_buttons();
         WidgetsTest::TearDown();
     }
     CMyButton& Button(int index) { return side_button_windows().At(index); }

@@ -244,10 +244,7 @@ bool EditControl::OnEraseBkgnd(gfx::DrawContext& dc) {
 void EditControl::OnPaint(gfx::DrawContext& dc) {
     const ColourRequest colours = RequestColours(WM_CTLCOLOREDIT);
     const gfx::Rect client = GetClientRect();
-    if (!colours.brush)
-        dc.FillSolidRect(client, colours.background_colour);
-    else if (!colours.brush->IsNull())
-        dc.FillRect(client, *colours.brush);
+    fill_control_background(dc, client, colours);
     gfx::SavedState saved(dc);
     dc.SelectFont(FontInUse());
     dc.SetTextColor(colours.text_colour);
