@@ -276,3 +276,27 @@ TEST_F(SideButtonsTest, NestedTakeOversRestoreInReverseOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+class SoftKeyLayoutSideButtonsTest : public test::WidgetsTest {
+  protected:
+    void TearDown() override {
+        test::remove_side_buttons();
+        WidgetsTest::TearDown();
+    }
+};
+
+TEST_F(SoftKeyLayoutSideButtonsTest, WindowsExistWithoutAreaAndTheBarsAreStillWritten) {
+    StartLayout();  // the soft-key layout
+    start_side_buttons(&main_);
+    for (int i = 0; i < BtnWindows::kCount; ++i) {
+        ASSERT_TRUE(side_button_windows().At(i).IsWindow());
+        EXPECT_TRUE(side_button_windows().At(i).GetClientRect().IsEmpty());
+    }
+    screen_button_bar().SetButtonText(3, nullptr, L"F2 text", true);
+    EXPECT_EQ(side_button_windows().At(3).Face().caption, L"F2 text");
+    harness_.RunUntilIdle();
+}
+
+}  // namespace
