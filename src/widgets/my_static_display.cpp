@@ -38,6 +38,12 @@ void MyStaticDisplay::SetText(const wchar_t* text) {
         InvalidateParentArea();
 }
 
+void MyStaticDisplay::SetColours(gfx::ColorRef text_colour, const gfx::BrushPtr& background) {
+    textColour_ = text_colour;
+    background_ = background;
+    transparent_ = background ? 0 : 1;
+}
+
 uint8_t MyStaticDisplay::SetTextVisible(uint8_t shown) {
     const uint8_t old = visible_;
     if (shown == old)

@@ -42,6 +42,8 @@ class MyStaticDisplay : public ui::StaticControl {
     // stored, shown when the label is visible, and a transparent label has its area in the
     // parent repainted.
     void SetText(const wchar_t* text);
+    // Takes the colour and the brush (null: transparent) for the next paint; no repaint.
+    void SetColours(gfx::ColorRef text_colour, const gfx::BrushPtr& background);
     // Shows the stored text (1) or blanks the label (0); returns the previous flag.
     uint8_t SetTextVisible(uint8_t shown);
 

@@ -49,11 +49,7 @@ bool StaticControl::OnEraseBkgnd(gfx::DrawContext& dc) {
 void StaticControl::OnPaint(gfx::DrawContext& dc) {
     const ColourRequest colours = RequestColours(WM_CTLCOLORSTATIC);
     const gfx::Rect client = GetClientRect();
-    if (!colours.brush) {
-        dc.FillSolidRect(client, colours.background_colour);
-    } else if (!colours.brush->IsNull()) {
-        dc.FillRect(client, *colours.brush);
-    }
+    fill_control_background(dc, client, colours);
     gfx::SavedState saved(dc);
     dc.SelectFont(GetFont() ? GetFont() : gfx::Font::System());
     dc.SetTextColor(colours.text_colour);

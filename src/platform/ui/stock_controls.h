@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "platform/gfx/brush.h"
 #include "platform/gfx/colour.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/pen.h"
@@ -40,5 +41,15 @@ struct ColourRequest {
     // stock null brush for a transparent control.
     gfx::BrushPtr brush;
 };
+
+// Fills a control's rectangle as its colour request answered: the brush, nothing for the
+// null brush (transparent), the default background colour without an answer.
+inline void fill_control_background(gfx::DrawContext& dc, const gfx::Rect& rect,
+                                    const ColourRequest& colours) {
+    if (!colours.brush)
+        dc.FillSolidRect(rect, colours.background_colour);
+    else if (!colours.brush->IsNull())
+        dc.FillRect(rect, *colours.brush);
+}
 
 }  // namespace ui
