@@ -18,6 +18,11 @@ namespace r6600::fuzz {
 
 namespace {
 
+// The client's connection is gone (or was closed by it): the engine accepts no second one.
+bool connection_lost(int32_t err) {
+    return err != 0 && err != 6 && err != 7 && err != 8 && err != 10;
+}
+
 std::string answer(uint8_t status, uint32_t value1, uint32_t value2) {
     OnlineRecord record;
     record.status = status;
@@ -94,15 +99,15 @@ void Input(Bytes data) {
                 fuzz_check(crc32(block.data(), block.size()) == got.value2,
                            "a taken block has the announced CRC-32");
             }
-            if (err >= 1 && err <= 5)
+            if (connection_lost(err))
                 break;
             int32_t state = -1;
             client.GetAllReadingsState(state, err);
-            if (err >= 1 && err <= 5)
+            if (connection_lost(err))
                 break;
             fuzz_check(err != 0 || (state >= 0 && state <= 2), "a state is 0, 1 or 2");
             client.GetUlmexData(block, err);
-            if (err >= 1 && err <= 5)
+            if (connection_lost(err))
                 break;
         }
         client.CloseSockets();

@@ -2,21 +2,13 @@
 
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace r6600 {
 
 namespace {
 
 constexpr uint8_t kSign[5] = {'V', 'O', 'R', 'L', 'A'};
-
-void put_u32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t get_u32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-           uint32_t{in[3]} << 24;
-}
 
 }  // namespace
 
@@ -38,29 +30,29 @@ OnlineRecord::Bytes OnlineRecord::Encode() const {
     Bytes bytes{};
     std::memcpy(bytes.data(), kSign, sizeof kSign);
     bytes[5] = command;
-    put_u32(&bytes[6], argument);
+    put_le32(&bytes[6], argument);
     uint32_t speedBits = 0;
     std::memcpy(&speedBits, &speed, sizeof speedBits);
-    put_u32(&bytes[10], speedBits);
-    put_u32(&bytes[14], reserved);
+    put_le32(&bytes[10], speedBits);
+    put_le32(&bytes[14], reserved);
     bytes[18] = status;
-    put_u32(&bytes[19], value1);
-    put_u32(&bytes[23], value2);
-    put_u32(&bytes[27], number);
+    put_le32(&bytes[19], value1);
+    put_le32(&bytes[23], value2);
+    put_le32(&bytes[27], number);
     bytes[31] = Xor(bytes);
     return bytes;
 }
 
 OnlineRecord::Check OnlineRecord::Decode(const Bytes& bytes) {
     command = bytes[5];
-    argument = get_u32(&bytes[6]);
-    const uint32_t speedBits = get_u32(&bytes[10]);
+    argument = get_le32(&bytes[6]);
+    const uint32_t speedBits = get_le32(&bytes[10]);
     std::memcpy(&speed, &speedBits, sizeof speed);
-    reserved = get_u32(&bytes[14]);
+    reserved = get_le32(&bytes[14]);
     status = bytes[18];
-    value1 = get_u32(&bytes[19]);
-    value2 = get_u32(&bytes[23]);
-    number = get_u32(&bytes[27]);
+    value1 = get_le32(&bytes[19]);
+    value2 = get_le32(&bytes[23]);
+    number = get_le32(&bytes[27]);
     if (std::memcmp(bytes.data(), kSign, sizeof kSign) != 0)
         return Check::BadSign;
     if (Xor(bytes) != bytes[31])

@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/byte_order.h"
 #include "system/program_log.h"
 #include "system/shared_memory_segment.h"
 
@@ -12,25 +13,14 @@ namespace r6600 {
 
 namespace {
 
-void put_u32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t get_u32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-           uint32_t{in[3]} << 24;
-}
-
 void put_f64(uint8_t* out, double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    put_u32(out, static_cast<uint32_t>(bits));
-    put_u32(out + 4, static_cast<uint32_t>(bits >> 32));
+    put_le64(out, bits);
 }
 
 double get_f64(const uint8_t* in) {
-    const uint64_t bits = uint64_t{get_u32(in)} | uint64_t{get_u32(in + 4)} << 32;
+    const uint64_t bits = get_le64(in);
     double value = 0.0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -52,18 +42,18 @@ uint32_t published_input_bits(uint32_t boardNumber, uint32_t bits) {
 
 std::array<uint8_t, kMultiplexerBlockSize> MultiplexerState::Encode() const {
     std::array<uint8_t, kMultiplexerBlockSize> block{};
-    put_u32(&block[0], kBlockMarker);
-    put_u32(&block[4], comState);
-    put_u32(&block[8], static_cast<uint32_t>(unexpectedCode));
-    put_u32(&block[12], static_cast<uint32_t>(position));
+    put_le32(&block[0], kBlockMarker);
+    put_le32(&block[4], comState);
+    put_le32(&block[8], static_cast<uint32_t>(unexpectedCode));
+    put_le32(&block[12], static_cast<uint32_t>(position));
     return block;
 }
 
 MultiplexerState MultiplexerState::Decode(const uint8_t* block) {
     MultiplexerState state;
-    state.comState = get_u32(block + 4);
-    state.unexpectedCode = static_cast<int32_t>(get_u32(block + 8));
-    state.position = static_cast<int32_t>(get_u32(block + 12));
+    state.comState = get_le32(block + 4);
+    state.unexpectedCode = static_cast<int32_t>(get_le32(block + 8));
+    state.position = static_cast<int32_t>(get_le32(block + 12));
     return state;
 }
 
@@ -72,37 +62,37 @@ bool OnlineBoardState::Encode(std::array<uint8_t, kOnlineBoardBlockSize>& block)
         binaries.size() > kMaxBinaryRecords)
         return false;
     block.fill(0);
-    put_u32(&block[0], kBlockMarker);
-    put_u32(&block[4], static_cast<uint32_t>(relays.size()));
-    put_u32(&block[8], static_cast<uint32_t>(loops.size()));
-    put_u32(&block[12], static_cast<uint32_t>(binaries.size()));
+    put_le32(&block[0], kBlockMarker);
+    put_le32(&block[4], static_cast<uint32_t>(relays.size()));
+    put_le32(&block[8], static_cast<uint32_t>(loops.size()));
+    put_le32(&block[12], static_cast<uint32_t>(binaries.size()));
     for (std::size_t i = 0; i < relays.size(); ++i) {
         uint8_t* at = &block[kRelayRecordsOffset + 12 * i];
-        put_u32(at, relays[i].comState);
-        put_u32(at + 4, static_cast<uint32_t>(relays[i].unexpectedCode));
-        put_u32(at + 8, relays[i].state);
+        put_le32(at, relays[i].comState);
+        put_le32(at + 4, static_cast<uint32_t>(relays[i].unexpectedCode));
+        put_le32(at + 8, relays[i].state);
     }
     for (std::size_t i = 0; i < loops.size(); ++i) {
         uint8_t* at = &block[kLoopRecordsOffset + 16 * i];
-        put_u32(at, loops[i].comState);
-        put_u32(at + 4, static_cast<uint32_t>(loops[i].unexpectedCode));
+        put_le32(at, loops[i].comState);
+        put_le32(at + 4, static_cast<uint32_t>(loops[i].unexpectedCode));
         put_f64(at + 8, loops[i].currentMa);
     }
     for (std::size_t i = 0; i < binaries.size(); ++i) {
         uint8_t* at = &block[kBinaryRecordsOffset + 16 * i];
-        put_u32(at, binaries[i].comState);
-        put_u32(at + 4, static_cast<uint32_t>(binaries[i].unexpectedCode));
-        put_u32(at + 8, binaries[i].bits);
-        put_u32(at + 12, binaries[i].resetRequest);
+        put_le32(at, binaries[i].comState);
+        put_le32(at + 4, static_cast<uint32_t>(binaries[i].unexpectedCode));
+        put_le32(at + 8, binaries[i].bits);
+        put_le32(at + 12, binaries[i].resetRequest);
     }
     return true;
 }
 
 bool OnlineBoardState::DecodeCounts(const uint8_t* block, uint32_t& relayCount,
                                     uint32_t& loopCount, uint32_t& binaryCount) {
-    relayCount = get_u32(block + 4);
-    loopCount = get_u32(block + 8);
-    binaryCount = get_u32(block + 12);
+    relayCount = get_le32(block + 4);
+    loopCount = get_le32(block + 8);
+    binaryCount = get_le32(block + 12);
     return relayCount <= kMaxBoardRelays && loopCount <= kMaxBoardLoops &&
            binaryCount <= kMaxBinaryRecords;
 }
@@ -117,16 +107,16 @@ bool OnlineBoardState::Decode(const uint8_t* block, OnlineBoardState& state) {
     read.binaries.resize(binaryCount);
     for (uint32_t i = 0; i < relayCount; ++i) {
         const uint8_t* at = block + kRelayRecordsOffset + 12 * i;
-        read.relays[i] = {get_u32(at), static_cast<int32_t>(get_u32(at + 4)), get_u32(at + 8)};
+        read.relays[i] = {get_le32(at), static_cast<int32_t>(get_le32(at + 4)), get_le32(at + 8)};
     }
     for (uint32_t i = 0; i < loopCount; ++i) {
         const uint8_t* at = block + kLoopRecordsOffset + 16 * i;
-        read.loops[i] = {get_u32(at), static_cast<int32_t>(get_u32(at + 4)), get_f64(at + 8)};
+        read.loops[i] = {get_le32(at), static_cast<int32_t>(get_le32(at + 4)), get_f64(at + 8)};
     }
     for (uint32_t i = 0; i < binaryCount; ++i) {
         const uint8_t* at = block + kBinaryRecordsOffset + 16 * i;
-        read.binaries[i] = {get_u32(at), static_cast<int32_t>(get_u32(at + 4)), get_u32(at + 8),
-                            get_u32(at + 12)};
+        read.binaries[i] = {get_le32(at), static_cast<int32_t>(get_le32(at + 4)), get_le32(at + 8),
+                            get_le32(at + 12)};
     }
     state = std::move(read);
     return true;

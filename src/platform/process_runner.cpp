@@ -96,6 +96,23 @@ class SpawnSetup {
     posix_spawn_file_actions_t actions_;
 };
 
+// The request's arguments (the program path alone when none are given), and the
+// null-ended pointer list of them that exec takes.
+std::vector<std::string> argument_strings(const ProcessRequest& request) {
+    std::vector<std::string> argv = request.argv;
+    if (argv.empty())
+        argv.push_back(request.program);
+    return argv;
+}
+
+std::vector<char*> argument_pointers(std::vector<std::string>& argv) {
+    std::vector<char*> arguments;
+    for (std::string& argument : argv)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 ProcessResult failure(ProcessResult::Outcome outcome, int error) {
     ProcessResult result;
     result.outcome = outcome;
@@ -178,13 +195,8 @@ ProcessResult run_process_directly(const ProcessRequest& request) {
     }
     const Fd output(output_fd);
 
-    std::vector<std::string> argv = request.argv;
-    if (argv.empty())
-        argv.push_back(request.program);
-    std::vector<char*> arguments;
-    for (std::string& argument : argv)
-        arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
+    std::vector<std::string> argv = argument_strings(request);
+    std::vector<char*> arguments = argument_pointers(argv);
 
     SpawnSetup setup;
     int error = setup.Prepare(request, output.Get());
@@ -261,13 +273,8 @@ int spawn_watched_process(const ProcessRequest& request, int& pidfd, int& pid) {
     const Fd null_output(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (null_output.Get() < 0)
         return errno;
-    std::vector<std::string> argv = request.argv;
-    if (argv.empty())
-        argv.push_back(request.program);
-    std::vector<char*> arguments;
-    for (std::string& argument : argv)
-        arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
+    std::vector<std::string> argv = argument_strings(request);
+    std::vector<char*> arguments = argument_pointers(argv);
     ProcessRequest waited = request;
     waited.detached = false;
     SpawnSetup setup;

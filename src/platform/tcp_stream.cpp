@@ -23,6 +23,14 @@ timeval to_timeval(int32_t ms) {
     return tv;
 }
 
+void shutdown_keeping_errno(int fd) {
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    ::shutdown(fd, SHUT_RDWR);
+    errno = saved;
+}
+
 void close_keeping_errno(int fd) {
     if (fd < 0)
         return;
@@ -136,12 +144,7 @@ bool TcpStream::ReceiveAll(void* data, std::size_t size) {
 }
 
 void TcpStream::Shutdown() {
-    const int fd = fd_.load();
-    if (fd >= 0) {
-        const int saved = errno;
-        ::shutdown(fd, SHUT_RDWR);
-        errno = saved;
-    }
+    shutdown_keeping_errno(fd_.load());
 }
 
 void TcpStream::Close() {
@@ -201,12 +204,7 @@ bool TcpListener::Accept(TcpStream& connection) {
 }
 
 void TcpListener::Shutdown() {
-    const int fd = fd_.load();
-    if (fd >= 0) {
-        const int saved = errno;
-        ::shutdown(fd, SHUT_RDWR);
-        errno = saved;
-    }
+    shutdown_keeping_errno(fd_.load());
 }
 
 void TcpListener::Close() {

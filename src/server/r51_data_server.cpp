@@ -313,24 +313,22 @@ bool CR51DataServer::GetUlmexData(std::vector<uint8_t>& block, int32_t& err,
     return GetBlock(ActualPort, OnlineRecord::CMD_ULMEX_COPIED, 0, block, err, answer, true);
 }
 
-bool CR51DataServer::GetSaveButtonState(int32_t& state, int32_t& err) {
+bool CR51DataServer::GetState(uint8_t command, int32_t& state, int32_t& err) {
     std::lock_guard<std::mutex> guard(engineLock_);
     OnlineRecord answer;
-    err = Exchange(ActualPort, OnlineRecord::CMD_BUTTON_GET, 0, answer);
+    err = Exchange(ActualPort, command, 0, answer);
     if (err != 0)
         return false;
     state = state_of(answer.value1);
     return true;
 }
 
+bool CR51DataServer::GetSaveButtonState(int32_t& state, int32_t& err) {
+    return GetState(OnlineRecord::CMD_BUTTON_GET, state, err);
+}
+
 bool CR51DataServer::GetAllReadingsState(int32_t& state, int32_t& err) {
-    std::lock_guard<std::mutex> guard(engineLock_);
-    OnlineRecord answer;
-    err = Exchange(ActualPort, OnlineRecord::CMD_ALL_READINGS_GET, 0, answer);
-    if (err != 0)
-        return false;
-    state = state_of(answer.value1);
-    return true;
+    return GetState(OnlineRecord::CMD_ALL_READINGS_GET, state, err);
 }
 
 int32_t CR51DataServer::SendSpeed(uint32_t id, float speedHz) {

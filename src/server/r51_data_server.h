@@ -152,6 +152,8 @@ class CR51DataServer {
     // A request whose answer announces a data block (the engine lock is taken here).
     bool GetBlock(Port port, uint8_t command, uint32_t argument, std::vector<uint8_t>& block,
                   int32_t& err, r6600::OnlineRecord* answerOut, bool ulmexLines);
+    // A state query: answer value 1 of 0 gives 2, of 1 gives 1, any other 0.
+    bool GetState(uint8_t command, int32_t& state, int32_t& err);
     bool SwitchSaving(SaveTimer& timer, uint8_t command, bool on, int32_t seconds, int32_t& err);
     bool SaveOne(SaveTimer& timer, uint8_t command, const char* text, int32_t& err);
     void CancelTimer(SaveTimer& timer);

@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 
+#include "core/byte_order.h"
 #include "core/filetime.h"
 #include "server/server_log.h"
 #include "system/shared_memory_segment.h"
@@ -11,12 +12,7 @@ namespace {
 using platform::ua::kBadNoCommunication;
 using platform::ua::kGood;
 
-uint32_t get_u32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-           uint32_t{in[3]} << 24;
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+void append_le32(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -125,14 +121,14 @@ moduleitem::~moduleitem() = default;
 void moduleitem::Update() {
     readable_ = segment_->ReadMakingReadable(block_.data(), kBlockSize);
     if (readable_) {
-        const uint64_t time = uint64_t{get_u32(&block_[4])} | uint64_t{get_u32(&block_[8])} << 32;
-        WriteUInt("err_code", get_u32(&block_[12]), kGood, time);
+        const uint64_t time = r6600::get_le64(&block_[4]);
+        WriteUInt("err_code", r6600::get_le32(&block_[12]), kGood, time);
         for (int input = 1; input <= 4; ++input) {
             WriteBool(fmt::sprintf("icp_%d", input), block_[15 + input] != 0, kGood, time);
             WriteBool(fmt::sprintf("overload_ac_%d", input), block_[23 + input] != 0, kGood, time);
             WriteBool(fmt::sprintf("overload_dc_%d", input), block_[27 + input] != 0, kGood, time);
         }
-        const uint32_t flags = get_u32(&block_[20]);
+        const uint32_t flags = r6600::get_le32(&block_[20]);
         WriteUInt("flags", flags, kGood, time);
         WriteBool("flags_waiting_trig", (flags & 1u) != 0, kGood, time);
         WriteBool("non_rt", block_[32] != 0, kGood, time);
@@ -221,29 +217,16 @@ void onlineboarditem::Update() {
         }
     }
     if (!ok) {
+        // The elements that have variables keep them, written 0 and Bad.
         readable_ = false;
         WriteUInt("cntRelays", 0, kBadNoCommunication, time);
         WriteUInt("cntLoops", 0, kBadNoCommunication, time);
         WriteUInt("cntBinaries", 0, kBadNoCommunication, time);
-        for (uint32_t i = 1; i <= state_.loops.size(); ++i) {
-            WriteUInt(element_name("Loop", i, "com_state"), 0, kBadNoCommunication, time);
-            WriteInt(element_name("Loop", i, "com_unexpected_answer_code"), 0,
-                     kBadNoCommunication, time);
-            WriteDouble(element_name("Loop", i, "value_mA"), 0.0, kBadNoCommunication, time);
-        }
-        for (uint32_t i = 1; i <= state_.relays.size(); ++i) {
-            WriteUInt(element_name("Relay", i, "com_state"), 0, kBadNoCommunication, time);
-            WriteInt(element_name("Relay", i, "com_unexpected_answer_code"), 0,
-                     kBadNoCommunication, time);
-            WriteUInt(element_name("Relay", i, "state"), 0, kBadNoCommunication, time);
-        }
-        for (uint32_t i = 1; i <= state_.binaries.size(); ++i) {
-            WriteUInt(element_name("Bin", i, "com_state"), 0, kBadNoCommunication, time);
-            WriteInt(element_name("Bin", i, "com_unexpected_answer_code"), 0,
-                     kBadNoCommunication, time);
-            WriteUInt(element_name("Bin", i, "value"), 0, kBadNoCommunication, time);
-            WriteUInt(element_name("Bin", i, "rst"), 0, kBadNoCommunication, time);
-        }
+        r6600::OnlineBoardState zeros;
+        zeros.loops.resize(state_.loops.size());
+        zeros.relays.resize(state_.relays.size());
+        zeros.binaries.resize(state_.binaries.size());
+        WriteElements(zeros, kBadNoCommunication, time);
         return;
     }
     readable_ = true;
@@ -260,27 +243,32 @@ void onlineboarditem::Update() {
     WriteUInt("cntBinaries", count(read.binaries.size()), kGood, time);
     block_ = std::move(fresh);
     state_ = std::move(read);
-    for (uint32_t i = 1; i <= state_.loops.size(); ++i) {
-        const r6600::LoopState& loop = state_.loops[i - 1];
-        WriteUInt(element_name("Loop", i, "com_state"), loop.comState, kGood, time);
+    WriteElements(state_, kGood, time);
+}
+
+void onlineboarditem::WriteElements(const r6600::OnlineBoardState& values, uint32_t status,
+                                    uint64_t time) {
+    for (uint32_t i = 1; i <= values.loops.size(); ++i) {
+        const r6600::LoopState& loop = values.loops[i - 1];
+        WriteUInt(element_name("Loop", i, "com_state"), loop.comState, status, time);
         WriteInt(element_name("Loop", i, "com_unexpected_answer_code"), loop.unexpectedCode,
-                 kGood, time);
-        WriteDouble(element_name("Loop", i, "value_mA"), loop.currentMa, kGood, time);
+                 status, time);
+        WriteDouble(element_name("Loop", i, "value_mA"), loop.currentMa, status, time);
     }
-    for (uint32_t i = 1; i <= state_.relays.size(); ++i) {
-        const r6600::RelayState& relay = state_.relays[i - 1];
-        WriteUInt(element_name("Relay", i, "com_state"), relay.comState, kGood, time);
+    for (uint32_t i = 1; i <= values.relays.size(); ++i) {
+        const r6600::RelayState& relay = values.relays[i - 1];
+        WriteUInt(element_name("Relay", i, "com_state"), relay.comState, status, time);
         WriteInt(element_name("Relay", i, "com_unexpected_answer_code"), relay.unexpectedCode,
-                 kGood, time);
-        WriteUInt(element_name("Relay", i, "state"), relay.state, kGood, time);
+                 status, time);
+        WriteUInt(element_name("Relay", i, "state"), relay.state, status, time);
     }
-    for (uint32_t i = 1; i <= state_.binaries.size(); ++i) {
-        const r6600::BinaryInputState& binary = state_.binaries[i - 1];
-        WriteUInt(element_name("Bin", i, "com_state"), binary.comState, kGood, time);
+    for (uint32_t i = 1; i <= values.binaries.size(); ++i) {
+        const r6600::BinaryInputState& binary = values.binaries[i - 1];
+        WriteUInt(element_name("Bin", i, "com_state"), binary.comState, status, time);
         WriteInt(element_name("Bin", i, "com_unexpected_answer_code"), binary.unexpectedCode,
-                 kGood, time);
-        WriteUInt(element_name("Bin", i, "value"), binary.bits, kGood, time);
-        WriteUInt(element_name("Bin", i, "rst"), binary.resetRequest, kGood, time);
+                 status, time);
+        WriteUInt(element_name("Bin", i, "value"), binary.bits, status, time);
+        WriteUInt(element_name("Bin", i, "rst"), binary.resetRequest, status, time);
     }
 }
 
@@ -305,8 +293,8 @@ void CR5100_Status::Update() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     uint8_t buffer[8] = {};
     bool ok = global_->ReadMakingReadable(buffer, sizeof buffer);
-    const int32_t value = static_cast<int32_t>(get_u32(buffer));
-    const int32_t count = static_cast<int32_t>(get_u32(buffer + 4));
+    const int32_t value = static_cast<int32_t>(r6600::get_le32(buffer));
+    const int32_t count = static_cast<int32_t>(r6600::get_le32(buffer + 4));
     if (ok && (count < 0 || count > kMaxCards))
         ok = false;
     const uint64_t time = now_local();
@@ -339,25 +327,25 @@ std::vector<uint8_t> CR5100_Status::Snapshot() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     std::vector<uint8_t> block;
     if (!readable_) {
-        put_u32(block, 0);
+        append_le32(block, 0);
         return block;
     }
-    put_u32(block, 1);
-    put_u32(block, static_cast<uint32_t>(globalValue_));
-    put_u32(block, static_cast<uint32_t>(cards_.size()));
+    append_le32(block, 1);
+    append_le32(block, static_cast<uint32_t>(globalValue_));
+    append_le32(block, static_cast<uint32_t>(cards_.size()));
     for (const auto& card : cards_)
         block.insert(block.end(), card->Block().begin(), card->Block().end());
     if (mpx_ && mpx_->Readable()) {
-        put_u32(block, 1);
+        append_le32(block, 1);
         block.insert(block.end(), mpx_->Block().begin(), mpx_->Block().end());
     } else {
-        put_u32(block, 0);
+        append_le32(block, 0);
     }
     if (board_ && board_->Readable()) {
-        put_u32(block, 1);
+        append_le32(block, 1);
         block.insert(block.end(), board_->Block().begin(), board_->Block().end());
     } else {
-        put_u32(block, 0);
+        append_le32(block, 0);
     }
     return block;
 }

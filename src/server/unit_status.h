@@ -106,6 +106,8 @@ class onlineboarditem final : public CStatusItems {
     const std::vector<uint8_t>& Block() const { return block_; }
 
   private:
+    // Every element's variables, loops, relays, then binary records.
+    void WriteElements(const r6600::OnlineBoardState& values, uint32_t status, uint64_t time);
     void SetCount(const char* prefix, uint32_t oldCount, uint32_t newCount,
                   const std::vector<std::pair<const char*, StatusType>>& fields);
     std::unique_ptr<SharedMemorySegment> segment_;

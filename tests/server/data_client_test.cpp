@@ -135,8 +135,9 @@ TEST(DataClientTest, ExchangesAgainstFakeEngine) {
         auto client = client_of(fake, row.timeoutMs);
         EXPECT_EQ(row.calls(*client), row.codes);
         for (const auto& [line, times] : row.lines) {
-            if (times > 0)
+            if (times > 0) {
                 EXPECT_TRUE(fake.WaitFor(line, times)) << line;
+            }
             EXPECT_EQ(fake.Count(line), times) << line;
         }
     }
