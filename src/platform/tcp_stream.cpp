@@ -199,6 +199,9 @@ bool TcpListener::Accept(TcpStream& connection) {
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0)
         return false;
+    // An answer and its data block go out as two writes: neither waits for an ACK.
+    const int one = 1;
+    ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     connection.Adopt(accepted);
     return true;
 }

@@ -5,7 +5,8 @@
 //
 // Sockets are close-on-exec, so a program started later never inherits one. Sends never
 // raise SIGPIPE (a closed peer is an error of the call). The time-outs are the socket's own
-// (SO_RCVTIMEO, SO_SNDTIMEO): a call that waited that long fails with EAGAIN. A call
+// (SO_RCVTIMEO, SO_SNDTIMEO): a call that waited that long fails with EAGAIN. Connections
+// send without delay (TCP_NODELAY): the protocols are requests and answers. A call
 // interrupted by a signal is repeated. errno is kept as the failing call left it.
 //
 // Threads: one thread uses a stream or a listener at a time, except Shutdown, which any
