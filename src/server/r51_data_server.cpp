@@ -376,19 +376,8 @@ bool CR51DataServer::SwitchSaving(SaveTimer& timer, uint8_t command, bool on, in
     // Only a positive number of seconds starts a timer.
     if (err == 0 && on && seconds > 0) {
         std::lock_guard<std::mutex> guard(timer.threadLock);
-        if (timer.thread.joinable()) {
-            // Another caller started one meanwhile: the newer request wins.
-            {
-                std::lock_guard<std::mutex> event(timer.eventLock);
-                timer.eventSet = true;
-            }
-            timer.eventChanged.notify_all();
-            timer.thread.join();
-        }
-        {
-            std::lock_guard<std::mutex> event(timer.eventLock);
-            timer.eventSet = false;
-        }
+        // Another caller may have started one meanwhile: the newer request wins.
+        CancelTimerLocked(timer);
         const int64_t deadline = now_ms() + int64_t{seconds} * 1000;
         timer.thread = std::thread([this, &timer, command, deadline] {
             TimerBody(timer, command, deadline);
@@ -399,6 +388,10 @@ bool CR51DataServer::SwitchSaving(SaveTimer& timer, uint8_t command, bool on, in
 
 void CR51DataServer::CancelTimer(SaveTimer& timer) {
     std::lock_guard<std::mutex> guard(timer.threadLock);
+    CancelTimerLocked(timer);
+}
+
+void CR51DataServer::CancelTimerLocked(SaveTimer& timer) {
     if (!timer.thread.joinable())
         return;
     if (timer.thread.get_id() == std::this_thread::get_id()) {

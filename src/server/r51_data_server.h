@@ -156,7 +156,10 @@ class CR51DataServer {
     bool GetState(uint8_t command, int32_t& state, int32_t& err);
     bool SwitchSaving(SaveTimer& timer, uint8_t command, bool on, int32_t seconds, int32_t& err);
     bool SaveOne(SaveTimer& timer, uint8_t command, const char* text, int32_t& err);
+    // Sets the timer's event, joins its thread and resets the event (never on the timer's
+    // own thread); the Locked form with the timer's thread lock held.
     void CancelTimer(SaveTimer& timer);
+    void CancelTimerLocked(SaveTimer& timer);
     void TimerBody(SaveTimer& timer, uint8_t command, int64_t deadlineMs);
     bool WriteStatus(const std::string& group, const std::string& item,
                      const platform::ua::Variant& value, uint32_t status, uint64_t localTime);
