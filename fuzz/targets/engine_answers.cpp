@@ -4,6 +4,8 @@
 // the connection fails. A block the client takes must have the announced size and CRC-32;
 // the answer records and the I/O board block decode without reading past their sizes.
 
+#include <algorithm>
+#include <array>
 #include <thread>
 #include <vector>
 
