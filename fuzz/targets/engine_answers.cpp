@@ -98,7 +98,8 @@ void Input(Bytes data) {
             OnlineRecord got;
             if (client.GetActualData(1, block, err, &got)) {
                 fuzz_check(block.size() == got.value1, "a taken block has the announced size");
-                fuzz_check(crc32(block.data(), block.size()) == got.value2,
+                // Size 0 is an answer without a block, whatever value 2 holds.
+                fuzz_check(block.empty() || crc32(block.data(), block.size()) == got.value2,
                            "a taken block has the announced CRC-32");
             }
             if (connection_lost(err))
