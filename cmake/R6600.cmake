@@ -15,10 +15,12 @@ function(r6600_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# r6600_tests(<name> [DEPS <targets>...])
+# r6600_tests(<name> [FIXED_SEGMENTS] [DEPS <targets>...])
 # One GoogleTest program from the .cpp files of the current test folder.
+# FIXED_SEGMENTS: its suites named FixedSegment* use the online unit's fixed shared-memory
+# names; CTest runs them one at a time across all test programs.
 function(r6600_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FIXED_SEGMENTS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
@@ -29,10 +31,22 @@ function(r6600_tests name)
     R6600_TEST_PYTHON="/usr/bin/python3")
   # One variable per property: the discovered tests receive only the first element of a
   # list value. AddressSanitizer detects leaks by default.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-    ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+  if(ARG_FIXED_SEGMENTS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-FixedSegment*"
+      PROPERTIES
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "FixedSegment*"
+      PROPERTIES
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1"
+      RESOURCE_LOCK "r6600_fixed_segments")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+  endif()
 endfunction()
 
 # r6600_benchmark(<name> [DEPS <targets>...])

@@ -96,6 +96,23 @@ class SpawnSetup {
     posix_spawn_file_actions_t actions_;
 };
 
+// The request's arguments (the program path alone when none are given), and the
+// null-ended pointer list of them that exec takes.
+std::vector<std::string> argument_strings(const ProcessRequest& request) {
+    std::vector<std::string> argv = request.argv;
+    if (argv.empty())
+        argv.push_back(request.program);
+    return argv;
+}
+
+std::vector<char*> argument_pointers(std::vector<std::string>& argv) {
+    std::vector<char*> arguments;
+    for (std::string& argument : argv)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 ProcessResult failure(ProcessResult::Outcome outcome, int error) {
     ProcessResult result;
     result.outcome = outcome;
@@ -178,13 +195,8 @@ ProcessResult run_process_directly(const ProcessRequest& request) {
     }
     const Fd output(output_fd);
 
-    std::vector<std::string> argv = request.argv;
-    if (argv.empty())
-        argv.push_back(request.program);
-    std::vector<char*> arguments;
-    for (std::string& argument : argv)
-        arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
+    std::vector<std::string> argv = argument_strings(request);
+    std::vector<char*> arguments = argument_pointers(argv);
 
     SpawnSetup setup;
     int error = setup.Prepare(request, output.Get());
@@ -218,6 +230,74 @@ ProcessResult run_process_directly(const ProcessRequest& request) {
     killed.outcome = Outcome::TimedOut;
     killed.exitCode = kKilledAtTimeOut;
     return killed;
+}
+
+int open_process_descriptor(int pid) {
+    if (pid <= 0) {
+        errno = ESRCH;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0u));
+}
+
+bool kill_through_descriptor(int pidfd) {
+    if (pidfd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    return ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0u) == 0;
+}
+
+bool wait_process_end(int pidfd, int timeoutMs) {
+    if (pidfd < 0)
+        return true;
+    pollfd p{pidfd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&p, 1, std::max(timeoutMs, 0));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return false;
+    // Readable: the process has ended. An own child is reaped now; for any other process
+    // waitid fails with ECHILD, which changes nothing.
+    siginfo_t info{};
+    const int saved = errno;
+    ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
+    errno = saved;
+    return true;
+}
+
+int spawn_watched_process(const ProcessRequest& request, int& pidfd, int& pid) {
+    pidfd = -1;
+    pid = 0;
+    const Fd null_output(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (null_output.Get() < 0)
+        return errno;
+    std::vector<std::string> argv = argument_strings(request);
+    std::vector<char*> arguments = argument_pointers(argv);
+    ProcessRequest waited = request;
+    waited.detached = false;
+    SpawnSetup setup;
+    int error = setup.Prepare(waited, null_output.Get());
+    pid_t child = 0;
+    if (error == 0)
+        error = ::posix_spawn(&child, request.program.c_str(), setup.Actions(), setup.Attr(),
+                              arguments.data(), environ);
+    if (error != 0)
+        return error;
+    // The child stays a zombie until it is reaped here, so its id cannot be reused before
+    // the descriptor is taken.
+    const int fd = open_process_descriptor(child);
+    if (fd < 0) {
+        error = errno;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        wait_for(child, status, 0);
+        return error;
+    }
+    pidfd = fd;
+    pid = child;
+    return 0;
 }
 
 ProcessResult run_process(const ProcessRequest& request) {

@@ -58,4 +58,22 @@ ProcessRunner set_process_runner(ProcessRunner runner);
 // The real runner, for replacements that pass some requests on.
 ProcessResult run_process_directly(const ProcessRequest& request);
 
+// --- Watched processes ---------------------------------------------------------------
+// A program started to be supervised: the same start as a waited run (argument vector, no
+// shell, own process group, no signal blocked and every signal at its default), with
+// standard input, output and error on /dev/null, and a process descriptor (pidfd,
+// close-on-exec) that keeps naming it. Its end is seen by polling the descriptor; an own
+// child that ended is reaped at once (waitid on the descriptor), so it never stays a zombie.
+// The runner above is not used: a supervised program is always a real one.
+
+// Starts the request's program; 0 and the descriptor and id, or an errno value.
+int spawn_watched_process(const ProcessRequest& request, int& pidfd, int& pid);
+// Opens a descriptor of a running process (not necessarily a child); -1 with errno.
+int open_process_descriptor(int pid);
+// SIGKILL through the descriptor; false with errno.
+bool kill_through_descriptor(int pidfd);
+// Waits at most timeoutMs of real time (0: only looks) for the process to end; true when it
+// has ended, reaping it when it is an own child.
+bool wait_process_end(int pidfd, int timeoutMs);
+
 }  // namespace platform

@@ -81,6 +81,10 @@ class CCmdServer {
     // Stops both threads.
     void Stop();
 
+    // The engine watchdog's loop (server/engine_watchdog.h) with the running server's
+    // set-up; returns when the watchdog stop flag is set and the stop sequence is done.
+    void WatchdogLoop();
+
     int32_t Port() const { return port_; }
     std::atomic<int32_t>& WatchdogStopFlag() { return watchdogStop_; }
     std::atomic<int32_t>& AcceptStopFlag() { return acceptStop_; }

@@ -1,22 +1,21 @@
 #include "system/process_handle.h"
 
-#include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/process_runner.h"
+
 namespace utils {
 
-// Process descriptors through the system calls themselves: the C library's header for them
-// lacks C linkage in some versions. A pidfd is always close-on-exec.
+// Process descriptors through the platform layer (pidfd_open, pidfd_send_signal).
 bool ProcessHandle::Open(pid_t pid) {
     Close();
     if (pid <= 0) {
         errno = ESRCH;
         return false;
     }
-    const long fd = ::syscall(SYS_pidfd_open, pid, 0u);
+    const int fd = platform::open_process_descriptor(pid);
     if (fd < 0)
         return false;
     fd_ = static_cast<int>(fd);
@@ -32,11 +31,21 @@ void ProcessHandle::Close() {
 }
 
 bool ProcessHandle::Terminate() {
-    if (fd_ < 0) {
-        errno = EBADF;
-        return false;
-    }
-    return ::syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0u) == 0;
+    return platform::kill_through_descriptor(fd_);
+}
+
+void ProcessHandle::Adopt(int descriptor, pid_t pid) {
+    Close();
+    fd_ = descriptor;
+    pid_ = descriptor >= 0 ? pid : 0;
+}
+
+bool ProcessHandle::IsAlive() const {
+    return fd_ >= 0 && !platform::wait_process_end(fd_, 0);
+}
+
+bool ProcessHandle::WaitEnded(int timeoutMs) const {
+    return fd_ < 0 || platform::wait_process_end(fd_, timeoutMs);
 }
 
 }  // namespace utils

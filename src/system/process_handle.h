@@ -30,8 +30,16 @@ class ProcessHandle {
     int Descriptor() const { return fd_; }
     pid_t Pid() const { return pid_; }
 
+    // Takes over a descriptor of the process (a started program's); closes a previous one.
+    void Adopt(int descriptor, pid_t pid);
     // Sends SIGKILL to the process; false with errno when none is open or it is gone.
     bool Terminate();
+    // Whether the process still runs (polled; an own child that ended is reaped). False
+    // without a descriptor.
+    bool IsAlive() const;
+    // Waits at most timeoutMs of real time for the process's end; true when it has ended
+    // (or none is open).
+    bool WaitEnded(int timeoutMs) const;
 
   private:
     int fd_ = -1;

@@ -275,3 +275,17 @@ bool SharedMemorySegment::WriteMakingWritable(const void* source, int32_t count)
     }
     return Write(source, count);
 }
+
+bool SharedMemorySegment::ReadMakingReadable(void* destination, int32_t count) {
+    if (accessMode_ != AccessRead && accessMode_ != AccessReadWrite) {
+        Unmap();
+        if (!Exists() || (!Open(AccessReadWrite, false) && !Open(AccessRead, false)))
+            return false;
+    }
+    int32_t got = count;
+    if (!Read(destination, got) || got < count) {
+        Unmap();
+        return false;
+    }
+    return true;
+}

@@ -92,6 +92,10 @@ class SharedMemorySegment {
     // The writers' pattern: when not open for writing, unmaps and opens with (2, false),
     // else (1, false); then Write. False when neither open works or the write fails.
     bool WriteMakingWritable(const void* source, int32_t count);
+    // The readers' pattern: when not open for reading, unmaps and, when the segment exists,
+    // opens with (2, false), else (0, false); then reads count bytes. Fewer bytes than
+    // count (a segment not written yet holds none) fail like a failed read: unmapped, false.
+    bool ReadMakingReadable(void* destination, int32_t count);
 
     // Waits for the lock without a time limit; false when the object has no lock.
     bool Lock();

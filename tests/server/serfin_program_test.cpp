@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 // A generous guard against a hanging program, not a time limit of the behaviour.
 constexpr auto kHangGuard = std::chrono::seconds(120);
 
-class SerfinProgram : public ::testing::Test {
+// The program's engine watchdog writes the fixed stop-request segment: FixedSegment*.
+class FixedSegmentSerfinProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!test::have_python())
@@ -88,7 +89,7 @@ for line in lines[:-1]:
     print(text.split('; ', 1)[1])
 )";
 
-TEST_F(SerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
+TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
     const std::optional<BuildVersion> version = build_version();
     ASSERT_TRUE(version);
     const struct {
@@ -133,15 +134,33 @@ TEST_F(SerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         EXPECT_TRUE(messages[2].starts_with("IP:")) << messages[2];
         EXPECT_EQ(messages[3], "HostName:" + host_name());
         std::vector<std::string> expected = c.settingLines;
+        expected.emplace_back("WD : Thread start");
         for (const char* stop : {"Service stop rq - soft stop...", "Stop threads..",
-                                 "threads stopped....", "Stop threads..", "Service stop",
-                                 "==============="})
+                                 "WD : Thread stop", "WD : Thread stopped", "threads stopped....",
+                                 "Stop threads..", "Service stop", "==============="})
             expected.emplace_back(stop);
-        EXPECT_EQ(std::vector<std::string>(messages.begin() + 4, messages.end()), expected);
+        // The watchdog thread's own lines come in its own time; they are checked apart.
+        std::vector<std::string> main;
+        std::vector<std::string> watchdog;
+        for (auto m = messages.begin() + 4; m != messages.end(); ++m) {
+            const bool own = m->starts_with("WD : ") && *m != "WD : Thread start" &&
+                             *m != "WD : Thread stop" && *m != "WD : Thread stopped";
+            (own ? watchdog : main).push_back(*m);
+        }
+        EXPECT_EQ(main, expected);
+        ASSERT_FALSE(watchdog.empty());
+        EXPECT_EQ(watchdog.front(), "WD : Init");
+        const std::vector<std::string> stopLines = {
+            "WD : Stop WD",        "WD : Sending stop signal", "WD : Stopping OPC",
+            "WD : Stopping R5100", "WD : Stopping R5100..",    "WD : sig = false",
+            "WD : Stopped",        "WD : Closed"};
+        ASSERT_GE(watchdog.size(), stopLines.size());
+        EXPECT_EQ(std::vector<std::string>(watchdog.end() - stopLines.size(), watchdog.end()),
+                  stopLines);
     }
 }
 
-TEST_F(SerfinProgram, ServiceTellsTheServiceManagerWhenItIsReadyAndWhenItStops) {
+TEST_F(FixedSegmentSerfinProgram, ServiceTellsTheServiceManagerWhenItIsReadyAndWhenItStops) {
     const fs::path socket = dir_ / "notify";
     // The manager's side: a datagram socket that prints what it receives.
     const std::string listener = R"(
@@ -186,7 +205,7 @@ except socket.timeout:
     EXPECT_NE(test::read_bytes(Log()).find("; Service stop\r\n"), std::string::npos);
 }
 
-TEST_F(SerfinProgram, SegmentationFaultIsReportedAndEndsTheProcessBySignal) {
+TEST_F(FixedSegmentSerfinProgram, SegmentationFaultIsReportedAndEndsTheProcessBySignal) {
     test::ProgramProcess run(Program().string(), {"Serfin"}, Environment());
     ASSERT_TRUE(WaitStarted(run));
     ::kill(run.Pid(), SIGSEGV);

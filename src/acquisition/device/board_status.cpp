@@ -62,6 +62,14 @@ void BoardStatus::Init(int32_t number) {
         old->Unmap();
         old->MarkClosed();
     }
+    if (is_engine_build()) {
+        // The online server reads the card's state from here. A segment that cannot be
+        // created now is opened by each publication.
+        auto card = std::make_unique<SharedMemorySegment>(fmt::sprintf("R5100_CARD%d", number));
+        card->Create(kSummarySize);
+        AttachSegment(std::move(card));
+        Publish();
+    }
 }
 
 void BoardStatus::Reset() {

@@ -57,7 +57,9 @@ class BoardStatus : public ModuleBoardStatus {
 
     // The device's set-up with its module number: name "Board_%d", an attached segment
     // unmapped, marked closed and freed, then everything cleared (idle, no error, no
-    // flags) and the record initialised.
+    // flags) and the record initialised. The engine build (is_engine_build) then attaches
+    // the card's segment "R5100_CARD<number>" (created with kSummarySize) and publishes the
+    // cleared summary.
     void Init(int32_t boardNumber);
     // Everything cleared before a start (the number and the segment stay); not initialised.
     void Reset() override;

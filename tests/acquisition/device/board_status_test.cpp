@@ -208,3 +208,56 @@ TEST(BoardStatusOfModule, IsAttachedOnceAndResetBeforeAStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine build publishes under the fixed card names the online server reads.
+class FixedSegmentBoardStatusTest : public test::ProgramLogTest {
+  protected:
+    void SetUp() override {
+        test::ProgramLogTest::SetUp();
+        Remove();
+        set_engine_build(true);
+    }
+    void TearDown() override {
+        set_engine_build(false);
+        Remove();
+        test::ProgramLogTest::TearDown();
+    }
+    static void Remove() {
+        ::shm_unlink("/SharedVorlaData-R5100_CARD0");
+        ::shm_unlink("/SharedVorlaMutex-R5100_CARD0");
+    }
+    static std::string Published() {
+        const std::string script =
+            "import mmap, struct, sys\n"
+            "with open(sys.argv[1], 'rb') as f:\n"
+            "    m = mmap.mmap(f.fileno(), 0, prot=mmap.PROT_READ)\n"
+            "    alive, capacity, used = struct.unpack_from('<iii', m, 0)\n"
+            "    size, time, err = struct.unpack_from('<iQi', m, 12)\n"
+            "    print(alive, capacity, used, size, time, err, sum(m[28:45]))\n";
+        return test::run_python(script, "/dev/shm/SharedVorlaData-R5100_CARD0");
+    }
+};
+
+TEST_F(FixedSegmentBoardStatusTest, EngineBuildPublishesTheCardFromItsSetUp) {
+    if (!test::have_python())
+        GTEST_SKIP() << "python3 missing";
+    const uint64_t start = 133485590450000000ULL;
+    platform::ManualClock clock(start, 0);
+    platform::ScopedClock scoped(clock);
+    BoardStatus status;
+    status.Init(0);
+    EXPECT_EQ(Published(), "1 33 33 33 " + std::to_string(start) + " 0 0");
+
+    clock.Advance(1000);
+    status.SetError(5, 0, L"first");
+    clock.Advance(1000);
+    status.SetError(6, 0, L"second");
+    EXPECT_EQ(Published(), "1 33 33 33 " + std::to_string(start + 10000000) + " 5 0");
+    clock.Advance(1000);
+    status.ClearError();
+    EXPECT_EQ(Published(), "1 33 33 33 " + std::to_string(start + 30000000) + " 0 0");
+}
+
+}  // namespace

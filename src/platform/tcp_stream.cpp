@@ -1,0 +1,217 @@
+#include "platform/tcp_stream.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+timeval to_timeval(int32_t ms) {
+    timeval tv{};
+    if (ms > 0) {
+        tv.tv_sec = ms / 1000;
+        tv.tv_usec = (ms % 1000) * 1000;
+    }
+    return tv;
+}
+
+void shutdown_keeping_errno(int fd) {
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    ::shutdown(fd, SHUT_RDWR);
+    errno = saved;
+}
+
+void close_keeping_errno(int fd) {
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+}  // namespace
+
+TcpStream::ConnectResult TcpStream::Connect(const std::string& host, uint16_t port) {
+    Close();
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &results) != 0)
+        return ConnectResult::ResolveFailed;
+    if (results == nullptr)
+        return ConnectResult::NoAddress;
+    int lastError = ECONNREFUSED;
+    for (const addrinfo* a = results; a != nullptr; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        int rc;
+        do {
+            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            // Requests are small and answered at once: no waiting for more bytes.
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            fd_.store(fd);
+            ::freeaddrinfo(results);
+            return ConnectResult::Connected;
+        }
+        lastError = errno;
+        close_keeping_errno(fd);
+    }
+    ::freeaddrinfo(results);
+    errno = lastError;
+    return ConnectResult::ConnectFailed;
+}
+
+bool TcpStream::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const timeval receive = to_timeval(receiveMs);
+    const timeval send = to_timeval(sendMs);
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) == 0;
+}
+
+ssize_t TcpStream::SendSome(const void* data, std::size_t size) {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::send(fd, data, size, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t TcpStream::ReceiveSome(void* data, std::size_t size) {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::recv(fd, data, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool TcpStream::SendAll(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = SendSome(bytes, size);
+        if (n < 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool TcpStream::ReceiveAll(void* data, std::size_t size) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ReceiveSome(bytes, size);
+        if (n == 0)
+            errno = 0;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void TcpStream::Shutdown() {
+    shutdown_keeping_errno(fd_.load());
+}
+
+void TcpStream::Close() {
+    close_keeping_errno(fd_.exchange(-1));
+}
+
+bool TcpListener::Listen(const std::string& address, uint16_t port, int backlog) {
+    Close();
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_port = htons(port);
+    if (address.empty()) {
+        in.sin_addr.s_addr = htonl(INADDR_ANY);
+    } else if (::inet_pton(AF_INET, address.c_str(), &in.sin_addr) != 1) {
+        errno = EINVAL;
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&in), sizeof in) != 0 ||
+        ::listen(fd, backlog) != 0) {
+        close_keeping_errno(fd);
+        return false;
+    }
+    fd_.store(fd);
+    return true;
+}
+
+uint16_t TcpListener::Port() const {
+    const int fd = fd_.load();
+    if (fd < 0)
+        return 0;
+    sockaddr_in in{};
+    socklen_t length = sizeof in;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) != 0)
+        return 0;
+    return ntohs(in.sin_port);
+}
+
+bool TcpListener::Accept(TcpStream& connection) {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    int accepted;
+    do {
+        accepted = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (accepted < 0 && errno == EINTR);
+    if (accepted < 0)
+        return false;
+    // An answer and its data block go out as two writes: neither waits for an ACK.
+    const int one = 1;
+    ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    connection.Adopt(accepted);
+    return true;
+}
+
+void TcpListener::Shutdown() {
+    shutdown_keeping_errno(fd_.load());
+}
+
+void TcpListener::Close() {
+    close_keeping_errno(fd_.exchange(-1));
+}
+
+}  // namespace platform

@@ -1,0 +1,558 @@
+#include "server/r51_data_server.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <new>
+
+#include "core/crc32.h"
+#include "core/filetime.h"
+#include "platform/clock.h"
+#include "server/server_log.h"
+#include "server/server_settings.h"
+#include "server/unit_status.h"
+
+namespace ua = platform::ua;
+using r6600::OnlineRecord;
+
+namespace {
+
+constexpr int64_t kNoRefresh = INT64_MIN;
+std::atomic<int64_t> g_last_status_refresh{kNoRefresh};
+
+int64_t now_ms() {
+    return platform::clock().monotonic_ms();
+}
+
+int32_t state_of(uint32_t value) {
+    switch (value) {
+    case 0:
+        return 2;
+    case 1:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+ua::Variant zero_of(StatusType type) {
+    switch (type) {
+    case StatusType::Boolean:
+        return false;
+    case StatusType::Int32:
+        return int32_t{0};
+    case StatusType::UInt32:
+        return uint32_t{0};
+    case StatusType::Double:
+        return 0.0;
+    }
+    return {};
+}
+
+}  // namespace
+
+// One saving-mode timer: its thread and its manual-reset event.
+struct CR51DataServer::SaveTimer {
+    std::mutex threadLock;  // the thread's start, cancellation and join
+    std::thread thread;
+    std::mutex eventLock;
+    std::condition_variable eventChanged;
+    bool eventSet = false;
+};
+
+DataServerSetup DataServerSetup::FromSettings(std::shared_ptr<ua::AddressSpace> space) {
+    DataServerSetup setup;
+    setup.addressSpace = std::move(space);
+    setup.globPrefix = server_settings()->GetUaGlobPrefix();
+    setup.scalarRank = GetUaScalarRank();
+    return setup;
+}
+
+DataServerSlot& data_server_slot() {
+    static DataServerSlot slot;
+    return slot;
+}
+
+CR51DataServer::CR51DataServer(DataServerSetup setup)
+    : setup_(std::move(setup)),
+      allReadingsTimer_(std::make_unique<SaveTimer>()),
+      saveButtonTimer_(std::make_unique<SaveTimer>()),
+      space_(setup_.addressSpace) {
+    std::lock_guard<std::recursive_mutex> guard(statusLock_);
+    status_ = std::make_unique<CR5100_Status>(*this);
+}
+
+CR51DataServer::~CR51DataServer() {
+    CancelTimer(*allReadingsTimer_);
+    CancelTimer(*saveButtonTimer_);
+    {
+        std::lock_guard<std::recursive_mutex> guard(statusLock_);
+        status_.reset();
+    }
+    StopUa();
+    std::lock_guard<std::mutex> guard(engineLock_);
+    CloseSockets();
+}
+
+// --- Transport -------------------------------------------------------------------------
+
+int32_t CR51DataServer::Connect(Port port) {
+    platform::TcpStream& socket = Socket(port);
+    if (socket.IsOpen())
+        return 0;
+    switch (socket.Connect("localhost", static_cast<uint16_t>(PortNumber(port)))) {
+    case platform::TcpStream::ConnectResult::ResolveFailed:
+        return 1;
+    case platform::TcpStream::ConnectResult::NoAddress:
+        return 2;
+    case platform::TcpStream::ConnectResult::ConnectFailed:
+        return 3;
+    case platform::TcpStream::ConnectResult::Connected:
+        break;
+    }
+    socket.SetTimeouts(setup_.receiveTimeoutMs, setup_.sendTimeoutMs);
+    OnlineRecord answer;
+    return Tobr_SendCommand(port, OnlineRecord::Request(OnlineRecord::CMD_PING), answer);
+}
+
+int32_t CR51DataServer::CloseSockets() {
+    queue_.Close();
+    actual_.Close();
+    return 0;
+}
+
+int32_t CR51DataServer::Tobr_SendData(Port port, const void* data, std::size_t count) {
+    const int32_t connected = Connect(port);
+    if (connected != 0)
+        return connected;
+    platform::TcpStream& socket = Socket(port);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const int64_t start = now_ms();
+    std::size_t sent = 0;
+    while (sent < count) {
+        if (now_ms() - start > setup_.sendTimeoutMs) {
+            CloseSockets();
+            return 11;
+        }
+        const ssize_t n = socket.SendSome(bytes + sent, count - sent);
+        if (n < 0) {
+            const bool timedOut = (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                                  now_ms() - start >= setup_.sendTimeoutMs;
+            CloseSockets();
+            return timedOut ? 11 : 4;
+        }
+        if (n == 0)
+            std::this_thread::yield();
+        sent += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int32_t CR51DataServer::Tobr_RecvData(Port port, void* data, std::size_t count) {
+    const int32_t connected = Connect(port);
+    if (connected != 0)
+        return connected;
+    if (count == 0)
+        return 0;
+    platform::TcpStream& socket = Socket(port);
+    auto* bytes = static_cast<uint8_t*>(data);
+    const int64_t start = now_ms();
+    std::size_t received = 0;
+    while (received < count) {
+        if (now_ms() - start > setup_.receiveTimeoutMs) {
+            CloseSockets();
+            return 11;
+        }
+        const ssize_t n = socket.ReceiveSome(bytes + received, count - received);
+        if (n <= 0) {
+            // The socket's own time-out that ran the whole time is the transfer's time-out.
+            const bool timedOut = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                                  now_ms() - start >= setup_.receiveTimeoutMs;
+            CloseSockets();
+            return timedOut ? 11 : 5;
+        }
+        received += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int32_t CR51DataServer::Tobr_SendCommand(Port port, const OnlineRecord& request,
+                                         OnlineRecord& answer) {
+    const bool logComm = IsLogComm();
+    if (logComm)
+        ServerLog("Tobr_SendCommand %d", static_cast<int32_t>(request.command));
+    const OnlineRecord::Bytes out = request.Encode();
+    int32_t rc = Tobr_SendData(port, out.data(), out.size());
+    if (rc != 0)
+        return rc;
+    OnlineRecord::Bytes in{};
+    rc = Tobr_RecvData(port, in.data(), in.size());
+    if (rc != 0) {
+        if (logComm)
+            ServerLog("Tobr_RecvData Err %d", rc);
+        return rc;
+    }
+    switch (answer.Decode(in)) {
+    case OnlineRecord::Check::BadSign:
+        return 6;
+    case OnlineRecord::Check::BadXor:
+        return 7;
+    case OnlineRecord::Check::Ok:
+        break;
+    }
+    if (logComm)
+        ServerLog("Tobr_SendCommand Code %d", static_cast<int32_t>(answer.status));
+    return answer.status != 0 ? 8 : 0;
+}
+
+int32_t CR51DataServer::Exchange(Port port, uint8_t command, uint32_t argument,
+                                 OnlineRecord& answer, float speed) {
+    OnlineRecord request = OnlineRecord::Request(command, argument);
+    request.speed = speed;
+    return Tobr_SendCommand(port, request, answer);
+}
+
+bool CR51DataServer::GetBlock(Port port, uint8_t command, uint32_t argument,
+                              std::vector<uint8_t>& block, int32_t& err,
+                              OnlineRecord* answerOut, bool ulmexLines) {
+    err = 0;
+    block.clear();
+    const bool log = ulmexLines && IsLogComm();
+    if (log)
+        ServerLog("Get ulmex data");
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    const int32_t rc = Exchange(port, command, argument, answer);
+    if (rc != 0) {
+        err = rc;
+        return false;
+    }
+    if (answerOut != nullptr)
+        *answerOut = answer;
+    const uint64_t size = answer.value1;
+    if (log)
+        ServerLog("Sizeto recv - %d", static_cast<int32_t>(answer.value1));
+    if (size == 0)
+        return true;
+    // A block that cannot be taken stays unread: closing both sockets keeps the next
+    // request from reading its bytes as an answer.
+    bool allocated = size <= kMaxBlockBytes;
+    if (allocated) {
+        try {
+            block.resize(size);
+        } catch (const std::bad_alloc&) {
+            allocated = false;
+        }
+    }
+    if (!allocated) {
+        if (log)
+            ServerLog("TobrRecv err alloc");
+        block = {};
+        CloseSockets();
+        err = 9;
+        return false;
+    }
+    const int32_t received = Tobr_RecvData(port, block.data(), block.size());
+    if (log)
+        ServerLog("TobrRecv err- %d", received);
+    if (received != 0) {
+        if (log)
+            ServerLog("TobrRecv Re err %d", received);
+        block = {};
+        err = received;
+        return false;
+    }
+    if (r6600::crc32(block.data(), block.size()) != answer.value2) {
+        if (log)
+            ServerLog("TobrRecv Re ans error");
+        block = {};
+        err = 10;
+        return false;
+    }
+    return true;
+}
+
+// --- Commands --------------------------------------------------------------------------
+
+bool CR51DataServer::GetQueueData(std::vector<uint8_t>& block, int32_t& err) {
+    return GetBlock(QueuePort, OnlineRecord::CMD_SEND, kLargestBlockAsked, block, err, nullptr,
+                    false);
+}
+
+bool CR51DataServer::AckQueueData(uint32_t value, bool& more, int32_t& err) {
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    err = Exchange(QueuePort, OnlineRecord::CMD_ACK, value, answer);
+    more = err == 0 && answer.value1 != 0;
+    return err == 0;
+}
+
+bool CR51DataServer::GetEngineLog(std::vector<uint8_t>& block, int32_t& err) {
+    return GetBlock(QueuePort, OnlineRecord::CMD_LOG, kLargestBlockAsked, block, err, nullptr,
+                    false);
+}
+
+bool CR51DataServer::GetQueueDataSize(int32_t& value1, int32_t& value2, int32_t& err) {
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    err = Exchange(QueuePort, OnlineRecord::CMD_SIZE, 0, answer);
+    if (err != 0)
+        return false;
+    value1 = static_cast<int32_t>(answer.value1);
+    value2 = static_cast<int32_t>(answer.value2);
+    return true;
+}
+
+bool CR51DataServer::GetActualData(uint32_t id, std::vector<uint8_t>& block, int32_t& err,
+                                   OnlineRecord* answer) {
+    return GetBlock(ActualPort, OnlineRecord::CMD_ACTUAL, id, block, err, answer, false);
+}
+
+bool CR51DataServer::GetUlmexData(std::vector<uint8_t>& block, int32_t& err,
+                                  OnlineRecord* answer) {
+    return GetBlock(ActualPort, OnlineRecord::CMD_ULMEX_COPIED, 0, block, err, answer, true);
+}
+
+bool CR51DataServer::GetState(uint8_t command, int32_t& state, int32_t& err) {
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    err = Exchange(ActualPort, command, 0, answer);
+    if (err != 0)
+        return false;
+    state = state_of(answer.value1);
+    return true;
+}
+
+bool CR51DataServer::GetSaveButtonState(int32_t& state, int32_t& err) {
+    return GetState(OnlineRecord::CMD_BUTTON_GET, state, err);
+}
+
+bool CR51DataServer::GetAllReadingsState(int32_t& state, int32_t& err) {
+    return GetState(OnlineRecord::CMD_ALL_READINGS_GET, state, err);
+}
+
+int32_t CR51DataServer::SendSpeed(uint32_t id, float speedHz) {
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    return Exchange(QueuePort, OnlineRecord::CMD_SPEED, id, answer, speedHz);
+}
+
+bool CR51DataServer::SaveAllReadings(bool on, int32_t seconds, int32_t& err) {
+    return SwitchSaving(*allReadingsTimer_, OnlineRecord::CMD_ALL_READINGS, on, seconds, err);
+}
+
+bool CR51DataServer::SetSaveButton(bool on, int32_t seconds, int32_t& err) {
+    return SwitchSaving(*saveButtonTimer_, OnlineRecord::CMD_BUTTON, on, seconds, err);
+}
+
+bool CR51DataServer::SaveOneReading(int32_t& err) {
+    return SaveOne(*allReadingsTimer_, OnlineRecord::CMD_ONE_READING, "Save OneReading", err);
+}
+
+bool CR51DataServer::SaveOneReadingManual(int32_t& err) {
+    return SaveOne(*saveButtonTimer_, OnlineRecord::CMD_ONE_READING_BUTTON,
+                   "Save OneReading Manual", err);
+}
+
+bool CR51DataServer::SaveOne(SaveTimer& timer, uint8_t command, const char* text, int32_t& err) {
+    CancelTimer(timer);
+    ServerLog("%s", text);
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    err = Exchange(ActualPort, command, 0, answer);
+    return err == 0;
+}
+
+bool CR51DataServer::SwitchSaving(SaveTimer& timer, uint8_t command, bool on, int32_t seconds,
+                                  int32_t& err) {
+    err = 0;
+    CancelTimer(timer);
+    ServerLog("Saving all data %d - %d", on ? 1 : 0, seconds);
+    {
+        std::lock_guard<std::mutex> guard(engineLock_);
+        OnlineRecord answer;
+        err = Exchange(ActualPort, command, on ? 1 : 0, answer);
+    }
+    // Only a positive number of seconds starts a timer.
+    if (err == 0 && on && seconds > 0) {
+        std::lock_guard<std::mutex> guard(timer.threadLock);
+        // Another caller may have started one meanwhile: the newer request wins.
+        CancelTimerLocked(timer);
+        const int64_t deadline = now_ms() + int64_t{seconds} * 1000;
+        timer.thread = std::thread([this, &timer, command, deadline] {
+            TimerBody(timer, command, deadline);
+        });
+    }
+    return err == 0;
+}
+
+void CR51DataServer::CancelTimer(SaveTimer& timer) {
+    std::lock_guard<std::mutex> guard(timer.threadLock);
+    CancelTimerLocked(timer);
+}
+
+void CR51DataServer::CancelTimerLocked(SaveTimer& timer) {
+    if (!timer.thread.joinable())
+        return;
+    if (timer.thread.get_id() == std::this_thread::get_id()) {
+        // Its own body cannot wait for itself; it ends on its own right after.
+        timer.thread.detach();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> event(timer.eventLock);
+        timer.eventSet = true;
+    }
+    timer.eventChanged.notify_all();
+    timer.thread.join();
+    std::lock_guard<std::mutex> event(timer.eventLock);
+    timer.eventSet = false;
+}
+
+void CR51DataServer::TimerBody(SaveTimer& timer, uint8_t command, int64_t deadlineMs) {
+    {
+        // The deadline is on the program's clock, which a test moves by hand: look again
+        // every few milliseconds rather than sleeping the whole time.
+        std::unique_lock<std::mutex> event(timer.eventLock);
+        for (;;) {
+            if (timer.eventSet)
+                return;
+            if (now_ms() >= deadlineMs)
+                break;
+            timer.eventChanged.wait_for(event, std::chrono::milliseconds(10));
+        }
+    }
+    ServerLog("Saving all data %d - %d", 0, 0);
+    std::lock_guard<std::mutex> guard(engineLock_);
+    OnlineRecord answer;
+    (void)Exchange(ActualPort, command, 0, answer);
+}
+
+// --- OPC UA frame ----------------------------------------------------------------------
+
+void CR51DataServer::StopUa() {
+    OpcLog("Stopping UA");
+    run_.store(false);
+    {
+        std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        space_.reset();
+    }
+    OpcLog("UA stopped");
+}
+
+void CR51DataServer::UpdateUnitStatus() {
+    const int64_t now = now_ms();
+    const int64_t last = g_last_status_refresh.load();
+    // A clock that went back (another clock installed) counts as time passed.
+    if (last != kNoRefresh && now >= last && now - last < kStatusRefreshMs)
+        return;
+    g_last_status_refresh.store(now);
+    std::lock_guard<std::recursive_mutex> guard(statusLock_);
+    if (status_)
+        status_->Update();
+}
+
+std::vector<uint8_t> CR51DataServer::GetUnitStatusBlock() {
+    std::lock_guard<std::recursive_mutex> guard(statusLock_);
+    if (!status_)
+        return std::vector<uint8_t>(4, 0);
+    return status_->Snapshot();
+}
+
+// --- Status-variable services ----------------------------------------------------------
+
+std::string CR51DataServer::StatusNodeName(const std::string& group,
+                                           const std::string& item) const {
+    std::string name = group + "_" + item;
+    if (!setup_.globPrefix.empty())
+        name = setup_.globPrefix + "-" + name;
+    return name;
+}
+
+bool CR51DataServer::AddStatusNode(CStatusItems& group, const std::string& item,
+                                   StatusType type) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    const std::string name = StatusNodeName(group.Group(), item);
+    OpcLog("UA Status Meas:%s Type: %d", name, static_cast<int32_t>(type));
+    ua::VariableAttributes attributes;
+    attributes.displayName = {"en_US", name};
+    attributes.description = {"en_US", name};
+    attributes.value = zero_of(type);
+    attributes.dataType = ua::NodeId::Numeric(0, ua::data_type_of(attributes.value));
+    attributes.valueRank = setup_.scalarRank;
+    attributes.accessLevel = 1;
+    ua::NodeId node;
+    const ua::StatusCode status =
+        space_ ? space_->AddVariableNode(ua::NodeId::String(1, name),
+                                         ua::NodeId::Numeric(0, ua::kObjectsFolder),
+                                         ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+                                         ua::NodeId::Numeric(0, ua::kBaseDataVariableType),
+                                         attributes, &node)
+               : ua::kBadShutdown;
+    if (!ua::is_good(status)) {
+        OpcLog("UA Status Meas:%s ERROR code :%d", name, static_cast<int32_t>(status));
+        return false;
+    }
+    group.Register(item, node);
+    statusMap_[name] = &group;
+    ua::DataValue initial;
+    initial.status = ua::kGoodNoData;
+    initial.sourceTimestamp = platform::clock().utc_filetime();
+    initial.serverTimestamp = initial.sourceTimestamp;
+    space_->WriteValue(node, initial);
+    return true;
+}
+
+bool CR51DataServer::WriteStatus(const std::string& group, const std::string& item,
+                                 const ua::Variant& value, uint32_t status, uint64_t localTime) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    const auto found = statusMap_.find(StatusNodeName(group, item));
+    if (found == statusMap_.end() || !space_)
+        return false;
+    const std::optional<ua::NodeId> node = found->second->Find(item);
+    if (!node)
+        return false;
+    r6600::FILETIME nowLocal = 0;
+    int32_t bias = 0;
+    r6600::local_time_now_bias(nowLocal, bias);
+    ua::DataValue data;
+    data.value = value;
+    data.status = status;
+    data.sourceTimestamp = static_cast<uint64_t>(
+        static_cast<int64_t>(localTime) +
+        int64_t{bias} * 60 * static_cast<int64_t>(platform::kFiletimeUnitsPerSecond));
+    data.serverTimestamp = platform::clock().utc_filetime();
+    return ua::is_good(space_->WriteValue(*node, data));
+}
+
+bool CR51DataServer::WriteStatusBool(const std::string& group, const std::string& item,
+                                     bool value, uint32_t status, uint64_t localTime) {
+    return WriteStatus(group, item, value, status, localTime);
+}
+
+bool CR51DataServer::WriteStatusDouble(const std::string& group, const std::string& item,
+                                       double value, uint32_t status, uint64_t localTime) {
+    return WriteStatus(group, item, value, status, localTime);
+}
+
+bool CR51DataServer::WriteStatusInt(const std::string& group, const std::string& item,
+                                    int32_t value, uint32_t status, uint64_t localTime) {
+    return WriteStatus(group, item, value, status, localTime);
+}
+
+bool CR51DataServer::WriteStatusUInt(const std::string& group, const std::string& item,
+                                     uint32_t value, uint32_t status, uint64_t localTime) {
+    return WriteStatus(group, item, value, status, localTime);
+}
+
+void CR51DataServer::RemoveStatusNode(const std::string& group, const std::string& item) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    const std::string name = StatusNodeName(group, item);
+    if (space_)
+        space_->DeleteNode(ua::NodeId::String(1, name), true);
+    const auto found = statusMap_.find(name);
+    if (found != statusMap_.end()) {
+        found->second->Forget(item);
+        statusMap_.erase(found);
+    }
+}

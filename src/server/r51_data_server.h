@@ -1,0 +1,191 @@
+#pragma once
+// The online server's data client of the measurement engine and owner of what it publishes
+// over OPC UA: the engine exchange on the queue port (51801) and the actual port (51803), the
+// two saving-mode timers, the unit status with its variables, and the status-variable
+// services through which those variables reach the address space.
+//
+// Engine exchange: every request is the 32-byte OnlineRecord (online/online_record.h); an
+// answer that announces a data block is followed by it, checked with its CRC-32. A port's
+// socket is connected on the first request to it, with a ping first; any send or receive
+// failure or time-out closes both sockets, and the next request connects anew. Result codes
+// (0 done): 1 "localhost" and the port cannot be resolved, 2 no address, 3 refused,
+// 4 sending failed, 5 receiving failed or the engine closed, 6 wrong sign, 7 wrong XOR byte,
+// 8 refused by the engine (status not 0), 9 a block too large to take (above
+// kMaxBlockBytes, or no memory; both sockets closed so the stream is in step again),
+// 10 a block that fails its CRC (dropped), 11 the time-out ran out during a transfer.
+// A receive that waited the socket's whole time-out is 11; an earlier failure 5.
+//
+// Saving-mode timers: SaveAllReadings and SetSaveButton switch a mode on and, with seconds
+// above 0, switch it off again after that long on the program's clock; a new call of the
+// same kind, a one-reading save of the same kind or the destruction cancel a running timer
+// without switching off.
+//
+// Status variables: ns=1 string id = the full name (StatusNodeName), below the Objects
+// folder by Organizes, BaseDataVariableType, read access, value rank [ua] scalarRank. The
+// address space is the one handed in; StopUa lets go of it, after which every status call
+// answers Bad and changes nothing.
+//
+// Threads: the watchdog builds, refreshes and destroys it; command sessions, the OPC UA
+// threads and the timer threads call the exchange. Locks, in the order they may be taken:
+// the status lock, a status object's own lock, the UA lock (recursive), the engine lock.
+// The engine lock covers one whole exchange; a timer is never cancelled while it is held.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online/online_record.h"
+#include "platform/tcp_stream.h"
+#include "platform/ua_address_space.h"
+
+class CStatusItems;
+class CR5100_Status;
+
+// What a data client is built with.
+struct DataServerSetup {
+    int32_t queuePort = 51801;
+    int32_t actualPort = 51803;
+    int32_t receiveTimeoutMs = 10000;
+    int32_t sendTimeoutMs = 10000;
+    // Where the variables go; none: every status call answers Bad.
+    std::shared_ptr<platform::ua::AddressSpace> addressSpace;
+    // [ua] glob_prefix and [ua] scalarRank.
+    std::string globPrefix;
+    int32_t scalarRank = -2;
+
+    // The production set-up: the fixed ports and time-outs, the settings' prefix and rank.
+    static DataServerSetup FromSettings(std::shared_ptr<platform::ua::AddressSpace> space);
+};
+
+// The types of status variables (the number is what the OPC log shows).
+enum class StatusType : int32_t { Boolean = 0, Int32 = 5, UInt32 = 6, Double = 10 };
+
+class CR51DataServer {
+  public:
+    static constexpr uint32_t kLargestBlockAsked = 50000000;
+    // The largest block taken: one queue item may exceed what the request announces.
+    static constexpr uint64_t kMaxBlockBytes = 256ull * 1024 * 1024;
+    static constexpr int64_t kStatusRefreshMs = 1000;
+
+    enum Port { QueuePort, ActualPort };
+
+    explicit CR51DataServer(DataServerSetup setup);
+    // Cancels both timers (without switching off), deletes the unit status, StopUa.
+    virtual ~CR51DataServer();
+    CR51DataServer(const CR51DataServer&) = delete;
+    CR51DataServer& operator=(const CR51DataServer&) = delete;
+
+    // --- Transport (the engine lock is held by the caller) ---
+    int32_t Connect(Port port);
+    int32_t CloseSockets();
+    int32_t Tobr_SendData(Port port, const void* data, std::size_t count);
+    int32_t Tobr_RecvData(Port port, void* data, std::size_t count);
+    int32_t Tobr_SendCommand(Port port, const r6600::OnlineRecord& request,
+                             r6600::OnlineRecord& answer);
+
+    // --- Commands (each takes the engine lock; err is set, 0 first) ---
+    bool GetQueueData(std::vector<uint8_t>& block, int32_t& err);
+    bool AckQueueData(uint32_t value, bool& more, int32_t& err);
+    bool SetSaveButton(bool on, int32_t seconds, int32_t& err);
+    bool GetEngineLog(std::vector<uint8_t>& block, int32_t& err);
+    bool GetQueueDataSize(int32_t& value1, int32_t& value2, int32_t& err);
+    bool GetActualData(uint32_t id, std::vector<uint8_t>& block, int32_t& err,
+                       r6600::OnlineRecord* answer = nullptr);
+    bool GetSaveButtonState(int32_t& state, int32_t& err);
+    bool SaveAllReadings(bool on, int32_t seconds, int32_t& err);
+    bool GetAllReadingsState(int32_t& state, int32_t& err);
+    bool SaveOneReading(int32_t& err);
+    bool SaveOneReadingManual(int32_t& err);
+    // The speed input's value; the result code.
+    int32_t SendSpeed(uint32_t id, float speedHz);
+    bool GetUlmexData(std::vector<uint8_t>& block, int32_t& err,
+                      r6600::OnlineRecord* answer = nullptr);
+
+    // --- OPC UA frame ---
+    // "Stopping UA", the run flag cleared, the address space let go, "UA stopped" (OPC
+    // log). Twice is harmless.
+    void StopUa();
+    bool IsRunning() const { return run_.load(); }
+    // Refreshes the unit status when kStatusRefreshMs have passed since the last refresh
+    // of the process (or there was none).
+    void UpdateUnitStatus();
+    // The unit status snapshot: valid (4 zero bytes when the global segment was not read at
+    // the last refresh), the global value, the card count and the cards' 33 bytes each,
+    // then 1 and the multiplexer's 16 bytes or 0, then 1 and the board's 3728 bytes or 0;
+    // int32 little-endian.
+    std::vector<uint8_t> GetUnitStatusBlock();
+
+    // --- Status-variable services ---
+    // "group_item", with "prefix-" in front when a prefix is set.
+    std::string StatusNodeName(const std::string& group, const std::string& item) const;
+    // Creates the variable (value 0 of its type), registers it with the group and writes it
+    // once with GoodNoData; false (logged) when the node is refused.
+    bool AddStatusNode(CStatusItems& group, const std::string& item, StatusType type);
+    bool WriteStatusBool(const std::string& group, const std::string& item, bool value,
+                         uint32_t status, uint64_t localTime);
+    bool WriteStatusDouble(const std::string& group, const std::string& item, double value,
+                           uint32_t status, uint64_t localTime);
+    bool WriteStatusInt(const std::string& group, const std::string& item, int32_t value,
+                        uint32_t status, uint64_t localTime);
+    bool WriteStatusUInt(const std::string& group, const std::string& item, uint32_t value,
+                         uint32_t status, uint64_t localTime);
+    // Deletes the variable's node with its references and forgets it.
+    void RemoveStatusNode(const std::string& group, const std::string& item);
+
+    int32_t ScalarRank() const { return setup_.scalarRank; }
+
+  private:
+    struct SaveTimer;
+    platform::TcpStream& Socket(Port port) { return port == QueuePort ? queue_ : actual_; }
+    int32_t PortNumber(Port port) const {
+        return port == QueuePort ? setup_.queuePort : setup_.actualPort;
+    }
+    // One request and its answer under the engine lock.
+    int32_t Exchange(Port port, uint8_t command, uint32_t argument, r6600::OnlineRecord& answer,
+                     float speed = 0.0f);
+    // A request whose answer announces a data block (the engine lock is taken here).
+    bool GetBlock(Port port, uint8_t command, uint32_t argument, std::vector<uint8_t>& block,
+                  int32_t& err, r6600::OnlineRecord* answerOut, bool ulmexLines);
+    // A state query: answer value 1 of 0 gives 2, of 1 gives 1, any other 0.
+    bool GetState(uint8_t command, int32_t& state, int32_t& err);
+    bool SwitchSaving(SaveTimer& timer, uint8_t command, bool on, int32_t seconds, int32_t& err);
+    bool SaveOne(SaveTimer& timer, uint8_t command, const char* text, int32_t& err);
+    // Sets the timer's event, joins its thread and resets the event (never on the timer's
+    // own thread); the Locked form with the timer's thread lock held.
+    void CancelTimer(SaveTimer& timer);
+    void CancelTimerLocked(SaveTimer& timer);
+    void TimerBody(SaveTimer& timer, uint8_t command, int64_t deadlineMs);
+    bool WriteStatus(const std::string& group, const std::string& item,
+                     const platform::ua::Variant& value, uint32_t status, uint64_t localTime);
+
+    const DataServerSetup setup_;
+    std::atomic<bool> run_{true};
+
+    std::mutex engineLock_;
+    platform::TcpStream queue_;
+    platform::TcpStream actual_;
+
+    std::unique_ptr<SaveTimer> allReadingsTimer_;
+    std::unique_ptr<SaveTimer> saveButtonTimer_;
+
+    std::recursive_mutex uaLock_;
+    std::shared_ptr<platform::ua::AddressSpace> space_;  // none after StopUa
+    std::map<std::string, CStatusItems*> statusMap_;     // full name to its group (not owned)
+
+    std::recursive_mutex statusLock_;
+    std::unique_ptr<CR5100_Status> status_;
+};
+
+// The current data client, one per process, and the lock that guards it: whoever creates,
+// destroys or uses the current client holds the lock.
+struct DataServerSlot {
+    std::mutex lock;
+    std::unique_ptr<CR51DataServer> server;
+};
+DataServerSlot& data_server_slot();
