@@ -121,23 +121,30 @@ bool HwModul::AddProcessor(DataProcessor* processor, int32_t& resultCode, Messag
         rate = buffer->GetItemTypeParam().GetInputSampleRate();
         wantsHigh = buffer->GetItemTypeParam().UsesHighSampleRate();
     }
-    if (accepts65536 && rate < 65536 && currentRate < 65536 && wantsHigh)
-        rate = 65536;
-    if (rate > currentRate) {
-        if (!rate_available(*source, rate)) {
-            resultCode = kCodeImproperRate;
-            errors.push_back(code_text(kCodeImproperRate));
-            return false;
-        }
-        currentRate = rate;
-    } else if (rate > 0 && !r6600::is_decimation_ratio(currentRate, rate)) {
-        resultCode = kCodeImproperRate;
-        errors.push_back(code_text(kCodeImproperRate));
+    const int32_t code = NegotiateRate(currentRate, rate, wantsHigh, accepts65536,
+                                       [this](int32_t r) { return rate_available(*source, r); });
+    if (code != kCodeOk) {
+        resultCode = code;
+        errors.push_back(code_text(code));
         return false;
     }
     resultCode = kCodeOk;
     processors.push_back(processor);
     return true;
+}
+
+int32_t HwModul::NegotiateRate(int32_t& current, int32_t required, bool wantsHigh,
+                               bool accepts65536, const std::function<bool(int32_t)>& available) {
+    if (accepts65536 && required < 65536 && current < 65536 && wantsHigh)
+        required = 65536;
+    if (required > current) {
+        if (!available(required))
+            return kCodeImproperRate;
+        current = required;
+    } else if (required > 0 && !r6600::is_decimation_ratio(current, required)) {
+        return kCodeImproperRate;
+    }
+    return kCodeOk;
 }
 
 r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCellTypeParam& params,
