@@ -425,7 +425,7 @@ void MeasEngine::Loop() {
         const bool more = NextPosition(index, cycleDone);
         currentPosition.store(index);
         if (cycleDone)
-            ProgramLog().Log(kLevelAlways, L"MeasEngine: cycle completed");
+            OnCycleCompleted();
         if (!more) {
             Stop(false, false);
             break;

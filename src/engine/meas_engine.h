@@ -132,6 +132,8 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
   protected:
     // A new, not yet opened device (tests make fakes).
     virtual std::unique_ptr<HwModul> NewModul();
+    // A pass over all positions has been completed (the index wrapped to the first).
+    virtual void OnCycleCompleted() {}
     // The module a processor measures on; null when none.
     virtual InstrumentModule* ModuleOf(const DataProcessor& processor) const;
 
