@@ -15,6 +15,7 @@
 #include "params/standard_ranges.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
+#include "processors/speed_groups.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
@@ -179,8 +180,20 @@ void HwModul::ClearProcessors() {
     conditionProcessors.clear();
     chainConsumers.clear();
     internalProcessors.clear();
+    tresholdGroups.clear();
+    speedDetectionGroups.clear();
     hub.Clear();
     r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+}
+
+void HwModul::AddTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group) {
+    if (group)
+        tresholdGroups.push_back(std::move(group));
+}
+
+void HwModul::AddSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group) {
+    if (group)
+        speedDetectionGroups.push_back(std::move(group));
 }
 
 void HwModul::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> s) {
@@ -283,9 +296,27 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
             p->ConnectOnline(online);
         p->PostInit();
     }
-    // TODO(speed sources): the processors' speed sources and machine groups are made by the
-    // engine once its speed-source family exists; until then the engine is unused here.
-    (void)engine;
+    if (engine != nullptr) {
+        for (DataProcessor* p : processors) {
+            r6600::DataBuffer* b = p->GetBuffer();
+            if (b == nullptr || !b->GetDataCell().speedSource)
+                continue;
+            const std::wstring name = measurement_name(b);
+            const auto id = static_cast<uint32_t>(p->GetItemId());
+            ProgramLog().Log(kLevelDefault,
+                             L"HwModul::EndInitialisation: Creating speed source for processor %s "
+                             L"(id %u)...",
+                             name, id);
+            auto made = engine->CreateSpeedSource(b->GetDataCell().speedSource.get());
+            ProgramLog().Log(kLevelDefault,
+                             made ? L"HwModul::EndInitialisation: Speed source for processor %s "
+                                    L"(id %u) created"
+                                  : L"HwModul::EndInitialisation: Speed source for processor %s "
+                                    L"(id %u) not created",
+                             name, id);
+            p->SetSpeedSource(std::move(made), nullptr);
+        }
+    }
 
     ProgramLog().Log(kLevelDefault, L"sorting processors");
     SortProcessors(processors, speedSource ? speedSource->GetSourceProcessor() : nullptr);
@@ -490,6 +521,10 @@ void HwModul::ProcessCycle() {
             for (DataProcessor* p : chainConsumers)
                 p->ProcessBlock();
         } while (hub.NextSample());
+        for (auto& group : tresholdGroups)
+            group->Invalidate();
+        for (auto& group : speedDetectionGroups)
+            group->Invalidate();
         for (DataProcessor* p : processors)
             p->EndOfCycle();
     }

@@ -45,8 +45,10 @@ class DataBuffer;
 class DataCellTypeParam;
 }  // namespace r6600
 namespace SignalAnalysis {
+class SpeedDetectionGroup;
 class SpeedSource;
-}
+class TresholdGroup;
+}  // namespace SignalAnalysis
 
 // Holds device threads at a cycle boundary while a replayed run is paused. Pass blocks while
 // the gate is closed; Open (resume, stop) lets it through.
@@ -134,6 +136,10 @@ class HwModul : public KT7Device, public ProcessorDevice {
     ModuleSignalHub& GetHub() { return hub; }
     ReplayPacer& GetPacer() { return pacer; }
 
+    // The machine groups the device marks stale once per cycle (after the block processing).
+    void AddTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
+    void AddSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
+
     // The module's speed source (may be empty): sorted in front of its dependants.
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source);
     const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const {
@@ -182,6 +188,8 @@ class HwModul : public KT7Device, public ProcessorDevice {
     std::set<const DataProcessor*> internalProcessors;
     std::vector<std::unique_ptr<r6600::DataBufferPtr>> ownedBuffers;
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
+    std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups;
+    std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedDetectionGroups;
 
     std::recursive_mutex cycleLock;
     PauseGate pauseGate;

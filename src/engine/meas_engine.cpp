@@ -21,6 +21,10 @@
 #include "processors/data_processor.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/speed_groups.h"
+#include "processors/speed_source.h"
+#include "processors/speed_sources.h"
+#include "core/speed_source_param.h"
 #include "storage/data_buffer.h"
 #include "storage/trend_start_time.h"
 #include "system/app_paths.h"
@@ -277,6 +281,22 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
                 d->SetDcProvider(moduleChannel, temperatureBoard->Value());
             }
         }
+    }
+
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        InstrumentModule* m = devices[i]->GetModule();
+        if (m == nullptr || !m->setup.speedSource)
+            continue;
+        const int32_t n = static_cast<int32_t>(i);
+        ProgramLog().Log(kLevelDefault,
+                         L"MeasEngine::EndInitialisation: Creating speed source for modul %d...", n);
+        auto source = CreateSpeedSource(m->setup.speedSource.get());
+        ProgramLog().Log(kLevelDefault,
+                         source ? L"MeasEngine::EndInitialisation: Speed source for modul %d created."
+                                : L"MeasEngine::EndInitialisation: Speed source for modul %d not "
+                                  L"created.",
+                         n);
+        devices[i]->SetSpeedSource(std::move(source));
     }
 
     onlineInterface = engine::create_online_link(online_cfg_path(), initConditions, onlineFlag);
@@ -596,6 +616,8 @@ void MeasEngine::Close() {
     multiplexerCycling.store(false);
     onlineInterface.reset();
     positions.clear();
+    speedSourceCache.clear();
+    serverSpeedSources.clear();
     if (temperatureBoard)
         temperatureBoard->StopPolling();
     ContinuousSavingStamp::Clear();

@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +35,14 @@ class OnlineInterface;
 struct ProcessorInitConditions;
 namespace r6600 {
 class DataBuffer;
-}
+class SpeedSourceParam;
+}  // namespace r6600
+namespace SignalAnalysis {
+class SpeedDetectionGroup;
+class SpeedSource;
+class TresholdGroup;
+class ValueSpeedSource;
+}  // namespace SignalAnalysis
 
 // The lookup of a run's measurement by item id.
 class IDataBufferById {
@@ -93,6 +102,23 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // The device of the module: an existing one, else a new opened one (null, logged, when it
     // cannot be opened; null for a null module).
     HwModul* GetModul(InstrumentModule* module);
+
+    // --- Speed sources and machine groups ---
+
+    // The live source of the record: one per distinct record for the run (an equal record
+    // gets the cached source, "already created"); empty for none, kind 0, or when it cannot
+    // be made (logged). DC, AC and tacho sources are registered with their module's device.
+    std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(
+        const r6600::SpeedSourceParam* param);
+    // Groups of a machine, offered to the processors (speed detection: of that position).
+    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(
+        int32_t machineId, int32_t position);
+    std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int32_t machineId);
+    // The sources fed from the online server, by server id.
+    const std::map<int32_t, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>&
+    GetServerSpeedSources() const {
+        return serverSpeedSources;
+    }
 
     // --- Factory ---
 
@@ -169,4 +195,10 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     std::vector<int32_t> positions;
     std::wstring projectName;
     std::thread loopThread;
+    // Every source made in this run with a copy of its record; emptied by Close, so that a
+    // second run never reuses sources wired to the devices of the first.
+    std::vector<std::pair<std::unique_ptr<r6600::SpeedSourceParam>,
+                          std::shared_ptr<SignalAnalysis::SpeedSource>>>
+        speedSourceCache;
+    std::map<int32_t, std::shared_ptr<SignalAnalysis::ValueSpeedSource>> serverSpeedSources;
 };
