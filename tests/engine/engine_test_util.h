@@ -18,36 +18,25 @@
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
 #include "system/app_paths.h"
+#include "processors/processor_rig.h"
 #include "system/program_log_fixture.h"
 
 namespace engine_test {
 
 namespace fs = std::filesystem;
 
-// A spectrum definition: lines over range on a global AC channel, Hanning, averages.
+// A spectrum definition in g on a global AC channel (Hanning, no band stage).
 inline r6600::DataCellTypeParam spectrum(int32_t lines, float range, uint8_t channel,
                                          uint32_t averages = 1) {
-    r6600::DataCellTypeParam spec;
-    spec.type = r6600::DataTypeSpec;
-    spec.LoadDefaultSettings();
-    auto* s = spec.GetSettings<r6600::SpectrumSettings>();
-    s->lines = lines;
-    s->range = range;
-    s->highpass = 0.0f;
-    s->numAvg = averages;
-    s->channel = channel;
-    s->unit = r6600::kUnitGAcceleration;
-    s->window.type = r6600::WindowHann;
+    r6600::DataCellTypeParam spec =
+        test::spectrum_definition(lines, range, averages, r6600::kUnitGAcceleration);
+    spec.GetSettings<r6600::SpectrumSettings>()->channel = channel;
     return spec;
 }
 
 // The buffer of item id with the definition.
 inline r6600::OwnedDataBuffer item_buffer(int32_t id, const r6600::DataCellTypeParam& params) {
-    r6600::ProjectItem item;
-    item.body.nodeType = r6600::NodeMeasurement;
-    item.id = id;
-    item.body.cell.typeParam = params;
-    return r6600::DataBuffer::CreateForItem(&item, nullptr);
+    return test::spectrum_buffer(id, params);
 }
 
 template <typename Condition>
