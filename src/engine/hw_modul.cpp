@@ -10,6 +10,7 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
@@ -292,8 +293,11 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
     for (DataProcessor* p : processors) {
         if (p->GetBuffer() != nullptr && p->GetBuffer()->IsConditionBuffer())
             conditionProcessors.push_back(p);
-        else if (internalProcessors.count(p) == 0)
+        else if (internalProcessors.count(p) == 0) {
             p->ConnectOnline(online);
+            MeasDurationCounter::Global().Offer(
+                p, this, instrument_globals().minimalMeasCountDownGlobal);
+        }
         p->PostInit();
     }
     if (engine != nullptr) {
@@ -330,6 +334,7 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
     }
     ProgramLog().LogMessage(kLevelDefault, sorted);
 
+    MeasDurationCounter::Global().Start();
     if (!ApplySourceSettings(errors))
         return false;
     chainConsumers.clear();
@@ -460,6 +465,7 @@ void HwModul::AfterSetup() {
             blocks, static_cast<uint32_t>(hub.GetWarmUpSamples() / samplesPerBlock));
     settleBlocks = blocks;
     settleSeconds = 0;
+    MeasDurationCounter::Global().ClearStarted();
 
     pacer.Start(samplesPerBlock, pipeline.GetSampleRate(),
                 !source->IsHardware() && source->GetTypeText() != L"MIC" &&
@@ -535,6 +541,7 @@ void HwModul::ProcessCycle() {
     }
     if (status != nullptr)
         status->ClearError();
+    MeasDurationCounter::Global().Update(this);
     if (RunEnds())
         EndRun(false);
 }

@@ -15,6 +15,7 @@
 #include "core/data_type_codes.h"
 #include "core/feature_tables.h"
 #include "engine/hw_modul.h"
+#include "engine/meas_duration_counter.h"
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/averaging_backups.h"
@@ -320,6 +321,8 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
         }
     }
 
+    // One reset per run: every device offers its processors after it.
+    MeasDurationCounter::Global().Reset();
     bool result = true;
     OnlineInterface* online = onlineInterface ? onlineInterface->Interface() : nullptr;
     for (auto& d : devices) {
@@ -370,11 +373,6 @@ bool MeasEngine::OpenResultFiles(const std::wstring& directory) {
             return false;
     }
     return true;
-}
-
-void MeasEngine::Retrigger() {
-    for (auto& d : devices)
-        d->ArmFirstBlockMark();
 }
 
 // --- Run ------------------------------------------------------------------------------------

@@ -97,7 +97,6 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     bool IsEndOfRecord() const;
     bool NeedsTriggerKey() const;
     bool OpenResultFiles(const std::wstring& directory);
-    void Retrigger();
 
     // The device of the module: an existing one, else a new opened one (null, logged, when it
     // cannot be opened; null for a null module).

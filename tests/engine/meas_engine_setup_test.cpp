@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/hw_modul.h"
+#include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
@@ -185,6 +186,10 @@ class FakeProcessor : public DataProcessor {
     bool AttachBuffer(r6600::DataBuffer*, int32_t&, Messages&, Messages&) override { return true; }
     bool SetupRun(const void*) override { return true; }
     void Rearm() override {}
+    void SetSeconds(double total, double progress) {
+        totalSeconds = total;
+        progressSeconds = progress;
+    }
     std::set<int32_t> needs;
 };
 
@@ -227,6 +232,33 @@ TEST_F(EngineSetup, DependencySortMovesDependantsBehindAndStopsOnCycles) {
         EXPECT_EQ(ids(list), c.order) << c.name;
     }
     EXPECT_TRUE(Logged("HwModul: processors depend on each other in a cycle"));
+}
+
+TEST(MeasDurationCounter, OnlyTheOwnerOfTheLongestReadingUpdatesIt) {
+    MeasDurationCounter& counter = MeasDurationCounter::Global();
+    FakeProcessor shortOne(1), tooShort(2), longest(3);
+    shortOne.SetSeconds(10.0, 0.0);
+    tooShort.SetSeconds(3.0, 0.0);
+    longest.SetSeconds(20.0, 0.0);
+    int deviceA = 0, deviceB = 0;
+    counter.Reset();
+    counter.Offer(&shortOne, &deviceA, 4.0);
+    counter.Offer(&tooShort, &deviceA, 4.0);
+    counter.Offer(&longest, &deviceB, 4.0);
+    counter.Start();
+    EXPECT_TRUE(counter.IsTracking());
+    EXPECT_EQ(counter.GetLongest(), 20.0);
+    longest.SetSeconds(20.0, 2.6);
+    counter.Update(&deviceA);  // not the owner: nothing changes
+    EXPECT_EQ(counter.GetShown(), 0);
+    counter.Update(&deviceB);
+    EXPECT_EQ(counter.GetShown(), 3);
+    longest.SetSeconds(20.0, 0.5);  // a new reading after one that started
+    counter.Update(&deviceB);
+    EXPECT_EQ(counter.GetShown(), 20);
+    counter.Reset();
+    EXPECT_FALSE(counter.IsTracking());
+    EXPECT_EQ(counter.GetShown(), 0);
 }
 
 TEST_F(EngineSetup, CloseOnAnIdleEngineWritesItsTwoLines) {
