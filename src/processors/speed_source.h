@@ -14,8 +14,15 @@ namespace SignalAnalysis {
 class SpeedSource {
   public:
     virtual ~SpeedSource() = default;
+    // count speeds (Hz) and, when withFlags, count pulse flags of the current block (flags
+    // all 0 otherwise); true when a speed is available.
+    virtual bool GetSpeeds(bool withFlags, double* speeds, uint8_t* flags, int32_t count) = 0;
     // The speed in Hz at the base-rate sample position of the current block.
     virtual double GetSpeed(int32_t blockPosition) = 0;
+    // A speed is available.
+    virtual bool HasSpeed() = 0;
+    // The speed comes from the peak of a spectrum.
+    virtual bool IsSpectrumBased() const { return false; }
     // The processor whose results the source reads; null when none.
     virtual DataProcessor* GetSourceProcessor() const = 0;
     // A new value came since the last call (cleared by the call).

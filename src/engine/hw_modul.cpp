@@ -1,0 +1,672 @@
+#include "engine/hw_modul.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/device/board_status.h"
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "engine/meas_duration_counter.h"
+#include "engine/meas_engine.h"
+#include "params/data_cell_type_param.h"
+#include "params/standard_ranges.h"
+#include "platform/clock.h"
+#include "processors/data_processor.h"
+#include "processors/speed_groups.h"
+#include "processors/speed_source.h"
+#include "storage/data_buffer.h"
+#include "storage/interval_trigger.h"
+#include "storage/trend_start_time.h"
+#include "system/program_log.h"
+#include "core/text_utils.h"
+#include "texts/message_status_texts.h"
+
+namespace {
+
+constexpr int32_t kLevelDefault = -1;
+constexpr int32_t kLevelAlways = 0;
+constexpr int32_t kCodeOk = 0;
+constexpr int32_t kCodeImproperRate = 7;
+constexpr int32_t kCodeSignalSource = 9;
+constexpr int32_t kCodeUnknown = 10;
+
+std::wstring code_text(int32_t code) { return buffer_error_text(&code); }
+
+bool rate_available(const SignalSource& source, int32_t rate) {
+    return source.IsRateAvailable(rate) && source.IsRateCompatible(rate);
+}
+
+}  // namespace
+
+std::wstring measurement_name(const r6600::DataBuffer* buffer) {
+    if (buffer == nullptr)
+        return L"?";
+    const std::string raw(buffer->GetItem().GetName());
+    std::wstring out;
+    if (!r6600::to_wide(raw.c_str(), buffer->GetItem().codePage, out))
+        out.assign(raw.begin(), raw.end());
+    return out;
+}
+
+// --- Pause gate ---------------------------------------------------------------------------
+
+void PauseGate::Close() {
+    std::lock_guard<std::mutex> g(lock);
+    closed = true;
+}
+
+void PauseGate::Open() {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        closed = false;
+    }
+    opened.notify_all();
+}
+
+bool PauseGate::IsClosed() const {
+    std::lock_guard<std::mutex> g(lock);
+    return closed;
+}
+
+void PauseGate::Pass() {
+    std::unique_lock<std::mutex> g(lock);
+    opened.wait(g, [this] { return !closed; });
+}
+
+// --- Construction -------------------------------------------------------------------------
+
+HwModul::HwModul() {
+    // Continuous saving sets the trigger up after the engine's set-up; a device made later
+    // would switch it off under a running saving.
+    r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+}
+
+HwModul::~HwModul() {
+    pauseGate.Open();
+    ClearProcessors();
+}
+
+bool HwModul::Open(InstrumentModule* newModule, int32_t& resultCode, Messages& errors) {
+    ClearProcessors();
+    if (newModule == nullptr || !CreateSignalSource(newModule, false)) {
+        resultCode = kCodeSignalSource;
+        errors.push_back(code_text(kCodeSignalSource));
+        return false;
+    }
+    accepts65536 = rate_available(*source, 65536);
+    currentRate = source->GetDefaultRate();
+    readingCount.store(0);
+    return true;
+}
+
+int32_t HwModul::GetPosition() const { return module != nullptr ? module->groupIndex : 0; }
+
+int32_t HwModul::GetRunMode() const { return module != nullptr ? module->startMode : 0; }
+
+// --- Processors -----------------------------------------------------------------------------
+
+bool HwModul::AddProcessor(DataProcessor* processor, int32_t& resultCode, Messages& errors,
+                           Messages& /*warnings*/) {
+    if (processor == nullptr || source == nullptr)
+        return false;
+    if (!processor->InitOnDevice(this, resultCode, errors, nullptr, true))
+        return false;
+    resultCode = kCodeUnknown;
+    const r6600::DataBuffer* buffer = processor->GetBuffer();
+    int32_t rate = 0;
+    bool wantsHigh = false;
+    if (buffer != nullptr) {
+        rate = buffer->GetItemTypeParam().GetInputSampleRate();
+        wantsHigh = buffer->GetItemTypeParam().UsesHighSampleRate();
+    }
+    const int32_t code = NegotiateRate(currentRate, rate, wantsHigh, accepts65536,
+                                       [this](int32_t r) { return rate_available(*source, r); });
+    if (code != kCodeOk) {
+        resultCode = code;
+        errors.push_back(code_text(code));
+        return false;
+    }
+    resultCode = kCodeOk;
+    processors.push_back(processor);
+    return true;
+}
+
+int32_t HwModul::NegotiateRate(int32_t& current, int32_t required, bool wantsHigh,
+                               bool accepts65536, const std::function<bool(int32_t)>& available) {
+    if (accepts65536 && required < 65536 && current < 65536 && wantsHigh)
+        required = 65536;
+    if (required > current) {
+        if (!available(required))
+            return kCodeImproperRate;
+        current = required;
+    } else if (required > 0 && !r6600::is_decimation_ratio(current, required)) {
+        return kCodeImproperRate;
+    }
+    return kCodeOk;
+}
+
+r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCellTypeParam& params,
+                                                 MeasEngine& engine, int32_t& resultCode,
+                                                 Messages& errors, Messages& warnings) {
+    for (const auto& held : ownedBuffers) {
+        if (held->Get() != nullptr && held->Get()->GetItemTypeParam().Equals(params))
+            return held->Get();
+    }
+    auto held = std::make_unique<r6600::DataBufferPtr>(params, 0);
+    if (!*held) {
+        resultCode = 1;
+        return nullptr;
+    }
+    std::vector<r6600::DataBuffer*> none;
+    std::unique_ptr<DataProcessor> processor(
+        engine.CreateDataProcessor(held->Get(), none, resultCode, errors, warnings));
+    if (!processor || !AddProcessor(processor.get(), resultCode, errors, warnings))
+        return nullptr;
+    internalProcessors.insert(processor.release());
+    r6600::DataBuffer* result = held->Get();
+    ownedBuffers.push_back(std::move(held));
+    return result;
+}
+
+void HwModul::ClearProcessors() {
+    pauseGate.Open();
+    StopMeasLoop();
+    for (DataProcessor* p : processors)
+        delete p;
+    processors.clear();
+    conditionProcessors.clear();
+    chainConsumers.clear();
+    internalProcessors.clear();
+    tresholdGroups.clear();
+    speedDetectionGroups.clear();
+    hub.Clear();
+    r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+}
+
+void HwModul::AddTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group) {
+    if (group)
+        tresholdGroups.push_back(std::move(group));
+}
+
+void HwModul::AddSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group) {
+    if (group)
+        speedDetectionGroups.push_back(std::move(group));
+}
+
+void HwModul::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> s) {
+    speedSource = std::move(s);
+}
+
+DataProcessor* HwModul::FindProcessorByBuffer(const r6600::DataBuffer* buffer) const {
+    for (DataProcessor* p : processors) {
+        if (p->GetBuffer() == buffer)
+            return p;
+    }
+    return nullptr;
+}
+
+DataProcessor* HwModul::FindProcessorById(int32_t id) const {
+    for (DataProcessor* p : processors) {
+        if (p->GetItemId() == id)
+            return p;
+    }
+    return nullptr;
+}
+
+bool HwModul::AllComplete() const {
+    for (const DataProcessor* p : processors) {
+        if (!p->IsDone())
+            return false;
+    }
+    return true;
+}
+
+bool HwModul::OpenResultFiles(const std::wstring& directory) {
+    for (DataProcessor* p : processors) {
+        if (p->WritesResultFile() && !p->OpenResultFile(directory))
+            return false;
+    }
+    return true;
+}
+
+// --- Dependency order ---------------------------------------------------------------------
+
+bool HwModul::SortProcessors(std::vector<DataProcessor*>& list, const DataProcessor* speedFeeder) {
+    const std::vector<DataProcessor*> before = list;
+    const std::size_t n = list.size();
+    const std::size_t maxMoves = n * n;
+    std::size_t moves = 0;
+    std::size_t u = 1;
+    while (u < list.size()) {
+        std::size_t v = 0;
+        while (v < u) {
+            DataProcessor* a = list[v];
+            DataProcessor* b = list[u];
+            bool test = false;
+            if (a->IsDependentOn(*b))
+                test = b->IsDependentOn(*a);
+            else if (speedFeeder != nullptr && speedFeeder == b)
+                test = b->IsDependentOn(*b);
+            else {
+                ++v;
+                continue;
+            }
+            if (test) {
+                ++v;
+                continue;
+            }
+            if (++moves > maxMoves) {
+                std::wstring ids;
+                for (const DataProcessor* p : list)
+                    ids += fmt::sprintf(L"%d, ", p->GetItemId());
+                ProgramLog().Log(kLevelAlways,
+                                 L"HwModul: processors depend on each other in a cycle, order "
+                                 L"kept: %s",
+                                 ids);
+                list = before;
+                return false;
+            }
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(v));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(u), a);
+            --u;
+        }
+        ++u;
+    }
+    return true;
+}
+
+// --- End of initialisation ----------------------------------------------------------------
+
+bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasEngine* engine) {
+    initBlockCount = 0;
+    gracefulStopPending.store(false);
+    dcCoupling = false;
+    for (DataProcessor* p : processors) {
+        if (p->GetBuffer() != nullptr && p->GetBuffer()->GetItemTypeParam().HasZeroLowerFrequency())
+            dcCoupling = true;
+    }
+    conditionProcessors.clear();
+    for (DataProcessor* p : processors) {
+        if (p->GetBuffer() != nullptr && p->GetBuffer()->IsConditionBuffer())
+            conditionProcessors.push_back(p);
+        else if (internalProcessors.count(p) == 0) {
+            p->ConnectOnline(online);
+            MeasDurationCounter::Global().Offer(
+                p, this, instrument_globals().minimalMeasCountDownGlobal);
+        }
+        p->PostInit();
+    }
+    if (engine != nullptr) {
+        for (DataProcessor* p : processors) {
+            r6600::DataBuffer* b = p->GetBuffer();
+            if (b == nullptr || !b->GetDataCell().speedSource)
+                continue;
+            const std::wstring name = measurement_name(b);
+            const auto id = static_cast<uint32_t>(p->GetItemId());
+            ProgramLog().Log(kLevelDefault,
+                             L"HwModul::EndInitialisation: Creating speed source for processor %s "
+                             L"(id %u)...",
+                             name, id);
+            auto made = engine->CreateSpeedSource(b->GetDataCell().speedSource.get());
+            ProgramLog().Log(kLevelDefault,
+                             made ? L"HwModul::EndInitialisation: Speed source for processor %s "
+                                    L"(id %u) created"
+                                  : L"HwModul::EndInitialisation: Speed source for processor %s "
+                                    L"(id %u) not created",
+                             name, id);
+            p->SetSpeedSource(std::move(made), nullptr);
+        }
+    }
+
+    ProgramLog().Log(kLevelDefault, L"sorting processors");
+    SortProcessors(processors, speedSource ? speedSource->GetSourceProcessor() : nullptr);
+    std::wstring sorted = L"sorted processors:\n";
+    for (const DataProcessor* p : processors) {
+        sorted += measurement_name(p->GetBuffer());
+        if (std::find(conditionProcessors.begin(), conditionProcessors.end(), p) !=
+            conditionProcessors.end())
+            sorted += L" (cond)";
+        sorted += L"\n";
+    }
+    ProgramLog().LogMessage(kLevelDefault, sorted);
+
+    MeasDurationCounter::Global().Start();
+    if (!ApplySourceSettings(errors))
+        return false;
+    chainConsumers.clear();
+    for (DataProcessor* p : processors) {
+        if (p->TakesChainData())
+            chainConsumers.push_back(p);
+    }
+    return true;
+}
+
+bool HwModul::ApplySourceSettings(Messages& errors) {
+    if (source == nullptr || module == nullptr) {
+        errors.push_back(code_text(kCodeSignalSource));
+        return false;
+    }
+    r6600::BoardChannelSelection selection = source->GetSettings();
+    selection.sampleRate = currentRate;
+    selection.board = module->index;
+    for (uint8_t n = 0; n < 4; ++n) {
+        bool ac = false;
+        bool dc = false;
+        for (const DataProcessor* p : processors) {
+            ac = ac || p->UsesAcChannel(n);
+            dc = dc || p->UsesDcChannel(n);
+        }
+        selection.acEnabled[n] = ac ? 1 : 0;
+        selection.dcEnabled[n] = dc ? 1 : 0;
+    }
+    // A source refuses a selection without any input: keep channel 0 for the pipeline.
+    if (selection.GetAcCount() == 0)
+        selection.acEnabled[0] = 1;
+    if (!source->Supports(selection) || !source->SetSettings(selection)) {
+        errors.push_back(code_text(kCodeSignalSource));
+        return false;
+    }
+    return true;
+}
+
+// --- Start, stop and re-arm -------------------------------------------------------------------
+
+bool HwModul::StartLoop() {
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    if (controlMode.load()) {
+        runTimeLimit = RunTimeLimit{platform::clock().monotonic_ms(), 0};
+        singleShot = true;
+    } else {
+        runTimeLimit.reset();
+        singleShot = GetRunMode() == 0;
+    }
+    mayRepeat.store(false);
+    return StartMeasLoop();
+}
+
+void HwModul::EndRun(bool passOn) { UserTermination(passOn); }
+
+void HwModul::Stop(bool passOn, bool graceful) {
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    if (graceful && !gracefulStopPending.load()) {
+        if (processors.empty()) {
+            EndRun(passOn);
+            return;
+        }
+        bool busy = false;
+        for (DataProcessor* p : processors)
+            busy = !p->FinishIfBufferFull(nullptr) || busy;
+        if (busy)
+            gracefulStopPending.store(true);
+        else
+            EndRun(passOn);
+        return;
+    }
+    gracefulStopPending.store(false);
+    EndRun(passOn);
+}
+
+void HwModul::AfterWait() {
+    StopMeasLoop();
+    for (DataProcessor* p : processors)
+        p->Rearm();
+    hub.Clear();
+}
+
+void HwModul::PausePacing() { pauseGate.Close(); }
+
+void HwModul::ResumePacing() { pauseGate.Open(); }
+
+// --- ProcessorDevice ------------------------------------------------------------------------
+
+r6600::FILETIME HwModul::GetDataTime() const { return startTime; }
+
+double HwModul::GetDcValue(int32_t channel) const {
+    (void)channel;
+    return 0.0;
+}
+
+double HwModul::GetModuleSpeed(int32_t position) const {
+    return speedSource ? speedSource->GetSpeed(position) : 0.0;
+}
+
+// --- Loop hooks ---------------------------------------------------------------------------
+
+void HwModul::AfterSetup() {
+    holdCount = 0;
+    conditionWait = 0;
+    triggerWait = 0;
+    holdLimit = BlocksForSeconds(kHoldSeconds);
+    controlWaitLimit = kNoLimit;
+    waitLimit = kNoLimit;
+    repetitionInterval = 0;
+    requiredSpeedChange = 0.0;
+    windowLower = 0.0;
+    windowUpper = 3.4028234663852886e38;
+    lastTriggerTime = 0;
+    referenceSpeed = -1.7976931348623157e308;
+
+    const int32_t mode = module != nullptr ? module->runBoard.triggerMode : 0;
+    hub.Setup(pipeline, source->GetFormat(), 0, 0);
+    (void)mode;
+    for (DataProcessor* p : processors)
+        p->Prepare(&hub, nullptr);
+
+    const double settleLimit = GetRunMode() == 1 ? 5.0 : 10.0;
+    const double hubSeconds = std::min<double>(settleLimit, hub.GetSettlingTime());
+    uint32_t blocks = BlocksForSeconds(hubSeconds);
+    const int32_t samplesPerBlock = pipeline.GetSamplesPerBlock();
+    if (samplesPerBlock > 0)
+        blocks = std::max<uint32_t>(
+            blocks, static_cast<uint32_t>(hub.GetWarmUpSamples() / samplesPerBlock));
+    settleBlocks = blocks;
+    settleSeconds = 0;
+    MeasDurationCounter::Global().ClearStarted();
+
+    pacer.Start(samplesPerBlock, pipeline.GetSampleRate(),
+                !source->IsHardware() && source->GetTypeText() != L"MIC" &&
+                    instrument_globals().recPlaySpeed == 1);
+    for (DataProcessor* p : conditionProcessors) {
+        if (p->GetBuffer() != nullptr)
+            p->GetBuffer()->ClearFinal();
+    }
+}
+
+void HwModul::OnDataStart() {
+    r6600::TrendStartTime::Global().SetOnce(startTime);
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    trigger.SetRunning(!source->IsHardware());
+    trigger.Start(startTime);
+}
+
+void HwModul::ProcessInitBlock() {
+    pauseGate.Pass();
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    ++initBlockCount;
+    hub.Cycle();
+    while (hub.NextSample()) {
+    }
+}
+
+void HwModul::OnStopped(bool graceful) {
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    std::lock_guard<std::recursive_mutex> d(lock);
+    for (DataProcessor* p : processors) {
+        p->RequestStop(graceful);
+        p->EndOfCycle();
+    }
+}
+
+void HwModul::ProcessCycle() {
+    pauseGate.Pass();
+    {
+        std::lock_guard<std::recursive_mutex> g(cycleLock);
+        cycleTime = startTime;
+        pacer.Pace();
+        hub.Cycle();
+        EvaluateTrigger();
+        for (DataProcessor* p : conditionProcessors)
+            p->StartGate(this);
+        for (DataProcessor* p : processors)
+            p->OnCycle(cycleFlags);
+    }
+    // Continuous saving switches its files on the user-interface thread; results wait for
+    // that step. The cycle lock is free meanwhile, so a stop is never held up by it.
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    while (trigger.IsFired() && running.load())
+        platform::clock().sleep_ms(kPollMs);
+
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    {
+        std::lock_guard<std::recursive_mutex> d(lock);
+        do {
+            for (DataProcessor* p : chainConsumers)
+                p->ProcessBlock();
+        } while (hub.NextSample());
+        for (auto& group : tresholdGroups)
+            group->Invalidate();
+        for (auto& group : speedDetectionGroups)
+            group->Invalidate();
+        for (DataProcessor* p : processors)
+            p->EndOfCycle();
+    }
+    ++dataCounter;
+    if (trigger.HasSaveError()) {
+        EndRun(false);
+        return;
+    }
+    if (status != nullptr)
+        status->ClearError();
+    MeasDurationCounter::Global().Update(this);
+    if (RunEnds())
+        EndRun(false);
+}
+
+bool HwModul::RunEnds() {
+    if (gracefulStopPending.load()) {
+        for (const DataProcessor* p : processors) {
+            if (!p->IsBlocked() && !p->IsFinished())
+                return false;
+        }
+        return true;
+    }
+    if (controlMode.load()) {
+        std::wstring notDone;
+        for (const DataProcessor* p : processors) {
+            if (!p->IsBlocked() && !p->CanEnd())
+                notDone += fmt::sprintf(L"%d, ", p->GetItemId());
+        }
+        if (!notDone.empty()) {
+            ProgramLog().Log(1, L"not done: %s", notDone);
+            return false;
+        }
+        if (!runTimeLimit)
+            return true;
+        return platform::clock().monotonic_ms() - runTimeLimit->start_ms >=
+               runTimeLimit->duration_ms;
+    }
+    if (GetRunMode() == 0) {
+        for (const DataProcessor* p : processors) {
+            if (!p->IsBlocked() && !p->IsDone())
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// --- Repetition trigger -------------------------------------------------------------------
+
+void HwModul::CheckWaitLimits(uint32_t n) {
+    if (n > controlWaitLimit || n > waitLimit) {
+        for (DataProcessor* p : processors)
+            p->TriggerTimeout();
+        if (n > controlWaitLimit)
+            EndRun(false);
+    }
+}
+
+void HwModul::EvaluateTrigger() {
+    const bool triggerPresent = true;  // free-running: every block may start readings
+    for (DataProcessor* p : conditionProcessors) {
+        const r6600::DataBuffer* b = p->GetBuffer();
+        if (b != nullptr && !b->IsFinal()) {
+            conditionWait = 0;
+            return;
+        }
+    }
+    const r6600::FILETIME t = cycleTime;
+    const double x = speedSource ? speedSource->GetSpeed(0) : 0.0;
+
+    bool anyActive = false;
+    bool anyIdle = false;
+    bool allIdle = true;
+    for (const DataProcessor* p : processors) {
+        if (p->IsIgnoredForCompletion())
+            continue;
+        anyActive = true;
+        const bool idle = p->IsFinished();
+        anyIdle = anyIdle || idle;
+        allIdle = allIdle && idle;
+    }
+    anyIdle = anyIdle || allIdle;
+
+    bool go = false;
+    if (x < windowLower || x > windowUpper) {
+        go = false;
+    } else {
+        switch (GetRunMode()) {
+            case 2:
+                go = allIdle;
+                break;
+            case 3: {
+                remainingTime = static_cast<int64_t>(lastTriggerTime) + repetitionInterval -
+                                static_cast<int64_t>(t);
+                go = allIdle && remainingTime <= 0;
+                remainingTime = std::max<int64_t>(remainingTime, 0);
+                break;
+            }
+            case 4:
+                go = allIdle && std::abs(x - referenceSpeed) >= requiredSpeedChange;
+                break;
+            default:
+                go = anyIdle || !anyActive;
+                break;
+        }
+    }
+    const bool hold = anyActive && allIdle && !go;
+    if (hold)
+        ++holdCount;
+    else
+        holdCount = 0;
+    if (status != nullptr)
+        status->SetWaitingForTrigger(hold && holdCount > holdLimit);
+
+    if (!triggerPresent || !go || !running.load())
+        return;
+    lastTriggerTime = t;
+    referenceSpeed = x;
+    bool started = false;
+    if (!gracefulStopPending.load()) {
+        for (DataProcessor* p : processors) {
+            if (singleShot && p->IsDone())
+                continue;
+            const bool wasIdle = p->IsFinished();
+            p->StartGate(this);
+            if (!singleShot && wasIdle && !p->IsFinished())
+                started = true;
+        }
+    }
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    if (trigger.IsEnabled())
+        trigger.Tick(t);
+    if (started) {
+        const uint32_t count = readingCount.fetch_add(1) + 1;
+        if (status != nullptr)
+            status->SetCounter(static_cast<int32_t>(count));
+    }
+}

@@ -1,0 +1,230 @@
+#pragma once
+// HwModul: the device of one acquisition module during a measurement run. It is a KT7Device
+// (the base owns the loop thread, the signal source and the frame pipeline) and the device
+// the processors of the module see (ProcessorDevice). It holds the module's processors in
+// their processing order, the module's signal hub, the repetition trigger that decides when
+// processors start their next reading, and the rules that end the run.
+//
+// Ownership: MeasEngine owns the devices; a device owns its processors (ClearProcessors
+// deletes them), its internal buffers, its hub and its pacer. The module record is the
+// instrument's (borrowed).
+//
+// Threads: Open, AddProcessor, GetOrCreateProcessor, EndInitialisation, SetControlMode and
+// StartLoop run on the engine owner's (or the engine loop's) thread while the device thread
+// is not running. Stop, Pause and Resume may come from any thread while it runs. The cycle
+// lock (recursive: the reading-limit stop re-enters it) guards a whole cycle and every change
+// of the run state; the data lock (the base's lock) is taken inside it around the part of a
+// cycle that writes results, and by MeasEngine::LockDevices from the user-interface thread.
+// Lock order: cycle lock, then data lock. A cycle waits for the continuous-saving hand-shake
+// (IntervalTrigger fired) with its cycle lock released, so a stop from the user-interface
+// thread never waits for a device that waits for the user interface.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "acquisition/device/kt7_device.h"
+#include "acquisition/hub/module_signal_hub.h"
+#include "engine/replay_pacer.h"
+#include "processors/processor_device.h"
+#include "storage/data_buffer_ptr.h"
+
+class DataProcessor;
+class InstrumentModule;
+class MeasEngine;
+class OnlineInterface;
+namespace r6600 {
+class DataBuffer;
+class DataCellTypeParam;
+}  // namespace r6600
+namespace SignalAnalysis {
+class SpeedDetectionGroup;
+class SpeedSource;
+class TresholdGroup;
+}  // namespace SignalAnalysis
+
+// Holds device threads at a cycle boundary while a replayed run is paused. Pass blocks while
+// the gate is closed; Open (resume, stop) lets it through.
+class PauseGate {
+  public:
+    void Close();
+    void Open();
+    bool IsClosed() const;
+    // Returns at once when open; else waits until opened.
+    void Pass();
+
+  private:
+    mutable std::mutex lock;
+    std::condition_variable opened;
+    bool closed = false;
+};
+
+// The measurement's item name in wide text (its code page applies); "?" without a buffer.
+std::wstring measurement_name(const r6600::DataBuffer* buffer);
+
+class HwModul : public KT7Device, public ProcessorDevice {
+  public:
+    using Messages = std::vector<std::wstring>;
+
+    // Blocks of 2.5 s: the hold time after which the waiting indications show.
+    static constexpr double kHoldSeconds = 2.5;
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+
+    // Empty lists, the hub, the pacer; disables the process-wide IntervalTrigger.
+    HwModul();
+    ~HwModul() override;
+
+    // ClearProcessors, then the signal source for the module's source type. False with
+    // resultCode 9 and "Signal source error" when no source can be made.
+    bool Open(InstrumentModule* module, int32_t& resultCode, Messages& errors);
+    // Prepares the processor for this device and negotiates the module's sample rate (see
+    // the source); false with resultCode 7 ("Improper frequency ranges") when the rate of the
+    // module cannot serve it. The device owns the processor once attached.
+    virtual bool AddProcessor(DataProcessor* processor, int32_t& resultCode, Messages& errors,
+                              Messages& warnings);
+    // The buffer of an internal measurement of these type parameters: an equal one made
+    // before, else a new buffer whose processor the engine creates and this device attaches.
+    // Null on failure (resultCode and errors tell why).
+    r6600::DataBuffer* GetOrCreateProcessor(const r6600::DataCellTypeParam& params,
+                                            MeasEngine& engine, int32_t& resultCode,
+                                            Messages& errors, Messages& warnings);
+    // Stops and joins the device thread, deletes every processor, disables the
+    // IntervalTrigger.
+    void ClearProcessors();
+    // Fixes the processors' order (dependency sort), the condition and chain lists and the
+    // source's channel settings; the engine (when given) makes their speed sources.
+    virtual bool EndInitialisation(OnlineInterface* online, Messages& errors, MeasEngine* engine);
+
+    void SetControlMode(bool on) { controlMode.store(on); }
+    bool IsControlMode() const { return controlMode.load(); }
+    // Arms the run-time limit (control mode) or the single-shot flag and starts the device
+    // thread; false when it could not start.
+    virtual bool StartLoop();
+    // Ends the run: gracefully (processors finish their reading first) or at once.
+    virtual void Stop(bool passOn, bool graceful);
+    // Joins the thread, re-arms the processors, resets the hub.
+    virtual void AfterWait();
+    // The thread of the current pass still runs.
+    virtual bool IsThreadRunning() const { return IsLoopAlive(); }
+    // Every processor reports IsDone.
+    virtual bool AllComplete() const;
+    // The pause gate: closed by MeasEngine::Pause, opened by Resume and Stop.
+    virtual void PausePacing();
+    virtual void ResumePacing();
+    PauseGate& GetPauseGate() { return pauseGate; }
+
+    // The module's multiplexer position (its group index) and run mode (0 = single run).
+    virtual int32_t GetPosition() const;
+    virtual int32_t GetRunMode() const;
+    // Whether the device's data lock is taken by the owner (MeasEngine::LockDevices).
+    std::recursive_mutex& DataLock() { return lock; }
+
+    DataProcessor* FindProcessorByBuffer(const r6600::DataBuffer* buffer) const;
+    DataProcessor* FindProcessorById(int32_t id) const;
+    bool HasProcessors() const { return !processors.empty(); }
+    const std::vector<DataProcessor*>& GetProcessors() const { return processors; }
+    bool OpenResultFiles(const std::wstring& directory);
+    int32_t GetCurrentRate() const { return currentRate; }
+    uint32_t GetReadingCount() const { return readingCount.load(); }
+    ModuleSignalHub& GetHub() { return hub; }
+    ReplayPacer& GetPacer() { return pacer; }
+
+    // The machine groups the device marks stale once per cycle (after the block processing).
+    void AddTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
+    void AddSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
+
+    // The module's speed source (may be empty): sorted in front of its dependants.
+    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source);
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const {
+        return speedSource;
+    }
+
+    // The module's rate for one more measurement that asks for `required` Hz (wantsHigh: its
+    // parameters prefer the high rate): the rate rises when the source offers the higher
+    // rate, else it must be a 2-and-3 multiple of the required one. 0 with the rate changed
+    // or kept, 7 when the module cannot serve it (the rate then unchanged).
+    static int32_t NegotiateRate(int32_t& rate, int32_t required, bool wantsHigh,
+                                 bool accepts65536, const std::function<bool(int32_t)>& available);
+    // The processing order: the order of the list kept where nothing depends, every
+    // processor moved behind what it depends on. The move count is bounded by n x n: a cycle
+    // (or a feeder of the module speed source that itself depends on something) stops the
+    // sort, logs the processors involved and restores the previous order. True when sorted.
+    static bool SortProcessors(std::vector<DataProcessor*>& list, const DataProcessor* speedFeeder);
+
+    // --- ProcessorDevice ---
+    r6600::FILETIME GetDataTime() const override;
+    int32_t GetDataCounter() const override { return dataCounter; }
+    double GetDcValue(int32_t channel) const override;
+    int32_t GetBlockPosition() const override { return hub.SampleIndex(); }
+    double GetModuleSpeed(int32_t position) const override;
+    const ProcessorCycleFlags& GetCycleFlags() const override { return cycleFlags; }
+
+  protected:
+    void AfterSetup() override;
+    void ProcessCycle() override;
+    void ProcessInitBlock() override;
+    void OnDataStart() override;
+    void OnStopped(bool ended) override;
+
+    // The repetition trigger, once per cycle inside the cycle lock.
+    void EvaluateTrigger();
+    void CheckWaitLimits(uint32_t n);
+    // Ends the run of the device (the source stops its transfer).
+    void EndRun(bool passOn);
+    bool ApplySourceSettings(Messages& errors);
+    // The end-of-run test of a cycle; true when the run ends.
+    bool RunEnds();
+
+    std::vector<DataProcessor*> processors;           // owned
+    std::vector<DataProcessor*> conditionProcessors;  // subset, not owned
+    std::vector<DataProcessor*> chainConsumers;       // subset, not owned
+    std::set<const DataProcessor*> internalProcessors;
+    std::vector<std::unique_ptr<r6600::DataBufferPtr>> ownedBuffers;
+    std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
+    std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups;
+    std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedDetectionGroups;
+
+    std::recursive_mutex cycleLock;
+    PauseGate pauseGate;
+    ModuleSignalHub hub;
+    ReplayPacer pacer;
+    ProcessorCycleFlags cycleFlags;
+
+    int32_t currentRate = 32768;
+    bool accepts65536 = false;
+    bool dcCoupling = false;
+    std::atomic<bool> controlMode{false};
+    std::atomic<bool> gracefulStopPending{false};
+    bool singleShot = false;
+    struct RunTimeLimit {
+        int64_t start_ms = 0;
+        int64_t duration_ms = 0;
+    };
+    std::optional<RunTimeLimit> runTimeLimit;
+
+    // Repetition trigger state.
+    r6600::FILETIME lastTriggerTime = 0;
+    double referenceSpeed = -1.7976931348623157e308;
+    int64_t repetitionInterval = 0;  // 100 ns
+    double requiredSpeedChange = 0.0;
+    double windowLower = 0.0;
+    double windowUpper = 3.4028234663852886e38;
+    int64_t remainingTime = 0;  // 100 ns
+    uint32_t holdCount = 0;
+    uint32_t triggerWait = 0;
+    uint32_t conditionWait = 0;
+    std::atomic<uint32_t> readingCount{0};
+    uint32_t initBlockCount = 0;
+    uint32_t holdLimit = kNoLimit;
+    uint32_t controlWaitLimit = kNoLimit;
+    uint32_t waitLimit = kNoLimit;
+    int32_t dataCounter = 0;
+    r6600::FILETIME cycleTime = 0;
+};

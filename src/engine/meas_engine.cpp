@@ -1,0 +1,631 @@
+#include "engine/meas_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <system_error>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/continuous_saving_stamp.h"
+#include "acquisition/device/board_status.h"
+#include "acquisition/device/device_hooks.h"
+#include "acquisition/instrument.h"
+#include "core/data_type_codes.h"
+#include "core/feature_tables.h"
+#include "core/speed_source_param.h"
+#include "dsp/long_term_averaging.h"
+#include "engine/hw_modul.h"
+#include "engine/meas_duration_counter.h"
+#include "params/data_cell_type_param.h"
+#include "platform/clock.h"
+#include "processors/data_processor.h"
+#include "processors/data_processor_spec.h"
+#include "processors/data_processor_spec_zoom.h"
+#include "processors/speed_groups.h"
+#include "processors/speed_source.h"
+#include "processors/speed_sources.h"
+#include "storage/data_buffer.h"
+#include "storage/trend_start_time.h"
+#include "system/app_paths.h"
+#include "system/program_log.h"
+#include "texts/message_texts.h"
+
+std::atomic<bool> multiplexerSwitching{false};
+std::atomic<bool> multiplexerCycling{false};
+
+namespace {
+
+constexpr int32_t kLevelDefault = -1;
+constexpr int32_t kLevelAlways = 0;
+constexpr int32_t kLevelQuiet = 999;
+constexpr int32_t kCodeOk = 0;
+constexpr int32_t kCodeUnknownType = 1;
+constexpr int32_t kCodeUnknown = 10;
+
+// A measurement given from outside (entered values) or a picture: no processor measures it.
+bool is_given_value(const r6600::DataCellTypeParam& p) {
+    return p.IsExternalValue() || p.type == r6600::DataTypeIRCamera ||
+           p.type == r6600::DataTypeImage;
+}
+
+// The engine's own check of a buffer given without its module: broken calls.
+void internal_error(MeasEngine::Messages& errors, const wchar_t* text, int line) {
+    DataProcessor::AddError(errors, text, "MeasEngine", line);
+}
+
+}  // namespace
+
+MeasEngine::MeasEngine() {
+    multiplexerCycling.store(false);
+}
+
+MeasEngine::~MeasEngine() {
+    Close();
+    if (temperatureBoard)
+        temperatureBoard->StopPolling();
+    temperatureBoard.reset();
+    initConditions.reset();
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+bool MeasEngine::Init(Messages& errors, const std::wstring& name,
+                      std::shared_ptr<const ProcessorInitConditions> conditions) {
+    measurements.clear();
+    processors.clear();
+    Close();
+    projectName = name;
+    auto made = std::make_shared<ProcessorInitConditions>();
+    if (conditions)
+        *made = *conditions;
+    if (made->defaultText.empty())
+        made->defaultText = name;
+    initConditions = std::move(made);
+    r6600::TrendStartTime::Global().Reset();
+    Instrument& inst = instrument();
+    inst.ResetBoardStatuses();
+    inst.UpdateModules();
+    if (inst.HasInvalidTachoPulses()) {
+        errors.push_back(texts::Messages().TachoPulsesPerRotationInvalidValue);
+        return false;
+    }
+    if (temperatureBoard)
+        temperatureBoard->StopPolling();
+    temperatureBoard = engine::create_temperature_input();
+    if (multiplexer)
+        multiplexer->Release();
+    multiplexer.reset();
+    if (inst.HasHardwareModule())
+        multiplexer = make_input_multiplexer();
+    CleanAveragingBackups(name);
+    return true;
+}
+
+bool MeasEngine::AddMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
+                                int32_t& resultCode, Messages& errors, Messages& warnings) {
+    resultCode = kCodeOk;
+    if (buffer == nullptr) {
+        resultCode = kCodeUnknown;
+        internal_error(errors, L"null buffer", __LINE__);
+        return false;
+    }
+    measurements.push_back(buffer);
+    buffer->ClearFinal();
+    if (buffer->GetDataCell().valid == 0) {
+        ProgramLog().Log(kLevelDefault, L"meas %s not valid", measurement_name(buffer));
+        std::unique_ptr<DataProcessor> p(NewDataProcessor(buffer, false));
+        if (p)
+            p->OnInitConditions(initConditions.get());
+        buffer->ResetData();
+        return true;
+    }
+    const r6600::DataCellTypeParam& params = buffer->GetItemTypeParam();
+    if (is_given_value(params)) {
+        if (buffer->GetLimitBands() != nullptr) {
+            resultCode = kCodeUnknown;
+            buffer->ResetData();
+            return false;
+        }
+        return true;
+    }
+    buffer->ResetData();
+    return AddProcessorForMeasurement(buffer, allBuffers, resultCode, errors, warnings);
+}
+
+bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
+                                            int32_t& resultCode, Messages& errors,
+                                            Messages& warnings) {
+    // Binary inputs belong to the online I/O boards, which this engine has none of.
+    if (r6600::is_binary_type(buffer->GetItemTypeParam().type))
+        return true;
+    DataProcessor* processor =
+        CreateDataProcessor(buffer, allBuffers, resultCode, errors, warnings);
+    if (!AttachToModul(processor, resultCode, errors, warnings)) {
+        delete processor;
+        return false;
+    }
+    processors.push_back(processor);
+    return true;
+}
+
+DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType) {
+    if (buffer == nullptr)
+        return nullptr;
+    const r6600::DataCellTypeParam& p = buffer->GetItemTypeParam();
+    const int32_t type = useInnerType ? static_cast<int32_t>(p.innerType) : p.type;
+    switch (type) {
+        case r6600::DataTypeSpec:
+            if (p.IsTwoSided())
+                return nullptr;  // the full-spectrum processor is not part of this build yet
+            if (p.GetZoomMode())
+                return new DataProcessorSpecZoom();
+            return new DataProcessorSpec();
+        case r6600::DataTypeDemodSpec:
+        case r6600::DataTypeQvmxSpec:
+        case r6600::DataTypeQvmxDemodSpec:
+            return new DataProcessorSpec();
+        case r6600::DataTypeMinMax:
+            // A wrapper inside a wrapper has no class (and must not recurse).
+            return useInnerType ? nullptr : NewDataProcessor(buffer, true);
+        default:
+            return nullptr;
+    }
+}
+
+DataProcessor* MeasEngine::CreateDataProcessor(r6600::DataBuffer* buffer,
+                                               const BufferList& allBuffers, int32_t& resultCode,
+                                               Messages& errors, Messages& warnings) {
+    resultCode = kCodeUnknown;
+    if (buffer == nullptr) {
+        internal_error(errors, L"null buffer", __LINE__);
+        return nullptr;
+    }
+    std::unique_ptr<DataProcessor> processor(NewDataProcessor(buffer, false));
+    if (!processor) {
+        resultCode = kCodeUnknownType;
+        errors.push_back(texts::Messages().UnknownDataType);
+        return nullptr;
+    }
+    if (!processor->Init(buffer, &allBuffers, resultCode, errors, warnings, initConditions))
+        return nullptr;
+    return processor.release();
+}
+
+InstrumentModule* MeasEngine::ModuleOf(const DataProcessor& processor) const {
+    const r6600::DataBuffer* b = processor.GetBuffer();
+    return b != nullptr ? instrument().GetModuleOfDefinition(b->GetItemTypeParam()) : nullptr;
+}
+
+bool MeasEngine::AttachToModul(DataProcessor* processor, int32_t& resultCode, Messages& errors,
+                               Messages& warnings) {
+    if (processor == nullptr)
+        return false;
+    InstrumentModule* module = ModuleOf(*processor);
+    for (auto& d : devices) {
+        if (module != nullptr && d->GetModule() == module)
+            return d->AddProcessor(processor, resultCode, errors, warnings);
+    }
+    if (module == nullptr) {
+        internal_error(errors, L"null pModul", __LINE__);
+        return false;
+    }
+    if (instrument().HasInvalidTachoPulses()) {
+        errors.push_back(texts::Messages().TachoPulsesPerRotationInvalidValue);
+        return false;
+    }
+    std::unique_ptr<HwModul> device = NewModul();
+    if (!device->Open(module, resultCode, errors) ||
+        !device->AddProcessor(processor, resultCode, errors, warnings))
+        return false;
+    AddPosition(device->GetPosition());
+    devices.push_back(std::move(device));
+    return true;
+}
+
+HwModul* MeasEngine::GetModul(InstrumentModule* module) {
+    if (module == nullptr)
+        return nullptr;
+    for (auto& d : devices) {
+        if (d->GetModule() == module)
+            return d.get();
+    }
+    std::unique_ptr<HwModul> device = NewModul();
+    int32_t code = kCodeOk;
+    Messages errors;
+    if (!device->Open(module, code, errors)) {
+        ProgramLog().Log(kLevelDefault,
+                         L"MeasEngine::GetModul: Error while initializing hw modul %s",
+                         std::wstring(r6600::buffer_error_name(static_cast<uint32_t>(code))));
+        return nullptr;
+    }
+    AddPosition(device->GetPosition());
+    devices.push_back(std::move(device));
+    return devices.back().get();
+}
+
+std::unique_ptr<HwModul> MeasEngine::NewModul() {
+    return std::make_unique<HwModul>();
+}
+
+void MeasEngine::AddPosition(int32_t position) {
+    if (std::find(positions.begin(), positions.end(), position) == positions.end())
+        positions.push_back(position);
+}
+
+bool MeasEngine::HasDataProcessors() const {
+    for (const auto& d : devices) {
+        if (d->HasProcessors())
+            return true;
+    }
+    return false;
+}
+
+r6600::DataBuffer* MeasEngine::FindById(int32_t itemId, bool passOverLimited) {
+    for (r6600::DataBuffer* b : measurements) {
+        if (b->GetItemId() != itemId)
+            continue;
+        if (passOverLimited && b->GetLimitBands() != nullptr)
+            continue;
+        return b;
+    }
+    return nullptr;
+}
+
+bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
+    Instrument& inst = instrument();
+    if (temperatureBoard && temperatureBoard->DcChannel() >= 0 && inst.dcPerModule > 0) {
+        const int32_t channel = temperatureBoard->DcChannel();
+        const int32_t moduleIndex = channel / static_cast<int32_t>(inst.dcPerModule);
+        const int32_t moduleChannel = channel % static_cast<int32_t>(inst.dcPerModule);
+        for (auto& d : devices) {
+            if (d->GetModule() != nullptr && d->GetModule()->positionInGroup == moduleIndex) {
+                ProgramLog().Log(kLevelDefault,
+                                 L"Setting temperature board as dc source / modul = %d / ch = %d",
+                                 moduleIndex, moduleChannel);
+                d->SetDcProvider(moduleChannel, temperatureBoard->Value());
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        InstrumentModule* m = devices[i]->GetModule();
+        if (m == nullptr || !m->setup.speedSource)
+            continue;
+        const int32_t n = static_cast<int32_t>(i);
+        ProgramLog().Log(kLevelDefault,
+                         L"MeasEngine::EndInitialisation: Creating speed source for modul %d...",
+                         n);
+        auto source = CreateSpeedSource(m->setup.speedSource.get());
+        ProgramLog().Log(kLevelDefault,
+                         source
+                             ? L"MeasEngine::EndInitialisation: Speed source for modul %d created."
+                             : L"MeasEngine::EndInitialisation: Speed source for modul %d not "
+                               L"created.",
+                         n);
+        devices[i]->SetSpeedSource(std::move(source));
+    }
+
+    onlineInterface = engine::create_online_link(online_cfg_path(), initConditions, onlineFlag);
+    if (onlineInterface)
+        ProgramLog().Log(kLevelDefault, L"MeasEngine: registering OnlineInterface");
+
+    for (r6600::DataBuffer* b : measurements) {
+        const r6600::DataCellTypeParam& p = b->GetItemTypeParam();
+        const int32_t id = b->GetDataCell().thresholdId;
+        if (p.type == r6600::DataTypeDensity || p.type == r6600::DataTypeMinMax || id == 0)
+            continue;
+        r6600::DataBuffer* source = FindBufferById(id, true);
+        if (source != nullptr) {
+            b->SetThresholdSource(source);
+            ProgramLog().Log(kLevelDefault, L"Treshold: treshold buf(%p %s); buf(%p %s)",
+                             static_cast<const void*>(source), measurement_name(source),
+                             static_cast<const void*>(b), measurement_name(b));
+        } else {
+            ProgramLog().Log(kLevelDefault,
+                             L"Treshold error: buf(%s); could not find treshold id %d",
+                             measurement_name(b), id);
+        }
+    }
+
+    // One reset per run: every device offers its processors after it.
+    MeasDurationCounter::Global().Reset();
+    bool result = true;
+    OnlineInterface* online = onlineInterface ? onlineInterface->Interface() : nullptr;
+    for (auto& d : devices) {
+        if (!d->EndInitialisation(online, errors, this)) {
+            result = false;
+            break;
+        }
+    }
+    if (onlineInterface) {
+        ProgramLog().Log(kLevelDefault, L"MeasEngine: creating OnlineServer");
+        onlineInterface->StartServers();
+    }
+    currentPosition.store(0);
+    std::sort(positions.begin(), positions.end());
+    if (multiplexer && positions.size() > 1) {
+        multiplexerCycling.store(true);
+        for (auto& d : devices)
+            d->SetControlMode(true);
+    } else {
+        multiplexerCycling.store(false);
+    }
+    return result;
+}
+
+bool MeasEngine::IsEndOfRecord() const {
+    for (const auto& d : devices) {
+        if (d->GetStatus() != nullptr && d->GetStatus()->IsEndOfData())
+            return true;
+    }
+    return false;
+}
+
+bool MeasEngine::NeedsTriggerKey() const {
+    for (const auto& d : devices) {
+        const InstrumentModule* m = d->GetModule();
+        if (m == nullptr)
+            continue;
+        const int32_t kind = m->runBoard.triggerMode;
+        if (kind == 2 || kind == 5 || m->startMode == 5)
+            return true;
+    }
+    return false;
+}
+
+bool MeasEngine::OpenResultFiles(const std::wstring& directory) {
+    for (auto& d : devices) {
+        if (!d->OpenResultFiles(directory))
+            return false;
+    }
+    return true;
+}
+
+// --- Run ------------------------------------------------------------------------------------
+
+bool MeasEngine::IsContinuousRun() const {
+    for (const auto& d : devices) {
+        if (d->GetRunMode() != 0)
+            return true;
+    }
+    return false;
+}
+
+bool MeasEngine::SleepWhileMeasuring(int32_t steps) {
+    for (int32_t i = 0; i < steps; ++i) {
+        if (!measuring.load())
+            return false;
+        platform::clock().sleep_ms(kPollMs);
+    }
+    return measuring.load();
+}
+
+bool MeasEngine::Start(Messages& /*errors*/) {
+    measuring.store(false);
+    while (loopRunning.load())
+        platform::clock().sleep_ms(kPollMs);
+    if (loopThread.joinable())
+        loopThread.join();
+    if (temperatureBoard)
+        temperatureBoard->StartPolling();
+    loopRunning.store(true);
+    measuring.store(true);
+    try {
+        loopThread = std::thread([this] { LoopThread(); });
+    } catch (const std::system_error&) {
+        loopRunning.store(false);
+        measuring.store(false);
+    }
+    return loopRunning.load();
+}
+
+void MeasEngine::LoopThread() {
+    // Only Start sets the run flags: a Stop issued before this thread ran stays in force.
+    Loop();
+    loopRunning.store(false);
+}
+
+void MeasEngine::Loop() {
+    currentPosition.store(0);
+    if (devices.empty())
+        measuring.store(false);
+    StampStartTime();
+    if (measuring.load())
+        SwitchPosition();
+    while (measuring.load()) {
+        if (!deviceThreads.empty()) {
+            WaitDevices(deviceThreads);
+            deviceThreads.clear();
+        }
+        for (auto& d : devices)
+            d->AfterWait();
+        if (!multiplexerCycling.load()) {
+            measuring.store(false);
+            break;
+        }
+        ProgramLog().SetDefaultLevel(kLevelQuiet);
+        int32_t index = currentPosition.load();
+        bool cycleDone = false;
+        const bool more = NextPosition(index, cycleDone);
+        currentPosition.store(index);
+        if (cycleDone)
+            OnCycleCompleted();
+        if (!more) {
+            Stop(false, false);
+            break;
+        }
+        SwitchPosition();
+    }
+    ProgramLog().SetDefaultLevel(0);
+    Stop(false, false);
+    FinishDevices();
+}
+
+void MeasEngine::StampStartTime() {
+    int32_t bias = 0;
+    const r6600::FILETIME now = platform::clock().local_filetime(&bias);
+    for (auto& d : devices)
+        d->SetPositionTime(now, bias);
+}
+
+void MeasEngine::SwitchPosition() {
+    deviceThreads.clear();
+    const std::size_t index = static_cast<std::size_t>(currentPosition.load());
+    const int32_t position = index < positions.size() ? positions[index] : 0;
+    if (multiplexer && !positions.empty()) {
+        std::array<uint8_t, 4> icp{};
+        if (instrument().groupSize == 1) {
+            for (auto& d : devices) {
+                if (d->GetPosition() == position && d->GetModule() != nullptr) {
+                    icp = d->GetModule()->GetIcpFlags();
+                    break;
+                }
+            }
+        }
+        while (measuring.load()) {
+            if (multiplexer->SelectInput(position, icp))
+                break;
+            multiplexerSwitching.store(true);
+            SleepWhileMeasuring(kMultiplexerRetrySteps);
+        }
+        multiplexerSwitching.store(false);
+    }
+    bool control = false;
+    const bool continuous = IsContinuousRun();
+    if (continuous) {
+        control = positions.size() > 1;
+    } else {
+        std::vector<int32_t> busy;
+        for (auto& d : devices) {
+            if (!d->AllComplete() &&
+                std::find(busy.begin(), busy.end(), d->GetPosition()) == busy.end())
+                busy.push_back(d->GetPosition());
+        }
+        control = busy.size() >= 2;
+    }
+    for (auto& d : devices) {
+        if (!continuous && d->AllComplete())
+            continue;
+        if (!measuring.load())
+            break;
+        if (d->GetPosition() != position)
+            continue;
+        d->SetControlMode(control);
+        if (d->StartLoop())
+            deviceThreads.push_back(d.get());
+    }
+}
+
+bool MeasEngine::NextPosition(int32_t& index, bool& cycleDone) {
+    const int32_t count = static_cast<int32_t>(positions.size());
+    if (count == 0)
+        return IsContinuousRun();
+    auto step = [&](int32_t i) {
+        const int32_t next = i + 1;
+        if (next >= count) {
+            cycleDone = true;
+            return 0;
+        }
+        return next;
+    };
+    if (IsContinuousRun()) {
+        index = step(index);
+        return true;
+    }
+    const int32_t startIndex = index;
+    int32_t i = step(index);
+    while (i != startIndex) {
+        for (auto& d : devices) {
+            if (d->GetPosition() == positions[static_cast<std::size_t>(i)] && !d->AllComplete()) {
+                index = i;
+                return true;
+            }
+        }
+        i = step(i);
+    }
+    index = startIndex;
+    return false;
+}
+
+void MeasEngine::WaitDevices(std::vector<HwModul*>& threads) {
+    for (HwModul* d : threads) {
+        while (d->IsThreadRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void MeasEngine::FinishDevices() {
+    WaitDevices(deviceThreads);
+    deviceThreads.clear();
+    for (auto& d : devices)
+        d->AfterWait();
+}
+
+void MeasEngine::Stop(bool passOn, bool graceful) {
+    measuring.store(false);
+    for (auto& d : devices)
+        d->Stop(passOn, graceful);
+    if (paused.exchange(false)) {
+        for (auto& d : devices)
+            d->ResumePacing();
+    }
+}
+
+void MeasEngine::Pause() {
+    if (instrument().HasHardwareModule())
+        return;
+    paused.store(true);
+    for (auto& d : devices)
+        d->PausePacing();
+}
+
+void MeasEngine::Resume() {
+    if (instrument().HasHardwareModule())
+        return;
+    paused.store(false);
+    for (auto& d : devices)
+        d->ResumePacing();
+}
+
+void MeasEngine::LockDevices() {
+    for (auto& d : devices)
+        d->DataLock().lock();
+}
+
+void MeasEngine::UnlockDevices() {
+    for (auto& d : devices)
+        d->DataLock().unlock();
+}
+
+void MeasEngine::Close() {
+    ProgramLog().Log(kLevelAlways, L"MeasEngine close begin");
+    Stop(false, false);
+    measuring.store(false);
+    while (loopRunning.load())
+        platform::clock().sleep_ms(kPollMs);
+    if (loopThread.joinable())
+        loopThread.join();
+    for (r6600::DataBuffer* b : measurements)
+        b->SetThresholdSource(nullptr);
+    processors.clear();
+    measurements.clear();
+    for (auto& d : devices)
+        d->ClearProcessors();
+    devices.clear();
+    deviceThreads.clear();
+    if (multiplexer)
+        multiplexer->Release();
+    multiplexer.reset();
+    multiplexerSwitching.store(false);
+    multiplexerCycling.store(false);
+    onlineInterface.reset();
+    positions.clear();
+    speedSourceCache.clear();
+    serverSpeedSources.clear();
+    if (temperatureBoard)
+        temperatureBoard->StopPolling();
+    ContinuousSavingStamp::Clear();
+    ProgramLog().Log(kLevelAlways, L"MeasEngine close end");
+}

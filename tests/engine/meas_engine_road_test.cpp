@@ -1,0 +1,161 @@
+// The measurement engine end to end: a demo source on one module, one spectrum measurement,
+// the engine's whole life (init, add, end of initialisation, start, stop, close) on its
+// loop thread, and a stored reading that numpy recomputes from its time block.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/hw_modul.h"
+#include "engine/meas_engine.h"
+#include "engine_test_util.h"
+#include "processors/data_processor.h"
+#include "storage/interval_trigger.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace engine_test;
+using namespace std::chrono_literals;
+
+void append_doubles(const std::string& path, const double* values, std::size_t count) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(values), static_cast<std::streamsize>(count * 8));
+}
+
+class EngineRoad : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        DemoModules(1, 1);
+        buffer = item_buffer(7, spectrum(3200, 6400.0f, 0));
+        ASSERT_TRUE(buffer);
+    }
+    void TearDown() override {
+        engine.Close();
+        r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+        EngineTest::TearDown();
+    }
+    // Init, one measurement, end of initialisation; the module repeats its readings (run
+    // mode 1) unless told otherwise.
+    void SetUpRun(int32_t runMode = 1) {
+        MeasEngine::Messages errors, warnings;
+        ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+        ::instrument().SetModulesStartMode(runMode);
+        int32_t code = -1;
+        std::vector<r6600::DataBuffer*> all{buffer.get()};
+        ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+        EXPECT_EQ(code, 0);
+        ASSERT_TRUE(engine.HasDataProcessors());
+        ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    }
+    int32_t Appended() {
+        buffer->Lock();
+        const int32_t n = buffer->GetAppendedCount();
+        buffer->Unlock();
+        return n;
+    }
+
+    r6600::OwnedDataBuffer buffer;
+    MeasEngine engine;
+};
+
+TEST_F(EngineRoad, DemoSpectrumMeasuredThroughTheEngineAgreesWithNumpy) {
+    SetUpRun();
+    ASSERT_EQ(engine.GetProcessors().size(), 1u);
+    test::TempDir dir;
+    const std::string file = (dir / "reading.bin").string();
+    int stored = 0;
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    engine.GetProcessors()[0]->AddReadingCallback([&](DataProcessor&) {
+        if (stored++ == 1) {  // the second reading: the filters have settled
+            append_doubles(file, spec.timeBlock.data(), spec.timeBlock.size());
+            append_doubles(file, spec.amplitude.data(), spec.amplitude.size());
+        }
+        return true;
+    });
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    ASSERT_TRUE(wait_until([&] { return Appended() >= 3; }, 60s)) << "no readings";
+    engine.Stop(false, true);
+    ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 60s));
+    EXPECT_FALSE(engine.IsMeasuring());
+
+    const auto out = test::python_output(R"(
+import sys, numpy as np
+d = np.fromfile(sys.argv[1], dtype='<f8')
+n = 8192; lines = 3201
+x = d[:n]; a = d[n:n + lines]
+w = np.hanning(n + 1)[:n]
+f = np.abs(np.fft.rfft(x * w))[:lines]
+peak = int(np.argmax(a)); mine = int(np.argmax(f))
+c = np.corrcoef(a / a.max(), f / f.max())[0, 1]
+print(peak, mine, round(peak * 2.0, 1), 'ok' if c > 0.999 else 'corr %f' % c)
+)",
+                                         test::quoted(file));
+    if (!out)
+        GTEST_SKIP() << "no python3";
+    EXPECT_EQ(*out, "25 25 50.0 ok\n");
+}
+
+TEST_F(EngineRoad, SingleRunEndsByItselfAndASecondRunOnTheSameEngineMeasuresAgain) {
+    for (int run = 0; run < 2; ++run) {
+        const int32_t before = Appended();
+        SetUpRun(0);
+        MeasEngine::Messages errors;
+        ASSERT_TRUE(engine.Start(errors)) << "run " << run;
+        // A single run ends when its one reading is complete.
+        ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 60s)) << "run " << run;
+        EXPECT_GT(Appended(), before) << "run " << run;
+        EXPECT_TRUE(buffer->IsFinal());
+    }
+    engine.Close();
+    EXPECT_EQ(Count("MeasEngine close begin"), Count("MeasEngine close end"));
+    EXPECT_GE(Count("MeasEngine close end"), 3);
+}
+
+TEST_F(EngineRoad, StopReturnsWhileTheSavingTriggerHoldsTheDevice) {
+    SetUpRun();
+    // Continuous saving has fired and the user interface has not switched its files yet:
+    // the device waits at its cycle boundary.
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    trigger.Setup(true, 1u << 30, 600LL * 10000000LL, false);
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    ASSERT_TRUE(wait_until([&] { return trigger.IsFired(); }, 60s));
+    std::this_thread::sleep_for(50ms);
+    std::atomic<bool> returned{false};
+    std::thread stopper([&] {
+        engine.Stop(false, false);
+        returned.store(true);
+    });
+    const bool done = wait_until([&] { return returned.load(); }, 30s);
+    if (!done)
+        trigger.Acknowledge();  // release the device so that the test can end
+    stopper.join();
+    EXPECT_TRUE(done) << "Stop waited for the saving trigger";
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+TEST_F(EngineRoad, PauseHoldsTheReadingsAndResumeLetsThemGrow) {
+    SetUpRun();
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    ASSERT_TRUE(wait_until([&] { return Appended() >= 1; }, 60s));
+    engine.Pause();
+    EXPECT_TRUE(engine.IsPaused());
+    std::this_thread::sleep_for(300ms);  // a cycle under way ends
+    const int32_t held = Appended();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Appended(), held);
+    engine.Resume();
+    EXPECT_TRUE(wait_until([&] { return Appended() > held; }, 60s));
+    engine.Pause();
+    engine.Stop(false, false);  // a stop opens the gate so that the devices can end
+    EXPECT_FALSE(engine.IsPaused());
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+}  // namespace
