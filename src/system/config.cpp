@@ -357,6 +357,10 @@ const ConfigSection* Config::FindSection(const std::wstring& name) const {
 std::wstring Config::Text() const {
     std::wstring text;
     for (const auto& [name, section] : sections_) {
+        // Reading keeps no section without keys, so none is written: the file reads back
+        // as the model it came from.
+        if (section.Entries().empty())
+            continue;
         text += L'[';
         text += name;
         text += L"]\r\n";

@@ -127,7 +127,7 @@ TEST(Config, LineBreaksInNamesAndValuesCannotAddLines) {
     EXPECT_EQ(again.GetValue(L"x", L"k", L"<none>"), L"<none>");
 }
 
-TEST(Config, ValuesKeepNoBlanksAtTheirEndsAsReadingDrops) {
+TEST(Config, SavesOnlyWhatReadingKeeps) {
     TempDir dir;
     const std::wstring path = dir.Wide("KT7.cfg");
     {
@@ -137,6 +137,11 @@ TEST(Config, ValuesKeepNoBlanksAtTheirEndsAsReadingDrops) {
     }
     Tools::Config again(path);
     EXPECT_EQ(again.GetValue(L"sensor1", L"name", L""), L"motor");
+    // A section whose keys are all removed is left out of the file, as reading it would.
+    again.SetValue(L"empty", L"k", L"1");
+    again.RemoveKey(L"empty", L"k");
+    again.Save();
+    EXPECT_EQ(test::run_python(kDecodeSaved, dir / "KT7.cfg"), "[sensor1]|name=motor|");
     // The same text with blanks is no change.
     again.SetValue(L"sensor1", L"name", L"motor ");
     fs::remove(dir / "KT7.cfg");
