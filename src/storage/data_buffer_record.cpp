@@ -14,6 +14,19 @@ void DataBufferRecord::ClearViews() {
     dataValid_ = false;
 }
 
+void DataBufferRecord::ResetRecordSlots() {
+    recordChannels = {};
+    recordDc = {};
+    recordSpeed = {};
+    recordState = {};
+}
+
+void DataBufferRecord::PublishRecordValues() {
+    newData_ = true;
+    final_ = true;
+    dataValid_ = true;
+}
+
 int32_t DataBufferRecord::CountActiveChannels() const {
     return static_cast<int32_t>(
         std::count_if(views.begin(), views.end(), [](const ChannelView& v) { return v.active; }));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/unit.h"
 #include "storage/data_buffer.h"
 
 namespace r6600 {
@@ -38,6 +39,55 @@ class DataBufferRecord : public DataBuffer {
         bool active = false;
         std::array<uint8_t, 9> bytes{};
     };
+
+    // What the recording measurement shows live, filled by the record writer per block.
+    // A recorded signal channel: its block at the record rate, extremes, the board's two
+    // current fault flags (A overload, B sensor supply) and their sticky copies.
+    struct RecordChannelSlot {
+        bool active = false;
+        int32_t index = 0;
+        std::vector<double> samples;
+        Unit unit;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        uint8_t flagA = 0;
+        uint8_t flagB = 0;
+        uint8_t stickyA = 0;
+        uint8_t stickyB = 0;
+    };
+    // A recorded DC input: the two conversion values of its sensor record (sensitivity in
+    // mV per unit, offset in mV), its current value and invalid flag.
+    struct RecordDcSlot {
+        bool active = false;
+        int32_t index = 0;
+        std::array<double, 2> conversion{};
+        Unit unit;
+        double value = 0.0;
+        uint8_t flag = 0;
+        uint8_t sticky = 0;
+    };
+    struct RecordSpeedSlot {
+        bool active = false;
+        double value = 0.0;
+    };
+    // Times in 100-ns units; a length of 0 is unlimited.
+    struct RecordState {
+        int64_t recordedTime = 0;
+        int64_t recordLength = 0;
+        bool waitingForTrigger = true;
+        uint8_t status = 0;
+        bool finished = false;
+    };
+
+    std::array<RecordChannelSlot, kChannels> recordChannels;
+    std::array<RecordDcSlot, kChannels> recordDc;
+    RecordSpeedSlot recordSpeed;
+    RecordState recordState;
+
+    // Every record slot inactive and the record state at its start.
+    void ResetRecordSlots();
+    // The slots hold a new, complete block: new data, complete, valid.
+    void PublishRecordValues();
 
     std::array<ChannelView, kChannels> views;
     std::array<ChannelBlock, kChannels> blocks;

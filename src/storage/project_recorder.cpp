@@ -207,16 +207,15 @@ bool ProjectRecorder::WritePreview(const void* bytes, int32_t count) {
     return preview_.Write(bytes, count);
 }
 
-void ProjectRecorder::WriteTail(const RecorderTail& tail) {
+bool ProjectRecorder::WriteTail(const RecorderTail& tail) {
     data_.Close();
     preview_.Close();
     tail_ = tail;
     if (!IsOpen())
-        return;
+        return false;
     StreamFile file;
     const std::wstring path = FilePath(L"tail");
-    if (file.Create(path.c_str()))
-        tail_.Write(file);
+    return file.Create(path.c_str()) && tail_.Write(file);
 }
 
 Ret ProjectRecorder::ReopenData() {

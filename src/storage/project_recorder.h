@@ -75,8 +75,9 @@ class ProjectRecorder : public Project {
     Ret StartRecordingNow(const RecordingFormat& format);
     bool WriteData(const void* bytes, int32_t count);
     bool WritePreview(const void* bytes, int32_t count);
-    // Closes both streams and writes the tail; failures are not reported.
-    void WriteTail(const RecorderTail& tail);
+    // Closes both streams and writes the tail; false when no folder is open or the tail
+    // cannot be written.
+    bool WriteTail(const RecorderTail& tail);
 
     // Reading.
 
