@@ -417,8 +417,10 @@ bool MeasEngine::Start(Messages& /*errors*/) {
     } catch (const std::system_error&) {
         loopRunning.store(false);
         measuring.store(false);
+        return false;
     }
-    return loopRunning.load();
+    // Started, even when a run with nothing to do has already ended on its thread.
+    return true;
 }
 
 void MeasEngine::LoopThread() {
