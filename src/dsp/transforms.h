@@ -27,7 +27,7 @@
 class IppSpec {
   public:
     virtual ~IppSpec() = default;
-    // dst = the CCS spectrum of the spec's length of src samples, divided by the length and
+    // dst = the CCS spectrum of this transform's length of src samples, divided by the length and
     // conjugated when asked (scaling and sign in one pass). False, dst untouched, when no
     // plan could be made.
     virtual bool Forward(const double* src, double* dst, bool conjugate) = 0;
@@ -73,7 +73,7 @@ class ComplexFft {
 // The real transform of the processors, keyed by the block length.
 class RealTransform {
   public:
-    // A new length replaces the spec: the fast transform for a power of two, the general
+    // A new length replaces the transform: the fast one for a power of two, the general
     // one otherwise. The same length keeps it. n <= 0 frees it.
     void SetLength(int32_t n);
     // SetLength (n), then dst = the CCS spectrum of n samples of src, in the instrument's
