@@ -80,7 +80,8 @@ AdvBalancerProject rotor(int32_t points, int32_t planes) {
         const C weight = std::polar(10.0, 0.5 * k);
         std::vector<C> state = v0;
         for (int32_t i = 0; i < points; ++i)
-            state[static_cast<size_t>(i)] += influence[static_cast<size_t>(i)][static_cast<size_t>(k)] * weight;
+            state[static_cast<size_t>(i)] +=
+                influence[static_cast<size_t>(i)][static_cast<size_t>(k)] * weight;
         store(k + 1, state);
         p.SetTrialWeightOfRun(k + 1, 10.0, 0.5 * k * 57.29577951308232);
     }
@@ -107,8 +108,8 @@ void BM_AdvBalancerComputation(benchmark::State& state) {
     platform::set_ui_poster(nullptr);
     state.counters["evaluations"] =
         benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
-    state.counters["per_run"] = benchmark::Counter(
-        static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+    state.counters["per_run"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AdvBalancerComputation)->Unit(benchmark::kMillisecond)->UseRealTime();
 

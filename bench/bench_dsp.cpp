@@ -16,8 +16,8 @@
 #include "dsp/order_resampler.h"
 #include "dsp/signal_statistics.h"
 #include "dsp/transforms.h"
-#include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/aligned_buffer.h"
+#include "platform/dsp/dsp_vector.h"
 
 namespace {
 
@@ -234,12 +234,12 @@ void BM_BareCepstrumBlock(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         w.Doubles()[i] = 1.0 - std::cos(2.0 * 3.141592653589793 * i / (n - 1));
     fftw_iodim dim{n, 1, 1};
-    fftw_plan forward = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, work.Doubles(),
-                                                 zeros.Doubles(), re.Doubles(), im.Doubles(),
-                                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-    fftw_plan inverse = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, zeros.Doubles(),
-                                                 work.Doubles(), im.Doubles(), re.Doubles(),
-                                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    fftw_plan forward =
+        fftw_plan_guru_split_dft(1, &dim, 0, nullptr, work.Doubles(), zeros.Doubles(), re.Doubles(),
+                                 im.Doubles(), FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    fftw_plan inverse =
+        fftw_plan_guru_split_dft(1, &dim, 0, nullptr, zeros.Doubles(), work.Doubles(), im.Doubles(),
+                                 re.Doubles(), FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
     int count = 0;
     for (auto _ : state) {
         platform::multiply(x.in.Doubles(), w.Doubles(), work.Doubles(), n);

@@ -161,8 +161,12 @@ void run_road(benchmark::State& state, uint8_t overlap) {
     fs::remove_all(root, ec);
 }
 
-void BM_FourSpectraNoOverlap(benchmark::State& state) { run_road(state, 0); }
-void BM_FourSpectraOverlap67(benchmark::State& state) { run_road(state, 67); }
+void BM_FourSpectraNoOverlap(benchmark::State& state) {
+    run_road(state, 0);
+}
+void BM_FourSpectraOverlap67(benchmark::State& state) {
+    run_road(state, 67);
+}
 
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,14 +66,15 @@ AdvBalancerProject sample(int32_t planes, int32_t points, int32_t runs) {
     }
     for (int32_t n = 1; n <= planes; ++n)
         p.SetTrialWeightOfRun(n, 5.0 * n, 30.0);
-    AdvPhasorTable corrections(2, std::vector<AdvPhasor>(static_cast<size_t>(planes),
-                                                         AdvPhasor{0, 2.0, 45.0}));
-    AdvPhasorTable residuals(2, std::vector<AdvPhasor>(static_cast<size_t>(points),
-                                                       AdvPhasor{0, 0.5, 90.0}));
+    AdvPhasorTable corrections(
+        2, std::vector<AdvPhasor>(static_cast<size_t>(planes), AdvPhasor{0, 2.0, 45.0}));
+    AdvPhasorTable residuals(
+        2, std::vector<AdvPhasor>(static_cast<size_t>(points), AdvPhasor{0, 0.5, 90.0}));
     std::vector<AdvSensitivity> sensitivity(2);
     for (auto& table : sensitivity) {
         for (float pct : {5.0f, 10.0f, 20.0f})
-            table.entries.push_back({0, pct, std::vector<double>(static_cast<size_t>(points), 0.7)});
+            table.entries.push_back(
+                {0, pct, std::vector<double>(static_cast<size_t>(points), 0.7)});
     }
     if (runs > planes)
         p.StoreResults(planes, corrections, residuals, sensitivity);

@@ -54,31 +54,78 @@ void Seeds(SeedSet& out) {
                        sep + sep);
     out.Add("variable", R"({"type": "variable sine", "ampl": 1, "freq": 50, "coef": 2,
         "ampl variability generator": {"type": "sine", "ampl": 0.5, "freq": 1, "integrations": -1},
-        "freq variability generator": {"type": "normal", "ampl": 3}})" + sep + sep);
+        "freq variability generator": {"type": "normal", "ampl": 3}})" +
+                            sep + sep);
     out.Add("steps", R"({"type": "cascade", "lengths": [1, -2, 2147483647], "generators": [
         {"type": "steps", "steps": [{"length": 0.001, "end value": 5}, {"length": -1}, {}]},
         {"type": "shocks", "ampl": 1, "freq": 0, "tau": 0, "inner freq": 100},
-        {"type": "needle", "ampl": "Infinity", "freq": 1e308, "phase": -1e308}]})" + sep + sep);
-    out.Add("template", R"({"type": "mul", "generators": [{"type": "from template", "file": "t.json"},
-        {"type": "uniform", "ampl": 1}]})" + sep + R"({"type": "from template", "file": "t.json"})" + sep);
+        {"type": "needle", "ampl": "Infinity", "freq": 1e308, "phase": -1e308}]})" +
+                         sep + sep);
+    out.Add("template",
+            R"({"type": "mul", "generators": [{"type": "from template", "file": "t.json"},
+        {"type": "uniform", "ampl": 1}]})" +
+                sep + R"({"type": "from template", "file": "t.json"})" + sep);
     out.Add("file", R"({"type": "from file", "path": "@F@"})" + sep + sep +
                         R"({"type": "sum", "generators": [{"type": "from file", "path": "@F@"},
         {"type": "from template", "file": "t.json"}, {"type": "dc", "value": NaN}]})");
-    out.Add("record", R"({"type": "from record", "name": "rec", "sample1": 1, "sample2": 4294967295, "delay": 7})" +
-                          sep + sep);
+    out.Add(
+        "record",
+        R"({"type": "from record", "name": "rec", "sample1": 1, "sample2": 4294967295, "delay": 7})" +
+            sep + sep);
     add_json_tokens(out);
     out.Token(kSeparator);
-    for (const char* token :
-         {"\"type\"", "\"sum\"", "\"mul\"", "\"cascade\"", "\"dc\"", "\"sine\"", "\"cosine\"",
-          "\"shocks\"", "\"square\"", "\"pulse\"", "\"needle\"", "\"variable sine\"",
-          "\"uniform\"", "\"normal\"", "\"steps\"", "\"from record\"", "\"from file\"",
-          "\"from template\"", "\"generators\"", "\"lengths\"", "\"ampl\"", "\"freq\"",
-          "\"phase\"", "\"integrations\"", "\"coef\"", "\"offset\"", "\"value\"", "\"duty\"",
-          "\"low\"", "\"high\"", "\"rising\"", "\"rised\"", "\"falling\"", "\"falled\"",
-          "\"tau\"", "\"inner freq\"", "\"ampl variability generator\"",
-          "\"freq variability generator\"", "\"fmin\"", "\"fmax\"", "\"length\"",
-          "\"end value\"", "\"path\"", "\"name\"", "\"sample1\"", "\"sample2\"", "\"delay\"",
-          "\"file\"", "\"t.json\"", "\"@F@\"", "\"Infinity\"", "\"-Infinity\""})
+    for (const char* token : {"\"type\"",
+                              "\"sum\"",
+                              "\"mul\"",
+                              "\"cascade\"",
+                              "\"dc\"",
+                              "\"sine\"",
+                              "\"cosine\"",
+                              "\"shocks\"",
+                              "\"square\"",
+                              "\"pulse\"",
+                              "\"needle\"",
+                              "\"variable sine\"",
+                              "\"uniform\"",
+                              "\"normal\"",
+                              "\"steps\"",
+                              "\"from record\"",
+                              "\"from file\"",
+                              "\"from template\"",
+                              "\"generators\"",
+                              "\"lengths\"",
+                              "\"ampl\"",
+                              "\"freq\"",
+                              "\"phase\"",
+                              "\"integrations\"",
+                              "\"coef\"",
+                              "\"offset\"",
+                              "\"value\"",
+                              "\"duty\"",
+                              "\"low\"",
+                              "\"high\"",
+                              "\"rising\"",
+                              "\"rised\"",
+                              "\"falling\"",
+                              "\"falled\"",
+                              "\"tau\"",
+                              "\"inner freq\"",
+                              "\"ampl variability generator\"",
+                              "\"freq variability generator\"",
+                              "\"fmin\"",
+                              "\"fmax\"",
+                              "\"length\"",
+                              "\"end value\"",
+                              "\"path\"",
+                              "\"name\"",
+                              "\"sample1\"",
+                              "\"sample2\"",
+                              "\"delay\"",
+                              "\"file\"",
+                              "\"t.json\"",
+                              "\"@F@\"",
+                              "\"Infinity\"",
+                              "\"-Infinity\""})
         out.Token(token);
 }
 
@@ -105,8 +152,10 @@ void Input(Bytes data) {
     try {
         generator = create_generator(document);
     } catch (const utils::UtilsError& e) {
-        fuzz_check(e.First().rfind(L"Create Generator from template: Error while loading generator file ", 0) == 0,
-                   "a build error other than the template's");
+        fuzz_check(
+            e.First().rfind(L"Create Generator from template: Error while loading generator file ",
+                            0) == 0,
+            "a build error other than the template's");
         return;
     }
     fuzz_check(generator != nullptr, "no generator");
@@ -114,7 +163,8 @@ void Input(Bytes data) {
     for (int i = 0; i < kSamples; ++i) {
         const double v = generator->Next();
         const int32_t code = simulated_sample_code(v);
-        fuzz_check(code >= kSimulatedMinCode && code <= kSimulatedMaxCode, "a code outside the range");
+        fuzz_check(code >= kSimulatedMinCode && code <= kSimulatedMaxCode,
+                   "a code outside the range");
         (void)SignalSourceGenerator::DcWord(v);
     }
 

@@ -60,8 +60,7 @@ std::wstring text_of(Bytes piece) {
         std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
 }
 
-std::string seed(const std::string& file, const char* section, const char* key,
-                 const char* value) {
+std::string seed(const std::string& file, const char* section, const char* key, const char* value) {
     return join_parts({file, section, key, value}, kSeparator);
 }
 
@@ -75,7 +74,8 @@ void Seeds(SeedSet& out) {
     out.Add("utf8-new-key", seed(skin, "Fonts", "face", "Liberation Sans"));
     out.Add("utf8-new-section", seed(skin, "Layout", "width", "800"));
     out.Add("utf8-mark", seed("\xEF\xBB\xBF[\xC3\x84]\nk=v", "\xC3\xA4", "k", "'x'"));
-    out.Add("utf16le", seed(utf16le_bytes(L"[A]\r\nk=\u00b5\r\n", true), "a", "k", "\xF0\x9F\x98\x80"));
+    out.Add("utf16le",
+            seed(utf16le_bytes(L"[A]\r\nk=\u00b5\r\n", true), "a", "k", "\xF0\x9F\x98\x80"));
     out.Add("utf16be", seed("\xFE\xFF\0[\0A\0]\0\n\0k\0=\0v"s, "A", "k", "w"));
     out.Add("ansi", seed("[A]\r\nk=\xE9t\xE9\r\n", "A", "k", "\xE2\x82\xAC"));
     out.Add("no-line-end", seed("[A]\nk=v", "A", "new", "1"));
@@ -125,8 +125,10 @@ void Input(Bytes data) {
         fuzz_check(scratch_file_bytes(kFile) == before, "a refused write changed the file");
         return;
     }
-    fuzz_check(platform::read_ini_string(section, key, L"\x1F" L"default", path) ==
-                   value_as_read(value),
+    fuzz_check(platform::read_ini_string(section, key,
+                                         L"\x1F"
+                                         L"default",
+                                         path) == value_as_read(value),
                "a written value does not read back");
     const std::string written = scratch_file_bytes(kFile);
     fuzz_check(platform::write_ini_string(section, key, value, path),

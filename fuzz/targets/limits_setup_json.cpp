@@ -64,9 +64,9 @@ void Seeds(SeedSet& out) {
     out.Add("null", "null");
 
     add_json_tokens(out);
-    for (const char* key : {"\"type\"", "\"none\"", "\"vorla\"", "\"iso10816\"", "\"user\"",
-                            "\"coef\"", "\"mach_grp\"", "\"mach_fnd\"", "\"lim_vals\"",
-                            "\"lim_unit\"", "\"alarm_ids\""})
+    for (const char* key :
+         {"\"type\"", "\"none\"", "\"vorla\"", "\"iso10816\"", "\"user\"", "\"coef\"",
+          "\"mach_grp\"", "\"mach_fnd\"", "\"lim_vals\"", "\"lim_unit\"", "\"alarm_ids\""})
         out.Token(key);
 }
 

@@ -118,7 +118,8 @@ void ReplayRecord(const std::wstring& dir, int64_t frames) {
     if (!player.Open(dir, kName, true))
         return;
     const RecordingFormat& format = player.GetFormat();
-    fuzz_check(BoardFrameDecoder::CanDecode(format), "a record opened with a frame that cannot be decoded");
+    fuzz_check(BoardFrameDecoder::CanDecode(format),
+               "a record opened with a frame that cannot be decoded");
     fuzz_check(player.GetFrameCount() == frames, "the player counts other frames");
     check_preview(player.GetPreview());
     for (int32_t row = 0; row <= player.GetPreview().GetChannelCount(); ++row) {

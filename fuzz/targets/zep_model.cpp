@@ -24,11 +24,12 @@ void Seeds(SeedSet& out) {
         "elev": {"u": "DEG", "v": 90}}], "camera": null})");
     out.Add("wrong-kinds", R"({"vertices": [{"x": "1"}], "edges": 5, "dirs": [{"id": [1]}]})");
     out.Add("array-root", R"([{"vertices": []}])");
-    out.Add("big-ids", R"({"dirs": [{"id": 1e300}, {"id": "-99999999999999999999"}, {"id": NaN}]})");
+    out.Add("big-ids",
+            R"({"dirs": [{"id": 1e300}, {"id": "-99999999999999999999"}, {"id": NaN}]})");
     add_json_tokens(out);
-    for (const char* token : {"\"vertices\"", "\"edges\"", "\"dirs\"", "\"camera\"", "\"id\"",
-                              "\"vert_id\"", "\"azim\"", "\"elev\"", "\"u\"", "\"v\"", "\"mm\"",
-                              "\"deg\"", "\"grad\"", "\"mils\""})
+    for (const char* token :
+         {"\"vertices\"", "\"edges\"", "\"dirs\"", "\"camera\"", "\"id\"", "\"vert_id\"",
+          "\"azim\"", "\"elev\"", "\"u\"", "\"v\"", "\"mm\"", "\"deg\"", "\"grad\"", "\"mils\""})
         out.Token(token);
 }
 
@@ -60,9 +61,9 @@ void Input(Bytes data) {
                    again.dirs.size() == model.dirs.size() && again.has_camera == model.has_camera,
                "a written model reads back with other lists");
     for (size_t i = 0; i < model.dirs.size(); ++i)
-        fuzz_check(again.dirs[i].id == model.dirs[i].id &&
-                       again.dirs[i].vert_id == model.dirs[i].vert_id,
-                   "a direction id changes on the way through the file");
+        fuzz_check(
+            again.dirs[i].id == model.dirs[i].id && again.dirs[i].vert_id == model.dirs[i].vert_id,
+            "a direction id changes on the way through the file");
     for (size_t i = 0; i < model.vertices.size(); ++i)
         fuzz_check(again.vertices[i].id == model.vertices[i].id, "a vertex id changes");
 }

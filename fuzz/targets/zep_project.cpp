@@ -23,7 +23,8 @@ constexpr char kSeparator[] = "\n--zep-file--\n";
 class Measurement : public zep::Record {
   public:
     Measurement(const zep::Project& project, uint32_t sensors, uint32_t blocks)
-        : zep::Record(sensors, blocks, static_cast<uint32_t>(project.Definition().GetDataLength())) {
+        : zep::Record(sensors, blocks,
+                      static_cast<uint32_t>(project.Definition().GetDataLength())) {
         Definition() = project.Definition();
         Header().SetItemId(project.MeasurementItem().id);
         Header().SetDataLength(project.Definition().GetDataLength());
@@ -34,9 +35,7 @@ class Measurement : public zep::Record {
 };
 
 std::string project_files(const std::wstring& folder) {
-    auto bytes = [&](const char* name) {
-        return scratch_file_bytes(std::string("seed/") + name);
-    };
+    auto bytes = [&](const char* name) { return scratch_file_bytes(std::string("seed/") + name); };
     (void)folder;
     return join_parts({bytes("zep"), bytes("script"), bytes("data/Data_00002.bin")}, kSeparator);
 }

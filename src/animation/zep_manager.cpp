@@ -53,8 +53,7 @@ fstask::CopyItems export_items(const std::wstring& base, const std::wstring& tar
     return items;
 }
 
-fstask::CopyItems import_items(const std::vector<std::wstring>& sources,
-                               const std::wstring& base) {
+fstask::CopyItems import_items(const std::vector<std::wstring>& sources, const std::wstring& base) {
     fstask::CopyItems items;
     for (const std::wstring& directory : sources) {
         // The plain listing: on a removable volume nothing but the imported files may
@@ -198,8 +197,7 @@ void Manager::ImportFromDisc() {
         return;
     Importer importer({disc, r6600::path_join(disc, module_dir_name_)}, root_directory_);
     if (importer.HasItems())
-        run_transfer(importer,
-                     utils::to_next_generation_name(texts::Messages().LoadingFromKbx));
+        run_transfer(importer, utils::to_next_generation_name(texts::Messages().LoadingFromKbx));
 }
 
 void Manager::ExportData(const std::vector<std::wstring>& names) {

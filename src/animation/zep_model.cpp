@@ -27,14 +27,15 @@ struct UnitFactor {
     double factor;
 };
 
-constexpr UnitFactor kLengthUnits[] = {{"m", 1.0},       {"mm", 0.001},   {"um", 0.000001},
-                                       {"yd", 0.9144},   {"ft", 0.3048},  {"in", 0.0254},
+constexpr UnitFactor kLengthUnits[] = {{"m", 1.0},         {"mm", 0.001},  {"um", 0.000001},
+                                       {"yd", 0.9144},     {"ft", 0.3048}, {"in", 0.0254},
                                        {"mils", 0.0000254}};
-constexpr UnitFactor kAngleUnits[] = {{"rad", 1.0}, {"deg", kDegreesToRadians},
-                                      {"grad", kGradsToRadians}};
+constexpr UnitFactor kAngleUnits[] = {
+    {"rad", 1.0}, {"deg", kDegreesToRadians}, {"grad", kGradsToRadians}};
 
 [[noreturn]] void wrong_kind(const char* what) {
-    throw utils::UtilsError(fmt::sprintf(L"Wrong kind of JSON value: %s", platform::from_utf8(what)), L"");
+    throw utils::UtilsError(
+        fmt::sprintf(L"Wrong kind of JSON value: %s", platform::from_utf8(what)), L"");
 }
 
 // A member of an object; null for a missing member or a document that is null.

@@ -494,8 +494,8 @@ void Project::SaveRecord(int32_t key, IRecord& binder, const double* referenceVa
             average_rms(updated.BlockForWrite(0), referenceValues, points, n);
             if (binder.Block(2) != nullptr)
                 average_linear(updated.BlockForWrite(2), binder.Block(2), points, n);
-            const int64_t end = write_record(stream, dataEnd_, info_.referenceDirection,
-                                             updated, entry);
+            const int64_t end =
+                write_record(stream, dataEnd_, info_.referenceDirection, updated, entry);
             if (end > dataEnd_)
                 dataEnd_ = end;
             updated.Header() = entry.header;
@@ -595,8 +595,7 @@ void Project::SetSetup(const r6600::DataCell& cell, const InfoHeader& header) {
         return;
     changed_ = 1;
     const r6600::DataType type = cell.typeParam.type;
-    if (type != r6600::DataTypeOrders && type != r6600::DataTypeAps &&
-        type != r6600::DataTypeFresp)
+    if (type != r6600::DataTypeOrders && type != r6600::DataTypeAps && type != r6600::DataTypeFresp)
         ZEP_RAISE(r6600::CompatibilityError);
     if (!cell.typeParam.EqualsIgnoringChannels(Definition()))
         DeleteRecords();

@@ -43,7 +43,7 @@ namespace zep {
 
 // The settings of a project.
 struct InfoHeader {
-    int32_t referenceDirection = 1;  // key of the reference measurement (frequency response)
+    int32_t referenceDirection = 1;    // key of the reference measurement (frequency response)
     double animationFrequency = 50.0;  // Hz; the animated line of a frequency response
     int32_t selectedDirection = 1;     // direction last selected in the view
     uint8_t hideMeasured = 0;          // view flag
@@ -139,9 +139,7 @@ class Project {
     const InfoHeader& Info() const { return info_; }
     const r6600::ProjectItem& PlaceItem() const { return place_; }
     const r6600::ProjectItem& MeasurementItem() const { return measurement_; }
-    const r6600::DataCellTypeParam& Definition() const {
-        return measurement_.body.cell.typeParam;
-    }
+    const r6600::DataCellTypeParam& Definition() const { return measurement_.body.cell.typeParam; }
     // The reference record of a frequency-response project while records are loaded.
     const Record* ReferenceRecord() const { return reference_.get(); }
 

@@ -45,8 +45,7 @@ const std::vector<AdvPhasor>* solution_of(const std::vector<AdvPhasorTable>& res
 
 AdvBalancerProject::AdvBalancerProject() : corrections_(2), residuals_(2) {}
 
-AdvBalancerProject::AdvBalancerProject(const AdvBalancerSettings& settings)
-    : AdvBalancerProject() {
+AdvBalancerProject::AdvBalancerProject(const AdvBalancerSettings& settings) : AdvBalancerProject() {
     settings_ = settings;
     settings_.Normalize();
 }

@@ -35,10 +35,10 @@ class Stream;
 
 // One measured vibration vector.
 struct AdvReading {
-    int32_t reserved = 0;                    // not stored; reads back as 0
-    double amplitude = invalid_double();     // RMS
-    double phase = invalid_double();         // degrees
-    double speed = invalid_double();         // speed unit of the settings
+    int32_t reserved = 0;                 // not stored; reads back as 0
+    double amplitude = invalid_double();  // RMS
+    double phase = invalid_double();      // degrees
+    double speed = invalid_double();      // speed unit of the settings
 };
 
 // A weight (magnitude = mass) or a vibration (magnitude = RMS amplitude) with its angle.
@@ -123,9 +123,7 @@ class AdvBalancerProject {
     // Only while the project holds no run.
     void SetPhaseConvention(bool flag);
     bool IsTrialWeightKept(int32_t k) const { return settings_.IsTrialWeightKept(k); }
-    bool IsTrialWeightMountedNext(int32_t k) const {
-        return settings_.IsTrialWeightMountedNext(k);
-    }
+    bool IsTrialWeightMountedNext(int32_t k) const { return settings_.IsTrialWeightMountedNext(k); }
     // removeTrialWeight[n - 1] is missing or non-zero.
     bool IsTrialWeightRemovedAfterRun(int32_t n) const;
     // Runs exist and the other settings have another P or M.
@@ -139,8 +137,8 @@ class AdvBalancerProject {
     // the results tell: vibrationConvertible false for quantities that do not convert,
     // speedApplied / massApplied false for a unit that does not convert, vibrationApplied
     // false when a vibration needed a speed that is missing or not positive.
-    void ApplyUnits(AdvBalancerSettings newSettings, bool& vibrationConvertible,
-                    bool& speedApplied, bool& massApplied, bool& vibrationApplied);
+    void ApplyUnits(AdvBalancerSettings newSettings, bool& vibrationConvertible, bool& speedApplied,
+                    bool& massApplied, bool& vibrationApplied);
 
     // --- Measurement groups ----------------------------------------------------------
     // Points are measured in groups of consecutive points that use each input channel at
@@ -242,10 +240,10 @@ class AdvBalancerProject {
     AdvBalancerSettings settings_;
     int32_t errors_ = 0;
     int32_t warnings_ = 0;
-    std::vector<std::vector<AdvReading>> runs_;  // by run, by point
-    std::vector<AdvPhasor> trialWeights_;        // by plane
-    std::vector<AdvPhasorTable> corrections_;    // by run
-    std::vector<AdvPhasorTable> residuals_;      // by run
+    std::vector<std::vector<AdvReading>> runs_;             // by run, by point
+    std::vector<AdvPhasor> trialWeights_;                   // by plane
+    std::vector<AdvPhasorTable> corrections_;               // by run
+    std::vector<AdvPhasorTable> residuals_;                 // by run
     std::vector<std::vector<AdvSensitivity>> sensitivity_;  // by run, by solution
 };
 

@@ -158,13 +158,13 @@ bool AdvBalancerSettings::Read(Stream& stream) {
     auto read_int = [&r](int32_t& value) { return r.ReadInt32(value); };
     auto read_byte = [&r](uint8_t& value) { return r.ReadByte(value); };
     bool ok = r.Begin(stream) && r.ReadInt32(s.planes) && r.ReadInt32(s.points) &&
-              read_list(r, s.channels, 4, read_int) &&
-              read_unit_if_present(r, s.vibrationUnit) && r.ReadInt32(s.detection) &&
-              read_unit_if_present(r, s.massUnit) && read_unit_if_present(r, s.speedUnit) &&
-              r.ReadInt32(s.measMode) && r.ReadInt32(s.averages) && r.ReadInt32(s.resolution) &&
+              read_list(r, s.channels, 4, read_int) && read_unit_if_present(r, s.vibrationUnit) &&
+              r.ReadInt32(s.detection) && read_unit_if_present(r, s.massUnit) &&
+              read_unit_if_present(r, s.speedUnit) && r.ReadInt32(s.measMode) &&
+              r.ReadInt32(s.averages) && r.ReadInt32(s.resolution) &&
               read_list(r, s.removeTrialWeight, 1, read_byte) && r.ReadByte(s.phaseConvention) &&
-              read_list(r, s.keepTrialWeightTemporarily, 1, read_byte) &&
-              r.ReadInt32(s.sampling) && r.End();
+              read_list(r, s.keepTrialWeightTemporarily, 1, read_byte) && r.ReadInt32(s.sampling) &&
+              r.End();
     // Lists are sized from these counts, so a job beyond the dialog's range is damaged.
     if (ok && (s.planes < 1 || s.planes > kMaxPlanesOrPoints || s.points < 1 ||
                s.points > kMaxPlanesOrPoints)) {

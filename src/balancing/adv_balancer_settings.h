@@ -25,9 +25,9 @@ class Stream;
 bool same_unit_fields(const Unit& a, const Unit& b);
 
 struct AdvBalancerSettings {
-    int32_t reserved = 0;  // not stored, not compared
-    int32_t planes = 1;    // P, 1..8
-    int32_t points = 1;    // M, P..8
+    int32_t reserved = 0;              // not stored, not compared
+    int32_t planes = 1;                // P, 1..8
+    int32_t points = 1;                // M, P..8
     std::vector<int32_t> channels{0};  // input channel per point, -1 = off
     Unit vibrationUnit = kUnitMmPerS;
     int32_t detection = 0;  // 0 the caller's, 1 0-P, 2 P-P, 3 RMS
@@ -61,7 +61,8 @@ struct AdvBalancerSettings {
     void ToBalancingSetup(BalancingSetup& setup) const;
     void FromBalancingSetup(const BalancingSetup& setup);
 
-    // The stored chunk: 45 + 3 x 36 + 4 x channels + removeTrialWeight + keepTrialWeightTemporarily.
+    // The stored chunk: 45 + 3 x 36 + 4 x channels + removeTrialWeight +
+    // keepTrialWeightTemporarily.
     int64_t GetSerializedSize() const;
     bool Write(Stream& stream) const;
     // Starts from the defaults. A list count that is negative or announces more entries than

@@ -21,15 +21,14 @@ void scale_valid(double& value, double factor) {
 }  // namespace
 
 void AdvBalancerProject::ApplyUnits(AdvBalancerSettings newSettings, bool& vibrationConvertible,
-                                    bool& speedApplied, bool& massApplied,
-                                    bool& vibrationApplied) {
+                                    bool& speedApplied, bool& massApplied, bool& vibrationApplied) {
     newSettings.Normalize();
     // The convention is fixed with the first run; the dialogs cannot change it.
     newSettings.phaseConvention = settings_.phaseConvention;
 
     // Runs that were measured under another set-up go before any unit work.
-    if (HasRuns() && (newSettings.planes != settings_.planes ||
-                      newSettings.points != settings_.points)) {
+    if (HasRuns() &&
+        (newSettings.planes != settings_.planes || newSettings.points != settings_.points)) {
         ClearRuns();
     } else if (settings_.planes > 0) {
         // The trial run of the changed plane itself stays valid; every later run was
@@ -86,9 +85,7 @@ void AdvBalancerProject::ApplyUnits(AdvBalancerSettings newSettings, bool& vibra
             (void)unit_factor(&newSettings.speedUnit, &kUnitHz, toHz);
             const bool convention = settings_.phaseConvention != 0;
             // Angular frequency of reading (n, p); the speeds are in the unit now in force.
-            auto w_at = [&](const AdvReading& reading) {
-                return reading.speed * kTwoPi * toHz;
-            };
+            auto w_at = [&](const AdvReading& reading) { return reading.speed * kTwoPi * toHz; };
             // All or nothing: the values move on copies, committed only when every one moved.
             auto runs = runs_;
             auto residuals = residuals_;
@@ -106,10 +103,10 @@ void AdvBalancerProject::ApplyUnits(AdvBalancerSettings newSettings, bool& vibra
                 for (auto& solution : residuals[n]) {
                     for (size_t p = 0; p < solution.size() && vibrationApplied; ++p) {
                         AdvPhasor& r = solution[p];
-                        const double w = w_at(GetReadingRaw(static_cast<int32_t>(n),
-                                                            static_cast<int32_t>(p)));
-                        vibrationApplied = convert_phasor(r.magnitude, r.angle, w, order,
-                                                          convention);
+                        const double w =
+                            w_at(GetReadingRaw(static_cast<int32_t>(n), static_cast<int32_t>(p)));
+                        vibrationApplied =
+                            convert_phasor(r.magnitude, r.angle, w, order, convention);
                         scale_valid(r.magnitude, factor);
                     }
                 }
@@ -119,8 +116,8 @@ void AdvBalancerProject::ApplyUnits(AdvBalancerSettings newSettings, bool& vibra
                     for (AdvSensitivityEntry& entry : solution.entries) {
                         for (size_t p = 0; p < entry.values.size() && vibrationApplied; ++p) {
                             double phase = invalid_double();
-                            const double w = w_at(GetReadingRaw(static_cast<int32_t>(n),
-                                                                static_cast<int32_t>(p)));
+                            const double w = w_at(
+                                GetReadingRaw(static_cast<int32_t>(n), static_cast<int32_t>(p)));
                             vibrationApplied =
                                 convert_phasor(entry.values[p], phase, w, order, false);
                             scale_valid(entry.values[p], factor);

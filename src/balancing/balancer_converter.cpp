@@ -87,8 +87,8 @@ Ret BalancerConverter::Run() {
                 store_le(newVersion, kNewVersion);
                 // Flushed before any rename, so the name never reaches the disc before the
                 // content it names.
-                converted = newFile.Write(newVersion, 4) && Convert(oldFile, newFile) &&
-                            newFile.Flush();
+                converted =
+                    newFile.Write(newVersion, 4) && Convert(oldFile, newFile) && newFile.Flush();
                 newFile.Close();
             }
         }

@@ -12,8 +12,7 @@ inline void put_le32(uint8_t* out, uint32_t value) {
 }
 
 inline uint32_t get_le32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-           uint32_t{in[3]} << 24;
+    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
 }
 
 inline void put_le64(uint8_t* out, uint64_t value) {

@@ -84,7 +84,7 @@ class BandEvaluator {
     double Divisor() const { return divisor_; }
 
   private:
-    const double* values_;                 // not owned
-    const r6600::SampleWindow* window_;    // not owned
+    const double* values_;               // not owned
+    const r6600::SampleWindow* window_;  // not owned
     double divisor_;
 };

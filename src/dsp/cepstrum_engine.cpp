@@ -4,8 +4,8 @@
 #include "dsp/signal_statistics.h"
 #include "platform/dsp/dsp_vector.h"
 
-bool CepstrumEngine::Setup(const int32_t* lines, const r6600::TimeWindow* window,
-                           double sampleStep, int32_t baseIndex, double scale, int32_t averages) {
+bool CepstrumEngine::Setup(const int32_t* lines, const r6600::TimeWindow* window, double sampleStep,
+                           int32_t baseIndex, double scale, int32_t averages) {
     Clear();
     sampleStep_ = sampleStep;
     baseIndex_ = baseIndex;

@@ -25,8 +25,7 @@ class ChannelSpectrumMonitor {
     static constexpr double kDefaultResolution = 0.5;  // Hz
 
     // sample_rate in Hz; channel: the index the monitor was made for (kept for its owner).
-    ChannelSpectrumMonitor(const SpeedCheckSettings& settings, double sample_rate,
-                           int32_t channel);
+    ChannelSpectrumMonitor(const SpeedCheckSettings& settings, double sample_rate, int32_t channel);
     ChannelSpectrumMonitor(const ChannelSpectrumMonitor&) = delete;
     ChannelSpectrumMonitor& operator=(const ChannelSpectrumMonitor&) = delete;
 

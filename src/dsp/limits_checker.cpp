@@ -47,8 +47,8 @@ std::unique_ptr<LimitsChecker> make_limits_checker(const Json::Value* setup, uin
         if (!entry.isObject() || !entry[r6600::Ex::kType].isString())
             return std::make_unique<LimitsCheckerNone>();
         const std::string type = entry[r6600::Ex::kType].asString();
-        const LimitAlarms list(alarms != nullptr && alarms->isArray() ? *alarms
-                                                                       : r6600::make_default_alarms());
+        const LimitAlarms list(
+            alarms != nullptr && alarms->isArray() ? *alarms : r6600::make_default_alarms());
         if (type == r6600::Ex::kVorla)
             return std::make_unique<LimitsCheckerVorla>(item, entry, list);
         if (type == r6600::Ex::kIso10816)

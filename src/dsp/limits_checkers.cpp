@@ -178,8 +178,7 @@ LimitBand LimitsCheckerVorla::Evaluate(double value, double speedHz,
 
 // --- LimitsCheckerUser ------------------------------------------------------------------
 
-LimitsCheckerUser::LimitsCheckerUser(const Json::Value& entry,
-                                     const r6600::DataCellTypeParam& item,
+LimitsCheckerUser::LimitsCheckerUser(const Json::Value& entry, const r6600::DataCellTypeParam& item,
                                      const LimitAlarms& alarms) {
     Build(entry, item, alarms);
 }
@@ -275,8 +274,8 @@ void LimitsCheckerIso::Label(const r6600::IsoMachineClass& machineClass) {
     const texts::IsoSettingsDlgSection& words = texts::IsoSettingsDlg();
     const std::wstring& foundation =
         machineClass.IsFlexible() ? words.FoundationFlexible : words.FoundationRigid;
-    const std::wstring description =
-        fmt::sprintf(L"ISO 20816: %s%d, %s", words.Group, static_cast<int>(machineClass.group), foundation);
+    const std::wstring description = fmt::sprintf(L"ISO 20816: %s%d, %s", words.Group,
+                                                  static_cast<int>(machineClass.group), foundation);
     for (std::size_t i = 0; i < bands_.size(); ++i) {
         bands_[i].description = description;
         bands_[i].code = static_cast<char16_t>(u'A' + i);

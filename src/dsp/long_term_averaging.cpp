@@ -307,8 +307,7 @@ bool LongTermAveraging::ReadBackup(r6600::Stream& stream) {
         const bool ok = r.Begin(stream) && r.ReadUInt64(live_.begin) && r.ReadUInt64(live_.end) &&
                         r.ReadUInt32(live_.count) && r.ReadDouble(live_.sum) &&
                         r.ReadDouble(live_.minimum) && r.ReadDouble(live_.maximum) &&
-                        r.ReadByte(completed) && r.ReadByte(started) &&
-                        r.ReadUInt32(live_.samples);
+                        r.ReadByte(completed) && r.ReadByte(started) && r.ReadUInt32(live_.samples);
         live_.completed = completed != 0;
         live_.started = started != 0;
         if (!ok || !r.End())
@@ -325,7 +324,8 @@ bool LongTermAveraging::ReadBackup(r6600::Stream& stream) {
             !r.ReadInt32(records))
             return false;
         // A count the chunk cannot hold is damage: it would make up records without end.
-        const int64_t room = (static_cast<int64_t>(r.Size()) - kIntervalHeadSize) / AveragingBlock::kSize;
+        const int64_t room =
+            (static_cast<int64_t>(r.Size()) - kIntervalHeadSize) / AveragingBlock::kSize;
         if (records < 0 || records > std::max<int64_t>(room, 0))
             return false;
         for (int32_t k = 0; k < records; ++k) {
@@ -347,10 +347,11 @@ bool LongTermAveraging::ReadBackup(r6600::Stream& stream) {
 bool LongTermAveraging::WriteBackup(r6600::Stream& stream) const {
     uint32_t intervalBytes = 0;
     for (const AveragingInterval& interval : intervals_)
-        intervalBytes += kIntervalHeadSize + AveragingBlock::kSize *
-                                                 static_cast<uint32_t>(interval.records.size());
+        intervalBytes += kIntervalHeadSize +
+                         AveragingBlock::kSize * static_cast<uint32_t>(interval.records.size());
     r6600::ChunkWriter outer;
-    if (!outer.Begin(stream, r6600::LongTermAverage::kSize + 4 + kLiveChunkSize + 4 + intervalBytes) ||
+    if (!outer.Begin(stream,
+                     r6600::LongTermAverage::kSize + 4 + kLiveChunkSize + 4 + intervalBytes) ||
         !average_.Write(stream))
         return false;
     r6600::ChunkWriter w;
@@ -561,9 +562,11 @@ void LongTermAveraging::LogCompleted() {
             for (const Record& record : interval.records) {
                 text << "{";
                 record->Dump(text);
-                text << "}" << ", ";
+                text << "}"
+                     << ", ";
             }
-            text << "}" << "\n";
+            text << "}"
+                 << "\n";
         }
     }
     text << "\n";

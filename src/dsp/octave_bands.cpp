@@ -24,14 +24,14 @@ constexpr double kCentres24[] = {22303.0, 21668.1, 21051.2, 20452.0, 19869.7, 19
 
 std::span<const double> top_octave(int32_t bands_per_octave) {
     switch (bands_per_octave) {
-    case 3:
-        return kCentres3;
-    case 12:
-        return kCentres12;
-    case 24:
-        return kCentres24;
-    default:
-        return kCentres1;
+        case 3:
+            return kCentres3;
+        case 12:
+            return kCentres12;
+        case 24:
+            return kCentres24;
+        default:
+            return kCentres1;
     }
 }
 
@@ -56,8 +56,8 @@ double c_response(double f) {
 
 double d_response(double f) {
     const double f2 = f * f;
-    const double h = (square(1037918.48 - f2) + 1080768.16 * f2) /
-                     (square(9837328.0 - f2) + 11723776.0 * f2);
+    const double h =
+        (square(1037918.48 - f2) + 1080768.16 * f2) / (square(9837328.0 - f2) + 11723776.0 * f2);
     return f / 6.8966888496476e-5 * std::sqrt(h / ((f2 + 79919.29) * (f2 + 1345600.0)));
 }
 
@@ -83,30 +83,30 @@ bool octave_band_centres(double rate, int32_t bands_per_octave, double* out, int
     return true;
 }
 
-bool band_weighting_factors(int32_t weighting, double rate, int32_t bands_per_octave,
-                            double* out, int32_t count) {
+bool band_weighting_factors(int32_t weighting, double rate, int32_t bands_per_octave, double* out,
+                            int32_t count) {
     if (!octave_band_centres(rate, bands_per_octave, out, count))
         return false;
     double (*response)(double) = nullptr;
     double offset_db = 0.0;
     switch (weighting) {
-    case 1:
-        response = a_response;
-        offset_db = 2.0;
-        break;
-    case 2:
-        response = b_response;
-        offset_db = 0.17;
-        break;
-    case 3:
-        response = c_response;
-        offset_db = 0.06;
-        break;
-    case 4:
-        response = d_response;
-        break;
-    default:
-        break;
+        case 1:
+            response = a_response;
+            offset_db = 2.0;
+            break;
+        case 2:
+            response = b_response;
+            offset_db = 0.17;
+            break;
+        case 3:
+            response = c_response;
+            offset_db = 0.06;
+            break;
+        case 4:
+            response = d_response;
+            break;
+        default:
+            break;
     }
     for (int32_t i = 0; i < count; ++i) {
         out[i] = response == nullptr

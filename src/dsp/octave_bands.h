@@ -18,8 +18,8 @@ bool octave_band_centres(double rate, int32_t bands_per_octave, double* out, int
 // The linear weighting factor at each band centre (octave_band_centres of rate and
 // bands_per_octave): weighting 1 A, 2 B, 3 C, 4 D; any other weighting gives 1.0 for every
 // band. False, with nothing written, when the centres cannot be given.
-bool band_weighting_factors(int32_t weighting, double rate, int32_t bands_per_octave,
-                            double* out, int32_t count);
+bool band_weighting_factors(int32_t weighting, double rate, int32_t bands_per_octave, double* out,
+                            int32_t count);
 
 // total = sqrt(sum of levels^2); weighted_total = sqrt(sum of (weight x level)^2) with
 // weights, else 0.

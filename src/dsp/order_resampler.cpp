@@ -59,7 +59,8 @@ bool OrderResampler::Setup(float sampleRate, float maxFrequency, int32_t revolut
     wantSpectrum_ = wantSpectrum;
     halfSecond_ = static_cast<int32_t>(sampleRate_ * 0.5);
     const double slowest = order_min_speed(minimumSpeed, revolutions, sampleRate_);
-    maxRevolutionSamples_ = static_cast<int32_t>(std::min(sampleRate_ / slowest, double{INT32_MAX}));
+    maxRevolutionSamples_ =
+        static_cast<int32_t>(std::min(sampleRate_ / slowest, double{INT32_MAX}));
     minRevolutionSamples_ = static_cast<int32_t>(std::ceil(sampleRate_ / maxFrequency_));
     if (fixedSpeed > 0.0) {
         fixedSpeed_ = fixedSpeed;
@@ -187,7 +188,8 @@ bool OrderResampler::ChooseSizes(int32_t needed) {
         const auto len = static_cast<std::size_t>(length);
         if (!resampled_.ReserveDoubles(len + 2) ||
             (wantSpectrum_ && !spectrum_.ReserveDoubles(len + 2)) ||
-            (window_.type == r6600::WindowHann && !weights_.FillHanning(static_cast<int32_t>(length)))) {
+            (window_.type == r6600::WindowHann &&
+             !weights_.FillHanning(static_cast<int32_t>(length)))) {
             lines_ = topLine_ = blockLength_ = samplesPerRevolution_ = linesKey_ = 0;
             return false;
         }
@@ -222,7 +224,8 @@ int32_t OrderResampler::ComputeBlock() {
     int64_t revolutionSamples = 0;
     for (int32_t j = 1; j <= revolutions_; ++j) {
         ResampleRevolution(j, out + static_cast<std::ptrdiff_t>(j - 1) * samplesPerRevolution_);
-        revolutionSamples += static_cast<int64_t>(segments_[static_cast<std::size_t>(j)].samples.size());
+        revolutionSamples +=
+            static_cast<int64_t>(segments_[static_cast<std::size_t>(j)].samples.size());
     }
     const auto len = static_cast<std::size_t>(blockLength_);
     if (amplitudeScale_ != 1.0)

@@ -37,8 +37,8 @@ class ProcNoiseLevel : public Proc {
     double Noise() const { return noise_; }
 
   private:
-    const BandEvaluator* evaluator_;          // not owned
-    std::vector<r6600::LevelLine>* output_;   // not owned, may be none
+    const BandEvaluator* evaluator_;         // not owned
+    std::vector<r6600::LevelLine>* output_;  // not owned, may be none
     double offset_1_;
     double offset_2_;
     double band_low_;

@@ -62,8 +62,7 @@ bool SpectrumPeaks::IsPeak(PeakCandidate& c) const {
 
 double SpectrumPeaks::Energy(PeakCandidate& c) const {
     if (std::isnan(c.energy)) {
-        c.energy = IsPeak(c) ? platform::sum_of_squares(c.data, static_cast<size_t>(c.width))
-                             : 0.0;
+        c.energy = IsPeak(c) ? platform::sum_of_squares(c.data, static_cast<size_t>(c.width)) : 0.0;
     }
     return c.energy;
 }
@@ -86,7 +85,8 @@ double SpectrumPeaks::PeakAbscissa(PeakCandidate& c) const {
         base = m - 1;
     }
     // A window of zeros has no shape to interpolate: its middle line.
-    const double offset = hi + lo != 0.0 ? (2.0 * hi - lo) / (hi + lo) : static_cast<double>(m - base);
+    const double offset =
+        hi + lo != 0.0 ? (2.0 * hi - lo) / (hi + lo) : static_cast<double>(m - base);
     c.abscissa = abscissa_->ToValue(c.start + base + offset);
     return c.abscissa;
 }
@@ -176,8 +176,8 @@ void list_spectrum_peaks(const double* values, int32_t count, double x_step,
                          std::vector<std::pair<double, double>>& out) {
     if (count <= 0)
         return;
-    const SpectrumPeaks peaks(values, count,
-                              std::make_shared<SignalAnalysis::AbscissaForPeakByParams>(0.0, x_step));
+    const SpectrumPeaks peaks(
+        values, count, std::make_shared<SignalAnalysis::AbscissaForPeakByParams>(0.0, x_step));
     const double threshold = 0.05 * platform::sum_of_squares(values, static_cast<size_t>(count));
     std::vector<PeakCandidate> found;
     // Over the whole spectrum: the last line is count - 1, so the window arithmetic stays in

@@ -52,12 +52,12 @@ class AbscissaForPeakByParams final : public AbscissaForPeak {
 
 // A window of lines that may be a peak, with what the finder has learnt of it.
 struct PeakCandidate {
-    const double* data = nullptr;  // first line of the window (not owned); none = no candidate
-    int32_t start = 0;             // index of that line
-    int32_t width = 0;             // lines in the window
+    const double* data = nullptr;    // first line of the window (not owned); none = no candidate
+    int32_t start = 0;               // index of that line
+    int32_t width = 0;               // lines in the window
     double energy = std::nan("");    // not-a-number until computed
     double abscissa = std::nan("");  // not-a-number until computed
-    double band_low = 0.0;         // the band the candidate was searched in
+    double band_low = 0.0;           // the band the candidate was searched in
     double band_high = 0.0;
     int32_t is_peak = -1;  // -1 not yet tested, 0 no, 1 yes
 };
@@ -91,8 +91,8 @@ class SpectrumPeaks {
                         double half_width) const;
     // Appends every peak window of `width` lines with energy above min_energy that starts
     // from first - width / 2 and ends by last + width / 2 (within the lines).
-    void AllPeaks(std::vector<PeakCandidate>& out, int32_t width, double min_energy,
-                  int32_t first, int32_t last) const;
+    void AllPeaks(std::vector<PeakCandidate>& out, int32_t width, double min_energy, int32_t first,
+                  int32_t last) const;
 
     int32_t Count() const { return count_; }
     const SignalAnalysis::AbscissaForPeak& Abscissa() const { return *abscissa_; }

@@ -79,7 +79,7 @@ void SpectrumView::EnergyDistribution(const double* values, int32_t count, doubl
             below > 0 ? sum_of_squares(values, static_cast<int32_t>(below)) / divisor : 0.0, total);
         const double h = std::min(view.HarmonicFamilyPower(running_hz, k), total);
         const double n = std::clamp(total - s - h, 0.0, std::max(total, 0.0));
-        const double parts[6] = {std::sqrt(s), share(s), std::sqrt(h),
+        const double parts[6] = {std::sqrt(s), share(s),     std::sqrt(h),
                                  share(h),     std::sqrt(n), share(n)};
         std::copy(std::begin(parts), std::end(parts), out.values);
     } else {

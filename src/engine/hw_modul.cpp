@@ -10,6 +10,7 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "core/text_utils.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "params/data_cell_type_param.h"
@@ -22,7 +23,6 @@
 #include "storage/interval_trigger.h"
 #include "storage/trend_start_time.h"
 #include "system/program_log.h"
-#include "core/text_utils.h"
 #include "texts/message_status_texts.h"
 
 namespace {
@@ -34,7 +34,9 @@ constexpr int32_t kCodeImproperRate = 7;
 constexpr int32_t kCodeSignalSource = 9;
 constexpr int32_t kCodeUnknown = 10;
 
-std::wstring code_text(int32_t code) { return buffer_error_text(&code); }
+std::wstring code_text(int32_t code) {
+    return buffer_error_text(&code);
+}
 
 bool rate_available(const SignalSource& source, int32_t rate) {
     return source.IsRateAvailable(rate) && source.IsRateCompatible(rate);
@@ -103,9 +105,13 @@ bool HwModul::Open(InstrumentModule* newModule, int32_t& resultCode, Messages& e
     return true;
 }
 
-int32_t HwModul::GetPosition() const { return module != nullptr ? module->groupIndex : 0; }
+int32_t HwModul::GetPosition() const {
+    return module != nullptr ? module->groupIndex : 0;
+}
 
-int32_t HwModul::GetRunMode() const { return module != nullptr ? module->startMode : 0; }
+int32_t HwModul::GetRunMode() const {
+    return module != nullptr ? module->startMode : 0;
+}
 
 // --- Processors -----------------------------------------------------------------------------
 
@@ -295,8 +301,8 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
             conditionProcessors.push_back(p);
         else if (internalProcessors.count(p) == 0) {
             p->ConnectOnline(online);
-            MeasDurationCounter::Global().Offer(
-                p, this, instrument_globals().minimalMeasCountDownGlobal);
+            MeasDurationCounter::Global().Offer(p, this,
+                                                instrument_globals().minimalMeasCountDownGlobal);
         }
         p->PostInit();
     }
@@ -388,7 +394,9 @@ bool HwModul::StartLoop() {
     return StartMeasLoop();
 }
 
-void HwModul::EndRun(bool passOn) { UserTermination(passOn); }
+void HwModul::EndRun(bool passOn) {
+    UserTermination(passOn);
+}
 
 void HwModul::Stop(bool passOn, bool graceful) {
     std::lock_guard<std::recursive_mutex> g(cycleLock);
@@ -417,13 +425,19 @@ void HwModul::AfterWait() {
     hub.Clear();
 }
 
-void HwModul::PausePacing() { pauseGate.Close(); }
+void HwModul::PausePacing() {
+    pauseGate.Close();
+}
 
-void HwModul::ResumePacing() { pauseGate.Open(); }
+void HwModul::ResumePacing() {
+    pauseGate.Open();
+}
 
 // --- ProcessorDevice ------------------------------------------------------------------------
 
-r6600::FILETIME HwModul::GetDataTime() const { return startTime; }
+r6600::FILETIME HwModul::GetDataTime() const {
+    return startTime;
+}
 
 double HwModul::GetDcValue(int32_t channel) const {
     (void)channel;

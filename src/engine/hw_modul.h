@@ -150,8 +150,8 @@ class HwModul : public KT7Device, public ProcessorDevice {
     // parameters prefer the high rate): the rate rises when the source offers the higher
     // rate, else it must be a 2-and-3 multiple of the required one. 0 with the rate changed
     // or kept, 7 when the module cannot serve it (the rate then unchanged).
-    static int32_t NegotiateRate(int32_t& rate, int32_t required, bool wantsHigh,
-                                 bool accepts65536, const std::function<bool(int32_t)>& available);
+    static int32_t NegotiateRate(int32_t& rate, int32_t required, bool wantsHigh, bool accepts65536,
+                                 const std::function<bool(int32_t)>& available);
     // The processing order: the order of the list kept where nothing depends, every
     // processor moved behind what it depends on. The move count is bounded by n x n: a cycle
     // (or a feeder of the module speed source that itself depends on something) stops the

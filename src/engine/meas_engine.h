@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/device_lock.h"
@@ -127,8 +127,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // NewDataProcessor, then the processor's initialisation; null (resultCode and errors
     // set) on failure.
     DataProcessor* CreateDataProcessor(r6600::DataBuffer* buffer, const BufferList& allBuffers,
-                                       int32_t& resultCode, Messages& errors,
-                                       Messages& warnings);
+                                       int32_t& resultCode, Messages& errors, Messages& warnings);
 
     // --- Run ---
 
@@ -186,7 +185,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     std::vector<std::unique_ptr<HwModul>> devices;
     std::vector<HwModul*> deviceThreads;  // devices started for the current position
     std::shared_ptr<const ProcessorInitConditions> initConditions;
-    BufferList measurements;               // not owned
+    BufferList measurements;                 // not owned
     std::vector<DataProcessor*> processors;  // owned by the devices
     std::atomic<bool> loopRunning{false};
     std::atomic<bool> measuring{false};

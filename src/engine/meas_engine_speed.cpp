@@ -155,7 +155,8 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(
 
 std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> MeasEngine::CreateSpeedDetectionGroup(
     int32_t machineId, int32_t position) {
-    ProgramLog().Log(kLevelDefault, L"MeasEngine::CreateSpeedDetectionGroup machine id %d, multiplex %d",
+    ProgramLog().Log(kLevelDefault,
+                     L"MeasEngine::CreateSpeedDetectionGroup machine id %d, multiplex %d",
                      machineId, position);
     auto group = std::make_shared<SignalAnalysis::SpeedDetectionGroup>(machineId, false, true);
     for (auto& d : devices) {

@@ -161,8 +161,7 @@ RecConverter::Outcome RecConverter::Convert(const std::wstring& olderPath,
     return CopyFrames(older, converted.format, work, OlderFramesStart(version));
 }
 
-int64_t RecConverter::FindFirstFrame(r6600::StreamFile& older, int64_t start,
-                                     int64_t frameBytes) {
+int64_t RecConverter::FindFirstFrame(r6600::StreamFile& older, int64_t start, int64_t frameBytes) {
     const int64_t size = older.GetSize();
     const int64_t chunkBytes = 3 * frameBytes;
     std::vector<uint8_t> chunk(static_cast<std::size_t>(chunkBytes));
@@ -229,7 +228,8 @@ RecConverter::Outcome RecConverter::CopyFrames(r6600::StreamFile& older,
             const uint8_t* mark = p + rowBytes - 1;
             for (int32_t i = 0; i < 8; ++i) {
                 for (int32_t k = 0; k < channels; ++k) {
-                    const std::size_t c = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+                    const std::size_t c =
+                        static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
                     const double v = BoardFrameDecoder::SampleCode(p) * factor[c];
                     low[c] = std::min(low[c], v);
                     high[c] = std::max(high[c], v);

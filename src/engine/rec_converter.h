@@ -51,8 +51,7 @@ class RecConverter : public r6600::LongProcess {
     // The values of an older header (OlderHeaderBytes(version) bytes from byte 0).
     static r6600::OlderRecorderValues ReadOlderHeader(const uint8_t* bytes, int32_t version);
 
-    RecConverter(std::wstring directory, std::wstring name,
-                 r6600::ILongProcessListener* listener);
+    RecConverter(std::wstring directory, std::wstring name, r6600::ILongProcessListener* listener);
 
     r6600::Ret Run() override;
 

@@ -232,8 +232,8 @@ const uint8_t* RecordConverter::ReadInstant(const Layout& layout, const uint8_t*
                                             std::array<double, 4>& value) const {
     for (int32_t k = 0; k < layout.recorded; ++k) {
         const std::size_t c = static_cast<std::size_t>(layout.order[static_cast<std::size_t>(k)]);
-        value[c] = BoardFrameDecoder::SampleCode(p) * kSampleMillivolts * scale *
-                   settings_.factors[c];
+        value[c] =
+            BoardFrameDecoder::SampleCode(p) * kSampleMillivolts * scale * settings_.factors[c];
         p += 3;
     }
     return p;
@@ -244,7 +244,7 @@ Ret RecordConverter::ReadFrame(const Layout& layout) {
         read != r6600::NoError)
         return read;
     return valid_header_at(frame_.data() + layout.headerOffset) ? r6600::NoError
-                                                                 : r6600::Conversion;
+                                                                : r6600::Conversion;
 }
 
 double RecordConverter::FindPeak(const Layout& layout, bool& cancelled) {

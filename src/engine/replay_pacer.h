@@ -8,8 +8,8 @@
 // Threads: Start and Pace on the device's loop thread; the lock is held for a whole Pace.
 // The pacer keeps no pause state: after a pause the next Pace finds its interval passed.
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class ReplayPacer {

@@ -60,9 +60,8 @@ bool WavConvertor::Setup(r6600::DataBuffer* buffer, const std::wstring& path, do
     return true;
 }
 
-bool WavConvertor::WriteWave(const std::wstring& path, const double* values,
-                             const uint8_t* flags, int32_t count,
-                             const r6600::DataCellTypeParam& definition) {
+bool WavConvertor::WriteWave(const std::wstring& path, const double* values, const uint8_t* flags,
+                             int32_t count, const r6600::DataCellTypeParam& definition) {
     r6600::StreamFileBuffered out;
     bool good = out.Create(path.c_str());
     if (good) {
@@ -87,8 +86,8 @@ bool WavConvertor::WriteWave(const std::wstring& path, const double* values,
             scaler_.EncodeFlag(flags != nullptr && (flags[i] & 1) != 0, p);
             p += bytesPerSample;
         }
-        good = good && (samples.empty() ||
-                        out.Write(samples.data(), static_cast<int32_t>(samples.size())));
+        good = good &&
+               (samples.empty() || out.Write(samples.data(), static_cast<int32_t>(samples.size())));
     }
     if (!good)
         Ask(fs_error_text(r6600::Write), kReportStyle, utils::last_error_text());
@@ -124,12 +123,12 @@ void WavConvertor::Export() {
                                         static_cast<int32_t>(orbit->flags.size())});
             SetTotal(2);
             SetPosition(0);
-            if (!WriteWave(WithSuffix(path_, L"_A"), orbit->channel1.data(), orbit->flags.data(),
-                           n, definition))
+            if (!WriteWave(WithSuffix(path_, L"_A"), orbit->channel1.data(), orbit->flags.data(), n,
+                           definition))
                 return;
             SetPosition(1);
-            if (WriteWave(WithSuffix(path_, L"_B"), orbit->channel2.data(), orbit->flags.data(),
-                          n, definition))
+            if (WriteWave(WithSuffix(path_, L"_B"), orbit->channel2.data(), orbit->flags.data(), n,
+                          definition))
                 SetPosition(2);
             return;
         }

@@ -88,8 +88,8 @@ bool OnlineBoardState::Encode(std::array<uint8_t, kOnlineBoardBlockSize>& block)
     return true;
 }
 
-bool OnlineBoardState::DecodeCounts(const uint8_t* block, uint32_t& relayCount,
-                                    uint32_t& loopCount, uint32_t& binaryCount) {
+bool OnlineBoardState::DecodeCounts(const uint8_t* block, uint32_t& relayCount, uint32_t& loopCount,
+                                    uint32_t& binaryCount) {
     relayCount = get_le32(block + 4);
     loopCount = get_le32(block + 8);
     binaryCount = get_le32(block + 12);

@@ -69,8 +69,8 @@ struct BinaryInputState {
 };
 
 struct OnlineBoardState {
-    std::vector<RelayState> relays;         // at most kMaxBoardRelays
-    std::vector<LoopState> loops;           // at most kMaxBoardLoops
+    std::vector<RelayState> relays;          // at most kMaxBoardRelays
+    std::vector<LoopState> loops;            // at most kMaxBoardLoops
     std::vector<BinaryInputState> binaries;  // at most kMaxBinaryRecords (the engine: 0 or 1)
 
     // The block; false (nothing written) when a list is longer than its room.

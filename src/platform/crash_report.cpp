@@ -203,8 +203,8 @@ bool set_crash_report_file(const std::string& path) {
     std::memcpy(g_file_path, path.c_str(), path.size() + 1);
     g_file_wanted.store(true);
     // Non-blocking, so that a FIFO planted under the name cannot hold the start.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                          0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
     struct stat st {};

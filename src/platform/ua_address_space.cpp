@@ -5,25 +5,26 @@ namespace platform::ua {
 namespace {
 
 bool is_standard_folder(const NodeId& id) {
-    return id.ns == 0 && !id.isString && (id.numeric == kRootFolder || id.numeric == kObjectsFolder);
+    return id.ns == 0 && !id.isString &&
+           (id.numeric == kRootFolder || id.numeric == kObjectsFolder);
 }
 
 }  // namespace
 
 uint32_t data_type_of(const Variant& value) {
     switch (value.index()) {
-    case 1:
-        return kBooleanType;
-    case 2:
-        return kInt32Type;
-    case 3:
-        return kUInt32Type;
-    case 4:
-        return kFloatType;
-    case 5:
-        return kDoubleType;
-    default:
-        return 0;
+        case 1:
+            return kBooleanType;
+        case 2:
+            return kInt32Type;
+        case 3:
+            return kUInt32Type;
+        case 4:
+            return kFloatType;
+        case 5:
+            return kDoubleType;
+        default:
+            return 0;
     }
 }
 

@@ -33,7 +33,9 @@ constexpr StatusCode kBadNodeIdExists = 0x805E0000;
 constexpr StatusCode kBadTypeMismatch = 0x80740000;
 
 // Good, or Good with a qualifier (GoodNoData); not Uncertain or Bad.
-inline bool is_good(StatusCode code) { return (code & 0xC0000000u) == 0; }
+inline bool is_good(StatusCode code) {
+    return (code & 0xC0000000u) == 0;
+}
 
 // Namespace-0 nodes the server refers to.
 constexpr uint32_t kRootFolder = 84;
@@ -100,8 +102,7 @@ class AddressSpace {
     // Adds a Variable node with the requested id below the parent; the new id goes to
     // outId (when given). Bad when the id exists or the parent is unknown.
     virtual StatusCode AddVariableNode(const NodeId& requested, const NodeId& parent,
-                                       const NodeId& referenceType,
-                                       const QualifiedName& browseName,
+                                       const NodeId& referenceType, const QualifiedName& browseName,
                                        const NodeId& typeDefinition,
                                        const VariableAttributes& attributes, NodeId* outId) = 0;
     // Deletes the node (and, when asked, the references to it).

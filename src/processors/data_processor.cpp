@@ -12,10 +12,13 @@
 
 #include <fmt/printf.h>
 
+#include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
+#include "core/log_sink.h"
+#include "core/signal_vector.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit_conversion.h"
 #include "dsp/window_weights.h"
@@ -24,9 +27,6 @@
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
 #include "storage/recording_format.h"
-#include "acquisition/hub/module_signal_hub.h"
-#include "core/signal_vector.h"
-#include "core/log_sink.h"
 #include "texts/datetime_texts.h"
 #include "texts/message_texts.h"
 
@@ -90,8 +90,7 @@ bool check_orbit_positions(double a, double b, std::wstring& message) {
     return true;
 }
 
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete,
-                       double totalSeconds) {
+int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
     const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
     if (seconds >= 1.0) {
         reachedOneSecond = true;
@@ -117,7 +116,9 @@ void set_result_value_converter(ResultValueConverter c) {
 
 DataProcessor::DataProcessor() = default;
 
-DataProcessor::~DataProcessor() { CloseResultFile(); }
+DataProcessor::~DataProcessor() {
+    CloseResultFile();
+}
 
 const r6600::DataCellTypeParam& DataProcessor::Params() const {
     return buffer->GetItemTypeParam();
@@ -136,8 +137,7 @@ std::wstring DataProcessor::ItemText(int32_t itemId) const {
     if (initConditions == nullptr)
         return {};
     const auto found = initConditions->itemTexts.find(itemId);
-    return found != initConditions->itemTexts.end() ? found->second
-                                                    : initConditions->defaultText;
+    return found != initConditions->itemTexts.end() ? found->second : initConditions->defaultText;
 }
 
 void DataProcessor::AddMessage(Messages& messages, const std::wstring& text) {
@@ -147,8 +147,8 @@ void DataProcessor::AddMessage(Messages& messages, const std::wstring& text) {
 void DataProcessor::AddError(Messages& messages, const std::wstring& text, const char* file,
                              int line) {
     const std::string name = file != nullptr ? file : "";
-    messages.push_back(
-        fmt::sprintf(L"%s, file: %s, line: %d", text, std::wstring(name.begin(), name.end()), line));
+    messages.push_back(fmt::sprintf(L"%s, file: %s, line: %d", text,
+                                    std::wstring(name.begin(), name.end()), line));
 }
 
 // --- Virtual slots ----------------------------------------------------------------------
@@ -159,8 +159,7 @@ void DataProcessor::OnOneReadingButton() {
 }
 
 void DataProcessor::JoinTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
-void DataProcessor::JoinSpeedDetectionGroup(
-    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+void DataProcessor::JoinSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
 
 bool DataProcessor::IsDependentOn(const DataProcessor& other) {
     if (buffer == nullptr || other.buffer == nullptr)
@@ -182,7 +181,9 @@ bool DataProcessor::UsesDcChannel(uint8_t channel) const {
     return std::find(dcChannels.begin(), dcChannels.end(), channel) != dcChannels.end();
 }
 
-bool DataProcessor::CheckDependencies(const void*) { return true; }
+bool DataProcessor::CheckDependencies(const void*) {
+    return true;
+}
 
 void DataProcessor::RefreshTimes() {
     if (device == nullptr)
@@ -211,13 +212,13 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
     if (device != nullptr) {
         RefreshTimes();
         if (gapIndex1 >= 0)
-            header.Set<float>(r6600::DataRecordHeader::kOffsetDc1,
-                              static_cast<float>(device->GetDcValue(gapIndex1) * gapScale1 +
-                                                 gapOffset1));
+            header.Set<float>(
+                r6600::DataRecordHeader::kOffsetDc1,
+                static_cast<float>(device->GetDcValue(gapIndex1) * gapScale1 + gapOffset1));
         if (gapIndex2 >= 0)
-            header.Set<float>(r6600::DataRecordHeader::kOffsetDc2,
-                              static_cast<float>(device->GetDcValue(gapIndex2) * gapScale2 +
-                                                 gapOffset2));
+            header.Set<float>(
+                r6600::DataRecordHeader::kOffsetDc2,
+                static_cast<float>(device->GetDcValue(gapIndex2) * gapScale2 + gapOffset2));
     }
     const uint32_t oldStatus = GetStatus();
     header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetAfterBlocked,
@@ -311,8 +312,8 @@ void DataProcessor::ApplyOverloadStatus() {
         status = icp ? (status | kIcpBits[i]) : (status & ~kIcpBits[i]);
         // An AC and a DC overload of the same channel index share one bit; either sets it, so
         // a quiet DC input never hides an overloaded AC input.
-        const bool over = (i < acOverload.size() && acOverload[i]) ||
-                          (i < dcOverload.size() && dcOverload[i]);
+        const bool over =
+            (i < acOverload.size() && acOverload[i]) || (i < dcOverload.size() && dcOverload[i]);
         status = over ? (status | kOverloadBits[i]) : (status & ~kOverloadBits[i]);
     }
     header.SetStatus(static_cast<int32_t>(status));
@@ -380,8 +381,7 @@ void DataProcessor::EndOfCycle() {
         const double s = sampleRate > 0.0 ? source->GetProgressCount() / sampleRate : 0.0;
         progressSeconds = s;
         buffer->Lock();
-        const int32_t value =
-            progress_value(s, reachedOneSecond, buffer->IsFinal(), totalSeconds);
+        const int32_t value = progress_value(s, reachedOneSecond, buffer->IsFinal(), totalSeconds);
         buffer->SetProgressValue(value);
         buffer->Unlock();
     }
@@ -494,8 +494,7 @@ bool DataProcessor::StoreReading(bool finishedReading, bool newRecord) {
             Log(fmt::sprintf(L"%s; blocked by conditionon on reading's end", ReadingText()));
         if (buffer->IsSpeedBlocked(header.GetSpeed())) {
             status |= kStatusSpeedCondition;
-            Log(fmt::sprintf(L"%s; blocked by speed conditionon on reading's end",
-                             ReadingText()));
+            Log(fmt::sprintf(L"%s; blocked by speed conditionon on reading's end", ReadingText()));
         }
         if (buffer->CheckThresholdIdBlock(ignoreIcp, ignoreOverload, status))
             Log(fmt::sprintf(L"%s; blocked by treshold id on reading's end", ReadingText()));
@@ -548,27 +547,29 @@ void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow
     appliedWindow = setting;
     windowApplied = true;
     switch (setting.type) {
-    case r6600::WindowRectangular:
-        weights.Clear();
-        break;
-    case r6600::WindowTransient: {
-        const int32_t start = r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
-        const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
-        weights.FillTransient(count, start, length);
-        break;
-    }
-    case r6600::WindowExponential: {
-        const int32_t start = r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
-        const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
-        weights.FillExponential(count, start, r6600::exp_window_decay(length));
-        break;
-    }
-    case r6600::WindowFlatTop:
-        weights.FillFlatTop(count);
-        break;
-    default:
-        weights.FillHanning(count);
-        break;
+        case r6600::WindowRectangular:
+            weights.Clear();
+            break;
+        case r6600::WindowTransient: {
+            const int32_t start =
+                r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
+            const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
+            weights.FillTransient(count, start, length);
+            break;
+        }
+        case r6600::WindowExponential: {
+            const int32_t start =
+                r6600::ms_to_sample_index(setting.shift, sampleStep, pretriggerOffset);
+            const int32_t length = r6600::ms_to_sample_index(setting.length, sampleStep, 0);
+            weights.FillExponential(count, start, r6600::exp_window_decay(length));
+            break;
+        }
+        case r6600::WindowFlatTop:
+            weights.FillFlatTop(count);
+            break;
+        default:
+            weights.FillHanning(count);
+            break;
     }
 }
 
@@ -759,15 +760,15 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             AddMessage(errors, L"Missing sensor");
             return false;
         }
-        if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i],
-                         acOffset[i], acOrder[i])) {
+        if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i], acOffset[i],
+                         acOrder[i])) {
             // TODO(texts): the measurement's type text has no lookup by type code yet; the
             // item's name stands in for it.
             const std::string_view name = buffer->GetItem().GetName();
-            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                            std::wstring(name.begin(), name.end()),
-                                            sensor->unit.GetText(),
-                                            static_cast<int>(global[i]) + 1));
+            AddMessage(errors,
+                       fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
+                                    std::wstring(name.begin(), name.end()), sensor->unit.GetText(),
+                                    static_cast<int>(global[i]) + 1));
             return false;
         }
     }
@@ -898,12 +899,13 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
         return false;
     }
     if (treshold > 0.0)
-        given->SetBands(std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
+        given->SetBands(
+            std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
     return true;
 }
 
-bool DataProcessor::InitOnDevice(ProcessorDevice* newDevice, int32_t& resultCode,
-                                 Messages& errors, const void* arg, bool) {
+bool DataProcessor::InitOnDevice(ProcessorDevice* newDevice, int32_t& resultCode, Messages& errors,
+                                 const void* arg, bool) {
     device = newDevice;
     if (!InitOnDevice(newDevice, resultCode, errors, arg)) {
         OnInitFailed();
@@ -919,7 +921,8 @@ void DataProcessor::ConnectOnline(OnlineInterface* online) {
     if (online != nullptr || treshold > 0.0) {
         // TODO(online): the item's overall kind comes with the online tree's point settings.
         overallKind = 0;
-        buffer->SetBands(std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
+        buffer->SetBands(
+            std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
     }
     if (online != nullptr && !buffer->IsConditionBuffer())
         onlineCell = online->CreateCell(buffer, this, ItemText(GetItemId()));

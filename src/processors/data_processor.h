@@ -95,7 +95,8 @@ class DataProcessor : public IOnlineCellCmdListener {
     // Logs "one reading button"; the next StartGate starts without the control button.
     void OnOneReadingButton() override;
     virtual void JoinTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
-    virtual void JoinSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
+    virtual void JoinSpeedDetectionGroup(
+        std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
     virtual void AddToTresholdGroup(SignalAnalysis::TresholdGroup*) {}
     virtual void AddToSpeedDetectionGroup(SignalAnalysis::SpeedDetectionGroup*) {}
     virtual bool IsDependentOn(const DataProcessor& other);
@@ -173,8 +174,8 @@ class DataProcessor : public IOnlineCellCmdListener {
     // Rebuilds the weights when the item's window differs from the copy applied last.
     void UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting, int32_t count,
                       double sampleStep);
-    void UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
-                            int32_t count, double sampleStep);
+    void UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting, int32_t count,
+                            double sampleStep);
     // The values of the buffer's current record, one per line ("%-32.6g\n"), from the
     // start of the result file; nothing when it is not open. Caller holds the buffer lock.
     void WriteResultText();
@@ -202,8 +203,7 @@ class DataProcessor : public IOnlineCellCmdListener {
     std::wstring ItemText(int32_t itemId) const;
 
     static void AddMessage(Messages& messages, const std::wstring& text);
-    static void AddError(Messages& messages, const std::wstring& text, const char* file,
-                         int line);
+    static void AddError(Messages& messages, const std::wstring& text, const char* file, int line);
 
     // The duration limit of a reading in 100-ns units (0: none) and the averages it needs
     // before it may end; set by the types in SetupRun.
@@ -225,9 +225,9 @@ class DataProcessor : public IOnlineCellCmdListener {
     std::wstring ReadingText() const;
     const r6600::DataCellTypeParam& Params() const;
 
-    r6600::DataBuffer* buffer = nullptr;     // not owned
-    ProcessorDevice* device = nullptr;       // not owned
-    ModuleSignalHub* hub = nullptr;          // not owned
+    r6600::DataBuffer* buffer = nullptr;  // not owned
+    ProcessorDevice* device = nullptr;    // not owned
+    ModuleSignalHub* hub = nullptr;       // not owned
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
     RetrigGroupRecord* retrigGroup = nullptr;  // not owned
     double treshold = 0.0;
@@ -286,8 +286,7 @@ double normalize_angle(double degrees);
 bool check_orbit_positions(double a, double b, std::wstring& message);
 // The whole seconds shown for progress: s rounded (halves up) once s has reached 1 s in the
 // run (reachedOneSecond is set then); after that a complete buffer shows the rounded total.
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete,
-                       double totalSeconds);
+int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds);
 // "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
 // "%05d.txt".
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);

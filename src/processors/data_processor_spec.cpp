@@ -1,8 +1,8 @@
 #include "processors/data_processor_spec.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "acquisition/hub/module_signal_hub.h"
@@ -14,8 +14,8 @@
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
-#include "processors/speed_source.h"
 #include "processors/spectrum_run_plan.h"
+#include "processors/speed_source.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -95,8 +95,8 @@ void DataProcessorSpec::StoreValues() {
         return;
     double given = 0.0;
     std::memcpy(&given, specBuffer_->workArea.data(), sizeof(double));
-    const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
-                                        static_cast<int32_t>(lines_), given);
+    const auto overall =
+        ComputeOverall(specBuffer_->amplitude.data(), static_cast<int32_t>(lines_), given);
     buffer->SetBand(0, {overall.first, overall.second});
 }
 
@@ -300,7 +300,8 @@ void DataProcessorSpec::ComputeBackground() {
     backgroundSpectrum_.assign(lines_, 0.0);
     const double* z = spectrum_.Doubles();
     for (uint32_t i = 0; i < lines_; ++i)
-        backgroundSpectrum_[i] = std::hypot(z[2 * i], z[2 * i + 1]) * (i == 0 ? unitFactor_ : peakFactor_);
+        backgroundSpectrum_[i] =
+            std::hypot(z[2 * i], z[2 * i + 1]) * (i == 0 ? unitFactor_ : peakFactor_);
 }
 
 void DataProcessorSpec::ComputeBlock() {

@@ -19,20 +19,20 @@
 double zoom_phase_shift(int32_t order, bool againstRotation) {
     double shift = 0.0;
     switch (order) {
-    case 2:
-        shift = 180.0;
-        break;
-    case 1:
-        shift = 90.0;
-        break;
-    case -1:
-        shift = -90.0;
-        break;
-    case -2:
-        shift = -180.0;
-        break;
-    default:
-        return 0.0;
+        case 2:
+            shift = 180.0;
+            break;
+        case 1:
+            shift = 90.0;
+            break;
+        case -1:
+            shift = -90.0;
+            break;
+        case -2:
+            shift = -180.0;
+            break;
+        default:
+            return 0.0;
     }
     return againstRotation ? -shift : shift;
 }
@@ -51,8 +51,7 @@ double shift_phase(double phase, double shift) {
 DataProcessorSpecZoom::DataProcessorSpecZoom() = default;
 DataProcessorSpecZoom::~DataProcessorSpecZoom() = default;
 
-bool DataProcessorSpecZoom::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
-                                         Messages&) {
+bool DataProcessorSpecZoom::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     specBuffer_ = dynamic_cast<r6600::DataBufferSpec*>(given);
     return specBuffer_ != nullptr;
 }
@@ -70,7 +69,9 @@ void DataProcessorSpecZoom::FreeRunData() {
     tap_ = nullptr;
 }
 
-bool DataProcessorSpecZoom::IsFinished() const { return finished && pretriggerRing_.IsFull(); }
+bool DataProcessorSpecZoom::IsFinished() const {
+    return finished && pretriggerRing_.IsFull();
+}
 
 bool DataProcessorSpecZoom::HasPendingAverage() const {
     return background_ != nullptr && !background_->IsFull();
@@ -140,7 +141,8 @@ bool DataProcessorSpecZoom::SetupRun(const void*) {
     transform_.SetLength(static_cast<int32_t>(n_));
 
     const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
-    const int32_t averagingMode = r6600::to_new_mode_code(old != nullptr ? static_cast<int32_t>(*old) : 0);
+    const int32_t averagingMode =
+        r6600::to_new_mode_code(old != nullptr ? static_cast<int32_t>(*old) : 0);
     prepare_spectrum_averager(averaging_, plan, averagingMode, static_cast<int32_t>(n_));
     prepare_phase_averager(phaseAveraging_, plan, static_cast<int32_t>(n_));
 
@@ -169,7 +171,8 @@ void DataProcessorSpecZoom::ProcessBlock() {
     if (!position.ready)
         return;
     const double x = tap_->first_samples[position.stage_index];
-    const double y = tap_->second_samples != nullptr ? tap_->second_samples[position.stage_index] : 0.0;
+    const double y =
+        tap_->second_samples != nullptr ? tap_->second_samples[position.stage_index] : 0.0;
     if (finished) {
         pretriggerRing_.Push(x, y);
         if (background_ != nullptr)

@@ -20,8 +20,7 @@ SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
 }
 
 void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& averager,
-                               const SpectrumRunPlan& plan, int32_t averagingMode,
-                               int32_t length) {
+                               const SpectrumRunPlan& plan, int32_t averagingMode, int32_t length) {
     if (averager == nullptr) {
         if (plan.duration > 0)
             averager = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
@@ -32,8 +31,8 @@ void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& average
     averager->Init(plan.averages, length);
 }
 
-void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager,
-                            const SpectrumRunPlan& plan, int32_t length) {
+void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const SpectrumRunPlan& plan,
+                            int32_t length) {
     if (averager == nullptr) {
         averager = std::make_unique<PhaseAverager>();
         averager->restart_after_target = false;

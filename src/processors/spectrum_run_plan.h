@@ -16,9 +16,9 @@ class DataCellTypeParam;
 }
 
 struct SpectrumRunPlan {
-    int32_t mode = 0;      // the averaging mode of the overlap rule
-    uint8_t overlap = 0;   // percent
-    int64_t duration = 0;  // 100-ns units; 0: none
+    int32_t mode = 0;       // the averaging mode of the overlap rule
+    uint8_t overlap = 0;    // percent
+    int64_t duration = 0;   // 100-ns units; 0: none
     uint32_t averages = 1;  // the averages of a reading (1 with a duration limit)
 };
 
@@ -28,12 +28,11 @@ SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params);
 // duration-limited reading, else the kind of the averaging mode; then it is set up for
 // `length` values.
 void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& averager,
-                               const SpectrumRunPlan& plan, int32_t averagingMode,
-                               int32_t length);
+                               const SpectrumRunPlan& plan, int32_t averagingMode, int32_t length);
 // A missing phase averager is made (no restart after N; always summing with a duration
 // limit), then set up for `length` lines.
-void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager,
-                            const SpectrumRunPlan& plan, int32_t length);
+void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const SpectrumRunPlan& plan,
+                            int32_t length);
 
 // The module of the item runs the bump test with a background capture.
 bool module_takes_background(const r6600::DataCellTypeParam& params);

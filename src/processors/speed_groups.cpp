@@ -15,7 +15,9 @@ namespace SignalAnalysis {
 namespace {
 
 // A record whose status has no bits beyond the ignorable ones.
-bool status_ok(int32_t status) { return !r6600::status_has_other_bits(false, false, true, status); }
+bool status_ok(int32_t status) {
+    return !r6600::status_has_other_bits(false, false, true, status);
+}
 
 // Peak windows of three lines.
 constexpr int32_t kPeakWidth = 3;
@@ -54,8 +56,8 @@ void SpeedDetectionGroup::Compute() {
             const bool qualifies = spec != nullptr && b->IsDataValid() && h.GetAverages() > 0 &&
                                    status_ok(h.GetStatus());
             if (qualifies) {
-                const int32_t lines =
-                    std::min<int32_t>(h.GetDataLength(), static_cast<int32_t>(spec->amplitude.size()));
+                const int32_t lines = std::min<int32_t>(
+                    h.GetDataLength(), static_cast<int32_t>(spec->amplitude.size()));
                 const double step = b->GetTypeParam().GetAbscissaStep();
                 SpectrumPeaks peaks(spec->amplitude.data(), lines,
                                     std::make_shared<AbscissaForPeakByParams>(0.0, step));

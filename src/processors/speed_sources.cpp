@@ -23,8 +23,8 @@ namespace {
 
 void check_channel(int32_t channel, const wchar_t* what) {
     if (channel < 0 || channel >= 4) {
-        const std::wstring text = fmt::sprintf(L"Error while initializing %s: channel = %d", what,
-                                               channel);
+        const std::wstring text =
+            fmt::sprintf(L"Error while initializing %s: channel = %d", what, channel);
         throw utils::UtilsError(text, text);
     }
 }
@@ -131,7 +131,9 @@ void AcSignalSpeedSource::Setup(const r6600::RecordingFormat& format) {
     pulseRate.Init(fs, 1.0, format.tacho.minimumSpeed, 8, 10);
 }
 
-void AcSignalSpeedSource::Reset() { Clear(); }
+void AcSignalSpeedSource::Reset() {
+    Clear();
+}
 
 void AcSignalSpeedSource::OnData(const double* samples, int32_t count) {
     if (count <= 0)
@@ -166,7 +168,8 @@ DcSpeedSource::DcSpeedSource(int32_t channel) : DcSignalListener(channel) {
 }
 
 void DcSpeedSource::Setup(const r6600::RecordingFormat& format) {
-    const r6600::DcSensorSettings& sensor = format.dcSensors[static_cast<std::size_t>(GetChannel())];
+    const r6600::DcSensorSettings& sensor =
+        format.dcSensors[static_cast<std::size_t>(GetChannel())];
     double factor = 1.0;
     if (!r6600::unit_factor(&sensor.unit, &r6600::kUnitHz, factor)) {
         ProgramLog().Log(-1, L"Error while initializing DcToSpeed: no speed unit (UnitId = %d)",
@@ -184,7 +187,9 @@ void DcSpeedSource::SetScale(double offsetValue, double scaleValue) {
     scale = scaleValue != 0.0 ? scaleValue : 1.0;
 }
 
-void DcSpeedSource::Reset() { Invalidate(); }
+void DcSpeedSource::Reset() {
+    Invalidate();
+}
 
 void DcSpeedSource::OnData(double v) {
     double s = 0.0;
@@ -197,7 +202,9 @@ void DcSpeedSource::OnData(double v) {
 
 // --- Tacho ----------------------------------------------------------------------------------
 
-void TachoSpeedSource::Reset() { Clear(); }
+void TachoSpeedSource::Reset() {
+    Clear();
+}
 
 void TachoSpeedSource::OnData(const double* s, const uint8_t* f, int32_t count) {
     Store(s, f, count);
@@ -247,8 +254,8 @@ void SpectrumSpeedSource::Attach(const double* amplitude, int32_t count) {
         start = p.GetAbscissaStart();
         step = p.GetAbscissaStep();
     }
-    peaks = std::make_unique<SpectrumPeaks>(
-        amplitude, count, std::make_shared<AbscissaForPeakByParams>(start, step));
+    peaks = std::make_unique<SpectrumPeaks>(amplitude, count,
+                                            std::make_shared<AbscissaForPeakByParams>(start, step));
 }
 
 void SpectrumSpeedSource::NewSpectrum() {
@@ -268,7 +275,8 @@ bool SpectrumSpeedSource::OnReadingStored(DataProcessor& p) {
     if (b == nullptr)
         return true;
     const r6600::DataRecordHeader& h = b->GetHeader();
-    if (h.GetStartTime() != lastTime && r6600::status_has_other_bits(false, false, false, h.GetStatus()))
+    if (h.GetStartTime() != lastTime &&
+        r6600::status_has_other_bits(false, false, false, h.GetStatus()))
         Invalidate();
     return true;
 }

@@ -35,4 +35,6 @@ int32_t PercentOf(int32_t p, int32_t n);
 // PercentOf for p >= 0; -PercentOf(-p, n) for a negative p.
 int32_t SignedPercentOf(int32_t p, int32_t n);
 // The pre-trigger part of a block of n samples for the trigger percentage p (PercentOf).
-inline int32_t PercentOfLength(int32_t p, int32_t n) { return PercentOf(p, n); }
+inline int32_t PercentOfLength(int32_t p, int32_t n) {
+    return PercentOf(p, n);
+}

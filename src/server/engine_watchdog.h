@@ -36,11 +36,11 @@ class CR51DataServer;
 class SharedMemorySegment;
 
 struct WatchdogSetup {
-    std::string enginePath;       // the engine program (UTF-8)
-    std::wstring unitScript;      // "script.r51"
-    std::wstring treeScript;      // "script.ulmex"
+    std::string enginePath;   // the engine program (UTF-8)
+    std::wstring unitScript;  // "script.r51"
+    std::wstring treeScript;  // "script.ulmex"
     std::wstring opcProgram = L"WOPC_R5180";
-    int32_t restartMin = 0;       // [General] RestartMin; restart enabled above 0
+    int32_t restartMin = 0;  // [General] RestartMin; restart enabled above 0
     int32_t processWaitMs = 1000;
     // Makes the data client of a running engine.
     std::function<std::unique_ptr<CR51DataServer>()> makeDataServer;

@@ -26,25 +26,25 @@ int64_t now_ms() {
 
 int32_t state_of(uint32_t value) {
     switch (value) {
-    case 0:
-        return 2;
-    case 1:
-        return 1;
-    default:
-        return 0;
+        case 0:
+            return 2;
+        case 1:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 ua::Variant zero_of(StatusType type) {
     switch (type) {
-    case StatusType::Boolean:
-        return false;
-    case StatusType::Int32:
-        return int32_t{0};
-    case StatusType::UInt32:
-        return uint32_t{0};
-    case StatusType::Double:
-        return 0.0;
+        case StatusType::Boolean:
+            return false;
+        case StatusType::Int32:
+            return int32_t{0};
+        case StatusType::UInt32:
+            return uint32_t{0};
+        case StatusType::Double:
+            return 0.0;
     }
     return {};
 }
@@ -101,14 +101,14 @@ int32_t CR51DataServer::Connect(Port port) {
     if (socket.IsOpen())
         return 0;
     switch (socket.Connect("localhost", static_cast<uint16_t>(PortNumber(port)))) {
-    case platform::TcpStream::ConnectResult::ResolveFailed:
-        return 1;
-    case platform::TcpStream::ConnectResult::NoAddress:
-        return 2;
-    case platform::TcpStream::ConnectResult::ConnectFailed:
-        return 3;
-    case platform::TcpStream::ConnectResult::Connected:
-        break;
+        case platform::TcpStream::ConnectResult::ResolveFailed:
+            return 1;
+        case platform::TcpStream::ConnectResult::NoAddress:
+            return 2;
+        case platform::TcpStream::ConnectResult::ConnectFailed:
+            return 3;
+        case platform::TcpStream::ConnectResult::Connected:
+            break;
     }
     socket.SetTimeouts(setup_.receiveTimeoutMs, setup_.sendTimeoutMs);
     OnlineRecord answer;
@@ -193,12 +193,12 @@ int32_t CR51DataServer::Tobr_SendCommand(Port port, const OnlineRecord& request,
         return rc;
     }
     switch (answer.Decode(in)) {
-    case OnlineRecord::Check::BadSign:
-        return 6;
-    case OnlineRecord::Check::BadXor:
-        return 7;
-    case OnlineRecord::Check::Ok:
-        break;
+        case OnlineRecord::Check::BadSign:
+            return 6;
+        case OnlineRecord::Check::BadXor:
+            return 7;
+        case OnlineRecord::Check::Ok:
+            break;
     }
     if (logComm)
         ServerLog("Tobr_SendCommand Code %d", static_cast<int32_t>(answer.status));
@@ -213,8 +213,8 @@ int32_t CR51DataServer::Exchange(Port port, uint8_t command, uint32_t argument,
 }
 
 bool CR51DataServer::GetBlock(Port port, uint8_t command, uint32_t argument,
-                              std::vector<uint8_t>& block, int32_t& err,
-                              OnlineRecord* answerOut, bool ulmexLines) {
+                              std::vector<uint8_t>& block, int32_t& err, OnlineRecord* answerOut,
+                              bool ulmexLines) {
     err = 0;
     block.clear();
     const bool log = ulmexLines && IsLogComm();
@@ -308,8 +308,7 @@ bool CR51DataServer::GetActualData(uint32_t id, std::vector<uint8_t>& block, int
     return GetBlock(ActualPort, OnlineRecord::CMD_ACTUAL, id, block, err, answer, false);
 }
 
-bool CR51DataServer::GetUlmexData(std::vector<uint8_t>& block, int32_t& err,
-                                  OnlineRecord* answer) {
+bool CR51DataServer::GetUlmexData(std::vector<uint8_t>& block, int32_t& err, OnlineRecord* answer) {
     return GetBlock(ActualPort, OnlineRecord::CMD_ULMEX_COPIED, 0, block, err, answer, true);
 }
 
@@ -379,9 +378,8 @@ bool CR51DataServer::SwitchSaving(SaveTimer& timer, uint8_t command, bool on, in
         // Another caller may have started one meanwhile: the newer request wins.
         CancelTimerLocked(timer);
         const int64_t deadline = now_ms() + int64_t{seconds} * 1000;
-        timer.thread = std::thread([this, &timer, command, deadline] {
-            TimerBody(timer, command, deadline);
-        });
+        timer.thread =
+            std::thread([this, &timer, command, deadline] { TimerBody(timer, command, deadline); });
     }
     return err == 0;
 }
@@ -469,8 +467,7 @@ std::string CR51DataServer::StatusNodeName(const std::string& group,
     return name;
 }
 
-bool CR51DataServer::AddStatusNode(CStatusItems& group, const std::string& item,
-                                   StatusType type) {
+bool CR51DataServer::AddStatusNode(CStatusItems& group, const std::string& item, StatusType type) {
     std::lock_guard<std::recursive_mutex> guard(uaLock_);
     const std::string name = StatusNodeName(group.Group(), item);
     OpcLog("UA Status Meas:%s Type: %d", name, static_cast<int32_t>(type));
@@ -483,11 +480,10 @@ bool CR51DataServer::AddStatusNode(CStatusItems& group, const std::string& item,
     attributes.accessLevel = 1;
     ua::NodeId node;
     const ua::StatusCode status =
-        space_ ? space_->AddVariableNode(ua::NodeId::String(1, name),
-                                         ua::NodeId::Numeric(0, ua::kObjectsFolder),
-                                         ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
-                                         ua::NodeId::Numeric(0, ua::kBaseDataVariableType),
-                                         attributes, &node)
+        space_ ? space_->AddVariableNode(
+                     ua::NodeId::String(1, name), ua::NodeId::Numeric(0, ua::kObjectsFolder),
+                     ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+                     ua::NodeId::Numeric(0, ua::kBaseDataVariableType), attributes, &node)
                : ua::kBadShutdown;
     if (!ua::is_good(status)) {
         OpcLog("UA Status Meas:%s ERROR code :%d", name, static_cast<int32_t>(status));
@@ -525,8 +521,8 @@ bool CR51DataServer::WriteStatus(const std::string& group, const std::string& it
     return ua::is_good(space_->WriteValue(*node, data));
 }
 
-bool CR51DataServer::WriteStatusBool(const std::string& group, const std::string& item,
-                                     bool value, uint32_t status, uint64_t localTime) {
+bool CR51DataServer::WriteStatusBool(const std::string& group, const std::string& item, bool value,
+                                     uint32_t status, uint64_t localTime) {
     return WriteStatus(group, item, value, status, localTime);
 }
 

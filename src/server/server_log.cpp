@@ -145,10 +145,10 @@ void write_crash_log_line(const char* text) noexcept {
     const int fd = server_log().Descriptor();
     if (fd < 0 || text == nullptr)
         return;
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t local_seconds =
-        static_cast<int64_t>(now.tv_sec) - int64_t{g_bias_minutes.load(std::memory_order_relaxed)} * 60;
+    const int64_t local_seconds = static_cast<int64_t>(now.tv_sec) -
+                                  int64_t{g_bias_minutes.load(std::memory_order_relaxed)} * 60;
     int64_t days = local_seconds / platform::kSecondsPerDay;
     int64_t second_of_day = local_seconds % platform::kSecondsPerDay;
     if (second_of_day < 0) {

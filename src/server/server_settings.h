@@ -71,8 +71,7 @@ class ServerSettings {
         int32_t value = 0;
     };
     int32_t ReadInt(const wchar_t* section, const wchar_t* key, int32_t defaultValue) const;
-    int32_t ReadOnce(Kept& kept, const wchar_t* section, const wchar_t* key,
-                     int32_t defaultValue);
+    int32_t ReadOnce(Kept& kept, const wchar_t* section, const wchar_t* key, int32_t defaultValue);
 
     const std::wstring path_;
     Kept minimalTimeDiff_, logBadBinary_, logComm_, restartMin_, updateRate_, uaPort_,

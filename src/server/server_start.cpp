@@ -26,7 +26,7 @@ std::unique_ptr<CCmdServer> g_controller;
 std::atomic<bool> g_power_off{false};
 
 bool resolve_directly(const std::string& host, std::vector<sockaddr_storage>& addresses) {
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
@@ -36,7 +36,7 @@ bool resolve_directly(const std::string& host, std::vector<sockaddr_storage>& ad
     for (const addrinfo* a = results; a != nullptr; a = a->ai_next) {
         if (a->ai_addr == nullptr || a->ai_addrlen > sizeof(sockaddr_storage))
             continue;
-        sockaddr_storage address {};
+        sockaddr_storage address{};
         std::memcpy(&address, a->ai_addr, a->ai_addrlen);
         addresses.push_back(address);
     }
@@ -89,7 +89,8 @@ std::string GetLocalIpAddresses() {
             bytes = &reinterpret_cast<const sockaddr_in&>(address).sin_addr;
         else if (address.ss_family == AF_INET6)
             bytes = &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
-        if (bytes == nullptr || ::inet_ntop(address.ss_family, bytes, buffer, sizeof buffer) == nullptr)
+        if (bytes == nullptr ||
+            ::inet_ntop(address.ss_family, bytes, buffer, sizeof buffer) == nullptr)
             continue;
         if (!text.empty())
             text += " // ";

@@ -36,36 +36,36 @@ bool ReportServiceStatus(ServiceState state) {
     if (!g_service_mode.load())
         return true;
     switch (state) {
-    case ServiceState::Running:
-        return platform::notify_service_manager("READY=1");
-    case ServiceState::StopPending:
-        return platform::notify_service_manager("STOPPING=1");
-    default:
-        return true;
+        case ServiceState::Running:
+            return platform::notify_service_manager("READY=1");
+        case ServiceState::StopPending:
+            return platform::notify_service_manager("STOPPING=1");
+        default:
+            return true;
     }
 }
 
 bool ServiceCtrlHandler(int32_t control) {
     switch (static_cast<ServiceControl>(control)) {
-    case ServiceControl::Stop:
-    case ServiceControl::Shutdown:
-        ReportServiceStatus(ServiceState::StopPending);
-        set_power_off(static_cast<ServiceControl>(control) == ServiceControl::Shutdown);
-        StopServer();
-        ReportServiceStatus(ServiceState::Stopped);
-        return true;
-    case ServiceControl::Pause:
-        ReportServiceStatus(ServiceState::PausePending);
-        PauseServer();
-        ReportServiceStatus(ServiceState::Paused);
-        return false;
-    case ServiceControl::Continue:
-        ReportServiceStatus(ServiceState::ContinuePending);
-        ResumeServer();
-        ReportServiceStatus(ServiceState::Running);
-        return false;
-    case ServiceControl::Interrogate:
-        return false;
+        case ServiceControl::Stop:
+        case ServiceControl::Shutdown:
+            ReportServiceStatus(ServiceState::StopPending);
+            set_power_off(static_cast<ServiceControl>(control) == ServiceControl::Shutdown);
+            StopServer();
+            ReportServiceStatus(ServiceState::Stopped);
+            return true;
+        case ServiceControl::Pause:
+            ReportServiceStatus(ServiceState::PausePending);
+            PauseServer();
+            ReportServiceStatus(ServiceState::Paused);
+            return false;
+        case ServiceControl::Continue:
+            ReportServiceStatus(ServiceState::ContinuePending);
+            ResumeServer();
+            ReportServiceStatus(ServiceState::Running);
+            return false;
+        case ServiceControl::Interrogate:
+            return false;
     }
     debug_text("Bad service request");
     return false;
@@ -73,7 +73,7 @@ bool ServiceCtrlHandler(int32_t control) {
 
 ServiceControl control_of_termination_signal() {
     return platform::service_manager_system_state() == "stopping" ? ServiceControl::Shutdown
-                                                                   : ServiceControl::Stop;
+                                                                  : ServiceControl::Stop;
 }
 
 int RunMessageLoop() {

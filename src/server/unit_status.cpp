@@ -187,8 +187,7 @@ onlineboarditem::onlineboarditem(CR51DataServer& server)
 
 onlineboarditem::~onlineboarditem() = default;
 
-void onlineboarditem::SetCount(const char* prefix, uint32_t oldCount,
-                               uint32_t newCount,
+void onlineboarditem::SetCount(const char* prefix, uint32_t oldCount, uint32_t newCount,
                                const std::vector<std::pair<const char*, StatusType>>& fields) {
     if (oldCount == newCount)
         return;
@@ -233,10 +232,8 @@ void onlineboarditem::Update() {
     countsLogged_ = false;
     const auto count = [](std::size_t n) { return static_cast<uint32_t>(n); };
     SetCount("Loop", count(state_.loops.size()), count(read.loops.size()), kLoopFields);
-    SetCount("Relay", count(state_.relays.size()), count(read.relays.size()),
-             kRelayFields);
-    SetCount("Bin", count(state_.binaries.size()), count(read.binaries.size()),
-             kBinaryFields);
+    SetCount("Relay", count(state_.relays.size()), count(read.relays.size()), kRelayFields);
+    SetCount("Bin", count(state_.binaries.size()), count(read.binaries.size()), kBinaryFields);
     // The counts every time: after an unreadable refresh they carry 0 and Bad otherwise.
     WriteUInt("cntLoops", count(read.loops.size()), kGood, time);
     WriteUInt("cntRelays", count(read.relays.size()), kGood, time);
@@ -251,8 +248,8 @@ void onlineboarditem::WriteElements(const r6600::OnlineBoardState& values, uint3
     for (uint32_t i = 1; i <= values.loops.size(); ++i) {
         const r6600::LoopState& loop = values.loops[i - 1];
         WriteUInt(element_name("Loop", i, "com_state"), loop.comState, status, time);
-        WriteInt(element_name("Loop", i, "com_unexpected_answer_code"), loop.unexpectedCode,
-                 status, time);
+        WriteInt(element_name("Loop", i, "com_unexpected_answer_code"), loop.unexpectedCode, status,
+                 time);
         WriteDouble(element_name("Loop", i, "value_mA"), loop.currentMa, status, time);
     }
     for (uint32_t i = 1; i <= values.relays.size(); ++i) {

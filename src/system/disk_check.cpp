@@ -15,11 +15,11 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/log_sink.h"
 #include "platform/code_page.h"
 #include "platform/process_runner.h"
 #include "platform/volumes.h"
 #include "system/message_box.h"
-#include "core/log_sink.h"
 #include "system/section_texts.h"
 
 namespace {
@@ -125,8 +125,8 @@ bool run_check_disk(const std::wstring& drive, bool repair, uint32_t& exitCode) 
         exitCode = kOperationalError;
     } else if (result.outcome == platform::ProcessResult::Outcome::Exited) {
         // 127: the program could not be executed after the spawn.
-        exitCode = result.exitCode == 127 ? kOperationalError
-                                          : static_cast<uint32_t>(result.exitCode);
+        exitCode =
+            result.exitCode == 127 ? kOperationalError : static_cast<uint32_t>(result.exitCode);
     } else {
         obtained = false;
     }

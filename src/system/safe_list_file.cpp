@@ -4,13 +4,13 @@
 #include <fmt/xchar.h>
 
 #include "core/filesystem.h"
+#include "core/log_sink.h"
 #include "core/stream_file.h"
 #include "core/stream_mem.h"
 #include "core/whole_file.h"
 #include "platform/last_error.h"
 #include "system/file_operations.h"
 #include "system/message_box.h"
-#include "core/log_sink.h"
 #include "system/ret_errors.h"
 #include "system/utility_texts.h"
 
@@ -47,8 +47,7 @@ LoadResult load_file(const StreamReader& read, const std::wstring& path, const s
         UtilsError::Wrap(text, L"Error loading " + path, error).Show();
     } catch (...) {
     }
-    return file.state == r6600::FileRead::Unreadable ? LoadResult::Unreadable
-                                                     : LoadResult::Damaged;
+    return file.state == r6600::FileRead::Unreadable ? LoadResult::Unreadable : LoadResult::Damaged;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ template <typename List>
 bool load_list_with_recovery(List& list, const std::wstring& path, const std::wstring& title,
                              bool recover, bool from_backup = false) {
     return load_stream_with_recovery([&list](r6600::Stream& stream) { list.Load(stream); },
-                              [&list] { list.Clear(); }, path, title, recover, from_backup);
+                                     [&list] { list.Clear(); }, path, title, recover, from_backup);
 }
 
 }  // namespace utils

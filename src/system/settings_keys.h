@@ -32,9 +32,9 @@ namespace settings_keys {
 // How a key stores its member when not by the member's type.
 enum class Form : uint8_t {
     Plain,
-    Enum,        // int32: read as 0 .. count - 1 (any other number gives 0), written as a number
-    Colour,      // int32 RGB, red in the low byte: "r;g;b"
-    Flag,        // a number member stored as a flag: 1 when set, 0 when not
+    Enum,    // int32: read as 0 .. count - 1 (any other number gives 0), written as a number
+    Colour,  // int32 RGB, red in the low byte: "r;g;b"
+    Flag,    // a number member stored as a flag: 1 when set, 0 when not
 };
 
 // How flags are written.

@@ -238,13 +238,13 @@ int run_command(const std::string& program, const std::vector<std::string>& argv
     request.argv = argv;
     const platform::ProcessResult result = platform::run_process(request);
     switch (result.outcome) {
-    case platform::ProcessResult::Outcome::Exited:
-        return result.exitCode == 0 ? 0 : EPERM;
-    case platform::ProcessResult::Outcome::Signalled:
-    case platform::ProcessResult::Outcome::TimedOut:
-        return EPERM;
-    default:
-        return result.error;
+        case platform::ProcessResult::Outcome::Exited:
+            return result.exitCode == 0 ? 0 : EPERM;
+        case platform::ProcessResult::Outcome::Signalled:
+        case platform::ProcessResult::Outcome::TimedOut:
+            return EPERM;
+        default:
+            return result.error;
     }
 }
 
@@ -339,19 +339,19 @@ bool terminate_process_by_name(const std::wstring& name) {
     ProgramLog().Log(0, L"TerminateProcess %s", name);
     ProcessHandle process;
     switch (open_own_process(name, process)) {
-    case ProcessLookup::NoProcessList:
-        platform::record_last_error(false);
-        ProgramLog().LogLastError(L"TerminateProcess: error while creating snapshot");
-        return false;
-    case ProcessLookup::NotFound:
-        ProgramLog().Log(0, L"TerminateProcess: process not found");
-        return false;
-    case ProcessLookup::OpenFailed:
-        platform::record_last_error(false);
-        ProgramLog().LogLastError(L"TerminateProcess: error while opening process");
-        return true;
-    case ProcessLookup::Opened:
-        break;
+        case ProcessLookup::NoProcessList:
+            platform::record_last_error(false);
+            ProgramLog().LogLastError(L"TerminateProcess: error while creating snapshot");
+            return false;
+        case ProcessLookup::NotFound:
+            ProgramLog().Log(0, L"TerminateProcess: process not found");
+            return false;
+        case ProcessLookup::OpenFailed:
+            platform::record_last_error(false);
+            ProgramLog().LogLastError(L"TerminateProcess: error while opening process");
+            return true;
+        case ProcessLookup::Opened:
+            break;
     }
     if (process.Terminate()) {
         ProgramLog().Log(0, L"TerminateProcess: ok");

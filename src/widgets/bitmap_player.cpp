@@ -35,7 +35,8 @@ bool equal_no_case(const std::wstring& a, const wchar_t* b) {
 }
 
 // Lists a folder; false (with the log line) when it cannot be listed.
-bool list_folder(const fs::path& folder, DirEnumerator*& out, std::unique_ptr<DirEnumerator>& keep) {
+bool list_folder(const fs::path& folder, DirEnumerator*& out,
+                 std::unique_ptr<DirEnumerator>& keep) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         utils::log_format(L"Loading bitmaps ERROR FindFirstFile %s", wide_path(folder / "*"));

@@ -14,11 +14,26 @@
 namespace {
 
 enum ButtonIndex {
-    kF10, kTab, kEsc, kF2, kF3, kF5, kF6, kF7, kF8, kF9, kRight, kLeft, kEnter, kDown, kUp
+    kF10,
+    kTab,
+    kEsc,
+    kF2,
+    kF3,
+    kF5,
+    kF6,
+    kF7,
+    kF8,
+    kF9,
+    kRight,
+    kLeft,
+    kEnter,
+    kDown,
+    kUp
 };
 
 // The button of each typing key index.
-constexpr std::array<int, 10> kTypingButtons{kDown, kF2, kF3, kF5, kF6, kF7, kF8, kF9, kRight, kLeft};
+constexpr std::array<int, 10> kTypingButtons{kDown, kF2, kF3, kF5,    kF6,
+                                             kF7,   kF8, kF9, kRight, kLeft};
 
 // The shared empty caption the arrow buttons refer to.
 const std::wstring& empty_caption() {
@@ -237,8 +252,7 @@ void BtnBar::SetupTextEntryPages(bool tabEnabled, bool withUpDown, int pages) {
         ResetPage(p, false, true);
     ShowAll();
     const texts::ButtonsSection& b = texts::Buttons();
-    const std::wstring shift =
-        pages == 3 ? fmt::sprintf(L"%s\nA/a/<->", b.Shift) : b.Shift;
+    const std::wstring shift = pages == 3 ? fmt::sprintf(L"%s\nA/a/<->", b.Shift) : b.Shift;
     for (int p = 0; p < std::min(pages, kPages); ++p) {
         SetButton(kEnter, pics().start, &b.Ok, true, p);
         SetButton(kEsc, pics().stop, &b.Cancel, true, p);

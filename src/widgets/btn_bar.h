@@ -31,8 +31,8 @@
 
 // The key of each side button, by button index.
 inline constexpr std::array<uint32_t, 15> kSideButtonKeys{
-    0x79 /*F10*/, 0x09 /*TAB*/, 0x1B /*ESC*/, 0x71 /*F2*/,   0x72 /*F3*/,
-    0x74 /*F5*/,  0x75 /*F6*/,  0x76 /*F7*/,  0x77 /*F8*/,   0x78 /*F9*/,
+    0x79 /*F10*/,   0x09 /*TAB*/,  0x1B /*ESC*/,   0x71 /*F2*/,   0x72 /*F3*/,
+    0x74 /*F5*/,    0x75 /*F6*/,   0x76 /*F7*/,    0x77 /*F8*/,   0x78 /*F9*/,
     0x27 /*RIGHT*/, 0x25 /*LEFT*/, 0x0D /*ENTER*/, 0x28 /*DOWN*/, 0x26 /*UP*/};
 
 // The button index of a key; -1 for a key without a side button.

@@ -60,8 +60,8 @@ bool load_color_scheme_file(const std::wstring& path, SchemeColours& colours) {
         return false;
     for (const SchemeKey& k : kSchemeKeys) {
         gfx::Colour& colour = slot_of(colours, k.slot);
-        colour = gfx::Colour::FromColorRef(
-            ini_read_colour(k.section, k.key, colour.ToColorRef(), path));
+        colour =
+            gfx::Colour::FromColorRef(ini_read_colour(k.section, k.key, colour.ToColorRef(), path));
     }
     colours.markers[kSignalGeneralLightMarker] = colours.markers[kSignalGeneralMarker];
     return true;

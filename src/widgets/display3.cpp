@@ -30,8 +30,8 @@ void Display3::Create(Display3Group* group, ui::Window* parent, const gfx::FontP
                   1);
     value_.Create(parent, valueFont, textColour, focusBrush, normalBrush, ui::ES_RIGHT, 0, 0, 0, 0,
                   0, false, true);
-    unit_.Create(L"", parent, drawing_style().Fonts[style::FontLabel], textColour, nullptr, 0, 0,
-                 0, 0, ui::SS_LEFTNOWORDWRAP, 1);
+    unit_.Create(L"", parent, drawing_style().Fonts[style::FontLabel], textColour, nullptr, 0, 0, 0,
+                 0, ui::SS_LEFTNOWORDWRAP, 1);
     group_ = group;
     if (group)
         group->items.push_back(this);

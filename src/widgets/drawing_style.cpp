@@ -39,32 +39,77 @@ struct PaletteEntry {
     uint32_t soft;
 };
 constexpr std::array<PaletteEntry, DrawingStyle::kColorCount> kPalette{{
-    {0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF}, {0x0078D7, 0x0078D7}, {0xFF0000, 0xFF0000},
-    {0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF}, {0xFF0000, 0xFF0000}, {0xC0C0C0, 0xC0C0C0},
-    {0x0000FF, 0x0000FF}, {0xEBEBEB, 0xEBEBEB}, {0x0000FF, 0x0000FF}, {0xECE9D8, 0xECE9D8},
-    {0x81B528, 0x81B528}, {0xE6E600, 0xE6E600}, {0xE60000, 0xE60000}, {0, 0},
-    {0, 0},               {0, 0},               {0, 0},               {0, 0},
-    {0x00FFFF, 0x00FFFF}, {0xFF0000, 0xFF0000}, {0x000000, 0x000000}, {0x969696, 0x969696},
-    {0xFF0000, 0xFF0000}, {0x00B400, 0x00B400}, {0xFFFA0A, 0xFFFA0A}, {0xFF0000, 0xFF0000},
-    {0x000000, 0x000000}, {0x1E1E1E, 0x1E1E1E}, {0xFFFFFF, 0xFFFFFF}, {0xFFFACD, 0xFFFACD},
-    {0xC0C0C0, 0xC0C0C0}, {0xECE9D8, 0x707070}, {0xECE9D8, 0xCFCFCF}, {0xECE9D8, 0x9E9E9E},
-    {0x6D6D6D, 0x6D6D6D}, {0xFFFFFF, 0xCFCFCF}, {0xE5FFF1, 0xCFCFCF}, {0xE5FFF1, 0x48A9C5},
-    {0x0078D7, 0x48A9C5}, {0x0078D7, 0x48A9C5}, {0x0078D7, 0x007A94}, {0x000000, 0x000000},
-    {0x000000, 0x000000}, {0x000000, 0x000000}, {0xFFFF00, 0x000000}, {0xFFFF00, 0x000000},
-    {0xFFFF00, 0xFFFFFF}, {0xFF0000, 0x004A0E}, {0xC0C0C0, 0x9E9E9E}, {0xC0C0C0, 0x9E9E9E},
-    {0xC0C0C0, 0x727272}, {0xF07746, 0x48A9C5}, {0xF07746, 0x48A9C5}, {0xF07746, 0x007A94},
-    {0xF04D2E, 0xCC0000}, {0x9E9E9E, 0x9E9E9E}, {0xFFFFFF, 0xFFFFFF}, {0x000000, 0x000000},
+    {0x000000, 0x000000},
+    {0xFFFFFF, 0xFFFFFF},
+    {0x0078D7, 0x0078D7},
+    {0xFF0000, 0xFF0000},
+    {0x000000, 0x000000},
+    {0xFFFFFF, 0xFFFFFF},
+    {0xFF0000, 0xFF0000},
+    {0xC0C0C0, 0xC0C0C0},
+    {0x0000FF, 0x0000FF},
+    {0xEBEBEB, 0xEBEBEB},
+    {0x0000FF, 0x0000FF},
+    {0xECE9D8, 0xECE9D8},
+    {0x81B528, 0x81B528},
+    {0xE6E600, 0xE6E600},
+    {0xE60000, 0xE60000},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0x00FFFF, 0x00FFFF},
+    {0xFF0000, 0xFF0000},
+    {0x000000, 0x000000},
+    {0x969696, 0x969696},
+    {0xFF0000, 0xFF0000},
+    {0x00B400, 0x00B400},
+    {0xFFFA0A, 0xFFFA0A},
+    {0xFF0000, 0xFF0000},
+    {0x000000, 0x000000},
+    {0x1E1E1E, 0x1E1E1E},
+    {0xFFFFFF, 0xFFFFFF},
+    {0xFFFACD, 0xFFFACD},
+    {0xC0C0C0, 0xC0C0C0},
+    {0xECE9D8, 0x707070},
+    {0xECE9D8, 0xCFCFCF},
+    {0xECE9D8, 0x9E9E9E},
+    {0x6D6D6D, 0x6D6D6D},
+    {0xFFFFFF, 0xCFCFCF},
+    {0xE5FFF1, 0xCFCFCF},
+    {0xE5FFF1, 0x48A9C5},
+    {0x0078D7, 0x48A9C5},
+    {0x0078D7, 0x48A9C5},
+    {0x0078D7, 0x007A94},
+    {0x000000, 0x000000},
+    {0x000000, 0x000000},
+    {0x000000, 0x000000},
+    {0xFFFF00, 0x000000},
+    {0xFFFF00, 0x000000},
+    {0xFFFF00, 0xFFFFFF},
+    {0xFF0000, 0x004A0E},
+    {0xC0C0C0, 0x9E9E9E},
+    {0xC0C0C0, 0x9E9E9E},
+    {0xC0C0C0, 0x727272},
+    {0xF07746, 0x48A9C5},
+    {0xF07746, 0x48A9C5},
+    {0xF07746, 0x007A94},
+    {0xF04D2E, 0xCC0000},
+    {0x9E9E9E, 0x9E9E9E},
+    {0xFFFFFF, 0xFFFFFF},
+    {0x000000, 0x000000},
 }};
 
 // The palette entries of Brushes 0 to 23.
-constexpr std::array<int, 24> kBrushColours{33, 34, 35, 2,  1,  0,  4,  5,  9,  10, 11, 12,
-                                            13, 14, 15, 17, 20, 21, 6,  7,  25, 26, 27, 29};
+constexpr std::array<int, 24> kBrushColours{33, 34, 35, 2,  1,  0,  4, 5, 9,  10, 11, 12,
+                                            13, 14, 15, 17, 20, 21, 6, 7, 25, 26, 27, 29};
 
 // Green through yellow to red.
-constexpr std::array<uint32_t, 20> kLevelColours{
-    0x00FF00, 0x00FF00, 0x40FF00, 0x60FF00, 0x80FF00, 0xA0FF00, 0xC0FF00,
-    0xE0FF00, 0xFFFF00, 0xFFFF00, 0xFFFF00, 0xFFE000, 0xFFC000, 0xFFA000,
-    0xFF8000, 0xFF6000, 0xFF4000, 0xFF0000, 0xFF0000, 0xFF0000};
+constexpr std::array<uint32_t, 20> kLevelColours{0x00FF00, 0x00FF00, 0x40FF00, 0x60FF00, 0x80FF00,
+                                                 0xA0FF00, 0xC0FF00, 0xE0FF00, 0xFFFF00, 0xFFFF00,
+                                                 0xFFFF00, 0xFFE000, 0xFFC000, 0xFFA000, 0xFF8000,
+                                                 0xFF6000, 0xFF4000, 0xFF0000, 0xFF0000, 0xFF0000};
 
 // The classic side-button tops and bottom-button lefts of layouts 0 and 1 at their
 // initial window size.
@@ -110,9 +155,9 @@ void set_scheme(DrawingStyle& s, const SchemeColours& c) {
     for (size_t i = 0; i < s.Markers.signal.size(); ++i)
         s.Markers.signal[i].Set(c.markers[2 + i]);
     const auto& g = s.GraphColors;
-    s.GraphPens = {solid(1, g[7]),  dotted(g[7]),   solid(1, g[8]),  dotted(g[8]),
-                   solid(1, g[9]),  dotted(g[10]),  solid(1, g[10]), solid(3, g[11]),
-                   solid(1, g[12]), dotted(g[13]),  solid(1, g[13]), solid(1, g[14]),
+    s.GraphPens = {solid(1, g[7]),  dotted(g[7]),    solid(1, g[8]),  dotted(g[8]),
+                   solid(1, g[9]),  dotted(g[10]),   solid(1, g[10]), solid(3, g[11]),
+                   solid(1, g[12]), dotted(g[13]),   solid(1, g[13]), solid(1, g[14]),
                    solid(2, g[14]), solid(2, g[15]), solid(2, g[16]), solid(1, g[19])};
     constexpr std::array<int, 6> kBrushIndices{0, 5, 6, 13, 15, 18};
     for (size_t i = 0; i < kBrushIndices.size(); ++i)
@@ -143,18 +188,12 @@ void set_palette(DrawingStyle& s, bool soft) {
         s.LevelBrushes[i] = gfx::Brush::Create(hex(kLevelColours[i]));
     s.GraphBrushes[style::Palette30Brush] = gfx::Brush::Create(c[30]);
     s.GraphBrushes[style::Palette31Brush] = gfx::Brush::Create(c[31]);
-    s.Pens = {solid(3, c[8]),
-              solid(3, c[3]),
-              solid(1, c[8]),
-              gfx::Pen::Create(gfx::PenStyle::InsideFrame, 3, c[2]),
-              solid(1, c[2]),
-              solid(1, c[0]),
-              gfx::Pen::Null(),
-              solid(1, c[22]),
-              dotted(c[22]),
-              solid(1, c[21]),
-              solid(1, c[28]),
-              dotted(c[32])};
+    s.Pens = {solid(3, c[8]),   solid(3, c[3]),
+              solid(1, c[8]),   gfx::Pen::Create(gfx::PenStyle::InsideFrame, 3, c[2]),
+              solid(1, c[2]),   solid(1, c[0]),
+              gfx::Pen::Null(), solid(1, c[22]),
+              dotted(c[22]),    solid(1, c[21]),
+              solid(1, c[28]),  dotted(c[32])};
     s.FrameWidth = layout_record().frameWidth;
     s.FramePen = solid(s.FrameWidth, c[style::KeyboardBorderColour]);
 }
@@ -256,9 +295,9 @@ void layout_classic_buttons(DrawingStyle& s, LayoutRecord& record, gfx::Size cli
     const bool reference = client.cx == record.initialWidth && client.cy == record.initialHeight;
     const int32_t f = height_of(s.Fonts[style::FontClockSmall]);
     const LayoutSettings& texts = layout_settings();
-    const ClassicRow side = classic_row(texts.sideButtonsTops, kClassicSideTops[mode], reference,
-                                        client.cy, record.initialHeight, record.sideButtonsHeight,
-                                        f * 4 / 3);
+    const ClassicRow side =
+        classic_row(texts.sideButtonsTops, kClassicSideTops[mode], reference, client.cy,
+                    record.initialHeight, record.sideButtonsHeight, f * 4 / 3);
     const ClassicRow bottom =
         classic_row(texts.bottomButtonsLefts, kClassicBottomLefts[mode], reference, client.cx,
                     record.initialWidth, record.bottomButtonsWidth, f);

@@ -23,9 +23,9 @@ inline constexpr int FontLabel = 8;
 inline constexpr int FontLabelBold = 9;
 inline constexpr int FontTitle = 10;
 inline constexpr int FontTitleBold = 11;
-inline constexpr int FontBigValue = 12;   // the launcher icon text
-inline constexpr int FontClock = 13;      // the large key font, large digits
-inline constexpr int FontClockFit = 14;   // the key font, side-button font
+inline constexpr int FontBigValue = 12;    // the launcher icon text
+inline constexpr int FontClock = 13;       // the large key font, large digits
+inline constexpr int FontClockFit = 14;    // the key font, side-button font
 inline constexpr int FontClockSmall = 15;  // the small key font, small side-button font
 
 // Fonts by role.

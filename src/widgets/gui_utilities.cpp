@@ -53,9 +53,8 @@ void clamp_date_time(platform::SystemTime& time, const platform::SystemTime& ref
                      bool hours24) {
     if (time.month < 1 || time.month > 12)
         time.month = reference.month;
-    const int days = time.month >= 1 && time.month <= 12
-                         ? platform::days_in_month(time.year, time.month)
-                         : 30;
+    const int days =
+        time.month >= 1 && time.month <= 12 ? platform::days_in_month(time.year, time.month) : 30;
     if (time.day == 0)
         time.day = 1;
     if (time.day > days)

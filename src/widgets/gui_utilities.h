@@ -55,8 +55,7 @@ bool is_key_toggled(uint32_t vk);
 bool is_edit_window(ui::WindowHandle window);
 
 // The line y = slope x + offset through (x1, y1) and (x2, y2).
-void line_through_points(double x1, double x2, double y1, double y2, double& slope,
-                         double& offset);
+void line_through_points(double x1, double x2, double y1, double y2, double& slope, double& offset);
 
 // The angle in degrees moved into (-180, 180]; the missing value (at least the largest
 // double) comes back as the largest double.

@@ -89,8 +89,9 @@ void CMyButton::FitCaption(const std::wstring& caption, const gfx::FontPtr& font
                                   avail.bottom - kCaptionMargin);
                 break;
             default:
-                avail = gfx::Rect(avail.left + kCaptionMargin, avail.top,
-                                  avail.right - kCaptionMargin, avail.bottom - kBottomCaptionMargin);
+                avail =
+                    gfx::Rect(avail.left + kCaptionMargin, avail.top, avail.right - kCaptionMargin,
+                              avail.bottom - kBottomCaptionMargin);
                 break;
         }
     }

@@ -28,7 +28,8 @@ bool MyDisplay::Create(ui::Window* parent, const gfx::FontPtr& font, gfx::ColorR
     pendingKey_ = -1;
     keyHeld_ = false;
     uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS | ui::WS_TABSTOP;
-    style |= multiLine ? ui::ES_MULTILINE | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL : ui::ES_AUTOHSCROLL;
+    style |=
+        multiLine ? ui::ES_MULTILINE | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL : ui::ES_AUTOHSCROLL;
     if (!CreateEdit(style | extraStyle, gfx::Rect(x, y, x + width, y + height), parent, 1))
         return false;
     SetLimitText(std::max(textLimit, 0));

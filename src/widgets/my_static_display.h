@@ -35,8 +35,8 @@ class MyStaticDisplay : public ui::StaticControl {
     // bits, visible when visible is 1; sets the font (null: the system font). A transparent
     // label then has its area repainted in the parent.
     bool Create(const wchar_t* text, ui::Window* parent, const gfx::FontPtr& font,
-                gfx::ColorRef text_colour, const gfx::BrushPtr& background, int x, int y,
-                int width, int height, uint32_t static_style, int visible);
+                gfx::ColorRef text_colour, const gfx::BrushPtr& background, int x, int y, int width,
+                int height, uint32_t static_style, int visible);
 
     // Nothing when the text equals the stored one (null counts as empty). Otherwise it is
     // stored, shown when the label is visible, and a transparent label has its area in the

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr unsigned kCaptionFormat = gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE |
-                                    gfx::DT_NOPREFIX;
+constexpr unsigned kCaptionFormat =
+    gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX;
 // The keyboard's colours: key text P43, key background P34, pressed key P40, frame P17.
 constexpr int kKeyTextColour = 43;
 constexpr int kKeyBackground = 34;
@@ -250,15 +250,15 @@ MyOskPopup::MyOskPopup(MyOsk2& keyboard, const gfx::Rect& key, const std::wstrin
         bounds = gfx::Rect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
                            std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
     }
-    screenRect_ = gfx::Rect(bounds.left - kGap, bounds.top - kGap, bounds.right + kGap,
-                            bounds.bottom + kGap);
+    screenRect_ =
+        gfx::Rect(bounds.left - kGap, bounds.top - kGap, bounds.right + kGap, bounds.bottom + kGap);
 }
 
 bool MyOskPopup::Open(ui::Window* main) {
     if (!main)
         return false;
-    if (!Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, main->ScreenToClient(screenRect_),
-                main, 0))
+    if (!Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, main->ScreenToClient(screenRect_), main,
+                0))
         return false;
     BringWindowToTop();
     return true;
@@ -347,9 +347,7 @@ void MyOsk2::BuildLetters() {
         {&t.upper1, &t.upper2, &t.upper3},
         {&t.symbols1, &t.symbols2, &t.symbols3},
     }};
-    auto digit = [](wchar_t d, wchar_t sup, wchar_t sub) {
-        return std::wstring{d, sup, sub};
-    };
+    auto digit = [](wchar_t d, wchar_t sup, wchar_t sub) { return std::wstring{d, sup, sub}; };
     for (int l = 0; l < 3; ++l) {
         Layer& layer = layers_[size_t(l)];
         const bool letters = l < 2;
@@ -389,7 +387,8 @@ void MyOsk2::BuildLetters() {
             layer.push_back(std::make_unique<MyOskRowSeparator>());
         }
         layer.push_back(std::make_unique<MyOskNumKey>());
-        layer.push_back(std::make_unique<MyOskCodeKey>(ui::VK_SPACE, L"", letters ? std::max(0, w - 300) : 300));
+        layer.push_back(std::make_unique<MyOskCodeKey>(ui::VK_SPACE, L"",
+                                                       letters ? std::max(0, w - 300) : 300));
         layer.push_back(std::make_unique<MyOskCodeKey>(ui::VK_DELETE, t.Delete));
         layer.push_back(std::make_unique<MyOskCodeKey>(ui::VK_LEFT, t.Left));
         layer.push_back(std::make_unique<MyOskCodeKey>(ui::VK_RIGHT, t.Right));

@@ -49,8 +49,8 @@ class MyOskKey {
         (void)dc, (void)keyboard;
     }
 
-    int32_t width;     // layout units, 100 for a standard key
-    gfx::Rect rect;    // keyboard client coordinates, set at each size change
+    int32_t width;   // layout units, 100 for a standard key
+    gfx::Rect rect;  // keyboard client coordinates, set at each size change
 };
 
 class MyOskRowSeparator : public MyOskKey {

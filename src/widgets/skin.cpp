@@ -64,7 +64,8 @@ void Skin::SetDefaults() {
 }
 
 void Skin::ReadSettings(const std::wstring& file) {
-    transparentColour = read_colour(kSkinMainSection, L"transparent color", transparentColour, file);
+    transparentColour =
+        read_colour(kSkinMainSection, L"transparent color", transparentColour, file);
     mainScreenColour = read_colour(kSkinMainScreenSection, L"color", mainScreenColour, file);
     textColour = read_colour(kSkinMainScreenSection, L"text color", textColour, file);
     keyboardColour = read_colour(kSkinMainScreenSection, L"keyboard color", keyboardColour, file);
@@ -128,8 +129,10 @@ void Skin::Load(const std::wstring& skinDir, const std::wstring& defaultDir) {
 }
 
 void Skin::LoadIcons() {
-    load_picture_either(iconFrameSelected, skinDirectory, defaultDirectory, layout_name(L"icon_sel"));
-    load_picture_either(iconFrameNormal, skinDirectory, defaultDirectory, layout_name(L"icon_nsel"));
+    load_picture_either(iconFrameSelected, skinDirectory, defaultDirectory,
+                        layout_name(L"icon_sel"));
+    load_picture_either(iconFrameNormal, skinDirectory, defaultDirectory,
+                        layout_name(L"icon_nsel"));
     const std::wstring icons = r6600::path_join(skinDirectory, layout_name(L"icons"));
     const std::wstring defaultIcons = r6600::path_join(defaultDirectory, layout_name(L"icons"));
     for (size_t i = 0; i < moduleIcons.size(); ++i)

@@ -32,9 +32,9 @@ class Skin {
   public:
     // The module icons, in this order; the selected picture adds "Sel" to the name.
     static constexpr std::array<std::wstring_view, 18> kModuleIconNames{
-        L"analyzer",    L"route",  L"runup",  L"recorder",   L"balancer", L"advbalancer",
-        L"tevra",       L"stethoscope", L"pomur",  L"octave", L"bumptest", L"zep",
-        L"ultrasound",  L"thermo", L"camera", L"galery",     L"mcsa",     L"wavanimation"};
+        L"analyzer",   L"route",       L"runup",  L"recorder", L"balancer", L"advbalancer",
+        L"tevra",      L"stethoscope", L"pomur",  L"octave",   L"bumptest", L"zep",
+        L"ultrasound", L"thermo",      L"camera", L"galery",   L"mcsa",     L"wavanimation"};
     // The key pictures (side-button and soft-key backgrounds, arrows, start, stop, power).
     static constexpr std::array<std::wstring_view, 11> kKeyPictureNames{
         L"empty-b", L"empty-l", L"empty-r", L"empty-sel-l", L"up",      L"down",

@@ -12,9 +12,9 @@ namespace {
 
 // The virtual-key codes of the 19 keys, by key index.
 constexpr std::array<uint32_t, SoftKeyManager::kKeyCount> kKeyCodes{
-    ui::VK_F2,     ui::VK_F2 + 1, ui::VK_F2 + 2, ui::VK_F2 + 3,  ui::VK_F2 + 4,
-    ui::VK_F2 + 5, ui::VK_F2 + 6, ui::VK_F2 + 7, ui::VK_F2 + 8,  ui::VK_F2 + 9,
-    ui::VK_ESCAPE, ui::VK_UP,     ui::VK_LEFT,   ui::VK_RIGHT,   ui::VK_DOWN,
+    ui::VK_F2,     ui::VK_F2 + 1, ui::VK_F2 + 2, ui::VK_F2 + 3, ui::VK_F2 + 4,
+    ui::VK_F2 + 5, ui::VK_F2 + 6, ui::VK_F2 + 7, ui::VK_F2 + 8, ui::VK_F2 + 9,
+    ui::VK_ESCAPE, ui::VK_UP,     ui::VK_LEFT,   ui::VK_RIGHT,  ui::VK_DOWN,
     ui::VK_RETURN, ui::VK_BACK,   ui::VK_TAB,    ui::VK_HOME};
 
 constexpr int kFunctionKeyCount = 10;
@@ -46,8 +46,8 @@ std::vector<SoftKeyState>& soft_key_stack() {
 
 bool KeyFace::operator==(const KeyFace& o) const {
     return repeat == o.repeat && enabled == o.enabled && picture == o.picture &&
-           caption == o.caption && captionRef == o.captionRef &&
-           secondCaption == o.secondCaption && font == o.font && secondFont == o.secondFont;
+           caption == o.caption && captionRef == o.captionRef && secondCaption == o.secondCaption &&
+           font == o.font && secondFont == o.secondFont;
 }
 
 uint32_t SoftKeyManager::KeyCode(int n) {
@@ -150,11 +150,17 @@ void SoftKeyManager::SetTypingLayers(std::wstring_view excluded, bool digits, bo
         state_.typingKeys.push_back(std::move(keys));
     };
     if (upper)
-        typing_layer([&](TypingKey& k, int j) { k.InitUpper(alphabet.*texts::kAlphabetKeys[size_t(j)], excluded); },
-                     style::KeyFont);
+        typing_layer(
+            [&](TypingKey& k, int j) {
+                k.InitUpper(alphabet.*texts::kAlphabetKeys[size_t(j)], excluded);
+            },
+            style::KeyFont);
     if (lower)
-        typing_layer([&](TypingKey& k, int j) { k.InitLower(alphabet.*texts::kAlphabetKeys[size_t(j)], excluded); },
-                     style::KeyFont);
+        typing_layer(
+            [&](TypingKey& k, int j) {
+                k.InitLower(alphabet.*texts::kAlphabetKeys[size_t(j)], excluded);
+            },
+            style::KeyFont);
     if (digits) {
         const std::wstring_view zeroExtra = timeDigits ? L".:" : L".-e";
         typing_layer([&](TypingKey& k, int j) { k.InitDigit(j, j == 0 ? zeroExtra : L""); },

@@ -85,8 +85,17 @@ class SoftKeyManager {
     static constexpr int kPairCount = 5;
     static constexpr int kTypingKeyCount = 10;
     // The pair pictures: up, down, left and right of the left panel, then of the bottom one.
-    enum PairPicture { LeftUp, LeftDown, LeftLeft, LeftRight, BottomUp, BottomDown, BottomLeft,
-                       BottomRight, PairPictureCount };
+    enum PairPicture {
+        LeftUp,
+        LeftDown,
+        LeftLeft,
+        LeftRight,
+        BottomUp,
+        BottomDown,
+        BottomLeft,
+        BottomRight,
+        PairPictureCount
+    };
 
     using Layer = SoftKeyLayer;
     using TypingKeys = std::array<TypingKey, kTypingKeyCount>;
@@ -192,8 +201,7 @@ void push_soft_keys();
 // Makes the most recently saved state current again; with nothing saved it only logs.
 void pop_soft_keys();
 // SetTypingLayers without time digits.
-void set_typing_layers(std::wstring_view excluded, bool digits, bool upper, bool lower,
-                       bool extra);
+void set_typing_layers(std::wstring_view excluded, bool digits, bool upper, bool lower, bool extra);
 
 // In soft-key mode: posts the HOME request (0x8024) to the main window (send: has the
 // current screen refill its soft keys at once, 0x801E). Nothing otherwise or without a

@@ -20,7 +20,7 @@ void draw_text_fitted(gfx::DrawContext& dc, std::wstring_view text, const gfx::R
     dc.SelectFont(previous);
 }
 
-void draw_text_fitted_in_table(gfx::DrawContext& dc, std::wstring_view text,
-                               const gfx::Rect& rect, int start, unsigned format) {
+void draw_text_fitted_in_table(gfx::DrawContext& dc, std::wstring_view text, const gfx::Rect& rect,
+                               int start, unsigned format) {
     draw_text_fitted(dc, text, rect, FontTableNormal().At(start), format);
 }

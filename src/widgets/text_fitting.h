@@ -17,5 +17,5 @@
 void draw_text_fitted(gfx::DrawContext& dc, std::wstring_view text, const gfx::Rect& rect,
                       const gfx::FontPtr& font, unsigned format);
 // The same starting with entry start of the normal font table.
-void draw_text_fitted_in_table(gfx::DrawContext& dc, std::wstring_view text,
-                               const gfx::Rect& rect, int start, unsigned format);
+void draw_text_fitted_in_table(gfx::DrawContext& dc, std::wstring_view text, const gfx::Rect& rect,
+                               int start, unsigned format);

@@ -15,11 +15,11 @@
 #include <string_view>
 
 struct TypingKey {
-    int32_t value = 0;             // the key's digit
-    int32_t count = 0;             // the number of characters
-    std::wstring characters;       // cycled by repeated presses
-    std::wstring caption;          // shown on the key
-    std::wstring secondCaption;    // shown small on the key
+    int32_t value = 0;           // the key's digit
+    int32_t count = 0;           // the number of characters
+    std::wstring characters;     // cycled by repeated presses
+    std::wstring caption;        // shown on the key
+    std::wstring secondCaption;  // shown small on the key
 
     // Every excluded character removed, then "value@characters@caption": the caption is
     // the value, followed by a line break and the third part when that is not empty. Any

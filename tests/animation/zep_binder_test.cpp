@@ -26,8 +26,8 @@ TEST(ZepBinder, InvertTurnsPhasesIntoTheirRange) {
     zep::BinderAps binder(measurement_of_type(r6600::DataTypeAps));
     EXPECT_EQ(binder.PointCount(), 1u);
     EXPECT_EQ(binder.ReferenceValues(), nullptr);
-    for (auto [in, out] : {std::pair{30.0, -150.0}, {-30.0, 150.0}, {0.0, 180.0}, {180.0, 0.0},
-                           {-180.0, 0.0}}) {
+    for (auto [in, out] :
+         {std::pair{30.0, -150.0}, {-30.0, 150.0}, {0.0, 180.0}, {180.0, 0.0}, {-180.0, 0.0}}) {
         binder.BlockForWrite(1)[0] = in;
         binder.Invert();
         EXPECT_EQ(binder.Block(1)[0], out) << in;

@@ -62,8 +62,8 @@ TEST(ZepModel, LengthsAnglesAndIds) {
 TEST(ZepModel, CameraAndPartialFiles) {
     test::TempDir dir;
     EXPECT_FALSE(load_text(dir, R"({"camera": null})").has_camera);
-    const zep::Model with = load_text(
-        dir, R"({"camera": {"azimuth": 1, "elevation": 2, "scale": 3, "shift_x": 4}})");
+    const zep::Model with =
+        load_text(dir, R"({"camera": {"azimuth": 1, "elevation": 2, "scale": 3, "shift_x": 4}})");
     EXPECT_TRUE(with.has_camera);
     EXPECT_EQ(with.camera_scale, 3.0);
     EXPECT_EQ(with.camera_shift_y, 0.0);
@@ -79,16 +79,16 @@ TEST(ZepModel, CameraAndPartialFiles) {
 TEST(ZepModel, BadFilesGiveTheEmptyModelOrTheLoadError) {
     test::TempDir dir;
     const std::vector<std::string> bad = {
-        "{\"vertices\": [",                                  // not JSON
-        R"({"vertices": [{"id": "A", "x": "1"}]})",          // a text as a length
-        R"([{"vertices": []}])",                             // a list as the model
-        R"({"vertices": 5})",                                // a number as a list
-        R"({"vertices": [3]})",                              // a number as a vertex
-        R"({"dirs": [{"id": [1]}]})",                        // a list as an id
-        R"({"dirs": [{"azim": {"u": [], "v": 1}}]})",        // a list as a unit
-        R"({"edges": [{"a": {"id": 1}}]})",                  // an object as a text
-        R"({"camera": 1})",                                  // a number as the camera
-        R"({"camera": {"scale": "big"}})",                   // a text as a number
+        "{\"vertices\": [",                            // not JSON
+        R"({"vertices": [{"id": "A", "x": "1"}]})",    // a text as a length
+        R"([{"vertices": []}])",                       // a list as the model
+        R"({"vertices": 5})",                          // a number as a list
+        R"({"vertices": [3]})",                        // a number as a vertex
+        R"({"dirs": [{"id": [1]}]})",                  // a list as an id
+        R"({"dirs": [{"azim": {"u": [], "v": 1}}]})",  // a list as a unit
+        R"({"edges": [{"a": {"id": 1}}]})",            // an object as a text
+        R"({"camera": 1})",                            // a number as the camera
+        R"({"camera": {"scale": "big"}})",             // a text as a number
     };
     for (const std::string& text : bad) {
         test::write_bytes(dir / "bad.zep", text);

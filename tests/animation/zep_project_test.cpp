@@ -7,10 +7,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
-#include <numbers>
 #include <functional>
 #include <iomanip>
+#include <limits>
+#include <numbers>
 #include <sstream>
 
 #include "animation/zep_exception.h"
@@ -241,8 +241,7 @@ TEST(ZepProjectFiles, ShortInfoKeepsDefaults) {
     reader.Open(p.path);
     EXPECT_EQ(reader.Info().referenceDirection, 7);
     EXPECT_EQ(reader.Info().animationFrequency, 20.0);
-    EXPECT_TRUE(reader.Info().Equals(
-        zep::InfoHeader{7, 20.0, 1, 0, 0, 0.5}));
+    EXPECT_TRUE(reader.Info().Equals(zep::InfoHeader{7, 20.0, 1, 0, 0, 0.5}));
     // The sensors are there only while the project has data.
     fs::create_directory(fs::path(p.dir.path()) / "P" / "data");
     reader.Open(p.path);
@@ -381,10 +380,10 @@ TEST(ZepProjectComponents, FrequencyResponseLineMustLieInsideBothRecords) {
         bool component;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case& c : {Case{50.7 * step, true}, Case{(points - 1) * step, true},
-                          Case{points * step, false}, Case{(points + 3) * step, false},
-                          Case{-50.0, false}, Case{nan, false},
-                          Case{std::numeric_limits<double>::infinity(), false}}) {
+    for (const Case& c :
+         {Case{50.7 * step, true}, Case{(points - 1) * step, true}, Case{points * step, false},
+          Case{(points + 3) * step, false}, Case{-50.0, false}, Case{nan, false},
+          Case{std::numeric_limits<double>::infinity(), false}}) {
         zep::InfoHeader header = project.Info();
         header.animationFrequency = c.frequency;
         project.SetInfo(header);
@@ -450,8 +449,8 @@ TEST(ZepProjectCrash, FileCutInsideItsLastRecordOpens) {
         project.Close();
 
         std::string bytes = test::read_bytes(data);
-        const int64_t keep = cut_from_end > 0 ? static_cast<int64_t>(bytes.size()) - cut_from_end
-                                              : first_size + 10;
+        const int64_t keep =
+            cut_from_end > 0 ? static_cast<int64_t>(bytes.size()) - cut_from_end : first_size + 10;
         test::write_bytes(data, bytes.substr(0, static_cast<size_t>(keep)));
         zep::Project reader;
         reader.Open(p.path);

@@ -126,8 +126,8 @@ struct Rotor {
 };
 
 bool make_rotor(int32_t m, int32_t p, const std::string& variant, Rotor& rotor) {
-    auto out = test::python_output(kRotor, std::to_string(m) + " " + std::to_string(p) + " " +
-                                               variant);
+    auto out =
+        test::python_output(kRotor, std::to_string(m) + " " + std::to_string(p) + " " + variant);
     if (!out)
         return false;
     rotor.project = AdvBalancerProject(balancing_test::settings(p, m));

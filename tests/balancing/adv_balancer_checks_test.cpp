@@ -76,11 +76,13 @@ TEST(AdvBalancerChecks, CheckWordsOfTheEdgeCases) {
         };
     };
     const Case cases[] = {
-        {"reference speed 0.005", 1, 2, [](AdvBalancerProject& p) {
+        {"reference speed 0.005", 1, 2,
+         [](AdvBalancerProject& p) {
              p.SetReading(0, 0, reading(1, 0, 0.005));
              p.SetReading(0, 1, reading(1, 0, 50));
              p.CheckSpeed(0);
-         }, 0x10, 0},
+         },
+         0x10, 0},
         {"speed 105 at the band edge", 1, 2, speed_pair(105), 0, 0},
         {"speed 95 at the band edge", 1, 2, speed_pair(95), 0, 0},
         {"speed 105.0001", 1, 2, speed_pair(105.0001), 0x02, 0},
@@ -103,23 +105,31 @@ TEST(AdvBalancerChecks, CheckWordsOfTheEdgeCases) {
         {"effect 0.2", 1, 1, trial_check(10, 12, 5), 0, 0},
         {"reference run 1 with removal {0, 1}", 2, 2, reference_run(0, 1), 0x08, 0},
         {"reference run 0 with removal {1, 1}", 2, 2, reference_run(1, 1), 0, 0},
-        {"reference run without readings", 1, 1, [](AdvBalancerProject& p) {
+        {"reference run without readings", 1, 1,
+         [](AdvBalancerProject& p) {
              p.SetReading(1, 0, reading(10, 0));
              p.SetTrialWeightOfRun(1, 5, 0);
              p.CheckTrialRun(1);
-         }, 0x08, 0},
-        {"invalid phase ends the trial check", 1, 1, [](AdvBalancerProject& p) {
+         },
+         0x08, 0},
+        {"invalid phase ends the trial check", 1, 1,
+         [](AdvBalancerProject& p) {
              trial(p, 10, 10, 5, kNone);
              p.CheckTrialRun(1);
-         }, 0, 0},
-        {"all runs fine", 1, 1, [](AdvBalancerProject& p) {
+         },
+         0, 0},
+        {"all runs fine", 1, 1,
+         [](AdvBalancerProject& p) {
              trial(p, 10, 20, 5);
              p.CheckRuns(1);
-         }, 0, 0},
-        {"all runs and a trim run not measured", 1, 1, [](AdvBalancerProject& p) {
+         },
+         0, 0},
+        {"all runs and a trim run not measured", 1, 1,
+         [](AdvBalancerProject& p) {
              trial(p, 10, 20, 5);
              p.CheckRuns(2);
-         }, 0x01, 0},
+         },
+         0x01, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

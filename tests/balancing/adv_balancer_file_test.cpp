@@ -155,8 +155,8 @@ else:
 
 // Writes the python file into the directory's "script"; the printed offsets.
 std::vector<long> write_python_job(const test::TempDir& dir, int runs) {
-    auto out = test::python_output(kWriter, "write " + test::quoted(dir / "script") + " " +
-                                                std::to_string(runs));
+    auto out = test::python_output(
+        kWriter, "write " + test::quoted(dir / "script") + " " + std::to_string(runs));
     std::vector<long> offsets;
     if (!out)
         return offsets;
@@ -169,7 +169,8 @@ std::vector<long> write_python_job(const test::TempDir& dir, int runs) {
 void patch_int32(const fs::path& file, long offset, int32_t value) {
     std::string bytes = test::read_bytes(file);
     for (int i = 0; i < 4; ++i)
-        bytes[static_cast<size_t>(offset + i)] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+        bytes[static_cast<size_t>(offset + i)] =
+            static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
     test::write_bytes(file, bytes);
 }
 

@@ -115,7 +115,7 @@ TEST(BandEvaluator, HarmonicsSumUpToTheFirstOutsideTheWindow) {
     double out[7];
     e.Harmonics(10.0, out, 10);  // harmonics 4 .. 9
     const double s_power = 4 + 1 + 1 + 0.25;
-    const double expected[7] = {std::sqrt(15.25), 3, 2, 1, std::sqrt(s_power + 9),
+    const double expected[7] = {std::sqrt(15.25),   3, 2, 1, std::sqrt(s_power + 9),
                                 std::sqrt(s_power), 0};
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
@@ -145,11 +145,11 @@ TEST(BandEvaluator, DropsBelowWalksFromLowUpToHigh) {
     Spectrum s(6);
     s.values = {10, 8, 4, 6, 1, 1};
     const BandEvaluator e(s.values.data(), &s.window, 1.0);
-    EXPECT_TRUE(e.DropsBelow(0, 3, 2.0));    // 10 / 4
+    EXPECT_TRUE(e.DropsBelow(0, 3, 2.0));  // 10 / 4
     EXPECT_FALSE(e.DropsBelow(0, 3, 3.0));
-    EXPECT_FALSE(e.DropsBelow(0, 2, 2.0));   // the line at hi is not looked at
+    EXPECT_FALSE(e.DropsBelow(0, 2, 2.0));  // the line at hi is not looked at
     EXPECT_FALSE(e.DropsBelow(2, 2, 0.1));
-    EXPECT_FALSE(e.DropsBelow(9, 12, 0.1));  // a range error
+    EXPECT_FALSE(e.DropsBelow(9, 12, 0.1));      // a range error
     EXPECT_TRUE(e.DropsBelowAt(0.0, 4.6, 9.0));  // 10 / 1 at line 4
 }
 

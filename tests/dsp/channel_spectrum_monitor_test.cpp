@@ -44,13 +44,10 @@ TEST(ChannelSpectrumMonitor, BlockLengthFromTheResolution) {
     const Case cases[] = {
         {65536, 0.5, 131072},  // exactly a power of two
         {48000, 0.5, 131072},  // 96000 rounds up
-        {65536, 2.0, 32768},
-        {1024, 1.0, 1024},
+        {65536, 2.0, 32768},   {1024, 1.0, 1024},
         {65536, 0.0, 131072},  // not positive and finite: 0.5 Hz
-        {65536, -1.0, 131072},
-        {65536, nan, 131072},
-        {65536, inf, 131072},
-        {65536, 1e-9, 1 << 24},  // capped
+        {65536, -1.0, 131072}, {65536, nan, 131072},
+        {65536, inf, 131072},  {65536, 1e-9, 1 << 24},  // capped
         {0, 0.5, 1},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,8 @@ TEST(FrfEstimator, ProportionalChannelsGiveTheGainOnEveryLineWithEnergy) {
     for (std::size_t i = 0; i < x.size(); ++i)
         y[i] = 2.0 * x[i];
     FrfEstimator e = averaged(x, y);
-    for (auto form : {&FrfEstimator::ResponseH1, &FrfEstimator::ResponseH2,
-                      &FrfEstimator::ResponseHv}) {
+    for (auto form :
+         {&FrfEstimator::ResponseH1, &FrfEstimator::ResponseH2, &FrfEstimator::ResponseHv}) {
         Results r(kLines);
         EXPECT_EQ((e.*form)(r.re.data(), r.im.data(), r.coherence.data(), r.magnitude.data(),
                             r.phase.data()),

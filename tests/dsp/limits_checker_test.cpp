@@ -71,23 +71,24 @@ TEST(LimitsChecker, MakersVelocityLimitsFollowTheSpeed) {
     EXPECT_EQ(c->Evaluate(6.0, 50.0, L"").rangeText, L"> 5");
     EXPECT_TRUE(c->GetLimitLines().empty());
 
-    const auto peak = checker(R"({"type": "vorla", "coef": 2})",
-                              overall(2, 1000, r6600::DetectScaled0P));
+    const auto peak =
+        checker(R"({"type": "vorla", "coef": 2})", overall(2, 1000, r6600::DetectScaled0P));
     const auto* peakVorla = dynamic_cast<const LimitsCheckerVorla*>(peak.get());
     ASSERT_NE(peakVorla, nullptr);  // a band from 2 Hz qualifies
     EXPECT_NEAR(peakVorla->Limit(3000), 2.5 * 2 * 1.4142135623730951, 1e-12);
 }
 
 TEST(LimitsChecker, UserLimitsBandsAndLines) {
-    const std::string entry =
-        R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 3, 2]})";
+    const std::string entry = R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 3, 2]})";
     const auto c = checker(entry, overall(10, 1000));
     ASSERT_FALSE(is_none(c));
     struct Case {
         double value;
         uint32_t level;
         const wchar_t* range;
-    } cases[] = {{1.0, 1, L"< 2.8"}, {2.8, 3, L"> 2.8, < 7.1"}, {5.0, 3, L"> 2.8, < 7.1"},
+    } cases[] = {{1.0, 1, L"< 2.8"},
+                 {2.8, 3, L"> 2.8, < 7.1"},
+                 {5.0, 3, L"> 2.8, < 7.1"},
                  {10.0, 2, L"> 7.1"}};
     for (const Case& t : cases) {
         const LimitBand band = c->Evaluate(t.value, 0.0, L"ignored");
@@ -166,9 +167,9 @@ TEST(LimitsChecker, IsoZonesOfTheMachineClass) {
     EXPECT_EQ(user->Evaluate(3, 0, L"").description, L"ISO 20816: Group3, flexible");
     EXPECT_EQ(user->Evaluate(3, 0, L"").code, u'B');
     // An acceleration item has no ISO zones.
-    EXPECT_TRUE(is_none(checker(R"({"type": "iso10816"})",
-                                overall(10, 1000, r6600::DetectRMS, r6600::Unit::Sized(8, 4)),
-                                &medium)));
+    EXPECT_TRUE(
+        is_none(checker(R"({"type": "iso10816"})",
+                        overall(10, 1000, r6600::DetectRMS, r6600::Unit::Sized(8, 4)), &medium)));
 }
 
 TEST(IsoZoneThresholds, ClassifiesStrictlyAboveEachBoundary) {
@@ -200,8 +201,8 @@ TEST(IsoZoneThresholds, ClassifiesStrictlyAboveEachBoundary) {
         overall(10, 1000, r6600::DetectRMS, r6600::Unit::Sized(8, 4));
     const DataCellTypeParam wide = overall(2, 1000);
     const r6600::IsoMachineClass none{0, 0};
-    for (auto [item, iso] : {std::pair{&acceleration, &medium}, std::pair{&wide, &medium},
-                             std::pair{&rms, &none}}) {
+    for (auto [item, iso] :
+         {std::pair{&acceleration, &medium}, std::pair{&wide, &medium}, std::pair{&rms, &none}}) {
         z.Setup(item, iso);
         EXPECT_FALSE(z.IsEnabled());
         EXPECT_TRUE(z.GetThresholds().empty());

@@ -1,7 +1,7 @@
 #include "dsp/long_term_averaging.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cfloat>
@@ -296,7 +296,8 @@ TEST_F(LongTermAveragingTest, RunTextStaysInsideTheFolder) {
         const std::wstring path = LongTermBackupPath(c.run, 7, 1, L"machine");
         EXPECT_EQ(path, averaging_dir() + L"/" + c.name);
     }
-    const std::wstring longPath = LongTermBackupPath(std::wstring(1000, L'\u00e9'), 7, 1, L"machine");
+    const std::wstring longPath =
+        LongTermBackupPath(std::wstring(1000, L'\u00e9'), 7, 1, L"machine");
     const std::wstring name = longPath.substr(averaging_dir().size() + 1);
     EXPECT_EQ(name.find(L'/'), std::wstring::npos);
     EXPECT_EQ(name.size(), 100u + std::wstring(L"_id7_ch1_machine.bck").size());

@@ -69,8 +69,8 @@ for b in (1, 3, 12, 24):
 TEST(OctaveBandCentres, NominalListsHalvedPerOctaveAndPerRateHalving) {
     std::vector<double> centres(9, -1.0);
     ASSERT_TRUE(octave_band_centres(65536, 3, centres.data(), 9));
-    const std::vector<double> third{3174.8,  4000.0, 5039.675, 6349.6, 8000.0,
-                                    10079.35, 12699.2, 16000.0, 20158.7};
+    const std::vector<double> third{3174.8,   4000.0,  5039.675, 6349.6, 8000.0,
+                                    10079.35, 12699.2, 16000.0,  20158.7};
     EXPECT_EQ(centres, third);
     ASSERT_TRUE(octave_band_centres(32768, 3, centres.data(), 9));
     for (size_t i = 0; i < third.size(); ++i)
@@ -200,9 +200,9 @@ TEST(OctaveFilterBank, SlowInputCollectsCyclesBeforeComputing) {
 TEST(OctaveFilterBank, SettlingFactorPerRate) {
     std::vector<double> input(64);
     OctaveFilterBank bank;
-    for (const auto& [rate, factor] : {std::pair{65536, 1.0f}, std::pair{196608, 1.0f},
-                                       std::pair{32768, 2.0f}, std::pair{8192, 8.0f},
-                                       std::pair{2048, 10.0f}, std::pair{0, 1.0f}}) {
+    for (const auto& [rate, factor] :
+         {std::pair{65536, 1.0f}, std::pair{196608, 1.0f}, std::pair{32768, 2.0f},
+          std::pair{8192, 8.0f}, std::pair{2048, 10.0f}, std::pair{0, 1.0f}}) {
         ASSERT_TRUE(bank.Setup(input.data(), 64, {2, 3, rate}));
         EXPECT_EQ(bank.GetSettlingFactor(), factor) << rate;
     }

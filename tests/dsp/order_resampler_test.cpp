@@ -25,9 +25,7 @@ struct Rotation {
     double amplitude = 1.0;
     double phi = 0.3;
 
-    double Sample(int64_t i) const {
-        return amplitude * std::sin(kTwoPi * revolutions(i) + phi);
-    }
+    double Sample(int64_t i) const { return amplitude * std::sin(kTwoPi * revolutions(i) + phi); }
     uint8_t Flag(int64_t i) const {
         return i == 0 || std::floor(revolutions(i)) > std::floor(revolutions(i - 1)) ? 1 : 0;
     }
@@ -172,7 +170,8 @@ TEST(OrderResampler, OrderVectorOfALockedSineMatchesNumpy) {
     if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
     test::TempDir dir;
-    test::write_doubles(dir / "block.bin", std::vector<double>(r.Resampled(), r.Resampled() + 1024));
+    test::write_doubles(dir / "block.bin",
+                        std::vector<double>(r.Resampled(), r.Resampled() + 1024));
     test::write_doubles(dir / "vector.bin", {v.real(), v.imag()});
     std::vector<double> spectrum(r.Spectrum(), r.Spectrum() + 1026);
     test::write_doubles(dir / "spectrum.bin", spectrum);

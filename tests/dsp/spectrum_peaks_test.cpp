@@ -90,25 +90,25 @@ TEST(SpectrumPeaks, PeakInBandTakesTheHighestLineWhenItIsAPeakInTheBand) {
     v[9] = 1, v[10] = 2, v[11] = 1;   // peak at 10
     v[20] = 1, v[21] = 3, v[22] = 3;  // rising into 22, falling after
     v[23] = 1;
-    v[0] = 9, v[1] = 5;               // the highest line at the first index
-    v[49] = 1;                        // and a line at the last
+    v[0] = 9, v[1] = 5;  // the highest line at the first index
+    v[49] = 1;           // and a line at the last
     const SpectrumPeaks peaks(v.data(), 50, axis(1.0));
     struct Case {
         double low, high, min_energy, expected;
     };
     const Case cases[] = {
-        {5, 15, 0, 10.0},
-        {5, 15, 6, 0.0},          // energy 6 is not above 6
-        {10.2, 10.8, 0, 0.0},     // narrower than a line: nothing searched
-        {20, 25, 0, 21.5},        // first maximum 21: plateau 21, 22 gives 21.5
-        {20, 21.4, 0, 0.0},       // the interpolated 21.5 lies outside
-        {0, 5, 0, 0.0},           // highest line at the first index
-        {-100, 1e300, 0, 0.0},    // whole spectrum: the line at 0 again
-        {40, 49, 0, 0.0},         // only zeros: no energy
-        {45, 1e300, 0, 0.0},      // highest line at the last index
+        {5, 15, 0, 10.0},      {5, 15, 6, 0.0},  // energy 6 is not above 6
+        {10.2, 10.8, 0, 0.0},                    // narrower than a line: nothing searched
+        {20, 25, 0, 21.5},                       // first maximum 21: plateau 21, 22 gives 21.5
+        {20, 21.4, 0, 0.0},                      // the interpolated 21.5 lies outside
+        {0, 5, 0, 0.0},                          // highest line at the first index
+        {-100, 1e300, 0, 0.0},                   // whole spectrum: the line at 0 again
+        {40, 49, 0, 0.0},                        // only zeros: no energy
+        {45, 1e300, 0, 0.0},                     // highest line at the last index
     };
     for (const Case& c : cases)
-        EXPECT_EQ(peaks.PeakInBand(c.low, c.high, c.min_energy), c.expected) << c.low << ".." << c.high;
+        EXPECT_EQ(peaks.PeakInBand(c.low, c.high, c.min_energy), c.expected)
+            << c.low << ".." << c.high;
     v[0] = v[1] = 0;
     EXPECT_EQ(peaks.PeakInBand(-100, 1e300, 0), 21.5);
     EXPECT_EQ(SpectrumPeaks(v.data(), 0, axis(1.0)).PeakInBand(0, 10, 0), 0.0);
@@ -116,7 +116,7 @@ TEST(SpectrumPeaks, PeakInBandTakesTheHighestLineWhenItIsAPeakInTheBand) {
 
 TEST(SpectrumPeaks, BestPeakKeepsTheMostEnergeticInTheBand) {
     std::vector<double> v(60, 0.0);
-    v[9] = 1, v[10] = 2, v[11] = 1;   // energy 6 at 10
+    v[9] = 1, v[10] = 2, v[11] = 1;       // energy 6 at 10
     v[19] = 1.5, v[20] = 3, v[21] = 1.5;  // energy 13.5 at 20
     v[29] = 1.5, v[30] = 3, v[31] = 1.5;  // energy 13.5 at 30 (a tie)
     const SpectrumPeaks peaks(v.data(), 60, axis(0.5));
@@ -141,10 +141,10 @@ TEST(SpectrumPeaks, BestPeakKeepsTheMostEnergeticInTheBand) {
 
 TEST(SpectrumPeaks, PeakListIsSortedByEnergyAboveFivePercent) {
     std::vector<double> v(100, 0.0);
-    v[9] = 1, v[10] = 2, v[11] = 1;        // 6
-    v[39] = 2, v[40] = 4, v[41] = 2;       // 24
+    v[9] = 1, v[10] = 2, v[11] = 1;         // 6
+    v[39] = 2, v[40] = 4, v[41] = 2;        // 24
     v[69] = 0.1, v[70] = 0.2, v[71] = 0.1;  // 0.06: below 5 % of the total
-    v[98] = 1, v[99] = 3;                  // rising into the last line: no three-line peak
+    v[98] = 1, v[99] = 3;                   // rising into the last line: no three-line peak
     std::vector<std::pair<double, double>> list{{-1, -1}};
     list_spectrum_peaks(v.data(), 100, 0.25, list);
     ASSERT_EQ(list.size(), 3u);  // appended after what was there
@@ -213,8 +213,8 @@ TEST(SpectrumView, EnergyDistributionOfARunningSpeedLine) {
     EXPECT_NEAR(out.values[1], 0.0, 1e-9);    // S %
     EXPECT_NEAR(out.values[3], 100.0, 1e-9);  // H %
     EXPECT_NEAR(out.values[2], rms, 1e-12);
-    EXPECT_NEAR(out.values[5], 0.0, 1e-9);    // N %
-    EXPECT_NEAR(out.values[7], 0.0, 1e-9);    // nothing at 50, 100, ... Hz
+    EXPECT_NEAR(out.values[5], 0.0, 1e-9);  // N %
+    EXPECT_NEAR(out.values[7], 0.0, 1e-9);  // nothing at 50, 100, ... Hz
 
     SpectrumView::EnergyDistribution(v.data(), 400, rms, 0.0, 0.25, 1.0, 25.0, 1.5, 2, out);
     for (int i = 0; i < 6; ++i)

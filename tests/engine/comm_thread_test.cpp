@@ -93,9 +93,15 @@ class ShortWriteDevice final : public CommDev {
   public:
     int32_t GetStatus() const override { return 0; }
     std::string GetStatusText() const override { return "FT_OK"; }
-    bool Open(const std::string& n) override { name = n; return true; }
+    bool Open(const std::string& n) override {
+        name = n;
+        return true;
+    }
     bool Close() override { return true; }
-    bool Read(void*, uint32_t, uint32_t& read) override { read = 0; return true; }
+    bool Read(void*, uint32_t, uint32_t& read) override {
+        read = 0;
+        return true;
+    }
     bool Write(const void*, uint32_t count, uint32_t& written) override {
         written = count / 2;
         return true;

@@ -15,10 +15,10 @@
 #include "core/data_type_codes.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
+#include "processors/processor_rig.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
 #include "system/app_paths.h"
-#include "processors/processor_rig.h"
 #include "system/program_log_fixture.h"
 
 namespace engine_test {

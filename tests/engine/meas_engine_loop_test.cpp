@@ -201,8 +201,8 @@ TEST(ReplayPacer, IntervalIsTheBlockDurationInWholeMilliseconds) {
         int32_t samples, rate;
         int64_t ms;
     };
-    for (const Case& c : {Case{8192, 65536, 125}, Case{8192, 196608, 41}, Case{8192, 32768, 250},
-                          Case{8192, 0, 0}})
+    for (const Case& c :
+         {Case{8192, 65536, 125}, Case{8192, 196608, 41}, Case{8192, 32768, 250}, Case{8192, 0, 0}})
         EXPECT_EQ(ReplayPacer::BlockIntervalMs(c.samples, c.rate), c.ms) << c.rate;
 }
 

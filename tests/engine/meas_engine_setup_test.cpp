@@ -18,7 +18,9 @@ namespace {
 
 using namespace engine_test;
 
-std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+std::string narrow(const std::wstring& w) {
+    return std::string(w.begin(), w.end());
+}
 
 class EngineSetup : public EngineTest {
   protected:
@@ -146,8 +148,7 @@ TEST(ModuleRate, RisesOnDemandAndRefusesRatesItCannotDecimateTo) {
         int32_t rate;  // the module's rate afterwards
     };
     const Step steps[] = {
-        {32768, false, 0, 32768},
-        {8192, true, 0, 65536},    // prefers the high rate: rises
+        {32768, false, 0, 32768},   {8192, true, 0, 65536},  // prefers the high rate: rises
         {24576, false, 7, 65536},  // 65536 is no 2-and-3 multiple of 24576
         {16384, false, 0, 65536},  // factor 4
         {196608, false, 0, 196608},

@@ -136,18 +136,18 @@ class RecConverterTest : public ::testing::Test {
     bool WriteOlder(const std::string& name, int version, const std::string& chans,
                     int64_t junk = 0, int frames = 3, int bad = -1) {
         const std::optional<std::string> out = test::python_output(
-            kOlderWriter, test::quoted(dir_ / name) + " " + std::to_string(version) + " '" +
-                              chans + "' " + std::to_string(junk) + " " +
-                              std::to_string(frames) + " " + std::to_string(bad));
+            kOlderWriter, test::quoted(dir_ / name) + " " + std::to_string(version) + " '" + chans +
+                              "' " + std::to_string(junk) + " " + std::to_string(frames) + " " +
+                              std::to_string(bad));
         return out && out->empty();
     }
-    std::string Check(const std::string& name, int version, const std::string& chans,
-                      int64_t junk, int good) {
+    std::string Check(const std::string& name, int version, const std::string& chans, int64_t junk,
+                      int good) {
         return test::python_output(kFolderChecker, test::quoted(dir_ / name) + " " +
                                                        test::quoted(dir_ / (name + "_back01")) +
                                                        " " + std::to_string(version) + " '" +
-                                                       chans + "' " + std::to_string(junk) +
-                                                       " " + std::to_string(good))
+                                                       chans + "' " + std::to_string(junk) + " " +
+                                                       std::to_string(good))
             .value_or("no python3");
     }
     r6600::Ret Convert(const std::string& name, Progress* progress = nullptr) {
@@ -201,9 +201,9 @@ TEST_F(RecConverterTest, OlderVersionsBecomeFoldersThePlayerOpens) {
         EXPECT_EQ(format.acSensors[2].sensitivity, 70.0f);
         EXPECT_EQ(format.acFactors[3], 2.5f);
         EXPECT_EQ(format.tacho.triggerThreshold, 2.5f);
-        EXPECT_EQ(format.startTime, c.version == 2 ? written
-                                                   : 133000000000000000u +
-                                                         static_cast<uint64_t>(c.version));
+        EXPECT_EQ(format.startTime, c.version == 2
+                                        ? written
+                                        : 133000000000000000u + static_cast<uint64_t>(c.version));
     }
 }
 

@@ -170,8 +170,7 @@ TEST_F(RecordConverterTest, ChannelsCarryTheRawValuesAtTheBoardRange) {
         const size_t i = static_cast<size_t>(3 * s);
         ASSERT_EQ(wav.samples[i], fixture_code(s, 0)) << s;
         ASSERT_EQ(wav.samples[i], std::llround(fixture_code(s, 0) * k * 1.0 * 1.0 / step)) << s;
-        ASSERT_EQ(wav.samples[i + 1], std::llround(fixture_code(s, 1) * k * 1.0 * 0.5 / step))
-            << s;
+        ASSERT_EQ(wav.samples[i + 1], std::llround(fixture_code(s, 1) * k * 1.0 * 0.5 / step)) << s;
         ASSERT_TRUE(wav.samples[i + 2] == 0 || wav.samples[i + 2] == 8388607) << s;
         pulses += wav.samples[i + 2] != 0;
     }
@@ -201,8 +200,8 @@ TEST_F(RecordConverterTest, MixerSumsTheExportedChannelsAtAFixedLevel) {
     ASSERT_EQ(wav.samples.size(), 1024u);
     const double k = RecordConverter::kSampleMillivolts;
     for (int64_t s = 0; s < 1024; ++s) {
-        const double v = (fixture_code(s, 0) * k * 6.9 + fixture_code(s, 2) * k * 6.9) /
-                         (13800.0 / 32767.0);
+        const double v =
+            (fixture_code(s, 0) * k * 6.9 + fixture_code(s, 2) * k * 6.9) / (13800.0 / 32767.0);
         const int64_t expected = v >= 32767 ? 32767 : v <= -32768 ? -32768 : std::llround(v);
         ASSERT_EQ(wav.samples[static_cast<size_t>(s)], expected) << s;
     }
@@ -369,9 +368,8 @@ TEST_F(WavConvertorTest, AnOrbitGivesTwoFilesNamedByTheirChannel) {
 
 TEST_F(WavConvertorTest, SuffixGoesBeforeTheFileNamesExtension) {
     const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"x.wav", L"x_A.wav"},       {L"x", L"x_A"},
-        {L"/d.e/x", L"/d.e/x_A"},     {L"/d/x.y.wav", L"/d/x.y_A.wav"},
-        {L".wav", L".wav_A"},         {L"/d/.wav", L"/d/.wav_A"},
+        {L"x.wav", L"x_A.wav"},           {L"x", L"x_A"},       {L"/d.e/x", L"/d.e/x_A"},
+        {L"/d/x.y.wav", L"/d/x.y_A.wav"}, {L".wav", L".wav_A"}, {L"/d/.wav", L"/d/.wav_A"},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(WavConvertor::WithSuffix(path, L"_A"), expected);

@@ -127,7 +127,8 @@ TEST_F(FixedSegmentUnitStatePublisherTest, SegmentOfAnotherCapacityIsLoggedAndSk
     UnitStatePublisher publisher(online_board_segment_name(2), kOnlineBoardBlockSize,
                                  L"OnlineBoard_2");
     EXPECT_FALSE(publisher.Created());
-    EXPECT_EQ(ProgramMessages(), std::vector<std::string>{"OnlineBoard_2 error: shared mem not created"});
+    EXPECT_EQ(ProgramMessages(),
+              std::vector<std::string>{"OnlineBoard_2 error: shared mem not created"});
     std::array<uint8_t, kOnlineBoardBlockSize> block{};
     ASSERT_TRUE(sample_board(2).Encode(block));
     EXPECT_FALSE(publisher.Write(block.data()));

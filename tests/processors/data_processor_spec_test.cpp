@@ -28,7 +28,9 @@
 namespace {
 
 // A demo signal line: a tone of amplitude 1 at the frequency from the first sample.
-std::string fmt_line(double hz) { return "0 " + std::to_string(hz) + " 1"; }
+std::string fmt_line(double hz) {
+    return "0 " + std::to_string(hz) + " 1";
+}
 
 void append_doubles(const std::string& path, const double* values, std::size_t count) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -129,7 +131,8 @@ TEST_F(SpectrumRoad, AmplitudePhaseAndTimeBlockAgreeWithNumpy) {
     rig.Run(14);
     ASSERT_GE(stored, 3);
 
-    const std::optional<std::string> out = test::python_output(R"PY(
+    const std::optional<std::string> out =
+        test::python_output(R"PY(
 import sys
 import numpy as np
 N, L = 32768, 12801
@@ -152,9 +155,8 @@ print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
       "phase_ok" if worst_p < 1e-6 else "phase %g" % worst_p,
       "line25_ok" if abs(line25 - 1000 / S) < 1e-3 * 1000 / S else "line25 %g" % line25)
 )PY",
-                                             test::quoted(dir.path()) + " " +
-                                                 std::to_string(phaseSign ? 1 : 0) + " " +
-                                                 std::to_string(kSensitivity));
+                            test::quoted(dir.path()) + " " + std::to_string(phaseSign ? 1 : 0) +
+                                " " + std::to_string(kSensitivity));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
 }
@@ -188,8 +190,8 @@ namespace {
 class TriggeredRoad : public SpectrumRoad {
   protected:
     // The time blocks of the processor's first readings (values x |f| = 1).
-    std::vector<std::vector<double>> Run(int32_t mode, int32_t percent, double level,
-                                         int blocks, uint32_t* status = nullptr) {
+    std::vector<std::vector<double>> Run(int32_t mode, int32_t percent, double level, int blocks,
+                                         uint32_t* status = nullptr) {
         SetSensor(100.0f);
         test::ScriptedSource::Script script;
         script.rate = 65536;
@@ -244,7 +246,9 @@ TEST_F(TriggeredRoad, PretriggerHistoryAndDelayPlaceTheFirstBlock) {
     ASSERT_GT(step, 0.0);
     for (std::size_t i = 901; i < 1024; ++i)
         ASSERT_NEAR(free[0][i] - free[0][i - 1], step, 1e-6 * step) << i;
-    const auto sample_of = [step](double v) { return static_cast<int64_t>(std::llround(v / step)); };
+    const auto sample_of = [step](double v) {
+        return static_cast<int64_t>(std::llround(v / step));
+    };
     // The stream's sample index of a value, from the settled part of the first block.
     const int64_t offset = sample_of(free[0][1000]) - 1000;
 

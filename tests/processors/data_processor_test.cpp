@@ -56,8 +56,12 @@ TEST(ProcessorRules, PercentagesAndTriggerDelaysInIntegers) {
 }
 
 TEST(ProcessorRules, AnglesOrbitPositionsProgressAndFileNames) {
-    for (auto [in, out] : {std::pair{180.0, 180.0}, {-180.0, 180.0}, {540.0, 180.0},
-                           {-190.0, 170.0}, {30.0, 30.0}, {-179.0, -179.0}})
+    for (auto [in, out] : {std::pair{180.0, 180.0},
+                           {-180.0, 180.0},
+                           {540.0, 180.0},
+                           {-190.0, 170.0},
+                           {30.0, 30.0},
+                           {-179.0, -179.0}})
         EXPECT_EQ(normalize_angle(in), out) << in;
 
     std::wstring message;
@@ -121,8 +125,8 @@ class ReadingLifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
         instrument().InitCnt(1, 1);
-        buffer = test::spectrum_buffer(7, test::spectrum_definition(400, 1600.0f, 1,
-                                                                     r6600::kUnitGAcceleration));
+        buffer = test::spectrum_buffer(
+            7, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
         ASSERT_NE(buffer, nullptr);
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
@@ -152,7 +156,8 @@ class ReadingLifecycle : public ::testing::Test {
     uint32_t StoredStatus() { return static_cast<uint32_t>(buffer->GetHeader().GetStatus()); }
     bool Logged(const std::wstring& tail) const {
         for (const std::wstring& line : online.cell.lines) {
-            if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            if (line.size() >= tail.size() &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
                 return true;
         }
         return false;

@@ -28,8 +28,8 @@ TEST(AcSignalSpeedSource, LevelFollowsThePeakOnlyWhenItLeavesTheBand) {
     };
     // The first block sets half its peak; a peak 20 times the level resets it to half the
     // peak, one of twice the level keeps it, and a tiny signal stops at the minimum level.
-    for (const Step& s : {Step{1.0, 0.5}, Step{10.0, 5.0}, Step{10.0, 5.0}, Step{5.4, 2.7},
-                          Step{0.01, 0.1}}) {
+    for (const Step& s :
+         {Step{1.0, 0.5}, Step{10.0, 5.0}, Step{10.0, 5.0}, Step{5.4, 2.7}, Step{0.01, 0.1}}) {
         std::vector<double> block(64, 0.0);
         block[10] = s.peak;
         source.OnData(block.data(), static_cast<int32_t>(block.size()));

@@ -13,8 +13,8 @@
 
 #include "platform/clock.h"
 #include "server/server_log.h"
-#include "server_log_fixture.h"
 #include "server/server_settings.h"
+#include "server_log_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 // A listener whose shutdown only raises a flag; listening fails when asked to.
 class TestListener : public CmdListener {
   public:
-    TestListener(bool listens, std::atomic<int>* shutdowns) : listens_(listens), shutdowns_(shutdowns) {}
+    TestListener(bool listens, std::atomic<int>* shutdowns)
+        : listens_(listens), shutdowns_(shutdowns) {}
     bool Listen(int32_t) override { return listens_; }
     int32_t LastError() const override { return 98; }
     void Shutdown() override {
@@ -68,7 +69,9 @@ class CmdServerTest : public test::OpenServerLogs {
   protected:
     static std::vector<std::string> Messages() { return test::recent_messages(); }
     static int Count(const std::string& message) { return test::recent_count(message); }
-    static std::ptrdiff_t IndexOf(const std::string& message) { return test::recent_index(message); }
+    static std::ptrdiff_t IndexOf(const std::string& message) {
+        return test::recent_index(message);
+    }
     CmdServerBodies Bodies(bool listens = true) {
         CmdServerBodies bodies;
         bodies.watchdog = [this](CCmdServer& server) {
@@ -115,8 +118,8 @@ TEST_F(CmdServerTest, StopWatchdogWithoutAThreadWritesNothing) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(server.StartWatchdog());
     server.StopWatchdog();
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"WD : Thread start", "WD : Thread stop", "WD : Thread stopped"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"WD : Thread start", "WD : Thread stop",
+                                                    "WD : Thread stopped"}));
     // The watchdog alone goes and comes again.
     EXPECT_TRUE(server.StartWatchdog());
     server.StopWatchdog();

@@ -23,7 +23,8 @@ std::vector<uint8_t> known_block(std::size_t n) {
     return block;
 }
 
-std::unique_ptr<CR51DataServer> client_of(const test::PyFakeEngine& fake, int32_t timeoutMs = 10000) {
+std::unique_ptr<CR51DataServer> client_of(const test::PyFakeEngine& fake,
+                                          int32_t timeoutMs = 10000) {
     DataServerSetup setup;
     setup.queuePort = fake.queuePort;
     setup.actualPort = fake.actualPort;
@@ -68,11 +69,17 @@ TEST(DataClientTest, ExchangesAgainstFakeEngine) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
     const std::vector<ExchangeCase> cases = {
-        {"each port pings first", "{}", 10000,
-         [](CR51DataServer& c) { return std::vector<int32_t>{queue_size(c), all_readings_state(c)}; },
+        {"each port pings first",
+         "{}",
+         10000,
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{queue_size(c), all_readings_state(c)};
+         },
          {0, 0},
          {{"req 0 0 0 0 1", 1}, {"req 0 5 0 0 1", 1}, {"req 1 0 0 0 1", 1}, {"req 1 9 0 0 1", 1}}},
-        {"refused ping sends no request", R"({"0": {"status": 1}})", 10000,
+        {"refused ping sends no request",
+         R"({"0": {"status": 1}})",
+         10000,
          [](CR51DataServer& c) {
              int32_t err = -1;
              c.SaveOneReading(err);
@@ -80,40 +87,63 @@ TEST(DataClientTest, ExchangesAgainstFakeEngine) {
          },
          {8},
          {{"req 1 0 0 0 1", 1}, {"req 1 10 0 0 1", 0}}},
-        {"wrong sign keeps the connection", R"({"9": {"bad_sign": [true, false]}})", 10000,
-         [](CR51DataServer& c) { return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)}; },
+        {"wrong sign keeps the connection",
+         R"({"9": {"bad_sign": [true, false]}})",
+         10000,
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)};
+         },
          {6, 0},
          {{"connect 1", 1}, {"req 1 0 0 0 1", 1}, {"req 1 9 0 0 1", 2}}},
-        {"wrong XOR keeps the connection", R"({"9": {"bad_xor": [true, false]}})", 10000,
-         [](CR51DataServer& c) { return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)}; },
+        {"wrong XOR keeps the connection",
+         R"({"9": {"bad_xor": [true, false]}})",
+         10000,
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)};
+         },
          {7, 0},
          {{"connect 1", 1}, {"req 1 9 0 0 1", 2}}},
-        {"refused status keeps the connection", R"({"9": {"status": [2, 0]}})", 10000,
-         [](CR51DataServer& c) { return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)}; },
+        {"refused status keeps the connection",
+         R"({"9": {"status": [2, 0]}})",
+         10000,
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{all_readings_state(c), all_readings_state(c)};
+         },
          {8, 0},
          {{"connect 1", 1}, {"req 1 9 0 0 1", 2}}},
-        {"CRC off by one drops the block in step", R"({"6": {"block": 1000, "crc_delta": [1, 0]}})",
+        {"CRC off by one drops the block in step",
+         R"({"6": {"block": 1000, "crc_delta": [1, 0]}})",
          10000,
-         [](CR51DataServer& c) { return std::vector<int32_t>{actual(c, 3), actual(c, 3)}; },
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{actual(c, 3), actual(c, 3)};
+         },
          {10, 0},
          {{"connect 1", 1}, {"req 1 6 3 0 1", 2}}},
         {"size 0xFFFFFFF0 closes both, the next request pings anew",
-         R"({"6": {"value1": [4294967280, 0], "value2": 0}})", 10000,
+         R"({"6": {"value1": [4294967280, 0], "value2": 0}})",
+         10000,
          [](CR51DataServer& c) {
              return std::vector<int32_t>{queue_size(c), actual(c, 1), actual(c, 1)};
          },
          {0, 9, 0},
          {{"close 0", 1}, {"close 1", 1}, {"connect 1", 2}, {"req 1 0 0 0 1", 2}}},
-        {"close in mid-block", R"({"6": {"block": 1000, "cut": 500}})", 10000,
+        {"close in mid-block",
+         R"({"6": {"block": 1000, "cut": 500}})",
+         10000,
          [](CR51DataServer& c) { return std::vector<int32_t>{actual(c, 2)}; },
          {5},
          {{"cut 1", 1}}},
-        {"silence runs out the time and closes both", R"({"9": {"silent": true}})", 300,
-         [](CR51DataServer& c) { return std::vector<int32_t>{queue_size(c), all_readings_state(c)}; },
+        {"silence runs out the time and closes both",
+         R"({"9": {"silent": true}})",
+         300,
+         [](CR51DataServer& c) {
+             return std::vector<int32_t>{queue_size(c), all_readings_state(c)};
+         },
          {0, 11},
          {{"close 0", 1}, {"close 1", 1}}},
         {"a send failure on the queue port closes the actual port too",
-         R"({"5": {"reset": [true, false]}})", 10000,
+         R"({"5": {"reset": [true, false]}})",
+         10000,
          [](CR51DataServer& c) {
              std::vector<int32_t> codes{all_readings_state(c), queue_size(c)};
              // The reset reaches the client before its next send.
@@ -123,7 +153,9 @@ TEST(DataClientTest, ExchangesAgainstFakeEngine) {
          },
          {0, 0, 4},
          {{"reset 0", 1}, {"close 1", 1}}},
-        {"speed carries the id and the float", "{}", 10000,
+        {"speed carries the id and the float",
+         "{}",
+         10000,
          [](CR51DataServer& c) { return std::vector<int32_t>{c.SendSpeed(7, 12.5f)}; },
          {0},
          {{"req 0 12 7 12.5 1", 1}}},

@@ -82,7 +82,8 @@ class FixedSegmentWatchdogTest : public test::OpenServerLogs {
         }
         // A fake still running from the engine path ends too.
         utils::ProcessHandle left;
-        while (utils::open_own_process(test::wide(Engine()), left) == utils::ProcessLookup::Opened) {
+        while (utils::open_own_process(test::wide(Engine()), left) ==
+               utils::ProcessLookup::Opened) {
             left.Terminate();
             left.WaitEnded(1000);
         }

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "server/text_conversions.h"
-#include "system/shared_memory_segment.h"
 #include "support/test_support.h"
+#include "system/shared_memory_segment.h"
 
 namespace {
 
@@ -263,8 +263,8 @@ TEST_F(FindProcessTest, AnotherUsersEngineIsNotFound) {
     const passwd* nobody = ::getpwnam("nobody");
     if (nobody == nullptr)
         GTEST_SKIP() << "no user nobody";
-    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_exec |
-                                     fs::perms::group_exec);
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
     SleepCopy engine(Engine(), nobody);
     ASSERT_TRUE(engine.WaitRunning());
     utils::ProcessHandle handle;

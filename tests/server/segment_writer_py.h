@@ -48,9 +48,9 @@ inline std::string hex_of(const std::vector<uint8_t>& bytes) {
 // python did it.
 inline bool write_segment(const std::string& name, int32_t capacity,
                           const std::vector<uint8_t>& payload, int32_t alive = 1) {
-    const auto out = python_output(kSegmentWriterScript,
-                                   name + " " + std::to_string(capacity) + " " +
-                                       std::to_string(alive) + " " + hex_of(payload));
+    const auto out =
+        python_output(kSegmentWriterScript, name + " " + std::to_string(capacity) + " " +
+                                                std::to_string(alive) + " " + hex_of(payload));
     return out && *out == "ok\n";
 }
 

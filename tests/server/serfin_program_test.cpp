@@ -128,8 +128,9 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
                                    std::to_string(version->third) + "." +
                                    std::to_string(version->fourth) + " build(";
         ASSERT_TRUE(messages[1].starts_with(banner)) << messages[1];
-        EXPECT_TRUE(std::regex_match(messages[1].substr(banner.size()),
-                                     std::regex(R"([A-Z][a-z]{2} [ \d]\d \d{4} - \d\d:\d\d:\d\d\)  is running\.\.\.)")))
+        EXPECT_TRUE(std::regex_match(
+            messages[1].substr(banner.size()),
+            std::regex(R"([A-Z][a-z]{2} [ \d]\d \d{4} - \d\d:\d\d:\d\d\)  is running\.\.\.)")))
             << messages[1];
         EXPECT_TRUE(messages[2].starts_with("IP:")) << messages[2];
         EXPECT_EQ(messages[3], "HostName:" + host_name());
@@ -151,9 +152,10 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         ASSERT_FALSE(watchdog.empty());
         EXPECT_EQ(watchdog.front(), "WD : Init");
         const std::vector<std::string> stopLines = {
-            "WD : Stop WD",        "WD : Sending stop signal", "WD : Stopping OPC",
-            "WD : Stopping R5100", "WD : Stopping R5100..",    "WD : sig = false",
-            "WD : Stopped",        "WD : Closed"};
+            "WD : Stop WD",          "WD : Sending stop signal",
+            "WD : Stopping OPC",     "WD : Stopping R5100",
+            "WD : Stopping R5100..", "WD : sig = false",
+            "WD : Stopped",          "WD : Closed"};
         ASSERT_GE(watchdog.size(), stopLines.size());
         EXPECT_EQ(std::vector<std::string>(watchdog.end() - stopLines.size(), watchdog.end()),
                   stopLines);

@@ -67,8 +67,9 @@ TEST_F(ServerSettingsTest, FileValuesWithTheirRules) {
 }
 
 TEST_F(ServerSettingsTest, KeptValuesIgnoreLaterChangesAndRestartOnConfigFollowsThem) {
-    ServerSettings s(Ini("[General]\r\nRestartMin=5\r\nRestartOnConfig=1\r\n"
-                         "MinimalTimeDiffMSec=700\r\n[Socket]\r\nSocketIdleTimeoutSec=60\r\n"));
+    ServerSettings s(
+        Ini("[General]\r\nRestartMin=5\r\nRestartOnConfig=1\r\n"
+            "MinimalTimeDiffMSec=700\r\n[Socket]\r\nSocketIdleTimeoutSec=60\r\n"));
     EXPECT_TRUE(s.IsRestartEnabled());
     EXPECT_EQ(s.GetRestartMin(), 5);
     EXPECT_TRUE(s.IsRestartOnConfig());

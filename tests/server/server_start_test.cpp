@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 sockaddr_storage address_of(const char* text) {
-    sockaddr_storage address {};
+    sockaddr_storage address{};
     if (std::string(text).find(':') == std::string::npos) {
         auto& v4 = reinterpret_cast<sockaddr_in&>(address);
         v4.sin_family = AF_INET;
@@ -71,7 +71,7 @@ class ServerStartTest : public ::testing::Test {
 };
 
 TEST_F(ServerStartTest, HostAddressesAreJoinedAndUnusableOnesSkipped) {
-    sockaddr_storage unknown_family {};
+    sockaddr_storage unknown_family{};
     unknown_family.ss_family = AF_UNIX;
     const struct {
         std::vector<sockaddr_storage> addresses;

@@ -16,8 +16,8 @@ namespace ua = platform::ua;
 constexpr uint64_t kStart = 133000000000000000ULL;  // a UTC FILETIME in 2022
 constexpr int32_t kBias = -60;                      // UTC = local + bias
 
-const char* const kSegments[] = {"R5100_GLOBAL",      "R5100_CARD0",       "R5100_CARD1",
-                                 "R5100_CARD2",       "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
+const char* const kSegments[] = {"R5100_GLOBAL", "R5100_CARD0",       "R5100_CARD1",
+                                 "R5100_CARD2",  "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
 
 std::vector<uint8_t> global_block(int32_t value, int32_t cards) {
     std::vector<uint8_t> b;
@@ -98,9 +98,9 @@ class FixedSegmentUnitStatusTest : public test::OpenServerLogs {
                     return std::to_string(v);
             },
             node->value.value);
-        return text + (node->value.status == ua::kGood ? " Good"
+        return text + (node->value.status == ua::kGood                 ? " Good"
                        : node->value.status == ua::kBadNoCommunication ? " BadNoCommunication"
-                                                                        : " other");
+                                                                       : " other");
     }
     int CountNames(const std::string& part) const {
         const auto names = space_->Names();
@@ -191,7 +191,8 @@ TEST_F(FixedSegmentUnitStatusTest, BoardElementsFollowTheirCounts) {
 
 TEST_F(FixedSegmentUnitStatusTest, PrefixAndRefreshRate) {
     ASSERT_TRUE(test::write_segment("R5100_GLOBAL", 8, global_block(0, 0)));
-    ASSERT_TRUE(test::write_segment("R5100_MULTIPLEXER", 16, {2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0}));
+    ASSERT_TRUE(test::write_segment("R5100_MULTIPLEXER", 16,
+                                    {2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0}));
     Start("P");
     EXPECT_EQ(Value("P-mpx_com_state"), "1 Good");
     EXPECT_EQ(Value("P-mpx_com_unexpected_answer_code"), "-1 Good");
@@ -218,7 +219,8 @@ TEST_F(FixedSegmentUnitStatusTest, StatusBlockReadsAsLaidOut) {
     ASSERT_TRUE(test::write_segment("R5100_CARD0", 33, card_block(kStart, 5, 0)));
     ASSERT_TRUE(test::write_segment("R5100_CARD1", 33, card_block(kStart, 6, 0)));
     ASSERT_TRUE(test::write_segment("R5100_GLOBAL", 8, global_block(1234, 2)));
-    ASSERT_TRUE(test::write_segment("R5100_MULTIPLEXER", 16, {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
+    ASSERT_TRUE(test::write_segment("R5100_MULTIPLEXER", 16,
+                                    {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
     ASSERT_TRUE(test::write_segment("R5100_ONLINE_BOARD", 3728, board_block(3, 2, 1)));
     Refresh();
     const std::vector<uint8_t> block = server_->GetUnitStatusBlock();

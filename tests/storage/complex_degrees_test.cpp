@@ -9,8 +9,11 @@ TEST(ComplexDegrees, AnglesAreInTheHalfOpenCircle) {
         std::complex<double> z;
         double degrees;
     } cases[] = {
-        {{1, 0}, 0.0},  {{0, 1}, 90.0},  {{-1, 0}, 180.0},
-        {{0, -1}, 270.0}, {{1, -1}, 315.0},
+        {{1, 0}, 0.0},
+        {{0, 1}, 90.0},
+        {{-1, 0}, 180.0},
+        {{0, -1}, 270.0},
+        {{1, -1}, 315.0},
         // A tiny negative angle plus 360 rounds to 360: it is 0.
         {{1, -1e-17}, 0.0},
     };

@@ -87,8 +87,8 @@ TEST_F(SystemQueries, InstrumentReadsTheMachineOnceAndKeepsEmptyTextsWhenAQueryF
 }
 
 TEST_F(SystemQueries, ComputerNameIsTheHostNameCutToFifteen) {
-    const auto expected = test::python_output(
-        "import socket,sys\nsys.stdout.write(socket.gethostname()[:15])\n");
+    const auto expected =
+        test::python_output("import socket,sys\nsys.stdout.write(socket.gethostname()[:15])\n");
     if (!expected)
         GTEST_SKIP() << "no python3";
     EXPECT_EQ(GetComputerNameText(), platform::from_utf8(*expected));

@@ -46,9 +46,9 @@ class Owner : public platform::UiPoster {
             }
             if (question) {
                 asked.push_back({job.QuestionText(), job.QuestionStyle()});
-                auto [answer, text] = answers.empty() ? std::pair{fstask::kAnswerCancel,
-                                                                  std::wstring()}
-                                                      : answers.front();
+                auto [answer, text] = answers.empty()
+                                          ? std::pair{fstask::kAnswerCancel, std::wstring()}
+                                          : answers.front();
                 if (!answers.empty())
                     answers.pop_front();
                 if (!text.empty())

@@ -30,8 +30,8 @@ class ColorSchemeTest : public test::WidgetsTest {
 };
 
 TEST_F(ColorSchemeTest, AFileWithOnlyABackgroundGivesTheDarkSchemeWithThatBackground) {
-    test::write_python_files(dir_.path(),
-                             {{"work/data/KT7colors/mine.col", "[Graph]\nbackground=255;255;255\n"}});
+    test::write_python_files(
+        dir_.path(), {{"work/data/KT7colors/mine.col", "[Graph]\nbackground=255;255;255\n"}});
     UseScheme(2, L"mine");
     StartLayout();
     const DrawingStyle& s = drawing_style();
@@ -106,7 +106,7 @@ TEST_F(ColorSchemeTest, TheShadeBrushIsTheBackgroundMovedTowardsTheMiddle) {
     UseScheme(1, L"");
     apply_graph_color_scheme();
     EXPECT_EQ(drawing_style().GraphShadeBrush->GetColour(), hex(0xD7D7D7));
-    EXPECT_EQ(drawing_style().GraphPens[0]->GetColour(), hex(0x000000));  // the cursor
+    EXPECT_EQ(drawing_style().GraphPens[0]->GetColour(), hex(0x000000));   // the cursor
     EXPECT_EQ(drawing_style().GraphPens[15]->GetColour(), hex(0x505050));  // cascade cursor pen
     EXPECT_EQ(drawing_style().Markers.signal[0].colour, hex(0x0000FF));
 }
@@ -144,10 +144,8 @@ TEST(ShiftColor, MovesEachChannelTowardsTheMiddleAndWrapsWithinEightBits) {
         int amount;
         gfx::Colour out;
     } cases[] = {
-        {hex(0x000000), 40, hex(0x282828)},
-        {hex(0xFFFFFF), 40, hex(0xD7D7D7)},
-        {hex(0x808081), 70, hex(0xC6C63B)},
-        {hex(0xC80000), 70, hex(0x824646)},
+        {hex(0x000000), 40, hex(0x282828)},  {hex(0xFFFFFF), 40, hex(0xD7D7D7)},
+        {hex(0x808081), 70, hex(0xC6C63B)},  {hex(0xC80000), 70, hex(0x824646)},
         {hex(0x640000), 200, hex(0x2CC8C8)},
     };
     for (const auto& c : cases)

@@ -98,7 +98,7 @@ TEST_F(DrawingStyleTest, TheClassicIconTextFontStopsAtATenthOrDoesNotFitAtAll) {
         int expected;
     } cases[] = {
         {"900", gfx::point_tenths_to_height(900)},  // stays wider than 96 pixels
-        {"0", 0},                                     // icons without names: no fitting
+        {"0", 0},                                   // icons without names: no fitting
         {"-4", gfx::points_to_height(-4)},
         {"2147483647", gfx::point_tenths_to_height(1000)},  // taken as 1000 points
     };
@@ -112,7 +112,8 @@ TEST_F(DrawingStyleTest, TheClassicIconTextFontStopsAtATenthOrDoesNotFitAtAll) {
 TEST_F(DrawingStyleTest, TheKeyFontFitsTheClockStripOrEndsAtOnePoint) {
     StartLayout();
     const gfx::Rect strip = layout_record().ClockStripRect();
-    const gfx::Size sample = measure_text_with_font(Font(style::KeyFont), L"88:88 m.m.\n88.88.8888");
+    const gfx::Size sample =
+        measure_text_with_font(Font(style::KeyFont), L"88:88 m.m.\n88.88.8888");
     EXPECT_LE(sample.cx, strip.Width());
     EXPECT_LE(sample.cy, strip.Height());
     EXPECT_EQ(Font(style::KeyFont)->Face(), L"Roboto Condensed");
@@ -129,8 +130,9 @@ TEST_F(DrawingStyleTest, TheKeyFontFitsTheClockStripOrEndsAtOnePoint) {
 }
 
 TEST_F(DrawingStyleTest, PaletteBrushesAndPensComeFromTheTableAndTheSkin) {
-    SkinFile("[MAIN SCREEN]\ncolor=1;2;3\ntext color=4;5;6\nkeyboard color=7;8;9\n"
-             "keyboard text color=10;11;12\nkeyboard border color=13;14;15\n");
+    SkinFile(
+        "[MAIN SCREEN]\ncolor=1;2;3\ntext color=4;5;6\nkeyboard color=7;8;9\n"
+        "keyboard text color=10;11;12\nkeyboard border color=13;14;15\n");
     StartLayout();
     const DrawingStyle& s = drawing_style();
     EXPECT_EQ(s.Colors[15], hex(0x010203));
@@ -173,16 +175,17 @@ TEST_F(DrawingStyleTest, CellAndScreenMetricsAreMeasuredInTheirFonts) {
         widest = std::max(widest, measure_text_with_font(Font(style::FontNormal), mark).cx);
     EXPECT_EQ(s.CellMetrics[0], 12);
     EXPECT_EQ(s.CellMetrics[1], widest + 2);
-    EXPECT_EQ(s.CellMetrics[3], std::max(font_height(Font(style::FontNormal)),
-                                         font_height(Font(style::FontValue)) +
-                                             font_height(Font(style::FontSmall))));
+    EXPECT_EQ(s.CellMetrics[3],
+              std::max(font_height(Font(style::FontNormal)),
+                       font_height(Font(style::FontValue)) + font_height(Font(style::FontSmall))));
     const LayoutMetrics& m = s.Metrics;
     EXPECT_EQ(m.workWidth, 1025);
     EXPECT_EQ(m.workHeight34, 736 * 3 / 4);
     EXPECT_EQ(m.workInnerWidth, 1005);
     EXPECT_EQ(m.titleLineHeight, font_height(Font(style::FontNormal)));
     EXPECT_EQ(m.recordPreviewStripHeight, 3 * font_height(Font(style::FontLabel)));
-    EXPECT_EQ(m.valueFieldMetrics[6], measure_text_with_font(Font(style::FontLabel), L"+888888.88888").cx);
+    EXPECT_EQ(m.valueFieldMetrics[6],
+              measure_text_with_font(Font(style::FontLabel), L"+888888.88888").cx);
     EXPECT_EQ(m.valueFieldMetrics[1], 5 + m.valueFieldMetrics[6]);
     EXPECT_EQ(m.buttonPictureInset, 0);
     EXPECT_EQ(m.leftButtons[0], gfx::Rect(-1, -1, -1, -1));

@@ -19,8 +19,13 @@ TEST(GuiUtilities, AngleHoursAndDates) {
     struct AngleCase {
         double in, out;
     };
-    for (const AngleCase& c : {AngleCase{540, 180}, {-540, 180}, {-180, 180}, {181, -179},
-                               {180, 180}, {-179.5, -179.5}, {DBL_MAX, DBL_MAX}})
+    for (const AngleCase& c : {AngleCase{540, 180},
+                               {-540, 180},
+                               {-180, 180},
+                               {181, -179},
+                               {180, 180},
+                               {-179.5, -179.5},
+                               {DBL_MAX, DBL_MAX}})
         EXPECT_EQ(widgets::normalize_angle_180(c.in), c.out) << c.in;
 
     struct HourCase {
@@ -28,15 +33,19 @@ TEST(GuiUtilities, AngleHoursAndDates) {
         bool pm;
         int out;
     };
-    for (const HourCase& c : {HourCase{12, false, 0}, {12, true, 12}, {0, true, 13}, {0, false, 1},
-                              {11, true, 23}, {15, false, 0}}) {
+    for (const HourCase& c : {HourCase{12, false, 0},
+                              {12, true, 12},
+                              {0, true, 13},
+                              {0, false, 1},
+                              {11, true, 23},
+                              {15, false, 0}}) {
         platform::SystemTime t;
         t.hour = uint16_t(c.hour);
         widgets::hour12_to_hour24(t, c.pm);
         EXPECT_EQ(t.hour, c.out) << c.hour << (c.pm ? " pm" : " am");
     }
-    for (const HourCase& c : {HourCase{0, false, 12}, {12, true, 12}, {13, true, 1},
-                              {30, true, 11}, {9, false, 9}}) {
+    for (const HourCase& c :
+         {HourCase{0, false, 12}, {12, true, 12}, {13, true, 1}, {30, true, 11}, {9, false, 9}}) {
         platform::SystemTime t;
         t.hour = uint16_t(c.hour);
         bool pm = false;
@@ -103,8 +112,8 @@ TEST(GuiUtilities, NumbersAndCentring) {
     EXPECT_EQ(widgets::centre_start(10, 21, 5), 13);
     EXPECT_EQ(widgets::rect_centre_x({10, 0, 21, 0}), 15);
     EXPECT_EQ(widgets::rect_centre_y({0, -9, 0, 0}), -5);
-    for (auto [in, out] : {std::pair{-5, 1}, {0, 1}, {1, 1}, {9, 1}, {10, 2}, {999, 3},
-                           {1000, 4}, {2147483647, 10}})
+    for (auto [in, out] :
+         {std::pair{-5, 1}, {0, 1}, {1, 1}, {9, 1}, {10, 2}, {999, 3}, {1000, 4}, {2147483647, 10}})
         EXPECT_EQ(widgets::decimal_digits(in), out) << in;
     double slope = 0, offset = 0;
     widgets::line_through_points(1, 3, 2, 6, slope, offset);

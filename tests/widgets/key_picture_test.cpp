@@ -40,9 +40,9 @@ class KeyPictureTest : public test::WidgetsTest {
   protected:
     void SetUp() override {
         WidgetsTest::SetUp();
-        test::write_python_files(
-            dir_.path(), {{"keys/left.png", kLeftArrow, PythonFile::Png},
-                          {"keys/right.png", mirrored_rows(kLeftArrow), PythonFile::Png}});
+        test::write_python_files(dir_.path(),
+                                 {{"keys/left.png", kLeftArrow, PythonFile::Png},
+                                  {"keys/right.png", mirrored_rows(kLeftArrow), PythonFile::Png}});
         ASSERT_TRUE(find_picture_file(left_, dir_.Wide("keys"), L"left"));
         ASSERT_TRUE(find_picture_file(right_, dir_.Wide("keys"), L"right"));
     }
@@ -168,9 +168,8 @@ TEST_F(KeyPictureTest, FittedTextTakesTheLargestTableFontThatFits) {
     const int index =
         fit_font_index(FontTableNormal().Fonts(), measure, rect.Width(), rect.Height(), text, 29);
     ASSERT_GT(index, 0);
-    const gfx::Image fitted = draw([&](gfx::DrawContext& dc) {
-        draw_text_fitted(dc, text, rect, big, gfx::DT_CENTER);
-    });
+    const gfx::Image fitted =
+        draw([&](gfx::DrawContext& dc) { draw_text_fitted(dc, text, rect, big, gfx::DT_CENTER); });
     const gfx::Image expected = draw([&](gfx::DrawContext& dc) {
         dc.SetBkMode(gfx::BkMode::Transparent);
         const gfx::FontPtr previous = dc.SelectFont(FontTableNormal().At(index));
@@ -179,9 +178,8 @@ TEST_F(KeyPictureTest, FittedTextTakesTheLargestTableFontThatFits) {
     });
     EXPECT_TRUE(test::same_pixels(fitted, expected));
     // A font that fits is kept; the table form starts at its entry.
-    const gfx::Image small = draw([&](gfx::DrawContext& dc) {
-        draw_text_fitted_in_table(dc, text, rect, 0, gfx::DT_LEFT);
-    });
+    const gfx::Image small = draw(
+        [&](gfx::DrawContext& dc) { draw_text_fitted_in_table(dc, text, rect, 0, gfx::DT_LEFT); });
     const gfx::Image small_expected = draw([&](gfx::DrawContext& dc) {
         dc.SetBkMode(gfx::BkMode::Transparent);
         const gfx::FontPtr previous = dc.SelectFont(FontTableNormal().At(0));

@@ -24,8 +24,8 @@ class KeyboardPanelTest : public test::WidgetsTest {
     }
     gfx::Image Paint(KeyboardPanel& panel, const gfx::Rect& rect, std::vector<int32_t> stops,
                      int32_t side) {
-        EXPECT_TRUE(panel.Create(L"KeyboardPanel", L"", ui::WS_CHILD | ui::WS_VISIBLE, rect,
-                                 &main_, 1));
+        EXPECT_TRUE(
+            panel.Create(L"KeyboardPanel", L"", ui::WS_CHILD | ui::WS_VISIBLE, rect, &main_, 1));
         panel.SetStops(std::move(stops), side);
         panel.Invalidate();
         harness_.RunUntilIdle();
@@ -62,8 +62,8 @@ TEST_F(KeyboardPanelTest, TheLeftPanelSeparatesSevenStopsWithFiveLinesShortOfIts
     const int e = w_ / 2;
     for (size_t i = 1; i < 6; ++i) {
         const int y = e + stops[i];
-        EXPECT_EQ(p.GetPixel(0, y), border_) << i;            // from the outer edge
-        EXPECT_EQ(p.GetPixel(100 - 5 * w_, y), border_) << i;  // short of the inner edge ...
+        EXPECT_EQ(p.GetPixel(0, y), border_) << i;               // from the outer edge
+        EXPECT_EQ(p.GetPixel(100 - 5 * w_, y), border_) << i;    // short of the inner edge ...
         EXPECT_EQ(p.GetPixel(100 - 3 * w_, y), keyboard_) << i;  // ... by 4 frame widths
     }
     // The frame: along the inner edge, not along the outer one.
@@ -81,11 +81,11 @@ TEST_F(KeyboardPanelTest, TheBottomPanelSeparatesFiveStopsWithThreeLines) {
     const int e = w_ / 2;
     for (size_t i = 1; i < 4; ++i) {
         const int x = e + stops[i];
-        EXPECT_EQ(p.GetPixel(x, 63), border_) << i;           // from the outer (bottom) edge
-        EXPECT_EQ(p.GetPixel(x, 5 * w_), border_) << i;        // short of the top ...
-        EXPECT_EQ(p.GetPixel(x, 3 * w_), keyboard_) << i;      // ... by 4 frame widths
+        EXPECT_EQ(p.GetPixel(x, 63), border_) << i;        // from the outer (bottom) edge
+        EXPECT_EQ(p.GetPixel(x, 5 * w_), border_) << i;    // short of the top ...
+        EXPECT_EQ(p.GetPixel(x, 3 * w_), keyboard_) << i;  // ... by 4 frame widths
     }
-    EXPECT_EQ(p.GetPixel(e, 30), border_);    // left side of the frame
+    EXPECT_EQ(p.GetPixel(e, 30), border_);      // left side of the frame
     EXPECT_EQ(p.GetPixel(100, 63), keyboard_);  // the frame stays open at the bottom
 }
 

@@ -61,9 +61,8 @@ TEST_F(LayoutRecordTest, EveryLevelOfTwoOrMoreIsTheSoftKeyLayoutAndBelowOneTheCl
         int32_t held;
         gfx::Rect factory;
     } cases[] = {
-        {-1, 0, {0, 0, 800, 600}},       {0, 0, {0, 0, 800, 600}},
-        {1, 1, {85, 0, 1225, 800}},      {2, 2, {66, 0, 1191, 800}},
-        {3, 2, {66, 0, 1191, 800}},      {1000, 2, {66, 0, 1191, 800}},
+        {-1, 0, {0, 0, 800, 600}},  {0, 0, {0, 0, 800, 600}},   {1, 1, {85, 0, 1225, 800}},
+        {2, 2, {66, 0, 1191, 800}}, {3, 2, {66, 0, 1191, 800}}, {1000, 2, {66, 0, 1191, 800}},
     };
     for (const auto& c : cases) {
         layout_record().Apply(c.facelift, false);
@@ -116,8 +115,8 @@ TEST_F(LayoutRecordTest, KeyedNumbersSkipBlanksAndKeepTheDefaultWithoutANumber) 
     const struct {
         const wchar_t* text;
         int32_t height;
-    } cases[] = {{L"  700", 700},       {L"700px", 700},      {L"abc", 864},
-                 {L"99999999999", 864}, {L"1000001", 864},   {L"-1000001", 864}};
+    } cases[] = {{L"  700", 700},       {L"700px", 700},   {L"abc", 864},
+                 {L"99999999999", 864}, {L"1000001", 864}, {L"-1000001", 864}};
     for (const auto& c : cases) {
         SetGlobal(L"screen height", c.text);
         settings_store().LoadLayout();

@@ -191,7 +191,8 @@ TEST_F(MemoryBitmaps, PlayerChoosesTheSizeFolderAndRemovesThumbnails) {
     EXPECT_FALSE(test::fs::exists(test::fs::symlink_status(dir_ / "thumbs/10x10/Thumbs.db")));
     EXPECT_EQ(test::read_bytes(dir_ / "keep.db"), "kept");
     EXPECT_TRUE(LogHas(L"Deleting thumbs: " + dir_.Wide("thumbs/10x10/THUMBS.db")));
-    EXPECT_TRUE(LogHas(L"Loading bitmaps ERROR load from file " + dir_.Wide("thumbs/10x10/broken.bmp")));
+    EXPECT_TRUE(
+        LogHas(L"Loading bitmaps ERROR load from file " + dir_.Wide("thumbs/10x10/broken.bmp")));
     EXPECT_TRUE(LogHas(L"Loading bitmaps ERROR no bitmaps"));
 
     test::caught_log_lines().clear();
@@ -257,7 +258,8 @@ TEST_F(MemoryBitmaps, PictureWindowDrawsWithoutItsKeyColour) {
     StartLayout();
     widgets::BmpWnd w;
     ASSERT_TRUE(w.Picture().LoadBmp(dir_ / "keyed.bmp"));
-    ASSERT_TRUE(w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 30, 20}, &main_, 1));
+    ASSERT_TRUE(
+        w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 30, 20}, &main_, 1));
     harness_.RunUntilIdle();
     const gfx::BrushPtr& brush = drawing_style().Brushes[style::MainBackgroundBrush];
     ASSERT_TRUE(brush);

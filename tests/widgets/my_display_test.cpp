@@ -6,9 +6,9 @@
 #include "platform/gfx/brush.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/virtual_keys.h"
+#include "side_button_support.h"
 #include "widgets/btn_bar.h"
 #include "widgets/my_display.h"
-#include "side_button_support.h"
 #include "widgets_fixture.h"
 
 namespace {
@@ -49,10 +49,9 @@ class MyDisplayTest : public test::WidgetsTest {
         switcher_.TakeOver();
         dialog_button_bar().SetupTextEntry(true, nullptr, true, true);
         dialog_button_bar().SetPage(1);  // lower case
-        ASSERT_TRUE(field_.Create(&dialog_, gfx::Font::Create(L"Arial", 20), 0,
-                                  gfx::Brush::Create({255, 255, 0}),
-                                  gfx::Brush::Create({255, 255, 255}), 0, 0, 10, 10, 300, 30,
-                                  false, true));
+        ASSERT_TRUE(field_.Create(
+            &dialog_, gfx::Font::Create(L"Arial", 20), 0, gfx::Brush::Create({255, 255, 0}),
+            gfx::Brush::Create({255, 255, 255}), 0, 0, 10, 10, 300, 30, false, true));
         field_.SetFocus();
         harness_.RunUntilIdle();
     }
@@ -177,7 +176,8 @@ TEST_F(MyDisplayTest, DisabledKeysAreSwallowedAndControllerKeysGoOn) {
     EXPECT_EQ(field_.GetWindowText(), L"xy");
 
     harness_.ControllerKey(13);
-    EXPECT_EQ(std::count(dialog_.pretranslated.begin(), dialog_.pretranslated.end(), ui::VK_F13), 1);
+    EXPECT_EQ(std::count(dialog_.pretranslated.begin(), dialog_.pretranslated.end(), ui::VK_F13),
+              1);
     // F10 switches the page.
     dialog_button_bar().SetPage(0);
     harness_.Key(ui::VK_F10);
@@ -189,8 +189,8 @@ TEST_F(MyDisplayTest, NumbersAreReadWithoutLocaleOrNonFiniteValues) {
     const struct {
         const wchar_t* text;
         double value;
-    } cases[] = {{L"3.5x", 3.5}, {L" -2e3", -2000.0}, {L"nan", invalid}, {L"inf", invalid},
-                 {L"abc", invalid}, {L"", invalid}, {L"1e999", invalid}};
+    } cases[] = {{L"3.5x", 3.5},    {L" -2e3", -2000.0}, {L"nan", invalid},  {L"inf", invalid},
+                 {L"abc", invalid}, {L"", invalid},      {L"1e999", invalid}};
     for (const auto& c : cases) {
         field_.SetText(c.text);
         EXPECT_EQ(field_.GetDouble(), c.value) << c.text;

@@ -47,8 +47,8 @@ class OnScreenKeyboardTest : public test::WidgetsTest {
         WidgetsTest::SetUp();
         StartLayout();  // the soft-key layout by default
         receiver_.harness = &harness_;
-        ASSERT_TRUE(receiver_.Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 5, 5},
-                                     &main_, 3));
+        ASSERT_TRUE(
+            receiver_.Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 5, 5}, &main_, 3));
         receiver_.SetFocus();
     }
     void TearDown() override {
@@ -174,8 +174,8 @@ TEST_F(OnScreenKeyboardTest, RowsFillTheWidthAndFollowTheKeyboardTexts) {
     }
     // The bottom two fifths of the work area.
     const auto& area = r6600::screen_area();
-    EXPECT_EQ(k.GetNormalRect(), gfx::Rect(area.left, area.bottom - 2 * area.height / 5, area.right,
-                                           area.bottom));
+    EXPECT_EQ(k.GetNormalRect(),
+              gfx::Rect(area.left, area.bottom - 2 * area.height / 5, area.right, area.bottom));
     EXPECT_GE(k.FontIndex(), 0);
 
     texts::Keyboard().lower3 = L"a  b c d e f g h i j k l";  // twelve pieces, a double space

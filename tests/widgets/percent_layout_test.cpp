@@ -15,7 +15,8 @@ TEST(PercentLayout, PlacesTheMaskedEdgesRoundedAndKeepsTheOthers) {
     ASSERT_TRUE(parent.CreateTopLevel(L"p", {0, 0, 201, 100}, false));
     ui::Window full, corner, gone;
     ASSERT_TRUE(full.Create(L"W", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 5, 5}, &parent, 1));
-    ASSERT_TRUE(corner.Create(L"W", L"", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 60, 70}, &parent, 2));
+    ASSERT_TRUE(
+        corner.Create(L"W", L"", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 60, 70}, &parent, 2));
     ASSERT_TRUE(gone.Create(L"W", L"", ui::WS_CHILD | ui::WS_VISIBLE, {1, 1, 2, 2}, &parent, 3));
 
     PercentLayout layout;

@@ -80,8 +80,8 @@ TEST(StemLineReducer, OneLineFromTheBaselineToTheTopOfEachColumn) {
     EXPECT_EQ(target.calls.size(), 1u);
     stems.Flush();
     stems.Flush();
-    EXPECT_EQ(target.calls, (std::vector<std::vector<Point>>{{{10, 100}, {10, 20}},
-                                                             {{11, 100}, {11, 90}}}));
+    EXPECT_EQ(target.calls,
+              (std::vector<std::vector<Point>>{{{10, 100}, {10, 20}}, {{11, 100}, {11, 90}}}));
 }
 
 TEST(ContextLineTarget, DrawsOnTheContextAndAMeasuringContextFails) {

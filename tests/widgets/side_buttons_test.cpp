@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/ui/virtual_keys.h"
+#include "side_button_support.h"
 #include "texts/button_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style_names.h"
-#include "side_button_support.h"
 #include "widgets_fixture.h"
 
 namespace {
@@ -91,9 +91,10 @@ TEST_F(SideButtonsTest, TapPostsOneKeyDownAndOneKeyUpToTheFocusWindow) {
     EXPECT_EQ(sink_.keys[0].lparam, 0);
     EXPECT_EQ(sink_.keys[1].message, ui::WM_KEYUP);
     EXPECT_EQ(sink_.keys[1].code, 113u);
-    EXPECT_TRUE(harness_.LiveTimers().empty() ||
-                std::none_of(harness_.LiveTimers().begin(), harness_.LiveTimers().end(),
-                             [&](const auto& t) { return t.window == Button(kF2Button).Handle(); }));
+    EXPECT_TRUE(
+        harness_.LiveTimers().empty() ||
+        std::none_of(harness_.LiveTimers().begin(), harness_.LiveTimers().end(),
+                     [&](const auto& t) { return t.window == Button(kF2Button).Handle(); }));
 }
 
 TEST_F(SideButtonsTest, HeldArrowRepeatsEvery30MsAfterHalfASecond) {
@@ -211,7 +212,7 @@ TEST_F(SideButtonsTest, TextEntryPagesCarryCaptionsAndCharacters) {
     EXPECT_EQ(bar.PageCount(), 3);
     EXPECT_EQ(bar.Button(0, 0).caption, L"Shift\nA/a/<->");
     EXPECT_EQ(bar.Button(0, 2).caption, L"Shift\nA/a/<->");
-    EXPECT_EQ(bar.Button(kF3Button, 0).caption, L"2\nAC");   // key 2 ("abc2")
+    EXPECT_EQ(bar.Button(kF3Button, 0).caption, L"2\nAC");  // key 2 ("abc2")
     EXPECT_EQ(bar.Button(kF3Button, 1).caption, L"2\nac");
     EXPECT_EQ(bar.UpperKeys()[2].characters, L"AC2");
     EXPECT_EQ(bar.LowerKeys()[2].characters, L"ac2");

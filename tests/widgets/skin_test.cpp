@@ -18,7 +18,9 @@ class SkinTest : public test::WidgetsTest {
   protected:
     std::wstring SkinDir() const { return dir_.Wide("skin"); }
     std::wstring DefaultDir() const { return dir_.Wide("default"); }
-    void Files(const std::vector<PythonFile>& files) { test::write_python_files(dir_.path(), files); }
+    void Files(const std::vector<PythonFile>& files) {
+        test::write_python_files(dir_.path(), files);
+    }
     void Load(int32_t layout) {
         layout_record().Apply(layout, false);
         layout_record().ApplyWindowRect();

@@ -111,15 +111,18 @@ TEST_F(StaticLabel, TransparentLabelShowsTheParentOpaqueOneItsBrush) {
     EXPECT_LT(shortText.right, 40);
     // Where the long text was, the parent's colour again, and the brush in the other.
     for (int x = 60; x < longText.right; x += 7) {
-        EXPECT_EQ(top_.FrameBuffer().GetPixel(x, (longText.top + longText.bottom) / 2), kGreen) << x;
-        EXPECT_EQ(top_.FrameBuffer().GetPixel(x, 60 + (longText.top + longText.bottom) / 2 - 10), kBlue)
+        EXPECT_EQ(top_.FrameBuffer().GetPixel(x, (longText.top + longText.bottom) / 2), kGreen)
+            << x;
+        EXPECT_EQ(top_.FrameBuffer().GetPixel(x, 60 + (longText.top + longText.bottom) / 2 - 10),
+                  kBlue)
             << x;
     }
 }
 
 TEST_F(StaticLabel, AlignmentStyles) {
     widgets::MyStaticDisplay right, centred, prefixed;
-    ASSERT_TRUE(right.Create(L"Right", &parent_, font_, 0, nullptr, 10, 10, 200, 30, ui::SS_RIGHT, 1));
+    ASSERT_TRUE(
+        right.Create(L"Right", &parent_, font_, 0, nullptr, 10, 10, 200, 30, ui::SS_RIGHT, 1));
     ASSERT_TRUE(centred.Create(L"Mid", &parent_, font_, 0, nullptr, 10, 60, 200, 80,
                                ui::SS_CENTER | ui::SS_CENTERIMAGE, 1));
     harness_.RunUntilIdle();

@@ -17,6 +17,7 @@
 #include "platform/gfx/image.h"
 #include "platform/ui/top_level_window.h"
 #include "platform/ui_headless/harness.h"
+#include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
@@ -25,7 +26,6 @@
 #include "widgets/main_window_link.h"
 #include "widgets/skin.h"
 #include "widgets/soft_key_manager.h"
-#include "support/test_support.h"
 
 namespace test {
 

@@ -101,7 +101,8 @@ TEST_F(WindowBases, FramedWindowKeepsItsChildInsideTheFrame) {
 
     ui::Window child;
     child.SetBackgroundBrush(gfx::Brush::Create(kBlue));
-    ASSERT_TRUE(child.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 5, 5}, &frame, 1));
+    ASSERT_TRUE(
+        child.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 5, 5}, &frame, 1));
     frame.MoveWindow({20, 20, 90, 80});
     EXPECT_EQ(child.GetNormalRect(), gfx::Rect(3, 3, 67, 57));
     harness_.RunUntilIdle();
@@ -114,7 +115,8 @@ TEST_F(WindowBases, FramedWindowKeepsItsChildInsideTheFrame) {
 
 TEST_F(WindowBases, BitmapWindowKeepsItsPictureThroughAnEmptySize) {
     widgets::CWndBitmap w;
-    ASSERT_TRUE(w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 40, 30}, &top_, 1));
+    ASSERT_TRUE(
+        w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 40, 30}, &top_, 1));
     w.MemDC().FillSolidRect({0, 0, 40, 30}, kRed);
     EXPECT_EQ(w.MemDC().GetBkMode(), gfx::BkMode::Transparent);
     // Moved without a new size, it shows the same picture.
@@ -147,7 +149,8 @@ class BufferedPainter : public ui::Window {
 
 TEST_F(WindowBases, DoubleBufferedPaintShowsOnlyTheFinishedPicture) {
     BufferedPainter w;
-    ASSERT_TRUE(w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {100, 100, 140, 130}, &top_, 1));
+    ASSERT_TRUE(
+        w.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {100, 100, 140, 130}, &top_, 1));
     harness_.RunUntilIdle();
     ASSERT_TRUE(w.seenDuringPaint.has_value());
     EXPECT_EQ(*w.seenDuringPaint, gfx::Colour(255, 255, 255));

@@ -312,8 +312,8 @@ bool AudioOutput::WriteBlock(AudioError& error) {
             blockBytesOut[2 * i + 1] = static_cast<uint8_t>(u >> 8);
         }
         if (device->Write(writePosition, blockBytesOut.data(), blockBytes))
-            writePosition = static_cast<uint32_t>((static_cast<uint64_t>(writePosition) + blockBytes) %
-                                                  bufferBytes);
+            writePosition = static_cast<uint32_t>(
+                (static_cast<uint64_t>(writePosition) + blockBytes) % bufferBytes);
         else
             ok = Fail(error, 6, device->ErrorCode(), device->ErrorText());
     }

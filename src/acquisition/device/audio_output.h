@@ -111,8 +111,8 @@ class AudioOutput {
     double rateFactor = 0.0;
     std::vector<AudioChannel> channels;
     std::unique_ptr<audio_playback::PlaybackDevice> device;  // owned; null when closed
-    std::vector<int16_t> block;                               // one block, interleaved
-    std::vector<uint8_t> blockBytesOut;                       // the block little-endian
+    std::vector<int16_t> block;                              // one block, interleaved
+    std::vector<uint8_t> blockBytesOut;                      // the block little-endian
     uint32_t outputRate = 0;
     uint32_t writePosition = 0;
     int32_t prebufferPercent = -1;

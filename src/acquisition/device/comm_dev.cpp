@@ -75,7 +75,8 @@ bool CommDevFtdi::SetBaudRate(uint32_t baud) {
 bool CommDevFtdi::SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity) {
     if (status != FT_OK)
         return false;
-    status = call_driver(ftdi_api().FT_SetDataCharacteristics, handle, wordLength, stopBits, parity);
+    status =
+        call_driver(ftdi_api().FT_SetDataCharacteristics, handle, wordLength, stopBits, parity);
     return IsOk();
 }
 

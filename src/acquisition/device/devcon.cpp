@@ -74,7 +74,8 @@ const device_restart::SerialDevice& Devcon::GetDeviceByComPort(int32_t port) {
     for (const device_restart::SerialDevice& device : *devices) {
         int32_t number = -1;
         if (!com_number_of(device.port_name, number)) {
-            ProgramLog().Log(0, L"Devcon::GetDeviceByComPort Warning: reg value doesn't contain COM");
+            ProgramLog().Log(0,
+                             L"Devcon::GetDeviceByComPort Warning: reg value doesn't contain COM");
             continue;
         }
         if (number == port)
@@ -99,9 +100,10 @@ const device_restart::SerialDevice& Devcon::GetDeviceBySubstring(const std::stri
                 return device;
         }
     }
-    throw utils::UtilsError(fmt::sprintf(L"Devcon::GetDeviceBySubstring: device not found (substring = %s)",
-                                         platform::from_utf8(text)),
-                            L"");
+    throw utils::UtilsError(
+        fmt::sprintf(L"Devcon::GetDeviceBySubstring: device not found (substring = %s)",
+                     platform::from_utf8(text)),
+        L"");
 }
 
 void Devcon::RestartDevice(const device_restart::SerialDevice& device) {
@@ -124,8 +126,8 @@ void Devcon::RestartCom(int32_t port) {
         } catch (const utils::UtilsErrorUserAbort&) {
             throw;
         } catch (const utils::UtilsError&) {
-            device = &devcon.GetDeviceBySubstring(fmt::format("COM{})", port),
-                                                  kFriendlyNameProperty);
+            device =
+                &devcon.GetDeviceBySubstring(fmt::format("COM{})", port), kFriendlyNameProperty);
         }
         devcon.RestartDevice(*device);
     } catch (const utils::UtilsErrorUserAbort&) {

@@ -154,7 +154,8 @@ std::shared_ptr<Generator> create_generator_from_template(const Json::Value& des
     std::wstring file;
     generator_members::read(description, "file", file);
     const std::wstring path = r6600::path_join(generator_templates_dir(), file);
-    const std::wstring text = L"Create Generator from template: Error while loading generator file " + path;
+    const std::wstring text =
+        L"Create Generator from template: Error while loading generator file " + path;
     generator_members::NestingGuard level(templates);
     Json::Value content;
     try {

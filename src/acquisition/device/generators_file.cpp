@@ -62,8 +62,8 @@ void GeneratorFromFile::Reload(bool allowed) {
             loaded = std::move(made);
         } catch (const utils::UtilsError& error) {
             // Building the error logs it; the generator stays silent.
-            throw utils::UtilsError::Wrap(L"Error while creating generator from file: " + path,
-                                          L"", error);
+            throw utils::UtilsError::Wrap(L"Error while creating generator from file: " + path, L"",
+                                          error);
         }
     } catch (const utils::UtilsError&) {
     }

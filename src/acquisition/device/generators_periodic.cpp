@@ -18,9 +18,8 @@ namespace {
 
 // The amplitude and phase (degrees) after "integrations" at the reference's frequency, or
 // at the generator's own when the reference gives 0 or there is none.
-void effective_phasor(double ampl, double coef, double phase, int32_t integrations,
-                      double freq, const Generator* reference, double& outAmpl,
-                      double& outPhase) {
+void effective_phasor(double ampl, double coef, double phase, int32_t integrations, double freq,
+                      const Generator* reference, double& outAmpl, double& outPhase) {
     outAmpl = coef * ampl;
     outPhase = phase;
     double conversion = reference != nullptr ? reference->GetFrequency() : 0.0;

@@ -41,10 +41,10 @@ std::wstring bytes_text(const char* bytes, std::size_t count) {
 // --- SerialCom -------------------------------------------------------------------------
 
 SerialCom::SerialCom(int32_t port) : port(port) {
-    callDetector = std::make_unique<FreezingDetector>(L"Serial port", kStateGuardMs,
-                                                      [this] { Restart(L""); });
-    restartDetector = std::make_unique<FreezingDetector>(
-        L"Restart", kRestartGuardMs, [] { utils::system_shutdown(true); });
+    callDetector =
+        std::make_unique<FreezingDetector>(L"Serial port", kStateGuardMs, [this] { Restart(L""); });
+    restartDetector = std::make_unique<FreezingDetector>(L"Restart", kRestartGuardMs,
+                                                         [] { utils::system_shutdown(true); });
 }
 
 SerialCom::~SerialCom() {
@@ -156,8 +156,7 @@ void SerialCom::Restart(const std::wstring& reason) {
     }
     bool failed = false;
     {
-        FreezingDetectorGuard guard(restartDetector.get(), L"Restart " + userName,
-                                    kRestartGuardMs);
+        FreezingDetectorGuard guard(restartDetector.get(), L"Restart " + userName, kRestartGuardMs);
         try {
             Devcon::RestartCom(port);
         } catch (const utils::UtilsError&) {
@@ -378,8 +377,8 @@ bool SerialComUser::SendCommandAckPrefix(bool shortForm, const char* command, ui
                                          bool verboseUnexpected, bool verboseArg, bool ignoreErr1) {
     if (!SendCommand(command, length, verboseArg))
         return false;
-    const bool positive = shortForm ? std::strncmp(answer, "ACK", 3) == 0
-                                    : std::strcmp(answer, "ACK;") == 0;
+    const bool positive =
+        shortForm ? std::strncmp(answer, "ACK", 3) == 0 : std::strcmp(answer, "ACK;") == 0;
     if (!positive)
         UnexpectedAnswer(bytes_text(command, length), verboseUnexpected, ignoreErr1);
     return result == 1;
@@ -387,9 +386,13 @@ bool SerialComUser::SendCommandAckPrefix(bool shortForm, const char* command, ui
 
 std::wstring SerialComUser::ResultText() const {
     switch (result) {
-    case 0: return L"not used";
-    case 1: return L"ok";
-    case 2: return L"connection error";
-    default: return fmt::sprintf(L"unexpected answer %d", error_code);
+        case 0:
+            return L"not used";
+        case 1:
+            return L"ok";
+        case 2:
+            return L"connection error";
+        default:
+            return fmt::sprintf(L"unexpected answer %d", error_code);
     }
 }

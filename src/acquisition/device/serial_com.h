@@ -57,7 +57,7 @@ class SerialCom {
     mutable std::mutex nameLock;  // name is read by the detectors' threads
     std::wstring name;            // the current user's name, in every log line
     const int32_t port;
-    int32_t state = 0;            // 0 never opened, 1 opened, 2 restarted since
+    int32_t state = 0;  // 0 never opened, 1 opened, 2 restarted since
     uint32_t restart_tick = 0;
     std::mutex restart_mutex;
     std::unique_ptr<FreezingDetector> callDetector;     // a hanging call restarts the port
@@ -110,8 +110,8 @@ class SerialComUser {
     bool ReturnIf(bool force);
     // One exchange: the command, then the answer up to its ";".
     bool SendCommand(const char* command, uint32_t length, bool verbose);
-    bool SendCommandAck(const char* command, uint32_t length, bool verboseUnexpected,
-                        bool verbose, bool ignoreErr1);
+    bool SendCommandAck(const char* command, uint32_t length, bool verboseUnexpected, bool verbose,
+                        bool ignoreErr1);
     // With shortForm the answer only has to begin with "ACK".
     bool SendCommandAckPrefix(bool shortForm, const char* command, uint32_t length,
                               bool verboseUnexpected, bool verbose, bool ignoreErr1);

@@ -86,8 +86,7 @@ void SignalSourceMic::Log(const wchar_t* step) const {
 }
 
 void SignalSourceMic::LogError(const wchar_t* step) const {
-    const std::wstring reason =
-        device ? platform::from_utf8(device->ErrorText()) : std::wstring();
+    const std::wstring reason = device ? platform::from_utf8(device->ErrorText()) : std::wstring();
     ProgramLog().Log(kLevelError, L"Mic error: %s (%s)", std::wstring(step), reason);
 }
 

@@ -75,8 +75,8 @@ bool SignalSourceReplay::StartTransfer(uint32_t settleBlocks) {
     // within what AllocBlocks holds.
     const int64_t frame = format.GetFrameBytes();
     if (frame <= 0 || frame > std::numeric_limits<int32_t>::max() / (kRingFrames + 4) ||
-        !AllocBlocks(static_cast<uint32_t>(frame), static_cast<uint32_t>(frame) * kRingFrames,
-                     0, 0)) {
+        !AllocBlocks(static_cast<uint32_t>(frame), static_cast<uint32_t>(frame) * kRingFrames, 0,
+                     0)) {
         StopReplay();
         if (status != nullptr)
             status->SetError(kErrorStart, 0, L"");

@@ -96,8 +96,9 @@ void TemperatureBoard::Run() {
     if (!shared || !WaitOrStop(kSharedPortDelayMs)) {
         while (thread.ShouldRun()) {
             Poll(verbose || failed.load());
-            if (WaitOrStop(static_cast<uint32_t>(settings.interval_sec > 0 ? settings.interval_sec : 0) *
-                           1000u))
+            if (WaitOrStop(
+                    static_cast<uint32_t>(settings.interval_sec > 0 ? settings.interval_sec : 0) *
+                    1000u))
                 break;
         }
     }
@@ -110,7 +111,8 @@ bool TemperatureBoard::ParseAnswer(const char* answer, float& value) {
     unsigned int first = 0;
     in >> std::hex >> first;
     if (!in) {
-        ProgramLog().Log(0, L"%s error while parsing answer: %s", user.GetName(), narrow_text(answer));
+        ProgramLog().Log(0, L"%s error while parsing answer: %s", user.GetName(),
+                         narrow_text(answer));
         return false;
     }
     // Nothing may stand between the number and the comma.
@@ -124,7 +126,8 @@ bool TemperatureBoard::ParseAnswer(const char* answer, float& value) {
     in >> std::dec >> number;
     // A value a float cannot hold would feed infinity into a DC channel.
     if (!in || !std::isfinite(number) || std::fabs(number) >= static_cast<double>(FLT_MAX)) {
-        ProgramLog().Log(0, L"%s error while parsing answer: %s", user.GetName(), narrow_text(answer));
+        ProgramLog().Log(0, L"%s error while parsing answer: %s", user.GetName(),
+                         narrow_text(answer));
         return false;
     }
     value = static_cast<float>(number);

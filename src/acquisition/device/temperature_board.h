@@ -33,7 +33,7 @@ struct TemperatureLogSettings {
     int32_t files_count = 2;
     int32_t dc_channel = -1;  // global DC channel number; -1 none
     int32_t interval_sec = 60;
-    int32_t log_level = 0;    // above 0 every exchange is logged in full
+    int32_t log_level = 0;  // above 0 every exchange is logged in full
 };
 
 class TemperatureBoard {

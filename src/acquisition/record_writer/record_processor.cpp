@@ -76,7 +76,9 @@ void RecordProcessor::CopierDc::Run() {
 RecordProcessor::CopierTacho::CopierTacho(const ModuleSignalHub& h, r6600::DataBufferRecord& b)
     : hub(h), buffer(b) {}
 
-void RecordProcessor::CopierTacho::Run() { buffer.recordSpeed.value = hub.block_speed; }
+void RecordProcessor::CopierTacho::Run() {
+    buffer.recordSpeed.value = hub.block_speed;
+}
 
 // --- Rings ---
 
@@ -132,10 +134,13 @@ bool RecordProcessor::Ring::Drain(Write&& write) const {
 RecordProcessor::RecordProcessor() = default;
 RecordProcessor::~RecordProcessor() = default;
 
-void RecordProcessor::SetRecorder(r6600::ProjectRecorder* value) { recorder = value; }
+void RecordProcessor::SetRecorder(r6600::ProjectRecorder* value) {
+    recorder = value;
+}
 
-bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer, DeviceFramePipeline* framePipeline,
-                            ModuleSignalHub* signalHub, const r6600::RecordingSettings& settings) {
+bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer,
+                            DeviceFramePipeline* framePipeline, ModuleSignalHub* signalHub,
+                            const r6600::RecordingSettings& settings) {
     if (setupDone)
         restarted = true;
     else
@@ -239,7 +244,8 @@ bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer, DeviceFramePi
     frame.assign(static_cast<std::size_t>(format.GetFrameBytes()), 0);
     headerBytes = format.frameHeaderBytes;
 
-    blockDuration = r6600::ticks_for_samples(pipeline->GetSamplesPerBlock(), pipeline->GetSampleRate());
+    blockDuration =
+        r6600::ticks_for_samples(pipeline->GetSamplesPerBlock(), pipeline->GetSampleRate());
     recordLength = minutes_ticks(settings.trigger.length);
     recordedTime = 0;
     pretriggerTime = 0;
@@ -293,14 +299,17 @@ bool RecordProcessor::TestTrigger() {
 void RecordProcessor::StartRecording(r6600::FILETIME blockTime) {
     triggered = true;
     const r6600::FILETIME start =
-        blockTime - std::min<r6600::FILETIME>(blockTime, static_cast<r6600::FILETIME>(pretriggerTime));
-    if (recorder == nullptr || recorder->StartRecording(format, start, hub->now_bias) != r6600::NoError) {
+        blockTime -
+        std::min<r6600::FILETIME>(blockTime, static_cast<r6600::FILETIME>(pretriggerTime));
+    if (recorder == nullptr ||
+        recorder->StartRecording(format, start, hub->now_bias) != r6600::NoError) {
         writeError = true;
         return;
     }
     const bool ok =
         frameRing.Drain([&](const uint8_t* b, int32_t n) { return recorder->WriteData(b, n); }) &&
-        previewRing.Drain([&](const uint8_t* b, int32_t n) { return recorder->WritePreview(b, n); });
+        previewRing.Drain(
+            [&](const uint8_t* b, int32_t n) { return recorder->WritePreview(b, n); });
     if (!ok)
         writeError = true;
     recordedTime = pretriggerTime;
@@ -324,7 +333,8 @@ void RecordProcessor::ProcessBlock(r6600::FILETIME blockTime) {
     if (triggered) {
         if (!writeError &&
             (!recorder->WriteData(frame.data(), static_cast<int32_t>(frame.size())) ||
-             !recorder->WritePreview(previewRow.data(), static_cast<int32_t>(previewRow.size() * 4))))
+             !recorder->WritePreview(previewRow.data(),
+                                     static_cast<int32_t>(previewRow.size() * 4))))
             writeError = true;
         if (writeError)
             finished = true;
@@ -355,8 +365,8 @@ void RecordProcessor::AssembleFrame() {
         const int32_t first = row * kRowSamples;
         for (int32_t j = 0; j < kRowSamples; ++j) {
             for (std::size_t c = 0; c < frameChannels.size(); ++c) {
-                const std::array<uint8_t, 3> code =
-                    pipeline->EncodeSample(frameChannels[c], channelTaps[c]->first_samples[first + j]);
+                const std::array<uint8_t, 3> code = pipeline->EncodeSample(
+                    frameChannels[c], channelTaps[c]->first_samples[first + j]);
                 out = std::copy(code.begin(), code.end(), out);
             }
         }

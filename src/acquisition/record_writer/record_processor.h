@@ -94,8 +94,8 @@ class RecordProcessor {
     // and the length, pre-trigger and level settings (settings.trigger). The start kind is
     // the recorder project's trigger. False when the hub cannot serve the record rate or a
     // recorded channel, or a pre-trigger ring cannot be allocated.
-    bool Setup(r6600::DataBufferRecord* buffer, DeviceFramePipeline* pipeline,
-               ModuleSignalHub* hub, const r6600::RecordingSettings& settings);
+    bool Setup(r6600::DataBufferRecord* buffer, DeviceFramePipeline* pipeline, ModuleSignalHub* hub,
+               const r6600::RecordingSettings& settings);
     // One hub cycle: trigger, live values, one frame and one preview row (written, or kept
     // in the pre-trigger rings while waiting). blockTime is the block's start (local time).
     void ProcessBlock(r6600::FILETIME blockTime);
@@ -148,10 +148,10 @@ class RecordProcessor {
     std::vector<uint8_t> frame;
     int32_t headerBytes = 16;
     uint8_t frameCounter = 0;
-    std::vector<int32_t> frameChannels;          // recorded signal channels, in order
-    std::vector<const SignalTap*> channelTaps;   // the hub's, per recorded channel
+    std::vector<int32_t> frameChannels;             // recorded signal channels, in order
+    std::vector<const SignalTap*> channelTaps;      // the hub's, per recorded channel
     std::shared_ptr<const TriggerConnector> marks;  // the record rate's trigger marks
-    const SignalTap* levelTap = nullptr;         // the level trigger's channel (hub's)
+    const SignalTap* levelTap = nullptr;            // the level trigger's channel (hub's)
 
     std::vector<const double*> previewValues;  // into the buffer's slots
     std::vector<float> previewRow;

@@ -99,9 +99,9 @@ class BoardFrameDecoder {
     static bool CanDecode(const r6600::RecordingFormat& format, std::wstring* problem = nullptr);
     // The signed value of a 3-byte little-endian two's-complement sample.
     static int32_t SampleCode(const uint8_t* p) {
-        return static_cast<int32_t>((static_cast<uint32_t>(p[0]) | (uint32_t{p[1]} << 8) |
-                                     (uint32_t{p[2]} << 16)) ^
-                                    0x800000u) -
+        return static_cast<int32_t>(
+                   (static_cast<uint32_t>(p[0]) | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16)) ^
+                   0x800000u) -
                0x800000;
     }
     // Decodes one frame of GetFrameBytes() bytes (the caller checked its header). False,
@@ -120,10 +120,8 @@ class BoardFrameDecoder {
     // AC consumers get the channel's block, tacho consumers the speed and pulse tracks, at
     // the end of every block; DC consumers the channel's DC value on every frame that
     // carries DC words.
-    bool AddAcConsumer(std::shared_ptr<SignalAnalysis::AcSignalListener> consumer,
-                       int32_t channel);
-    bool AddDcConsumer(std::shared_ptr<SignalAnalysis::DcSignalListener> consumer,
-                       int32_t channel);
+    bool AddAcConsumer(std::shared_ptr<SignalAnalysis::AcSignalListener> consumer, int32_t channel);
+    bool AddDcConsumer(std::shared_ptr<SignalAnalysis::DcSignalListener> consumer, int32_t channel);
     bool AddTachoConsumer(std::shared_ptr<SignalAnalysis::TachoSignalListener> consumer,
                           int32_t channel);
     // Reset of every consumer (a pass ended early).

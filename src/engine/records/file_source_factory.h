@@ -21,8 +21,7 @@ class FileSourceFactory : public ::SourceFactory {
   public:
     // Null when the record cannot be opened or its frames cannot be decoded.
     std::unique_ptr<::RecordPlayer> OpenRecord(const std::wstring& directory,
-                                               const std::wstring& fileName,
-                                               int32_t mode) override;
+                                               const std::wstring& fileName, int32_t mode) override;
     // Null for a name that is not one plain name component or a file the WAV reader
     // refuses (it logs why).
     std::unique_ptr<::WavFileReader> OpenWav(const std::wstring& fileName,

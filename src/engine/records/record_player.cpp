@@ -50,8 +50,7 @@ r6600::Ret RecordPlayer::Open(std::wstring_view dir, std::wstring_view recordNam
     // The name comes from the settings or a listing and is joined to the directory.
     if (!is_plain_name_component(recordName))
         return r6600::InvalidName;
-    if (const r6600::Ret opened = ProjectRecorder::Open(dir, recordName);
-        opened != r6600::NoError)
+    if (const r6600::Ret opened = ProjectRecorder::Open(dir, recordName); opened != r6600::NoError)
         return opened;
     std::wstring problem;
     if (!BoardFrameDecoder::CanDecode(GetHeader().format, &problem)) {

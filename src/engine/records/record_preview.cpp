@@ -316,22 +316,19 @@ int64_t RecordPreview::FrameOfSample(int64_t sample) const {
 int64_t RecordPreview::PointOfSample(int64_t sample) const {
     if (samplesInRange_ <= 0 || points_ <= 0)
         return 0;
-    return std::clamp<int64_t>((sample - firstSample_) * points_ / samplesInRange_, 0,
-                               points_ - 1);
+    return std::clamp<int64_t>((sample - firstSample_) * points_ / samplesInRange_, 0, points_ - 1);
 }
 
 int64_t RecordPreview::PointOfFrame(int64_t frame) const {
     if (framesInRange_ <= 0 || points_ <= 0)
         return 0;
-    return std::clamp<int64_t>((frame - firstFrame_) * points_ / framesInRange_, 0,
-                               points_ - 1);
+    return std::clamp<int64_t>((frame - firstFrame_) * points_ / framesInRange_, 0, points_ - 1);
 }
 
 int64_t RecordPreview::FrameOfPoint(int64_t point) const {
     if (points_ <= 0 || frameCount_ <= 0)
         return 0;
-    return std::clamp<int64_t>(firstFrame_ + point * framesInRange_ / points_, 0,
-                               frameCount_ - 1);
+    return std::clamp<int64_t>(firstFrame_ + point * framesInRange_ / points_, 0, frameCount_ - 1);
 }
 
 int64_t RecordPreview::SampleTime(int64_t sample) const {

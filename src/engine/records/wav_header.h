@@ -27,9 +27,9 @@ namespace records {
 class WavSampleScaler;
 
 struct WavChannelInfo {
-    double scale = 0.0;        // the physical value of full scale
+    double scale = 0.0;  // the physical value of full scale
     double sensitivity = 1.0;
-    std::wstring unit;         // cut to 19 UTF-16 units when written
+    std::wstring unit;  // cut to 19 UTF-16 units when written
 };
 
 class WavHeader {

@@ -36,8 +36,7 @@ bool AlsaCapture::Open(const CaptureFormat& format) {
     s.frame_bytes = format.channels * kBytesPerSample;
     if (format.channels == 0 || format.rate_hz == 0 || format.period_frames == 0)
         return s.Fail(-EINVAL);
-    int err = snd_pcm_open(&s.pcm, format.device.c_str(), SND_PCM_STREAM_CAPTURE,
-                           SND_PCM_NONBLOCK);
+    int err = snd_pcm_open(&s.pcm, format.device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (err < 0) {
         s.pcm = nullptr;
         return s.Fail(err);
@@ -63,8 +62,8 @@ bool AlsaCapture::Configure() {
     if (err < 0)
         return s.Fail(err);
     // The buffer holds at least four of our periods (ALSA's own period may differ).
-    snd_pcm_uframes_t buffer = static_cast<snd_pcm_uframes_t>(s.format.period_frames) *
-                               kMinBufferPeriods;
+    snd_pcm_uframes_t buffer =
+        static_cast<snd_pcm_uframes_t>(s.format.period_frames) * kMinBufferPeriods;
     if ((err = snd_pcm_hw_params_set_buffer_size_min(s.pcm, s.hw, &buffer)) < 0 ||
         (err = snd_pcm_hw_params(s.pcm, s.hw)) < 0)
         return s.Fail(err);

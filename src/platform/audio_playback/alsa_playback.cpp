@@ -17,8 +17,8 @@ class AlsaPlayback final : public PlaybackDevice {
     bool Open(const PlaybackFormat& format) override {
         Close();
         format_ = format;
-        const int result = snd_pcm_open(&pcm_, format.device.c_str(), SND_PCM_STREAM_PLAYBACK,
-                                        SND_PCM_NONBLOCK);
+        const int result =
+            snd_pcm_open(&pcm_, format.device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         if (result < 0) {
             pcm_ = nullptr;
             return Fail(result);
@@ -149,9 +149,9 @@ class AlsaPlayback final : public PlaybackDevice {
             if (avail == 0)
                 return true;
             const uint32_t toEnd = (size - handed_) / frame;
-            const snd_pcm_uframes_t frames =
-                static_cast<snd_pcm_uframes_t>(avail) < toEnd ? static_cast<snd_pcm_uframes_t>(avail)
-                                                              : toEnd;
+            const snd_pcm_uframes_t frames = static_cast<snd_pcm_uframes_t>(avail) < toEnd
+                                                 ? static_cast<snd_pcm_uframes_t>(avail)
+                                                 : toEnd;
             const snd_pcm_sframes_t put = snd_pcm_writei(pcm_, ring_.data() + handed_, frames);
             if (put == -EAGAIN)
                 return true;
@@ -173,7 +173,7 @@ class AlsaPlayback final : public PlaybackDevice {
     std::vector<uint8_t> ring_;
     uint32_t handed_ = 0;  // ring offset of the next byte to hand to the device
     bool playing_ = false;
-    int error_ = 0;        // errno value
+    int error_ = 0;  // errno value
 };
 
 std::mutex& factory_lock() {
@@ -193,8 +193,8 @@ snd_mixer_elem_t* open_master(snd_mixer_t*& mixer) {
         mixer = nullptr;
         return nullptr;
     }
-    if (snd_mixer_attach(mixer, "default") < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 ||
-        snd_mixer_load(mixer) < 0)
+    if (snd_mixer_attach(mixer, "default") < 0 ||
+        snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0)
         return nullptr;
     snd_mixer_selem_id_t* id = nullptr;
     snd_mixer_selem_id_alloca(&id);

@@ -11,7 +11,8 @@ namespace {
 
 class FakePlayback final : public PlaybackDevice {
   public:
-    explicit FakePlayback(std::shared_ptr<FakePlaybackScript> script) : script_(std::move(script)) {}
+    explicit FakePlayback(std::shared_ptr<FakePlaybackScript> script)
+        : script_(std::move(script)) {}
 
     bool Open(const PlaybackFormat& format) override {
         if (Failing("open"))
@@ -108,8 +109,8 @@ class FakePlayback final : public PlaybackDevice {
     PlaybackFormat format_;
     std::vector<uint8_t> ring_;
     bool playing_ = false;
-    uint32_t base_ = 0;      // play position when playback last started or moved
-    int64_t start_ms_ = 0;   // clock time of that moment
+    uint32_t base_ = 0;     // play position when playback last started or moved
+    int64_t start_ms_ = 0;  // clock time of that moment
     int error_ = 0;
 };
 

@@ -22,10 +22,10 @@ struct FakePlaybackScript {
     // Step name ("open", "configure", "write", "play", "position") to the errno value of
     // its failure.
     std::map<std::string, int> failures;
-    PlaybackFormat format;               // as opened and configured
-    std::vector<uint8_t> written;        // every byte written, in order
+    PlaybackFormat format;         // as opened and configured
+    std::vector<uint8_t> written;  // every byte written, in order
     bool playing = false;
-    int plays = 0;                       // Play calls
+    int plays = 0;  // Play calls
 };
 
 // Installs a factory of fakes reporting into the script.

@@ -67,7 +67,8 @@ std::vector<SerialDevice> list_serial_devices(const std::string& sysfs_root,
         while (!ec && !dir.empty() && dir != root && dir != dir.root_path()) {
             int bus = 0;
             int number = 0;
-            if (read_small_number(dir / "busnum", bus) && read_small_number(dir / "devnum", number)) {
+            if (read_small_number(dir / "busnum", bus) &&
+                read_small_number(dir / "devnum", number)) {
                 device.reset_node =
                     (fs::path(dev_root) / fmt::format("bus/usb/{:03}/{:03}", bus, number)).string();
                 device.usb_product = read_attribute(dir / "product");

@@ -30,10 +30,10 @@
 namespace device_restart {
 
 struct SerialDevice {
-    std::string node;        // "/dev/ttyUSB0"
-    std::string reset_node;  // "/dev/bus/usb/001/004", empty without a USB parent
-    std::string usb_product; // the USB device's product text, empty when none
-    std::string port_name;   // "COM<n>", empty when the COM table has no number for it
+    std::string node;         // "/dev/ttyUSB0"
+    std::string reset_node;   // "/dev/bus/usb/001/004", empty without a USB parent
+    std::string usb_product;  // the USB device's product text, empty when none
+    std::string port_name;    // "COM<n>", empty when the COM table has no number for it
     std::optional<std::string> friendly_name;
 };
 
@@ -64,9 +64,9 @@ class SysfsDeviceRestart final : public DeviceRestart {
 class FakeDeviceRestart final : public DeviceRestart {
   public:
     std::vector<SerialDevice> devices;
-    int reset_error = 0;                  // what every reset answers
-    std::vector<std::string> reset_nodes; // the nodes reset so far
-    std::function<void()> on_reset;       // runs inside each reset (may throw or block)
+    int reset_error = 0;                   // what every reset answers
+    std::vector<std::string> reset_nodes;  // the nodes reset so far
+    std::function<void()> on_reset;        // runs inside each reset (may throw or block)
 
     std::vector<SerialDevice> ListSerialDevices(const PortNameOf& port_name_of) override;
     int ResetDevice(const SerialDevice& device) override;

@@ -35,21 +35,36 @@ Timeouts& timeouts_value() {
 
 speed_t baud_constant(uint32_t baud) {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 500000: return B500000;
-    case 576000: return B576000;
-    case 921600: return B921600;
-    case 1000000: return B1000000;
-    default: return B0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 500000:
+            return B500000;
+        case 576000:
+            return B576000;
+        case 921600:
+            return B921600;
+        case 1000000:
+            return B1000000;
+        default:
+            return B0;
     }
 }
 
@@ -120,9 +135,9 @@ std::string com_device_path(int32_t port, const std::wstring& settings_file) {
     const std::string fallback = fmt::format("/dev/ttyS{}", port - 1);
     if (settings_file.empty())
         return fallback;
-    const std::wstring value = platform::read_ini_string(
-        kSerialPortsSection, fmt::format(L"COM{}", port), platform::from_utf8(fallback),
-        settings_file);
+    const std::wstring value =
+        platform::read_ini_string(kSerialPortsSection, fmt::format(L"COM{}", port),
+                                  platform::from_utf8(fallback), settings_file);
     const std::string path = platform::to_utf8(value);
     return is_device_path_allowed(path) ? path : std::string();
 }

@@ -24,7 +24,8 @@ bool shift_down() {
 
 }  // namespace
 
-bool EditControl::CreateEdit(uint32_t style, const gfx::Rect& rect, Window* parent, int control_id) {
+bool EditControl::CreateEdit(uint32_t style, const gfx::Rect& rect, Window* parent,
+                             int control_id) {
     anchor_ = caret_ = first_line_ = scroll_x_ = 0;
     return Create(kEditClass, L"", style | WS_CHILD, rect, parent, control_id);
 }
@@ -97,8 +98,9 @@ void EditControl::Edit(int from, int to, std::wstring_view text) {
     from = std::clamp(from, 0, int(t.size()));
     to = std::clamp(to, from, int(t.size()));
     // Cut the insertion to what the limit leaves, without splitting a "\r\n".
-    const int64_t kept = int64_t(platform::utf16_length(std::wstring_view(t).substr(0, size_t(from)))) +
-                         int64_t(platform::utf16_length(std::wstring_view(t).substr(size_t(to))));
+    const int64_t kept =
+        int64_t(platform::utf16_length(std::wstring_view(t).substr(0, size_t(from)))) +
+        int64_t(platform::utf16_length(std::wstring_view(t).substr(size_t(to))));
     std::wstring insert;
     int64_t used = kept;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -177,10 +179,10 @@ void EditControl::ScrollCaret() {
     if (caret_ < scroll_x_)
         scroll_x_ = caret_;
     // Move the first shown character on until the caret fits the width.
-    while (scroll_x_ < caret_ &&
-           dc.GetTextExtent(std::wstring_view(t).substr(size_t(scroll_x_),
-                                                        size_t(caret_ - scroll_x_)))
-                   .cx > tr.Width())
+    while (
+        scroll_x_ < caret_ &&
+        dc.GetTextExtent(std::wstring_view(t).substr(size_t(scroll_x_), size_t(caret_ - scroll_x_)))
+                .cx > tr.Width())
         ++scroll_x_;
     scroll_x_ = std::clamp(scroll_x_, 0, int(t.size()));
 }
@@ -208,9 +210,9 @@ int EditControl::PositionFromPoint(gfx::Point p) const {
     const int end = line.start + line.length;
     int best = first;
     for (int pos = first; pos <= end; ++pos) {
-        const int x = x0 + dc.GetTextExtent(std::wstring_view(t).substr(size_t(first),
-                                                                          size_t(pos - first)))
-                               .cx;
+        const int x =
+            x0 +
+            dc.GetTextExtent(std::wstring_view(t).substr(size_t(first), size_t(pos - first))).cx;
         if (x <= p.x + 0)
             best = pos;
         if (x > p.x) {
@@ -293,9 +295,9 @@ void EditControl::OnPaint(gfx::DrawContext& dc) {
         const int y = tr.top + std::max(0, (tr.Height() - lh) / 2);
         draw_run(first, int(t.size()), x0, y);
         if (caret_ >= first)
-            draw_caret(x0 + dc.GetTextExtent(std::wstring_view(t).substr(
-                                                  size_t(first), size_t(caret_ - first)))
-                                 .cx,
+            draw_caret(x0 + dc.GetTextExtent(std::wstring_view(t).substr(size_t(first),
+                                                                         size_t(caret_ - first)))
+                                .cx,
                        y);
     } else {
         const std::vector<Line> lines = Lines();
@@ -304,21 +306,24 @@ void EditControl::OnPaint(gfx::DrawContext& dc) {
             const Line& l = lines[size_t(i)];
             draw_run(l.start, l.start + l.length, tr.left, y);
             if (caret_ >= l.start && caret_ <= l.start + l.length)
-                draw_caret(tr.left + dc.GetTextExtent(std::wstring_view(t).substr(
-                                                          size_t(l.start), size_t(caret_ - l.start)))
-                                         .cx,
-                           y);
+                draw_caret(
+                    tr.left + dc.GetTextExtent(std::wstring_view(t).substr(
+                                                   size_t(l.start), size_t(caret_ - l.start)))
+                                  .cx,
+                    y);
         }
     }
     if (GetStyle() & WS_VSCROLL) {
         dc.ClipNone();
-        const gfx::Rect bar(client.right - kScrollBarWidth, client.top, client.right, client.bottom);
+        const gfx::Rect bar(client.right - kScrollBarWidth, client.top, client.right,
+                            client.bottom);
         dc.FillSolidRect(bar, gfx::Colour{224, 224, 224});
         const int count = GetLineCount();
         const int visible = std::max(1, tr.Height() / lh);
         if (count > visible) {
             const int top = bar.top + bar.Height() * first_line_ / count;
-            const int bottom = bar.top + bar.Height() * std::min(count, first_line_ + visible) / count;
+            const int bottom =
+                bar.top + bar.Height() * std::min(count, first_line_ + visible) / count;
             dc.FillSolidRect(gfx::Rect(bar.left + 2, top, bar.right - 2, std::max(bottom, top + 4)),
                              gfx::Colour{128, 128, 128});
         }
@@ -335,8 +340,9 @@ void EditControl::OnKeyDown(const Message& m) {
             if (!extend && anchor_ != caret_)
                 MoveCaret(std::min(anchor_, caret_), false);
             else
-                MoveCaret(caret_ > l.start || line == 0 ? caret_ - 1 : lines[size_t(line) - 1].start +
-                                                                      lines[size_t(line) - 1].length,
+                MoveCaret(caret_ > l.start || line == 0
+                              ? caret_ - 1
+                              : lines[size_t(line) - 1].start + lines[size_t(line) - 1].length,
                           extend);
             break;
         case VK_RIGHT:
@@ -375,9 +381,10 @@ void EditControl::OnKeyDown(const Message& m) {
                 const std::wstring& t = GetWindowText();
                 if (s >= int(t.size()))
                     break;
-                e = s + ((t[size_t(s)] == L'\r' && s + 1 < int(t.size()) && t[size_t(s) + 1] == L'\n')
-                             ? 2
-                             : 1);
+                e = s +
+                    ((t[size_t(s)] == L'\r' && s + 1 < int(t.size()) && t[size_t(s) + 1] == L'\n')
+                         ? 2
+                         : 1);
             }
             Edit(s, e, {});
             break;

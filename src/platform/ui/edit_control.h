@@ -84,7 +84,7 @@ class EditControl : public Window {
 
   private:
     struct Line {
-        int start = 0;  // character position of the line's first character
+        int start = 0;   // character position of the line's first character
         int length = 0;  // without the line break
     };
 

@@ -100,8 +100,8 @@ gfx::Size wrap_text_with_font(const gfx::FontPtr& font, std::wstring& text, int 
     return wrap_text_to_width(screen, text, width, clamp);
 }
 
-int fit_font_index_selecting(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc,
-                             int width, int height, std::wstring_view text, int start) {
+int fit_font_index_selecting(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width,
+                             int height, std::wstring_view text, int start) {
     for (int i = std::min(start, int(fonts.size()) - 1); i >= 0; --i) {
         if (!fonts[size_t(i)])
             continue;
@@ -113,8 +113,8 @@ int fit_font_index_selecting(std::span<const gfx::FontPtr> fonts, gfx::DrawConte
     return -1;
 }
 
-int fit_font_index(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width,
-                   int height, std::wstring_view text, int start) {
+int fit_font_index(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width, int height,
+                   std::wstring_view text, int start) {
     const gfx::FontPtr previous = dc.GetFont();
     const int index = fit_font_index_selecting(fonts, dc, width, height, text, start);
     dc.SelectFont(previous);
@@ -183,7 +183,9 @@ void draw_text_at(gfx::DrawContext& dc, std::wstring_view text, int x, int y, in
 void draw_text_in_rect(gfx::DrawContext& dc, std::wstring_view text, const gfx::Rect& rect,
                        unsigned flags) {
     const unsigned format = gfx::DT_WORDBREAK | gfx::DT_NOPREFIX |
-                            ((flags & 1) ? gfx::DT_CENTER : (flags & 2) ? gfx::DT_RIGHT : gfx::DT_LEFT);
+                            ((flags & 1)   ? gfx::DT_CENTER
+                             : (flags & 2) ? gfx::DT_RIGHT
+                                           : gfx::DT_LEFT);
     gfx::Rect r = rect;
     if (flags & (4 | 8)) {
         gfx::Rect box(rect.left, rect.top, rect.right, rect.top);

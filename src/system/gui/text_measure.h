@@ -46,11 +46,11 @@ gfx::Size wrap_text_with_font(const gfx::FontPtr& font, std::wstring& text, int 
 // The largest index from start (at most the last) down to 0 whose font makes the text fit
 // width and height, or -1; null entries are passed over. The font selected before is
 // selected again.
-int fit_font_index(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width,
-                   int height, std::wstring_view text, int start);
+int fit_font_index(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width, int height,
+                   std::wstring_view text, int start);
 // The same, leaving the last font tried selected.
-int fit_font_index_selecting(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc,
-                             int width, int height, std::wstring_view text, int start);
+int fit_font_index_selecting(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width,
+                             int height, std::wstring_view text, int start);
 // fit_font_index_selecting from highest; when none fits, font 0 stays selected and 0 is
 // returned. An empty list selects nothing.
 int fit_font(std::span<const gfx::FontPtr> fonts, gfx::DrawContext& dc, int width, int height,

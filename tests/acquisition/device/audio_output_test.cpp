@@ -78,8 +78,8 @@ TEST_F(AudioOutputTest, RatesMoveByOctavesOrFail) {
                           Case{400, 256, true, 1600, 1024, false, true},
                           Case{44100, 1000, true, 44100, 1000, false, false}}) {
         SCOPED_TRACE(c.rate);
-        ASSERT_TRUE(output_.Open(c.rate, 1.0, c.frames, left.data(), 1.0, right.data(), 1.0,
-                                 c.live, error_));
+        ASSERT_TRUE(output_.Open(c.rate, 1.0, c.frames, left.data(), 1.0, right.data(), 1.0, c.live,
+                                 error_));
         EXPECT_EQ(output_.GetOutputRate(), c.outputRate);
         ASSERT_EQ(output_.GetChannels().size(), 2u);
         EXPECT_EQ(output_.GetChannels()[1].frames, c.blockFrames);
@@ -119,8 +119,8 @@ TEST_F(AudioOutputTest, LevelsScaleAndClipSymmetrically) {
     right[0] = 0.0;
     ASSERT_TRUE(output_.WriteBlock(error_));
     EXPECT_TRUE(AudioOutput::IsClipping());  // 13.5 x 1.4 is beyond the range
-    EXPECT_EQ(Written(), (std::vector<int16_t>{32767, -32767, -32767, 0, 2427, 0, -2427, 0,
-                                               32767, 0, -32767, 0, 3398, 0, -3398, 0}));
+    EXPECT_EQ(Written(), (std::vector<int16_t>{32767, -32767, -32767, 0, 2427, 0, -2427, 0, 32767,
+                                               0, -32767, 0, 3398, 0, -3398, 0}));
     left.assign(4, 0.0);
     ASSERT_TRUE(output_.WriteBlock(error_));
     EXPECT_FALSE(AudioOutput::IsClipping());
@@ -135,7 +135,8 @@ TEST_F(AudioOutputTest, LevelsScaleAndClipSymmetrically) {
 
 TEST_F(AudioOutputTest, FillsBeforeTheStartAndAgainAfterAnUnderrun) {
     std::vector<double> signal(8192, 0.1);
-    ASSERT_TRUE(output_.Open(65536, 1.0, 8192, signal.data(), 1.0, signal.data(), 1.0, false, error_));
+    ASSERT_TRUE(
+        output_.Open(65536, 1.0, 8192, signal.data(), 1.0, signal.data(), 1.0, false, error_));
     EXPECT_EQ(output_.GetBlockBytes(), 32768u);
     EXPECT_EQ(output_.GetLowWater(), 65536u);
     EXPECT_EQ(output_.GetStartThreshold(), 327680u);

@@ -15,8 +15,8 @@
 #include "acquisition/device/generators_composite.h"
 #include "acquisition/device/generators_periodic.h"
 #include "core/definitions.h"
-#include "dsp/iir_filter.h"
 #include "device_test_fixture.h"
+#include "dsp/iir_filter.h"
 #include "params/block_header.h"
 #include "storage/project_recorder.h"
 #include "system/utils_error.h"
@@ -86,7 +86,8 @@ TEST(Generator, UnknownDescriptionsGiveASilentNul) {
 
 TEST(Generator, SineStartsAtItsPhaseAndStepsByTwoPiFOverTheRate) {
     const double step = kTwoPi * 1000.0 / 32768.0;
-    const std::vector<double> plain = draw(R"({"type": "sine", "ampl": 2, "freq": 1000})", 32768, 200);
+    const std::vector<double> plain =
+        draw(R"({"type": "sine", "ampl": 2, "freq": 1000})", 32768, 200);
     const std::vector<double> offset =
         draw(R"({"type": "sine", "ampl": 2, "freq": 1000, "offset": 1})", 32768, 200);
     const std::vector<double> integrated =
@@ -104,7 +105,8 @@ TEST(Generator, SineStartsAtItsPhaseAndStepsByTwoPiFOverTheRate) {
     // become the invalid value, whose phase in radians overflows, so the samples are NaN
     // (which the sources code as 0).
     EXPECT_TRUE(std::isnan(draw(R"({"type": "sine", "ampl": 2, "integrations": 1})", 32768, 1)[0]));
-    auto variable = create_generator(parse(R"({"type": "variable sine", "ampl": 2, "integrations": 1})"));
+    auto variable =
+        create_generator(parse(R"({"type": "variable sine", "ampl": 2, "integrations": 1})"));
     variable->Init(32768, nullptr);
     EXPECT_TRUE(r6600::is_invalid(variable->GetPhase()));
 }
@@ -124,12 +126,14 @@ TEST(Generator, PhasesOutsideAFullTurnWrap) {
 
 TEST(Generator, SquareNeedleAndPulseShapes) {
     // 1000 Hz at 32768 Hz: 32.768 samples per period.
-    const std::vector<double> square = draw(R"({"type": "square", "ampl": 3, "freq": 1000})", 32768, 66);
+    const std::vector<double> square =
+        draw(R"({"type": "square", "ampl": 3, "freq": 1000})", 32768, 66);
     for (int k = 0; k < 66; ++k) {
         const double phase = std::fmod(k * kTwoPi * 1000.0 / 32768.0, kTwoPi);
         EXPECT_EQ(square[k], phase < std::numbers::pi ? 3.0 : 0.0) << k;
     }
-    const std::vector<double> needle = draw(R"({"type": "needle", "ampl": 5, "freq": 1000})", 32768, 100);
+    const std::vector<double> needle =
+        draw(R"({"type": "needle", "ampl": 5, "freq": 1000})", 32768, 100);
     std::vector<int> at;
     for (int k = 0; k < 100; ++k) {
         if (needle[k] != 0.0) {
@@ -141,17 +145,20 @@ TEST(Generator, SquareNeedleAndPulseShapes) {
 
     // 1 Hz at 720 Hz: half a degree per sample.
     auto pulse = [](const char* edges) {
-        return draw(std::string(R"({"type": "pulse", "low": -1, "high": 4, "freq": 1, )") + edges + "}",
-                    720, 720);
+        return draw(
+            std::string(R"({"type": "pulse", "low": -1, "high": 4, "freq": 1, )") + edges + "}",
+            720, 720);
     };
     // "rising" 350 is not below "rised" 10: no ramp, a jump at 350 degrees.
-    const std::vector<double> jump = pulse(R"("rising": 350, "rised": 10, "falling": 355, "falled": 0)");
+    const std::vector<double> jump =
+        pulse(R"("rising": 350, "rised": 10, "falling": 355, "falled": 0)");
     EXPECT_EQ(jump[699], -1.0);  // 349.5 degrees
     EXPECT_EQ(jump[701], 4.0);
     EXPECT_EQ(jump[709], 4.0);   // 354.5
     EXPECT_EQ(jump[711], -1.0);  // no falling ramp either
     // "rised" 370 wraps to 10 = "rising": a ramp of slope 0 that is never reached.
-    const std::vector<double> flat = pulse(R"("rising": 10, "rised": 370, "falling": 180, "falled": 270)");
+    const std::vector<double> flat =
+        pulse(R"("rising": 10, "rised": 370, "falling": 180, "falled": 270)");
     EXPECT_EQ(flat[19], -1.0);
     EXPECT_EQ(flat[21], 4.0);
     EXPECT_EQ(flat[359], 4.0);
@@ -182,13 +189,15 @@ TEST(Generator, StepsRampAndRepeatTheBoundaryValue) {
         1, 15);
     const double third = 10.0 / 3.0;
     const std::vector<double> expected = {0, third, 2 * third, 10, 10,  // the first cycle
-                                          0, 0, third, 10, 10, 0, 0, third, 10, 10};
+                                          0, 0,     third,     10, 10, 0, 0, third, 10, 10};
     ASSERT_EQ(v.size(), expected.size());
     for (std::size_t k = 0; k < v.size(); ++k)
         EXPECT_NEAR(v[k], expected[k], 1e-12) << k;
 
-    EXPECT_EQ(draw(R"({"type": "steps", "steps": [{"length": 0, "end value": 4}, {"end value": 7}]})", 1000, 3),
-              (std::vector<double>{7, 7, 7}));
+    EXPECT_EQ(
+        draw(R"({"type": "steps", "steps": [{"length": 0, "end value": 4}, {"end value": 7}]})",
+             1000, 3),
+        (std::vector<double>{7, 7, 7}));
     EXPECT_EQ(draw(R"({"type": "steps", "steps": [{"length": -5, "end value": 4}]})", 1000, 2),
               (std::vector<double>{4, 4}));
 }
@@ -215,9 +224,11 @@ TEST(Generator, CascadeSumAndProduct) {
     const char* child = R"({"type": "sine", "ampl": 2, "freq": 50, "phase": 10})";
     EXPECT_EQ(draw(std::string(R"({"type": "sum", "generators": [)") + child + "]}", 1000, 50),
               draw(child, 1000, 50));
-    EXPECT_EQ(draw(R"({"type": "mul", "generators": [{"type": "dc", "value": 3}, {"type": "dc", "value": -2}]})",
-                   1000, 1)[0],
-              -6.0);
+    EXPECT_EQ(
+        draw(
+            R"({"type": "mul", "generators": [{"type": "dc", "value": 3}, {"type": "dc", "value": -2}]})",
+            1000, 1)[0],
+        -6.0);
 }
 
 // Python's random module runs the same MT19937; its state is set here by the standard
@@ -330,22 +341,25 @@ TEST_F(GeneratorTest, TemplatesAreReadOnceFromThePlainNameAndNeverRecurse) {
     EXPECT_EQ(draw(R"({"type": "from template", "file": "t.json"})", 1000, 2),
               (std::vector<double>{4.5, 4.5}));
 
-    WriteTemplate("self.json", R"({"type": "sum", "generators": [{"type": "from template", "file": "self.json"}]})");
+    WriteTemplate(
+        "self.json",
+        R"({"type": "sum", "generators": [{"type": "from template", "file": "self.json"}]})");
     WriteTemplate("a.json", R"({"type": "from template", "file": "b.json"})");
     WriteTemplate("b.json", R"({"type": "from template", "file": "a.json"})");
     test::write_bytes(Narrow(app_paths().data_dir) / "x", R"({"type": "dc", "value": 1})");
     WriteTemplate("bad.json", R"({"type": )");
-    const std::string prefix = "Create Generator from template: Error while loading generator file " +
-                               Narrow(generator_templates_dir()).string() + "/";
+    const std::string prefix =
+        "Create Generator from template: Error while loading generator file " +
+        Narrow(generator_templates_dir()).string() + "/";
     struct Case {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"self.json", "templates nest too deeply"},
-                          Case{"a.json", "templates nest too deeply"},
-                          Case{"../x", "the name is not a plain file name"},
-                          Case{"", "the name is not a plain file name"},
-                          Case{"bad.json", "Syntax error"}}) {
+    for (const Case& c :
+         {Case{"self.json", "templates nest too deeply"},
+          Case{"a.json", "templates nest too deeply"},
+          Case{"../x", "the name is not a plain file name"},
+          Case{"", "the name is not a plain file name"}, Case{"bad.json", "Syntax error"}}) {
         const std::string error =
             TemplateError(std::string(R"({"type": "from template", "file": ")") + c.file + "\"}");
         EXPECT_EQ(error.rfind(prefix + c.file, 0), 0u) << error;
@@ -355,13 +369,15 @@ TEST_F(GeneratorTest, TemplatesAreReadOnceFromThePlainNameAndNeverRecurse) {
 
     // Twelve templates, each the sum of three of the next: 3^11 reads are refused.
     for (int level = 1; level < 12; ++level) {
-        const std::string next = R"({"type": "from template", "file": "l)" + std::to_string(level + 1) + R"(.json"})";
+        const std::string next =
+            R"({"type": "from template", "file": "l)" + std::to_string(level + 1) + R"(.json"})";
         WriteTemplate("l" + std::to_string(level) + ".json",
                       R"({"type": "sum", "generators": [)" + next + "," + next + "," + next + "]}");
     }
     WriteTemplate("l12.json", R"({"type": "dc", "value": 1})");
-    EXPECT_NE(TemplateError(R"({"type": "from template", "file": "l1.json"})").find("too many templates"),
-              std::string::npos);
+    EXPECT_NE(
+        TemplateError(R"({"type": "from template", "file": "l1.json"})").find("too many templates"),
+        std::string::npos);
     EXPECT_EQ(draw(R"({"type": "from template", "file": "l11.json"})", 10, 1)[0], 3.0);
 }
 
@@ -397,7 +413,8 @@ TEST_F(GeneratorTest, AFileGeneratorFollowsItsFileAndAFileNamingItselfStaysSilen
     // A file that plays itself three times would read itself 3^16 times at every level.
     const fs::path many = Narrow(generator_dir()) / "many.json";
     const std::string inner = R"({"type": "from file", "path": ")" + many.string() + "\"}";
-    test::write_bytes(many, R"({"type": "sum", "generators": [)" + inner + "," + inner + "," + inner + "]}");
+    test::write_bytes(
+        many, R"({"type": "sum", "generators": [)" + inner + "," + inner + "," + inner + "]}");
     EXPECT_EQ(draw(inner, 1000, 2500), std::vector<double>(2500, 0.0));
 }
 
@@ -433,15 +450,17 @@ TEST_F(GeneratorTest, ARecordCutPlaysInALoopWithItsDelay) {
     }
     const double scale = 1725.0 / 1048576.0;
     const std::vector<double> v =
-        draw(R"({"type": "from record", "name": "rec", "sample1": 30, "sample2": 40, "delay": 3})", 32768, 10);
+        draw(R"({"type": "from record", "name": "rec", "sample1": 30, "sample2": 40, "delay": 3})",
+             32768, 10);
     // Samples 30 and 31 are all the frame holds; then 3 zeros, then again.
     const std::vector<double> expected = {25000 * scale, 26000 * scale, 0, 0, 0,
                                           25000 * scale, 26000 * scale, 0, 0, 0};
     EXPECT_EQ(v, expected);
 
-    for (const char* json : {R"({"type": "from record", "name": "rec", "sample1": 5, "sample2": 5})",
-                             R"({"type": "from record", "name": "../KT7recorder/rec", "sample2": 3})",
-                             R"({"type": "from record", "name": "missing", "sample2": 3, "delay": 1})"})
+    for (const char* json :
+         {R"({"type": "from record", "name": "rec", "sample1": 5, "sample2": 5})",
+          R"({"type": "from record", "name": "../KT7recorder/rec", "sample2": 3})",
+          R"({"type": "from record", "name": "missing", "sample2": 3, "delay": 1})"})
         EXPECT_EQ(draw(json, 32768, 4), (std::vector<double>{0, 0, 0, 0})) << json;
 }
 

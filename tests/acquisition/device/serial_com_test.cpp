@@ -34,8 +34,9 @@ int record_shutdown(const std::string&, const std::vector<std::string>& argv) {
 }
 
 bool contains(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(piece) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(piece) != std::string::npos;
+    });
 }
 
 class SerialComTest : public test::ProgramLogTest {
@@ -97,8 +98,8 @@ TEST_F(SerialComTest, AcknowledgedAndRefusedCommands) {
     };
     const Case cases[] = {
         {"ACK;", false, true, 1, -1, true},
-        {"ERR:4;", false, false, 3, 4, true},   // code 4 keeps the port
-        {"ERR:1;", true, true, 1, -1, true},    // ignored
+        {"ERR:4;", false, false, 3, 4, true},  // code 4 keeps the port
+        {"ERR:1;", true, true, 1, -1, true},   // ignored
         {"ERR:1;", false, false, 3, 1, false},
         {"NAK;", false, false, 3, -1, false},
         {"ABCDEFGHIJKLMNO", false, false, 3, -1, false},  // 15 bytes, no ";"
@@ -120,7 +121,8 @@ TEST_F(SerialComTest, AcknowledgedAndRefusedCommands) {
         user.ReturnIf(false);
     }
     const auto lines = ProgramMessages();
-    EXPECT_TRUE(contains(lines, "BOARD (COM5): Error while reading / cmd = SET; / reading timeout"));
+    EXPECT_TRUE(
+        contains(lines, "BOARD (COM5): Error while reading / cmd = SET; / reading timeout"));
     EXPECT_TRUE(contains(lines, "BOARD (COM5): UNEXPECTED ANSWER SET; -> NAK;"));
 }
 
@@ -277,16 +279,18 @@ TEST_F(DevconTest, FailuresNameThePort) {
     fake_.devices = {fake_device("/dev/ttyS0", "COM1", std::nullopt),
                      fake_device("/dev/ttyUSB1", "", std::string("CP2102 (COM9)"))};
     std::string error = Restart(9);
-    EXPECT_EQ(error.rfind("Devcon::RestartCom Error: port = 9 | "
-                          "Devcon::GetDeviceRegistryProperty Error: error while getting property 12",
-                          0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("Devcon::RestartCom Error: port = 9 | "
+                    "Devcon::GetDeviceRegistryProperty Error: error while getting property 12",
+                    0),
+        0u)
         << error;
     // A refused reset.
     fake_.devices = {fake_device("/dev/ttyUSB1", "COM9", std::string("CP2102 (COM9)"))};
     fake_.reset_error = EACCES;
     error = Restart(9);
-    EXPECT_EQ(error.rfind("Devcon::RestartCom Error: port = 9 | Devcon::RestartDevice Error", 0), 0u)
+    EXPECT_EQ(error.rfind("Devcon::RestartCom Error: port = 9 | Devcon::RestartDevice Error", 0),
+              0u)
         << error;
     fake_.devices.clear();
     error = Restart(3);

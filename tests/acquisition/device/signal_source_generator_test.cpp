@@ -121,7 +121,8 @@ TEST_F(SignalSourceGeneratorTest, CodesAtTheLimitsAndDcWords) {
     const std::string first(frame.substr(0, 12));
     EXPECT_EQ(first, std::string("\xE9\x4D\x6F\xFF\xFF\x7F\x17\xB2\x90\x17\xB2\x90", 12));
     const std::string head = frame.substr(99328);
-    EXPECT_EQ(head.substr(7, 8), std::string("\x05\x4F\x7F\xFF\x80\x00\x00\x00", 8));  // 1359, 32767, -32768, 0
+    EXPECT_EQ(head.substr(7, 8),
+              std::string("\x05\x4F\x7F\xFF\x80\x00\x00\x00", 8));  // 1359, 32767, -32768, 0
 
     // An infinite amplitude times sin 0 is NaN, coded 0; the rest of the sine clips.
     WriteFile("nan.json", R"({"AC2": {"type": "sine", "ampl": "Infinity", "freq": 100}})");
@@ -180,9 +181,12 @@ TEST_F(SignalSourceGeneratorTest, AnEmptyFileGivesSilenceAndAFileThatCannotBeUse
     const std::string dir = Narrow(generator_dir()).string();
     const Case cases[] = {
         {L"", "SignalSourceGenerator: Error Generator file not entered"},
-        {L"../outside.json", "SignalSourceGenerator: Error while loading generator file " + dir + "/../outside.json"},
-        {L"missing.json", "SignalSourceGenerator: Error while loading generator file " + dir + "/missing.json"},
-        {L"broken.json", "SignalSourceGenerator: Error while loading generator file " + dir + "/broken.json"},
+        {L"../outside.json",
+         "SignalSourceGenerator: Error while loading generator file " + dir + "/../outside.json"},
+        {L"missing.json",
+         "SignalSourceGenerator: Error while loading generator file " + dir + "/missing.json"},
+        {L"broken.json",
+         "SignalSourceGenerator: Error while loading generator file " + dir + "/broken.json"},
         {L"template.json", "Create Generator from template: Error while loading generator file " +
                                Narrow(generator_templates_dir()).string() + "/none.json"},
     };

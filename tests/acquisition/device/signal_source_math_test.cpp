@@ -119,9 +119,8 @@ TEST_F(SignalSourceMathTest, AllInputsWithTheCaptureOfTheFirst120Frames) {
     ASSERT_EQ(frames.size(), 122u * 99344);
     ASSERT_EQ(fs::file_size(Capture()), 120u * 8192 * 4 * 2);
 
-    const test::CommandOutput sox =
-        test::run_command("sox -t raw -r 32768 -e signed -b 16 -c 4 " + test::quoted(Capture()) +
-                          " -n stats 2>&1");
+    const test::CommandOutput sox = test::run_command("sox -t raw -r 32768 -e signed -b 16 -c 4 " +
+                                                      test::quoted(Capture()) + " -n stats 2>&1");
     if (sox.status == 127 << 8) {
         ADD_FAILURE() << "sox is not installed (the test command installs it)";
     } else {
@@ -138,9 +137,9 @@ TEST_F(SignalSourceMathTest, AllInputsWithTheCaptureOfTheFirst120Frames) {
     const fs::path path = dir_ / "frames.bin";
     test::write_bytes(path, frames.substr(0, 3 * 99344));
     // Two frames of input 1, which carries the noisy 745 Hz line.
-    const std::optional<std::string> out = test::python_output(
-        kSynthesis, test::quoted(path) + " " + std::to_string(state) + " 1 16384 99344 4 " +
-                        test::quoted(Capture()));
+    const std::optional<std::string> out =
+        test::python_output(kSynthesis, test::quoted(path) + " " + std::to_string(state) +
+                                            " 1 16384 99344 4 " + test::quoted(Capture()));
     EXPECT_EQ(out.value_or("no python"), "");
 }
 

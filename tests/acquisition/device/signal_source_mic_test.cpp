@@ -24,7 +24,8 @@ class SignalSourceMicTest : public test::DeviceTest {
         script = std::make_shared<FakeScript>();
         // A sample that tells its frame and channel apart, negative ones included.
         script->sample = [](uint64_t frame, uint32_t channel) {
-            return static_cast<int32_t>(frame % 100000) * 8 - 400000 + static_cast<int32_t>(channel);
+            return static_cast<int32_t>(frame % 100000) * 8 - 400000 +
+                   static_cast<int32_t>(channel);
         };
         audio_capture::use_fake_capture(script);
     }

@@ -66,8 +66,8 @@ class ReplaySourceTest : public test::DeviceTest {
     // Frame n of the record's "data" as python3 wrote it.
     std::string RecordFrame(const RecordShape& shape, int64_t n) {
         const auto bytes = static_cast<std::size_t>(test::format_of(shape).GetFrameBytes());
-        return test::read_bytes(dir_ / "rec" / "data").substr(static_cast<std::size_t>(n) * bytes,
-                                                              bytes);
+        return test::read_bytes(dir_ / "rec" / "data")
+            .substr(static_cast<std::size_t>(n) * bytes, bytes);
     }
     // Opens a WAV file of python3 and gives the module the reader; false on failure.
     bool PlayWav(int rate, int channels, int samples, InstrumentModule* target = nullptr) {
@@ -146,11 +146,16 @@ TEST_F(ReplaySourceTest, BothSourcesAnswerFromTheirDataAndKeepTheSettingsApart) 
     };
     for (const Source& s : {Source{&rec, true}, Source{&wavSource, false}}) {
         SignalSource& source = *s.source;
-        SCOPED_TRACE(testing::Message() << std::string(source.GetName().begin(),
-                                                       source.GetName().end()));
-        for (const auto& [rate, compatible] :
-             {std::pair{65536, true}, {32768, true}, {8192, true}, {21845, false},
-              {44100, false}, {131072, false}, {0, false}, {-65536, false}})
+        SCOPED_TRACE(testing::Message()
+                     << std::string(source.GetName().begin(), source.GetName().end()));
+        for (const auto& [rate, compatible] : {std::pair{65536, true},
+                                               {32768, true},
+                                               {8192, true},
+                                               {21845, false},
+                                               {44100, false},
+                                               {131072, false},
+                                               {0, false},
+                                               {-65536, false}})
             EXPECT_EQ(source.IsRateCompatible(rate), compatible) << rate;
         EXPECT_TRUE(source.IsRateAvailable(65536));
         EXPECT_FALSE(source.IsRateAvailable(32768));
@@ -320,8 +325,8 @@ TEST_F(ReplaySourceTest, ADeviceDecodesRecordsWithTheHeaderOnEitherSide) {
         ASSERT_TRUE(device.CreateSignalSource(module, false));
         EXPECT_EQ(device.GetSource()->GetDecoderOption(), first);
         const Channels samples = MeasureToTheEnd(device, shape.frames);
-        ExpectDecoded(samples, static_cast<std::size_t>(shape.frames * 8 * 64),
-                      player->GetFormat(), record_code);
+        ExpectDecoded(samples, static_cast<std::size_t>(shape.frames * 8 * 64), player->GetFormat(),
+                      record_code);
     }
 }
 

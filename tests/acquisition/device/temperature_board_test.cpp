@@ -23,8 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 
 bool contains(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(piece) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(piece) != std::string::npos;
+    });
 }
 
 template <typename Condition>
@@ -143,7 +144,8 @@ TEST_F(TemperatureBoardTest, NoBoardWithoutAPortAndNoLogWithoutLines) {
     EXPECT_FALSE(MakeBoard("port=-1\r\n"));
     EXPECT_TRUE(contains(ProgramMessages(), "TEMPERATURE BOARD: not used"));
 
-    auto board = MakeBoard("port=5\r\nlines=0\r\nfile path=" + (dir_ / "t/t.log").string() + "\r\n");
+    auto board =
+        MakeBoard("port=5\r\nlines=0\r\nfile path=" + (dir_ / "t/t.log").string() + "\r\n");
     ASSERT_TRUE(board);
     PlayBoard({"A,-4.25;"});
     board->Start();

@@ -137,9 +137,9 @@ print(struct.unpack_from("<i", h, 0)[0], len(data), len(data) % F, n, rows, len(
 )PY";
 
 std::string read_folder(const std::string& folder, int32_t frameBytes, int32_t values) {
-    const auto out = test::python_output(kReadFolder, test::quoted(folder) + " " +
-                                                          std::to_string(frameBytes) + " " +
-                                                          std::to_string(values));
+    const auto out =
+        test::python_output(kReadFolder, test::quoted(folder) + " " + std::to_string(frameBytes) +
+                                             " " + std::to_string(values));
     return out ? *out : std::string();
 }
 

@@ -106,16 +106,15 @@ TEST_F(FileSourceFactoryTest, NamesOutsideTheirDirectoryAndUnreadableFilesOpenNo
         {InstrumentModule::kSourceWav, L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " "
-                                        << std::string(c.name, c.name + wcslen(c.name)));
+        SCOPED_TRACE(testing::Message()
+                     << c.type << " " << std::string(c.name, c.name + wcslen(c.name)));
         const InstrumentModule& module = Configure(c.type, c.name);
         EXPECT_EQ(module.sourceType, InstrumentModule::kSourceHardware);
         EXPECT_EQ(module.recordPlayer, nullptr);
         EXPECT_EQ(instrument_.wavReader, nullptr);
     }
     const std::vector<std::string> lines = ProgramMessages();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Wav header format error (not 24bit wav)"),
-              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Wav header format error (not 24bit wav)"), 1);
 }
 
 TEST_F(FileSourceFactoryTest, TheModeBuildsTheRecordsPreview) {

@@ -136,11 +136,11 @@ inline bool make_record(const fs::path& directory, const std::string& name,
     }
     recorder.WriteTail(shape.tail);
     const int dcs = shape.dc[0] + shape.dc[1] + shape.dc[2] + shape.dc[3];
-    const std::string args =
-        quoted(directory / name) + " " + std::to_string(shape.blockLength) + " '" +
-        channel_list(shape) + "' " + std::to_string(dcs) + " " + (shape.tacho ? "1" : "0") + " " +
-        std::to_string(shape.frames) + " " + (shape.headerFirst ? "1" : "0") + " " +
-        (shape.previewRows ? "1" : "0") + " " + (shape.silent ? "1" : "0");
+    const std::string args = quoted(directory / name) + " " + std::to_string(shape.blockLength) +
+                             " '" + channel_list(shape) + "' " + std::to_string(dcs) + " " +
+                             (shape.tacho ? "1" : "0") + " " + std::to_string(shape.frames) + " " +
+                             (shape.headerFirst ? "1" : "0") + " " +
+                             (shape.previewRows ? "1" : "0") + " " + (shape.silent ? "1" : "0");
     const std::optional<std::string> out = python_output(kRecordWriterScript, args);
     if (!out || !out->empty()) {
         ADD_FAILURE() << "python3 did not write the frames: " << out.value_or("no python3");

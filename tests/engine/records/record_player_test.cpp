@@ -23,8 +23,7 @@ class RecordPlayerTest : public ::testing::Test {
     bool Make(const RecordShape& shape, const std::string& name = "rec") {
         return test::make_record(dir_.path(), name, shape);
     }
-    bool OpenPlayer(RecordPlayer& player, const std::string& name = "rec",
-                    bool preview = false) {
+    bool OpenPlayer(RecordPlayer& player, const std::string& name = "rec", bool preview = false) {
         return player.Open(dir_.Wide(""), std::wstring(name.begin(), name.end()), preview);
     }
     // Frame n of the record's "data" as python3 wrote it.

@@ -63,8 +63,8 @@ TEST_F(RecordPreviewTest, FiveHundredSamplesInOneFrameMatchPythonsDecoding) {
         EXPECT_EQ(preview.GetLastFrame(), 2);
 
         const std::optional<std::string> out = test::python_output(
-            test::kDecodeScript, test::quoted(dir_ / name / "data") + " 64 '0,1' " +
-                                     (first ? "1" : "0") + " 2 7 500");
+            test::kDecodeScript,
+            test::quoted(dir_ / name / "data") + " 64 '0,1' " + (first ? "1" : "0") + " 2 7 500");
         ASSERT_TRUE(out.has_value());
         std::istringstream lines(*out);
         // Rows: speed, DC 0, signal 0, signal 1.

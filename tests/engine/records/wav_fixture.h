@@ -38,10 +38,10 @@ else:
 // missing or failed.
 inline bool write_wav(const fs::path& path, const std::string& kind, int rate, int channels,
                       int count, int width = 3) {
-    const std::optional<std::string> out = python_output(
-        kWavWriterScript, quoted(path) + " " + kind + " " + std::to_string(rate) + " " +
-                              std::to_string(channels) + " " + std::to_string(count) + " " +
-                              std::to_string(width));
+    const std::optional<std::string> out =
+        python_output(kWavWriterScript, quoted(path) + " " + kind + " " + std::to_string(rate) +
+                                            " " + std::to_string(channels) + " " +
+                                            std::to_string(count) + " " + std::to_string(width));
     return out && out->empty();
 }
 

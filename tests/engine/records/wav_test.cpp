@@ -98,7 +98,7 @@ for i in range(2):
     print(s, k, e[16:56].decode('utf-16-le').split('\0')[0])
 print(b[180:184], struct.unpack('<I', b[184:188])[0])
 )PY",
-                                                                 test::quoted(dir / "h.wav"));
+                                                               test::quoted(dir / "h.wav"));
     if (out) {
         EXPECT_EQ(*out,
                   "b'RIFF' 780 b'WAVEfmt '\n"
@@ -126,8 +126,8 @@ print(b[180:184], struct.unpack('<I', b[184:188])[0])
 
 class WavReaderTest : public test::ProgramLogTest {
   protected:
-    bool Write(const std::string& name, const std::string& kind, int rate, int channels,
-               int count, int width = 3) {
+    bool Write(const std::string& name, const std::string& kind, int rate, int channels, int count,
+               int width = 3) {
         return test::write_wav(dir_ / name, kind, rate, channels, count, width);
     }
     std::vector<uint8_t> Frame(const WavFileReader& reader) {

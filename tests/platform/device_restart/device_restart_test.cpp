@@ -33,8 +33,8 @@ TEST(SerialDeviceList, FindsTheUsbParentAndSkipsTtysWithoutDevice) {
     fs::create_directory_symlink(uart, uart / "tty/ttyS0/device");
     fs::create_directory_symlink(sys / "devices/virtual/tty/tty1", sys / "class/tty/tty1");
 
-    const auto devices = device_restart::list_serial_devices(
-        sys.string(), "/dev", [](const std::string& node) {
+    const auto devices =
+        device_restart::list_serial_devices(sys.string(), "/dev", [](const std::string& node) {
             return node == "/dev/ttyUSB0" ? std::string("COM3") : std::string();
         });
     ASSERT_EQ(devices.size(), 2u);

@@ -78,8 +78,8 @@ TEST(ComTable, MapsNumbersToNodesBelowDevOnly) {
     EXPECT_EQ(serial_port::com_device_path(8, cfg), "");
     EXPECT_EQ(serial_port::com_device_path(9, cfg), "/dev/ttyS8");
 
-    for (const char* bad : {"/dev/", "/dev", "dev/ttyS0", "/dev/./ttyS0", "/dev//ttyS0",
-                            "/devx/ttyS0"})
+    for (const char* bad :
+         {"/dev/", "/dev", "dev/ttyS0", "/dev/./ttyS0", "/dev//ttyS0", "/devx/ttyS0"})
         EXPECT_FALSE(serial_port::is_device_path_allowed(bad)) << bad;
 }
 

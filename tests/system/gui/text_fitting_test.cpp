@@ -141,7 +141,10 @@ TEST_F(TextFittingTest, AnchoredTextPutsItsBoxAroundThePoint) {
         Rect expected;  // the measured box
     } cases[] = {
         {0, 0, {200, 100, 200 + box.cx, 100 + box.cy}},
-        {1, 1, {200 - box.cx / 2, 100 - box.cy / 2, 200 - box.cx / 2 + box.cx, 100 - box.cy / 2 + box.cy}},
+        {1,
+         1,
+         {200 - box.cx / 2, 100 - box.cy / 2, 200 - box.cx / 2 + box.cx,
+          100 - box.cy / 2 + box.cy}},
         {2, 2, {200 - box.cx, 100 - box.cy, 200, 100}},
     };
     for (const auto& c : cases) {
