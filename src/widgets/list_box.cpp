@@ -159,7 +159,9 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
         select(labelFont);
         dc.DrawText(mark, r, gfx::DT_LEFT | gfx::DT_VCENTER | kOneLine);
     }
-    if (!info.empty()) {
+    // A fixed row width is measured for the label alone, and shows only that.
+    const bool labelOnly = style_.fixedRowWidth > 0;
+    if (!info.empty() && !labelOnly) {
         select(style_.smallFont);
         dc.DrawText(info, r, gfx::DT_RIGHT | gfx::DT_VCENTER | kOneLine);
     }
@@ -169,6 +171,10 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
         const unsigned flags = multiLine ? gfx::DT_WORDBREAK | gfx::DT_VCENTER | gfx::DT_NOPREFIX
                                          : gfx::DT_VCENTER | kOneLine;
         dc.DrawText(displayText, r, flags);
+    }
+    if (labelOnly) {
+        dc.SelectFont(previous);
+        return;
     }
     r.left += style_.labelColumnWidth;
     r.right -= metric(kRightMargin);
