@@ -12,16 +12,27 @@
 
 namespace {
 
-constexpr int kTextIndent = 1;
-constexpr int kRowHeight = 3;
-constexpr int kScrollBarWidth = 4;
-
 int metric(int index) {
     return drawing_style().CellMetrics[size_t(index)];
 }
 
 const gfx::BrushPtr& scheme_brush(int row, int scheme) {
     return drawing_style().SelectBrushes[size_t(row)][size_t(std::clamp(scheme, 0, 2))];
+}
+
+// One step along the grid: past the first or last track the position wraps to the other
+// end and carries one track on across (from the last to the first, or back).
+void step_with_wrap(int& along, int alongCount, int& across, int acrossCount, bool backwards) {
+    if (backwards) {
+        if (along == 0) {
+            along = alongCount;
+            across = across == 0 ? acrossCount - 1 : across - 1;
+        }
+        --along;
+    } else if (++along >= alongCount) {
+        along = 0;
+        across = across >= acrossCount - 1 ? 0 : across + 1;
+    }
 }
 
 bool starts_with_folded(const std::wstring& text, const std::wstring& prefix) {
@@ -122,16 +133,17 @@ void MyCellBox::Relayout() {
     columnPositions_.clear();
     rowPositions_.clear();
     LayoutGrid();
-    columnPositions_.push_back(scrollBarLeft_ ? metric(kScrollBarWidth) : 0);
+    columnPositions_.push_back(scrollBarLeft_ ? metric(style::ListScrollBarWidth) : 0);
     for (int w : columnWidths_)
         columnPositions_.push_back(columnPositions_.back() + w);
     rowPositions_.push_back(0);
     for (int h : rowHeights_)
         rowPositions_.push_back(rowPositions_.back() + h);
     for (const auto& cell : cells_) {
-        cell->rect = gfx::Rect(columnPositions_[size_t(cell->column)], rowPositions_[size_t(cell->row)],
-                               columnPositions_[size_t(cell->lastColumn) + 1],
-                               rowPositions_[size_t(cell->lastRow) + 1]);
+        cell->rect =
+            gfx::Rect(columnPositions_[size_t(cell->column)], rowPositions_[size_t(cell->row)],
+                      columnPositions_[size_t(cell->lastColumn) + 1],
+                      rowPositions_[size_t(cell->lastRow) + 1]);
     }
     contentHeight_ = rowPositions_.back();
     if (IsWindow())
@@ -422,32 +434,18 @@ void MyCellBox::Move(Direction direction) {
     // Every grid position is visited at most once before the walk is back at its start.
     for (long guard = long(rows) * columns + 1; guard > 0; --guard) {
         switch (direction) {
-        case Direction::Up:
-            if (row == 0) {
-                row = rows;
-                column = column == 0 ? columns - 1 : column - 1;
-            }
-            --row;
-            break;
-        case Direction::Down:
-            if (++row >= rows) {
-                row = 0;
-                column = column >= columns - 1 ? 0 : column + 1;
-            }
-            break;
-        case Direction::Left:
-            if (column == 0) {
-                column = columns;
-                row = row == 0 ? rows - 1 : row - 1;
-            }
-            --column;
-            break;
-        case Direction::Right:
-            if (++column >= columns) {
-                column = 0;
-                row = row >= rows - 1 ? 0 : row + 1;
-            }
-            break;
+            case Direction::Up:
+                step_with_wrap(row, rows, column, columns, true);
+                break;
+            case Direction::Down:
+                step_with_wrap(row, rows, column, columns, false);
+                break;
+            case Direction::Left:
+                step_with_wrap(column, columns, row, rows, true);
+                break;
+            case Direction::Right:
+                step_with_wrap(column, columns, row, rows, false);
+                break;
         }
         if (row == startRow && column == startColumn)
             return;
@@ -519,7 +517,7 @@ void MyCellBox::SetScrollState(int position, int viewHeight) {
 
 gfx::Rect MyCellBox::ScrollBarStrip() const {
     const gfx::Rect client = GetClientRect();
-    const int width = metric(kScrollBarWidth);
+    const int width = metric(style::ListScrollBarWidth);
     return scrollBarLeft_ ? gfx::Rect(0, 0, width, client.bottom)
                           : gfx::Rect(client.right - width, 0, client.right, client.bottom);
 }
@@ -589,10 +587,10 @@ bool MyCellBox::OnEraseBkgnd(gfx::DrawContext& dc) {
 void MyCellBox::OnPaint(gfx::DrawContext& dc) {
     const DrawingStyle& style = drawing_style();
     const gfx::Rect client = GetClientRect();
-    const int rowHeight = metric(kRowHeight);
+    const int rowHeight = metric(style::ListRowHeight);
     if (cells_.empty()) {
         const int left = columnPositions_.empty() ? 0 : columnPositions_.front();
-        const gfx::Rect r(left + metric(kTextIndent), client.top, client.right,
+        const gfx::Rect r(left + metric(style::ListMarkColumnWidth), client.top, client.right,
                           client.top + rowHeight);
         const gfx::FontPtr previous = dc.SelectFont(style.Fonts[style::FontNormal]);
         dc.SetTextColor(style.Colors[size_t(50 + colourScheme_)]);
@@ -618,10 +616,9 @@ void MyCellBox::OnPaint(gfx::DrawContext& dc) {
             if (x < box.left || x >= box.right)
                 continue;
             const int y1 = s.firstRow >= 0 && s.firstRow < rows ? rowPositions_[size_t(s.firstRow)]
-                                                                 : client.top + rowHeight / 2;
-            const int y2 = s.lastRow >= 0 && s.lastRow < rows
-                               ? rowPositions_[size_t(s.lastRow) + 1]
-                               : client.bottom - rowHeight / 2;
+                                                                : client.top + rowHeight / 2;
+            const int y2 = s.lastRow >= 0 && s.lastRow < rows ? rowPositions_[size_t(s.lastRow) + 1]
+                                                              : client.bottom - rowHeight / 2;
             dc.MoveTo(x, y1);
             dc.LineTo(x, y2);
         }
@@ -705,7 +702,7 @@ void MyCellBox::OnLButtonUp(const ui::Message& m) {
 }
 
 bool MyCellBox::OnMouseWheel(const ui::Message& m) {
-    const int step = metric(kRowHeight) / 3;
+    const int step = metric(style::ListRowHeight) / 3;
     ScrollTo(m.wheel_delta > 0 ? scrollPos_ - step : scrollPos_ + step);
     return true;
 }

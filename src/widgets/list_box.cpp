@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int kMarkerWidth = 0;
-constexpr int kMarkColumn = 1;
-constexpr int kRightMargin = 2;
-constexpr int kRowHeight = 3;
-constexpr int kScrollBarWidth = 4;
 // What a classic row adds to its measured width.
 constexpr int kClassicRowExtra = 12;
 
@@ -63,7 +58,7 @@ MyListBoxCell::MyListBoxCell(const ListRowSpec& spec, const ListStyle& style)
 }
 
 void MyListBoxCell::Measure() {
-    const int rowHeight = metric(kRowHeight);
+    const int rowHeight = metric(style::ListRowHeight);
     if (style_.fixedRowWidth > 0) {
         labelWidth = preferredWidth = style_.fixedRowWidth;
         valueWidth = 0;
@@ -76,7 +71,8 @@ void MyListBoxCell::Measure() {
     bool infoCounted = false;
     valueWidth = std::max(text_width(style_.valueFont, value), text_width(style_.smallFont, note));
     if (valueWidth > 0) {
-        valueWidth += metric(kRightMargin) + metric(kMarkColumn) + infoWidth;
+        valueWidth +=
+            metric(style::ListRightMargin) + metric(style::ListMarkColumnWidth) + infoWidth;
         infoCounted = true;
     }
     const bool soft = soft_keys();
@@ -84,12 +80,13 @@ void MyListBoxCell::Measure() {
     if (!soft && !label.empty() && !value.empty())
         displayText += L":";
 
-    const int reserved = metric(kMarkColumn) + metric(kRightMargin) + (infoCounted ? 0 : infoWidth);
+    const int reserved = metric(style::ListMarkColumnWidth) + metric(style::ListRightMargin) +
+                         (infoCounted ? 0 : infoWidth);
     gfx::Size wrapped;
     // Without a known list width there is nothing to wrap to: the label stays on one line.
     if (style_.listWidth > 0)
-        wrapped = wrap_text_with_font(style_.emphasisFont, displayText,
-                                      style_.listWidth - reserved, false);
+        wrapped = wrap_text_with_font(style_.emphasisFont, displayText, style_.listWidth - reserved,
+                                      false);
     else
         wrapped = displayText.empty() ? gfx::Size{}
                                       : measure_text_with_font(style_.emphasisFont, displayText);
@@ -102,7 +99,7 @@ void MyListBoxCell::Measure() {
         if (!note.empty())
             preferredHeight += font_height(style_.smallFont);
     } else {
-        preferredWidth += metric(kMarkerWidth);
+        preferredWidth += metric(style::ListMarkerWidth);
     }
 }
 
@@ -119,7 +116,7 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
     } else {
         if (background)
             dc.FillRect(r, *background);
-        const int m = metric(kMarkerWidth);
+        const int m = metric(style::ListMarkerWidth);
         if (selected) {
             const int centre = (r.top + r.bottom) / 2;
             const std::array<gfx::Point, 3> triangle{gfx::Point{r.left, centre - m / 2},
@@ -165,7 +162,7 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
         select(style_.smallFont);
         dc.DrawText(info, r, gfx::DT_RIGHT | gfx::DT_VCENTER | kOneLine);
     }
-    r.left += metric(kMarkColumn);
+    r.left += metric(style::ListMarkColumnWidth);
     if (!displayText.empty()) {
         select(labelFont);
         const unsigned flags = multiLine ? gfx::DT_WORDBREAK | gfx::DT_VCENTER | gfx::DT_NOPREFIX
@@ -177,7 +174,7 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
         return;
     }
     r.left += style_.labelColumnWidth;
-    r.right -= metric(kRightMargin);
+    r.right -= metric(style::ListRightMargin);
     const unsigned align = soft ? gfx::DT_LEFT : gfx::DT_RIGHT;
     if (!note.empty()) {
         select(style_.smallFont);
@@ -237,14 +234,14 @@ void MyListBox::RecalcLayout(bool keepVerticalPlacement) {
     int width = columns.empty() ? 0 : columns.back();
     if (ColumnWidths().empty()) {
         const int empty = text_width(style_.normalFont, texts::Common().Empty) +
-                          metric(kMarkColumn) + metric(kRightMargin);
+                          metric(style::ListMarkColumnWidth) + metric(style::ListRightMargin);
         width += std::max(MinimumColumnWidth(), empty);
     }
     if (!ScrollBarLeft())
-        width += metric(kScrollBarWidth);
+        width += metric(style::ListScrollBarWidth);
     int height = rows.empty() ? 0 : rows.back();
     if (RowHeights().empty())
-        height += metric(kRowHeight);
+        height += metric(style::ListRowHeight);
     const bool soft = soft_keys();
     if (!soft) {
         width += 2;
@@ -312,7 +309,7 @@ void MyListBox::BeforeLayout() {
     for (const auto& cell : Cells()) {
         if (dynamic_cast<const MyListBoxCell*>(cell.get()))
             cell->preferredWidth =
-                style_.labelColumnWidth + metric(kMarkerWidth) + style_.valueColumnWidth;
+                style_.labelColumnWidth + metric(style::ListMarkerWidth) + style_.valueColumnWidth;
     }
 }
 

@@ -44,7 +44,7 @@ struct ListRowSpec {
     std::wstring label;
     std::wstring value;
     int id = 0;
-    void* boundValue = nullptr;      // not owned
+    void* boundValue = nullptr;       // not owned
     std::vector<uint8_t> valueBytes;  // copied into the row
     int valueSize = 0;
     std::wstring mark;

@@ -124,8 +124,7 @@ void CMyStatusBar::UpdateFieldText(const std::wstring& text, int index, int part
     rule.uncutLength = kUncutLength;
     field.left = shorten_segments_to_width(field.left, field.rect.Width(), dc, rule);
 
-    if (field.left == before.left && field.right == before.right &&
-        field.centred == before.centred)
+    if (field.left == before.left && field.right == before.right && field.centred == before.centred)
         return;
     if (index == 0)
         message_.clear();

@@ -4,22 +4,15 @@
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 
-namespace {
-
-constexpr int kTextIndent = 1;
-constexpr int kRightMargin = 2;
-constexpr int kRowHeight = 3;
-
-}  // namespace
-
 MyTextCell::MyTextCell(const std::wstring& text, int cellId, bool cellEnabled) : text_(text) {
     const DrawingStyle& ds = drawing_style();
     id = cellId;
     enabled = cellEnabled;
     const int textWidth =
         text_.empty() ? 0 : measure_text_with_font(ds.Fonts[style::FontNormal], text_).cx;
-    preferredWidth = textWidth + ds.CellMetrics[kTextIndent] + ds.CellMetrics[kRightMargin];
-    preferredHeight = ds.CellMetrics[kRowHeight];
+    preferredWidth = textWidth + ds.CellMetrics[style::ListMarkColumnWidth] +
+                     ds.CellMetrics[style::ListRightMargin];
+    preferredHeight = ds.CellMetrics[style::ListRowHeight];
 }
 
 void MyTextCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selected) {
@@ -29,10 +22,9 @@ void MyTextCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selected
     const gfx::FontPtr previous = select_font_if(dc, Font());
     dc.SetTextColor(TextColour(selected));
     gfx::Rect r = rect;
-    r.left += ds.CellMetrics[kTextIndent];
+    r.left += ds.CellMetrics[style::ListMarkColumnWidth];
     dc.SetBkMode(gfx::BkMode::Transparent);
-    dc.DrawText(text_, r,
-                Alignment() | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    dc.DrawText(text_, r, Alignment() | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
     dc.SelectFont(previous);
 }
 

@@ -24,12 +24,13 @@ TEST(ValueTextConversions, SmallIntReadsTheLowByteOfTheNumber) {
         std::wstring text;
         int8_t value;
     };
-    const std::vector<Case> cases{
-        {L"300", 44},  {L"abc", 0},     {L"", 0},           {L"-1", -1},
-        {L"  12x", 12}, {L"+127", 127}, {L"-128", -128},    {L"255", -1},
-        {L"99999999999", -1},  // saturates to INT_MAX, low byte 0xFF
-        {L"-99999999999", 0},  // INT_MIN, low byte 0x00
-    };
+    const std::vector<Case>
+        cases{
+            {L"300", 44},         {L"abc", 0},    {L"", 0},        {L"-1", -1},
+            {L"  12x", 12},       {L"+127", 127}, {L"-128", -128}, {L"255", -1},
+            {L"99999999999", -1},  // saturates to INT_MAX, low byte 0xFF
+            {L"-99999999999", 0},  // INT_MIN, low byte 0x00
+        };
     for (const Case& c : cases) {
         int8_t out = 99;
         utils::text_to_small_int(c.text, out);
@@ -47,8 +48,7 @@ TEST(ValueTextConversions, SmallIntReadsTheLowByteOfTheNumber) {
 }
 
 TEST(ValueTextConversions, AnsiReplacesWhatThePageCannotHoldAsPythonDoes) {
-    const std::vector<std::wstring> texts{L"€ř", L"Příliš žluťoučký kůň", L"plain ASCII",
-                                          L"日本"};
+    const std::vector<std::wstring> texts{L"€ř", L"Příliš žluťoučký kůň", L"plain ASCII", L"日本"};
     std::string utf8;
     for (const std::wstring& t : texts) {
         std::string line;

@@ -48,8 +48,8 @@ struct Posted {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Posted& p) {
-    return os << std::hex << "{0x" << p.message << ", " << std::dec << p.code << ", "
-              << p.controlId << "}";
+    return os << std::hex << "{0x" << p.message << ", " << std::dec << p.code << ", " << p.controlId
+              << "}";
 }
 
 class CellGridTest : public WidgetsTest {
@@ -57,23 +57,22 @@ class CellGridTest : public WidgetsTest {
     static constexpr int kControlId = 77;
 
   protected:
-
     // The soft-key layout unless facelift says otherwise; fixed list metrics: marker 12,
     // indent 10, margin 5, row height 20, scroll bar 6.
     void StartGrid(const wchar_t* facelift = L"2") {
         SetGlobal(L"facelift", facelift);
         StartLayout();
         drawing_style().CellMetrics = {12, 10, 5, 20, 6};
-        ASSERT_TRUE(owner_.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE,
-                                  {0, 0, 700, 500}, &main_, 1));
+        ASSERT_TRUE(owner_.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, {0, 0, 700, 500},
+                                  &main_, 1));
     }
     void TearDown() override {
         owner_.DestroyWindow();
         WidgetsTest::TearDown();
     }
 
-    BlockCell* Add(MyCellBox& box, const std::wstring& text, int width, int height,
-                   bool on = true, int id = 0, int columns = 1, int rows = 1) {
+    BlockCell* Add(MyCellBox& box, const std::wstring& text, int width, int height, bool on = true,
+                   int id = 0, int columns = 1, int rows = 1) {
         auto cell = std::make_unique<BlockCell>(text, width, height, on, id);
         BlockCell* raw = cell.get();
         box.AddCell(std::move(cell), columns, rows);

@@ -103,10 +103,18 @@ TEST_F(GridNavigation, ArrowsWrapAroundTheGrid) {
         ASSERT_TRUE(box.Select(c.from, false));
         TakePosted();
         switch (c.action) {
-        case Up: box.Up(); break;
-        case Down: box.Down(); break;
-        case Left: box.Left(); break;
-        case Right: box.Right(); break;
+            case Up:
+                box.Up();
+                break;
+            case Down:
+                box.Down();
+                break;
+            case Left:
+                box.Left();
+                break;
+            case Right:
+                box.Right();
+                break;
         }
         EXPECT_EQ(box.CurrentIndex(), c.to) << c.from << " " << int(c.action);
         const std::vector<Posted> expected =

@@ -78,7 +78,7 @@ TEST_F(ListBoxTest, ClassicRowsShowALabelWithColonAndTheValueRightAligned) {
     const int middle = image.Width() / 2;
     const gfx::Rect label = Ink(image, background, 0, middle);
     const gfx::Rect value = Ink(image, background, middle);
-    EXPECT_NEAR(label.left, 10, 3);  // after the mark column
+    EXPECT_NEAR(label.left, 10, 3);                  // after the mark column
     EXPECT_NEAR(value.right, image.Width() - 5, 3);  // at the right margin
     EXPECT_GT(Count(image, drawing_style().Colors[43]), 5);
 
@@ -208,13 +208,13 @@ TEST_F(ListBoxTest, PlacementInsideTheBounds) {
     // Bounds x 100-500, y 50-450; cells 20 high after a 6-pixel scroll bar; the classic
     // layout adds a 2-pixel border.
     const std::vector<Case> cases{
-        {L"1", 5, 150, {120, 300, 100, 80}, true, {120, 100, 278, 202}},  // below the anchor
+        {L"1", 5, 150, {120, 300, 100, 80}, true, {120, 100, 278, 202}},   // below the anchor
         {L"1", 5, 150, {120, 300, 400, 380}, true, {120, 278, 278, 380}},  // opens upwards
         {L"1", 30, 150, {120, 300, 100, 80}, true, {120, 50, 278, 450}},   // as high as allowed
-        {L"1", 5, 150, {400, 380, 100, 80}, true, {222, 100, 380, 202}},  // opens to the left
-        {L"1", 5, 600, {120, 300, 100, 80}, true, {100, 100, 500, 202}},  // as wide as allowed
-        {L"1", 5, 150, {20, 300, 100, 80}, true, {100, 100, 258, 202}},   // anchor clamped
-        {L"2", 5, 150, {120, 300, 100, 80}, false, {120, 50, 276, 450}},  // soft keys: full height
+        {L"1", 5, 150, {400, 380, 100, 80}, true, {222, 100, 380, 202}},   // opens to the left
+        {L"1", 5, 600, {120, 300, 100, 80}, true, {100, 100, 500, 202}},   // as wide as allowed
+        {L"1", 5, 150, {20, 300, 100, 80}, true, {100, 100, 258, 202}},    // anchor clamped
+        {L"2", 5, 150, {120, 300, 100, 80}, false, {120, 50, 276, 450}},   // soft keys: full height
         {L"2", 5, 150, {120, 300, 100, 80}, true, {120, 100, 276, 200}},
     };
     for (const Case& c : cases) {
@@ -295,10 +295,9 @@ TEST_F(ListBoxTest, TextCellsDrawInSchemeZeroAndHeadersAreNeverSelected) {
         gfx::Colour background;
         gfx::Colour text;
     };
-    for (const Case& c : {Case{1, false, s.Colors[37], s.Colors[43]},
-                          Case{1, true, s.Colors[40], s.Colors[46]},
-                          Case{2, false, s.Colors[37], s.Colors[50]},
-                          Case{0, false, s.Colors[37], s.Colors[43]}}) {
+    for (const Case& c :
+         {Case{1, false, s.Colors[37], s.Colors[43]}, Case{1, true, s.Colors[40], s.Colors[46]},
+          Case{2, false, s.Colors[37], s.Colors[50]}, Case{0, false, s.Colors[37], s.Colors[43]}}) {
         const gfx::Image image = DrawAlone(*box.GetCell(c.index), c.selected);
         EXPECT_EQ(image.GetPixel(0, 0), c.background) << c.index;
         EXPECT_GT(Count(image, c.text), 5) << c.index;

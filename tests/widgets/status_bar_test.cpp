@@ -80,13 +80,13 @@ TEST_F(StatusBarTest, EachPartClearsTheOthersItReplaces) {
     };
     const std::vector<Step> steps{
         {2, L"R", {L"", L"", L"R"}},
-        {3, L"C", {L"", L"C", L""}},          // centred clears left and right
-        {2, L"R", {L"", L"", L"R"}},          // right clears centred
-        {1, L"L", {L"L", L"", L"R"}},         // left keeps the right text
+        {3, L"C", {L"", L"C", L""}},   // centred clears left and right
+        {2, L"R", {L"", L"", L"R"}},   // right clears centred
+        {1, L"L", {L"L", L"", L"R"}},  // left keeps the right text
         {3, L"C", {L"", L"C", L""}},
-        {1, L"L", {L"L", L"", L""}},          // left clears centred
-        {3, L"a\nb", {L"", L"a b", L""}},     // line feeds show as blanks
-        {3, wide, {wide, L"", L""}},          // too wide to centre: the left text
+        {1, L"L", {L"L", L"", L""}},       // left clears centred
+        {3, L"a\nb", {L"", L"a b", L""}},  // line feeds show as blanks
+        {3, wide, {wide, L"", L""}},       // too wide to centre: the left text
         {0, L"x", {wide, L"", L""}},
     };
     for (const Step& s : steps) {
