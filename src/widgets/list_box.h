@@ -132,7 +132,6 @@ class MyListBox : public MyCellBox {
     void SelectByText(const std::wstring& text);
     void SelectClamped(unsigned index);
     std::wstring GetSelectedText() const { return GetSelectedKeyText(); }
-    void SetCheckOnSelect(bool on) { MyCellBox::SetCheckOnSelect(on); }
     // Ids (texts) of the checked rows in order and the index of the first; without checked
     // rows the current row's; first -1 when there is neither.
     void GetCheckedIds(std::vector<int>& ids, int& first) const;
