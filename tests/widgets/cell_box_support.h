@@ -29,11 +29,12 @@ class BlockCell : public MyCell {
     }
     void Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selected) override {
         ++draws;
-        dc.FillSolidRect(rect, selected ? gfx::Colour{200, 0, 0} : gfx::Colour{0, 0, 200});
+        dc.FillSolidRect(rect, selected ? gfx::Colour{200, 0, 0} : colour);
     }
     const std::wstring& Text() const override { return text_; }
 
     int draws = 0;
+    gfx::Colour colour{0, 0, 200};
 
   private:
     std::wstring text_;

@@ -346,6 +346,35 @@ TEST_F(CellBoxTest, WheelScrollsAThirdOfTheRowHeightPerMessage) {
     EXPECT_EQ(box.ScrollPosition(), 0);
 }
 
+TEST_F(CellBoxTest, ScrollingMovesTheShownContentWithIt) {
+    MyCellBox box;
+    for (int i = 0; i < 10; ++i)
+        Add(box, L"row", 80, 40)->colour = gfx::Colour{0, uint8_t(20 * i), 100};
+    ASSERT_TRUE(CreateBox(box, {0, 0, 300, 200}));
+    harness_.RunUntilIdle();
+    auto pixel = [&](int x, int y) { return harness_.Snapshot(box).GetPixel(x, y); };
+    auto shown_at = [&](int y) { return pixel(50, y); };
+    auto colour_of = [&](int i) { return static_cast<test::BlockCell*>(box.GetCell(i))->colour; };
+    box.ScrollTo(50);  // cell 1 from -10, cell 5 ends at 190
+    harness_.RunUntilIdle();
+    EXPECT_EQ(shown_at(0), colour_of(1));
+    EXPECT_EQ(shown_at(29), colour_of(1));
+    EXPECT_EQ(shown_at(30), colour_of(2));
+    EXPECT_EQ(shown_at(199), colour_of(6));
+    box.ScrollTo(10);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(shown_at(29), colour_of(0));
+    EXPECT_EQ(shown_at(30), colour_of(1));
+    EXPECT_EQ(shown_at(199), colour_of(5));
+    // The thumb follows: 200 x 10 / 400 = 5 from the top, 100 long.
+    const gfx::Colour thumb = drawing_style().Colors[53];
+    EXPECT_NE(shown_at(0), thumb);
+    EXPECT_EQ(pixel(2, 4), drawing_style().Colors[37]);
+    EXPECT_EQ(pixel(2, 5), thumb);
+    EXPECT_EQ(pixel(2, 104), thumb);
+    EXPECT_EQ(pixel(2, 105), drawing_style().Colors[37]);
+}
+
 TEST_F(CellBoxTest, ScrollThumbIsAtLeastTenPixelsAndAbsentWhileTheContentFits) {
     const DrawingStyle& s = drawing_style();
     const gfx::Colour thumb = s.Colors[53];
