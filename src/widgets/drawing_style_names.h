@@ -38,6 +38,13 @@ inline constexpr int SmallClockFont = FontTiny;
 inline constexpr int InfoLabelFont = FontSmallBold;  // information page
 inline constexpr int InfoValueFont = FontSmall;
 
+// --- List cell metrics (DrawingStyle::CellMetrics) ---
+inline constexpr int ListMarkerWidth = 0;      // the selection triangle of soft-key rows
+inline constexpr int ListMarkColumnWidth = 1;  // the text indent of list and text cells
+inline constexpr int ListRightMargin = 2;
+inline constexpr int ListRowHeight = 3;
+inline constexpr int ListScrollBarWidth = 4;
+
 // --- Colours (DrawingStyle::Colors) ---
 inline constexpr int DefaultTextColour = 0;
 inline constexpr int MainScreenColour = 15;  // the skin's colours, in their order

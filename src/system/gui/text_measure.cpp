@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/app_constants.h"
+
 namespace {
 
 bool is_break_candidate(wchar_t c) {
@@ -197,19 +199,30 @@ void draw_text_in_rect(gfx::DrawContext& dc, std::wstring_view text, const gfx::
 }
 
 std::wstring shorten_path_to_width(const std::wstring& text, int width, gfx::DrawContext& dc) {
-    constexpr std::wstring_view kEllipsis = L"...";
+    return shorten_segments_to_width(text, width, dc, SegmentShortening{});
+}
+
+std::wstring shorten_segments_to_width(const std::wstring& text, int width, gfx::DrawContext& dc,
+                                       const SegmentShortening& rule) {
+    constexpr std::wstring_view kEllipsis = r6600::kEllipsis;
+    constexpr wchar_t kSeparator = r6600::kSlash[0];
     constexpr size_t kCut = 6;
-    if (width < 10 || text.empty())
+    if (width < rule.minimumWidth || text.empty())
         return text;
     std::wstring out = text;
-    while (single_line_width(dc, out) > width) {
+    auto too_wide = [&] {
+        std::wstring line = out;
+        line += rule.trailing;
+        return single_line_width(dc, line) > width;
+    };
+    while (too_wide()) {
         // The first segment that a separator follows and that is not "..." yet; the first
         // separator is looked for from the second character on, so a leading "/" stays
         // with the first name.
         bool replaced = false;
         size_t start = 0;
-        for (size_t sep = out.find(L'/', 1); sep != std::wstring::npos;
-             sep = out.find(L'/', start)) {
+        for (size_t sep = out.find(kSeparator, 1); sep != std::wstring::npos;
+             sep = out.find(kSeparator, start)) {
             if (std::wstring_view(out).substr(start, sep - start) != kEllipsis) {
                 out.replace(start, sep - start, kEllipsis);
                 replaced = true;
@@ -219,9 +232,10 @@ std::wstring shorten_path_to_width(const std::wstring& text, int width, gfx::Dra
         }
         if (replaced)
             continue;
-        if (out.size() < kCut)
+        // Each cut must make the text shorter, or the walk would not end.
+        if (out.size() <= std::max(rule.uncutLength, kEllipsis.size()))
             break;
-        out.erase(out.size() - kCut);
+        out.erase(out.size() - std::min(kCut, out.size()));
         out += kEllipsis;
     }
     return out;

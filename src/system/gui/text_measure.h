@@ -90,3 +90,15 @@ void draw_text_in_rect(gfx::DrawContext& dc, std::wstring_view text, const gfx::
 // fits or is shorter than 6 characters. A width below 10 or an empty text comes back
 // unchanged.
 std::wstring shorten_path_to_width(const std::wstring& text, int width, gfx::DrawContext& dc);
+
+// The walk behind shorten_path_to_width, with what differs between its users: a text
+// that is measured after the shortened one but never cut (a status field's right text),
+// the narrowest width worth shortening for (below it the text comes back unchanged), and
+// the length at or below which the end is no longer cut.
+struct SegmentShortening {
+    std::wstring_view trailing;
+    int minimumWidth = 10;
+    size_t uncutLength = 5;
+};
+std::wstring shorten_segments_to_width(const std::wstring& text, int width, gfx::DrawContext& dc,
+                                       const SegmentShortening& rule);
