@@ -57,7 +57,8 @@ void DataProcessorOctave::Rearm() {
 void DataProcessorOctave::StoreValues() {
     if (buffer->GetBands().empty())
         return;
-    const auto overall = ComputeOverall(octaveBuffer_->GetBands(), static_cast<int32_t>(dataLength), 0.0);
+    const auto overall =
+        ComputeOverall(octaveBuffer_->GetBands(), static_cast<int32_t>(dataLength), 0.0);
     buffer->SetBand(0, {overall.first, overall.second});
 }
 

@@ -20,7 +20,9 @@ bool request_pair(ModuleSignalHub* hub, const r6600::DataCellTypeParam& params,
     tap = nullptr;
     if (hub == nullptr || channels.size() < 2)
         return false;
-    const auto order = [&](std::size_t i) { return i < orders.size() ? std::max(orders[i], 0) : 0; };
+    const auto order = [&](std::size_t i) {
+        return i < orders.size() ? std::max(orders[i], 0) : 0;
+    };
     SignalRequest first = waveform_request(params, hub, channels[0], order(0));
     SignalRequest second = waveform_request(params, hub, channels[1], order(1));
     return hub->GetFilteredSignal(&first, &second, tap) && tap != nullptr &&
@@ -117,8 +119,8 @@ bool DataProcessorOrbit::SetupRun(const void*) {
         return false;
     x_.assign(static_cast<std::size_t>(length), 0.0);
     y_.assign(static_cast<std::size_t>(length), 0.0);
-    converts_ = bind_converter(converter_, *buffer, x_.data(), y_.data(),
-                               static_cast<uint32_t>(length));
+    converts_ =
+        bind_converter(converter_, *buffer, x_.data(), y_.data(), static_cast<uint32_t>(length));
     const uint32_t* averages = params.GetAveragesPtr();
     const std::optional<uint32_t> n =
         averages != nullptr ? std::optional<uint32_t>(*averages) : std::nullopt;
@@ -212,8 +214,8 @@ void DataProcessorOrbit::CompleteBlock() {
 
 // --- DataProcessorOrbitSpeedControled ---------------------------------------------------
 
-bool DataProcessorOrbitSpeedControled::AttachBuffer(r6600::DataBuffer* given, int32_t&,
-                                                    Messages&, Messages&) {
+bool DataProcessorOrbitSpeedControled::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
+                                                    Messages&) {
     orbitBuffer_ = dynamic_cast<r6600::DataBufferOrbit*>(given);
     return orbitBuffer_ != nullptr;
 }
@@ -246,8 +248,8 @@ bool DataProcessorOrbitSpeedControled::SetupRun(const void*) {
         return false;
     x_.assign(static_cast<std::size_t>(length), 0.0);
     y_.assign(static_cast<std::size_t>(length), 0.0);
-    converts_ = bind_converter(converter_, *buffer, x_.data(), y_.data(),
-                               static_cast<uint32_t>(length));
+    converts_ =
+        bind_converter(converter_, *buffer, x_.data(), y_.data(), static_cast<uint32_t>(length));
     trigger.Setup(hub->free_running, 0, 0);
     revolutions_ = revolution_target(params);
     revolutionCount_ = 0;

@@ -39,8 +39,7 @@ void integrate_lines(double* values, int32_t count, int32_t order, double start,
 DataProcessorOrdSpec::DataProcessorOrdSpec() = default;
 DataProcessorOrdSpec::~DataProcessorOrdSpec() = default;
 
-bool DataProcessorOrdSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
-                                        Messages&) {
+bool DataProcessorOrdSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     specBuffer_ = dynamic_cast<r6600::DataBufferSpec*>(given);
     return specBuffer_ != nullptr;
 }
@@ -69,10 +68,11 @@ void DataProcessorOrdSpec::ResetResamplers() {
 void DataProcessorOrdSpec::StoreValues() {
     if (buffer->GetBands().empty())
         return;
-    const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
-                                        std::min<int32_t>(static_cast<int32_t>(dataLength),
-                                                          static_cast<int32_t>(specBuffer_->amplitude.size())),
-                                        0.0);
+    const auto overall =
+        ComputeOverall(specBuffer_->amplitude.data(),
+                       std::min<int32_t>(static_cast<int32_t>(dataLength),
+                                         static_cast<int32_t>(specBuffer_->amplitude.size())),
+                       0.0);
     buffer->SetBand(0, {overall.first, overall.second});
 }
 
@@ -226,7 +226,8 @@ void DataProcessorOrdSpec::CompleteBlock() {
     std::fill(specBuffer_->timeBlock.begin(), specBuffer_->timeBlock.end(), 0.0);
     const std::size_t copy = std::min(amplitude_.size(), specBuffer_->amplitude.size());
     std::copy_n(amplitude_.begin(), copy, specBuffer_->amplitude.begin());
-    std::copy_n(phase_.begin(), std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
+    std::copy_n(phase_.begin(), std::min(copy, specBuffer_->phase.size()),
+                specBuffer_->phase.begin());
     const auto extreme = [&](const std::vector<double>& from, std::vector<double>& to) {
         to.assign(from.begin(), from.begin() + std::min<std::ptrdiff_t>(l, from.size()));
         for (double& v : to)

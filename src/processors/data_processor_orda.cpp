@@ -111,8 +111,8 @@ bool DataProcessorOrda::SetupRun(const void*) {
         lines_->restart_after_target = false;
     }
     lines_->Init(highestOrder_ + 1, static_cast<int32_t>(averages_),
-                 instrument_globals().phaseStabilityCoef,
-                 d > 0 ? 0 : params.GetSpecAveragingMode(), d > 0);
+                 instrument_globals().phaseStabilityCoef, d > 0 ? 0 : params.GetSpecAveragingMode(),
+                 d > 0);
     if (speed_ == nullptr)
         speed_ = std::make_unique<SignalAnalysis::AvgSpecLinear>();
     speed_->keep_single = d > 0;

@@ -74,9 +74,10 @@ bool DataProcessorTime::SetupRun(const void*) {
     if (!mainRing_.Init(static_cast<uint32_t>(length), 0))
         return false;
     block_.assign(static_cast<std::size_t>(length), 0.0);
-    averager_.InitFrom(length, params.GetAveragesPtr() != nullptr
-                                   ? std::optional<uint32_t>(*params.GetAveragesPtr())
-                                   : std::nullopt,
+    averager_.InitFrom(length,
+                       params.GetAveragesPtr() != nullptr
+                           ? std::optional<uint32_t>(*params.GetAveragesPtr())
+                           : std::nullopt,
                        0, false);
     const int32_t p = hub->trigger_parameter;
     trigger.Setup(hub->free_running, p, length);

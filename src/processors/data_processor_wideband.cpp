@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kRevolutionLengthCap = 819200;
-
 int32_t value_kind(const r6600::DataCellTypeParam& params) {
     r6600::DetectTypes detection{};
     return params.GetDetectType(detection) ? static_cast<int32_t>(detection) : 0;
@@ -60,8 +58,7 @@ void WidebandValueStore::Rate(double value, r6600::DataRecordHeader& header) con
 
 // --- DataProcessorWideband --------------------------------------------------------------
 
-bool DataProcessorWideband::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
-                                         Messages&) {
+bool DataProcessorWideband::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
     return staticBuffer_ != nullptr;
 }
@@ -186,12 +183,9 @@ bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
     tap_ = nullptr;
     if (hub == nullptr || !hub->GetFilteredSignal(&request, nullptr, tap_) || tap_ == nullptr)
         return false;
-    // At most two seconds per revolution of the revolutions asked for, before clamping.
+    // The length limit counts the revolutions asked for, before clamping.
     const int32_t* count = params.GetSampleCountPtr();
-    const int64_t asked = count != nullptr ? *count : 0;
-    const int64_t perRevolution = 2 * static_cast<int64_t>(request.rate);
-    const int32_t limit = static_cast<int32_t>(std::clamp<int64_t>(
-        asked * perRevolution, 0, static_cast<int64_t>(kRevolutionLengthCap)));
+    const int32_t limit = revolution_length_limit(count != nullptr ? *count : 0, request.rate);
     stats_.Setup(request.rate, params.GetSampleRate(), &limit);
     if (stats_.BlockLength() == 0)
         return false;

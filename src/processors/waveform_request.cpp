@@ -36,5 +36,12 @@ int32_t revolution_target(const r6600::DataCellTypeParam& params) {
     const int32_t* count = params.GetSampleCountPtr();
     const r6600::MeasParamLimits& limits = r6600::meas_param_limits();
     const int32_t requested = count != nullptr ? *count : limits.minTriggers;
-    return std::clamp(requested, limits.minTriggers, std::max(limits.minTriggers, limits.maxTriggers));
+    return std::clamp(requested, limits.minTriggers,
+                      std::max(limits.minTriggers, limits.maxTriggers));
+}
+
+int32_t revolution_length_limit(int32_t revolutions, int32_t rate) {
+    constexpr int64_t kCap = 819200;
+    const int64_t perRevolution = 2 * static_cast<int64_t>(std::max(rate, 0));
+    return static_cast<int32_t>(std::clamp<int64_t>(revolutions * perRevolution, 0, kCap));
 }

@@ -21,3 +21,6 @@ SignalRequest waveform_request(const r6600::DataCellTypeParam& params, const Mod
 // The revolutions a speed-controlled cell records: its length field clamped to the trigger
 // count range of the parameter limits (1 to 16).
 int32_t revolution_target(const r6600::DataCellTypeParam& params);
+// The longest block of a speed-controlled overall value: two seconds at `rate` per
+// revolution asked for, at most 819200 samples (0 for no revolutions).
+int32_t revolution_length_limit(int32_t revolutions, int32_t rate);

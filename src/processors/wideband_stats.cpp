@@ -14,7 +14,8 @@ void WidebandStats::Setup(int32_t requestRate, int32_t cellRate, const int32_t* 
     ratio_ = 0;
     blockLength_ = 4096;
     if (lengthField != nullptr && *lengthField > 0) {
-        ratio_ = cellRate > 0 && requestRate > 0 ? static_cast<uint32_t>(requestRate / cellRate) : 0;
+        ratio_ =
+            cellRate > 0 && requestRate > 0 ? static_cast<uint32_t>(requestRate / cellRate) : 0;
         const uint64_t length = static_cast<uint64_t>(ratio_) * static_cast<uint32_t>(*lengthField);
         blockLength_ = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
     }
@@ -61,7 +62,8 @@ double WidebandStats::Value(int32_t kind, double unitFactor) const {
             // A block without energy has no crest factor.
             return meanSquare > 0.0 ? peak / rms : r6600::invalid_double();
         case 4:
-            return meanSquare > 0.0 ? (sumFourth_ / n) / (meanSquare * meanSquare) : r6600::invalid_double();
+            return meanSquare > 0.0 ? (sumFourth_ / n) / (meanSquare * meanSquare)
+                                    : r6600::invalid_double();
         case 5:
             return count_ > 0 ? sumAbs_ / n * f : 0.0;
         case 6:
