@@ -113,8 +113,7 @@ bool DataProcessorOrbit::SetupRun(const void*) {
     const int32_t length = static_cast<int32_t>(dataLength);
     if (!request_pair(hub, params, acChannels, acOrder, tap_) || length <= 0)
         return false;
-    pulseWaitCounter_ = 0;
-    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate()));
+    pulses_.Setup(1, SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate())));
     if (!mainRing_.Init(static_cast<uint32_t>(length), 0))
         return false;
     x_.assign(static_cast<std::size_t>(length), 0.0);
@@ -154,19 +153,16 @@ void DataProcessorOrbit::ProcessBlock() {
         const bool waitsForPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm() &&
                                    mainRing_.Position() == 0 && !mainRing_.IsFull();
         if (waitsForPulse) {
-            if (step.pulse == 0) {
-                if (++pulseWaitCounter_ > pulseWaitLimit_) {
-                    pulseWaitCounter_ = 0;
-                    FinishReadingWith(buffer, kStatusNoPulse);
-                }
+            const RevolutionSpan::Step first = pulses_.StartOnPulse(step.pulse);
+            if (first == RevolutionSpan::Step::NoPulse)
+                FinishReadingWith(buffer, kStatusNoPulse);
+            if (first != RevolutionSpan::Step::Take)
                 return;
-            }
-            pulseWaitCounter_ = 0;
         }
         mainRing_.Push(step.sample, step.second, step.mark);
     } else if (pretriggerRing_.IsFull() && trigger.Update(step.pulse)) {
         // The orbit is triggered by the reference pulse, so that its blocks start in phase.
-        pulseWaitCounter_ = 0;
+        pulses_.ResetWait();
         if (pretriggerRing_.HasCapacity()) {
             mainRing_.CopyFrom(pretriggerRing_);
             pretriggerRing_.Clear();
@@ -251,10 +247,8 @@ bool DataProcessorOrbitSpeedControled::SetupRun(const void*) {
     converts_ =
         bind_converter(converter_, *buffer, x_.data(), y_.data(), static_cast<uint32_t>(length));
     trigger.Setup(hub->free_running, 0, 0);
-    revolutions_ = revolution_target(params);
-    revolutionCount_ = 0;
-    pulseWaitCounter_ = 0;
-    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate()));
+    span_.Setup(revolution_target(params),
+                SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate())));
     buffer->Lock();
     orbitBuffer_->SetLength(length);
     buffer->Unlock();
@@ -268,31 +262,21 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger)) {
-            revolutionCount_ = 0;
-            pulseWaitCounter_ = 0;
-            if (step.pulse != 0)
-                ring_.Push(step.sample, step.second, step.mark);
-        }
-    } else if (ring_.Position() == 0 && !ring_.IsFull()) {
-        if (step.pulse == 0) {
-            if (++pulseWaitCounter_ > pulseWaitLimit_) {
-                pulseWaitCounter_ = 0;
-                FinishReadingWith(buffer, kStatusNoPulse);
-            }
+    switch (span_.Next(trigger, step, ring_.Position() != 0 || ring_.IsFull())) {
+        case RevolutionSpan::Step::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
             return;
-        }
-        revolutionCount_ = 0;
-        pulseWaitCounter_ = 0;
-        ring_.Push(step.sample, step.second, step.mark);
-    } else {
-        ring_.Push(step.sample, step.second, step.mark);
-        if (step.pulse != 0 && ++revolutionCount_ == revolutions_) {
+        case RevolutionSpan::Step::TakeLast:
+            ring_.Push(step.sample, step.second, step.mark);
             CompleteRecord();
             return;
-        }
+        case RevolutionSpan::Step::Take:
+            ring_.Push(step.sample, step.second, step.mark);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
     }
+    // R revolutions did not fit: the shaft is too slow for the record.
     if (ring_.IsFull()) {
         ring_.Clear();
         header.SetDataLength(0);
@@ -301,7 +285,6 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
 }
 
 void DataProcessorOrbitSpeedControled::CompleteRecord() {
-    revolutionCount_ = 0;
     ApplyOverloadStatus();
     const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
     header.SetDataLength(n);

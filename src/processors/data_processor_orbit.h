@@ -22,6 +22,7 @@
 
 #include "dsp/spectrum_averager.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
 #include "system/orbit_converter.h"
 
@@ -60,8 +61,7 @@ class DataProcessorOrbit : public DataProcessor {
     SampleRingStamped pretriggerRing_;
     SampleRingStamped mainRing_;
     std::vector<double> x_, y_;
-    uint32_t pulseWaitCounter_ = 0;
-    uint32_t pulseWaitLimit_ = 0;
+    RevolutionSpan pulses_;
 };
 
 class DataProcessorOrbitSpeedControled : public DataProcessor {
@@ -77,16 +77,13 @@ class DataProcessorOrbitSpeedControled : public DataProcessor {
     // Value 0: (RMS of X, RMS of Y) over L.
     void StoreValues() override;
 
-    int32_t Revolutions() const { return revolutions_; }
+    int32_t Revolutions() const { return span_.Revolutions(); }
 
   private:
     void CompleteRecord();
 
     r6600::DataBufferOrbit* orbitBuffer_ = nullptr;  // not owned
-    int32_t revolutions_ = 1;
-    int32_t revolutionCount_ = 0;
-    uint32_t pulseWaitCounter_ = 0;
-    uint32_t pulseWaitLimit_ = 0;
+    RevolutionSpan span_;
     const SignalTap* tap_ = nullptr;  // the hub's
     OrbitConverter converter_;
     bool converts_ = false;

@@ -69,8 +69,7 @@ bool DataProcessorTime::SetupRun(const void*) {
     if (hub == nullptr || !hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr ||
         length <= 0)
         return false;
-    pulseWaitCounter_ = 0;
-    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(request_.rate));
+    pulses_.Setup(1, SamplesPerSlowRevolution(static_cast<double>(request_.rate)));
     if (!mainRing_.Init(static_cast<uint32_t>(length), 0))
         return false;
     block_.assign(static_cast<std::size_t>(length), 0.0);
@@ -108,18 +107,15 @@ void DataProcessorTime::ProcessBlock() {
         const bool waitsForPulse = averager_.target >= 2 && trigger.GetReadyAtArm() &&
                                    mainRing_.Position() == 0 && !mainRing_.IsFull();
         if (waitsForPulse) {
-            if (step.pulse == 0) {
-                if (++pulseWaitCounter_ > pulseWaitLimit_) {
-                    pulseWaitCounter_ = 0;
-                    FinishReadingWith(buffer, kStatusNoPulse);
-                }
+            const RevolutionSpan::Step first = pulses_.StartOnPulse(step.pulse);
+            if (first == RevolutionSpan::Step::NoPulse)
+                FinishReadingWith(buffer, kStatusNoPulse);
+            if (first != RevolutionSpan::Step::Take)
                 return;
-            }
-            pulseWaitCounter_ = 0;
         }
         mainRing_.Push(step.sample, step.mark);
     } else if (pretriggerRing_.IsFull() && trigger.Update(step.trigger)) {
-        pulseWaitCounter_ = 0;
+        pulses_.ResetWait();
         if (pretriggerRing_.HasCapacity()) {
             mainRing_.CopyFrom(pretriggerRing_);
             pretriggerRing_.Clear();
@@ -195,10 +191,8 @@ bool DataProcessorTimeSpeedControled::SetupRun(const void*) {
         return false;
     block_.assign(static_cast<std::size_t>(length), 0.0);
     trigger.Setup(hub->free_running, 0, 0);
-    revolutions_ = revolution_target(params);
-    revolutionCount_ = 0;
-    pulseWaitCounter_ = 0;
-    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(request.rate));
+    span_.Setup(revolution_target(params),
+                SamplesPerSlowRevolution(static_cast<double>(request.rate)));
     buffer->Lock();
     timeBuffer_->SetLength(length);
     buffer->Unlock();
@@ -212,30 +206,19 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger)) {
-            revolutionCount_ = 0;
-            pulseWaitCounter_ = 0;
-            if (step.pulse != 0)
-                ring_.Push(step.sample, step.mark);
-        }
-    } else if (ring_.Position() == 0 && !ring_.IsFull()) {
-        if (step.pulse == 0) {
-            if (++pulseWaitCounter_ > pulseWaitLimit_) {
-                pulseWaitCounter_ = 0;
-                FinishReadingWith(buffer, kStatusNoPulse);
-            }
+    switch (span_.Next(trigger, step, ring_.Position() != 0 || ring_.IsFull())) {
+        case RevolutionSpan::Step::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
             return;
-        }
-        revolutionCount_ = 0;
-        pulseWaitCounter_ = 0;
-        ring_.Push(step.sample, step.mark);
-    } else {
-        ring_.Push(step.sample, step.mark);
-        if (step.pulse != 0 && ++revolutionCount_ == revolutions_) {
+        case RevolutionSpan::Step::TakeLast:
+            ring_.Push(step.sample, step.mark);
             CompleteRecord();
             return;
-        }
+        case RevolutionSpan::Step::Take:
+            ring_.Push(step.sample, step.mark);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
     }
     // R revolutions did not fit: the shaft is too slow for the record.
     if (ring_.IsFull()) {
@@ -246,7 +229,6 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
 }
 
 void DataProcessorTimeSpeedControled::CompleteRecord() {
-    revolutionCount_ = 0;
     ApplyOverloadStatus();
     const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
     header.SetDataLength(n);

@@ -22,6 +22,7 @@
 #include "dsp/signal_request.h"
 #include "dsp/spectrum_averager.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
 
 struct SignalTap;
@@ -46,7 +47,7 @@ class DataProcessorTime : public DataProcessor {
     void StoreValues() override;
 
     const SignalRequest& Request() const { return request_; }
-    uint32_t PulseWaitLimit() const { return pulseWaitLimit_; }
+    uint32_t PulseWaitLimit() const { return pulses_.PulseWaitLimit(); }
     uint32_t PretriggerLength() const { return pretriggerRing_.Capacity(); }
 
   private:
@@ -59,8 +60,7 @@ class DataProcessorTime : public DataProcessor {
     SampleRingFlagged pretriggerRing_;
     SampleRingFlagged mainRing_;
     std::vector<double> block_;
-    uint32_t pulseWaitCounter_ = 0;
-    uint32_t pulseWaitLimit_ = 0;
+    RevolutionSpan pulses_;
 };
 
 class DataProcessorTimeSpeedControled : public DataProcessor {
@@ -76,17 +76,14 @@ class DataProcessorTimeSpeedControled : public DataProcessor {
     // Value 0: the RMS of the stored record.
     void StoreValues() override;
 
-    int32_t Revolutions() const { return revolutions_; }
-    uint32_t PulseWaitLimit() const { return pulseWaitLimit_; }
+    int32_t Revolutions() const { return span_.Revolutions(); }
+    uint32_t PulseWaitLimit() const { return span_.PulseWaitLimit(); }
 
   private:
     void CompleteRecord();
 
     r6600::DataBufferTime* timeBuffer_ = nullptr;  // not owned
-    int32_t revolutions_ = 1;
-    int32_t revolutionCount_ = 0;
-    uint32_t pulseWaitCounter_ = 0;
-    uint32_t pulseWaitLimit_ = 0;
+    RevolutionSpan span_;
     const SignalTap* tap_ = nullptr;  // the hub's
     SampleRingFlagged ring_;
     std::vector<double> block_;

@@ -18,19 +18,6 @@ int32_t value_kind(const r6600::DataCellTypeParam& params) {
     return params.GetDetectType(detection) ? static_cast<int32_t>(detection) : 0;
 }
 
-// The value of a block into the buffer, its min/max tracking with the value before
-// averaging and, for a finished reading, the result text.
-void store_overall(DataProcessor& processor, r6600::DataBufferStatic& target, double averaged,
-                   double value, bool finishedReading) {
-    target.Lock();
-    target.value = averaged;
-    processor.StoreReading(finishedReading, true);
-    target.UpdateMinMax(value);
-    if (finishedReading)
-        processor.WriteResultText();
-    target.Unlock();
-}
-
 }  // namespace
 
 // --- WidebandValueStore -----------------------------------------------------------------
@@ -56,12 +43,55 @@ void WidebandValueStore::Rate(double value, r6600::DataRecordHeader& header) con
     header.Set<float>(r6600::DataRecordHeader::kOffsetExpertValue, static_cast<float>(limit));
 }
 
-// --- DataProcessorWideband --------------------------------------------------------------
+// --- DataProcessorWidebandCommon ------------------------------------------------------
 
-bool DataProcessorWideband::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
+bool DataProcessorWidebandCommon::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
+                                               Messages&) {
     staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
     return staticBuffer_ != nullptr;
 }
+
+void DataProcessorWidebandCommon::StoreValues() {
+    if (!buffer->GetBands().empty())
+        buffer->SetBand(0, {staticBuffer_->value, 0.0});
+}
+
+bool DataProcessorWidebandCommon::RequestSignal() {
+    request_ = waveform_request(Params(), hub, acChannels.empty() ? 0 : acChannels[0],
+                                acOrder.empty() ? 0 : std::max(acOrder[0], 0));
+    tap_ = nullptr;
+    return hub != nullptr && hub->GetFilteredSignal(&request_, nullptr, tap_) && tap_ != nullptr;
+}
+
+void DataProcessorWidebandCommon::CompleteBlock() {
+    ApplyOverloadStatus();
+    const double value = stats_.Value(store_.Kind(), acScale.empty() ? 1.0 : acScale[0]);
+    // TODO(averaging): the running statistic of the item's averages replaces the value here.
+    const double averaged = value;
+    store_.Rate(averaged, header);
+    header.SetAverages(1);
+    finished = true;
+
+    staticBuffer_->Lock();
+    staticBuffer_->value = averaged;
+    StoreReading(finished, true);
+    staticBuffer_->UpdateMinMax(value);  // the value before averaging
+    if (finished)
+        WriteResultText();
+    staticBuffer_->Unlock();
+
+    if (finished) {
+        if (onlineCell != nullptr)
+            onlineCell->OnReadingFinished();
+        Rearm();
+        return;
+    }
+    if (hub != nullptr && hub->mode_above_2)
+        trigger.Rearm();
+    stats_.Reset();
+}
+
+// --- DataProcessorWideband --------------------------------------------------------------
 
 void DataProcessorWideband::FreeRunData() {
     pretriggerRing_.Init(0, 0);
@@ -78,17 +108,10 @@ void DataProcessorWideband::Rearm() {
     stats_.Reset();
 }
 
-void DataProcessorWideband::StoreValues() {
-    if (!buffer->GetBands().empty())
-        buffer->SetBand(0, {staticBuffer_->value, 0.0});
-}
-
 bool DataProcessorWideband::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
-    request_ = waveform_request(params, hub, acChannels.empty() ? 0 : acChannels[0],
-                                acOrder.empty() ? 0 : std::max(acOrder[0], 0));
-    if (hub == nullptr || !hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr)
+    if (!RequestSignal())
         return false;
     stats_.Setup(request_.rate, params.GetSampleRate(), params.GetSampleCountPtr());
     // A request slower than the item leaves no whole sample per unit of its length.
@@ -129,33 +152,7 @@ void DataProcessorWideband::ProcessBlock() {
         CompleteBlock();
 }
 
-void DataProcessorWideband::CompleteBlock() {
-    ApplyOverloadStatus();
-    const double value = stats_.Value(store_.Kind(), acScale.empty() ? 1.0 : acScale[0]);
-    // TODO(averaging): the running statistic of the item's averages replaces the value here.
-    const double averaged = value;
-    store_.Rate(averaged, header);
-    header.SetAverages(1);
-    finished = true;
-    store_overall(*this, *staticBuffer_, averaged, value, finished);
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
-    stats_.Reset();
-}
-
 // --- DataProcessorWidebandSpeedControled ------------------------------------------------
-
-bool DataProcessorWidebandSpeedControled::AttachBuffer(r6600::DataBuffer* given, int32_t&,
-                                                       Messages&, Messages&) {
-    staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
-    return staticBuffer_ != nullptr;
-}
 
 int DataProcessorWidebandSpeedControled::GetValueCount() const {
     if (buffer == nullptr)
@@ -170,31 +167,21 @@ void DataProcessorWidebandSpeedControled::Rearm() {
     stats_.Reset();
 }
 
-void DataProcessorWidebandSpeedControled::StoreValues() {
-    if (!buffer->GetBands().empty())
-        buffer->SetBand(0, {staticBuffer_->value, 0.0});
-}
-
 bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
-    SignalRequest request = waveform_request(params, hub, acChannels.empty() ? 0 : acChannels[0],
-                                             acOrder.empty() ? 0 : std::max(acOrder[0], 0));
-    tap_ = nullptr;
-    if (hub == nullptr || !hub->GetFilteredSignal(&request, nullptr, tap_) || tap_ == nullptr)
+    if (!RequestSignal())
         return false;
     // The length limit counts the revolutions asked for, before clamping.
     const int32_t* count = params.GetSampleCountPtr();
-    const int32_t limit = revolution_length_limit(count != nullptr ? *count : 0, request.rate);
-    stats_.Setup(request.rate, params.GetSampleRate(), &limit);
+    const int32_t limit = revolution_length_limit(count != nullptr ? *count : 0, request_.rate);
+    stats_.Setup(request_.rate, params.GetSampleRate(), &limit);
     if (stats_.BlockLength() == 0)
         return false;
     store_.Setup(params, header);
     trigger.Setup(hub->free_running, 0, 0);
-    revolutionCount_ = 0;
-    pulseWaitCounter_ = 0;
-    pulseWaitLimit_ = SamplesPerSlowRevolution(static_cast<double>(request.rate));
-    revolutions_ = revolution_target(params);
+    span_.Setup(revolution_target(params),
+                SamplesPerSlowRevolution(static_cast<double>(request_.rate)));
     finished = true;
     return true;
 }
@@ -205,55 +192,23 @@ void DataProcessorWidebandSpeedControled::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger)) {
-            revolutionCount_ = 0;
-            pulseWaitCounter_ = 0;
-            if (step.pulse != 0)
-                stats_.Add(step.sample);
-        }
-    } else if (stats_.Count() == 0) {
-        if (step.pulse == 0) {
-            if (++pulseWaitCounter_ > pulseWaitLimit_) {
-                pulseWaitCounter_ = 0;
-                FinishReadingWith(buffer, kStatusNoPulse);
-            }
+    switch (span_.Next(trigger, step, stats_.Count() != 0)) {
+        case RevolutionSpan::Step::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
             return;
-        }
-        revolutionCount_ = 0;
-        pulseWaitCounter_ = 0;
-        stats_.Add(step.sample);
-    } else {
-        stats_.Add(step.sample);
-        if (step.pulse != 0 && ++revolutionCount_ == revolutions_) {
-            revolutionCount_ = 0;
+        case RevolutionSpan::Step::TakeLast:
+            stats_.Add(step.sample);
             CompleteBlock();
             return;
-        }
+        case RevolutionSpan::Step::Take:
+            stats_.Add(step.sample);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
     }
     // R revolutions did not fit into the length limit: the shaft is too slow.
     if (stats_.Count() >= stats_.BlockLength()) {
         stats_.Reset();
         FinishReadingWith(buffer, trigger.GetReadyAtArm() ? kStatusNoPulse : kStatusNoTrigger);
     }
-}
-
-void DataProcessorWidebandSpeedControled::CompleteBlock() {
-    ApplyOverloadStatus();
-    const double value = stats_.Value(store_.Kind(), acScale.empty() ? 1.0 : acScale[0]);
-    // TODO(averaging): the running statistic of the item's averages replaces the value here.
-    const double averaged = value;
-    store_.Rate(averaged, header);
-    header.SetAverages(1);
-    finished = true;
-    store_overall(*this, *staticBuffer_, averaged, value, finished);
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
-    stats_.Reset();
 }

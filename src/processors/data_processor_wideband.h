@@ -27,6 +27,7 @@
 #include "dsp/iso_zone_thresholds.h"
 #include "dsp/signal_request.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
 #include "processors/wideband_stats.h"
 
@@ -53,7 +54,34 @@ class WidebandValueStore {
     IsoZoneThresholds zones_;
 };
 
-class DataProcessorWideband : public DataProcessor {
+// What the two overall-value processors share: the typed buffer, the tap, the block
+// statistics, the value kind and zones, and the record of a complete block.
+class DataProcessorWidebandCommon : public DataProcessor {
+  public:
+    bool WritesResultFile() const override { return true; }
+    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
+                      Messages& warnings) override;
+    int GetValueCount() const override { return 1; }
+    void StoreValues() override;
+
+    const WidebandStats& Stats() const { return stats_; }
+    const SignalRequest& Request() const { return request_; }
+
+  protected:
+    // The item's request into request_ and tap_; false without a tap.
+    bool RequestSignal();
+    // The value of the block into the buffer (with its zone, min/max tracking and result
+    // text); a finished reading is re-armed, otherwise the next block starts.
+    void CompleteBlock();
+
+    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
+    SignalRequest request_;
+    const SignalTap* tap_ = nullptr;  // the hub's
+    WidebandStats stats_;
+    WidebandValueStore store_;
+};
+
+class DataProcessorWideband : public DataProcessorWidebandCommon {
   public:
     void ProcessBlock() override;
     void FreeRunData() override;
@@ -61,57 +89,29 @@ class DataProcessorWideband : public DataProcessor {
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
     // Samples taken in units of the item's length field.
     uint32_t GetProgressCount() const override;
-    bool WritesResultFile() const override { return true; }
-    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
-                      Messages& warnings) override;
     // False when the hub cannot serve the request or the request's rate is below the
     // item's (no whole samples per unit of length).
     bool SetupRun(const void* arg) override;
     void Rearm() override;
-    int GetValueCount() const override { return 1; }
-    void StoreValues() override;
-
-    const WidebandStats& Stats() const { return stats_; }
-    const SignalRequest& Request() const { return request_; }
 
   private:
-    void CompleteBlock();
-
-    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
-    SignalRequest request_;
-    const SignalTap* tap_ = nullptr;  // the hub's
     SampleRing pretriggerRing_;
-    WidebandStats stats_;
-    WidebandValueStore store_;
 };
 
-class DataProcessorWidebandSpeedControled : public DataProcessor {
+class DataProcessorWidebandSpeedControled : public DataProcessorWidebandCommon {
   public:
     void ProcessBlock() override;
     void FreeRunData() override {}
-    bool WritesResultFile() const override { return true; }
-    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
-                      Messages& warnings) override;
     // False when the hub cannot serve the request.
     bool SetupRun(const void* arg) override;
     void Rearm() override;
     // No value for the crest factor and the kurtosis.
     int GetValueCount() const override;
-    void StoreValues() override;
 
-    int32_t Revolutions() const { return revolutions_; }
+    int32_t Revolutions() const { return span_.Revolutions(); }
     uint32_t LengthLimit() const { return stats_.BlockLength(); }
-    uint32_t PulseWaitLimit() const { return pulseWaitLimit_; }
+    uint32_t PulseWaitLimit() const { return span_.PulseWaitLimit(); }
 
   private:
-    void CompleteBlock();
-
-    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
-    int32_t revolutions_ = 1;
-    int32_t revolutionCount_ = 0;
-    uint32_t pulseWaitCounter_ = 0;
-    uint32_t pulseWaitLimit_ = 0;
-    const SignalTap* tap_ = nullptr;  // the hub's
-    WidebandStats stats_;
-    WidebandValueStore store_;
+    RevolutionSpan span_;
 };

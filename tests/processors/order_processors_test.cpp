@@ -104,8 +104,9 @@ TEST_F(WaveformRoad, OrderAmplitudesAndPhasesAreTheShaftsOrders) {
          {Slot{0, 0.3, 20.0, false}, Slot{1, 1.0, 30.0, true}, Slot{3, 0.5, -60.0, true}}) {
         const double expected = s.amplitude / std::sqrt(2.0);
         EXPECT_NEAR(amp[s.slot], expected, 0.01 * expected) << s.slot;
-        if (s.checkPhase)
+        if (s.checkPhase) {
             EXPECT_NEAR(phase_difference(phase[s.slot], sign * s.phase), 0.0, 2.0) << s.slot;
+        }
     }
     EXPECT_LT(amp[2], 1e-3 * amp[1]);
     // The value list combines the half order and orders 1 to 3.
@@ -228,6 +229,34 @@ TEST_F(WaveformRoad, TwoSidedOrderSpectrumSeparatesTheDirections) {
     const double other = std::min(amplitude[c + 16], amplitude[c - 16]);
     EXPECT_NEAR(one, 0.8 / std::sqrt(2.0), 0.02 * 0.8 / std::sqrt(2.0));
     EXPECT_LT(other, 0.01 * one);
+}
+
+TEST_F(WaveformRoad, TwoSidedOrderSpectrumOfNearlyParallelSensorsHasNoValues) {
+    SetSensors(0.0f, 90.0f);
+    auto d = order_spectrum_definition(400, 25.0f, 0.0f, 1600.0f);
+    d.GetSettings<r6600::OrderSpectrumSettings>()->fullSpectrum = true;
+    auto buffer = test::item_buffer(43, d);
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorOrdFullSpec processor;
+    Attach(processor, buffer.get());
+    // The second probe turned to 20 degrees after the item was checked: sin(-20) = -0.34.
+    r6600::AcSensorSettings turned = *::instrument().GetInputRecord(1);
+    turned.positionAngle = 20.0f;
+    ::instrument().SetInputRecord(1, &turned);
+    std::vector<double> amplitude;
+    int32_t averages = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        amplitude.assign(spec.amplitude.begin(), spec.amplitude.begin() + 801);
+        averages = p.GetHeader().GetAverages();
+        return true;
+    });
+    StartSource(shaft_code, every_revolution, {1, 1, 0, 0});
+    ASSERT_TRUE(Prepare());
+    rig.Run(60);
+    ASSERT_EQ(amplitude.size(), 801u);
+    EXPECT_EQ(averages, 1);
+    for (double a : amplitude)
+        ASSERT_EQ(a, DBL_MAX);
 }
 
 TEST_F(WaveformRoad, OrderProcessorsEndWithNoPulseWhenTheTachoStops) {
