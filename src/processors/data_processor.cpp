@@ -679,6 +679,18 @@ uint32_t DataProcessor::SamplesPerSlowRevolution(double n) const {
     return samples > 0.0 ? static_cast<uint32_t>(samples) : 0u;
 }
 
+bool DataProcessor::AfterStoredBlock() {
+    if (finished) {
+        if (onlineCell != nullptr)
+            onlineCell->OnReadingFinished();
+        Rearm();
+        return true;
+    }
+    if (hub != nullptr && hub->mode_above_2)
+        trigger.Rearm();
+    return false;
+}
+
 double DataProcessor::RangeForRate(int32_t rate) {
     if (rate == r6600::kHighSampleRate)
         return 6400.0;

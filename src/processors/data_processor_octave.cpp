@@ -159,12 +159,6 @@ void DataProcessorOctave::TakeBands() {
         WriteResultText();
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-    } else if (hub != nullptr && hub->mode_above_2) {
-        trigger.Rearm();
-    }
+    AfterStoredBlock();
     integration_.Reset();
 }

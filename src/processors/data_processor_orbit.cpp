@@ -197,15 +197,8 @@ void DataProcessorOrbit::CompleteBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
-    mainRing_.Clear();
+    if (!AfterStoredBlock())
+        mainRing_.Clear();
 }
 
 // --- DataProcessorOrbitSpeedControled ---------------------------------------------------
@@ -304,8 +297,5 @@ void DataProcessorOrbitSpeedControled::CompleteRecord() {
     write_orbit(*orbitBuffer_, converter_, converts_, x_.data(), y_.data(), ring_.Flags(), n);
     StoreReading(true, true);
     buffer->Unlock();
-
-    if (onlineCell != nullptr)
-        onlineCell->OnReadingFinished();
-    Rearm();
+    AfterStoredBlock();
 }

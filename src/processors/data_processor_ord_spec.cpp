@@ -13,6 +13,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/order_feed_status.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
@@ -149,19 +150,8 @@ void DataProcessorOrdSpec::ProcessBlock() {
             Feed(step.sample, step.second, step.pulse);
         return;
     }
-    switch (Feed(step.sample, step.second, step.pulse)) {
-        case OrderResampler::TooFast:
-            FinishReadingWith(buffer, 0x100);
-            break;
-        case OrderResampler::TooSlow:
-            FinishReadingWith(buffer, kStatusNoPulse);
-            break;
-        case OrderResampler::Block:
-            CompleteBlock();
-            break;
-        default:
-            break;
-    }
+    if (take_feed_status(*this, Feed(step.sample, step.second, step.pulse)))
+        CompleteBlock();
 }
 
 bool DataProcessorOrdSpec::TakeSpectrum() {
@@ -247,15 +237,9 @@ void DataProcessorOrdSpec::CompleteBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    ResetResamplers();
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
+    // An unfinished reading goes on with a new resampled block.
+    if (!AfterStoredBlock())
+        ResetResamplers();
 }
 
 // --- DataProcessorOrdFullSpec -----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "dsp/avg_spec.h"
 #include "params/data_cell_type_param.h"
 #include "params/orders_param.h"
+#include "processors/order_feed_status.h"
 #include "processors/tap_step.h"
 #include "storage/data_buffer_orda.h"
 
@@ -136,19 +137,8 @@ void DataProcessorOrda::ProcessBlock() {
             resampler_.Feed(&step.sample, 1, step.pulse, divider_.last);
         return;
     }
-    switch (resampler_.Feed(&step.sample, 1, step.pulse, divider_.last)) {
-        case OrderResampler::TooFast:
-            FinishReadingWith(buffer, 0x100);
-            break;
-        case OrderResampler::TooSlow:
-            FinishReadingWith(buffer, kStatusNoPulse);
-            break;
-        case OrderResampler::Block:
-            CompleteBlock();
-            break;
-        default:
-            break;
-    }
+    if (take_feed_status(*this, resampler_.Feed(&step.sample, 1, step.pulse, divider_.last)))
+        CompleteBlock();
 }
 
 void DataProcessorOrda::CompleteBlock() {
@@ -201,14 +191,8 @@ void DataProcessorOrda::CompleteBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished && onlineCell != nullptr)
-        onlineCell->OnReadingFinished();
     lines_->NextAverage();
-    if (finished) {
-        Rearm();
-        return;
-    }
-    resampler_.Reset();
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
+    // An unfinished reading goes on with a new resampled block.
+    if (!AfterStoredBlock())
+        resampler_.Reset();
 }

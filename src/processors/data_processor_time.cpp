@@ -145,15 +145,8 @@ void DataProcessorTime::CompleteBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
-    mainRing_.Clear();
+    if (!AfterStoredBlock())
+        mainRing_.Clear();
 }
 
 // --- DataProcessorTimeSpeedControled ----------------------------------------------------
@@ -244,8 +237,5 @@ void DataProcessorTimeSpeedControled::CompleteRecord() {
     write_waveform(*timeBuffer_, block_.data(), ring_.Flags(), n);
     StoreReading(true, true);
     buffer->Unlock();
-
-    if (onlineCell != nullptr)
-        onlineCell->OnReadingFinished();
-    Rearm();
+    AfterStoredBlock();
 }

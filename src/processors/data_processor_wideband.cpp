@@ -80,15 +80,8 @@ void DataProcessorWidebandCommon::CompleteBlock() {
         WriteResultText();
     staticBuffer_->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-        return;
-    }
-    if (hub != nullptr && hub->mode_above_2)
-        trigger.Rearm();
-    stats_.Reset();
+    if (!AfterStoredBlock())
+        stats_.Reset();
 }
 
 // --- DataProcessorWideband --------------------------------------------------------------
