@@ -6,6 +6,7 @@
 #include "core/ac_sensor_settings.h"
 #include "dsp/signal_statistics.h"
 #include "params/data_cell_type_param.h"
+#include "processors/block_collection.h"
 #include "processors/tap_step.h"
 #include "processors/waveform_request.h"
 #include "storage/data_buffer_orbit.h"
@@ -145,32 +146,17 @@ void DataProcessorOrbit::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    if (finished) {
-        pretriggerRing_.Push(step.sample, step.second, step.mark);
-        return;
-    }
-    if (trigger.IsReady()) {
-        const bool waitsForPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm() &&
-                                   mainRing_.Position() == 0 && !mainRing_.IsFull();
-        if (waitsForPulse) {
-            const RevolutionSpan::Step first = pulses_.StartOnPulse(step.pulse);
-            if (first == RevolutionSpan::Step::NoPulse)
-                FinishReadingWith(buffer, kStatusNoPulse);
-            if (first != RevolutionSpan::Step::Take)
-                return;
-        }
-        mainRing_.Push(step.sample, step.second, step.mark);
-    } else if (pretriggerRing_.IsFull() && trigger.Update(step.pulse)) {
-        // The orbit is triggered by the reference pulse, so that its blocks start in phase.
-        pulses_.ResetWait();
-        if (pretriggerRing_.HasCapacity()) {
-            mainRing_.CopyFrom(pretriggerRing_);
-            pretriggerRing_.Clear();
-        }
-        mainRing_.Push(step.sample, step.second, step.mark);
-    } else {
-        pretriggerRing_.Push(step.sample, step.second, step.mark);
-        return;
+    // The orbit is triggered by the reference pulse, so that its blocks start in phase.
+    const bool startsOnPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm();
+    switch (collect_sample(trigger, finished, pretriggerRing_, mainRing_, pulses_, startsOnPulse,
+                           step.pulse, step.pulse, step.sample, step.second, step.mark)) {
+        case Collected::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
+            return;
+        case Collected::Nothing:
+            return;
+        case Collected::Taken:
+            break;
     }
     if (mainRing_.IsFull())
         CompleteBlock();

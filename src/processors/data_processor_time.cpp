@@ -5,6 +5,7 @@
 #include "acquisition/hub/module_signal_hub.h"
 #include "dsp/signal_statistics.h"
 #include "params/data_cell_type_param.h"
+#include "processors/block_collection.h"
 #include "processors/tap_step.h"
 #include "processors/waveform_request.h"
 #include "storage/data_buffer_time.h"
@@ -96,34 +97,17 @@ void DataProcessorTime::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    // Between readings the pre-trigger history keeps filling, so the next reading can start
-    // at once.
-    if (finished) {
-        pretriggerRing_.Push(step.sample, step.mark);
-        return;
-    }
-    if (trigger.IsReady()) {
-        // Averaged free-running blocks start on a tacho pulse, so that they add up in phase.
-        const bool waitsForPulse = averager_.target >= 2 && trigger.GetReadyAtArm() &&
-                                   mainRing_.Position() == 0 && !mainRing_.IsFull();
-        if (waitsForPulse) {
-            const RevolutionSpan::Step first = pulses_.StartOnPulse(step.pulse);
-            if (first == RevolutionSpan::Step::NoPulse)
-                FinishReadingWith(buffer, kStatusNoPulse);
-            if (first != RevolutionSpan::Step::Take)
-                return;
-        }
-        mainRing_.Push(step.sample, step.mark);
-    } else if (pretriggerRing_.IsFull() && trigger.Update(step.trigger)) {
-        pulses_.ResetWait();
-        if (pretriggerRing_.HasCapacity()) {
-            mainRing_.CopyFrom(pretriggerRing_);
-            pretriggerRing_.Clear();
-        }
-        mainRing_.Push(step.sample, step.mark);
-    } else {
-        pretriggerRing_.Push(step.sample, step.mark);
-        return;
+    // Averaged free-running blocks start on a tacho pulse, so that they add up in phase.
+    const bool startsOnPulse = averager_.target >= 2 && trigger.GetReadyAtArm();
+    switch (collect_sample(trigger, finished, pretriggerRing_, mainRing_, pulses_, startsOnPulse,
+                           step.trigger, step.pulse, step.sample, step.mark)) {
+        case Collected::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
+            return;
+        case Collected::Nothing:
+            return;
+        case Collected::Taken:
+            break;
     }
     if (mainRing_.IsFull())
         CompleteBlock();
