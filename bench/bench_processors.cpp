@@ -4,12 +4,20 @@
 // 8 linear averages) that store their readings in spectrum buffers. The counter
 // signal_s_per_cpu_s is seconds of signal per CPU second of the whole process (reader and
 // device threads together); the goal is at least 100, with no overlap and with 67 %.
+//
+// The second road: a scripted source (two inputs, a tacho pulse every 2048 samples) feeds
+// one time waveform (8192 samples), one overall RMS, one orbit (2048 samples), one
+// 1/3-octave spectrum, one order analysis (R = 8, 10 orders) and one order spectrum (1600
+// lines, 32 revolutions per block); same counter and goal. The readings counter shows that
+// every processor stored readings.
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +32,13 @@
 #include "core/data_type_codes.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
+#include "processors/data_processor_octave.h"
+#include "processors/data_processor_orbit.h"
+#include "processors/data_processor_ord_spec.h"
+#include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
+#include "processors/data_processor_time.h"
+#include "processors/data_processor_wideband.h"
 #include "processors/processor_device.h"
 #include "storage/data_buffer.h"
 #include "support/test_device.h"
@@ -83,13 +97,47 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     int32_t counter = 0;
 };
 
+// A scratch root with the program's paths below it; removed at the end.
+struct ScratchPaths {
+    ScratchPaths() {
+        std::string pattern = (fs::temp_directory_path() / "r6600-bench-XXXXXX").string();
+        root = fs::path(::mkdtemp(pattern.data()));
+        const std::string work = (root / "work").string();
+        const std::string program = R6600_SOURCE_DIR "/data/vantri";
+        init_app_paths(std::wstring(work.begin(), work.end()),
+                       std::wstring(program.begin(), program.end()));
+    }
+    ~ScratchPaths() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+// Runs the device's loop for 400 cycles of 8192 samples (50 s of signal) per iteration and
+// sets the counter of signal seconds per CPU second of the process.
+template <typename Device>
+void measure_loop(benchmark::State& state, Device& device) {
+    constexpr int32_t kCycles = 400;
+    double signalSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    for (auto _ : state) {
+        const double cpu0 = process_cpu_seconds();
+        const int32_t start = device.cycles.load();
+        if (!device.StartMeasLoop()) {
+            state.SkipWithError("the loop did not start");
+            break;
+        }
+        device.WaitForCycles(start + kCycles, std::chrono::minutes(5));
+        device.StopMeasLoop();
+        cpuSeconds += process_cpu_seconds() - cpu0;
+        signalSeconds += (device.cycles.load() - start) * 8192.0 / 65536.0;
+    }
+    state.counters["signal_s_per_cpu_s"] = cpuSeconds > 0.0 ? signalSeconds / cpuSeconds : 0.0;
+}
+
 void run_road(benchmark::State& state, uint8_t overlap) {
-    std::string pattern = (fs::temp_directory_path() / "r6600-bench-XXXXXX").string();
-    const fs::path root(::mkdtemp(pattern.data()));
-    const std::string work = (root / "work").string();
-    const std::string program = R6600_SOURCE_DIR "/data/vantri";
-    init_app_paths(std::wstring(work.begin(), work.end()),
-                   std::wstring(program.begin(), program.end()));
+    const ScratchPaths paths;
     const std::wstring demo = demo_dir();
     fs::create_directories(fs::path(std::string(demo.begin(), demo.end())));
     std::ofstream(fs::path(std::string(demo.begin(), demo.end())) / "bench.txt") << "0 50 1";
@@ -140,25 +188,8 @@ void run_road(benchmark::State& state, uint8_t overlap) {
     selection.acEnabled = {1, 1, 1, 1};
     device.GetSource()->SetSettings(selection);
 
-    constexpr int32_t kCycles = 400;  // 50 s of signal
-    double signalSeconds = 0.0;
-    double cpuSeconds = 0.0;
-    for (auto _ : state) {
-        const double cpu0 = process_cpu_seconds();
-        const int32_t start = device.cycles.load();
-        if (!device.StartMeasLoop()) {
-            state.SkipWithError("the loop did not start");
-            break;
-        }
-        device.WaitForCycles(start + kCycles, std::chrono::minutes(5));
-        device.StopMeasLoop();
-        cpuSeconds += process_cpu_seconds() - cpu0;
-        signalSeconds += (device.cycles.load() - start) * 8192.0 / 65536.0;
-    }
-    state.counters["signal_s_per_cpu_s"] = cpuSeconds > 0.0 ? signalSeconds / cpuSeconds : 0.0;
+    measure_loop(state, device);
     device.hub.Clear();
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 void BM_FourSpectraNoOverlap(benchmark::State& state) {
@@ -168,7 +199,133 @@ void BM_FourSpectraOverlap67(benchmark::State& state) {
     run_road(state, 67);
 }
 
+// The definition of a type on input 0 (and 1), in g, with the changes of `edit`.
+template <typename Settings, typename Edit>
+r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
+    r6600::DataCellTypeParam d;
+    d.type = type;
+    d.LoadDefaultSettings();
+    auto* s = d.GetSettings<Settings>();
+    s->unit = r6600::kUnitGAcceleration;
+    edit(*s);
+    return d;
+}
+
+void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
+    const ScratchPaths paths;
+    Instrument& inst = instrument();
+    inst.InitCnt(1, 1);
+    InstrumentModule* module = inst.GetModule(0);
+    for (uint32_t i = 0; i < 2; ++i) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.positionAngle = i == 0 ? 45.0f : 135.0f;
+        inst.SetInputRecord(i, &sensor);
+        module->setup.acSensors[i] = sensor;
+    }
+
+    const auto full = [](auto& s) {
+        s.highpass = 0.0f;
+        s.lowpass = 0.0f;
+        s.fs = 65536.0f;
+    };
+    std::vector<r6600::DataCellTypeParam> items = {
+        road_item<r6600::TimeSettings>(r6600::DataTypeTime,
+                                       [&](auto& s) {
+                                           full(s);
+                                           s.numSamples = 8192;
+                                       }),
+        road_item<r6600::OverallSettings>(r6600::DataTypeWideband,
+                                          [&](auto& s) {
+                                              full(s);
+                                              s.numSamples = 8192;
+                                          }),
+        road_item<r6600::OrbitSettings>(r6600::DataTypeOrbit,
+                                        [&](auto& s) {
+                                            full(s);
+                                            s.numSamples = 2048;
+                                        }),
+        road_item<r6600::OctaveSettings>(
+            r6600::DataTypeOctaveSpectrum,
+            [](auto& s) { s.octResolution = r6600::OctResolution1_3; }),
+        road_item<r6600::OrdersSettings>(r6600::DataTypeOrders,
+                                         [](auto& s) {
+                                             s.orders.highestOrder = 10;
+                                             s.resolutionOrders = 8;
+                                         }),
+        road_item<r6600::OrderSpectrumSettings>(r6600::DataTypeOrderSpectrum,
+                                                [](auto& s) {
+                                                    s.lines = 1600;
+                                                    s.numOrders = 50.0f;
+                                                    s.lowpassOrdSpec = 3200.0f;
+                                                }),
+    };
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    std::vector<std::unique_ptr<DataProcessor>> processors;
+    processors.push_back(std::make_unique<DataProcessorTime>());
+    processors.push_back(std::make_unique<DataProcessorWideband>());
+    processors.push_back(std::make_unique<DataProcessorOrbit>());
+    processors.push_back(std::make_unique<DataProcessorOctave>());
+    processors.push_back(std::make_unique<DataProcessorOrda>());
+    processors.push_back(std::make_unique<DataProcessorOrdSpec>());
+    RoadDevice device;
+    std::vector<int32_t> readings(processors.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = static_cast<int32_t>(i) + 1;
+        item.body.cell.typeParam = items[i];
+        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
+        int32_t code = 0;
+        DataProcessor::Messages errors, warnings;
+        if (buffers.back() == nullptr ||
+            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
+            state.SkipWithError("a processor did not initialise");
+            return;
+        }
+        int32_t* count = &readings[i];
+        processors[i]->AddReadingCallback([count](DataProcessor&) {
+            ++*count;
+            return true;
+        });
+        device.processors.push_back(processors[i].get());
+    }
+
+    // One revolution of two probes, looked up per sample.
+    std::vector<int32_t> revolution(2 * 4096);
+    for (int32_t n = 0; n < 4096; ++n) {
+        const double theta = 2.0 * 3.141592653589793 * n / 2048.0;
+        revolution[2 * n] =
+            static_cast<int32_t>(60000.0 * (std::cos(theta) + 0.3 * std::cos(0.5 * theta) +
+                                            0.2 * std::sin(3.0 * theta)));
+        revolution[2 * n + 1] = static_cast<int32_t>(60000.0 * std::sin(theta));
+    }
+    test::ScriptedSource::Script script;
+    script.acEnabled = {1, 1, 0, 0};
+    script.blockLength8 = 1024;  // 8192 samples a frame
+    script.code = [&revolution](int64_t sample, int32_t channel) {
+        return revolution[static_cast<std::size_t>(2 * (sample % 4096) + channel)];
+    };
+    script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
+    device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
+    if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
+        state.SkipWithError("no source");
+        return;
+    }
+
+    measure_loop(state, device);
+    int32_t fewest = readings.empty() ? 0 : readings[0];
+    for (int32_t r : readings)
+        fewest = std::min(fewest, r);
+    state.counters["fewest_readings"] = fewest;
+    device.hub.Clear();
+}
+
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

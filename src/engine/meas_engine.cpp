@@ -21,8 +21,14 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_octave.h"
+#include "processors/data_processor_orbit.h"
+#include "processors/data_processor_ord_spec.h"
+#include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_time.h"
+#include "processors/data_processor_wideband.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_source.h"
 #include "processors/speed_sources.h"
@@ -166,6 +172,34 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
         case r6600::DataTypeQvmxSpec:
         case r6600::DataTypeQvmxDemodSpec:
             return new DataProcessorSpec();
+        case r6600::DataTypeWideband:
+            if (p.IsRevolutionBased())
+                return new DataProcessorWidebandSpeedControled();
+            return new DataProcessorWideband();
+        case r6600::DataTypeDemodWideband:
+        case r6600::DataTypeQvmxWideband:
+        case r6600::DataTypeQvmxDemodWideband:
+            return new DataProcessorWideband();
+        case r6600::DataTypeTime:
+            if (p.IsRevolutionBased())
+                return new DataProcessorTimeSpeedControled();
+            return new DataProcessorTime();
+        case r6600::DataTypeQvmxTime:
+        case r6600::DataTypeDemodTime:
+        case r6600::DataTypeQvmxDemodTime:
+            return new DataProcessorTime();
+        case r6600::DataTypeOrbit:
+            if (p.IsRevolutionBased())
+                return new DataProcessorOrbitSpeedControled();
+            return new DataProcessorOrbit();
+        case r6600::DataTypeOrders:
+            return new DataProcessorOrda();
+        case r6600::DataTypeOctaveSpectrum:
+            return new DataProcessorOctave();
+        case r6600::DataTypeOrderSpectrum:
+            if (p.IsTwoSided())
+                return new DataProcessorOrdFullSpec();
+            return new DataProcessorOrdSpec();
         case r6600::DataTypeMinMax:
             // A wrapper inside a wrapper has no class (and must not recurse).
             return useInnerType ? nullptr : NewDataProcessor(buffer, true);

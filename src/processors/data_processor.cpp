@@ -23,6 +23,7 @@
 #include "core/unit_conversion.h"
 #include "dsp/window_weights.h"
 #include "params/data_cell_type_param.h"
+#include "params/standard_ranges.h"
 #include "platform/path_codec.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
@@ -676,6 +677,33 @@ uint32_t DataProcessor::SamplesPerSlowRevolution(double n) const {
     if (!(samples < static_cast<double>(std::numeric_limits<uint32_t>::max())))
         return std::numeric_limits<uint32_t>::max();
     return samples > 0.0 ? static_cast<uint32_t>(samples) : 0u;
+}
+
+bool DataProcessor::AfterStoredBlock() {
+    if (finished) {
+        if (onlineCell != nullptr)
+            onlineCell->OnReadingFinished();
+        Rearm();
+        return true;
+    }
+    if (hub != nullptr && hub->mode_above_2)
+        trigger.Rearm();
+    return false;
+}
+
+double DataProcessor::RangeForRate(int32_t rate) {
+    if (rate == r6600::kHighSampleRate)
+        return 6400.0;
+    float range = 0.0f;
+    if (!r6600::standard_sample_rate(&rate, &range, nullptr))
+        return 0.0;
+    return static_cast<double>(range) / 8.0;
+}
+
+double DataProcessor::BandLimit() const {
+    const r6600::RecordingFormat* format = hub != nullptr ? hub->SourceFormat() : nullptr;
+    const double minimum = format != nullptr ? format->tacho.minimumSpeed : 0.0;
+    return minimum > 0.0 && std::isfinite(minimum) ? minimum : 0.0;
 }
 
 bool DataProcessor::SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,

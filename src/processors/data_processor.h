@@ -219,6 +219,16 @@ class DataProcessor : public IOnlineCellCmdListener {
     // n / the minimum speed of the source's tacho record, truncated; the largest unsigned
     // when there is no positive minimum speed.
     uint32_t SamplesPerSlowRevolution(double n) const;
+    // The band of a rate that the order resamplers analyse: 6400 Hz for 196608 Hz, else an
+    // eighth of the standard range of the rate (0 for a rate off the ladder).
+    static double RangeForRate(int32_t rate);
+    // The slowest speed (Hz) an order resampler of this item follows: the minimum speed of
+    // the source's tacho record; 0 (the resampler's own limit) without a positive one.
+    double BandLimit() const;
+    // After a block's reading was stored and the buffer unlocked: a finished reading
+    // notifies the online cell and re-arms the processor (true); an unfinished one re-arms
+    // the trigger when every block of the run waits for its own trigger (false).
+    bool AfterStoredBlock();
     // Logs a line into the online cell's log; nothing without a cell.
     void Log(const std::wstring& line) const;
     // The reading's start time as a date and time text.

@@ -1,12 +1,13 @@
 #pragma once
 // The buffer of filtered orbits (data type 28): for two channels the amplitudes and phases
-// (degrees) of the first eleven orders of the running speed, element k holding order k + 1.
+// (degrees) of the half order and the orders 1 to 10 of the running speed (element 0 the
+// half order, element k order k).
 // The channel-array list is fixed: amplitude 1, phase 1, amplitude 2, phase 2. A second view
 // window of the graphs is kept but neither copied nor cleared here.
 //
 // Payload: the four arrays of 11 doubles in that order, 352 bytes.
 //
-// Trend (storage/data_buffer_orders.h): 88 columns, for order k at 8k to 8k + 7 amplitude 1,
+// Trend (storage/data_buffer_orders.h): 88 columns, for element k at 8k to 8k + 7 amplitude 1,
 // phase 1, their Cartesian pair, amplitude 2, phase 2, their Cartesian pair. Locking as
 // DataBuffer.
 

@@ -1,14 +1,15 @@
 #pragma once
 // The buffer of order analysis (data type 9): the amplitudes and phases (degrees) of the
-// first eleven orders of the running speed, element k holding order k + 1, and in the
-// minimum/maximum averaging mode the minimum and maximum amplitudes. The online interface
-// reads the amplitudes and phases as the two display curves.
+// half order and the orders 1 to 10 of the running speed (element 0 the half order,
+// element k order k), and in the minimum/maximum averaging mode the minimum and maximum
+// amplitudes. The online interface reads the amplitudes and phases as the two display
+// curves.
 //
 // Payload: 11 amplitudes, 11 phases, then 11 minimum values and 11 maximum values when
 // present (176, 264 or 352 bytes). A stored record's optional arrays are known only by its
 // payload size (264 bytes or more: minimum; 352: maximum too).
 //
-// Trend (storage/data_buffer_orders.h): 44 columns, for order k amplitude, phase and the
+// Trend (storage/data_buffer_orders.h): 44 columns, for element k amplitude, phase and the
 // Cartesian pair at 4k to 4k + 3. Locking as DataBuffer.
 
 #include <array>

@@ -1,10 +1,11 @@
 #pragma once
-// The common base of the buffers that hold the amplitudes and phases (degrees) of the first
-// eleven orders of the running speed, element k holding order k + 1: order analysis
-// (storage/data_buffer_orda.h) and filtered orbits (storage/data_buffer_forbit.h). It keeps
-// the scale of their graphs and builds their trend rows.
+// The common base of the buffers that hold the amplitudes and phases (degrees) of the half
+// order and the orders 1 to 10 of the running speed (element 0 the half order, element k
+// order k): order analysis (storage/data_buffer_orda.h) and filtered orbits
+// (storage/data_buffer_forbit.h). It keeps the scale of their graphs and builds their trend
+// rows.
 //
-// Trend: four columns per order and amplitude/phase pair, for order k and pair p at
+// Trend: four columns per order and amplitude/phase pair, for element k and pair p at
 // 4 (k x pairs + p) to 4 (k x pairs + p) + 3: amplitude, phase and the Cartesian pair.
 // Locking as DataBuffer.
 

@@ -39,6 +39,8 @@ class DataBufferStatic : public DataBuffer {
     void FillTrendValue(TrendValue& out, const DataRecordIndexEntry& entry) const override;
     void FillTrendValue(TrendValue& out) const override;
     bool IsValueType() const override { return true; }
+    // The value, for the result text of a reading.
+    const double* GetMainArray() const override { return &value; }
 };
 
 }  // namespace r6600

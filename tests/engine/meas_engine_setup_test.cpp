@@ -11,8 +11,14 @@
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_octave.h"
+#include "processors/data_processor_orbit.h"
+#include "processors/data_processor_ord_spec.h"
+#include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_time.h"
+#include "processors/data_processor_wideband.h"
 
 namespace {
 
@@ -119,6 +125,78 @@ TEST_F(EngineSetup, FactoryFollowsTheInnerTypeOfAMinMaxOnce) {
     MeasEngine::Messages errors, warnings;
     EXPECT_EQ(engine.CreateDataProcessor(b, {}, code, errors, warnings), nullptr);
     EXPECT_EQ(code, 1);
+}
+
+TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
+    using Check = bool (*)(DataProcessor*);
+    struct Case {
+        int32_t type;
+        bool revolutions;  // speed controlled, or two-sided for the order spectrum
+        Check check;
+    };
+    const auto time = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorTime*>(p) != nullptr;
+    };
+    const auto timeSc = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorTimeSpeedControled*>(p) != nullptr;
+    };
+    const auto wide = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorWideband*>(p) != nullptr;
+    };
+    const auto wideSc = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorWidebandSpeedControled*>(p) != nullptr;
+    };
+    const auto orbit = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOrbit*>(p) != nullptr;
+    };
+    const auto orbitSc = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOrbitSpeedControled*>(p) != nullptr;
+    };
+    const auto octave = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOctave*>(p) != nullptr;
+    };
+    const auto orda = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOrda*>(p) != nullptr;
+    };
+    const auto full = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOrdFullSpec*>(p) != nullptr;
+    };
+    const auto ordSpec = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorOrdSpec*>(p) != nullptr &&
+               dynamic_cast<DataProcessorOrdFullSpec*>(p) == nullptr;
+    };
+    const Case cases[] = {
+        {r6600::DataTypeWideband, false, wide},
+        {r6600::DataTypeWideband, true, wideSc},
+        {r6600::DataTypeTime, false, time},
+        {r6600::DataTypeTime, true, timeSc},
+        {r6600::DataTypeOrbit, false, orbit},
+        {r6600::DataTypeOrbit, true, orbitSc},
+        {r6600::DataTypeQvmxTime, false, time},
+        {r6600::DataTypeOrders, false, orda},
+        {r6600::DataTypeDemodWideband, false, wide},
+        {r6600::DataTypeDemodTime, false, time},
+        {r6600::DataTypeOctaveSpectrum, false, octave},
+        {r6600::DataTypeOrderSpectrum, false, ordSpec},
+        {r6600::DataTypeOrderSpectrum, true, full},
+        {r6600::DataTypeQvmxDemodTime, false, time},
+        {r6600::DataTypeQvmxWideband, false, wide},
+        {r6600::DataTypeQvmxDemodWideband, false, wide},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        r6600::DataCellTypeParam params = of_type(c.type);
+        if (c.revolutions) {
+            if (bool* flag = params.GetRevolutionFlagPtr())
+                *flag = true;
+            if (bool* flag = params.GetFullSpectrumFlagPtr())
+                *flag = true;
+        }
+        auto buffer = item_buffer(id++, params);
+        ASSERT_TRUE(buffer) << c.type;
+        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
+        EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.revolutions;
+    }
 }
 
 TEST_F(EngineSetup, ModulesFormOneDevicePerModuleAndSortedPositions) {

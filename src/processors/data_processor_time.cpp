@@ -1,0 +1,225 @@
+#include "processors/data_processor_time.h"
+
+#include <algorithm>
+
+#include "acquisition/hub/module_signal_hub.h"
+#include "dsp/signal_statistics.h"
+#include "params/data_cell_type_param.h"
+#include "processors/block_collection.h"
+#include "processors/tap_step.h"
+#include "processors/waveform_request.h"
+#include "storage/data_buffer_time.h"
+
+namespace {
+
+// The stored values' RMS over the record's data length.
+void store_record_rms(DataProcessor& processor, const r6600::DataBufferTime& buffer) {
+    const int32_t n = std::min<int32_t>(buffer.GetHeader().GetDataLength(),
+                                        static_cast<int32_t>(buffer.samples.size()));
+    processor.GetBuffer()->SetBand(0, {rms_of(buffer.samples.data(), n), 0.0});
+}
+
+// Copies n scaled values and their marks into the buffer with their minimum and maximum.
+// Caller holds the buffer lock.
+void write_waveform(r6600::DataBufferTime& buffer, const double* values, const uint8_t* marks,
+                    int32_t n) {
+    const int32_t count = std::min<int32_t>(n, static_cast<int32_t>(buffer.samples.size()));
+    std::copy_n(values, count, buffer.samples.begin());
+    std::copy_n(marks, count, buffer.flags.begin());
+    r6600::waveform_range(buffer.samples.data(), count, buffer.minimum, buffer.maximum);
+}
+
+}  // namespace
+
+// --- DataProcessorTime ------------------------------------------------------------------
+
+bool DataProcessorTime::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
+    timeBuffer_ = dynamic_cast<r6600::DataBufferTime*>(given);
+    return timeBuffer_ != nullptr;
+}
+
+void DataProcessorTime::FreeRunData() {
+    pretriggerRing_.Init(0, 0);
+    mainRing_.Init(0, 0);
+    averager_.Init(0, 1, 0, false);
+    block_.clear();
+    tap_ = nullptr;
+}
+
+void DataProcessorTime::Rearm() {
+    trigger.Rearm();
+    pretriggerRing_.Clear();
+    mainRing_.Clear();
+    averager_.count = averager_.target < 2 ? 1 : 0;
+}
+
+void DataProcessorTime::StoreValues() {
+    if (!buffer->GetBands().empty())
+        store_record_rms(*this, *timeBuffer_);
+}
+
+bool DataProcessorTime::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    const int32_t length = static_cast<int32_t>(dataLength);
+    const bool qvmx = params.GetQvmxFsPtr() != nullptr;
+    if (qvmx)
+        header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetQvmxLowSpeed, 1);
+    request_ = waveform_request(params, hub, acChannels.empty() ? 0 : acChannels[0],
+                                acOrder.empty() ? 0 : std::max(acOrder[0], 0));
+    if (hub == nullptr || !hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr ||
+        length <= 0)
+        return false;
+    pulses_.Setup(1, SamplesPerSlowRevolution(static_cast<double>(request_.rate)));
+    if (!mainRing_.Init(static_cast<uint32_t>(length), 0))
+        return false;
+    block_.assign(static_cast<std::size_t>(length), 0.0);
+    averager_.InitFrom(length,
+                       params.GetAveragesPtr() != nullptr
+                           ? std::optional<uint32_t>(*params.GetAveragesPtr())
+                           : std::nullopt,
+                       0, false);
+    const int32_t p = hub->trigger_parameter;
+    trigger.Setup(hub->free_running, p, length);
+    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, length)), 0);
+    pretriggerOffset = SignedPercentOf(p, length);
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
+    buffer->Lock();
+    timeBuffer_->SetLength(length);
+    buffer->Unlock();
+    finished = true;
+    return true;
+}
+
+void DataProcessorTime::ProcessBlock() {
+    if (overloaded || processedThisCycle || tap_ == nullptr)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    // Averaged free-running blocks start on a tacho pulse, so that they add up in phase.
+    const bool startsOnPulse = averager_.target >= 2 && trigger.GetReadyAtArm();
+    switch (collect_sample(trigger, finished, pretriggerRing_, mainRing_, pulses_, startsOnPulse,
+                           step.trigger, step.pulse, step.sample, step.mark)) {
+        case Collected::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
+            return;
+        case Collected::Nothing:
+            return;
+        case Collected::Taken:
+            break;
+    }
+    if (mainRing_.IsFull())
+        CompleteBlock();
+}
+
+void DataProcessorTime::CompleteBlock() {
+    ApplyOverloadStatus();
+    const double factor = acScale.empty() ? 1.0 : acScale[0];
+    const double* samples = mainRing_.Samples();
+    for (std::size_t i = 0; i < block_.size(); ++i)
+        block_[i] = samples[i] * factor;
+    averager_.AddMean(block_.data());
+    header.SetAverages(static_cast<int32_t>(averager_.count));
+    finished = averager_.IsComplete();
+
+    buffer->Lock();
+    write_waveform(*timeBuffer_, block_.data(), mainRing_.Flags(),
+                   std::min<int32_t>(header.GetDataLength(), static_cast<int32_t>(block_.size())));
+    StoreReading(finished, true);
+    buffer->Unlock();
+
+    if (!AfterStoredBlock())
+        mainRing_.Clear();
+}
+
+// --- DataProcessorTimeSpeedControled ----------------------------------------------------
+
+bool DataProcessorTimeSpeedControled::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
+                                                   Messages&) {
+    timeBuffer_ = dynamic_cast<r6600::DataBufferTime*>(given);
+    return timeBuffer_ != nullptr;
+}
+
+void DataProcessorTimeSpeedControled::FreeRunData() {
+    ring_.Init(0, 0);
+    block_.clear();
+    tap_ = nullptr;
+}
+
+void DataProcessorTimeSpeedControled::Rearm() {
+    trigger.Rearm();
+    ring_.Clear();
+}
+
+void DataProcessorTimeSpeedControled::StoreValues() {
+    if (!buffer->GetBands().empty())
+        store_record_rms(*this, *timeBuffer_);
+}
+
+bool DataProcessorTimeSpeedControled::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    const int32_t length = static_cast<int32_t>(dataLength);
+    SignalRequest request = waveform_request(params, hub, acChannels.empty() ? 0 : acChannels[0],
+                                             acOrder.empty() ? 0 : std::max(acOrder[0], 0));
+    if (hub == nullptr || !hub->GetFilteredSignal(&request, nullptr, tap_) || tap_ == nullptr ||
+        length <= 0 || !ring_.Init(static_cast<uint32_t>(length), 0))
+        return false;
+    block_.assign(static_cast<std::size_t>(length), 0.0);
+    trigger.Setup(hub->free_running, 0, 0);
+    span_.Setup(revolution_target(params),
+                SamplesPerSlowRevolution(static_cast<double>(request.rate)));
+    buffer->Lock();
+    timeBuffer_->SetLength(length);
+    buffer->Unlock();
+    finished = true;
+    return true;
+}
+
+void DataProcessorTimeSpeedControled::ProcessBlock() {
+    if (overloaded || processedThisCycle || finished || tap_ == nullptr)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    switch (span_.Next(trigger, step, ring_.Position() != 0 || ring_.IsFull())) {
+        case RevolutionSpan::Step::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
+            return;
+        case RevolutionSpan::Step::TakeLast:
+            ring_.Push(step.sample, step.mark);
+            CompleteRecord();
+            return;
+        case RevolutionSpan::Step::Take:
+            ring_.Push(step.sample, step.mark);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
+    }
+    // R revolutions did not fit: the shaft is too slow for the record.
+    if (ring_.IsFull()) {
+        ring_.Clear();
+        header.SetDataLength(0);
+        FinishReadingWith(buffer, trigger.GetReadyAtArm() ? kStatusNoPulse : kStatusNoTrigger);
+    }
+}
+
+void DataProcessorTimeSpeedControled::CompleteRecord() {
+    ApplyOverloadStatus();
+    const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
+    header.SetDataLength(n);
+    const double factor = acScale.empty() ? 1.0 : acScale[0];
+    const double* samples = ring_.Samples();
+    for (int32_t i = 0; i < n; ++i)
+        block_[static_cast<std::size_t>(i)] = samples[i] * factor;
+    header.SetAverages(1);
+    finished = true;
+    processedThisCycle = true;
+
+    buffer->Lock();
+    write_waveform(*timeBuffer_, block_.data(), ring_.Flags(), n);
+    StoreReading(true, true);
+    buffer->Unlock();
+    AfterStoredBlock();
+}

@@ -1,0 +1,207 @@
+#include "processors/data_processor_wideband.h"
+
+#include <algorithm>
+
+#include "acquisition/hub/module_signal_hub.h"
+#include "acquisition/instrument.h"
+#include "params/data_cell_type_param.h"
+#include "params/iso_machine_class.h"
+#include "params/sensor_setup_block.h"
+#include "processors/tap_step.h"
+#include "processors/waveform_request.h"
+#include "storage/data_buffer_static.h"
+
+namespace {
+
+int32_t value_kind(const r6600::DataCellTypeParam& params) {
+    r6600::DetectTypes detection{};
+    return params.GetDetectType(detection) ? static_cast<int32_t>(detection) : 0;
+}
+
+}  // namespace
+
+// --- WidebandValueStore -----------------------------------------------------------------
+
+void WidebandValueStore::Setup(const r6600::DataCellTypeParam& params,
+                               r6600::DataRecordHeader& header) {
+    kind_ = value_kind(params);
+    r6600::IsoMachineClass machineClass;
+    if (const r6600::ChannelOption* options = instrument().GetChannelOptionsOfDefinition(params)) {
+        machineClass.group = options->option1;
+        machineClass.foundation = options->option2;
+    }
+    header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetIsoClass,
+                        static_cast<uint8_t>(machineClass.foundation << 6 | machineClass.group));
+    zones_.Setup(&params, &machineClass);
+}
+
+void WidebandValueStore::Rate(double value, r6600::DataRecordHeader& header) const {
+    int32_t zone = header.Get<int32_t>(r6600::DataRecordHeader::kOffsetExpertCode);
+    double limit = 0.0;
+    zones_.Classify(value, zone, limit);
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetExpertCode, zone);
+    header.Set<float>(r6600::DataRecordHeader::kOffsetExpertValue, static_cast<float>(limit));
+}
+
+// --- DataProcessorWidebandCommon ------------------------------------------------------
+
+bool DataProcessorWidebandCommon::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
+                                               Messages&) {
+    staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
+    return staticBuffer_ != nullptr;
+}
+
+void DataProcessorWidebandCommon::StoreValues() {
+    if (!buffer->GetBands().empty())
+        buffer->SetBand(0, {staticBuffer_->value, 0.0});
+}
+
+bool DataProcessorWidebandCommon::RequestSignal() {
+    request_ = waveform_request(Params(), hub, acChannels.empty() ? 0 : acChannels[0],
+                                acOrder.empty() ? 0 : std::max(acOrder[0], 0));
+    tap_ = nullptr;
+    return hub != nullptr && hub->GetFilteredSignal(&request_, nullptr, tap_) && tap_ != nullptr;
+}
+
+void DataProcessorWidebandCommon::CompleteBlock() {
+    ApplyOverloadStatus();
+    const double value = stats_.Value(store_.Kind(), acScale.empty() ? 1.0 : acScale[0]);
+    // TODO(averaging): the running statistic of the item's averages replaces the value here.
+    const double averaged = value;
+    store_.Rate(averaged, header);
+    header.SetAverages(1);
+    finished = true;
+
+    staticBuffer_->Lock();
+    staticBuffer_->value = averaged;
+    StoreReading(finished, true);
+    staticBuffer_->UpdateMinMax(value);  // the value before averaging
+    if (finished)
+        WriteResultText();
+    staticBuffer_->Unlock();
+
+    if (!AfterStoredBlock())
+        stats_.Reset();
+}
+
+// --- DataProcessorWideband --------------------------------------------------------------
+
+void DataProcessorWideband::FreeRunData() {
+    pretriggerRing_.Init(0, 0);
+    tap_ = nullptr;
+}
+
+uint32_t DataProcessorWideband::GetProgressCount() const {
+    return stats_.Count() / std::max<uint32_t>(stats_.Ratio(), 1);
+}
+
+void DataProcessorWideband::Rearm() {
+    trigger.Rearm();
+    pretriggerRing_.Clear();
+    stats_.Reset();
+}
+
+bool DataProcessorWideband::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    if (!RequestSignal())
+        return false;
+    stats_.Setup(request_.rate, params.GetSampleRate(), params.GetSampleCountPtr());
+    // A request slower than the item leaves no whole sample per unit of its length.
+    if (stats_.BlockLength() == 0)
+        return false;
+    const int32_t length = static_cast<int32_t>(stats_.BlockLength());
+    const int32_t p = hub->trigger_parameter;
+    trigger.Setup(hub->free_running, p, length);
+    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, length)), 0);
+    store_.Setup(params, header);
+    finished = true;
+    return true;
+}
+
+void DataProcessorWideband::ProcessBlock() {
+    if (overloaded || processedThisCycle || tap_ == nullptr)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    if (finished) {
+        pretriggerRing_.Push(step.sample);
+        return;
+    }
+    if (trigger.IsReady()) {
+        stats_.Add(step.sample);
+    } else if (pretriggerRing_.IsFull() && trigger.Update(step.trigger)) {
+        if (pretriggerRing_.HasCapacity()) {
+            stats_.AddBlock(pretriggerRing_.Samples(), pretriggerRing_.Capacity());
+            pretriggerRing_.Clear();
+        }
+        stats_.Add(step.sample);
+    } else {
+        pretriggerRing_.Push(step.sample);
+        return;
+    }
+    if (stats_.Count() >= stats_.BlockLength())
+        CompleteBlock();
+}
+
+// --- DataProcessorWidebandSpeedControled ------------------------------------------------
+
+int DataProcessorWidebandSpeedControled::GetValueCount() const {
+    if (buffer == nullptr)
+        return 1;
+    const int32_t kind = value_kind(Params());
+    return kind == 3 || kind == 4 ? 0 : 1;
+}
+
+void DataProcessorWidebandSpeedControled::Rearm() {
+    processedThisCycle = true;
+    trigger.Rearm();
+    stats_.Reset();
+}
+
+bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    if (!RequestSignal())
+        return false;
+    // The length limit counts the revolutions asked for, before clamping.
+    const int32_t* count = params.GetSampleCountPtr();
+    const int32_t limit = revolution_length_limit(count != nullptr ? *count : 0, request_.rate);
+    stats_.Setup(request_.rate, params.GetSampleRate(), &limit);
+    if (stats_.BlockLength() == 0)
+        return false;
+    store_.Setup(params, header);
+    trigger.Setup(hub->free_running, 0, 0);
+    span_.Setup(revolution_target(params),
+                SamplesPerSlowRevolution(static_cast<double>(request_.rate)));
+    finished = true;
+    return true;
+}
+
+void DataProcessorWidebandSpeedControled::ProcessBlock() {
+    if (overloaded || processedThisCycle || finished || tap_ == nullptr)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    switch (span_.Next(trigger, step, stats_.Count() != 0)) {
+        case RevolutionSpan::Step::NoPulse:
+            FinishReadingWith(buffer, kStatusNoPulse);
+            return;
+        case RevolutionSpan::Step::TakeLast:
+            stats_.Add(step.sample);
+            CompleteBlock();
+            return;
+        case RevolutionSpan::Step::Take:
+            stats_.Add(step.sample);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
+    }
+    // R revolutions did not fit into the length limit: the shaft is too slow.
+    if (stats_.Count() >= stats_.BlockLength()) {
+        stats_.Reset();
+        FinishReadingWith(buffer, trigger.GetReadyAtArm() ? kStatusNoPulse : kStatusNoTrigger);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// WidebandStats: the running statistics of one block of an overall-value measurement:
+// minimum, maximum, the sums of x^2, x^4 and |x|, the block length B and the samples taken
+// n, and the ratio r of the request's rate to the item's rate (samples per unit of the
+// item's length field). Value(kind) gives the overall value of the block.
+//
+// Value kinds: 0 RMS, 1 peak, 2 peak-to-peak, 3 crest factor, 4 kurtosis (not
+// excess), 5 mean absolute value, 6 RMS x sqrt 2, 7 RMS x 2 sqrt 2. All but 3 and 4 are
+// multiplied by the unit factor; any other kind is 0. Crest factor and kurtosis of a block
+// without energy have no value (the core's missing-value marker).
+//
+// A plain value owned by one processor; Add and AddBlock neither allocate nor wait.
+
+#include <cstdint>
+
+class WidebandStats {
+  public:
+    // With a length field above 0: r = trunc(requestRate / cellRate), B = r x length;
+    // otherwise B = 4096 (r stays 0). Then Reset.
+    void Setup(int32_t requestRate, int32_t cellRate, const int32_t* lengthField);
+    // The block statistics back to empty (B and r stay).
+    void Reset();
+    void Add(double x);
+    // The statistics of the whole block (n = count) in place of the current ones.
+    void AddBlock(const double* values, uint32_t count);
+    double Value(int32_t kind, double unitFactor) const;
+
+    uint32_t BlockLength() const { return blockLength_; }
+    uint32_t Count() const { return count_; }
+    uint32_t Ratio() const { return ratio_; }
+    // A block length set by the caller (the speed-controlled length limit).
+    void SetBlockLength(uint32_t length) { blockLength_ = length; }
+
+  private:
+    double minimum_ = 0.0;
+    double maximum_ = 0.0;
+    double sumSquares_ = 0.0;
+    double sumFourth_ = 0.0;
+    double sumAbs_ = 0.0;
+    uint32_t blockLength_ = 4096;
+    uint32_t count_ = 0;
+    uint32_t ratio_ = 0;
+};

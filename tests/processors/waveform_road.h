@@ -1,0 +1,150 @@
+#pragma once
+// The measuring road of the waveform, overall-value, orbit, octave and order processors: a
+// scripted source at 65536 Hz whose channel codes and tacho pulses the test chooses (from
+// python-written codes or from a formula), the frame pipeline with the tacho input as the
+// pulse and mark track, the signal hub and the processors of the rig. Items are made from a
+// definition of any type; the sensors of inputs 0 and 1 are in g with a chosen mounting
+// angle.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/device/device_test_fixture.h"
+#include "acquisition/instrument.h"
+#include "core/ac_sensor_settings.h"
+#include "params/data_cell_type_param.h"
+#include "params/project_item.h"
+#include "processor_rig.h"
+#include "processors/data_processor.h"
+#include "storage/data_buffer.h"
+#include "support/test_device.h"
+#include "support/test_support.h"
+
+namespace test {
+
+inline r6600::OwnedDataBuffer item_buffer(int32_t id, const r6600::DataCellTypeParam& definition) {
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = id;
+    item.body.cell.typeParam = definition;
+    return r6600::DataBuffer::CreateForItem(&item, nullptr);
+}
+
+inline r6600::DataCellTypeParam definition_of(r6600::DataType type) {
+    r6600::DataCellTypeParam d;
+    d.type = type;
+    d.LoadDefaultSettings();
+    return d;
+}
+
+// Little-endian doubles appended to a file, for the python checks.
+inline void append_doubles(const fs::path& path, const double* values, std::size_t count) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (std::size_t i = 0; i < count; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        char bytes[8];
+        for (int b = 0; b < 8; ++b)
+            bytes[b] = static_cast<char>(bits >> (8 * b));
+        out.write(bytes, 8);
+    }
+}
+
+// Little-endian int32 codes written by python.
+inline std::vector<int32_t> read_codes(const fs::path& path) {
+    const std::string bytes = read_bytes(path);
+    std::vector<int32_t> codes(bytes.size() / 4);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[4 * i + b])) << (8 * b);
+        codes[i] = static_cast<int32_t>(v);
+    }
+    return codes;
+}
+
+class WaveformRoad : public DeviceTest {
+  protected:
+    using Code = std::function<int32_t(int64_t sample, int32_t channel)>;
+
+    void SetUp() override {
+        DeviceTest::SetUp();
+        init_app_paths(dir_.Wide("work"), wide(fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        ::instrument().InitCnt(1, 1);
+    }
+    void TearDown() override {
+        if (source)
+            source->Disconnect();
+        rig.hub.Clear();
+        DeviceTest::TearDown();
+    }
+    // The sensors of inputs 0 and 1: g, 100 mV/g, at the angles (degrees).
+    void SetSensors(float angle1 = 45.0f, float angle2 = 135.0f) {
+        const float angles[2] = {angle1, angle2};
+        for (uint32_t i = 0; i < 2; ++i) {
+            r6600::AcSensorSettings sensor;
+            sensor.unit = r6600::kUnitGAcceleration;
+            sensor.sensitivity = 100.0f;
+            sensor.positionAngle = angles[i];
+            ::instrument().SetInputRecord(i, &sensor);
+            module->setup.acSensors[i] = sensor;
+        }
+    }
+    // A started scripted source of the codes on the enabled channels, with a tacho pulse at
+    // every sample for which `pulse` answers true (none without it), and the tacho record's
+    // minimum speed.
+    void StartSource(Code code, std::function<bool(int64_t)> pulse = {},
+                     std::array<uint8_t, 4> channels = {1, 0, 0, 0}, double minimumSpeed = 0.5,
+                     int32_t blockLength8 = 256) {
+        ScriptedSource::Script script;
+        script.rate = 65536;
+        script.acEnabled = channels;
+        script.blockLength8 = blockLength8;
+        script.code = std::move(code);
+        if (pulse) {
+            script.tacho = [pulse](int64_t group) {
+                uint8_t bits = 0;
+                for (int t = 0; t < 8; ++t) {
+                    if (pulse(group * 8 + t))
+                        bits = static_cast<uint8_t>(bits | (1 << t));
+                }
+                return bits;
+            };
+        }
+        auto scripted = std::make_unique<ScriptedSource>(script);
+        ASSERT_TRUE(scripted->Init(module));
+        ASSERT_TRUE(scripted->Setup());
+        scripted->Format().tacho.minimumSpeed = minimumSpeed;
+        ASSERT_TRUE(scripted->StartTransfer(0));
+        source = std::move(scripted);
+    }
+    // Init of the processor on the buffer, into the rig.
+    void Attach(DataProcessor& processor, r6600::DataBuffer* buffer) {
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer, nullptr, code, errors, warnings, nullptr))
+            << code << " "
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+        rig.processors.push_back(&processor);
+    }
+    // The pipeline and the hub over the source, with the tacho input as pulses and marks;
+    // every processor's Prepare.
+    bool Prepare(int32_t mode = 0, int32_t percent = 0) {
+        rig.options.tachoMarks = true;
+        return rig.Setup(*source, mode, percent);
+    }
+    // The value of one code of channel c in g.
+    double Factor(int32_t c) const { return rig.pipeline.GetDecoder().GetFactor(c); }
+
+    std::unique_ptr<SignalSource> source;
+    ProcessorRig rig;
+};
+
+}  // namespace test
