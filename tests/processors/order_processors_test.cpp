@@ -8,6 +8,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "core/phasor.h"
 #include "processors/data_processor_ord_spec.h"
@@ -109,6 +112,34 @@ TEST_F(WaveformRoad, OrderAmplitudesAndPhasesAreTheShaftsOrders) {
         }
     }
     EXPECT_LT(amp[2], 1e-3 * amp[1]);
+    // An independent reading of the same samples: python's DFT over the 8 whole revolutions
+    // from a pulse, at bins 8 x order, must give the stored amplitudes and phases.
+    std::string samples;
+    for (int64_t n = 0; n < 8 * 2048; ++n) {
+        const double g = shaft_code(n, 0) * kCodeValue;
+        samples.append(reinterpret_cast<const char*>(&g), sizeof g);
+    }
+    const std::optional<std::string> dft = test::run_python_on(R"PY(
+import sys, cmath, math, struct
+x = struct.unpack("<%dd" % (8 * 2048), open(sys.argv[1], "rb").read())
+N = len(x)
+for order in (0.5, 1.0, 3.0):
+    k = int(8 * order)
+    X = sum(v * cmath.exp(-2j * math.pi * k * n / N) for n, v in enumerate(x))
+    print("%.12g %.12g" % (abs(X) * 2 / N / math.sqrt(2), math.degrees(cmath.phase(X))))
+)PY",
+                                                               samples);
+    if (dft.has_value()) {
+        std::istringstream lines(*dft);
+        for (int slot : {0, 1, 3}) {
+            double a = 0.0, p = 0.0;
+            ASSERT_TRUE(lines >> a >> p) << *dft;
+            EXPECT_NEAR(amp[slot], a, 0.01 * a) << slot;
+            if (slot != 0) {
+                EXPECT_NEAR(phase_difference(phase[slot], sign * p), 0.0, 2.0) << slot;
+            }
+        }
+    }
     // The value list combines the half order and orders 1 to 3.
     const double nbw = accBuffer->GetItemTypeParam().GetWindowNoiseBandwidth();
     double sum = 0.0;
