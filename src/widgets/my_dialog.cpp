@@ -119,6 +119,8 @@ int MyDialog::DoModal() {
 
     int result = kDialogCancelled;
     ui::Window* parent = dialog_parent();
+    ui::Window* focusBefore = ui::Window::GetFocus();
+    const ui::WindowHandle focusBeforeHandle = focusBefore ? focusBefore->Handle() : 0;
     if (parent && Create(kPlainWindowClass, L"", kDialogStyle, PreCreateWindow(kInitialRect),
                          parent, kDialogControlId)) {
         inModalLoop = true;
@@ -129,7 +131,11 @@ int MyDialog::DoModal() {
         inModalLoop = false;
         if (IsWindow())
             DestroyWindow();
-        if (ui::Window::FromHandle(parent->Handle()) == parent)
+        // The focus goes back where it was (a dialog opened from a dialog gives it back to
+        // the outer one), else to the parent.
+        ui::Window* back = ui::Window::FromHandle(focusBeforeHandle);
+        if (!(back && back->CanTakeInput() && back->SetFocus()) &&
+            ui::Window::FromHandle(parent->Handle()) == parent)
             parent->SetFocus();
     }
 

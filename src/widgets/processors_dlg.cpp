@@ -110,6 +110,11 @@ void ProcessorsDlg::OnQuestion() {
     // A question posted just before the job was stopped finds nobody waiting for it.
     if (!job_ || !job_->IsRunning())
         return;
+    // Asked while the user decides whether to cancel: it waits for that answer.
+    if (askingCancel_) {
+        questionWaiting_ = true;
+        return;
+    }
     CMsgDlg box(job_->QuestionCaption(), job_->QuestionStyle(), Bottom(), job_->QuestionText());
     int answer = box.DoModal();
     if (answer == kAnswerNewName) {
@@ -117,6 +122,8 @@ void ProcessorsDlg::OnQuestion() {
         if (!Rename())
             answer = kAnswerRenameAbandoned;
         ShowWindow(true);
+        // Hidden, it lost the focus; Esc must reach it again.
+        SetFocus();
     }
     job_->Answer(answer);
 }
@@ -150,12 +157,21 @@ bool ProcessorsDlg::PreTranslateMessage(ui::Message& m) {
     if (vk >= ui::VK_F13 && vk <= ui::VK_F24)
         return false;
     if (vk == ui::VK_ESCAPE || vk == ui::VK_HOME) {
+        if (askingCancel_)
+            return true;
         const std::wstring question = fmt::sprintf(L"%s?", texts::Buttons().Cancel);
-        if (ask_yes_no(question, L"", Bottom()) == kMsgYes && job_) {
+        askingCancel_ = true;
+        questionWaiting_ = false;
+        const bool cancel = ask_yes_no(question, L"", Bottom()) == kMsgYes;
+        askingCancel_ = false;
+        if (cancel && job_) {
             // Waking a waiting question keeps a worker inside Ask from holding both
             // threads; the next tick then ends the dialog.
             job_->StopAndWake();
+        } else if (questionWaiting_) {
+            OnQuestion();
         }
+        questionWaiting_ = false;
     }
     return true;
 }

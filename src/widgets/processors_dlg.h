@@ -8,7 +8,8 @@
 // below the dialog, a Rename answer first asks for the new name (an abandoned rename
 // answers Skip), and the answer wakes the worker. Esc or Home asks whether to cancel; Yes
 // stops the job and wakes a question it may be waiting on, so neither thread can hang, and
-// a question posted before the job ended is dropped.
+// a question posted before the job ended is dropped; a question that arrives while the
+// cancel question is open waits for its answer (asked after No, dropped after Yes).
 //
 // The dialog never owns or deletes the job. UI thread only; the job's calls used here are
 // its thread-safe ones.
@@ -54,7 +55,9 @@ class ProcessorsDlg : public MyDialog {
     MyStaticDisplay titleLabel_;
     ProgresBar bar_;
     int lastPercent_ = 101;
-    Processor* job_ = nullptr;  // not owned
+    bool askingCancel_ = false;
+    bool questionWaiting_ = false;  // a question arrived while the cancel question was open
+    Processor* job_ = nullptr;      // not owned
 };
 
 }  // namespace widgets

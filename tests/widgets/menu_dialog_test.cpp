@@ -96,6 +96,13 @@ TEST_F(MenuDialogTest, ArrowKeysAreEnabledExactlyWhenTheBoxCanMove) {
         current.push_back(menu.box.CurrentIndex());
     };
     Script([&] {
+        record();
+        harness_.Key(ui::VK_DOWN);  // disabled: swallowed
+        record();
+        menu.box.Select(0, false);
+        harness_.RunUntilIdle();
+        record();
+        // Enabled keys carry the box's moves and the dialog's actions.
         const SoftKeyManager& k = soft_key_manager();
         EXPECT_EQ(k.GetCallbackAt(kUp), &menu.box.upAction);
         EXPECT_EQ(k.GetCallbackAt(kDown), &menu.box.downAction);
@@ -104,12 +111,6 @@ TEST_F(MenuDialogTest, ArrowKeysAreEnabledExactlyWhenTheBoxCanMove) {
         EXPECT_EQ(k.GetCallbackAt(kEsc), &menu.escapeAction);
         EXPECT_EQ(k.GetCallbackAt(kEnter), &menu.enterAction);
         EXPECT_EQ(k.GetCallbackAt(kHome), &menu.homeAction);
-        record();
-        harness_.Key(ui::VK_DOWN);  // disabled: swallowed
-        record();
-        menu.box.Select(0, false);
-        harness_.RunUntilIdle();
-        record();
         harness_.Key(ui::VK_DOWN);  // over the disabled cell
         record();
         harness_.Key(ui::VK_RETURN);
