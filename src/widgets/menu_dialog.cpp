@@ -1,6 +1,7 @@
 #include "widgets/menu_dialog.h"
 
 #include "core/app_constants.h"
+#include "platform/ui/virtual_keys.h"
 #include "texts/button_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/soft_key_manager.h"
@@ -10,13 +11,9 @@ namespace widgets {
 
 namespace {
 
-constexpr int kEscKey = 10;
-constexpr int kUpKey = 11;
-constexpr int kLeftKey = 12;
-constexpr int kRightKey = 13;
-constexpr int kDownKey = 14;
-constexpr int kEnterKey = 15;
-constexpr int kHomeKey = 18;
+int key(uint32_t vk) {
+    return SoftKeyManager::KeyIndexOf(vk);
+}
 
 }  // namespace
 
@@ -78,19 +75,19 @@ void MenuDialog::OnEnter() {
 void MenuDialog::RefreshKeys() {
     if (soft_key_mode()) {
         SoftKeyManager& keys = soft_key_manager();
-        keys.SetKey(kEscKey, nullptr, true, nullptr, &escapeAction);
-        keys.SetKey(kEnterKey, nullptr, true, nullptr, &enterAction);
-        keys.SetKey(kHomeKey, nullptr, true, nullptr, &homeAction);
-        keys.SetKey(kUpKey, nullptr, box.CanMoveUp(), nullptr, &box.upAction);
-        keys.SetKey(kLeftKey, nullptr, box.CanMoveLeft(), nullptr, &box.leftAction);
-        keys.SetKey(kRightKey, nullptr, box.CanMoveRight(), nullptr, &box.rightAction);
-        keys.SetKey(kDownKey, nullptr, box.CanMoveDown(), nullptr, &box.downAction);
+        keys.SetKey(key(ui::VK_ESCAPE), nullptr, true, nullptr, &escapeAction);
+        keys.SetKey(key(ui::VK_RETURN), nullptr, true, nullptr, &enterAction);
+        keys.SetKey(key(ui::VK_HOME), nullptr, true, nullptr, &homeAction);
+        keys.SetKey(key(ui::VK_UP), nullptr, box.CanMoveUp(), nullptr, &box.upAction);
+        keys.SetKey(key(ui::VK_LEFT), nullptr, box.CanMoveLeft(), nullptr, &box.leftAction);
+        keys.SetKey(key(ui::VK_RIGHT), nullptr, box.CanMoveRight(), nullptr, &box.rightAction);
+        keys.SetKey(key(ui::VK_DOWN), nullptr, box.CanMoveDown(), nullptr, &box.downAction);
         return;
     }
     BtnBar& bar = dialog_button_bar();
     bar.SetDialogButtons(false, false, false, false);
-    bar.SetButton(side_button_index(0x1B), shared_button_pictures().stop, &texts::Buttons().Cancel,
-                  true);
+    bar.SetButton(side_button_index(ui::VK_ESCAPE), shared_button_pictures().stop,
+                  &texts::Buttons().Cancel, true);
 }
 
 }  // namespace widgets

@@ -56,22 +56,12 @@ constexpr std::array<Answer, 21> kAnswers{{
     {kMsgCancelOnF2, 2, kF2, Picture::None},
 }};
 
-constexpr int kEscKey = 10;
-constexpr int kEnterKey = 15;
-constexpr int kHomeKey = 18;
+const int kEscKey = SoftKeyManager::KeyIndexOf(ui::VK_ESCAPE);
+const int kEnterKey = SoftKeyManager::KeyIndexOf(ui::VK_RETURN);
+const int kHomeKey = SoftKeyManager::KeyIndexOf(ui::VK_HOME);
 
 bool is_controller_key(uint32_t vk) {
     return vk >= ui::VK_F13 && vk <= ui::VK_F24;
-}
-
-std::wstring join_with_line_feeds(const std::vector<std::wstring>& lines) {
-    std::wstring joined;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            joined += L'\n';
-        joined += lines[i];
-    }
-    return joined;
 }
 
 uint32_t run_box(const std::wstring& title, uint32_t flags, int top, const std::wstring& message) {
@@ -97,7 +87,7 @@ void CMsgDlg::Set(std::wstring title, uint32_t flags, int top, std::wstring mess
 
 void CMsgDlg::SetTexts(const std::vector<std::wstring>& texts) {
     if (!texts.empty())
-        message_ = join_with_line_feeds(texts);
+        message_ = join_lines(&texts);
 }
 
 void CMsgDlg::UpdateMessage(std::wstring message) {
@@ -237,7 +227,7 @@ void show_message(const std::wstring& title, const std::wstring& message, int to
 
 void show_message_lines(const std::wstring& title, const std::vector<std::wstring>& lines,
                         int top) {
-    run_box(title, kMsgOk, top, join_with_line_feeds(lines));
+    run_box(title, kMsgOk, top, join_lines(&lines));
 }
 
 void show_message_list(const std::wstring& title, const std::vector<std::wstring>& lines, int top) {

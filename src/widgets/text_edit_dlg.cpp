@@ -1,12 +1,12 @@
 #include "widgets/text_edit_dlg.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "core/app_constants.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
 #include "system/stream_number.h"
+#include "system/text_helpers.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
@@ -14,20 +14,6 @@
 #include "widgets/soft_key_manager.h"
 
 namespace widgets {
-
-namespace {
-
-std::wstring trimmed(const std::wstring& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && std::iswspace(wint_t(text[first])))
-        ++first;
-    while (last > first && std::iswspace(wint_t(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
-}
-
-}  // namespace
 
 CTextEditDlg::CTextEditDlg(std::wstring title, std::wstring text, int maxLength,
                            std::wstring excluded, uint8_t kind, std::wstring subtitle)
@@ -107,7 +93,7 @@ bool CTextEditDlg::OnInitDialog() {
 }
 
 void CTextEditDlg::OnOK() {
-    text_ = trimmed(field_.GetWindowText());
+    text_ = utils::trim(field_.GetWindowText());
     if (IsNumeric())
         std::replace(text_.begin(), text_.end(), L',', L'.');
     HideKeyboard();
