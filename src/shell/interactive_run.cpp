@@ -13,6 +13,7 @@
 #include "system/gui/value_text_hooks.h"
 #include "system/program_log.h"
 #include "texts/number_texts.h"
+#include "widgets/dialog_hooks.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void install_drawing_hooks() {
     utils::set_fixed_text_formatter(format_fixed_trimmed);
     utils::set_phase_range_reader([] { return instrument_globals().phaseRange; });
     set_preferred_number_rounder(round_to_preferred_number);
+    // The utility layer's message box and text entry open the program's own dialogs.
+    widgets::install_dialog_hooks();
 }
 
 int run_main_window() {

@@ -1,0 +1,48 @@
+#include "widgets/dialog_hooks.h"
+
+#include <memory>
+
+#include "system/gui/text_entry_dialog.h"
+#include "system/message_box.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace widgets {
+
+namespace {
+
+int message_box(const std::wstring& text, const std::wstring& caption, int default_answer) {
+    (void)default_answer;  // a box is shown, so the user's answer counts
+    CMsgDlg box(caption, kMsgOk, 0, text);
+    return box.DoModal();
+}
+
+class TextEntry final : public utils::TextEntryDialog {
+  public:
+    explicit TextEntry(const utils::TextEntryRequest& request) : request_(request) {}
+
+    bool Run(std::wstring& text) override {
+        CTextEditDlg dialog(request_.title, text, request_.maxLength > 0 ? request_.maxLength : -1,
+                            request_.withheldChars, int(request_.mode), request_.message);
+        if (dialog.DoModal() != kDialogAccepted)
+            return false;
+        text = dialog.GetText();
+        return true;
+    }
+
+  private:
+    utils::TextEntryRequest request_;
+};
+
+std::unique_ptr<utils::TextEntryDialog> open_text_entry(const utils::TextEntryRequest& request) {
+    return std::make_unique<TextEntry>(request);
+}
+
+}  // namespace
+
+void install_dialog_hooks() {
+    set_message_box(message_box);
+    utils::set_text_entry_dialog(open_text_entry);
+}
+
+}  // namespace widgets
