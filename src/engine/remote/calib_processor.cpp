@@ -116,7 +116,7 @@ void CalibProcessor::ProcessBlock(const double* samples, int32_t count) {
                 crossings = 1;
                 samplesSinceFirst = 0;
             } else {
-                frequency = crossings * scale1 * rate / samplesSinceFirst;
+                frequency = crossings * scale1 * rate / static_cast<double>(samplesSinceFirst);
                 ++crossings;
             }
         }

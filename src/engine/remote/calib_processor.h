@@ -82,7 +82,7 @@ class CalibProcessor {
     std::vector<double> buffer;
     LevelCrossing detector;
     int32_t crossings = 0;
-    int32_t samplesSinceFirst = 0;
+    int64_t samplesSinceFirst = 0;  // wide: a signal without a second passage runs for hours
     double frequency = 0.0;
     KpResults results;
 };

@@ -120,13 +120,12 @@ TEST_F(Sensitivities, UnitsFilesAndErrors) {
     EXPECT_TRUE(near.fromFile);
 }
 
-// Blocks of a sine at 80 Hz, 32768 Hz, 8192 samples each.
-std::vector<double> sine_block(int64_t first, int32_t count, double amplitude = 1.0) {
+// A block of a sine (80 Hz unless given) sampled at 32768 Hz, from sample `first` on.
+std::vector<double> sine_block(int64_t first, int32_t count, double freq_hz = 80.0) {
     std::vector<double> block(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         block[static_cast<std::size_t>(i)] =
-            amplitude *
-            std::sin(2.0 * std::numbers::pi * 80.0 * static_cast<double>(first + i) / 32768.0);
+            std::sin(2.0 * std::numbers::pi * freq_hz * static_cast<double>(first + i) / 32768.0);
     return block;
 }
 
@@ -172,8 +171,9 @@ TEST(CalibProcessor, SettlesThenMeasuresValuesAndFrequencies) {
     EXPECT_EQ(r.series[2].size(), 32768u);
     EXPECT_NEAR(r.series[0].back(), SeriesRms(last), 1e-12 * SeriesRms(last));
     EXPECT_NEAR(r.series[0].back(), factor / std::sqrt(2.0), 1e-9);
+    // 409.6 samples a period: the passages fall on whole samples, within one sample.
     for (double f : r.series[1])
-        EXPECT_NEAR(f, 80.0, 1e-4);
+        EXPECT_NEAR(f, 80.0, 80.0 * 1e-4);
 
     // The set is complete: further blocks change nothing.
     const uint32_t stamp = r.timeStamp;
@@ -197,14 +197,17 @@ TEST(CalibProcessor, CountOneReplacesAndNoCrossingKeepsTheFrequency) {
     ASSERT_EQ(processor.Results().series[1].size(), 1u);
     EXPECT_EQ(processor.Results().series[1][0], 0.0);  // no crossing yet
     EXPECT_EQ(processor.Results().series[0][0], 0.0);
+    // 64 Hz: 512 samples a period, so whole periods give the frequency exactly.
     for (int b = 2; b < 6; ++b) {
-        const std::vector<double> block = sine_block(b * 8192, 8192);
+        const std::vector<double> block = sine_block(b * 8192, 8192, 64.0);
         processor.ProcessBlock(block.data(), 8192);
     }
+    ASSERT_EQ(processor.Results().series[1].size(), 1u);
+    EXPECT_EQ(processor.Results().series[1][0], 64.0);
     processor.ProcessBlock(flat.data(), 8192);
     ASSERT_EQ(processor.Results().series[0].size(), 1u);
     EXPECT_EQ(processor.Results().series[0][0], 0.0);
-    EXPECT_NEAR(processor.Results().series[1][0], 80.0, 1e-4);  // kept from the sine
+    EXPECT_EQ(processor.Results().series[1][0], 64.0);  // kept from the sine
 }
 
 TEST(CalibProcessor, ChainBuildsTheStagesThatAreSwitchedOn) {

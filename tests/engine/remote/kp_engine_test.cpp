@@ -191,7 +191,7 @@ for i in range(0, len(data), 40):
 }
 
 TEST_F(KpEngineTest, FailuresEndTheRunAndKeepTheFirstMessage) {
-    ::instrument().InitCnt(1, 1);
+    DemoModules(1, 1, "1000 50 1");
     KpEngine engine;
     KpConfig config;
     config.meas.board.channel = 4;

@@ -131,12 +131,12 @@ TEST_F(KpLinkTest, ExchangesWithTheStation) {
 
     EXPECT_EQ(Exchange("X;"), "1;");
     EXPECT_TRUE(wait_until([&] { return engine_->IsRunning(); }, 5000ms));
-    // Results arrive while the engine runs.
+    // Values arrive while the engine runs.
     std::string reply;
     EXPECT_TRUE(wait_until(
         [&] {
             reply = Exchange("g;");
-            return reply.rfind("1:", 0) == 0;
+            return reply.rfind("1:", 0) == 0 && reply.rfind("1:0 ", 0) != 0;
         },
         20000ms))
         << reply;
