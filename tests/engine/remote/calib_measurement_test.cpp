@@ -229,3 +229,38 @@ TEST(CalibProcessor, ChainBuildsTheStagesThatAreSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Acceleration in g measured as velocity in mm/s: the single integrating high-pass (at
+// 1 Hz, since none is configured) and the factor 9810 turn a 100 Hz sine of 1 g RMS into
+// 9.81 / (2 pi 100) m/s = 15.61 mm/s.
+TEST(CalibProcessor, IntegratesAccelerationIntoVelocity) {
+    test::TempDir dir;
+    init_app_paths(dir.Wide("work"), test::wide(std::filesystem::path(R6600_SOURCE_DIR) / "data"));
+    KpSensor sensor;
+    sensor.unit = L"g";
+    SensitivityResolver resolver;
+    resolver.Resolve(sensor, L"mm/s", 0.0, 0.0);
+    ASSERT_TRUE(resolver.error.empty());
+    EXPECT_EQ(resolver.order, 1);
+
+    KpProc proc;
+    proc.settlingLen = 65536;
+    proc.measLen = 32768;
+    proc.measCnt = 1;
+    CalibProcessor processor;
+    processor.Setup(proc, KpFilters{}, 32768.0, resolver.factor, resolver.order, 1.0, 1.0);
+    ASSERT_TRUE(processor.Chain().HasHighPass());
+    for (int64_t t = 0; t < 65536 + 32768; t += 8192) {
+        std::vector<double> block = sine_block(t, 8192, 100.0);
+        for (double& x : block)
+            x *= std::sqrt(2.0);
+        processor.ProcessBlock(block.data(), 8192);
+    }
+    ASSERT_EQ(processor.Results().series[0].size(), 1u);
+    EXPECT_NEAR(processor.Results().series[0][0], 15.61, 0.01 * 15.61);
+    EXPECT_NEAR(processor.Results().series[1][0], 100.0, 100.0 * 1e-4);
+}
+
+}  // namespace

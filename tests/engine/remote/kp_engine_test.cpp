@@ -136,6 +136,7 @@ print(repr(float(numpy.sqrt(numpy.mean(x * x)))))
                                          samples.str());
     if (!rms)
         GTEST_SKIP() << "python3 missing";
+    ASSERT_EQ(rms->find("exit"), std::string::npos) << *rms;
     const double expected = std::stod(*rms);
     EXPECT_NEAR(results.series[0].back(), expected, 1e-12 * expected);
     EXPECT_TRUE(engine.GetMessage().empty());
@@ -151,8 +152,6 @@ TEST_F(KpEngineTest, HandsTheSourceItsSettingsBlock) {
     ObservedEngine board(true);
     board.SetConfiguration(stamped(config));
     ASSERT_TRUE(board.Start());
-    ASSERT_TRUE(
-        wait_until([&] { return board.IsRunning() && board.GetSource() != nullptr; }, 5000ms));
     ASSERT_TRUE(wait_until(
         [&] {
             std::lock_guard<std::mutex> guard(board.lock_);
@@ -165,10 +164,10 @@ TEST_F(KpEngineTest, HandsTheSourceItsSettingsBlock) {
     ObservedEngine demo;
     demo.SetConfiguration(stamped(config));
     ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(
-        wait_until([&] { return demo.passes.load() >= 1 && demo.GetSource() != nullptr; }, 5000ms));
-    demo.Stop();
+    ASSERT_TRUE(wait_until([&] { return demo.passes.load() >= 1; }, 5000ms));
+    // The source is read once the loop has ended (its pass replaces it).
     demo.StopMeasLoop();
+    ASSERT_NE(demo.GetSource(), nullptr);
 
     std::string blocks =
         settings_block(board.handed.front()) + settings_block(demo.GetSource()->GetSettings());
