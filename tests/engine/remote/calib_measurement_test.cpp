@@ -237,7 +237,9 @@ namespace {
 // 9.81 / (2 pi 100) m/s = 15.61 mm/s.
 TEST(CalibProcessor, IntegratesAccelerationIntoVelocity) {
     test::TempDir dir;
-    init_app_paths(dir.Wide("work"), test::wide(std::filesystem::path(R6600_SOURCE_DIR) / "data"));
+    // The committed coefficient files, as beside a program in "data".
+    init_app_paths(dir.Wide("work"),
+                   test::wide(std::filesystem::path(R6600_SOURCE_DIR) / "data" / "program"));
     KpSensor sensor;
     sensor.unit = L"g";
     SensitivityResolver resolver;
