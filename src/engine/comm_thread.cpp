@@ -5,6 +5,10 @@
 
 CommThread::CommThread(CommDev* device) : device(device) {}
 
+CommThread::~CommThread() {
+    Join();
+}
+
 bool CommThread::Read(void* buffer, uint32_t count, uint32_t& read) {
     const bool ok = device->Read(buffer, count, read);
     if (!ok)

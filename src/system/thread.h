@@ -37,6 +37,8 @@ class Thread {
     // See WorkerThread::WaitForStop.
     bool WaitForStop(uint32_t milliseconds) const { return worker_.WaitForStop(milliseconds); }
     bool ShouldRun() const { return worker_.ShouldRun(); }
+    // Run has started and not yet returned.
+    bool IsRunning() const { return worker_.IsRunning(); }
 
   protected:
     // The body of the thread.

@@ -151,7 +151,7 @@ bool KT7Device::StartMeasLoop() {
 }
 
 void KT7Device::StopMeasLoop() {
-    if (!thread.joinable())
+    if (!thread.joinable() || thread.get_id() == std::this_thread::get_id())
         return;
     ProgramLog().Log(kLevelDefault, L"%s: StopMeasLoop Begin", GetName());
     // Cleared again on every poll: a pass that was just ending may have set running anew
@@ -222,6 +222,7 @@ void KT7Device::RunPass() {
     restart.store(mayRepeat.load() &&
                   (source->RepeatsPasses() || instrument_globals().remeasuring));
     draining.store(false);
+    passEnd.store(false);
     status->MarkPassStart();
     if (watchdog) {
         watchdog->Stop();
@@ -463,6 +464,10 @@ void KT7Device::DataProcessing() {
                     pipeline.GetMarkTrack()[0] = 1;
                 ProcessCycle();
                 r6600::filetime_add_in_place(startTime, static_cast<r6600::FILETIME>(blockTime));
+                if (passEnd.exchange(false)) {
+                    leave = true;
+                    break;
+                }
             }
             if (draining.load())
                 status->Wait(source->GetBacklog());

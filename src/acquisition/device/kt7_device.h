@@ -74,11 +74,16 @@ class KT7Device {
     // Starts the loop thread (stopping a running one first); false, logged "StartMeasLoop
     // ERROR Thread", when it cannot start.
     bool StartMeasLoop();
-    // Stops the loop and joins its thread; nothing without a thread.
+    // Stops the loop and joins its thread; nothing without a thread, and nothing when
+    // called by the loop itself (a hook that replaces the source before its pass).
     void StopMeasLoop();
     // Ends the running measurement at the user's request. Graceful during a backlog (not
     // real time, data phase): the queued blocks are still processed. True.
     bool UserTermination(bool graceful);
+    // Ends the current pass after the block being processed, leaving `running` as it is:
+    // the pass's clean-up runs, and a device that keeps running starts its next pass at
+    // BeforePass. Any thread; cleared at the start of every pass.
+    void RequestPassEnd() { passEnd.store(true); }
     // The header check of the assembled frame, logged ("HEAD OK" with "log data heads",
     // "HEAD ERROR ..." with the 16 header bytes); a bad header records status error 17.
     bool CheckHead();
@@ -170,6 +175,7 @@ class KT7Device {
     std::atomic<bool> markFirstBlock{false};
     std::atomic<bool> newMeasurement{false};
     std::atomic<bool> transferStarted{false};
+    std::atomic<bool> passEnd{false};  // RequestPassEnd
 
     const uint8_t* block = nullptr;  // the source's block being assembled
     uint32_t blockRemaining = 0;
