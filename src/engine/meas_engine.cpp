@@ -21,6 +21,7 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_full_spec.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -183,7 +184,7 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
     switch (type) {
         case r6600::DataTypeSpec:
             if (p.IsTwoSided())
-                return nullptr;  // the full-spectrum processor is not part of this build yet
+                return new DataProcessorFullSpec();
             if (p.GetZoomMode())
                 return new DataProcessorSpecZoom();
             return new DataProcessorSpec();
