@@ -156,6 +156,8 @@ bool HwModul::SetupSpeedCheck(r6600::BoardChannelSelection& selection, Messages&
 }
 
 void HwModul::UpdateSpeedCheck() {
+    // TODO(pipeline): the frame pipeline has no per-sample speed-check track yet; readers
+    // take the value from GetSpeedCheckValue until it has.
     if (!speedCheck)
         return;
     const double* samples = pipeline.GetChannelSamples(speedCheckChannel);
@@ -814,6 +816,9 @@ void HwModul::EvaluateTrigger() {
         remainingTime = std::max<int64_t>(in.remaining, 0);
     }
 
+    // TODO(status): the board status shows only the waiting indication so far; the remaining
+    // time, the out-of-window and finishing indications and the warning bit come with the
+    // status display.
     const bool outOfWindow = x < windowLower || x > windowUpper;
     const bool go = !outOfWindow && MayStartReadings(runMode, in);
     const bool hold = in.anyActive && in.allIdle && !go;
