@@ -10,6 +10,7 @@ struct Creators {
     std::mutex lock;
     TemperatureCreator temperature;
     OnlineLinkCreator online;
+    OnlineIoBoardsCreator boards;
 };
 
 Creators& creators() {
@@ -27,6 +28,20 @@ void set_temperature_creator(TemperatureCreator creator) {
 void set_online_link_creator(OnlineLinkCreator creator) {
     std::lock_guard<std::mutex> g(creators().lock);
     creators().online = std::move(creator);
+}
+
+void set_online_io_boards_creator(OnlineIoBoardsCreator creator) {
+    std::lock_guard<std::mutex> g(creators().lock);
+    creators().boards = std::move(creator);
+}
+
+OnlineIoBoards create_online_io_boards() {
+    OnlineIoBoardsCreator c;
+    {
+        std::lock_guard<std::mutex> g(creators().lock);
+        c = creators().boards;
+    }
+    return c ? c() : OnlineIoBoards{};
 }
 
 std::unique_ptr<TemperatureInput> create_temperature_input() {

@@ -11,12 +11,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DcValueHolder;
+class Logger;
 class OnlineInterface;
 struct ProcessorInitConditions;
+namespace r6600 {
+class DataBuffer;
+class RelayDefinition;
+class UlmexValueNode;
+}  // namespace r6600
+namespace SignalAnalysis {
+class ValueSpeedSource;
+}
 
 namespace engine {
 
@@ -38,7 +49,56 @@ class OnlineLink {
   public:
     virtual ~OnlineLink() = default;
     virtual OnlineInterface* Interface() = 0;
+    // Before the servers start: the speed sources the data server feeds, by server id, and
+    // the root of the machine tree's value nodes (may be empty).
+    virtual void SetSpeedSources(
+        const std::map<int32_t, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& sources) = 0;
+    virtual void SetUlmexTree(std::shared_ptr<r6600::UlmexValueNode> root) = 0;
     virtual void StartServers() = 0;
+};
+
+// A current-loop output of an online I/O board, as the board reads it from its
+// configuration; the engine only hands the list on.
+struct CurrentLoopConfig;
+
+// An online I/O board of the online unit: relays and binary inputs 0 to 3 on the first
+// board, current loops and binary inputs from 4 on the second.
+class OnlineIoBoard {
+  public:
+    virtual ~OnlineIoBoard() = default;
+    // A binary-input measurement of the board's inputs; the answer is the board's.
+    virtual bool RegisterBinaryInput(r6600::DataBuffer* buffer, int32_t& resultCode,
+                                     std::vector<std::wstring>& errors) = 0;
+    // Every attached measurement (boards ignore binary ones).
+    virtual void RegisterMeasurement(r6600::DataBuffer* buffer) = 0;
+    virtual void EndInitialisation(OnlineInterface* online,
+                                   std::shared_ptr<const ProcessorInitConditions> conditions) = 0;
+    // False when the board refuses the list (more than it takes).
+    virtual bool SetRelays(const std::vector<r6600::RelayDefinition>& relays) = 0;
+    // loopsLog may be null; it outlives the board's run.
+    virtual bool SetLoops(const std::vector<std::shared_ptr<const CurrentLoopConfig>>& loops,
+                          Logger* loopsLog) = 0;
+    // After a completed cycle or a retrigger.
+    virtual void MarkUpdate() = 0;
+    // The start of a pass (local FILETIME, bias in minutes), kept under the board's lock.
+    virtual void SetStartTime(uint64_t time, int32_t bias) = 0;
+    // Starts the board's worker; false when it already runs (or could not start).
+    virtual bool StartWorker() = 0;
+    virtual bool IsWorkerRunning() const = 0;
+    // The worker ends its run.
+    virtual void ClearRunFlag() = 0;
+    // The board's data lock (MeasEngine::LockDevices).
+    virtual void LockData() = 0;
+    virtual void UnlockData() = 0;
+    // Clears the run flag and waits until the worker has ended; before the board is deleted.
+    virtual void Shutdown() = 0;
+};
+
+// The boards of a run; first and second index into boards (negative: none).
+struct OnlineIoBoards {
+    std::vector<std::unique_ptr<OnlineIoBoard>> boards;
+    int32_t first = -1;
+    int32_t second = -1;
 };
 
 // Makes the temperature board of the configuration; null: none used.
@@ -49,9 +109,14 @@ using OnlineLinkCreator = std::function<std::unique_ptr<OnlineLink>(
     const std::wstring& queueConfigPath, std::shared_ptr<const ProcessorInitConditions> conditions,
     bool onlineFlag)>;
 
+// Makes the online I/O boards of the run (the online unit's engine only); null: none.
+using OnlineIoBoardsCreator = std::function<OnlineIoBoards()>;
+
 // Registration; an empty function removes the creator.
 void set_temperature_creator(TemperatureCreator creator);
 void set_online_link_creator(OnlineLinkCreator creator);
+void set_online_io_boards_creator(OnlineIoBoardsCreator creator);
+OnlineIoBoards create_online_io_boards();
 
 std::unique_ptr<TemperatureInput> create_temperature_input();
 std::unique_ptr<OnlineLink> create_online_link(

@@ -10,7 +10,9 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "acquisition/speed_check_settings.h"
 #include "core/text_utils.h"
+#include "dsp/channel_spectrum_monitor.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "params/data_cell_type_param.h"
@@ -22,8 +24,11 @@
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
 #include "storage/trend_start_time.h"
+#include "system/current_module.h"
 #include "system/program_log.h"
+#include "system/runup_global_settings.h"
 #include "texts/message_status_texts.h"
+#include "texts/message_texts.h"
 
 namespace {
 
@@ -40,6 +45,26 @@ std::wstring code_text(int32_t code) {
 
 bool rate_available(const SignalSource& source, int32_t rate) {
     return source.IsRateAvailable(rate) && source.IsRateCompatible(rate);
+}
+
+// The speed check's values shared by every device of the run: written by the device of the
+// module that holds the check's channel, read by all.
+struct SpeedCheckBoxes {
+    std::mutex lock;
+    std::optional<double> value;
+    std::optional<double> windowSeconds;
+};
+
+SpeedCheckBoxes& speed_check_boxes() {
+    static SpeedCheckBoxes boxes;
+    return boxes;
+}
+
+void clear_speed_check_boxes() {
+    SpeedCheckBoxes& b = speed_check_boxes();
+    std::lock_guard<std::mutex> g(b.lock);
+    b.value.reset();
+    b.windowSeconds.reset();
 }
 
 }  // namespace
@@ -85,11 +110,64 @@ HwModul::HwModul() {
     // Continuous saving sets the trigger up after the engine's set-up; a device made later
     // would switch it off under a running saving.
     r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+    clear_speed_check_boxes();
 }
 
 HwModul::~HwModul() {
     pauseGate.Open();
     ClearProcessors();
+    if (speedCheck)
+        clear_speed_check_boxes();
+}
+
+std::optional<double> HwModul::GetSpeedCheckValue() {
+    SpeedCheckBoxes& b = speed_check_boxes();
+    std::lock_guard<std::mutex> g(b.lock);
+    return b.value;
+}
+
+std::optional<double> HwModul::GetSpeedCheckWindowSeconds() {
+    SpeedCheckBoxes& b = speed_check_boxes();
+    std::lock_guard<std::mutex> g(b.lock);
+    return b.windowSeconds;
+}
+
+bool HwModul::SetupSpeedCheck(r6600::BoardChannelSelection& selection, Messages& errors) {
+    const SpeedCheckSettings& check = speed_check_settings();
+    const int32_t perModule = static_cast<int32_t>(instrument().acPerModule);
+    const int32_t channel = check.channel;
+    if (check.enabled == 0 || perModule <= 0 || channel / perModule != module->index)
+        return true;
+    const int32_t k = channel % perModule;
+    if (k >= 4 || !source->HasAcChannel(k)) {
+        errors.push_back(L"Invalid speed check channel");
+        return false;
+    }
+    selection.acEnabled[static_cast<std::size_t>(k)] = 1;
+    SpeedCheckSettings own = check;
+    own.channel = static_cast<uint8_t>(k);
+    speedCheck = std::make_unique<ChannelSpectrumMonitor>(own, currentRate, k);
+    speedCheckChannel = k;
+    SpeedCheckBoxes& b = speed_check_boxes();
+    std::lock_guard<std::mutex> g(b.lock);
+    b.value = 0.0;
+    b.windowSeconds = static_cast<double>(speedCheck->BlockLength()) / currentRate;
+    return true;
+}
+
+void HwModul::UpdateSpeedCheck() {
+    // TODO(pipeline): the frame pipeline has no per-sample speed-check track yet; readers
+    // take the value from GetSpeedCheckValue until it has.
+    if (!speedCheck)
+        return;
+    const double* samples = pipeline.GetChannelSamples(speedCheckChannel);
+    const int32_t n = pipeline.GetSamplesPerBlock();
+    if (samples == nullptr || n <= 0)
+        return;
+    const double value = speedCheck->Push(samples, n);
+    SpeedCheckBoxes& b = speed_check_boxes();
+    std::lock_guard<std::mutex> g(b.lock);
+    b.value = value;
 }
 
 bool HwModul::Open(InstrumentModule* newModule, int32_t& resultCode, Messages& errors) {
@@ -369,6 +447,19 @@ bool HwModul::ApplySourceSettings(Messages& errors) {
         selection.acEnabled[n] = ac ? 1 : 0;
         selection.dcEnabled[n] = dc ? 1 : 0;
     }
+    // A level trigger or the amplitude tacho needs its input measured.
+    const r6600::MeasTriggerSettings& trig = module->runBoard;
+    if (trig.triggerMode == 3 || trig.useAmplTacho != 0) {
+        const int32_t ch = trig.thresholdChannel;
+        const int32_t perModule = static_cast<int32_t>(instrument().acPerModule);
+        if (ch >= perModule || ch >= 4 || !source->HasAcChannel(ch)) {
+            errors.push_back(texts::Messages().InvalidThChannel);
+            return false;
+        }
+        selection.acEnabled[static_cast<std::size_t>(ch)] = 1;
+    }
+    if (!SetupSpeedCheck(selection, errors))
+        return false;
     // A source refuses a selection without any input: keep channel 0 for the pipeline.
     if (selection.GetAcCount() == 0)
         selection.acEnabled[0] = 1;
@@ -384,14 +475,25 @@ bool HwModul::ApplySourceSettings(Messages& errors) {
 bool HwModul::StartLoop() {
     std::lock_guard<std::recursive_mutex> g(cycleLock);
     if (controlMode.load()) {
-        runTimeLimit = RunTimeLimit{platform::clock().monotonic_ms(), 0};
-        singleShot = true;
+        // The module stays at its position at least its multiplexer interval.
+        const int32_t seconds = module != nullptr ? module->setup.mpxInterval : 0;
+        const int64_t duration_ms = static_cast<int64_t>(std::max<int32_t>(seconds, 0)) * 1000;
+        runTimeLimit = RunTimeLimit{platform::clock().monotonic_ms(), duration_ms};
+        singleShot = duration_ms == 0;
     } else {
         runTimeLimit.reset();
         singleShot = GetRunMode() == 0;
     }
+    // The first reading of run modes 5 and 6 needs no request.
+    manualTriggerRequest.store(false);
+    retriggerRequest.store(true);
     mayRepeat.store(false);
     return StartMeasLoop();
+}
+
+void HwModul::RequestRetrigger() {
+    manualTriggerRequest.store(true);
+    retriggerRequest.store(true);
 }
 
 void HwModul::EndRun(bool passOn) {
@@ -463,10 +565,22 @@ void HwModul::AfterSetup() {
     windowUpper = 3.4028234663852886e38;
     lastTriggerTime = 0;
     referenceSpeed = -1.7976931348623157e308;
+    if (module != nullptr) {
+        const r6600::SensorSetupBlock& setup = module->setup;
+        const r6600::MeasTriggerSettings& trig = module->runBoard;
+        if (controlMode.load() && setup.mpxWaitTrigTimeout > 0)
+            controlWaitLimit = BlocksForSeconds(setup.mpxWaitTrigTimeout);
+        if (setup.waitTrigTimeout > 0)
+            waitLimit = BlocksForSeconds(setup.waitTrigTimeout);
+        repetitionInterval = static_cast<int64_t>(static_cast<double>(trig.runupTime) * 1e7);
+        requiredSpeedChange = trig.runupSpeed;
+        if (CurrentModuleId.load() == kModuleRunup) {
+            windowLower = trig.runupMinSpeed;
+            windowUpper = trig.runupMaxSpeed;
+        }
+    }
 
-    const int32_t mode = module != nullptr ? module->runBoard.triggerMode : 0;
     hub.Setup(pipeline, source->GetFormat(), 0, 0);
-    (void)mode;
     for (DataProcessor* p : processors)
         p->Prepare(&hub, nullptr);
 
@@ -477,6 +591,14 @@ void HwModul::AfterSetup() {
     if (samplesPerBlock > 0)
         blocks = std::max<uint32_t>(
             blocks, static_cast<uint32_t>(hub.GetWarmUpSamples() / samplesPerBlock));
+    if (speedCheck) {
+        const double window = static_cast<double>(speedCheck->BlockLength()) / currentRate;
+        blocks = std::max<uint32_t>(blocks, BlocksForSeconds(window));
+        speedCheck->Reset();
+        SpeedCheckBoxes& b = speed_check_boxes();
+        std::lock_guard<std::mutex> g(b.lock);
+        b.value = 0.0;
+    }
     settleBlocks = blocks;
     settleSeconds = 0;
     MeasDurationCounter::Global().ClearStarted();
@@ -501,6 +623,7 @@ void HwModul::ProcessInitBlock() {
     pauseGate.Pass();
     std::lock_guard<std::recursive_mutex> g(cycleLock);
     ++initBlockCount;
+    UpdateSpeedCheck();
     hub.Cycle();
     while (hub.NextSample()) {
     }
@@ -520,6 +643,7 @@ void HwModul::ProcessCycle() {
     {
         std::lock_guard<std::recursive_mutex> g(cycleLock);
         cycleTime = startTime;
+        UpdateSpeedCheck();
         pacer.Pace();
         hub.Cycle();
         EvaluateTrigger();
@@ -595,71 +719,123 @@ bool HwModul::RunEnds() {
 
 // --- Repetition trigger -------------------------------------------------------------------
 
-void HwModul::CheckWaitLimits(uint32_t n) {
-    if (n > controlWaitLimit || n > waitLimit) {
+void HwModul::CheckWaitLimits(uint32_t /*n*/) {
+    // Both limits count the blocks spent waiting for the trigger.
+    if (triggerWait > controlWaitLimit || triggerWait > waitLimit) {
         for (DataProcessor* p : processors)
             p->TriggerTimeout();
-        if (n > controlWaitLimit)
+        if (triggerWait > controlWaitLimit)
             EndRun(false);
     }
 }
 
+bool HwModul::MayStartReadings(int32_t runMode, const RepetitionInputs& in) {
+    const bool some = in.anyIdle || !in.anyActive;
+    const bool intervalPassed = in.remaining <= 0;
+    const bool speedChanged = in.speedChange >= in.requiredSpeedChange;
+    switch (runMode) {
+        case 2:
+            return in.allIdle;
+        case 3:
+            return in.allIdle && intervalPassed;
+        case 4:
+            return in.allIdle && speedChanged;
+        case 5:
+            return in.allIdle && in.externalTrigger;
+        case 6:
+            return some && in.externalTrigger;
+        case 7:
+            return in.allIdle && (intervalPassed || speedChanged);
+        default:
+            return some;
+    }
+}
+
+void HwModul::StopAtReadingLimit() {
+    std::lock_guard<std::recursive_mutex> g(cycleLock);
+    if (gracefulStopPending.load()) {
+        gracefulStopPending.store(false);
+        EndRun(false);
+        return;
+    }
+    bool busy = false;
+    for (DataProcessor* p : processors)
+        busy = !p->FinishIfBufferFull(nullptr) || busy;
+    if (busy)
+        gracefulStopPending.store(true);
+    else
+        EndRun(false);
+}
+
 void HwModul::EvaluateTrigger() {
-    const bool triggerPresent = true;  // free-running: every block may start readings
+    // The hub runs free (every block may start readings) unless a trigger kind gives it
+    // trigger events.
+    const bool triggerPresent = hub.free_running || hub.data_flag;
+    bool conditionOpen = false;
     for (DataProcessor* p : conditionProcessors) {
         const r6600::DataBuffer* b = p->GetBuffer();
-        if (b != nullptr && !b->IsFinal()) {
+        if (b != nullptr && !b->IsFinal())
+            conditionOpen = true;
+    }
+    if (conditionOpen) {
+        bool allUntriggered = true;
+        for (const DataProcessor* p : conditionProcessors)
+            allUntriggered = allUntriggered && p->IsIdle();
+        if (!triggerPresent && allUntriggered) {
+            ++conditionWait;
+            CheckWaitLimits(conditionWait);
+        } else {
             conditionWait = 0;
-            return;
         }
+        return;
     }
     const r6600::FILETIME t = cycleTime;
     const double x = speedSource ? speedSource->GetSpeed(0) : 0.0;
 
-    bool anyActive = false;
-    bool anyIdle = false;
-    bool allIdle = true;
+    RepetitionInputs in;
+    bool activeUntriggered = true;  // every active non-condition processor idle or untriggered
     for (const DataProcessor* p : processors) {
         if (p->IsIgnoredForCompletion())
             continue;
-        anyActive = true;
+        in.anyActive = true;
         const bool idle = p->IsFinished();
-        anyIdle = anyIdle || idle;
-        allIdle = allIdle && idle;
+        in.anyIdle = in.anyIdle || idle;
+        in.allIdle = in.allIdle && idle;
+        if (std::find(conditionProcessors.begin(), conditionProcessors.end(), p) ==
+            conditionProcessors.end())
+            activeUntriggered = activeUntriggered && p->IsIdle();
     }
-    anyIdle = anyIdle || allIdle;
+    in.anyIdle = in.anyIdle || in.allIdle;
+    in.externalTrigger = retriggerRequest.load();
+    in.speedChange = std::abs(x - referenceSpeed);
+    in.requiredSpeedChange = requiredSpeedChange;
+    const int32_t runMode = GetRunMode();
+    if (runMode == 3 || runMode == 7) {
+        in.remaining =
+            static_cast<int64_t>(lastTriggerTime) + repetitionInterval - static_cast<int64_t>(t);
+        remainingTime = std::max<int64_t>(in.remaining, 0);
+    }
 
-    bool go = false;
-    if (x < windowLower || x > windowUpper) {
-        go = false;
-    } else {
-        switch (GetRunMode()) {
-            case 2:
-                go = allIdle;
-                break;
-            case 3: {
-                remainingTime = static_cast<int64_t>(lastTriggerTime) + repetitionInterval -
-                                static_cast<int64_t>(t);
-                go = allIdle && remainingTime <= 0;
-                remainingTime = std::max<int64_t>(remainingTime, 0);
-                break;
-            }
-            case 4:
-                go = allIdle && std::abs(x - referenceSpeed) >= requiredSpeedChange;
-                break;
-            default:
-                go = anyIdle || !anyActive;
-                break;
-        }
-    }
-    const bool hold = anyActive && allIdle && !go;
-    if (hold)
-        ++holdCount;
-    else
+    // TODO(status): the board status shows only the waiting indication so far; the remaining
+    // time, the out-of-window and finishing indications and the warning bit come with the
+    // status display.
+    const bool outOfWindow = x < windowLower || x > windowUpper;
+    const bool go = !outOfWindow && MayStartReadings(runMode, in);
+    const bool hold = in.anyActive && in.allIdle && !go;
+    if (!hold && in.anyActive && !triggerPresent && activeUntriggered) {
+        ++triggerWait;
         holdCount = 0;
-    if (status != nullptr)
-        status->SetWaitingForTrigger(hold && holdCount > holdLimit);
+        if (status != nullptr)
+            status->SetWaitingForTrigger(false);
+        CheckWaitLimits(triggerWait);
+    } else {
+        triggerWait = 0;
+        holdCount = hold ? holdCount + 1 : 0;
+        if (status != nullptr)
+            status->SetWaitingForTrigger(hold && holdCount > holdLimit);
+    }
 
+    // Without a firing the requests stay pending until readings can start.
     if (!triggerPresent || !go || !running.load())
         return;
     lastTriggerTime = t;
@@ -682,5 +858,9 @@ void HwModul::EvaluateTrigger() {
         const uint32_t count = readingCount.fetch_add(1) + 1;
         if (status != nullptr)
             status->SetCounter(static_cast<int32_t>(count));
+        if (runup_global_settings().MaxReadingsReached(count))
+            StopAtReadingLimit();
     }
+    manualTriggerRequest.store(false);
+    retriggerRequest.store(false);
 }

@@ -36,11 +36,13 @@
 #include "processors/processor_device.h"
 #include "storage/data_buffer_ptr.h"
 
+class ChannelSpectrumMonitor;
 class DataProcessor;
 class InstrumentModule;
 class MeasEngine;
 class OnlineInterface;
 namespace r6600 {
+struct BoardChannelSelection;
 class DataBuffer;
 class DataCellTypeParam;
 }  // namespace r6600
@@ -109,6 +111,10 @@ class HwModul : public KT7Device, public ProcessorDevice {
     virtual bool StartLoop();
     // Ends the run: gracefully (processors finish their reading first) or at once.
     virtual void Stop(bool passOn, bool graceful);
+    // Sets both external trigger requests: the next reading of run modes 5 and 6 may start.
+    // The requests stay pending until the repetition trigger fires. Any thread.
+    void RequestRetrigger();
+    bool IsRetriggerRequested() const { return retriggerRequest.load(); }
     // Joins the thread, re-arms the processors, resets the hub.
     virtual void AfterWait();
     // The thread of the current pass still runs.
@@ -152,11 +158,36 @@ class HwModul : public KT7Device, public ProcessorDevice {
     // or kept, 7 when the module cannot serve it (the rate then unchanged).
     static int32_t NegotiateRate(int32_t& rate, int32_t required, bool wantsHigh, bool accepts65536,
                                  const std::function<bool(int32_t)>& available);
+    // What the repetition trigger of one cycle knows when it decides whether new readings
+    // may start. Idle: no reading in progress; active: a processor that takes part in the
+    // trigger (every one but the recording processor).
+    struct RepetitionInputs {
+        bool anyActive = false;
+        bool anyIdle = false;  // some active processor is idle, or every one is
+        bool allIdle = true;   // every active processor is idle
+        bool externalTrigger = false;
+        int64_t remaining = 0;     // 100 ns to the next interval trigger (modes 3 and 7)
+        double speedChange = 0.0;  // |speed - speed at the last trigger|
+        double requiredSpeedChange = 0.0;
+    };
+    // Whether readings may start under the run mode, the speed being inside its window:
+    // 1, 0 and unknown modes when some active processor is idle (or none is active); 2 when
+    // all are idle; 3 and the interval passed; 4 and the speed changed enough; 5 and an
+    // external trigger; 6 some idle and an external trigger; 7 all idle and the interval
+    // passed or the speed changed enough.
+    static bool MayStartReadings(int32_t runMode, const RepetitionInputs& in);
+
     // The processing order: the order of the list kept where nothing depends, every
     // processor moved behind what it depends on. The move count is bounded by n x n: a cycle
     // (or a feeder of the module speed source that itself depends on something) stops the
     // sort, logs the processors involved and restores the previous order. True when sorted.
     static bool SortProcessors(std::vector<DataProcessor*>& list, const DataProcessor* speedFeeder);
+
+    // The spectral speed check of the run: the value the module holding the check's channel
+    // measured in its last cycle, and the check's window in seconds; nothing while no module
+    // runs the check. Any thread.
+    static std::optional<double> GetSpeedCheckValue();
+    static std::optional<double> GetSpeedCheckWindowSeconds();
 
     // --- ProcessorDevice ---
     r6600::FILETIME GetDataTime() const override;
@@ -176,9 +207,17 @@ class HwModul : public KT7Device, public ProcessorDevice {
     // The repetition trigger, once per cycle inside the cycle lock.
     void EvaluateTrigger();
     void CheckWaitLimits(uint32_t n);
+    // The reading limit of a run-up is reached: finish the readings, then end the run.
+    void StopAtReadingLimit();
     // Ends the run of the device (the source stops its transfer).
     void EndRun(bool passOn);
     bool ApplySourceSettings(Messages& errors);
+    // The speed check on this module's input when the instrument's check is on and its
+    // channel lies on this module: the input is measured and the detector made. False with
+    // "Invalid speed check channel" when the source lacks the input.
+    bool SetupSpeedCheck(r6600::BoardChannelSelection& selection, Messages& errors);
+    // First step of every cycle: the detector's value of this block.
+    void UpdateSpeedCheck();
     // The end-of-run test of a cycle; true when the run ends.
     bool RunEnds();
 
@@ -191,6 +230,8 @@ class HwModul : public KT7Device, public ProcessorDevice {
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedDetectionGroups;
 
+    std::unique_ptr<ChannelSpectrumMonitor> speedCheck;  // owned; null without the check
+    int32_t speedCheckChannel = -1;
     std::recursive_mutex cycleLock;
     PauseGate pauseGate;
     ModuleSignalHub hub;
@@ -202,6 +243,10 @@ class HwModul : public KT7Device, public ProcessorDevice {
     bool dcCoupling = false;
     std::atomic<bool> controlMode{false};
     std::atomic<bool> gracefulStopPending{false};
+    // External trigger requests: the manual-trigger request (cleared at each start) and the
+    // retrigger request the repetition trigger reads; both cleared when it fires.
+    std::atomic<bool> manualTriggerRequest{false};
+    std::atomic<bool> retriggerRequest{false};
     bool singleShot = false;
     struct RunTimeLimit {
         int64_t start_ms = 0;

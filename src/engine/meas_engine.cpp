@@ -21,6 +21,7 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_full_spec.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -69,6 +70,8 @@ MeasEngine::MeasEngine() {
 
 MeasEngine::~MeasEngine() {
     Close();
+    loopsLog.reset();
+    ulmexTree.reset();
     if (temperatureBoard)
         temperatureBoard->StopPolling();
     temperatureBoard.reset();
@@ -105,6 +108,15 @@ bool MeasEngine::Init(Messages& errors, const std::wstring& name,
     multiplexer.reset();
     if (inst.HasHardwareModule())
         multiplexer = make_input_multiplexer();
+    engine::OnlineIoBoards boards = engine::create_online_io_boards();
+    onlineBoards = std::move(boards.boards);
+    const auto board_at = [this](int32_t i) -> engine::OnlineIoBoard* {
+        return i >= 0 && static_cast<std::size_t>(i) < onlineBoards.size()
+                   ? onlineBoards[static_cast<std::size_t>(i)].get()
+                   : nullptr;
+    };
+    onlineBoard1 = board_at(boards.first);
+    onlineBoard2 = board_at(boards.second);
     CleanAveragingBackups(name);
     return true;
 }
@@ -143,15 +155,23 @@ bool MeasEngine::AddMeasurement(r6600::DataBuffer* buffer, const BufferList& all
 bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
                                             int32_t& resultCode, Messages& errors,
                                             Messages& warnings) {
-    // Binary inputs belong to the online I/O boards, which this engine has none of.
-    if (r6600::is_binary_type(buffer->GetItemTypeParam().type))
+    // Binary inputs belong to the online I/O boards: inputs 0 to 3 to the first, the others
+    // to the second. Without the board the measurement simply has nothing to measure it.
+    if (r6600::is_binary_type(buffer->GetItemTypeParam().type)) {
+        const uint8_t* input = buffer->GetItemTypeParam().GetFirstChannelPtr();
+        engine::OnlineIoBoard* board = input != nullptr && *input < 4 ? onlineBoard1 : onlineBoard2;
+        if (board != nullptr)
+            board->RegisterBinaryInput(buffer, resultCode, errors);
         return true;
+    }
     DataProcessor* processor =
         CreateDataProcessor(buffer, allBuffers, resultCode, errors, warnings);
     if (!AttachToModul(processor, resultCode, errors, warnings)) {
         delete processor;
         return false;
     }
+    for (auto& board : onlineBoards)
+        board->RegisterMeasurement(buffer);
     processors.push_back(processor);
     return true;
 }
@@ -164,7 +184,7 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
     switch (type) {
         case r6600::DataTypeSpec:
             if (p.IsTwoSided())
-                return nullptr;  // the full-spectrum processor is not part of this build yet
+                return new DataProcessorFullSpec();
             if (p.GetZoomMode())
                 return new DataProcessorSpecZoom();
             return new DataProcessorSpec();
@@ -373,8 +393,12 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
             break;
         }
     }
+    for (auto& board : onlineBoards)
+        board->EndInitialisation(online, initConditions);
     if (onlineInterface) {
         ProgramLog().Log(kLevelDefault, L"MeasEngine: creating OnlineServer");
+        onlineInterface->SetSpeedSources(serverSpeedSources);
+        onlineInterface->SetUlmexTree(ulmexTree);
         onlineInterface->StartServers();
     }
     currentPosition.store(0);
@@ -415,6 +439,13 @@ bool MeasEngine::OpenResultFiles(const std::wstring& directory) {
             return false;
     }
     return true;
+}
+
+void MeasEngine::Retrigger() {
+    for (auto& d : devices)
+        d->RequestRetrigger();
+    for (auto& board : onlineBoards)
+        board->MarkUpdate();
 }
 
 // --- Run ------------------------------------------------------------------------------------
@@ -465,11 +496,18 @@ void MeasEngine::LoopThread() {
 
 void MeasEngine::Loop() {
     currentPosition.store(0);
-    if (devices.empty())
+    if (devices.empty() && onlineBoards.empty())
         measuring.store(false);
     StampStartTime();
     if (measuring.load())
         SwitchPosition();
+    if (measuring.load()) {
+        boardThreads.clear();
+        for (auto& board : onlineBoards) {
+            if (board->StartWorker())
+                boardThreads.push_back(board.get());
+        }
+    }
     while (measuring.load()) {
         if (!deviceThreads.empty()) {
             WaitDevices(deviceThreads);
@@ -478,6 +516,7 @@ void MeasEngine::Loop() {
         for (auto& d : devices)
             d->AfterWait();
         if (!multiplexerCycling.load()) {
+            WaitBoards();
             measuring.store(false);
             break;
         }
@@ -486,8 +525,11 @@ void MeasEngine::Loop() {
         bool cycleDone = false;
         const bool more = NextPosition(index, cycleDone);
         currentPosition.store(index);
-        if (cycleDone)
+        if (cycleDone) {
+            for (auto& board : onlineBoards)
+                board->MarkUpdate();
             OnCycleCompleted();
+        }
         if (!more) {
             Stop(false, false);
             break;
@@ -497,6 +539,14 @@ void MeasEngine::Loop() {
     ProgramLog().SetDefaultLevel(0);
     Stop(false, false);
     FinishDevices();
+    WaitBoards();
+}
+
+void MeasEngine::WaitBoards() {
+    for (engine::OnlineIoBoard* board : boardThreads) {
+        while (board->IsWorkerRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void MeasEngine::StampStartTime() {
@@ -504,6 +554,8 @@ void MeasEngine::StampStartTime() {
     const r6600::FILETIME now = platform::clock().local_filetime(&bias);
     for (auto& d : devices)
         d->SetPositionTime(now, bias);
+    for (auto& board : onlineBoards)
+        board->SetStartTime(now, bias);
 }
 
 void MeasEngine::SwitchPosition() {
@@ -529,7 +581,8 @@ void MeasEngine::SwitchPosition() {
         multiplexerSwitching.store(false);
     }
     bool control = false;
-    const bool continuous = IsContinuousRun();
+    // A board-only run cycles like a continuous one.
+    const bool continuous = IsContinuousRun() || IsBoardOnlyRun();
     if (continuous) {
         control = positions.size() > 1;
     } else {
@@ -557,7 +610,7 @@ void MeasEngine::SwitchPosition() {
 bool MeasEngine::NextPosition(int32_t& index, bool& cycleDone) {
     const int32_t count = static_cast<int32_t>(positions.size());
     if (count == 0)
-        return IsContinuousRun();
+        return IsContinuousRun() || IsBoardOnlyRun();
     auto step = [&](int32_t i) {
         const int32_t next = i + 1;
         if (next >= count) {
@@ -566,7 +619,7 @@ bool MeasEngine::NextPosition(int32_t& index, bool& cycleDone) {
         }
         return next;
     };
-    if (IsContinuousRun()) {
+    if (IsContinuousRun() || IsBoardOnlyRun()) {
         index = step(index);
         return true;
     }
@@ -603,6 +656,8 @@ void MeasEngine::Stop(bool passOn, bool graceful) {
     measuring.store(false);
     for (auto& d : devices)
         d->Stop(passOn, graceful);
+    for (auto& board : onlineBoards)
+        board->ClearRunFlag();
     if (paused.exchange(false)) {
         for (auto& d : devices)
             d->ResumePacing();
@@ -628,11 +683,15 @@ void MeasEngine::Resume() {
 void MeasEngine::LockDevices() {
     for (auto& d : devices)
         d->DataLock().lock();
+    for (auto& board : onlineBoards)
+        board->LockData();
 }
 
 void MeasEngine::UnlockDevices() {
     for (auto& d : devices)
         d->DataLock().unlock();
+    for (auto& board : onlineBoards)
+        board->UnlockData();
 }
 
 void MeasEngine::Close() {
@@ -651,6 +710,12 @@ void MeasEngine::Close() {
         d->ClearProcessors();
     devices.clear();
     deviceThreads.clear();
+    boardThreads.clear();
+    for (auto& board : onlineBoards)
+        board->Shutdown();
+    onlineBoards.clear();
+    onlineBoard1 = nullptr;
+    onlineBoard2 = nullptr;
     if (multiplexer)
         multiplexer->Release();
     multiplexer.reset();

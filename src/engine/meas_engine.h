@@ -28,6 +28,8 @@
 #include "engine/engine_hooks.h"
 
 class DataProcessor;
+class DataProcessorSpec;
+class Logger;
 class HwModul;
 class InputMultiplexer;
 class InstrumentModule;
@@ -35,7 +37,11 @@ class OnlineInterface;
 struct ProcessorInitConditions;
 namespace r6600 {
 class DataBuffer;
+class DataCellTypeParam;
+class RelayDefinition;
 class SpeedSourceParam;
+struct UlmexTreeItem;
+class UlmexValueNode;
 }  // namespace r6600
 namespace SignalAnalysis {
 class SpeedDetectionGroup;
@@ -97,6 +103,24 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     bool IsEndOfRecord() const;
     bool NeedsTriggerKey() const;
     bool OpenResultFiles(const std::wstring& directory);
+    // --- Online unit: boards and machine tree ---
+
+    // The relay list to the first online I/O board; false without it, else its answer.
+    bool SetRelays(const std::vector<r6600::RelayDefinition>& relays);
+    // The loop list to the second board, with "loops.log" (made on the first non-empty list
+    // while "log loops" is on; it lives as long as the engine); false without the board.
+    bool SetLoops(const std::vector<std::shared_ptr<const engine::CurrentLoopConfig>>& loops);
+    // The value nodes of the machine tree (null: none); always true.
+    bool SetUlmexTree(const r6600::UlmexTreeItem* root);
+    // The node of the description, built depth first: a point of a registered measurement,
+    // or a parent with the children that could be built; empty for an unknown point.
+    std::shared_ptr<r6600::UlmexValueNode> CreateUlmexValueNode(const r6600::UlmexTreeItem& item);
+    const std::shared_ptr<r6600::UlmexValueNode>& GetUlmexTree() const { return ulmexTree; }
+    bool HasLoopsLog() const { return loopsLog != nullptr; }
+
+    // Asks every device for a new reading (run modes 5 and 6: ENTER while measuring); a
+    // request waits while readings cannot start.
+    void Retrigger();
 
     // The device of the module: an existing one, else a new opened one (null, logged, when it
     // cannot be opened; null for a null module).
@@ -109,6 +133,13 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // be made (logged). DC, AC and tacho sources are registered with their module's device.
     std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(
         const r6600::SpeedSourceParam* param);
+    // The spectrum processor of the velocity spectrum on the global AC channel, made inside
+    // the channel's device as an internal measurement when the run has none (an equal one
+    // is reused); null, logged, when none can be made.
+    DataProcessorSpec* GetDataProcessorForSpectrumSpeedSource(int32_t acChannel);
+    // That default velocity spectrum: 1600 lines up to 1600 Hz in mm/s, high-pass 10 Hz,
+    // Hann, one average, on the channel.
+    static r6600::DataCellTypeParam DefaultVelocitySpectrum(uint8_t acChannel);
     // Groups of a machine, offered to the processors (speed detection: of that position).
     std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(
         int32_t machineId, int32_t position);
@@ -172,6 +203,8 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     void SwitchPosition();
     bool NextPosition(int32_t& index, bool& cycleDone);
     void WaitDevices(std::vector<HwModul*>& threads);
+    void WaitBoards();
+    bool IsBoardOnlyRun() const { return onlineBoard1 != nullptr && devices.empty(); }
     void FinishDevices();
     void StampStartTime();
     bool IsContinuousRun() const;
@@ -180,6 +213,14 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
 
     std::atomic<bool> paused{false};
     std::unique_ptr<engine::OnlineLink> onlineInterface;
+    // The online I/O boards (the online unit's engine only); board1 and board2 point into
+    // them (null: none).
+    std::vector<std::unique_ptr<engine::OnlineIoBoard>> onlineBoards;
+    engine::OnlineIoBoard* onlineBoard1 = nullptr;
+    engine::OnlineIoBoard* onlineBoard2 = nullptr;
+    std::vector<engine::OnlineIoBoard*> boardThreads;  // boards whose worker this pass started
+    std::shared_ptr<r6600::UlmexValueNode> ulmexTree;
+    std::unique_ptr<Logger> loopsLog;  // "loops.log"; made on first use, kept until the end
     std::unique_ptr<engine::TemperatureInput> temperatureBoard;
     std::unique_ptr<InputMultiplexer> multiplexer;
     std::vector<std::unique_ptr<HwModul>> devices;

@@ -6,11 +6,17 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/instrument.h"
+#include "core/data_type_codes.h"
 #include "core/speed_source_param.h"
+#include "core/unit.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
+#include "params/cell_settings.h"
+#include "params/data_cell.h"
+#include "params/data_cell_type_param.h"
 #include "platform/code_page.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_spec.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "system/program_log.h"
@@ -136,11 +142,56 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(
                 result = source;
                 break;
             }
-            default:
-                // The spectrum kinds need the velocity-spectrum processors of the online
-                // points, which this build does not have yet.
+            case r6600::SpeedSourceSpectrum: {
+                const auto* sp = as<r6600::SpeedSourceSpectrumParam>(*param);
+                if (sp == nullptr) {
+                    incompatible();
+                    break;
+                }
+                DataProcessorSpec* spectrum = GetDataProcessorForSpectrumSpeedSource(sp->channel);
+                if (spectrum == nullptr) {
+                    log.Log(kLevelDefault,
+                            L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
+                    break;
+                }
+                auto interval =
+                    std::make_shared<SpeedIntervalValues>(sp->minimum_speed, sp->maximum_speed);
+                result = std::make_shared<SpectrumSpeedSource>(
+                    spectrum, interval, sp->minimum_peak_rms * sp->minimum_peak_rms);
+                break;
+            }
+            case r6600::SpeedSourceSpectrumWithLineFreq: {
+                const auto* sp = as<r6600::SpeedSourceSpectrumWithLineFreqParam>(*param);
+                if (sp == nullptr) {
+                    incompatible();
+                    break;
+                }
+                DataProcessorSpec* spectrum = GetDataProcessorForSpectrumSpeedSource(sp->channel);
+                if (spectrum == nullptr) {
+                    log.Log(kLevelDefault,
+                            L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
+                    break;
+                }
                 log.Log(kLevelDefault,
-                        L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
+                        L"MeasEngine::CreateSpeedSource: creating speed source for line freq...");
+                std::shared_ptr<SpeedSource> inner =
+                    CreateSpeedSource(sp->line_freq_speed_source.get());
+                if (!inner) {
+                    log.Log(kLevelDefault,
+                            L"MeasEngine::CreateSpeedSource error: speed source "
+                            L"for line freq not created");
+                    break;
+                }
+                log.Log(kLevelDefault,
+                        L"MeasEngine::CreateSpeedSource: speed source for line freq created");
+                auto interval =
+                    std::make_shared<SpeedIntervalSpeedSource>(inner, sp->line_freq_coef);
+                result = std::make_shared<SpectrumSpeedSource>(
+                    spectrum, interval, sp->minimum_peak_rms * sp->minimum_peak_rms);
+                break;
+            }
+            default:
+                incompatible();
                 break;
         }
     } catch (...) {
@@ -151,6 +202,80 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(
                                   : L"MeasEngine::CreateSpeedSource: not created");
     speedSourceCache.emplace_back(param->Clone(), result);
     return result;
+}
+
+r6600::DataCellTypeParam MeasEngine::DefaultVelocitySpectrum(uint8_t acChannel) {
+    r6600::DataCellTypeParam block = r6600::default_data_cell().typeParam;
+    block.type = r6600::DataTypeSpec;
+    block.subtype = static_cast<r6600::KT7_Subtype>(0);
+    block.LoadDefaultSettings();
+    // Every value written out, whatever the defaults of the spectrum settings become.
+    auto* s = block.GetSettings<r6600::SpectrumSettings>();
+    s->highpass = 10.0f;
+    s->range = 1600.0f;
+    s->channel = acChannel;
+    s->lines = 1600;
+    s->legacyNumAvg = 1;
+    s->overlap = 0;
+    s->window = r6600::TimeWindow{};
+    s->window.type = r6600::WindowHann;
+    s->window.reserved = 0;
+    s->window.shift = 0.0f;
+    s->window.length = 100.0f;
+    s->unit = r6600::kUnitMmPerS;
+    s->specAvgEx = static_cast<r6600::SpecAveragingTypesEx>(0);
+    s->zoomSpectrum = false;
+    s->centerFreq = 6400.0f;
+    s->fullSpectrum = false;
+    s->channel2 = 1;
+    s->window2 = s->window;
+    s->numAvg = 1;
+    return block;
+}
+
+DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int32_t acChannel) {
+    Logger& log = ProgramLog();
+    Instrument& inst = instrument();
+    const int32_t per = static_cast<int32_t>(inst.acPerModule);
+    const int32_t moduleIndex = per > 0 ? acChannel / per : -1;
+    log.Log(kLevelDefault,
+            L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: acChannel = %d, addr = %d",
+            acChannel, moduleIndex);
+    HwModul* device =
+        moduleIndex >= 0 ? GetModul(inst.GetModule(static_cast<uint32_t>(moduleIndex))) : nullptr;
+    if (device == nullptr) {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
+        return nullptr;
+    }
+    // TODO(online): the velocity spectra of the online points (Ulmex) and of the Tevra
+    // measurements are preferred here once their processors exist; until then every
+    // spectrum source measures the default velocity spectrum of its channel.
+    log.Log(kLevelDefault,
+            L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not "
+            L"found, default will be used");
+    const r6600::DataCellTypeParam block =
+        DefaultVelocitySpectrum(static_cast<uint8_t>(acChannel & 0xFF));
+    int32_t code = 0;
+    Messages errors, warnings;
+    r6600::DataBuffer* buffer = device->GetOrCreateProcessor(block, *this, code, errors, warnings);
+    if (buffer == nullptr) {
+        std::wstring texts;
+        for (const std::wstring& e : errors)
+            texts += e + L" ";
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: cannot create data "
+                L"buffer err code = %d, %s",
+                code, texts);
+        return nullptr;
+    }
+    DataProcessor* processor = device->FindProcessorByBuffer(buffer);
+    if (processor == nullptr) {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: cannot create dp");
+        return nullptr;
+    }
+    return dynamic_cast<DataProcessorSpec*>(processor);
 }
 
 std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> MeasEngine::CreateSpeedDetectionGroup(

@@ -60,11 +60,12 @@ struct RecordConverter::Layout {
 RecordConverter::RecordConverter(std::wstring sourceDirectory, std::wstring targetDirectory,
                                  std::vector<std::wstring> names,
                                  r6600::ILongProcessListener* listener,
-                                 const WavExportSettings& settings)
+                                 const WavExportSettings& settings, int32_t encoding)
     : source_(std::move(sourceDirectory)),
       target_(std::move(targetDirectory)),
       names_(std::move(names)),
-      settings_(settings) {
+      settings_(settings),
+      encoding_(encoding) {
     SetListener(listener);
 }
 
@@ -73,8 +74,8 @@ RecordConverter::~RecordConverter() = default;
 namespace {
 
 bool automatic_level(const WavExportSettings& s) {
-    return !(s.rangeType == WavExportSettings::kFixedLevel && s.rangeValue > 0.0) &&
-           s.rangeType != WavExportSettings::kBoardRange;
+    return !(s.rangeType == RecordConverter::kLevelFixed && s.rangeValue > 0.0) &&
+           s.rangeType != RecordConverter::kLevelBoardRange;
 }
 
 // "data" of a record named in a list; empty for a name that would leave the directory.
@@ -140,7 +141,7 @@ Ret RecordConverter::ConvertRecord(const std::wstring& name) {
             layout.order[static_cast<std::size_t>(layout.recorded++)] = c;
     for (int32_t c = 0; c < 4; ++c) {
         const std::size_t k = static_cast<std::size_t>(c);
-        layout.exported[k] = format.IsAcEnabled(c) && settings_.factors[k] != 0.0;
+        layout.exported[k] = format.IsAcEnabled(c) && settings_.ac[k] != 0.0;
         if (layout.exported[k])
             layout.exportedChannels.push_back(c);
     }
@@ -158,7 +159,7 @@ Ret RecordConverter::ConvertRecord(const std::wstring& name) {
     }
     if (entries.empty())
         return r6600::Conversion;
-    layout.scaler = records::WavSampleScaler(settings_.encoding);
+    layout.scaler = records::WavSampleScaler(encoding_);
     layout.wavChannels = static_cast<int32_t>(entries.size());
     layout.wavFrameBytes =
         int64_t{layout.scaler.GetBytesPerSample()} * layout.wavChannels * format.GetBlockBits();
@@ -200,7 +201,7 @@ Ret RecordConverter::ConvertRecord(const std::wstring& name) {
 
     double scale = 1.0;
     double range = kBoardRange;
-    if (settings_.rangeType == WavExportSettings::kFixedLevel && settings_.rangeValue > 0.0) {
+    if (settings_.rangeType == RecordConverter::kLevelFixed && settings_.rangeValue > 0.0) {
         range = settings_.rangeValue * 1000.0;
         scale = kBoardRange / range;
     } else if (automatic_level(settings_)) {
@@ -232,8 +233,7 @@ const uint8_t* RecordConverter::ReadInstant(const Layout& layout, const uint8_t*
                                             std::array<double, 4>& value) const {
     for (int32_t k = 0; k < layout.recorded; ++k) {
         const std::size_t c = static_cast<std::size_t>(layout.order[static_cast<std::size_t>(k)]);
-        value[c] =
-            BoardFrameDecoder::SampleCode(p) * kSampleMillivolts * scale * settings_.factors[c];
+        value[c] = BoardFrameDecoder::SampleCode(p) * kSampleMillivolts * scale * settings_.ac[c];
         p += 3;
     }
     return p;

@@ -32,30 +32,25 @@
 #include "core/ret.h"
 #include "core/stream_file_buffered.h"
 #include "storage/project_recorder.h"
+#include "system/settings_records.h"
 
 class Processor;
-
-// The WAV export settings: section "Wav Export" and "wav encoding" of "globals".
-struct WavExportSettings {
-    static constexpr int32_t kFixedLevel = 0;
-    static constexpr int32_t kBoardRange = 1;
-
-    int32_t encoding = 0;     // "wav encoding": 1 16-bit samples, else 24-bit
-    int32_t rangeType = 0;    // "range.type": the level mode
-    double rangeValue = 0.0;  // "range.value": the fixed level, V
-    bool mixer = false;       // "mixer": one channel of the sum
-    bool tacho = false;       // "tacho": a channel of the tacho pulses
-    std::array<double, 4> factors = {1.0, 1.0, 1.0, 1.0};  // per channel; 0 leaves it out
-};
 
 class RecordConverter : public r6600::LongProcess {
   public:
     // The raw sample's value in mV in the WAV export.
     static constexpr double kSampleMillivolts = 0.0016450883919105997;
 
+    // Values of WavExportSettings::rangeType; any other value levels each file to its own
+    // peak.
+    static constexpr int32_t kLevelFixed = 0;       // rangeValue (V) is full scale
+    static constexpr int32_t kLevelBoardRange = 1;  // the board's input range is full scale
+
+    // settings: the stored "Wav Export" settings (wav_export_settings()); encoding: the
+    // "wav encoding" of "globals" (1 16-bit samples, else 24-bit).
     RecordConverter(std::wstring sourceDirectory, std::wstring targetDirectory,
                     std::vector<std::wstring> names, r6600::ILongProcessListener* listener,
-                    const WavExportSettings& settings);
+                    const WavExportSettings& settings, int32_t encoding);
     ~RecordConverter() override;
 
     // The job that asks the overwrite question (not owned); null asks nothing.
@@ -86,6 +81,7 @@ class RecordConverter : public r6600::LongProcess {
     std::wstring target_;
     std::vector<std::wstring> names_;
     WavExportSettings settings_;
+    int32_t encoding_ = 0;
     Processor* questioner_ = nullptr;  // not owned
     bool overload_ = false;
     r6600::ProjectRecorder record_;

@@ -196,6 +196,43 @@ TEST_F(EngineLoop, RefusingMultiplexerIsRetriedEveryFiveSecondsUntilStopped) {
         EXPECT_EQ(times[i] - times[i - 1], 5000) << i;
 }
 
+TEST(RepetitionTrigger, RunModesDecideWhenReadingsMayStart) {
+    using In = HwModul::RepetitionInputs;
+    // Two active processors: one idle, or both, or none; an external request; the interval
+    // passed (remaining <= 0); the speed changed by 3 of a required 2.
+    const In someIdle{true, true, false, false, 5, 0.0, 2.0};
+    const In allIdle{true, true, true, false, 5, 0.0, 2.0};
+    const In noneIdle{true, false, false, true, -1, 3.0, 2.0};
+    const In noActive{false, false, true, false, 5, 0.0, 2.0};
+    In allIdleRequest = allIdle;
+    allIdleRequest.externalTrigger = true;
+    In someIdleRequest = someIdle;
+    someIdleRequest.externalTrigger = true;
+    In allIdleInterval = allIdle;
+    allIdleInterval.remaining = 0;
+    In allIdleSpeed = allIdle;
+    allIdleSpeed.speedChange = 2.0;
+
+    struct Case {
+        int32_t mode;
+        In in;
+        bool go;
+    };
+    const Case cases[] = {
+        {0, someIdle, true},         {0, noneIdle, false}, {0, noActive, true},
+        {1, someIdle, true},         {1, noneIdle, false}, {9, someIdle, true},
+        {2, someIdle, false},        {2, allIdle, true},   {3, allIdle, false},
+        {3, allIdleInterval, true},  {3, noneIdle, false}, {4, allIdle, false},
+        {4, allIdleSpeed, true},     {5, allIdle, false},  {5, allIdleRequest, true},
+        {5, someIdleRequest, false}, {6, someIdle, false}, {6, someIdleRequest, true},
+        {6, noneIdle, false},        {7, allIdle, false},  {7, allIdleInterval, true},
+        {7, allIdleSpeed, true},     {7, noneIdle, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(HwModul::MayStartReadings(cases[i].mode, cases[i].in), cases[i].go)
+            << "case " << i << " mode " << cases[i].mode;
+}
+
 TEST(ReplayPacer, IntervalIsTheBlockDurationInWholeMilliseconds) {
     struct Case {
         int32_t samples, rate;

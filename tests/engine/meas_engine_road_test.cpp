@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include "acquisition/speed_check_settings.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
@@ -159,3 +162,61 @@ TEST_F(EngineRoad, PauseHoldsTheReadingsAndResumeLetsThemGrow) {
 }
 
 }  // namespace
+
+TEST_F(EngineRoad, ExternalTriggerModeStartsTheFirstReadingAndWaitsForARetrigger) {
+    SetUpRun(5);
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    // The first reading needs no request.
+    ASSERT_TRUE(wait_until([&] { return Appended() >= 1; }, 60s));
+    std::this_thread::sleep_for(300ms);  // a reading under way ends
+    const int32_t held = Appended();
+    std::this_thread::sleep_for(500ms);  // replayed at full speed: many blocks pass
+    EXPECT_EQ(Appended(), held) << "a reading started without a trigger";
+    EXPECT_TRUE(engine.NeedsTriggerKey());
+    engine.Retrigger();
+    EXPECT_TRUE(wait_until([&] { return Appended() > held; }, 60s));
+    // The firing consumed the request.
+    EXPECT_TRUE(wait_until([&] { return !engine.GetDevices()[0]->IsRetriggerRequested(); }, 30s));
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+TEST_F(EngineRoad, SpeedCheckMeasuresTheSignalOfItsChannel) {
+    SpeedCheckSettings& check = speed_check_settings();
+    const SpeedCheckSettings saved = check;
+    check.enabled = 1;
+    check.channel = 0;
+    check.expected_speed = 50.0;
+    check.tolerance_percent = 5;
+    check.resolution = 0.5;
+    SetUpRun();
+    ASSERT_TRUE(HwModul::GetSpeedCheckWindowSeconds().has_value());
+    EXPECT_GE(*HwModul::GetSpeedCheckWindowSeconds(), 2.0);  // 0.5 Hz lines need 2 s
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    // The demo signal is a 50 Hz sine.
+    EXPECT_TRUE(wait_until(
+        [] {
+            const auto v = HwModul::GetSpeedCheckValue();
+            return v && std::abs(*v - 50.0) <= 0.5;
+        },
+        60s));
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+    engine.Close();
+    check = saved;
+}
+
+TEST_F(EngineRoad, TriggerInputOutsideTheModuleIsRefused) {
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+    r6600::MeasTriggerSettings& trig = ::instrument().GetModule(0)->runBoard;
+    trig.triggerMode = 3;
+    trig.thresholdChannel = 7;
+    int32_t code = -1;
+    std::vector<r6600::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+    EXPECT_FALSE(engine.EndInitialisation(errors, false));
+    EXPECT_NE(std::find(errors.begin(), errors.end(), L"Invalid treshold channel"), errors.end());
+}

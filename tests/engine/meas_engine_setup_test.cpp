@@ -11,6 +11,7 @@
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_full_spec.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -131,7 +132,7 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
     using Check = bool (*)(DataProcessor*);
     struct Case {
         int32_t type;
-        bool revolutions;  // speed controlled, or two-sided for the order spectrum
+        bool revolutions;  // speed controlled, or two-sided for the spectra
         Check check;
     };
     const auto time = [](DataProcessor* p) {
@@ -161,6 +162,9 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
     const auto full = [](DataProcessor* p) {
         return dynamic_cast<DataProcessorOrdFullSpec*>(p) != nullptr;
     };
+    const auto fullSpec = [](DataProcessor* p) {
+        return dynamic_cast<DataProcessorFullSpec*>(p) != nullptr;
+    };
     const auto ordSpec = [](DataProcessor* p) {
         return dynamic_cast<DataProcessorOrdSpec*>(p) != nullptr &&
                dynamic_cast<DataProcessorOrdFullSpec*>(p) == nullptr;
@@ -179,6 +183,7 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
         {r6600::DataTypeOctaveSpectrum, false, octave},
         {r6600::DataTypeOrderSpectrum, false, ordSpec},
         {r6600::DataTypeOrderSpectrum, true, full},
+        {r6600::DataTypeSpec, true, fullSpec},
         {r6600::DataTypeQvmxDemodTime, false, time},
         {r6600::DataTypeQvmxWideband, false, wide},
         {r6600::DataTypeQvmxDemodWideband, false, wide},

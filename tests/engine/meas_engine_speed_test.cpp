@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/speed_source_param.h"
+#include "core/stream_mem.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
+#include "params/data_cell_type_param.h"
+#include "processors/data_processor.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
+#include "storage/data_buffer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -93,6 +100,106 @@ TEST_F(EngineSpeed, KindsBuildTheirSources) {
     EXPECT_FALSE(engine.CreateSpeedSource(&tacho));  // tried again
     EXPECT_EQ(Count("MeasEngine::CreateSpeedSource error: hw module not found"), 2);
     EXPECT_EQ(engine.GetDevices().size(), 2u);
+}
+
+TEST_F(EngineSpeed, SpectrumRecordsMeasureTheDefaultVelocitySpectrumOfTheirChannel) {
+    // AC channel 5 with four inputs per module: module 1. No spectrum of the run measures
+    // the channel, so the device makes the default velocity spectrum for it.
+    r6600::SpeedSourceSpectrumParam band;
+    band.channel = 5;
+    band.minimum_speed = 10.0;
+    band.maximum_speed = 100.0;
+    band.minimum_peak_rms = 0.5;
+    auto first = engine.CreateSpeedSource(&band);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsSpectrumBased());
+    EXPECT_EQ(Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: acChannel = 5, addr = 1"),
+              1);
+    ASSERT_EQ(engine.GetDevices().size(), 1u);
+    HwModul& device = *engine.GetDevices()[0];
+    EXPECT_EQ(device.GetModule(), ::instrument().GetModule(1));
+    ASSERT_EQ(device.GetProcessors().size(), 1u);
+    DataProcessor* spectrum = device.GetProcessors()[0];
+    EXPECT_EQ(first->GetSourceProcessor(), spectrum);
+    ASSERT_NE(spectrum->GetBuffer(), nullptr);
+    EXPECT_TRUE(
+        spectrum->GetBuffer()->GetItemTypeParam().Equals(MeasEngine::DefaultVelocitySpectrum(5)));
+    // The internal measurement is not one of the run's.
+    EXPECT_TRUE(engine.GetProcessors().empty());
+    EXPECT_TRUE(engine.GetMeasurements().empty());
+
+    // Another band on the same channel: a new source over the same spectrum.
+    r6600::SpeedSourceSpectrumParam wider;
+    wider.channel = 5;
+    wider.maximum_speed = 200.0;
+    auto second = engine.CreateSpeedSource(&wider);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetSourceProcessor(), spectrum);
+    EXPECT_EQ(device.GetProcessors().size(), 1u);
+
+    // The line-frequency kind makes its inner source first, with its own cache entry.
+    r6600::SpeedSourceSpectrumWithLineFreqParam line;
+    line.channel = 5;
+    auto inner = std::make_unique<r6600::SpeedSourceValueParam>();
+    inner->value = 50.0;
+    line.line_freq_speed_source = std::move(inner);
+    auto third = engine.CreateSpeedSource(&line);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->GetSourceProcessor(), spectrum);
+    // In the log: the inner source is made and logged between the two line-frequency lines.
+    const std::vector<std::string> order = {
+        "MeasEngine::CreateSpeedSource: creating speed source for line freq...",
+        "MeasEngine::CreateSpeedSource: created",
+        "MeasEngine::CreateSpeedSource: speed source for line freq created",
+        "MeasEngine::CreateSpeedSource: created"};
+    const std::vector<std::string> messages = ProgramMessages();
+    auto at = messages.begin();
+    for (const std::string& text : order) {
+        at = std::find(at, messages.end(), text);
+        ASSERT_NE(at, messages.end()) << text;
+        ++at;
+    }
+    r6600::SpeedSourceValueParam fifty;
+    fifty.value = 50.0;
+    engine.CreateSpeedSource(&fifty);
+    EXPECT_EQ(Count("MeasEngine::CreateSpeedSource: already created"), 1);
+
+    // A channel beyond the instrument's modules: no spectrum, no source.
+    r6600::SpeedSourceSpectrumParam far;
+    far.channel = 40;
+    EXPECT_FALSE(engine.CreateSpeedSource(&far));
+    EXPECT_EQ(Count("MeasEngine::CreateSpeedSource error: spectrum dp not created"), 1);
+}
+
+TEST(DefaultVelocitySpectrum, StoredFormHoldsEveryValue) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    r6600::DataCellTypeParam block = MeasEngine::DefaultVelocitySpectrum(6);
+    std::vector<uint8_t> bytes;
+    r6600::StreamMem stream;
+    stream.AttachVector(&bytes);
+    ASSERT_TRUE(block.Write(stream));
+    test::TempDir dir;
+    test::write_bytes(dir / "block.bin", std::string(bytes.begin(), bytes.end()));
+    // The stored chunk: size, type, subtype, then the spectrum settings chunk field by field.
+    const std::string check = R"(
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+fields = [(0, '<i', 122), (4, '<i', 4), (8, '<i', 0), (12, '<i', 110),
+          (16, '<f', 10.0), (20, '<f', 1600.0), (24, '<B', 6), (25, '<i', 1600),
+          (29, '<B', 1), (30, '<B', 0),
+          (31, '<i', 20), (35, '<i', 0), (39, '<i', 0), (43, '<f', 0.0), (47, '<f', 100.0),
+          (51, '<i', 36), (55, '<i', 5), (59, '<i', 5)]
+fields += [(63 + k, '<B', 0) for k in range(24)]
+fields += [(87, '<i', 0), (91, '<B', 0), (92, '<f', 6400.0), (96, '<B', 0), (97, '<B', 1),
+           (98, '<i', 20), (102, '<i', 0), (106, '<i', 0), (110, '<f', 0.0), (114, '<f', 100.0),
+           (118, '<I', 1)]
+bad = [(o, f, v, struct.unpack_from(f, b, o)[0]) for o, f, v in fields
+       if struct.unpack_from(f, b, o)[0] != v]
+print(len(b), bad)
+)";
+    EXPECT_EQ(test::run_python(check, dir / "block.bin"), "122 []");
 }
 
 TEST_F(EngineSpeed, ServerRecordReplacesTheSourceOfItsId) {

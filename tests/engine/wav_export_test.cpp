@@ -120,9 +120,10 @@ class RecordConverterTest : public ::testing::Test {
         test::fs::create_directories(dir_ / "wav");
     }
     r6600::Ret Export(std::vector<std::wstring> names, const WavExportSettings& settings,
-                      Processor* questioner = nullptr, bool* overload = nullptr) {
+                      Processor* questioner = nullptr, bool* overload = nullptr,
+                      int32_t encoding = 0) {
         RecordConverter converter(dir_.Wide(""), dir_.Wide("wav"), std::move(names), nullptr,
-                                  settings);
+                                  settings, encoding);
         converter.SetQuestioner(questioner);
         const r6600::Ret result = converter.Run();
         if (overload != nullptr)
@@ -147,9 +148,9 @@ TEST_F(RecordConverterTest, ChannelsCarryTheRawValuesAtTheBoardRange) {
     shape.frames = 3;
     ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     WavExportSettings settings;
-    settings.rangeType = WavExportSettings::kBoardRange;
+    settings.rangeType = RecordConverter::kLevelBoardRange;
     settings.tacho = true;
-    settings.factors = {1.0, 0.5, 1.0, 1.0};
+    settings.ac = {1.0, 0.5, 1.0, 1.0};
     ASSERT_EQ(Export({L"rec"}, settings), r6600::NoError);
 
     const WavFile wav = read_wav(dir_ / "wav" / "rec.wav");
@@ -183,14 +184,13 @@ TEST_F(RecordConverterTest, MixerSumsTheExportedChannelsAtAFixedLevel) {
     shape.ac = {1, 1, 1, 0};
     ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     WavExportSettings settings;
-    settings.encoding = 1;
-    settings.rangeType = WavExportSettings::kFixedLevel;
+    settings.rangeType = RecordConverter::kLevelFixed;
     settings.rangeValue = 2.0;  // V
     settings.mixer = true;
     settings.tacho = true;  // no tacho channel beside the mixer
-    settings.factors = {1.0, 0.0, 1.0, 1.0};
+    settings.ac = {1.0, 0.0, 1.0, 1.0};
     bool overload = false;
-    ASSERT_EQ(Export({L"rec"}, settings, nullptr, &overload), r6600::NoError);
+    ASSERT_EQ(Export({L"rec"}, settings, nullptr, &overload, 1), r6600::NoError);
     EXPECT_TRUE(overload);  // codes up to 8 V at a 2 V level
 
     const WavFile wav = read_wav(dir_ / "wav" / "rec.wav");
@@ -248,7 +248,7 @@ TEST_F(RecordConverterTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
     const test::fs::path target = dir_ / "wav" / "rec.wav";
     WavExportSettings settings;
-    settings.rangeType = WavExportSettings::kBoardRange;
+    settings.rangeType = RecordConverter::kLevelBoardRange;
 
     test::write_bytes(target, "keep me");
     EXPECT_EQ(Export({L"rec"}, settings), r6600::NoError);
@@ -273,7 +273,7 @@ TEST_F(RecordConverterTest, ATargetThatCannotBeCreatedStopsTheRun) {
     RecordShape shape;
     shape.frames = 1;
     ASSERT_TRUE(test::make_record(dir_.path(), "rec", shape));
-    RecordConverter converter(dir_.Wide(""), dir_.Wide("missing"), {L"rec"}, nullptr, {});
+    RecordConverter converter(dir_.Wide(""), dir_.Wide("missing"), {L"rec"}, nullptr, {}, 0);
     EXPECT_EQ(converter.Run(), r6600::FileDescriptor);
 }
 

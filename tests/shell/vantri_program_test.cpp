@@ -23,6 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_type_codes.h"
+#include "params/cell_settings.h"
+#include "params/data_cell_type_param.h"
+#include "params/project_item.h"
+#include "storage/project_analyser.h"
+#include "storage/project_recorder.h"
+#include "storage/recording_format.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 
@@ -132,13 +139,12 @@ class VantriProgram : public ::testing::Test {
     test::TempDir dir_;
 };
 
-// Without the record runner (it comes with the measurement engine) a headless run ends with
-// the runner's "Unknown error" code.
-constexpr int kNoRunner = 11;
+// A headless run without "-record:" ends with the runner's "Record path empty".
+constexpr int kRecordPathEmpty = 1;
 
 TEST_F(VantriProgram, HeadlessStartPreparesTheWorkDirectoryAndLogsItsSteps) {
     ProgramRun run(Headless(), Runtime());
-    EXPECT_EQ(run.ExitCode(), kNoRunner);
+    EXPECT_EQ(run.ExitCode(), kRecordPathEmpty);
 
     const std::string check = R"(
 import os, re, sys, glob
@@ -152,10 +158,179 @@ logs = [p for p in glob.glob(os.path.join(data, 'KT7log', '*.log')) if '_(usb)' 
 text = ''.join(open(p, encoding='utf-8').read() for p in logs)
 steps = ['Signal Analyser started...', 'Version: ', 'Instruemnt: Loading brand...',
          'args = -workdir:' + work + ' -proj:P', 'pathWorkdir = ' + work, 'pathProject = P',
-         'id = 4294967295', 'Engine error: ']
+         'id = 4294967295', 'Engine started (rec: ; proj: P; id: 4294967295)',
+         'Engine error: Record path empty']
 print('in order', bool(re.search('.*'.join(re.escape(s) for s in steps), text, re.S)))
 )";
     EXPECT_EQ(test::run_python(check, Work()), "missing []\nkt7ver b'2'\nin order True");
+}
+
+// A project "Plant" with one place holding a spectrum on channel 0 (3200 lines up to
+// 6400 Hz: 2 Hz per line) and an IR temperature measured by the instrument (no processor
+// class), and a record of
+// 2 s of a 1000 Hz sine at 65536 Hz on channel 0 whose frames python3 writes.
+class HeadlessMeasuring : public VantriProgram {
+  protected:
+    void SetUp() override {
+        VantriProgram::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directories(Recorder());
+        fs::create_directories(Projects() / "Plant");
+        MakeProject();
+        MakeRecord("sine");
+    }
+    fs::path Recorder() const { return Work() / "data" / "KT7recorder"; }
+    fs::path Projects() const { return Work() / "projects"; }
+    std::vector<std::string> Arguments(const std::string& project, const std::string& record,
+                                       uint32_t id) const {
+        return {"-workdir:" + Work().string(), "-proj:" + project, "-record:" + record,
+                "-id:" + std::to_string(id)};
+    }
+    std::string Project() const { return (Projects() / "Plant").string(); }
+
+    uint32_t Add(r6600::ProjectAnalyser& p, uint32_t parent, const char* name) {
+        r6600::ProjectItem* out = nullptr;
+        EXPECT_EQ(p.AddItem(out, parent, 0, name, true), r6600::NoError);
+        return out != nullptr ? static_cast<uint32_t>(out->id) : 0;
+    }
+    void Define(r6600::ProjectAnalyser& p, uint32_t id, int32_t type) {
+        r6600::ProjectItem item = *p.GetItem(id);
+        r6600::DataCellTypeParam& t = item.body.cell.typeParam;
+        t.type = static_cast<r6600::DataType>(type);
+        t.LoadDefaultSettings();
+        if (auto* s = t.GetSettings<r6600::SpectrumSettings>()) {
+            s->lines = 3200;
+            s->range = 6400.0f;
+            s->numAvg = 1;
+            s->channel = 0;
+            s->window.type = r6600::WindowHann;
+        }
+        p.UpdateItem(item, true);
+    }
+    void MakeProject() {
+        r6600::ProjectAnalyser p;
+        p.directory = test::wide(Projects());
+        p.name = L"Plant";
+        auto root = std::make_unique<r6600::ProjectItem>();
+        root->id = 1;
+        root->parentId = 1;
+        root->SetName("root", 65001);
+        p.AppendItem(std::move(root));
+        const uint32_t machine = Add(p, 1, "M1");
+        place = Add(p, machine, "P1");
+        spectrum = Add(p, place, "spec");
+        temperature = Add(p, place, "temperature");
+        Define(p, spectrum, r6600::DataTypeSpec);
+        Define(p, temperature, r6600::DataTypeIrTemperature);
+        ASSERT_EQ(p.Save(), r6600::NoError);
+    }
+    void MakeRecord(const std::string& name) {
+        const std::wstring dir = test::wide(Recorder());
+        const std::wstring record(name.begin(), name.end());
+        r6600::RecordingFormat format = r6600::default_recording_format();
+        format.selection.sampleRate = 65536;
+        format.selection.acEnabled = {1, 0, 0, 0};
+        format.selection.dcEnabled = {0, 0, 0, 0};
+        format.selection.tachoEnabled = 0;
+        format.blockLength = 1024;
+        // One signal channel: 1024 groups of 8 three-byte samples and a mark byte, then
+        // the 16-byte frame header.
+        ASSERT_EQ(format.GetFrameBytes(), 25616);
+        ASSERT_EQ(r6600::ProjectRecorder::Create(dir, record), r6600::NoError);
+        r6600::ProjectRecorder recorder;
+        ASSERT_EQ(recorder.Open(dir, record), r6600::NoError);
+        ASSERT_EQ(recorder.StartRecording(format, 133000000000000000, -60), r6600::NoError);
+        const std::string frames = R"(
+import math, struct, sys
+out = sys.argv[1]
+with open(out + '/data', 'wb') as f:
+    for n in range(16):  # 16 frames of 8192 samples: 2 s
+        body = bytearray()
+        for g in range(1024):
+            for i in range(8):
+                s = n * 8192 + g * 8 + i
+                code = int(round(3000000 * math.sin(2 * math.pi * 1000 * s / 65536)))
+                body += struct.pack('<i', code)[:3]
+            body.append(0)
+        head = bytearray(b'KT7') + bytes([n % 256]) + bytes(11)
+        x = 0
+        for b in head:
+            x ^= b
+        head.append(x)
+        f.write(bytes(body + head))
+)";
+        ASSERT_EQ(test::run_python(frames, Recorder() / name), "");
+    }
+
+    uint32_t place = 0;
+    uint32_t spectrum = 0;
+    uint32_t temperature = 0;
+};
+
+TEST_F(HeadlessMeasuring, RecordIsMeasuredIntoTheSetAndSaved) {
+    ProgramRun run(Arguments(Project(), "sine", place), Runtime());
+    EXPECT_EQ(run.ExitCode(), 0) << program_log(Work());
+
+    const std::string logCheck = R"(
+import re, sys
+text = open(sys.argv[1], encoding='utf-8').read()
+steps = ['Engine started (rec: sine; proj: ', 'OpenRecord OK', 'OpenProject OK', 'LoadSet OK',
+         'SetEnviroment OK', 'Meas OK: spec',
+         'Error meas: temperature (BUFFER_ERROR_UNKNOWN_DATA_TYPE)', 'InitMeasEngine OK',
+         'StartMeasuring OK', 'MeasLoop OK', 'SaveData OK']
+print('in order', bool(re.search('.*'.join(re.escape(s) for s in steps), text, re.S)))
+print('errors', text.count('Engine error'))
+)";
+    const fs::path log = dir_ / "program.log";
+    test::write_bytes(log, program_log(Work()));
+    EXPECT_EQ(test::run_python(logCheck, log), "in order True\nerrors 0");
+
+    char name[32];
+    std::snprintf(name, sizeof name, "Data_%05d.bin", static_cast<int>(spectrum));
+    const std::string dataCheck = R"(
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+pos, found = 0, []
+while pos + 131 <= len(b):
+    ident = struct.unpack_from('<i', b, pos)[0]
+    n = struct.unpack_from('<i', b, pos + 53)[0]
+    payload = struct.unpack_from('<i', b, pos + 57)[0]
+    p = pos + 131
+    for flag in (29, 30, 31):
+        if b[pos + flag]:
+            p += struct.unpack_from('<i', b, p)[0]
+    amp = struct.unpack_from('<%dd' % n, b, p)
+    peak = max(range(n), key=lambda i: amp[i])
+    found.append('%d %d %.1f' % (ident, n, peak * 6400.0 / 3200))
+    pos = p + payload
+print(len(found), found[0] if found else None, 'end' if pos == len(b) else 'cut')
+)";
+    EXPECT_EQ(test::run_python(dataCheck, Projects() / "Plant" / "data" / name),
+              "1 " + std::to_string(spectrum) + " 3201 1000.0 end");
+}
+
+TEST_F(HeadlessMeasuring, BadArgumentsEndWithTheirCodes) {
+    struct Case {
+        std::string project, record;
+        uint32_t id;
+        int code;
+    };
+    const Case cases[] = {
+        {Project(), "", place, 1},                     // no record
+        {Project(), "../KT7recorder/sine", place, 2},  // not a plain record name
+        {Project(), "missing", place, 2},
+        {"Plant", "sine", place, 3},       // no directory in front of the name
+        {Project(), "sine", spectrum, 5},  // a measurement, not a place
+        {Project(), "sine", 999, 5},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run(Arguments(c.project, c.record, c.id), Runtime());
+        EXPECT_EQ(run.ExitCode(), c.code) << c.project << " " << c.record << " " << c.id;
+    }
+    // Nothing was measured, so nothing was saved.
+    const fs::path data = Projects() / "Plant" / "data";
+    EXPECT_TRUE(!fs::exists(data) || fs::is_empty(data));
 }
 
 TEST_F(VantriProgram, StartPrunesTheLogDirectoryToTheNewestEntries) {
@@ -175,7 +350,7 @@ os.utime(old, (now - 101 * 86400, now - 101 * 86400))
 )";
     ASSERT_EQ(test::run_python(prepare, Work()), "");
     ProgramRun run(Headless(), Runtime());
-    EXPECT_EQ(run.ExitCode(), kNoRunner);
+    EXPECT_EQ(run.ExitCode(), kRecordPathEmpty);
 
     const std::string check = R"(
 import os, sys
@@ -202,7 +377,7 @@ write('kt7ex.cfg', '[globals]\nphase range=1\n')
 )";
     ASSERT_EQ(test::run_python(prepare, Work()), "");
     ProgramRun run(Headless(), Runtime());
-    EXPECT_EQ(run.ExitCode(), kNoRunner);
+    EXPECT_EQ(run.ExitCode(), kRecordPathEmpty);
 
     const std::string check = R"(
 import configparser, os, sys

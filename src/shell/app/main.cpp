@@ -1,8 +1,12 @@
-// Vantri: the analyser program with its user interface.
+// Vantri: the analyser program with its user interface, or, with "-proj:", the headless
+// measurement of a record into a project.
 
+#include "engine/engine_runner.h"
 #include "shell/interactive_run.h"
+#include "shell/start/headless_run.h"
 
 int main(int argc, char** argv) {
     install_drawing_hooks();
+    set_headless_runner(&run_engine_record);
     return run_program(argc, argv, interactive_start_options());
 }

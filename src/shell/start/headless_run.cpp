@@ -1,5 +1,6 @@
 #include "shell/start/headless_run.h"
 
+#include "acquisition/instrument.h"
 #include "shell/start/command_line_info.h"
 #include "system/program_log.h"
 #include "system/settings_store.h"
@@ -22,5 +23,10 @@ int run_headless(const KT7CCommandLineInfo& info) {
         ProgramLog().Log(0, L"Engine error: Unknown error (this program has no headless runner)");
         return kHeadlessUnknownError;
     }
+    // No board is looked for before a headless run: an instrument without modules takes the
+    // smallest configuration, one module, which the record then feeds.
+    Instrument& inst = instrument();
+    if (inst.moduleCount == 0)
+        inst.InitCnt(1, 1);
     return g_runner(info.pathRecord, info.pathProject, info.id);
 }
