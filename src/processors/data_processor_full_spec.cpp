@@ -1,0 +1,325 @@
+#include "processors/data_processor_full_spec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "acquisition/hub/module_signal_hub.h"
+#include "acquisition/instrument.h"
+#include "core/definitions.h"
+#include "core/sampling_tables.h"
+#include "dsp/avg_spec.h"
+#include "dsp/phase_averager.h"
+#include "params/data_cell_type_param.h"
+#include "params/standard_ranges.h"
+#include "processors/block_collection.h"
+#include "processors/tap_step.h"
+#include "storage/data_buffer_spec.h"
+
+namespace {
+
+// The RMS of a circular component from its line's power.
+constexpr double kRmsOfComplex = 0.7071067811865476;
+
+// The low-pass of a request: none at the sampling rate or at the standard band of the rate,
+// where the full band of the rate needs no band stage.
+float low_pass_for(const r6600::DataCellTypeParam& params, int32_t rate) {
+    const float f2 = static_cast<float>(params.GetLowpassFrequency());
+    if (f2 >= static_cast<float>(rate) ||
+        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
+        return 0.0f;
+    return f2;
+}
+
+// The trigger mode of the item's module (1 without a module).
+int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {
+    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
+    return module != nullptr ? module->runBoard.triggerMode : 1;
+}
+
+void to_amplitude(double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = std::sqrt(values[i]) * kRmsOfComplex;
+}
+
+}  // namespace
+
+DataProcessorFullSpec::DataProcessorFullSpec() = default;
+DataProcessorFullSpec::~DataProcessorFullSpec() = default;
+
+bool DataProcessorFullSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
+                                         Messages&) {
+    specBuffer_ = dynamic_cast<r6600::DataBufferSpec*>(given);
+    return specBuffer_ != nullptr;
+}
+
+void DataProcessorFullSpec::FreeRunData() {
+    pretriggerRing_.Init(0, 0);
+    mainRing_.Init(0, 0);
+    tap_ = nullptr;
+}
+
+bool DataProcessorFullSpec::IsFinished() const {
+    return finished && pretriggerRing_.IsFull();
+}
+
+void DataProcessorFullSpec::Rearm() {
+    mainRing_.Clear();
+    pretriggerRing_.Clear();
+    trigger.Rearm();
+    missingBlocks_ = 0;
+    for (auto* averager : {&averaging_, &timeAveragingX_, &timeAveragingY_}) {
+        if (*averager != nullptr)
+            (*averager)->Reset();
+    }
+    if (positivePhase_ != nullptr)
+        positivePhase_->Reset();
+    if (negativePhase_ != nullptr)
+        negativePhase_->Reset();
+}
+
+void DataProcessorFullSpec::StoreValues() {
+    if (buffer->GetBands().empty())
+        return;
+    const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
+                                        static_cast<int32_t>(amplitude_.size()), 0.0);
+    buffer->SetBand(0, {overall.first, overall.second});
+}
+
+bool DataProcessorFullSpec::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    const int32_t p = hub != nullptr ? hub->trigger_parameter : 0;
+    n_ = static_cast<uint32_t>(r6600::fft_samples_for_lines(std::max(*params.GetLinesPtr(), 1)));
+    const int32_t n = static_cast<int32_t>(n_);
+    pretriggerOffset = SignedPercentOf(p, n);
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
+    header.Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, params.GetAbscissaStart());
+    period_ = params.GetSamplePeriod();
+
+    // Both channels in one request, so that their samples stay paired.
+    request_ = SignalRequest();
+    request_.channel = acChannels.empty() ? 0 : acChannels[0];
+    request_.rate = params.GetSampleRate();
+    request_.f1 = static_cast<float>(params.GetHighpassFrequency());
+    request_.f2 = low_pass_for(params, request_.rate);
+    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
+    secondRequest_ = request_;
+    secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;
+    secondRequest_.integration = acOrder.size() > 1 ? std::max(acOrder[1], 0) : 0;
+    tap_ = nullptr;
+    if (hub == nullptr || !hub->GetFilteredSignal(&request_, &secondRequest_, tap_) ||
+        tap_ == nullptr || tap_->second_samples == nullptr)
+        return false;
+
+    const bool open = hub->free_running || buffer->IsConditionBuffer();
+    trigger.Setup(open, p, n);
+    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
+    mainRing_.Init(n_, params.GetEffectiveOverlap(module_trigger_mode(params)));
+    noPulses_.Setup(1, 0);
+
+    window1_.Clear();
+    window2_.Clear();
+    windowApplied1_ = windowApplied2_ = false;
+    if (const r6600::TimeWindow* w = params.GetWindowPtr())
+        UpdateWindow(window1_, *w, applied1_, windowApplied1_, n, period_);
+    else
+        window1_.FillHanning(n);
+    if (const r6600::TimeWindow* w = params.GetSecondWindowPtr())
+        UpdateWindow(window2_, *w, applied2_, windowApplied2_, n, period_);
+    else
+        window2_.FillHanning(n);
+
+    const r6600::AcSensorSettings& s1 = buffer->GetAcSensor(0);
+    const r6600::AcSensorSettings& s2 = buffer->GetAcSensor(1);
+    angles_.Set(s1.positionAngle, s2.positionAngle);
+    transform_.SetLength(n);
+
+    // The averaging plan: a duration-limited reading averages minimum, maximum and mean of
+    // single blocks without end.
+    const int64_t d = params.GetWrapperDurationTicks();
+    duration = d > 0 ? d : 0;
+    requiredAverages = static_cast<uint32_t>(std::max(header.GetAverages(), 0)) + 1;
+    const uint32_t* averages = params.GetAveragesPtr();
+    uint32_t a = 1;
+    int32_t m = 0;
+    if (d <= 0) {
+        a = averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1;
+        const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
+        m = old != nullptr ? static_cast<int32_t>(*old) : 0;
+    }
+    averages_ = a;
+    timeSynchronous_ = m == 3;
+    if (timeSynchronous_) {
+        for (auto* averager : {&timeAveragingX_, &timeAveragingY_}) {
+            if (*averager == nullptr)
+                *averager = std::make_unique<SignalAnalysis::AvgSpecLinear>();
+            (*averager)->keep_single = d > 0;
+            (*averager)->Init(a, n);
+        }
+        a = 1;
+    }
+    const uint32_t l = dataLength;
+    if (averaging_ == nullptr) {
+        if (d > 0)
+            averaging_ = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
+        else
+            averaging_ = SignalAnalysis::create_avg_spec(r6600::to_new_mode_code(m));
+    }
+    averaging_->keep_single = d > 0;
+    averaging_->Init(a, static_cast<int32_t>(l));
+    for (auto* averager : {&positivePhase_, &negativePhase_}) {
+        if (*averager == nullptr) {
+            *averager = std::make_unique<PhaseAverager>();
+            (*averager)->restart_after_target = false;
+            (*averager)->always_accumulate = d > 0;
+        }
+        (*averager)->Init(static_cast<int32_t>(a), static_cast<int32_t>(l / 2));
+    }
+
+    for (auto* work : {&x_, &y_, &u_, &v_, &re_, &im_})
+        work->assign(n_, 0.0);
+    amplitude_.assign(l, 0.0);
+    phase_.assign(l, 0.0);
+    mid_ = l / 2;
+    k_ = std::min(n_ / 2 - 1, mid_);
+    negativeStart_ = n_ - k_;
+    missingBlocks_ = 0;
+
+    buffer->Lock();
+    specBuffer_->SetLength(static_cast<int32_t>(l));
+    if (specBuffer_->timeBlock.size() < n_)
+        specBuffer_->timeBlock.resize(n_, 0.0);
+    specBuffer_->timeBlockLength = n;
+    buffer->Unlock();
+    finished = true;
+    return true;
+}
+
+void DataProcessorFullSpec::ProcessBlock() {
+    if (overloaded)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    collect_sample(trigger, finished, pretriggerRing_, mainRing_, noPulses_, false, step.trigger,
+                   step.pulse, step.sample, step.second);
+    if (!finished && mainRing_.IsFull())
+        ComputeBlock();
+}
+
+void DataProcessorFullSpec::ComputeBlock() {
+    const int32_t n = static_cast<int32_t>(n_);
+    ApplyOverloadStatus();
+    const r6600::DataCellTypeParam& params = Params();
+    if (const r6600::TimeWindow* w = params.GetWindowPtr())
+        UpdateWindowLocked(window1_, *w, applied1_, windowApplied1_, n, period_);
+    if (const r6600::TimeWindow* w = params.GetSecondWindowPtr())
+        UpdateWindowLocked(window2_, *w, applied2_, windowApplied2_, n, period_);
+    if (!RotationUsable()) {
+        StoreMissingBlock();
+        return;
+    }
+    const double* ringX = mainRing_.X();
+    const double* ringY = mainRing_.Y();
+    // A missing sample would turn the whole spectrum into infinities: the block is dropped.
+    for (uint32_t i = 0; i < n_; ++i) {
+        if (r6600::is_invalid(ringX[i]) || r6600::is_invalid(ringY[i])) {
+            mainRing_.KeepOverlap();
+            return;
+        }
+    }
+    const double f1 = acScale.empty() ? 1.0 : acScale[0];
+    const double f2 = acScale.size() > 1 ? acScale[1] : 1.0;
+    for (uint32_t i = 0; i < n_; ++i) {
+        x_[i] = ringX[i] * f1;
+        y_[i] = ringY[i] * f2;
+    }
+    if (timeSynchronous_) {
+        timeAveragingX_->Add(x_.data(), n);
+        timeAveragingY_->Add(y_.data(), n);
+    }
+    const double d = angles_.d;
+    for (uint32_t i = 0; i < n_; ++i) {
+        u_[i] = (y_[i] * angles_.c1 - x_[i] * angles_.c2) / d;
+        v_[i] = (x_[i] * angles_.s2 - y_[i] * angles_.s1) / d;
+    }
+    window1_.ApplyInPlace(u_.data(), n);
+    window2_.ApplyInPlace(v_.data(), n);
+    if (!transform_.Forward(u_.data(), v_.data(), re_.data(), im_.data(), n)) {
+        mainRing_.KeepOverlap();
+        return;
+    }
+
+    const auto power = [&](uint32_t bin) { return re_[bin] * re_[bin] + im_[bin] * im_[bin]; };
+    for (uint32_t k = 1; k <= k_; ++k)
+        amplitude_[mid_ + k] = power(k);
+    for (uint32_t j = 0; j < k_; ++j)
+        amplitude_[j] = power(negativeStart_ + j);
+    if (sensorBAhead)
+        std::reverse(amplitude_.begin(), amplitude_.end());
+    const int32_t l = static_cast<int32_t>(amplitude_.size());
+    averaging_->Add(amplitude_.data(), l);
+    to_amplitude(amplitude_.data(), amplitude_.size());
+
+    positivePhase_->AddSplit(re_.data() + 1, im_.data() + 1, phase_.data() + mid_ + 1,
+                             static_cast<int32_t>(k_));
+    negativePhase_->AddSplit(re_.data() + negativeStart_, im_.data() + negativeStart_,
+                             phase_.data(), static_cast<int32_t>(k_));
+    if (sensorBAhead)
+        std::reverse(phase_.begin(), phase_.end());
+
+    const SignalAnalysis::AvgSpec& counter =
+        timeAveragingX_ != nullptr && timeSynchronous_ ? *timeAveragingX_ : *averaging_;
+    header.SetAverages(static_cast<int32_t>(counter.count));
+    if (duration <= 0 && counter.count >= counter.target)
+        finished = true;
+    CheckDuration();
+    StoreBlock();
+}
+
+void DataProcessorFullSpec::StoreMissingBlock() {
+    std::fill(amplitude_.begin(), amplitude_.end(), r6600::invalid_double());
+    std::fill(phase_.begin(), phase_.end(), r6600::invalid_double());
+    ++missingBlocks_;
+    header.SetAverages(static_cast<int32_t>(missingBlocks_));
+    if (duration <= 0 && missingBlocks_ >= averages_)
+        finished = true;
+    CheckDuration();
+    buffer->Lock();
+    std::fill_n(specBuffer_->timeBlock.begin(), std::min<std::size_t>(n_, specBuffer_->timeBlock.size()),
+                0.0);
+    std::copy_n(amplitude_.begin(), std::min(amplitude_.size(), specBuffer_->amplitude.size()),
+                specBuffer_->amplitude.begin());
+    std::copy_n(phase_.begin(), std::min(phase_.size(), specBuffer_->phase.size()),
+                specBuffer_->phase.begin());
+    specBuffer_->minSpectrum.assign(amplitude_.size(), r6600::invalid_double());
+    specBuffer_->maxSpectrum.assign(amplitude_.size(), r6600::invalid_double());
+    specBuffer_->BindArrays();
+    StoreReading(finished, true);
+    buffer->Unlock();
+    EndBlock();
+}
+
+void DataProcessorFullSpec::StoreBlock() {
+    buffer->Lock();
+    std::fill_n(specBuffer_->timeBlock.begin(), std::min<std::size_t>(n_, specBuffer_->timeBlock.size()),
+                0.0);
+    std::copy_n(amplitude_.begin(), std::min(amplitude_.size(), specBuffer_->amplitude.size()),
+                specBuffer_->amplitude.begin());
+    std::copy_n(phase_.begin(), std::min(phase_.size(), specBuffer_->phase.size()),
+                specBuffer_->phase.begin());
+    specBuffer_->minSpectrum = averaging_->minimum;
+    specBuffer_->maxSpectrum = averaging_->maximum;
+    to_amplitude(specBuffer_->minSpectrum.data(), specBuffer_->minSpectrum.size());
+    to_amplitude(specBuffer_->maxSpectrum.data(), specBuffer_->maxSpectrum.size());
+    specBuffer_->BindArrays();
+    StoreReading(finished, true);
+    buffer->Unlock();
+    EndBlock();
+}
+
+void DataProcessorFullSpec::EndBlock() {
+    if (!AfterStoredBlock())
+        mainRing_.KeepOverlap();
+}
