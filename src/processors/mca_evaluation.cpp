@@ -65,8 +65,9 @@ uint8_t mca_score(double y) {
         return 1;
     if (y > 255.5)
         return 255;
+    // 255.5 itself rounds to 256, which a byte cannot hold.
     const double rounded = std::floor(y + 0.5);
-    return static_cast<uint8_t>(std::max(rounded, 1.0));
+    return static_cast<uint8_t>(std::clamp(rounded, 1.0, 255.0));
 }
 
 double sideband_value(double x, double la, double lb) {

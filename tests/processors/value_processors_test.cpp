@@ -308,7 +308,7 @@ TEST_F(WaveformRoad, OverallValueAveragesItsBlocksWhileMinMaxSeesEachBlock) {
     s->lowpass = 0.0f;
     s->fs = 65536.0f;
     s->numSamples = 4096;
-    s->detectType = r6600::DetectPeak;
+    s->detectType = r6600::DetectTrue0P;
     s->unit = r6600::kUnitGAcceleration;
     s->numAvg = 4;
     auto buffer = test::item_buffer(1, d);
@@ -321,9 +321,13 @@ TEST_F(WaveformRoad, OverallValueAveragesItsBlocksWhileMinMaxSeesEachBlock) {
         bool final;
     };
     std::vector<Reading> readings;
+    // The min/max tracking follows the store: a reading's extremes are read at the next one.
     processor.AddReadingCallback([&](DataProcessor& p) {
-        readings.push_back({value.value, value.spare1, value.spare2, p.GetHeader().GetAverages(),
-                            buffer->IsFinal()});
+        if (!readings.empty()) {
+            readings.back().minimum = value.spare1;
+            readings.back().maximum = value.spare2;
+        }
+        readings.push_back({value.value, 0.0, 0.0, p.GetHeader().GetAverages(), buffer->IsFinal()});
         return true;
     });
     // Block k (4096 samples) holds one sample of peak code 1000 x (k + 1), the rest 0.
@@ -332,7 +336,7 @@ TEST_F(WaveformRoad, OverallValueAveragesItsBlocksWhileMinMaxSeesEachBlock) {
     });
     ASSERT_TRUE(Prepare());
     rig.Run(20);
-    ASSERT_GE(readings.size(), 6u);
+    ASSERT_GE(readings.size(), 7u);
     const double f = Factor(0);
     // The peaks of blocks k0 .. : the reading's running mean, min/max of the raw peaks.
     const int64_t k0 = std::llround(readings[0].value / f / 1000.0) - 1;
