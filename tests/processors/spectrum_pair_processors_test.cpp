@@ -198,8 +198,9 @@ class FrespRoad : public WaveformRoad {
         instrument_globals().minimalCoherence = 0.0;
         WaveformRoad::TearDown();
     }
-    // python: seeded white noise X on input 0 and Y = gain x X + noise x (independent white
-    // noise) on input 1, as codes.
+    // python: seeded white noise X on input 0 and Y = gain x X + noise x E on input 1, as
+    // codes; E is independent noise of X's power, rising with frequency (a first
+    // difference), so that the coherence falls from near 1 to below one half.
     bool WriteNoise(const test::fs::path& dir, double gain, double noise) {
         const auto out = test::python_output(R"PY(
 import sys
@@ -207,7 +208,8 @@ import numpy as np
 d = sys.argv[1]; gain = float(sys.argv[2]); noise = float(sys.argv[3])
 rng = np.random.default_rng(11)
 x = np.round(rng.normal(0, 100000, 1 << 16))
-e = np.round(rng.normal(0, 100000, 1 << 16))
+e = rng.normal(0, 100000, (1 << 16) + 1)
+e = np.diff(e); e = np.round(e * 100000 / e.std())
 codes = np.zeros((1 << 16, 4), dtype="<i4")
 codes[:, 0] = x
 codes[:, 1] = gain * x + noise * e
@@ -317,8 +319,8 @@ weak = c[s] < 0.8
 mag = np.hypot(re, im)[s]
 rel = lambda a, b: np.max(np.abs(a - b) / np.abs(b))
 print("coh_ok" if rel(coh[s], c[s]) <= 1e-9 else "coh_bad %g" % rel(coh[s], c[s]),
-      "h_ok" if rel(mag[~weak], h[s][~weak]) <= 1e-9 else "h_bad",
-      "zero_ok" if weak.any() and np.all(mag[weak] == 0) else "zero_bad", )
+      "h_ok" if (~weak).sum() > 20 and rel(mag[~weak], h[s][~weak]) <= 1e-9 else "h_bad",
+      "zero_ok" if weak.sum() > 20 and np.all(mag[weak] == 0) else "zero_bad")
 )PY",
                                                 test::quoted(out.path()) + " " + run.name + " " +
                                                     std::to_string(processor.BlockLength()));
