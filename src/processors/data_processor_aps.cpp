@@ -100,11 +100,11 @@ bool DataProcessorAps::SetupRun(const void*) {
 
     const uint32_t* averages = params.GetAveragesPtr();
     const r6600::SpecAveragingTypes* mode = params.GetSpecAveragingPtr();
-    vector_.Init(1, averages != nullptr ? static_cast<int32_t>(*averages) : 1,
-                 instrument_globals().phaseStabilityCoef,
-                 mode != nullptr ? std::optional<int32_t>(static_cast<int32_t>(*mode))
-                                 : std::nullopt,
-                 false);
+    vector_.Init(
+        1, averages != nullptr ? static_cast<int32_t>(*averages) : 1,
+        instrument_globals().phaseStabilityCoef,
+        mode != nullptr ? std::optional<int32_t>(static_cast<int32_t>(*mode)) : std::nullopt,
+        false);
     speed_.InitFrom(1, averages != nullptr ? std::optional<uint32_t>(*averages) : std::nullopt,
                     std::nullopt, false);
 

@@ -36,8 +36,9 @@ bool DataProcessorDc::SetupRun(const void*) {
     const uint32_t* averages = params.GetAveragesPtr();
     const r6600::StatAveragingTypes* kind = params.GetStatAveragingPtr();
     const int32_t statisticKind = kind != nullptr ? static_cast<int32_t>(*kind) : 0;
-    stat_ = SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1, statisticKind, 1,
-                                            instrument_globals().floatingAvg);
+    stat_ =
+        SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
+                                        statisticKind, 1, instrument_globals().floatingAvg);
     value_ = nullptr;
     record_ = nullptr;
     if (hub == nullptr || dcChannels.empty())

@@ -42,7 +42,7 @@ class DataProcessorDc : public DataProcessor {
 
   private:
     std::unique_ptr<SignalAnalysis::AvgStat> stat_;
-    const double* value_ = nullptr;         // the hub's
-    const DcValueRecord* record_ = nullptr;  // the hub's
+    const double* value_ = nullptr;                    // the hub's
+    const DcValueRecord* record_ = nullptr;            // the hub's
     r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
 };

@@ -66,8 +66,8 @@ bool DataProcessorFresp::SetupRun(const void*) {
                           params.GetSamplePeriod(), pretriggerOffset))
         return false;
     InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    mainRing_.Init(n_, params.GetEffectiveOverlap(module != nullptr ? module->runBoard.triggerMode
-                                                                   : 1));
+    mainRing_.Init(
+        n_, params.GetEffectiveOverlap(module != nullptr ? module->runBoard.triggerMode : 1));
     pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
     noPulses_.Setup(1, 0);
     const r6600::FrespSettings* settings = params.GetSettings<r6600::FrespSettings>();

@@ -57,7 +57,7 @@ class DataProcessorFresp : public DataProcessor {
     FrfEstimator estimator_;
     SampleRing2 pretriggerRing_;
     SampleRing2 mainRing_;
-    RevolutionSpan noPulses_;  // blocks do not start on pulses
+    RevolutionSpan noPulses_;                // blocks do not start on pulses
     std::vector<double> magnitude_, phase_;  // the estimator's, the buffer computes its own
     int32_t resultKind_ = 0;
     uint32_t n_ = 0;

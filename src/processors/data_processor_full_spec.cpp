@@ -47,8 +47,7 @@ void to_amplitude(double* values, std::size_t count) {
 DataProcessorFullSpec::DataProcessorFullSpec() = default;
 DataProcessorFullSpec::~DataProcessorFullSpec() = default;
 
-bool DataProcessorFullSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&,
-                                         Messages&) {
+bool DataProcessorFullSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     specBuffer_ = dynamic_cast<r6600::DataBufferSpec*>(given);
     return specBuffer_ != nullptr;
 }
@@ -81,8 +80,8 @@ void DataProcessorFullSpec::Rearm() {
 void DataProcessorFullSpec::StoreValues() {
     if (buffer->GetBands().empty())
         return;
-    const auto overall = ComputeOverall(specBuffer_->amplitude.data(),
-                                        static_cast<int32_t>(amplitude_.size()), 0.0);
+    const auto overall =
+        ComputeOverall(specBuffer_->amplitude.data(), static_cast<int32_t>(amplitude_.size()), 0.0);
     buffer->SetBand(0, {overall.first, overall.second});
 }
 
@@ -287,8 +286,8 @@ void DataProcessorFullSpec::StoreMissingBlock() {
         finished = true;
     CheckDuration();
     buffer->Lock();
-    std::fill_n(specBuffer_->timeBlock.begin(), std::min<std::size_t>(n_, specBuffer_->timeBlock.size()),
-                0.0);
+    std::fill_n(specBuffer_->timeBlock.begin(),
+                std::min<std::size_t>(n_, specBuffer_->timeBlock.size()), 0.0);
     std::copy_n(amplitude_.begin(), std::min(amplitude_.size(), specBuffer_->amplitude.size()),
                 specBuffer_->amplitude.begin());
     std::copy_n(phase_.begin(), std::min(phase_.size(), specBuffer_->phase.size()),
@@ -303,8 +302,8 @@ void DataProcessorFullSpec::StoreMissingBlock() {
 
 void DataProcessorFullSpec::StoreBlock() {
     buffer->Lock();
-    std::fill_n(specBuffer_->timeBlock.begin(), std::min<std::size_t>(n_, specBuffer_->timeBlock.size()),
-                0.0);
+    std::fill_n(specBuffer_->timeBlock.begin(),
+                std::min<std::size_t>(n_, specBuffer_->timeBlock.size()), 0.0);
     std::copy_n(amplitude_.begin(), std::min(amplitude_.size(), specBuffer_->amplitude.size()),
                 specBuffer_->amplitude.begin());
     std::copy_n(phase_.begin(), std::min(phase_.size(), specBuffer_->phase.size()),

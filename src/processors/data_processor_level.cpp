@@ -113,8 +113,7 @@ bool DataProcessorLevel::SetupRun(const void*) {
 
     // One unit is 1/64 s: a block of the lowest octave (64 Hz) at the bank's rate.
     const int64_t d = std::max(bank_->LowestOctaveLength(), 1);
-    const int64_t blocks =
-        std::clamp<int64_t>(units / d, 1, std::numeric_limits<int32_t>::max());
+    const int64_t blocks = std::clamp<int64_t>(units / d, 1, std::numeric_limits<int32_t>::max());
     bandAverager_.Init(bandCount_, static_cast<int32_t>(blocks), 0, false);
     const uint32_t* averages = params.GetAveragesPtr();
     levelAverager_.Init(1, averages != nullptr ? static_cast<int32_t>(*averages) : 1,
@@ -154,8 +153,8 @@ void DataProcessorLevel::TakeBands() {
     if (!bandAverager_.IsComplete())
         return;
     ApplyOverloadStatus();
-    overall_levels(bands_.data(), weights_.empty() ? nullptr : weights_.data(), bandCount_,
-                   linear_, weighted_);
+    overall_levels(bands_.data(), weights_.empty() ? nullptr : weights_.data(), bandCount_, linear_,
+                   weighted_);
     const double factor = acScale.empty() ? 1.0 : std::fabs(acScale[0]);
     const double raw = factor * (weights_.empty() ? linear_ : weighted_);
     double value = raw;

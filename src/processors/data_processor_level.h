@@ -55,7 +55,7 @@ class DataProcessorLevel : public DataProcessor {
   private:
     void TakeBands();
 
-    const SignalTap* tap_ = nullptr;     // the hub's
+    const SignalTap* tap_ = nullptr;    // the hub's
     OctaveFilterBank* bank_ = nullptr;  // the hub's
     SpectrumAverager bandAverager_;
     SpectrumAverager levelAverager_;

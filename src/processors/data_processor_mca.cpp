@@ -69,8 +69,8 @@ class DataProcessorMca::NoiseListener final : public SignalAnalysis::DataProcess
 DataProcessorMca::DataProcessorMca() = default;
 DataProcessorMca::~DataProcessorMca() = default;
 
-bool DataProcessorMca::AttachBuffer(r6600::DataBuffer* given, int32_t& resultCode,
-                                    Messages& errors, Messages& warnings) {
+bool DataProcessorMca::AttachBuffer(r6600::DataBuffer* given, int32_t& resultCode, Messages& errors,
+                                    Messages& warnings) {
     mcaBuffer_ = dynamic_cast<r6600::DataBufferMca*>(given);
     if (mcaBuffer_ == nullptr)
         return false;
@@ -104,16 +104,15 @@ bool DataProcessorMca::AttachBuffer(r6600::DataBuffer* given, int32_t& resultCod
             r6600::DataBuffer* shift = mcaBuffer_->GetPhaseShiftBuffer(k);
             if (auto* s = shift->GetItemTypeParam().GetSettings<r6600::PhaseShiftSettings>())
                 s->frequency = line;
-            if (!phaseShift_[i].Init(shift, nullptr, resultCode, errors, warnings,
-                                     initConditions))
+            if (!phaseShift_[i].Init(shift, nullptr, resultCode, errors, warnings, initConditions))
                 return false;
         }
     }
     const r6600::DataCellTypeParam& first = mcaBuffer_->GetOverallBuffer()->GetItemTypeParam();
     sampleRate = static_cast<double>(first.GetSampleRate());
     if (sampleRate > 0.0)
-        totalSeconds = mcaBuffer_->GetOverallBuffer()->GetDurationForAverages(
-            first.GetSpecAveragingMode());
+        totalSeconds =
+            mcaBuffer_->GetOverallBuffer()->GetDurationForAverages(first.GetSpecAveragingMode());
     return true;
 }
 

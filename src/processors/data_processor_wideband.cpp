@@ -64,9 +64,9 @@ void DataProcessorWidebandCommon::SetupAverager() {
     const int32_t statisticKind = kind != nullptr ? static_cast<int32_t>(*kind) : 0;
     const r6600::DetectTypes* detection = params.GetDetectTypePtr();
     const int32_t valueKind = detection != nullptr ? static_cast<int32_t>(*detection) : 1;
-    averager_ = SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
-                                                statisticKind, valueKind,
-                                                instrument_globals().floatingAvg);
+    averager_ =
+        SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
+                                        statisticKind, valueKind, instrument_globals().floatingAvg);
 }
 
 void DataProcessorWidebandCommon::ResetAverager() {

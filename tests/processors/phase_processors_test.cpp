@@ -143,12 +143,14 @@ TEST_F(ApsRoad, FourAveragesFinishAtTheFourthBlock) {
         readings.emplace_back(p.GetHeader().GetAverages(), buffer->IsFinal());
         return true;
     });
-    StartSource([](int64_t n, int32_t) {
-        return static_cast<int32_t>(
-            100000 * std::cos(2 * std::numbers::pi * static_cast<double>(n % 2048) / 2048));
-    }, [](int64_t n) { return n % 2048 == 0; });
+    StartSource(
+        [](int64_t n, int32_t) {
+            return static_cast<int32_t>(
+                100000 * std::cos(2 * std::numbers::pi * static_cast<double>(n % 2048) / 2048));
+        },
+        [](int64_t n) { return n % 2048 == 0; });
     ASSERT_TRUE(Prepare());
-    rig.Run(24);
+    rig.Run(48);  // a block takes R + 2 = 6 revolutions
     ASSERT_GE(readings.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(readings[i].first, static_cast<int32_t>(i + 1));
@@ -248,9 +250,8 @@ print(*("%.9g" % np.sqrt(np.mean((codes[:, k] * a)**2)) for k in range(3)))
                                              test::quoted(dir.path()));
     ASSERT_TRUE(written.has_value());
     double expected[3] = {};
-    ASSERT_EQ(std::sscanf(written->c_str(), "%lf %lf %lf", &expected[0], &expected[1],
-                          &expected[2]),
-              3)
+    ASSERT_EQ(
+        std::sscanf(written->c_str(), "%lf %lf %lf", &expected[0], &expected[1], &expected[2]), 3)
         << *written;
     const test::PlayedSignal signal = test::PlayedSignal::Load(dir.path());
     SetClamps();
@@ -286,8 +287,8 @@ print(*("%.9g" % np.sqrt(np.mean((codes[:, k] * a)**2)) for k in range(3)))
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(r.current[k], expected[k], 0.005 * expected[k]) << k;
     EXPECT_NEAR(r.unbalance, 129, 1);
-    EXPECT_EQ(r.slot, 0);       // no speed: no slot evaluation
-    EXPECT_EQ(r.sideband, 0);   // no slip: no sideband evaluation
+    EXPECT_EQ(r.slot, 0);      // no speed: no slot evaluation
+    EXPECT_EQ(r.sideband, 0);  // no slip: no sideband evaluation
     EXPECT_NE(status & 0x80u, 0u);
     EXPECT_FLOAT_EQ(static_cast<float>(r.lineFrequency), 50.0f);
     // The header's line frequency is the line mark's, re-centred on the spectrum's peak.
@@ -320,8 +321,8 @@ TEST_F(McaRoad, SinglePhaseLeavesTheOtherPhasesEmpty) {
     });
     StartSource([](int64_t n, int32_t) {
         const double t = static_cast<double>(n) / 65536.0;
-        return static_cast<int32_t>(
-            std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) / (6900.0 / 4194304.0 / 10)));
+        return static_cast<int32_t>(std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) /
+                                                (6900.0 / 4194304.0 / 10)));
     });
     ASSERT_TRUE(Prepare());
     rig.Run(6 * 32);

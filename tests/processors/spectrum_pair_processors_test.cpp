@@ -93,7 +93,8 @@ codes.tofile(sys.argv[1] + "/codes.bin")
 
     // The signal repeats every 1024 samples, so every block is the same period; python
     // finds the block start whose phases match (the amplitudes match at any start).
-    const auto out = test::python_output(R"PY(
+    const auto out = test::python_output(
+        R"PY(
 import sys
 import numpy as np
 d = sys.argv[1]; f1 = float(sys.argv[2]); f2 = float(sys.argv[3])
@@ -123,8 +124,7 @@ print("amp_ok" if np.abs(a - amp).max() <= 1e-9 * a.max() else "amp_bad %g" % np
       "phase_ok" if e < 1e-6 else "phase_bad %g" % e, int(np.argmax(amp)),
       int(np.argmax(np.where(np.arange(L) < mid, amp, 0))))
 )PY",
-                                         test::quoted(dir.path()) + " " +
-                                             fmt::sprintf("%.17g %.17g", Factor(0), Factor(1)));
+        test::quoted(dir.path()) + " " + fmt::sprintf("%.17g %.17g", Factor(0), Factor(1)));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "amp_ok phase_ok 410 380\n");
 }
@@ -152,9 +152,11 @@ TEST_F(WaveformRoad, FullSpectrumNeedsProbesThirtyDegreesApart) {
             averages = p.GetHeader().GetAverages();
             return true;
         });
-        StartSource([](int64_t n, int32_t ch) {
-            return static_cast<int32_t>(100000 * std::cos(0.3 * static_cast<double>(n) + ch));
-        }, {}, {1, 1, 0, 0});
+        StartSource(
+            [](int64_t n, int32_t ch) {
+                return static_cast<int32_t>(100000 * std::cos(0.3 * static_cast<double>(n) + ch));
+            },
+            {}, {1, 1, 0, 0});
         ASSERT_TRUE(Prepare());
         EXPECT_EQ(processor.RotationUsable(), c.usable);
         rig.Run(3);
@@ -202,7 +204,8 @@ class FrespRoad : public WaveformRoad {
     // codes; E is independent noise of X's power, rising with frequency (a first
     // difference), so that the coherence falls from near 1 to below one half.
     bool WriteNoise(const test::fs::path& dir, double gain, double noise) {
-        const auto out = test::python_output(R"PY(
+        const auto out =
+            test::python_output(R"PY(
 import sys
 import numpy as np
 d = sys.argv[1]; gain = float(sys.argv[2]); noise = float(sys.argv[3])
@@ -215,7 +218,7 @@ codes[:, 0] = x
 codes[:, 1] = gain * x + noise * e
 codes.tofile(d + "/codes.bin")
 )PY",
-                                             test::quoted(dir) + fmt::sprintf(" %g %g", gain, noise));
+                                test::quoted(dir) + fmt::sprintf(" %g %g", gain, noise));
         return out.has_value() && out->empty();
     }
 };
@@ -347,9 +350,11 @@ TEST_F(FrespRoad, PowerSpectrumKindStoresIntoItsOwnBuffer) {
         re = fresp.GetReGroup().GetPacketSamples(0);
         return true;
     });
-    StartSource([](int64_t n, int32_t ch) {
-        return static_cast<int32_t>(50000 * std::sin(0.05 * static_cast<double>(n) * (ch + 1)));
-    }, {}, {1, 1, 0, 0});
+    StartSource(
+        [](int64_t n, int32_t ch) {
+            return static_cast<int32_t>(50000 * std::sin(0.05 * static_cast<double>(n) * (ch + 1)));
+        },
+        {}, {1, 1, 0, 0});
     ASSERT_TRUE(Prepare());
     rig.Run(3);
     EXPECT_GE(readings, 2);

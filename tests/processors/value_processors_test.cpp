@@ -29,7 +29,7 @@ using test::WaveformRoad;
 // The series of a reading as the processors drive a statistic: a full series starts again,
 // the count is advanced, then Add. The values Add answered and the counts after each.
 std::pair<std::vector<double>, std::vector<uint32_t>> drive(AvgStat& stat,
-                                                           const std::vector<double>& values) {
+                                                            const std::vector<double>& values) {
     std::vector<double> out;
     std::vector<uint32_t> counts;
     for (double v : values) {
@@ -60,28 +60,65 @@ TEST(AvgStat, SeriesOfEachKind) {
     };
     const double rms34 = std::sqrt(12.5);
     const Case cases[] = {
-        {"linear means of 1 to 4 values, then a new series", 4, 0, 1, false, {2, 4, 6, 8, 10},
-         {2, 3, 4, 5, 10}, {1, 2, 3, 4, 1}},
-        {"RMS value kind takes the quadratic mean", 2, 0, 0, false, {3, 4, 5}, {3, rms34, 5},
+        {"linear means of 1 to 4 values, then a new series",
+         4,
+         0,
+         1,
+         false,
+         {2, 4, 6, 8, 10},
+         {2, 3, 4, 5, 10},
+         {1, 2, 3, 4, 1}},
+        {"RMS value kind takes the quadratic mean",
+         2,
+         0,
+         0,
+         false,
+         {3, 4, 5},
+         {3, rms34, 5},
          {1, 2, 1}},
         {"kind 6 quadratic", 2, 0, 6, false, {3, 4}, {3, rms34}, {1, 2}},
         {"kind 7 quadratic", 2, 0, 7, false, {3, 4}, {3, rms34}, {1, 2}},
-        {"maximum restarts with the series", 3, 1, 1, false, {1, 5, 2, 0, -1}, {1, 5, 5, 0, 0},
+        {"maximum restarts with the series",
+         3,
+         1,
+         1,
+         false,
+         {1, 5, 2, 0, -1},
+         {1, 5, 5, 0, 0},
          {1, 2, 3, 1, 2}},
         {"minimum", 3, 2, 1, false, {4, 5, 2, 9}, {4, 4, 2, 9}, {1, 2, 3, 1}},
-        {"median of an even and an odd count", 4, 3, 1, false, {1, 5, 2, 8}, {1, 3, 2, 3.5},
+        {"median of an even and an odd count",
+         4,
+         3,
+         1,
+         false,
+         {1, 5, 2, 8},
+         {1, 3, 2, 3.5},
          {1, 2, 3, 4}},
-        {"moving maximum of the last four", 4, 1, 1, true, {1, 5, 2, 8, 3, 0, 0, 0},
-         {1, 5, 5, 8, 8, 8, 8, 3}, {1, 2, 3, 4, 4, 4, 4, 4}},
+        {"moving maximum of the last four",
+         4,
+         1,
+         1,
+         true,
+         {1, 5, 2, 8, 3, 0, 0, 0},
+         {1, 5, 5, 8, 8, 8, 8, 3},
+         {1, 2, 3, 4, 4, 4, 4, 4}},
         {"moving minimum", 2, 2, 1, true, {3, 1, 4, 5}, {3, 1, 1, 4}, {1, 2, 2, 2}},
         {"moving linear mean", 3, 0, 1, true, {3, 6, 9, 12}, {3, 4.5, 6, 9}, {1, 2, 3, 3}},
-        {"moving quadratic mean", 2, 0, 0, true, {3, 4, 0}, {3, rms34, 2 * std::sqrt(2.0)},
+        {"moving quadratic mean",
+         2,
+         0,
+         0,
+         true,
+         {3, 4, 0},
+         {3, rms34, 2 * std::sqrt(2.0)},
          {1, 2, 2}},
         {"moving median", 3, 3, 1, true, {1, 5, 2, 8}, {1, 3, 2, 5}, {1, 2, 3, 3}},
         {"one value is passed through", 1, 0, 1, false, {7, 8}, {7, 8}, {1, 1}},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<AvgStat> stat = create_avg_stat(c.n, c.statisticKind, c.valueKind, c.moving);
+        std::unique_ptr<AvgStat> stat =
+            create_avg_stat(c.n, c.statisticKind, c.valueKind, c.moving);
         EXPECT_EQ(stat->count, c.n > 1 ? 0u : c.n) << c.name;
         const auto [out, counts] = drive(*stat, c.in);
         ASSERT_EQ(out.size(), c.out.size()) << c.name;

@@ -101,7 +101,8 @@ struct PlayedSignal {
         if (codes.empty())
             return 0;
         const std::size_t n = Samples();
-        return codes[(static_cast<std::size_t>(sample) % n) * 4 + static_cast<std::size_t>(channel)];
+        return codes[(static_cast<std::size_t>(sample) % n) * 4 +
+                     static_cast<std::size_t>(channel)];
     }
     bool Pulse(int64_t sample) const {
         return !tacho.empty() && tacho[static_cast<std::size_t>(sample) % tacho.size()] != 0;
@@ -110,7 +111,8 @@ struct PlayedSignal {
         const std::size_t frames = dc.size() / 4;
         if (frames == 0)
             return 0;
-        return dc[(static_cast<std::size_t>(frame) % frames) * 4 + static_cast<std::size_t>(channel)];
+        return dc[(static_cast<std::size_t>(frame) % frames) * 4 +
+                  static_cast<std::size_t>(channel)];
     }
 };
 
@@ -168,6 +170,9 @@ class WaveformRoad : public DeviceTest {
         ASSERT_TRUE(scripted->Init(module));
         ASSERT_TRUE(scripted->Setup());
         scripted->Format().tacho.minimumSpeed = minimumSpeed;
+        // The source records the module's sensors, which the decoder scales the codes by.
+        for (std::size_t i = 0; i < 4; ++i)
+            scripted->Format().acSensors[i] = module->setup.acSensors[i];
         ASSERT_TRUE(scripted->StartTransfer(0));
         source = std::move(scripted);
     }
@@ -180,8 +185,8 @@ class WaveformRoad : public DeviceTest {
         std::function<bool(int64_t)> pulse;
         if (!signal.tacho.empty())
             pulse = [s](int64_t sample) { return s->Pulse(sample); };
-        StartSource([s](int64_t sample, int32_t c) { return s->Code(sample, c); }, pulse,
-                    channels, minimumSpeed);
+        StartSource([s](int64_t sample, int32_t c) { return s->Code(sample, c); }, pulse, channels,
+                    minimumSpeed);
     }
     // Init of the processor on the buffer, into the rig.
     void Attach(DataProcessor& processor, r6600::DataBuffer* buffer) {
