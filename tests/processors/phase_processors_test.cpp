@@ -12,6 +12,9 @@
 #include "acquisition/instrument_globals.h"
 #include "core/definitions.h"
 #include "processors/data_processor_aps.h"
+#include "processors/data_processor_fresp.h"
+#include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_level.h"
 #include "processors/data_processor_mca.h"
 #include "processors/mca_evaluation.h"
 #include "storage/data_buffer_aps.h"
@@ -287,6 +290,9 @@ print(*("%.9g" % np.sqrt(np.mean((codes[:, k] * a)**2)) for k in range(3)))
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(r.current[k], expected[k], 0.005 * expected[k]) << k;
     EXPECT_NEAR(r.unbalance, 129, 1);
+    // Each phase leads the next by 120 degrees.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(std::fabs(r.phaseShift[k]), 120.0, 2.0) << k;
     EXPECT_EQ(r.slot, 0);      // no speed: no slot evaluation
     EXPECT_EQ(r.sideband, 0);  // no slip: no sideband evaluation
     EXPECT_NE(status & 0x80u, 0u);
@@ -335,6 +341,38 @@ TEST_F(McaRoad, SinglePhaseLeavesTheOtherPhasesEmpty) {
     EXPECT_EQ(r.unbalance, 0);
     EXPECT_EQ(buffer->GetBands()[1], std::complex<double>(0.0, 0.0));
     EXPECT_EQ(buffer->GetBands()[2], std::complex<double>(0.0, 0.0));
+}
+
+// A processor whose signal the hub cannot serve refuses the run instead of running without
+// readings.
+TEST_F(WaveformRoad, ProcessorsWithoutTheirSignalRefuseTheRun) {
+    SetSensors(0.0f, 90.0f);
+    auto full = test::item_buffer(1, [] {
+        auto d = test::definition_of(r6600::DataTypeSpec);
+        d.GetSettings<r6600::SpectrumSettings>()->fullSpectrum = true;
+        return d;
+    }());
+    auto fresp = test::item_buffer(2, test::definition_of(r6600::DataTypeFresp));
+    auto aps = test::item_buffer(3, aps_definition(1.0f, 1));
+    auto level = test::item_buffer(4, [] {
+        auto d = test::definition_of(r6600::DataTypeSoundLevel);
+        d.GetSettings<r6600::OctaveSettings>()->unit = r6600::kUnitGAcceleration;
+        return d;
+    }());
+    DataProcessorFullSpec fullProcessor;
+    DataProcessorFresp frespProcessor;
+    DataProcessorAps apsProcessor;
+    DataProcessorLevel levelProcessor;
+    const std::pair<DataProcessor*, r6600::DataBuffer*> cases[] = {
+        {&fullProcessor, full.get()},
+        {&frespProcessor, fresp.get()},
+        {&apsProcessor, aps.get()},
+        {&levelProcessor, level.get()},
+    };
+    for (const auto& [processor, buffer] : cases) {
+        Attach(*processor, buffer);
+        EXPECT_FALSE(processor->Prepare(nullptr, nullptr)) << buffer->GetItemId();
+    }
 }
 
 }  // namespace

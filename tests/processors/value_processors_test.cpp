@@ -438,7 +438,8 @@ TEST_F(LevelRoad, TwoTonesGiveTheirRootSumSquare) {
     DataProcessorLevel processor;
     const double level = Level(processor, Definition(r6600::OctWeightingNone));
     EXPECT_NEAR(level, 1.0, 0.01);
-    EXPECT_EQ(processor.BandBlocks(), 32u);  // 64 lowest-octave blocks of 1024 / 2048
+    // A bank block of 2048 samples holds 2 of the lowest octave: 64 / 2 blocks make a second.
+    EXPECT_EQ(processor.BandBlocks(), 32u);
 }
 
 // A level processor whose channel factor is turned negative after its set-up.
@@ -455,6 +456,20 @@ TEST_F(LevelRoad, NegativeChannelFactorGivesTheSameLevel) {
     FlippedLevel processor;
     const double level = Level(processor, Definition(r6600::OctWeightingNone));
     EXPECT_NEAR(level, 1.0, 0.01);
+}
+
+TEST_F(LevelRoad, EquivalentLevelAveragesOverItsIntegrationTime) {
+    SetSensors();
+    auto d = test::definition_of(r6600::DataTypeEqSoundLevel);
+    auto* s = d.GetSettings<r6600::EqLevelSettings>();
+    s->time = 3;
+    s->unit = r6600::kUnitGAcceleration;
+    auto buffer = test::item_buffer(1, d);
+    DataProcessorEqLevel processor;
+    Attach(processor, buffer.get());
+    StartSource([](int64_t, int32_t) { return 0; });
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(processor.BandBlocks(), 3u * 32u);  // three seconds of bank blocks
 }
 
 TEST_F(LevelRoad, AWeightedLevelFollowsTheWeightingCurve) {
