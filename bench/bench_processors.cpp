@@ -219,7 +219,8 @@ r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
     d.type = type;
     d.LoadDefaultSettings();
     auto* s = d.GetSettings<Settings>();
-    s->unit = r6600::kUnitGAcceleration;
+    if constexpr (requires { s->unit; })
+        s->unit = r6600::kUnitGAcceleration;
     edit(*s);
     return d;
 }
@@ -369,7 +370,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
                                         }),
         road_item<r6600::ApsSettings>(r6600::DataTypeAps,
                                       [](auto& s) { s.unit = r6600::kUnitAmpere; }),
-        road_item<r6600::DcSettings>(r6600::DataTypeDc, [](auto&) {}),
+        road_item<r6600::DcSettings>(r6600::DataTypeDc,
+                                     [](auto& s) { s.unit = r6600::kUnitMillivolt; }),
         road_item<r6600::OctaveSettings>(r6600::DataTypeSoundLevel,
                                          [](auto& s) {
                                              s.octResolution = r6600::OctResolution1_3;
