@@ -10,6 +10,12 @@
 // 1/3-octave spectrum, one order analysis (R = 8, 10 orders) and one order spectrum (1600
 // lines, 32 revolutions per block); same counter and goal. The readings counter shows that
 // every processor stored readings.
+//
+// The third road: a scripted source (four current inputs of 10 mV/A, 50 Hz currents with
+// harmonics, a tacho pulse every 2048 samples, DC words) feeds one two-sided spectrum (3200
+// lines, 8 averages, 50 % overlap), one frequency response (3200 lines), one amplitude and
+// phase, one DC value, one A-weighted 1/3-octave level and one three-phase motor-current
+// analysis; same counter, goal at least 50.
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +36,15 @@
 #include "acquisition/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "core/data_type_codes.h"
+#include "core/dc_sensor_settings.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
+#include "processors/data_processor_aps.h"
+#include "processors/data_processor_dc.h"
+#include "processors/data_processor_fresp.h"
+#include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_level.h"
+#include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -206,7 +219,8 @@ r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
     d.type = type;
     d.LoadDefaultSettings();
     auto* s = d.GetSettings<Settings>();
-    s->unit = r6600::kUnitGAcceleration;
+    if constexpr (requires { s->unit; })
+        s->unit = r6600::kUnitGAcceleration;
     edit(*s);
     return d;
 }
@@ -321,9 +335,132 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
     device.hub.Clear();
 }
 
+void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
+    const ScratchPaths paths;
+    Instrument& inst = instrument();
+    inst.InitCnt(1, 1);
+    InstrumentModule* module = inst.GetModule(0);
+    for (uint32_t i = 0; i < 4; ++i) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitAmpere;
+        sensor.sensitivity = 10.0f;
+        sensor.positionAngle = i == 0 ? 0.0f : 90.0f;
+        inst.SetInputRecord(i, &sensor);
+        module->setup.acSensors[i] = sensor;
+    }
+    r6600::DcSensorSettings dc;
+    inst.SetDcRecord(0, &dc);
+
+    std::vector<r6600::DataCellTypeParam> items = {
+        road_item<r6600::SpectrumSettings>(r6600::DataTypeSpec,
+                                           [](auto& s) {
+                                               s.fullSpectrum = true;
+                                               s.lines = 3200;
+                                               s.range = 25600.0f;
+                                               s.highpass = 0.0f;
+                                               s.numAvg = 8;
+                                               s.overlap = 50;
+                                               s.unit = r6600::kUnitAmpere;
+                                           }),
+        road_item<r6600::FrespSettings>(r6600::DataTypeFresp,
+                                        [](auto& s) {
+                                            s.lines = 3200;
+                                            s.range = 25600.0f;
+                                            s.numAvg = 8;
+                                        }),
+        road_item<r6600::ApsSettings>(r6600::DataTypeAps,
+                                      [](auto& s) { s.unit = r6600::kUnitAmpere; }),
+        road_item<r6600::DcSettings>(r6600::DataTypeDc,
+                                     [](auto& s) { s.unit = r6600::kUnitMillivolt; }),
+        road_item<r6600::OctaveSettings>(r6600::DataTypeSoundLevel,
+                                         [](auto& s) {
+                                             s.octResolution = r6600::OctResolution1_3;
+                                             s.octWeighting = r6600::OctWeightingA;
+                                             s.unit = r6600::kUnitAmpere;
+                                         }),
+        road_item<r6600::McsaSettings>(r6600::DataTypeMcsa,
+                                       [](auto& s) {
+                                           s.threePhase = true;
+                                           s.word1 = 2;
+                                           s.word2 = 28;
+                                           s.value1 = 50.0f;
+                                           s.value2 = 24.5f;
+                                       }),
+    };
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    std::vector<std::unique_ptr<DataProcessor>> processors;
+    processors.push_back(std::make_unique<DataProcessorFullSpec>());
+    processors.push_back(std::make_unique<DataProcessorFresp>());
+    processors.push_back(std::make_unique<DataProcessorAps>());
+    processors.push_back(std::make_unique<DataProcessorDc>());
+    processors.push_back(std::make_unique<DataProcessorLevel>());
+    processors.push_back(std::make_unique<DataProcessorMca>());
+    RoadDevice device;
+    std::vector<int32_t> readings(processors.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = static_cast<int32_t>(i) + 1;
+        item.body.cell.typeParam = items[i];
+        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
+        int32_t code = 0;
+        DataProcessor::Messages errors, warnings;
+        if (buffers.back() == nullptr ||
+            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
+            state.SkipWithError("a processor did not initialise");
+            return;
+        }
+        int32_t* count = &readings[i];
+        processors[i]->AddReadingCallback([count](DataProcessor&) {
+            ++*count;
+            return true;
+        });
+        device.processors.push_back(processors[i].get());
+    }
+
+    // One second of three 50 Hz currents with a fifth harmonic and a fourth input of noise,
+    // looked up per sample.
+    std::vector<int32_t> second(4 * 65536);
+    uint32_t noise = 12345;
+    for (int32_t n = 0; n < 65536; ++n) {
+        const double t = n / 65536.0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const double phase = 2.0 * 3.141592653589793 * (50.0 * t - k / 3.0);
+            second[static_cast<std::size_t>(4 * n + k)] =
+                static_cast<int32_t>(80000.0 * (std::cos(phase) + 0.05 * std::cos(5.0 * phase)));
+        }
+        noise = noise * 1664525u + 1013904223u;
+        second[static_cast<std::size_t>(4 * n + 3)] = static_cast<int32_t>(noise >> 12) - 524288;
+    }
+    test::ScriptedSource::Script script;
+    script.acEnabled = {1, 1, 1, 1};
+    script.blockLength8 = 1024;  // 8192 samples a frame
+    script.code = [&second](int64_t sample, int32_t channel) {
+        return second[static_cast<std::size_t>(4 * (sample % 65536) + channel)];
+    };
+    script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
+    script.dc = [](int64_t frame, int32_t) { return static_cast<int16_t>(1000 + frame % 100); };
+    device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
+    if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
+        state.SkipWithError("no source");
+        return;
+    }
+
+    measure_loop(state, device);
+    int32_t fewest = readings.empty() ? 0 : readings[0];
+    for (int32_t r : readings)
+        fewest = std::min(fewest, r);
+    state.counters["fewest_readings"] = fewest;
+    device.hub.Clear();
+}
+
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PairDcPhaseResponseLevelMotor)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -37,6 +37,8 @@ class ChannelSpectrumMonitor {
     void Reset();
 
     double Result() const { return result_; }
+    // Where the result lives, for a reader that follows it block by block.
+    const double* ResultAddress() const { return &result_; }
     const SpeedCheckSettings& Settings() const { return settings_; }
     int32_t Channel() const { return channel_; }
     int32_t BlockLength() const { return block_length_; }

@@ -21,7 +21,12 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_aps.h"
+#include "processors/data_processor_dc.h"
+#include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_level.h"
+#include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -214,6 +219,18 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
             return new DataProcessorOrbit();
         case r6600::DataTypeOrders:
             return new DataProcessorOrda();
+        case r6600::DataTypeAps:
+            return new DataProcessorAps(false);
+        case r6600::DataTypeFresp:
+            return new DataProcessorFresp();
+        case r6600::DataTypeDc:
+            return new DataProcessorDc();
+        case r6600::DataTypeSoundLevel:
+            return new DataProcessorLevel();
+        case r6600::DataTypeEqSoundLevel:
+            return new DataProcessorEqLevel();
+        case r6600::DataTypeMcsa:
+            return new DataProcessorMca();
         case r6600::DataTypeOctaveSpectrum:
             return new DataProcessorOctave();
         case r6600::DataTypeOrderSpectrum:

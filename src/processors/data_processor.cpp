@@ -543,10 +543,16 @@ std::pair<double, double> DataProcessor::ComputeOverall(const double* values, in
 
 void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting,
                                  int32_t count, double sampleStep) {
-    if (windowApplied && appliedWindow.Equals(setting) && weights.Count() == count)
+    UpdateWindow(weights, setting, appliedWindow, windowApplied, count, sampleStep);
+}
+
+void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting,
+                                 r6600::TimeWindow& applied, bool& isApplied, int32_t count,
+                                 double sampleStep) {
+    if (isApplied && applied.Equals(setting) && weights.Count() == count)
         return;
-    appliedWindow = setting;
-    windowApplied = true;
+    applied = setting;
+    isApplied = true;
     switch (setting.type) {
         case r6600::WindowRectangular:
             weights.Clear();
@@ -580,6 +586,15 @@ void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::Time
     const r6600::TimeWindow copy = setting;
     buffer->Unlock();
     UpdateWindow(weights, copy, count, sampleStep);
+}
+
+void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
+                                       r6600::TimeWindow& applied, bool& isApplied, int32_t count,
+                                       double sampleStep) {
+    buffer->Lock();
+    const r6600::TimeWindow copy = setting;
+    buffer->Unlock();
+    UpdateWindow(weights, copy, applied, isApplied, count, sampleStep);
 }
 
 // --- Result file ------------------------------------------------------------------------
@@ -800,8 +815,49 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             return false;
         }
     }
-    // TODO(engine): DC scales (DcScale, current inputs) and the gap channels come with the
-    // DC and orbit processor types, which use them.
+    const std::vector<uint8_t> globalDc = params.GetDcChannels();
+    for (std::size_t i = 0; i < dcChannels.size() && i < globalDc.size(); ++i) {
+        const r6600::DcSensorSettings* sensor = inst.GetDcRecord(globalDc[i]);
+        if (sensor == nullptr) {
+            AddMessage(errors, L"Missing sensor");
+            return false;
+        }
+        if (!DcScale(unit, *sensor, dcScale[i], dcOffset[i])) {
+            const std::string_view name = buffer->GetItem().GetName();
+            AddMessage(errors,
+                       fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
+                                    std::wstring(name.begin(), name.end()), sensor->unit.GetText(),
+                                    static_cast<int>(globalDc[i]) + 1));
+            return false;
+        }
+    }
+    // TODO(engine): the gap channels come with the orbit processor types, which use them.
+    return true;
+}
+
+bool DataProcessor::DcScale(const r6600::Unit* unit, const r6600::DcSensorSettings& sensor,
+                            double& scale, double& offset) {
+    if (unit == nullptr || !(sensor.sensitivity != 0.0f) || !std::isfinite(sensor.sensitivity))
+        return false;
+    const Instrument& inst = instrument();
+    double factor = 1.0, shift = 0.0;
+    int32_t order = 0;
+    bool ok = r6600::unit_conversion_ex(&sensor.unit, unit, factor, shift, order) && order == 0;
+    if (!ok) {
+        // The board's own quantity: millivolts, or milliamperes over the input resistor.
+        const r6600::Unit& raw =
+            inst.dcInputInMilliamps ? r6600::kUnitMilliampere : r6600::kUnitMillivolt;
+        factor = 1.0;
+        shift = 0.0;
+        order = 0;
+        ok = r6600::unit_conversion_ex(&raw, unit, factor, shift, order) && order == 0;
+    }
+    if (!ok)
+        return false;
+    scale = factor / sensor.sensitivity;
+    offset = shift - sensor.offset * scale;
+    if (inst.dcInputInMilliamps && inst.dcInputResistorOhm > 0.0)
+        scale /= inst.dcInputResistorOhm;
     return true;
 }
 

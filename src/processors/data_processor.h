@@ -176,6 +176,14 @@ class DataProcessor : public IOnlineCellCmdListener {
                       double sampleStep);
     void UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting, int32_t count,
                             double sampleStep);
+    // The same for a processor with several windows: `applied` and `isApplied` are the
+    // window's own copy of the record applied last.
+    void UpdateWindow(WindowWeights& weights, const r6600::TimeWindow& setting,
+                      r6600::TimeWindow& applied, bool& isApplied, int32_t count,
+                      double sampleStep);
+    void UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
+                            r6600::TimeWindow& applied, bool& isApplied, int32_t count,
+                            double sampleStep);
     // The values of the buffer's current record, one per line ("%-32.6g\n"), from the
     // start of the result file; nothing when it is not open. Caller holds the buffer lock.
     void WriteResultText();
@@ -216,6 +224,12 @@ class DataProcessor : public IOnlineCellCmdListener {
     static bool SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,
                             bool allowIntegration, bool allowDerivation, double& factor,
                             double& offset, int32_t& order);
+    // Factor and offset from a DC sensor's reading (mV, or mA with current inputs) to the
+    // measurement unit: the sensor unit's conversion (no integration) divided by the
+    // sensitivity, offset by the sensor's zero; the board's own unit when the sensor's does
+    // not convert. False when neither converts or the sensitivity is 0.
+    static bool DcScale(const r6600::Unit* unit, const r6600::DcSensorSettings& sensor,
+                        double& scale, double& offset);
     // n / the minimum speed of the source's tacho record, truncated; the largest unsigned
     // when there is no positive minimum speed.
     uint32_t SamplesPerSlowRevolution(double n) const;

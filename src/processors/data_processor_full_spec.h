@@ -1,28 +1,38 @@
 #pragma once
-// DataProcessorFullSpec: the processor of a two-sided ("full") spectrum, data type 4 with the
-// full-spectrum setting. Two AC channels are collected in blocks of N samples (pre-trigger
-// history and overlap as the line spectrum), turned with the two sensors' mounting angles
-// into the machine axes (u + j v) and transformed as one complex signal. The item's
-// DataBufferSpec gets L = 2 x lines + 1 values from -fmax through 0 Hz to +fmax: line
-// mid = floor(L / 2) is 0 Hz (always 0), the lines above it the positive frequencies, those
-// below the negative ones; amplitudes as RMS of the circular components (sqrt of the
-// averaged power x 1 / sqrt(2)), phases in degrees, and the minimum and maximum spectra of a
-// duration-limited reading. Nearly parallel sensors (|sin(a1 - a2)| < 0.5), an angle
-// outside +-360 degrees or a missing sample give missing values in the rotated signal.
+// DataProcessorFullSpec: the processor of a two-sided ("full") spectrum (data type 4 with the
+// full-spectrum setting). The two channels of a probe pair are turned with the probes'
+// mounting angles a1, a2 into the machine axes, u = (Y cos a1 - X cos a2) / d and
+// v = (X sin a2 - Y sin a1) / d with d = sin(a1 - a2), and u + j v is transformed as one
+// complex signal (divided by N), so forward and backward whirl fall on separate lines: of
+// the L = 2 x lines + 1 lines, line mid = floor(L / 2) is 0 Hz (never written, 0), the lines
+// above it the positive (forward) frequencies and those below the negative ones. Amplitudes
+// are sqrt(averaged power) x sqrt(1/2) (the RMS of a circular component); a probe B ahead of
+// A reverses the amplitude and phase spectra end to end. The channel factors are applied,
+// the offsets are not.
+//
+// Probes that cannot locate the shaft (an angle outside +-360 degrees, or |d| < 0.5) make
+// every block a reading of one average whose lines are all the missing value; a block with a
+// missing sample while the probes are usable is dropped. A duration-limited reading averages
+// minimum, maximum and mean without end; time-synchronous averaging averages the time
+// blocks.
 //
 // Ownership: rings, windows, transform, averagers and work arrays are owned; the hub's tap
 // is not. Threads: the device's measurement-loop thread (see DataProcessor); ProcessBlock
 // takes one sample pair per hub step and allocates, logs and waits for nothing.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/time_window.h"
 #include "dsp/signal_request.h"
 #include "dsp/transforms.h"
 #include "dsp/window_weights.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
+#include "storage/probe_angles.h"
 
 class PhaseAverager;
 struct SignalTap;
@@ -45,23 +55,26 @@ class DataProcessorFullSpec : public DataProcessor {
     uint32_t GetProgressCount() const override { return mainRing_.Position(); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
+    // False when the hub cannot serve the two channels.
     bool SetupRun(const void* arg) override;
     void Rearm() override;
     int GetValueCount() const override { return 1; }
     void StoreValues() override;
 
     uint32_t BlockLength() const { return n_; }
-    // The rotation's determinant sin(a1 - a2); 0 for angles that cannot be used.
-    double Determinant() const { return d_; }
-
-    // Rotates the channel pair (x, y) of sensors at a1 and a2 degrees into u and v (n values
-    // each); every value is missing when |sin(a1 - a2)| < 0.5 or an angle lies outside
-    // +-360 degrees, and a pair with a missing sample gives missing values.
-    static void Rotate(const double* x, const double* y, int32_t n, double a1, double a2, double* u,
-                       double* v);
+    uint32_t CentreLine() const { return mid_; }
+    uint32_t SideLines() const { return k_; }
+    // The probes locate the shaft with the angles taken at the last set-up.
+    bool RotationUsable() const { return std::fabs(angles_.d) >= 0.5; }
+    const SignalRequest& Request() const { return request_; }
 
   private:
     void ComputeBlock();
+    // A reading of one average whose lines are all missing.
+    void StoreMissingBlock();
+    // Stores amplitude and phase (and the averager's extremes) and ends the block.
+    void StoreBlock();
+    void EndBlock();
 
     r6600::DataBufferSpec* specBuffer_ = nullptr;  // not owned
     SignalRequest request_;
@@ -69,21 +82,25 @@ class DataProcessorFullSpec : public DataProcessor {
     const SignalTap* tap_ = nullptr;  // the hub's
     SampleRing2 pretriggerRing_;
     SampleRing2 mainRing_;
-    WindowWeights window1_;
-    WindowWeights window2_;
-    double angle1_ = 0.0, angle2_ = 0.0;  // degrees, of the run
-    double d_ = 0.0;
+    RevolutionSpan noPulses_;  // blocks do not start on pulses
+    WindowWeights window1_, window2_;
+    r6600::TimeWindow applied1_{}, applied2_{};
+    bool windowApplied1_ = false, windowApplied2_ = false;
+    r6600::ProbeAngles angles_;
     ComplexTransform transform_;
     std::unique_ptr<SignalAnalysis::AvgSpec> timeAveragingX_;
     std::unique_ptr<SignalAnalysis::AvgSpec> timeAveragingY_;
     std::unique_ptr<SignalAnalysis::AvgSpec> averaging_;
-    std::unique_ptr<PhaseAverager> phaseAveraging_;
+    std::unique_ptr<PhaseAverager> positivePhase_;
+    std::unique_ptr<PhaseAverager> negativePhase_;
     std::vector<double> x_, y_, u_, v_, re_, im_;
     std::vector<double> amplitude_, phase_;
-    bool timeSynchronous_ = false;
     uint32_t n_ = 0;
+    uint32_t mid_ = 0;
+    uint32_t k_ = 0;
+    uint32_t negativeStart_ = 0;
     uint32_t averages_ = 1;
+    uint32_t missingBlocks_ = 0;  // readings' averages while the rotation is unusable
     double period_ = 0.0;
-    int32_t mid_ = 0;
-    int32_t sideLines_ = 0;
+    bool timeSynchronous_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "params/iso_machine_class.h"
 #include "params/sensor_setup_block.h"
@@ -56,6 +57,25 @@ void DataProcessorWidebandCommon::StoreValues() {
         buffer->SetBand(0, {staticBuffer_->value, 0.0});
 }
 
+void DataProcessorWidebandCommon::SetupAverager() {
+    const r6600::DataCellTypeParam& params = Params();
+    const uint32_t* averages = params.GetAveragesPtr();
+    const r6600::StatAveragingTypes* kind = params.GetStatAveragingPtr();
+    const int32_t statisticKind = kind != nullptr ? static_cast<int32_t>(*kind) : 0;
+    const r6600::DetectTypes* detection = params.GetDetectTypePtr();
+    const int32_t valueKind = detection != nullptr ? static_cast<int32_t>(*detection) : 1;
+    averager_ =
+        SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
+                                        statisticKind, valueKind, instrument_globals().floatingAvg);
+}
+
+void DataProcessorWidebandCommon::ResetAverager() {
+    if (averager_ != nullptr && averager_->n > 1) {
+        averager_->count = 0;
+        averager_->Reset();
+    }
+}
+
 bool DataProcessorWidebandCommon::RequestSignal() {
     request_ = waveform_request(Params(), hub, acChannels.empty() ? 0 : acChannels[0],
                                 acOrder.empty() ? 0 : std::max(acOrder[0], 0));
@@ -66,11 +86,19 @@ bool DataProcessorWidebandCommon::RequestSignal() {
 void DataProcessorWidebandCommon::CompleteBlock() {
     ApplyOverloadStatus();
     const double value = stats_.Value(store_.Kind(), acScale.empty() ? 1.0 : acScale[0]);
-    // TODO(averaging): the running statistic of the item's averages replaces the value here.
-    const double averaged = value;
+    double averaged = value;
+    SignalAnalysis::AvgStat& stat = *averager_;
+    if (stat.n > 1) {
+        if (stat.count >= stat.n) {
+            stat.Reset();
+            stat.count = 0;
+        }
+        ++stat.count;
+        stat.Add(averaged);
+    }
     store_.Rate(averaged, header);
-    header.SetAverages(1);
-    finished = true;
+    header.SetAverages(static_cast<int32_t>(stat.count));
+    finished = stat.count >= stat.n;
 
     staticBuffer_->Lock();
     staticBuffer_->value = averaged;
@@ -99,6 +127,7 @@ void DataProcessorWideband::Rearm() {
     trigger.Rearm();
     pretriggerRing_.Clear();
     stats_.Reset();
+    ResetAverager();
 }
 
 bool DataProcessorWideband::SetupRun(const void*) {
@@ -115,6 +144,7 @@ bool DataProcessorWideband::SetupRun(const void*) {
     trigger.Setup(hub->free_running, p, length);
     pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, length)), 0);
     store_.Setup(params, header);
+    SetupAverager();
     finished = true;
     return true;
 }
@@ -158,6 +188,7 @@ void DataProcessorWidebandSpeedControled::Rearm() {
     processedThisCycle = true;
     trigger.Rearm();
     stats_.Reset();
+    ResetAverager();
 }
 
 bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
@@ -172,6 +203,7 @@ bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
     if (stats_.BlockLength() == 0)
         return false;
     store_.Setup(params, header);
+    SetupAverager();
     trigger.Setup(hub->free_running, 0, 0);
     span_.Setup(revolution_target(params),
                 SamplesPerSlowRevolution(static_cast<double>(request_.rate)));

@@ -14,18 +14,21 @@
 // block runs from a tacho pulse over R revolutions (the item's count clamped to 1 .. 16) and
 // may be at most min(R x trunc(2 x rate), 819200) samples long, R unclamped there.
 //
-// TODO(averaging): a reading averages its values with the running statistic of the item
-// (number of averages and statistic kind), which comes with the value averagers; until they
-// are wired in, every block is a finished reading of one average.
+// A reading combines the values of its blocks with the item's running statistic (number of
+// averages, statistic kind; the moving window with the "floating avg" setting): the buffer
+// holds the statistic so far, its min/max tracking sees every unaveraged value, and the
+// reading finishes when the statistic has taken its N values.
 //
 // Ownership: the ring and the statistics are owned; the hub's tap is not. Threads: the
 // device's measurement-loop thread (see DataProcessor); ProcessBlock takes one sample per hub
 // step and allocates, logs and waits for nothing.
 
 #include <cstdint>
+#include <memory>
 
 #include "dsp/iso_zone_thresholds.h"
 #include "dsp/signal_request.h"
+#include "processors/avg_stat.h"
 #include "processors/data_processor.h"
 #include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
@@ -65,9 +68,14 @@ class DataProcessorWidebandCommon : public DataProcessor {
     void StoreValues() override;
 
     const WidebandStats& Stats() const { return stats_; }
+    const SignalAnalysis::AvgStat* Averager() const { return averager_.get(); }
     const SignalRequest& Request() const { return request_; }
 
   protected:
+    // The item's running statistic, replacing the previous one.
+    void SetupAverager();
+    // A statistic of more than one value starts again.
+    void ResetAverager();
     // The item's request into request_ and tap_; false without a tap.
     bool RequestSignal();
     // The value of the block into the buffer (with its zone, min/max tracking and result
@@ -79,6 +87,7 @@ class DataProcessorWidebandCommon : public DataProcessor {
     const SignalTap* tap_ = nullptr;  // the hub's
     WidebandStats stats_;
     WidebandValueStore store_;
+    std::unique_ptr<SignalAnalysis::AvgStat> averager_;
 };
 
 class DataProcessorWideband : public DataProcessorWidebandCommon {

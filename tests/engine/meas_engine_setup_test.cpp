@@ -11,7 +11,12 @@
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_aps.h"
+#include "processors/data_processor_dc.h"
+#include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_level.h"
+#include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
@@ -162,9 +167,6 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
     const auto full = [](DataProcessor* p) {
         return dynamic_cast<DataProcessorOrdFullSpec*>(p) != nullptr;
     };
-    const auto fullSpec = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorFullSpec*>(p) != nullptr;
-    };
     const auto ordSpec = [](DataProcessor* p) {
         return dynamic_cast<DataProcessorOrdSpec*>(p) != nullptr &&
                dynamic_cast<DataProcessorOrdFullSpec*>(p) == nullptr;
@@ -183,7 +185,6 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
         {r6600::DataTypeOctaveSpectrum, false, octave},
         {r6600::DataTypeOrderSpectrum, false, ordSpec},
         {r6600::DataTypeOrderSpectrum, true, full},
-        {r6600::DataTypeSpec, true, fullSpec},
         {r6600::DataTypeQvmxDemodTime, false, time},
         {r6600::DataTypeQvmxWideband, false, wide},
         {r6600::DataTypeQvmxDemodWideband, false, wide},
@@ -201,6 +202,52 @@ TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
         ASSERT_TRUE(buffer) << c.type;
         std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
         EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.revolutions;
+    }
+}
+
+TEST_F(EngineSetup, FactoryMakesThePairDcPhaseResponseMotorAndLevelProcessors) {
+    using Check = bool (*)(DataProcessor*);
+    struct Case {
+        int32_t type;
+        bool fullSpectrum;
+        Check check;
+    };
+    const Case cases[] = {
+        {r6600::DataTypeSpec, true,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorFullSpec*>(p) != nullptr; }},
+        {r6600::DataTypeSpec, false,
+         [](DataProcessor* p) {
+             return dynamic_cast<DataProcessorSpec*>(p) != nullptr &&
+                    dynamic_cast<DataProcessorSpecZoom*>(p) == nullptr;
+         }},
+        {r6600::DataTypeAps, false,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorAps*>(p) != nullptr; }},
+        {r6600::DataTypeFresp, false,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorFresp*>(p) != nullptr; }},
+        {r6600::DataTypeDc, false,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorDc*>(p) != nullptr; }},
+        {r6600::DataTypeSoundLevel, false,
+         [](DataProcessor* p) {
+             return dynamic_cast<DataProcessorLevel*>(p) != nullptr &&
+                    dynamic_cast<DataProcessorEqLevel*>(p) == nullptr;
+         }},
+        {r6600::DataTypeEqSoundLevel, false,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorEqLevel*>(p) != nullptr; }},
+        {r6600::DataTypeMcsa, false,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorMca*>(p) != nullptr; }},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        r6600::DataCellTypeParam params = of_type(c.type);
+        if (c.fullSpectrum) {
+            bool* flag = params.GetFullSpectrumFlagPtr();
+            ASSERT_NE(flag, nullptr);
+            *flag = true;
+        }
+        auto buffer = item_buffer(id++, params);
+        ASSERT_TRUE(buffer) << c.type;
+        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
+        EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.fullSpectrum;
     }
 }
 

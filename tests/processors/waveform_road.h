@@ -1,13 +1,14 @@
 #pragma once
-// The measuring road of the waveform, overall-value, orbit, octave and order processors: a
-// scripted source at 65536 Hz whose channel codes and tacho pulses the test chooses (from
-// python-written codes or from a formula), the frame pipeline with the tacho input as the
+// The measuring road of the processor tests: a scripted source at 65536 Hz whose channel
+// codes, tacho pulses and DC words the test chooses (from python-written files or from a
+// formula), the frame pipeline with the tacho input as the
 // pulse and mark track, the signal hub and the processors of the rig. Items are made from a
 // definition of any type; the sensors of inputs 0 and 1 are in g with a chosen mounting
 // angle.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -70,6 +71,51 @@ inline std::vector<int32_t> read_codes(const fs::path& path) {
     return codes;
 }
 
+// A signal python wrote for the scripted source: "codes.bin" n x 4 int32 codes (sample-major,
+// channels 0 to 3), "tacho.bin" n bytes (1: a tacho pulse at that sample) and "dc.bin"
+// frames x 4 int16 DC words, all little-endian; a missing file plays zeros. The source plays
+// the samples round and round. python takes a code as code x 6900 / 2^22 / sensitivity.
+struct PlayedSignal {
+    std::vector<int32_t> codes;
+    std::vector<uint8_t> tacho;
+    std::vector<int16_t> dc;
+
+    static PlayedSignal Load(const fs::path& dir) {
+        PlayedSignal s;
+        if (fs::exists(dir / "codes.bin"))
+            s.codes = read_codes(dir / "codes.bin");
+        if (fs::exists(dir / "tacho.bin")) {
+            const std::string bytes = read_bytes(dir / "tacho.bin");
+            s.tacho.assign(bytes.begin(), bytes.end());
+        }
+        if (fs::exists(dir / "dc.bin")) {
+            const std::string bytes = read_bytes(dir / "dc.bin");
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+                s.dc.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                    static_cast<uint8_t>(bytes[i + 1]) << 8));
+        }
+        return s;
+    }
+    std::size_t Samples() const { return codes.size() / 4; }
+    int32_t Code(int64_t sample, int32_t channel) const {
+        if (codes.empty())
+            return 0;
+        const std::size_t n = Samples();
+        return codes[(static_cast<std::size_t>(sample) % n) * 4 +
+                     static_cast<std::size_t>(channel)];
+    }
+    bool Pulse(int64_t sample) const {
+        return !tacho.empty() && tacho[static_cast<std::size_t>(sample) % tacho.size()] != 0;
+    }
+    int16_t Dc(int64_t frame, int32_t channel) const {
+        const std::size_t frames = dc.size() / 4;
+        if (frames == 0)
+            return 0;
+        return dc[(static_cast<std::size_t>(frame) % frames) * 4 +
+                  static_cast<std::size_t>(channel)];
+    }
+};
+
 class WaveformRoad : public DeviceTest {
   protected:
     using Code = std::function<int32_t(int64_t sample, int32_t channel)>;
@@ -108,6 +154,8 @@ class WaveformRoad : public DeviceTest {
         script.acEnabled = channels;
         script.blockLength8 = blockLength8;
         script.code = std::move(code);
+        if (dcWords)
+            script.dc = dcWords;
         if (pulse) {
             script.tacho = [pulse](int64_t group) {
                 uint8_t bits = 0;
@@ -122,8 +170,23 @@ class WaveformRoad : public DeviceTest {
         ASSERT_TRUE(scripted->Init(module));
         ASSERT_TRUE(scripted->Setup());
         scripted->Format().tacho.minimumSpeed = minimumSpeed;
+        // The source records the module's sensors, which the decoder scales the codes by.
+        for (std::size_t i = 0; i < 4; ++i)
+            scripted->Format().acSensors[i] = module->setup.acSensors[i];
         ASSERT_TRUE(scripted->StartTransfer(0));
         source = std::move(scripted);
+    }
+    // The python-written signal on the channels (with its tacho pulses and DC words).
+    void Play(const PlayedSignal& signal, std::array<uint8_t, 4> channels,
+              double minimumSpeed = 0.5) {
+        const PlayedSignal* s = &signal;
+        if (!signal.dc.empty())
+            dcWords = [s](int64_t frame, int32_t c) { return s->Dc(frame, c); };
+        std::function<bool(int64_t)> pulse;
+        if (!signal.tacho.empty())
+            pulse = [s](int64_t sample) { return s->Pulse(sample); };
+        StartSource([s](int64_t sample, int32_t c) { return s->Code(sample, c); }, pulse, channels,
+                    minimumSpeed);
     }
     // Init of the processor on the buffer, into the rig.
     void Attach(DataProcessor& processor, r6600::DataBuffer* buffer) {
@@ -145,6 +208,8 @@ class WaveformRoad : public DeviceTest {
 
     std::unique_ptr<SignalSource> source;
     ProcessorRig rig;
+    // The DC words of the next StartSource (none: 0).
+    std::function<int16_t(int64_t frame, int32_t channel)> dcWords;
 };
 
 }  // namespace test

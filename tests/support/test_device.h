@@ -8,9 +8,9 @@
 //
 // ScriptedSource: a SignalSource whose reader makes board frames (header last) from a
 // script: the rate, the channels, the frame length, how many frames there are before the
-// data end (endOfData), a sample code per channel and sample, the frame counter, and an
-// edit applied to a finished frame (to damage it). Its blocks hold a whole number of
-// frames; it waits while the ring is full.
+// data end (endOfData), a sample code per channel and sample, the tacho bits, the DC words
+// of each frame, the frame counter, and an edit applied to a finished frame (to damage it). Its
+// blocks hold a whole number of frames; it waits while the ring is full.
 
 #include <atomic>
 #include <chrono>
@@ -113,6 +113,8 @@ class ScriptedSource : public SignalSource {
         std::function<int32_t(int64_t sample, int32_t channel)> code;
         // The tacho byte of a group of eight samples (counted over the transfer).
         std::function<uint8_t(int64_t group)> tacho;
+        // The DC word of a channel in frame n (the header's status words; none: 0).
+        std::function<int16_t(int64_t frame, int32_t channel)> dc;
         // The counter byte of frame n.
         std::function<uint8_t(int64_t frame)> counter;
         // Changes frame n after it was made (header last, checksum set).
@@ -216,6 +218,13 @@ class ScriptedSource : public SignalSource {
         std::array<uint8_t, 16> header{};
         r6600::init_block_header(header);
         header[3] = script.counter ? script.counter(n) : static_cast<uint8_t>(n);
+        if (script.dc) {
+            for (int32_t c = 0; c < 4; ++c) {
+                const uint16_t word = static_cast<uint16_t>(script.dc(n, c));
+                header[7 + 2 * c] = static_cast<uint8_t>(word >> 8);
+                header[8 + 2 * c] = static_cast<uint8_t>(word);
+            }
+        }
         header[15] = r6600::xor_checksum(header.data(), 15);
         bytes.insert(bytes.end(), header.begin(), header.end());
         if (script.edit)

@@ -1,0 +1,146 @@
+#include "processors/data_processor_fresp.h"
+
+#include <algorithm>
+
+#include "acquisition/hub/module_signal_hub.h"
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/sampling_tables.h"
+#include "params/data_cell_type_param.h"
+#include "processors/block_collection.h"
+#include "processors/tap_step.h"
+#include "storage/data_buffer_fresp.h"
+
+DataProcessorFresp::DataProcessorFresp() = default;
+DataProcessorFresp::~DataProcessorFresp() = default;
+
+bool DataProcessorFresp::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
+    frespBuffer_ = dynamic_cast<r6600::DataBufferFresp*>(given);
+    return frespBuffer_ != nullptr;
+}
+
+void DataProcessorFresp::FreeRunData() {
+    pretriggerRing_.Init(0, 0);
+    mainRing_.Init(0, 0);
+    estimator_.Free();
+    tap_ = nullptr;
+}
+
+void DataProcessorFresp::Rearm() {
+    trigger.Rearm();
+    mainRing_.Clear();
+    pretriggerRing_.Clear();
+    estimator_.Reset();
+}
+
+bool DataProcessorFresp::SetupRun(const void*) {
+    FreeRunData();
+    const r6600::DataCellTypeParam& params = Params();
+    request_ = SignalRequest();
+    request_.channel = acChannels.empty() ? 0 : acChannels[0];
+    request_.rate = params.GetSampleRate();
+    request_.f1 = static_cast<float>(params.GetHighpassFrequency());
+    request_.f2 = static_cast<float>(request_.rate);
+    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
+    secondRequest_ = request_;
+    secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;
+    secondRequest_.integration = acOrder.size() > 1 ? std::max(acOrder[1], 0) : 0;
+    tap_ = nullptr;
+    if (hub == nullptr || !hub->GetFilteredSignal(&request_, &secondRequest_, tap_) ||
+        tap_ == nullptr || tap_->second_samples == nullptr)
+        return false;
+
+    const int32_t* lines = params.GetLinesPtr();
+    int32_t rounded = 0, samples = 0;
+    if (lines == nullptr || !r6600::round_lines(*lines, &rounded, &samples) || samples < 2)
+        return false;
+    n_ = static_cast<uint32_t>(samples);
+    l_ = static_cast<uint32_t>(std::max(params.GetDataLength(), 0));
+    const int32_t n = static_cast<int32_t>(n_);
+    const int32_t p = hub->trigger_parameter;
+    trigger.Setup(hub->free_running || buffer->IsConditionBuffer(), p, n);
+    pretriggerOffset = SignedPercentOf(p, n);
+    header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
+    if (!estimator_.Setup(params.GetAveragesPtr(), n, static_cast<int32_t>(l_),
+                          params.GetWindowPtr(), params.GetSecondWindowPtr(),
+                          params.GetSamplePeriod(), pretriggerOffset))
+        return false;
+    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
+    mainRing_.Init(
+        n_, params.GetEffectiveOverlap(module != nullptr ? module->runBoard.triggerMode : 1));
+    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
+    noPulses_.Setup(1, 0);
+    const r6600::FrespSettings* settings = params.GetSettings<r6600::FrespSettings>();
+    resultKind_ = settings != nullptr ? static_cast<int32_t>(settings->frespResult) : 0;
+    magnitude_.assign(l_, 0.0);
+    phase_.assign(l_, 0.0);
+
+    // The groups take their sizes here, so that the blocks only fill them.
+    buffer->Lock();
+    frespBuffer_->ResizeRe(l_);
+    frespBuffer_->ResizeIm(l_);
+    frespBuffer_->ResizeCoh(l_);
+    frespBuffer_->ResizeTimeIn(n_);
+    frespBuffer_->ResizeTimeOut(n_);
+    frespBuffer_->ResizeAmplIn(l_);
+    frespBuffer_->ResizeAmplOut(l_);
+    buffer->Unlock();
+    finished = true;
+    return true;
+}
+
+void DataProcessorFresp::ProcessBlock() {
+    if (overloaded)
+        return;
+    TapStep step;
+    if (!read_tap_step(tap_, step))
+        return;
+    collect_sample(trigger, finished, pretriggerRing_, mainRing_, noPulses_, false, step.trigger,
+                   step.pulse, step.sample, step.second);
+    if (!finished && mainRing_.IsFull())
+        ComputeBlock();
+}
+
+void DataProcessorFresp::ComputeBlock() {
+    ApplyOverloadStatus();
+    buffer->Lock();
+    estimator_.RefreshWindows();
+    estimator_.AddBlock(mainRing_.X(), mainRing_.Y());
+    double* re = frespBuffer_->ResizeRe(l_);
+    double* im = frespBuffer_->ResizeIm(l_);
+    double* coherence = frespBuffer_->ResizeCoh(l_);
+    switch (resultKind_) {
+        case 0:
+            estimator_.ResponseH1(re, im, coherence, magnitude_.data(), phase_.data());
+            break;
+        case 1:
+            estimator_.ResponseH2(re, im, coherence, magnitude_.data(), phase_.data());
+            break;
+        case 2:
+            estimator_.ResponseHv(re, im, coherence, magnitude_.data(), phase_.data());
+            break;
+        case 3:
+            estimator_.ResponseWithYAmplitude(re, im, coherence, magnitude_.data(), phase_.data());
+            break;
+        default:
+            break;
+    }
+    std::copy_n(mainRing_.X(), n_, frespBuffer_->ResizeTimeIn(n_));
+    std::copy_n(mainRing_.Y(), n_, frespBuffer_->ResizeTimeOut(n_));
+    estimator_.AmplitudeX(frespBuffer_->ResizeAmplIn(l_));
+    if (double* out = frespBuffer_->ResizeAmplOut(l_))
+        estimator_.AmplitudeY(out);
+    header.SetAverages(static_cast<int32_t>(estimator_.Count()));
+    finished = estimator_.Count() >= estimator_.Target();
+    const double minimal = instrument_globals().minimalCoherence;
+    if (minimal > 0.0) {
+        for (uint32_t i = 0; i < l_; ++i) {
+            if (coherence[i] < minimal)
+                re[i] = im[i] = 0.0;
+        }
+    }
+    StoreReading(finished, true);
+    buffer->Unlock();
+    if (!AfterStoredBlock())
+        mainRing_.KeepOverlap();
+}
