@@ -89,6 +89,7 @@ void ModuleSignalHub::Cycle() {
         position->stage_index = 0;
         position->ready_count = 0;
         position->ready = true;
+        ++position->cycle;
     }
     for (const auto& bank : octave_banks_)
         bank->Process();

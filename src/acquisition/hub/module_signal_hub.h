@@ -51,6 +51,7 @@ struct SamplePosition {
     int32_t up = 1;
     int32_t stage_index = 0;  // index of the current sample in the stage's block
     int32_t ready_count = 0;  // ready ticks so far in this block: the index into the marks
+    uint32_t cycle = 0;       // counts the hub's cycles (wraps): tells one block from the next
 };
 
 // What a processor reads: one stage (two for two-channel requests, or I and Q of a zoom),

@@ -1,6 +1,9 @@
 #include "platform/dsp/dsp_vector.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/dsp/vector_math.h"
 
 namespace platform {
 
@@ -155,24 +158,31 @@ void power_interleaved(const double* z, double* out, size_t count) {
     }
 }
 
-namespace {
-
-double angle_of(double re, double im) {
-    return re == 0.0 && im == 0.0 ? 0.0 : std::atan2(im, re);
-}
-
-}  // namespace
-
 void phase(const double* re, const double* im, double* out, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = angle_of(re[i], im[i]);
+    // A chunk at a time through the vector form, into a row of its own: out may be re or
+    // im.
+    constexpr size_t kChunk = 256;
+    double angles[kChunk];
+    for (size_t at = 0; at < count; at += kChunk) {
+        const size_t n = std::min(kChunk, count - at);
+        angle_values(im + at, re + at, angles, n);
+        for (size_t i = 0; i < n; ++i)
+            out[at + i] = re[at + i] == 0.0 && im[at + i] == 0.0 ? 0.0 : angles[i];
+    }
 }
 
 void phase_interleaved(const double* z, double* out, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const double re = z[2 * i];
-        const double im = z[2 * i + 1];
-        out[i] = angle_of(re, im);
+    // Split into rows of a chunk at a time, for the vector form.
+    constexpr size_t kChunk = 256;
+    double re[kChunk];
+    double im[kChunk];
+    for (size_t at = 0; at < count; at += kChunk) {
+        const size_t n = std::min(kChunk, count - at);
+        for (size_t i = 0; i < n; ++i) {
+            re[i] = z[2 * (at + i)];
+            im[i] = z[2 * (at + i) + 1];
+        }
+        phase(re, im, out + at, n);
     }
 }
 
