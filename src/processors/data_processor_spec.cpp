@@ -14,6 +14,7 @@
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer_spec.h"
@@ -323,8 +324,12 @@ void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {
 }
 
 void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
-    for (int32_t i = 0; i < count; ++i)
-        values[i] = std::sqrt(values[i]) * (i == 0 ? unitFactor_ : peakFactor_);
+    if (count <= 0)
+        return;
+    const auto lines = static_cast<std::size_t>(count);
+    platform::square_root(values, values, lines);
+    values[0] *= unitFactor_;
+    platform::multiply_constant(values + 1, peakFactor_, values + 1, lines - 1);
     if (backgroundSpectrum_.size() == static_cast<std::size_t>(count)) {
         for (int32_t i = 0; i < count; ++i)
             values[i] = std::max(values[i] - backgroundSpectrum_[i], 0.0);
@@ -367,8 +372,7 @@ void DataProcessorSpec::ComputeBlock() {
         return;
     }
     double* power = power_.Doubles();
-    for (int32_t i = 0; i < l; ++i)
-        power[i] = z[2 * i] * z[2 * i] + z[2 * i + 1] * z[2 * i + 1];
+    platform::power_interleaved(z, power, static_cast<std::size_t>(std::max(l, 0)));
     if (!timeSynchronous_ && averaging_ != nullptr) {
         averaging_->Add(power, l);
         header.SetAverages(static_cast<int32_t>(averaging_->count));

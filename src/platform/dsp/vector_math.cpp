@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The C library's vector variants (libmvec), by their vector-ABI names: four and eight
 // lanes of sin.
@@ -59,41 +60,54 @@ inline double scalar_angle(double y, double x) {
     return std::atan2(y, x);
 }
 
-// Lanes of W pairs: the vector form when none is special (its special-case handling is
-// slow and not always the scalar function's), else the scalar function for each.
-template <size_t W, typename VectorStep>
-size_t angle_lanes(const double* y, const double* x, double* out, size_t count, VectorStep step) {
+// Lanes of pairs: the vector form when every member is finite and not zero (its handling of
+// the special cases is slow and not always the scalar function's), else the scalar function
+// for each pair of the lanes.
+__attribute__((target("avx2"))) size_t angle_avx2(const double* y, const double* x, double* out,
+                                                  size_t count) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d inf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     size_t i = 0;
-    for (; i + W <= count; i += W) {
-        bool special = false;
-        for (size_t k = 0; k < W; ++k)
-            special = special || special_pair(y[i + k], x[i + k]);
-        if (!special) {
-            step(y + i, x + i, out + i);
+    for (; i + 4 <= count; i += 4) {
+        const __m256d yv = _mm256_loadu_pd(y + i);
+        const __m256d xv = _mm256_loadu_pd(x + i);
+        const __m256d ay = _mm256_andnot_pd(sign, yv);
+        const __m256d ax = _mm256_andnot_pd(sign, xv);
+        const __m256d ordinary = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(ay, zero, _CMP_GT_OQ), _mm256_cmp_pd(ay, inf, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(ax, zero, _CMP_GT_OQ), _mm256_cmp_pd(ax, inf, _CMP_LT_OQ)));
+        if (_mm256_movemask_pd(ordinary) == 0xF) {
+            _mm256_storeu_pd(out + i, _ZGVdN4vv_atan2(yv, xv));
         } else {
-            for (size_t k = 0; k < W; ++k)
-                out[i + k] = scalar_angle(y[i + k], x[i + k]);
+            for (size_t k = i; k < i + 4; ++k)
+                out[k] = scalar_angle(y[k], x[k]);
         }
     }
     return i;
 }
 
-__attribute__((target("avx2"))) size_t angle_avx2(const double* y, const double* x, double* out,
-                                                  size_t count) {
-    return angle_lanes<4>(
-        y, x, out, count,
-        [](const double* ys, const double* xs, double* o) __attribute__((target("avx2"))) {
-            _mm256_storeu_pd(o, _ZGVdN4vv_atan2(_mm256_loadu_pd(ys), _mm256_loadu_pd(xs)));
-        });
-}
-
 __attribute__((target("avx512f"))) size_t angle_avx512(const double* y, const double* x,
                                                        double* out, size_t count) {
-    return angle_lanes<8>(
-        y, x, out, count,
-        [](const double* ys, const double* xs, double* o) __attribute__((target("avx512f"))) {
-            _mm512_storeu_pd(o, _ZGVeN8vv_atan2(_mm512_loadu_pd(ys), _mm512_loadu_pd(xs)));
-        });
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d inf = _mm512_set1_pd(std::numeric_limits<double>::infinity());
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512d yv = _mm512_loadu_pd(y + i);
+        const __m512d xv = _mm512_loadu_pd(x + i);
+        const __m512d ay = _mm512_abs_pd(yv);
+        const __m512d ax = _mm512_abs_pd(xv);
+        const __mmask8 ordinary =
+            _mm512_cmp_pd_mask(ay, zero, _CMP_GT_OQ) & _mm512_cmp_pd_mask(ay, inf, _CMP_LT_OQ) &
+            _mm512_cmp_pd_mask(ax, zero, _CMP_GT_OQ) & _mm512_cmp_pd_mask(ax, inf, _CMP_LT_OQ);
+        if (ordinary == 0xFF) {
+            _mm512_storeu_pd(out + i, _ZGVeN8vv_atan2(yv, xv));
+        } else {
+            for (size_t k = i; k < i + 8; ++k)
+                out[k] = scalar_angle(y[k], x[k]);
+        }
+    }
+    return i;
 }
 
 }  // namespace
