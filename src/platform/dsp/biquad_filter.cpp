@@ -24,11 +24,18 @@ bool normalise(const double* taps, double* out) {
 }
 
 // One sample through one section; the same expression in the reference and the block loop,
-// so both give the same bits.
-inline double section_step(const double* c, double& s1, double& s2, double x) {
-    const double y = c[0] * x + s1;
+// so both give the same bits. T is a double or a vector of doubles (one section of several
+// cascades side by side, lane by lane the same operations).
+template <typename T>
+inline void section_step(const T* c, T& s1, T& s2, const T& x, T& y) {
+    y = c[0] * x + s1;
     s1 = c[1] * x - c[3] * y + s2;
     s2 = c[2] * x - c[4] * y;
+}
+
+inline double section_step(const double* c, double& s1, double& s2, double x) {
+    double y;
+    section_step<double>(c, s1, s2, x, y);
     return y;
 }
 
@@ -37,11 +44,12 @@ inline double section_step(const double* c, double& s1, double& s2, double x) {
 // section k takes the output that section k - 1 gave in the step before, so the G chains
 // are independent and overlap. Every section still meets its input samples in order with
 // the same operations, so the outputs equal the section-by-section loop bit for bit.
-template <size_t G>
-void cascade_pipelined(const double* c, double* state, const double* in, double* out, size_t n) {
-    double s1[G];
-    double s2[G];
-    double carry[G] = {};  // carry[k]: the output section k gave in the step before
+// load(t, x) gives input t, store(t, y) takes output t; n >= G.
+template <size_t G, typename T, typename Load, typename Store>
+void cascade_pipelined(const T* c, T* state, Load load, Store store, size_t n) {
+    T s1[G];
+    T s2[G];
+    T carry[G] = {};  // carry[k]: the output section k gave in the step before
     for (size_t k = 0; k < G; ++k) {
         s1[k] = state[2 * k];
         s2[k] = state[2 * k + 1];
@@ -50,30 +58,34 @@ void cascade_pipelined(const double* c, double* state, const double* in, double*
     // from the last to the first so each reads its predecessor's previous output.
     auto step = [&](size_t t, size_t first, size_t last) {
         for (size_t k = last + 1; k-- > first;) {
-            const double x = k == 0 ? in[t] : carry[k - 1];
-            carry[k] = section_step(c + 5 * k, s1[k], s2[k], x);
+            T x;
+            if (k == 0)
+                load(t, x);
+            else
+                x = carry[k - 1];
+            section_step(c + 5 * k, s1[k], s2[k], x, carry[k]);
         }
         if (last == G - 1)
-            out[t - (G - 1)] = carry[G - 1];
+            store(t - (G - 1), carry[G - 1]);
     };
-    // Fill: steps 0 .. G - 2 start the later sections one by one (n >= G here).
+    // Fill: steps 0 .. G - 2 start the later sections one by one.
     for (size_t t = 0; t + 1 < G; ++t)
         step(t, 0, t);
     // The steady steps, unrolled over the sections so the states stay in registers.
     const auto section = [&]<size_t k>(size_t t) {
-        double x = 0.0;
+        T x;
         if constexpr (k == 0)
-            x = in[t];
+            load(t, x);
         else
             x = carry[k - 1];
-        carry[k] = section_step(c + 5 * k, s1[k], s2[k], x);
+        section_step(c + 5 * k, s1[k], s2[k], x, carry[k]);
     };
     const auto all_sections = [&]<size_t... K>(size_t t, std::index_sequence<K...>) {
         (section.template operator()<G - 1 - K>(t), ...);
     };
     for (size_t t = G - 1; t < n; ++t) {
         all_sections(t, std::make_index_sequence<G>());
-        out[t - (G - 1)] = carry[G - 1];
+        store(t - (G - 1), carry[G - 1]);
     }
     // Drain: the later sections finish the last samples.
     for (size_t t = n; t < n + G - 1; ++t)
@@ -82,6 +94,14 @@ void cascade_pipelined(const double* c, double* state, const double* in, double*
         state[2 * k] = s1[k];
         state[2 * k + 1] = s2[k];
     }
+}
+
+// The pipeline over one stream of doubles.
+template <size_t G>
+void cascade_pipelined(const double* c, double* state, const double* in, double* out, size_t n) {
+    cascade_pipelined<G>(
+        c, state, [in](size_t t, double& x) { x = in[t]; },
+        [out](size_t t, const double& y) { out[t] = y; }, n);
 }
 
 // Sections one after the other over the block (short blocks and single sections).
@@ -122,6 +142,56 @@ void run_group(size_t g, const double* c, double* state, const double* in, doubl
             return;
         default:
             cascade_sequential(c, state, g, in, out, n);
+            return;
+    }
+}
+
+// Side by side: up to kLanes cascades of G sections over the same input, one per lane.
+constexpr size_t kLanes = 4;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+template <size_t G>
+void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* const* out,
+                     size_t lanes, size_t n) {
+    cascade_pipelined<G>(
+        c, state,
+        [in](size_t t, Lanes& x) {
+            const double v = in[t];
+            x = Lanes{v, v, v, v};
+        },
+        [out, lanes](size_t t, const Lanes& y) {
+            for (size_t l = 0; l < lanes; ++l)
+                out[l][t] = y[l];
+        },
+        n);
+}
+
+// Built for AVX2 too (four lanes in one register), everything inlined into each build.
+__attribute__((target_clones("avx2", "default"), flatten)) void run_lanes(size_t g, const Lanes* c,
+                                                                          Lanes* state,
+                                                                          const double* in,
+                                                                          double* const* out,
+                                                                          size_t lanes, size_t n) {
+    switch (g) {
+        case 1:
+            lanes_pipelined<1>(c, state, in, out, lanes, n);
+            return;
+        case 2:
+            lanes_pipelined<2>(c, state, in, out, lanes, n);
+            return;
+        case 3:
+            lanes_pipelined<3>(c, state, in, out, lanes, n);
+            return;
+        case 4:
+            lanes_pipelined<4>(c, state, in, out, lanes, n);
+            return;
+        case 5:
+            lanes_pipelined<5>(c, state, in, out, lanes, n);
+            return;
+        case 6:
+            lanes_pipelined<6>(c, state, in, out, lanes, n);
+            return;
+        default:
             return;
     }
 }
@@ -189,6 +259,48 @@ void BiquadCascade::Filter(const double* in, double* out, size_t n) {
         src = out;
         s += g;
     }
+}
+
+bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
+                                     double* const* out, size_t n) {
+    if (count == 0)
+        return true;
+    const size_t sections = cascades[0]->sections_;
+    for (size_t k = 1; k < count; ++k)
+        if (cascades[k]->sections_ != sections)
+            return false;
+    if (sections == 0 || n == 0)
+        return true;
+    if (sections > kMaxGroup || n < 2 * sections) {
+        for (size_t k = 0; k < count; ++k)
+            cascades[k]->Filter(in, out[k], n);
+        return true;
+    }
+    for (size_t first = 0; first < count; first += kLanes) {
+        const size_t lanes = std::min(kLanes, count - first);
+        if (lanes == 1) {
+            // One cascade alone runs faster through its own pipeline.
+            cascades[first]->Filter(in, out[first], n);
+            continue;
+        }
+        // Lanes without a cascade get zero coefficients; their outputs are dropped.
+        Lanes c[5 * kMaxGroup] = {};
+        Lanes state[2 * kMaxGroup] = {};
+        for (size_t l = 0; l < lanes; ++l) {
+            const BiquadCascade& cascade = *cascades[first + l];
+            for (size_t i = 0; i < 5 * sections; ++i)
+                c[i][l] = cascade.coefficients_[i];
+            for (size_t i = 0; i < 2 * sections; ++i)
+                state[i][l] = cascade.state_[i];
+        }
+        run_lanes(sections, c, state, in, out + first, lanes, n);
+        for (size_t l = 0; l < lanes; ++l) {
+            BiquadCascade& cascade = *cascades[first + l];
+            for (size_t i = 0; i < 2 * sections; ++i)
+                cascade.state_[i] = state[i][l];
+        }
+    }
+    return true;
 }
 
 double BiquadCascade::FilterOne(double x) {

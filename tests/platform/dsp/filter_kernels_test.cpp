@@ -145,6 +145,69 @@ TEST(BiquadCascade, EverySectionCountGivesTheReferenceBitForBit) {
     }
 }
 
+// Stable sections (poles at radius 0.5 .. 0.95) with numerators from noise.
+std::vector<double> stable_sections(size_t sections, unsigned seed) {
+    std::vector<double> taps;
+    const std::vector<double> b = noise(3 * sections, seed);
+    for (size_t s = 0; s < sections; ++s) {
+        const double r = 0.5 + 0.45 * static_cast<double>((s + seed) % 4) / 3.0;
+        const double theta = 0.3 + 0.2 * static_cast<double>(s + seed % 5);
+        taps.insert(taps.end(),
+                    {b[3 * s], b[3 * s + 1], b[3 * s + 2], 1.0, -2.0 * r * std::cos(theta), r * r});
+    }
+    return taps;
+}
+
+TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
+    // Cascade counts below, at and above a vector's lanes, section counts up to a pipeline
+    // group and beyond (which run one by one), blocks of the usual odd sizes.
+    const std::vector<double> x = noise(3000, 31);
+    for (size_t sections : {1u, 2u, 5u, 6u, 7u}) {
+        for (size_t count : {1u, 2u, 3u, 4u, 5u, 9u}) {
+            SCOPED_TRACE(testing::Message() << sections << " sections, " << count << " cascades");
+            std::vector<platform::BiquadCascade> alone(count), together(count);
+            for (size_t k = 0; k < count; ++k) {
+                const std::vector<double> taps = stable_sections(sections, 40 + 7 * k);
+                ASSERT_TRUE(alone[k].Init(taps.data(), sections));
+                ASSERT_TRUE(together[k].Init(taps.data(), sections));
+            }
+            std::vector<std::vector<double>> expected(count, std::vector<double>(x.size()));
+            std::vector<std::vector<double>> got(count, std::vector<double>(x.size()));
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                std::vector<platform::BiquadCascade*> cascades;
+                std::vector<double*> outs;
+                for (size_t k = 0; k < count; ++k) {
+                    alone[k].Filter(x.data() + at, expected[k].data() + at, n);
+                    cascades.push_back(&together[k]);
+                    outs.push_back(got[k].data() + at);
+                }
+                ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
+                    cascades.data(), count, x.data() + at, outs.data(), n));
+                at += n;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                EXPECT_TRUE(same_bits(got[k], expected[k])) << k;
+                // The states carried on alike: one more sample agrees too.
+                EXPECT_EQ(together[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
+            }
+        }
+    }
+
+    // Different section counts are refused and change nothing.
+    const std::vector<double> two = stable_sections(2, 1);
+    const std::vector<double> three = stable_sections(3, 2);
+    platform::BiquadCascade a, b;
+    ASSERT_TRUE(a.Init(two.data(), 2));
+    ASSERT_TRUE(b.Init(three.data(), 3));
+    platform::BiquadCascade* both[] = {&a, &b};
+    std::vector<double> out_a(16, 7.0), out_b(16, 7.0);
+    double* outs[] = {out_a.data(), out_b.data()};
+    EXPECT_FALSE(platform::BiquadCascade::FilterSideBySide(both, 2, x.data(), outs, 16));
+    EXPECT_EQ(out_a, std::vector<double>(16, 7.0));
+    EXPECT_EQ(a.FilterOne(0.0), 0.0);  // still at rest
+}
+
 TEST(BiquadCascade, DcBlockerSignAndZeroA0) {
     // 1, -1, 0, 1, -p, 0: y[t] = x[t] - x[t - 1] + p y[t - 1]. A step gives 1, p, p^2.
     const double p = 0.75;
