@@ -1,6 +1,8 @@
 #include "platform/dsp/fir_kernel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::detail {
 
@@ -9,6 +11,17 @@ namespace {
 // Outputs computed together: the accumulators stay in registers and the loop over them
 // vectorises, while every output still sums its products in ascending tap order.
 constexpr size_t kTile = 8;
+
+// A tile of outputs as one vector value: the lanes are the outputs, each summing its own
+// products in tap order (no fused multiply-adds in this file), whatever the vector unit.
+using Tile = double __attribute__((vector_size(kTile * sizeof(double))));
+
+// acc += h x (the tile at p), lane by lane.
+inline void add_products(Tile& acc, double h, const double* p) {
+    Tile x;
+    std::memcpy(&x, p, sizeof x);
+    acc += h * x;
+}
 
 // Clones for the wider vector units; the program chooses one when it starts.
 #define R6600_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
@@ -37,23 +50,22 @@ void strided_outputs(const double* taps, size_t tap_count, const double* newest,
             rows[p * row + i] = at >= oldest ? newest[at] : 0.0;
         }
     }
+    // Where tap k of output 0 reads in the rows.
+    uint32_t start[kRowCapacity];
+    for (size_t k = 0, p = 0, q = 0; k < tap_count; ++k) {
+        start[k] = static_cast<uint32_t>(p * row + reach - q);
+        if (++p == stride) {
+            p = 0;
+            ++q;
+        }
+    }
     size_t j = 0;
     for (; j + kTile <= count; j += kTile) {
-        double acc[kTile] = {};
-        size_t p = 0;
-        size_t q = 0;
-        for (size_t k = 0; k < tap_count; ++k) {
-            const double h = taps[k];
-            const double* x = rows + p * row + (j + reach - q);
-            for (size_t m = 0; m < kTile; ++m)
-                acc[m] += h * x[m];
-            if (++p == stride) {
-                p = 0;
-                ++q;
-            }
-        }
-        for (size_t m = 0; m < kTile; ++m)
-            out[j + m] = acc[m];
+        Tile acc = {};
+        const double* base = rows + j;
+        for (size_t k = 0; k < tap_count; ++k)
+            add_products(acc, taps[k], base + start[k]);
+        std::memcpy(out + j, &acc, sizeof acc);
     }
     for (; j < count; ++j) {
         double acc = 0.0;
@@ -69,16 +81,11 @@ void unit_stride_outputs(const double* taps, size_t tap_count, const double* new
                          size_t count) {
     size_t j = 0;
     for (; j + kTile <= count; j += kTile) {
-        double acc[kTile] = {};
+        Tile acc = {};
         const double* base = newest + j;
-        for (size_t k = 0; k < tap_count; ++k) {
-            const double h = taps[k];
-            const double* x = base - k;
-            for (size_t m = 0; m < kTile; ++m)
-                acc[m] += h * x[m];
-        }
-        for (size_t m = 0; m < kTile; ++m)
-            out[j + m] = acc[m];
+        for (size_t k = 0; k < tap_count; ++k)
+            add_products(acc, taps[k], base - k);
+        std::memcpy(out + j, &acc, sizeof acc);
     }
     for (; j < count; ++j) {
         double acc = 0.0;
@@ -112,7 +119,8 @@ void fir_outputs(const double* taps, size_t tap_count, const double* newest, siz
     }
     if (stride <= 1)
         unit_stride_outputs(taps, tap_count, newest, out, count);
-    else if (stride * (count + (tap_count - 1) / stride) <= kRowCapacity)
+    else if (tap_count <= kRowCapacity &&
+             stride * (count + (tap_count - 1) / stride) <= kRowCapacity)
         strided_outputs(taps, tap_count, newest, stride, out, count);
     else
         plain_strided_outputs(taps, tap_count, newest, stride, out, count);
