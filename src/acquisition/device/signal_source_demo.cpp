@@ -150,11 +150,13 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         }
         platform::sine_values(sines.data(), sines.data(), instants);
     }
-    // The frame holds channel 0 first, then the silent channels, three bytes each.
+    // The frame holds channel 0 first, then the silent channels, three bytes each: the data
+    // part starts as zeros, and only channel 0's codes and the tacho bytes are written.
     const bool channel0 = format.IsAcEnabled(0);
     std::size_t silentBytes = 0;
     for (int32_t c = 1; c < 4; ++c)
         silentBytes += format.IsAcEnabled(c) ? 3 : 0;
+    std::memset(block, 0, static_cast<std::size_t>(format.GetFrameDataBytes()));
 
     uint8_t* out = block;
     std::size_t n = 0;
@@ -173,7 +175,6 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
                     tacho = static_cast<uint8_t>(tacho | (1u << t));
                 previousTacho = code;
             }
-            std::memset(out, 0, silentBytes);
             out += silentBytes;
         }
         *out++ = tacho;
