@@ -104,21 +104,6 @@ void ModuleSignalHub::Cycle() {
     }
 }
 
-bool ModuleSignalHub::NextSample() {
-    ++sample_index_;
-    for (const auto& position : positions_) {
-        if (++position->counter < position->down) {
-            position->ready = false;
-        } else {
-            position->stage_index += position->up;
-            ++position->ready_count;
-            position->counter = 0;
-            position->ready = true;
-        }
-    }
-    return sample_index_ < block_length_;
-}
-
 bool ModuleSignalHub::ServeTap(const FilterStageInfo& first, const FilterStageInfo* second,
                                const SignalTap*& tap) {
     std::shared_ptr<const TriggerConnector> connector = trigger_registry_.GetConnector(first);

@@ -96,8 +96,22 @@ class ModuleSignalHub {
     // reads a tap: every chain, the marks, the data flag, the positions, the octave banks,
     // the block's speed and the spectrum monitors.
     void Cycle();
-    // The next base-rate sample: every position ticks. False once the block is done.
-    bool NextSample();
+    // The next base-rate sample: every position ticks. False once the block is done. Inline:
+    // the device calls it once per sample.
+    bool NextSample() {
+        ++sample_index_;
+        for (const auto& position : positions_) {
+            if (++position->counter < position->down) {
+                position->ready = false;
+            } else {
+                position->stage_index += position->up;
+                ++position->ready_count;
+                position->counter = 0;
+                position->ready = true;
+            }
+        }
+        return sample_index_ < block_length_;
+    }
 
     // The request's stage (clamped to the corners that integration allows; the hub writes
     // the clamped corners back) and, for two-channel measurements, the second request's.
