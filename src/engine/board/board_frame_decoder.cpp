@@ -319,6 +319,11 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     uint8_t* processed = processedPulses_.data();
     double* speeds = speeds_.data();
     int32_t pos = position_;
+    // The speed changes only with the estimator's frequency: its quotient is kept until
+    // then instead of dividing at every sample.
+    double frequency = estimator_.frequency;
+    double perRevolution = estimator_.pulses_per_revolution;
+    double speed = estimator_.Speed();
     for (int32_t g = 0; g < groups; ++g) {
         const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
         for (int32_t i = 0; i < 8; ++i) {
@@ -329,7 +334,13 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
                 bool ready = false;
                 estimator_.Tick(pulse != 0, ready);
                 passed = ready ? 1 : 0;
-                speeds[pos] = estimator_.Speed();
+                if (estimator_.frequency != frequency ||
+                    estimator_.pulses_per_revolution != perRevolution) {
+                    frequency = estimator_.frequency;
+                    perRevolution = estimator_.pulses_per_revolution;
+                    speed = estimator_.Speed();
+                }
+                speeds[pos] = speed;
             }
             if (hasCounter_)
                 passed = everyNth_.Tick(passed);
