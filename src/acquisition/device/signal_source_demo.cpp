@@ -158,6 +158,13 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         silentBytes += format.IsAcEnabled(c) ? 3 : 0;
     std::memset(block, 0, static_cast<std::size_t>(format.GetFrameDataBytes()));
 
+    std::array<const double*, 3> sines{};
+    std::array<const double*, 3> amplitudes{};
+    for (std::size_t i = 0; i < playingCount; ++i) {
+        sines[i] = frameSines[playing[i]].data();
+        amplitudes[i] = frameAmplitudes[playing[i]].data();
+    }
+
     uint8_t* out = block;
     std::size_t n = 0;
     for (int32_t group = 0; group < format.blockLength; ++group) {
@@ -165,8 +172,7 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         for (int32_t t = 0; t < 8; ++t, ++n) {
             double value = 0.0;
             for (std::size_t i = 0; i < playingCount; ++i) {
-                const std::size_t k = playing[i];
-                value += frameSines[k][n] * frameAmplitudes[k][n] * kAmplitudeScale;
+                value += sines[i][n] * amplitudes[i][n] * kAmplitudeScale;
             }
             const int32_t code = simulated_sample_code(value);
             if (channel0) {
