@@ -7,7 +7,7 @@
 #include <limits>
 
 // The C library's vector variants (libmvec), by their vector-ABI names: four and eight
-// lanes of sin.
+// lanes of sin and of atan2.
 extern "C" __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __m512d _ZGVeN8v_sin(__m512d);
 extern "C" __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
@@ -45,11 +45,6 @@ __attribute__((target("avx512f"))) size_t sine_avx512(const double* in, double* 
     for (; i + 8 <= count; i += 8)
         _mm512_storeu_pd(out + i, _ZGVeN8v_sin(_mm512_loadu_pd(in + i)));
     return i;
-}
-
-// A pair whose angle the scalar function gives: a zero, infinite or NaN member.
-inline bool special_pair(double y, double x) {
-    return y == 0.0 || x == 0.0 || !std::isfinite(y) || !std::isfinite(x);
 }
 
 // atan2 of the scalar function; two zeros (the silent lines of a spectrum, often whole
