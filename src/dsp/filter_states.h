@@ -37,6 +37,9 @@ class IirState {
     bool FilterOne(double src, double& dst);
     void Free() { filter_.Free(); }
     bool IsReady() const { return filter_.IsReady(); }
+    // The kernel, for filtering several states side by side
+    // (platform::BiquadCascade::FilterSideBySide).
+    platform::BiquadCascade& Kernel() { return filter_; }
 
   private:
     platform::BiquadCascade filter_;

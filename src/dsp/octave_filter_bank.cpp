@@ -1,6 +1,7 @@
 #include "dsp/octave_filter_bank.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dsp/decimation_fir_tables.h"
 #include "dsp/octave_band_pass_sets.h"
@@ -72,15 +73,29 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
     collect_.assign(length, 0.0);
     halved_[0].assign(length / 2 + 1, 0.0);
     halved_[1].assign(length / 2 + 1, 0.0);
-    band_out_.assign(length, 0.0);
+    band_out_.assign(static_cast<size_t>(kSideBySide) * length, 0.0);
     levels_.assign(static_cast<size_t>(band_count_), 0.0);
     return true;
 }
 
 void OctaveFilterBank::FilterOctave(const double* data, int32_t n, int32_t& j) {
-    for (int32_t b = 0; b < request_.bands_per_octave; ++b, --j) {
-        band_filters_[static_cast<size_t>(j)].Filter(data, band_out_.data(), n);
-        levels_[static_cast<size_t>(j)] = rms_of(band_out_.data(), n);
+    // The bands of an octave read the same samples: up to kSideBySide of them run side by
+    // side, each giving what its own filter call would.
+    const int32_t bands = request_.bands_per_octave;
+    for (int32_t b = 0; b < bands; b += kSideBySide) {
+        const int32_t m = std::min(kSideBySide, bands - b);
+        std::array<platform::BiquadCascade*, kSideBySide> cascades{};
+        std::array<double*, kSideBySide> outs{};
+        for (int32_t i = 0; i < m; ++i) {
+            cascades[static_cast<size_t>(i)] = &band_filters_[static_cast<size_t>(j - i)].Kernel();
+            outs[static_cast<size_t>(i)] =
+                band_out_.data() + static_cast<size_t>(i) * static_cast<size_t>(block_length_);
+        }
+        platform::BiquadCascade::FilterSideBySide(cascades.data(), static_cast<size_t>(m), data,
+                                                  outs.data(), static_cast<size_t>(n));
+        for (int32_t i = 0; i < m; ++i)
+            levels_[static_cast<size_t>(j - i)] = rms_of(outs[static_cast<size_t>(i)], n);
+        j -= m;
     }
 }
 

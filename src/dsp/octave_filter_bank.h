@@ -73,6 +73,9 @@ class OctaveFilterBank {
     const std::vector<double>& Levels() const { return levels_; }
 
   private:
+    // Bands filtered side by side.
+    static constexpr int32_t kSideBySide = 4;
+
     void Free();
     // Runs the bands of one octave over n samples, writing levels downwards from level j.
     void FilterOctave(const double* data, int32_t n, int32_t& j);

@@ -113,15 +113,6 @@ void FlagDelayLine::Init(int32_t delay) {
     write_ = 0;
 }
 
-uint8_t FlagDelayLine::Push(uint8_t flag) {
-    if (data_.empty())
-        return flag;
-    data_[write_] = flag;
-    if (++write_ == data_.size())
-        write_ = 0;
-    return data_[write_];
-}
-
 void FlagDelayLine::Clear() {
     std::fill(data_.begin(), data_.end(), uint8_t{0});
     write_ = 0;

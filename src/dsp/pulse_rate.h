@@ -41,8 +41,8 @@ class PulseRateEstimator {
     bool changed = false;
     double sample_rate = 0.0;  // Hz
     double pulses_per_revolution = 0.0;
-    double frequency_last = 0.0;  // Hz, pulse frequency of the last accepted period
-    double frequency = 0.0;       // Hz, mean of the last two periods
+    double frequency_last = 0.0;      // Hz, pulse frequency of the last accepted period
+    double frequency = 0.0;           // Hz, mean of the last two periods
     int32_t samples_since_pulse = 0;  // saturates at the largest int
     int32_t last_period = 0;          // samples; 0 = none yet
     int32_t glitch_factor = 0;
@@ -73,7 +73,15 @@ class FlagDelayLine {
     // Stores the flag, advances the write position (wrapping) and returns the byte found
     // there: the flag pushed `delay` pushes earlier, 0 during the first `delay` pushes.
     // Without bytes (before Init or after Free) the flag is returned as it is.
-    uint8_t Push(uint8_t flag);
+    uint8_t Push(uint8_t flag) {
+        // Inline: the frame decoder pushes every sample's tacho bit.
+        if (data_.empty())
+            return flag;
+        data_[write_] = flag;
+        if (++write_ == data_.size())
+            write_ = 0;
+        return data_[write_];
+    }
     // All bytes 0, the write position at the start.
     void Clear();
     // Releases the bytes.

@@ -14,6 +14,7 @@
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer_spec.h"
@@ -64,6 +65,7 @@ void DataProcessorSpec::FreeRunData() {
     phase_.Release();
     window_.Clear();
     windowApplied = false;
+    ahead_ = AheadRun();
     mainRing_.Init(0, 0);
     pretriggerRing_.Init(0, 0);
     n_ = 0;
@@ -79,6 +81,7 @@ bool DataProcessorSpec::HasPendingAverage() const {
 }
 
 void DataProcessorSpec::Rearm() {
+    ahead_ = AheadRun();
     mainRing_.Clear();
     trigger.Rearm();
     pretriggerRing_.Clear();
@@ -229,6 +232,18 @@ void DataProcessorSpec::ProcessBlock() {
     const SamplePosition& position = *tap_->position;
     if (!position.ready)
         return;
+    if (ahead_.left > 0 && !finished && trigger.IsReady() && position.cycle == ahead_.cycle &&
+        position.stage_index == ahead_.nextIndex && mainRing_.Position() == ahead_.nextPos) {
+        // The sample is in the ring already: the push the ordinary path would make.
+        --ahead_.left;
+        ahead_.nextIndex += position.up;
+        mainRing_.PushWritten();
+        ahead_.nextPos = mainRing_.Position();
+        if (mainRing_.IsFull())
+            ComputeBlock();
+        return;
+    }
+    ahead_.left = 0;
     const double sample = tap_->first_samples[position.stage_index];
     // Between readings the pre-trigger history and the background keep filling, so that the
     // next reading can start at once.
@@ -258,6 +273,7 @@ void DataProcessorSpec::ProcessBlock() {
             pulseWaitCounter_ = 0;
         }
         mainRing_.Push(sample);
+        StartAheadRun(position);
     } else {
         if (background_ != nullptr && background_->Arm(flag)) {
             ComputeBackground();
@@ -282,9 +298,38 @@ void DataProcessorSpec::ProcessBlock() {
         ComputeBlock();
 }
 
+void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {
+    // Only after a push that left the ring short of full: the next steps of this block push
+    // the stage's following samples, one per ready step, unless something changes.
+    if (mainRing_.IsFull() || position.up <= 0)
+        return;
+    const int32_t up = position.up;
+    const int32_t following = (tap_->length - 1 - position.stage_index) / up;
+    const uint32_t count =
+        std::min<uint32_t>(mainRing_.AheadRoom(), static_cast<uint32_t>(std::max(following, 0)));
+    if (count == 0)
+        return;
+    double* cells = mainRing_.Ahead();
+    const double* from = tap_->first_samples + position.stage_index + up;
+    if (up == 1) {
+        std::copy_n(from, count, cells);
+    } else {
+        for (uint32_t j = 0; j < count; ++j)
+            cells[j] = from[static_cast<std::size_t>(j) * static_cast<std::size_t>(up)];
+    }
+    ahead_.cycle = position.cycle;
+    ahead_.nextIndex = position.stage_index + up;
+    ahead_.nextPos = mainRing_.Position();
+    ahead_.left = count;
+}
+
 void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
-    for (int32_t i = 0; i < count; ++i)
-        values[i] = std::sqrt(values[i]) * (i == 0 ? unitFactor_ : peakFactor_);
+    if (count <= 0)
+        return;
+    const auto lines = static_cast<std::size_t>(count);
+    platform::square_root(values, values, lines);
+    values[0] *= unitFactor_;
+    platform::multiply_constant(values + 1, peakFactor_, values + 1, lines - 1);
     if (backgroundSpectrum_.size() == static_cast<std::size_t>(count)) {
         for (int32_t i = 0; i < count; ++i)
             values[i] = std::max(values[i] - backgroundSpectrum_[i], 0.0);
@@ -327,8 +372,7 @@ void DataProcessorSpec::ComputeBlock() {
         return;
     }
     double* power = power_.Doubles();
-    for (int32_t i = 0; i < l; ++i)
-        power[i] = z[2 * i] * z[2 * i] + z[2 * i + 1] * z[2 * i + 1];
+    platform::power_interleaved(z, power, static_cast<std::size_t>(std::max(l, 0)));
     if (!timeSynchronous_ && averaging_ != nullptr) {
         averaging_->Add(power, l);
         header.SetAverages(static_cast<int32_t>(averaging_->count));

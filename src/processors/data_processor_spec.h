@@ -30,6 +30,7 @@
 
 class BandEvaluator;
 class PhaseAverager;
+struct SamplePosition;
 struct SignalTap;
 namespace SignalAnalysis {
 class AvgSpec;
@@ -70,6 +71,18 @@ class DataProcessorSpec : public DataProcessor {
     const SignalRequest& Request() const { return request_; }
 
   private:
+    // Samples of the hub's block copied into the main ring ahead of their steps: while a
+    // reading collects freely every step only pushes its sample, so the first push copies
+    // the rest of the block (or what fills the ring) at once, and the following steps just
+    // count them in. A run belongs to one hub cycle and one ring position; anything that
+    // breaks the sequence sends the step down the ordinary path.
+    struct AheadRun {
+        uint32_t cycle = 0;
+        int32_t nextIndex = 0;  // stage index of the next step the run serves
+        uint32_t nextPos = 0;   // the ring position that step expects
+        uint32_t left = 0;      // steps the run still serves
+    };
+    void StartAheadRun(const SamplePosition& position);
     void ComputeBlock();
     void ComputeBackground();
     // amplitude := sqrt(power) x scale (line 0 x |f|), less the background, clamped at 0.
@@ -78,6 +91,7 @@ class DataProcessorSpec : public DataProcessor {
     r6600::DataBufferSpec* specBuffer_ = nullptr;  // not owned
     SignalRequest request_;
     const SignalTap* tap_ = nullptr;  // the hub's
+    AheadRun ahead_;
     SampleRing pretriggerRing_;
     SampleRing mainRing_;
     WindowWeights window_;

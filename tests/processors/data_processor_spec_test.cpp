@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -344,6 +345,67 @@ TEST_F(SpectrumRoad, ZoomCentresTheBandAndShiftsIntegratedPhases) {
         EXPECT_NEAR(std::fmod(moved - p + 720.0, 360.0), 180.0, 1e-9) << p;
     }
     EXPECT_EQ(shift_phase(DBL_MAX, 180.0), DBL_MAX);
+}
+
+TEST_F(SpectrumRoad, ZoomPhasesOfADoublyIntegratedItemMoveByHalfATurnAgainstTheRotation) {
+    // One tone, two zoom items on the same hub: in g, and in um (integrated twice from the
+    // sensor's g). Counted against the rotation, every line that has a phase moves by
+    // 180 degrees, wrapped into (-180, 180].
+    SetSensor(100.0f);
+    const bool wasAgainst = InstrumentGlobals::GetPhaseSignFlag();
+    instrument_globals().SetPhaseSignFlag(true);
+    struct Restore {
+        bool flag;
+        ~Restore() { instrument_globals().SetPhaseSignFlag(flag); }
+    } restore{wasAgainst};
+    ASSERT_TRUE(InstrumentGlobals::GetPhaseSignFlag());
+
+    const auto zoom_definition = [](r6600::Unit unit) {
+        auto def = test::spectrum_definition(400, 400.0f, 1, unit);
+        auto* s = def.GetSettings<r6600::SpectrumSettings>();
+        s->zoomSpectrum = true;
+        s->centerFreq = 6400.0f;
+        return def;
+    };
+    const auto plainDef = zoom_definition(r6600::kUnitGAcceleration);
+    auto plainBuffer = test::spectrum_buffer(8, plainDef);
+    auto integratedBuffer = test::spectrum_buffer(9, zoom_definition(r6600::kUnitMicrometre));
+    DataProcessorSpecZoom plain, integrated;
+    Attach(plain, plainBuffer.get());
+    Attach(integrated, integratedBuffer.get());
+    std::vector<double> plainAmplitude, plainPhase, integratedPhase;
+    plain.AddReadingCallback([&](DataProcessor&) {
+        if (plainPhase.empty()) {
+            const auto& spec = static_cast<r6600::DataBufferSpec&>(*plainBuffer);
+            plainAmplitude = spec.amplitude;
+            plainPhase = spec.phase;
+        }
+        return true;
+    });
+    integrated.AddReadingCallback([&](DataProcessor&) {
+        if (integratedPhase.empty())
+            integratedPhase = static_cast<r6600::DataBufferSpec&>(*integratedBuffer).phase;
+        return true;
+    });
+    // A tone between lines, so that many lines carry its leakage and a phase.
+    StartDemo(fmt_line(plainDef.GetZoomCentre() + 3.4 * plainDef.GetAbscissaStep()));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_TRUE(plain.GetHeader().IsAgainstRotation());
+    rig.Run(40);
+    ASSERT_GE(plainPhase.size(), 401u);
+    ASSERT_GE(integratedPhase.size(), 401u);
+    const double peak = *std::max_element(plainAmplitude.begin(), plainAmplitude.begin() + 401);
+    int compared = 0;
+    for (std::size_t i = 0; i < 401; ++i) {
+        if (plainAmplitude[i] < 1e-3 * peak)
+            continue;
+        ++compared;
+        EXPECT_GT(integratedPhase[i], -180.0) << i;
+        EXPECT_LE(integratedPhase[i], 180.0) << i;
+        const double moved = std::fmod(integratedPhase[i] - plainPhase[i] + 720.0, 360.0);
+        EXPECT_NEAR(moved, 180.0, 1e-9) << i << ": " << plainPhase[i] << " " << integratedPhase[i];
+    }
+    EXPECT_GT(compared, 10);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "acquisition/device/signal_source_demo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "core/paths.h"
 #include "core/stream_file.h"
 #include "params/block_header.h"
+#include "platform/dsp/vector_math.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"
 
@@ -122,31 +124,64 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         failed.store(true);
         return false;
     }
-    uint8_t* out = block;
+    // Each playing oscillator's phase and amplitude per instant of the frame, in order,
+    // then the sines of all its phases at once.
+    const std::size_t instants = 8 * static_cast<std::size_t>(std::max(format.blockLength, 0));
+    std::array<std::size_t, 3> playing{};
+    std::size_t playingCount = 0;
+    for (std::size_t k = 0; k < signals.size(); ++k) {
+        if (!signals[k])
+            continue;
+        playing[playingCount++] = k;
+        std::vector<double>& sines = frameSines[k];
+        std::vector<double>& amplitudes = frameAmplitudes[k];
+        if (sines.size() < instants) {
+            sines.resize(instants);  // once per transfer: the frame length is fixed
+            amplitudes.resize(instants);
+        }
+        double& phase = phases[k];
+        for (std::size_t n = 0; n < instants; ++n) {
+            const TextSignal::Value v = signals[k]->NextValue();
+            sines[n] = phase;
+            amplitudes[n] = v.amplitude;
+            phase += v.frequency * kTwoPi / phaseRate;
+            if (phase > kTwoPi)
+                phase -= kTwoPi;
+        }
+        platform::sine_values(sines.data(), sines.data(), instants);
+    }
+    // The frame holds channel 0 first, then the silent channels, three bytes each: the data
+    // part starts as zeros, and only channel 0's codes and the tacho bytes are written.
     const bool channel0 = format.IsAcEnabled(0);
+    std::size_t silentBytes = 0;
+    for (int32_t c = 1; c < 4; ++c)
+        silentBytes += format.IsAcEnabled(c) ? 3 : 0;
+    std::memset(block, 0, static_cast<std::size_t>(format.GetFrameDataBytes()));
+
+    std::array<const double*, 3> sines{};
+    std::array<const double*, 3> amplitudes{};
+    for (std::size_t i = 0; i < playingCount; ++i) {
+        sines[i] = frameSines[playing[i]].data();
+        amplitudes[i] = frameAmplitudes[playing[i]].data();
+    }
+
+    uint8_t* out = block;
+    std::size_t n = 0;
     for (int32_t group = 0; group < format.blockLength; ++group) {
         uint8_t tacho = 0;
-        for (int32_t t = 0; t < 8; ++t) {
+        for (int32_t t = 0; t < 8; ++t, ++n) {
             double value = 0.0;
-            for (std::size_t k = 0; k < signals.size(); ++k) {
-                if (!signals[k])
-                    continue;
-                const TextSignal::Value v = signals[k]->NextValue();
-                value += std::sin(phases[k]) * v.amplitude * kAmplitudeScale;
-                phases[k] += v.frequency * kTwoPi / phaseRate;
-                if (phases[k] > kTwoPi)
-                    phases[k] -= kTwoPi;
+            for (std::size_t i = 0; i < playingCount; ++i) {
+                value += sines[i][n] * amplitudes[i][n] * kAmplitudeScale;
             }
             const int32_t code = simulated_sample_code(value);
-            for (int32_t c = 0; c < 4; ++c) {
-                if (format.IsAcEnabled(c))
-                    put_sample_code(out, c == 0 ? code : 0);
-            }
             if (channel0) {
+                put_sample_code(out, code);
                 if (previousTacho < 0.0 && code >= 0)
                     tacho = static_cast<uint8_t>(tacho | (1u << t));
                 previousTacho = code;
             }
+            out += silentBytes;
         }
         *out++ = tacho;
     }

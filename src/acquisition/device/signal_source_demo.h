@@ -8,7 +8,8 @@
 // tacho bit marks each rise of channel 0 through 0.
 //
 // The value of a sine of amplitude A is A x 1414.213562373095, coded as every simulated
-// source codes it (simulated_frame.h).
+// source codes it (simulated_frame.h). The sines of a frame are computed together
+// (platform/dsp/vector_math.h: within 4 units in the last place of std::sin).
 //
 // Frames: 1024 groups, header last, the rate raised to the first of 32768, 65536 and
 // 196608 Hz not below the one asked for (a higher rate stays). The source is not paced: its
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "acquisition/device/signal_source.h"
 #include "acquisition/device/simulated_frame.h"
@@ -58,8 +60,11 @@ class SignalSourceDemo : public SignalSource {
   private:
     std::array<std::unique_ptr<TextSignal>, 3> signals;  // the module's file, demo1, demo2
     std::array<double, 3> phases{};                      // radians
-    double phaseRate = 0.0;                              // Hz
-    double previousTacho = -1.0;                         // the last channel-0 code
+    // Per oscillator, the sines and amplitudes of the instants of one frame.
+    std::array<std::vector<double>, 3> frameSines;
+    std::array<std::vector<double>, 3> frameAmplitudes;
+    double phaseRate = 0.0;       // Hz
+    double previousTacho = -1.0;  // the last channel-0 code
     FrameHeader header{};
     uint32_t blockCounter = 0;
 };

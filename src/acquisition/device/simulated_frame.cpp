@@ -5,22 +5,6 @@
 
 #include "acquisition/instrument.h"
 
-namespace {
-
-constexpr double kCodesPerUnit = 4194304.0 / 6900.0;  // 2^22 / 6900
-
-}  // namespace
-
-int32_t simulated_sample_code(double value) {
-    if (value > kSimulatedFullScale)
-        return kSimulatedMaxCode;
-    if (value < -kSimulatedFullScale)
-        return kSimulatedMinCode;
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::trunc(value * kCodesPerUnit));
-}
-
 void put_dc_word(FrameHeader& header, int32_t input, int16_t word) {
     const uint16_t bits = static_cast<uint16_t>(word);
     const std::size_t at = 7 + 2 * static_cast<std::size_t>(input);

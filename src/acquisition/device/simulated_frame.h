@@ -9,6 +9,7 @@
 // trunc(value x 2^22 / 6900); NaN gives 0.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "params/block_header.h"
@@ -27,7 +28,17 @@ inline constexpr std::array<int16_t, 4> kSimulatedDcWords = {1359, 2719, 4079, 5
 
 using FrameHeader = std::array<uint8_t, r6600::kBlockHeaderBytes>;
 
-int32_t simulated_sample_code(double value);
+// Inline: the sources code every sample of every frame with it.
+inline int32_t simulated_sample_code(double value) {
+    constexpr double kCodesPerUnit = 4194304.0 / 6900.0;  // 2^22 / 6900
+    if (value > kSimulatedFullScale)
+        return kSimulatedMaxCode;
+    if (value < -kSimulatedFullScale)
+        return kSimulatedMinCode;
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::trunc(value * kCodesPerUnit));
+}
 
 // Writes the code as 3 bytes, least significant first, and moves past them.
 inline void put_sample_code(uint8_t*& out, int32_t code) {

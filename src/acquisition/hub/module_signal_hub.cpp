@@ -89,6 +89,7 @@ void ModuleSignalHub::Cycle() {
         position->stage_index = 0;
         position->ready_count = 0;
         position->ready = true;
+        ++position->cycle;
     }
     for (const auto& bank : octave_banks_)
         bank->Process();
@@ -101,21 +102,6 @@ void ModuleSignalHub::Cycle() {
         if (root.samples != nullptr)
             monitor->Push(root.samples, block_length_);
     }
-}
-
-bool ModuleSignalHub::NextSample() {
-    ++sample_index_;
-    for (const auto& position : positions_) {
-        if (++position->counter < position->down) {
-            position->ready = false;
-        } else {
-            position->stage_index += position->up;
-            ++position->ready_count;
-            position->counter = 0;
-            position->ready = true;
-        }
-    }
-    return sample_index_ < block_length_;
 }
 
 bool ModuleSignalHub::ServeTap(const FilterStageInfo& first, const FilterStageInfo* second,

@@ -51,6 +51,7 @@ struct SamplePosition {
     int32_t up = 1;
     int32_t stage_index = 0;  // index of the current sample in the stage's block
     int32_t ready_count = 0;  // ready ticks so far in this block: the index into the marks
+    uint32_t cycle = 0;       // counts the hub's cycles (wraps): tells one block from the next
 };
 
 // What a processor reads: one stage (two for two-channel requests, or I and Q of a zoom),
@@ -95,8 +96,22 @@ class ModuleSignalHub {
     // reads a tap: every chain, the marks, the data flag, the positions, the octave banks,
     // the block's speed and the spectrum monitors.
     void Cycle();
-    // The next base-rate sample: every position ticks. False once the block is done.
-    bool NextSample();
+    // The next base-rate sample: every position ticks. False once the block is done. Inline:
+    // the device calls it once per sample.
+    bool NextSample() {
+        ++sample_index_;
+        for (const auto& position : positions_) {
+            if (++position->counter < position->down) {
+                position->ready = false;
+            } else {
+                position->stage_index += position->up;
+                ++position->ready_count;
+                position->counter = 0;
+                position->ready = true;
+            }
+        }
+        return sample_index_ < block_length_;
+    }
 
     // The request's stage (clamped to the corners that integration allows; the hub writes
     // the clamped corners back) and, for two-channel measurements, the second request's.

@@ -255,34 +255,78 @@ void BoardFrameDecoder::DecodeStatusWords(const uint8_t* header) {
         consumer.listener->OnData(channels_[static_cast<size_t>(consumer.channel)].dcValue);
 }
 
+namespace {
+
+// The samples of K enabled channels of a frame's data part (groups of eight instants, K
+// codes of three bytes per instant, a tacho byte per group) as code x factor into the
+// channels' blocks from pos on; over[k] tells whether a code of channel k reached the
+// converter's limit (top bytes 0x7E to 0x82). K as a constant lets the loop unroll.
+template <int32_t K>
+void decode_channels(const uint8_t* data, int32_t groups, int64_t groupBytes,
+                     const std::array<double*, 4>& out, const std::array<double, 4>& factor,
+                     int32_t pos, std::array<bool, 4>& over) {
+    std::array<uint8_t, 4> limit{};
+    for (int32_t g = 0; g < groups; ++g) {
+        const uint8_t* p = data + g * groupBytes;
+        for (int32_t i = 0; i < 8; ++i, ++pos) {
+            for (int32_t k = 0; k < K; ++k, p += 3) {
+                out[k][pos] = BoardFrameDecoder::SampleCode(p) * factor[k];
+                limit[k] |= static_cast<uint8_t>(static_cast<uint8_t>(p[2] - 0x7E) <= 4);
+            }
+        }
+    }
+    for (int32_t k = 0; k < K; ++k)
+        over[k] = limit[k] != 0;
+}
+
+}  // namespace
+
 void BoardFrameDecoder::DecodeData(const uint8_t* data) {
-    // One pass over the data part, straight into the block arrays.
+    // Two passes over the data part, straight into the block arrays: the channels' codes,
+    // then the tacho bits of each group.
     std::array<double*, 4> out{};
     std::array<double, 4> factor{};
-    std::array<uint8_t*, 4> overload{};
     for (int32_t k = 0; k < enabledCount_; ++k) {
         Channel& ch = channels_[static_cast<size_t>(enabledInOrder_[static_cast<size_t>(k)])];
         out[static_cast<size_t>(k)] = ch.samples.data();
         factor[static_cast<size_t>(k)] = ch.factor;
-        overload[static_cast<size_t>(k)] = &ch.overloadLatch;
     }
+    std::array<bool, 4> over{};
+    const int32_t groups = format_.blockLength;
+    switch (enabledCount_) {
+        case 1:
+            decode_channels<1>(data, groups, groupBytes_, out, factor, position_, over);
+            break;
+        case 2:
+            decode_channels<2>(data, groups, groupBytes_, out, factor, position_, over);
+            break;
+        case 3:
+            decode_channels<3>(data, groups, groupBytes_, out, factor, position_, over);
+            break;
+        case 4:
+            decode_channels<4>(data, groups, groupBytes_, out, factor, position_, over);
+            break;
+        default:
+            break;
+    }
+    for (int32_t k = 0; k < enabledCount_; ++k) {
+        if (over[static_cast<size_t>(k)])
+            channels_[static_cast<size_t>(enabledInOrder_[static_cast<size_t>(k)])].overloadLatch =
+                1;
+    }
+
     uint8_t* raw = rawPulses_.data();
     uint8_t* processed = processedPulses_.data();
     double* speeds = speeds_.data();
     int32_t pos = position_;
-    const uint8_t* p = data;
-    for (int32_t g = 0; g < format_.blockLength; ++g) {
-        const uint8_t tacho = p[groupBytes_ - 1];
+    // The speed changes only with the estimator's frequency: its quotient is kept until
+    // then instead of dividing at every sample.
+    double frequency = estimator_.frequency;
+    double perRevolution = estimator_.pulses_per_revolution;
+    double speed = estimator_.Speed();
+    for (int32_t g = 0; g < groups; ++g) {
+        const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
         for (int32_t i = 0; i < 8; ++i) {
-            for (int32_t k = 0; k < enabledCount_; ++k) {
-                const size_t kk = static_cast<size_t>(k);
-                const int32_t code = SampleCode(p);
-                out[kk][pos] = code * factor[kk];
-                // Top bytes 0x7E to 0x82: the converter is at its limit.
-                if (static_cast<uint8_t>(p[2] - 0x7E) <= 4)
-                    *overload[kk] = 1;
-                p += 3;
-            }
             const uint8_t pulse = tachoDelay_.Push(static_cast<uint8_t>((tacho >> i) & 1));
             raw[pos] = pulse;
             uint8_t passed = pulse;
@@ -290,14 +334,19 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
                 bool ready = false;
                 estimator_.Tick(pulse != 0, ready);
                 passed = ready ? 1 : 0;
-                speeds[pos] = estimator_.Speed();
+                if (estimator_.frequency != frequency ||
+                    estimator_.pulses_per_revolution != perRevolution) {
+                    frequency = estimator_.frequency;
+                    perRevolution = estimator_.pulses_per_revolution;
+                    speed = estimator_.Speed();
+                }
+                speeds[pos] = speed;
             }
             if (hasCounter_)
                 passed = everyNth_.Tick(passed);
             processed[pos] = passed;
             ++pos;
         }
-        ++p;  // the tacho byte
     }
     position_ = pos;
 }

@@ -1,10 +1,14 @@
 #include "platform/dsp/biquad_filter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
 namespace {
+
+// The most sections that run as one pipeline.
+constexpr size_t kMaxGroup = 6;
 
 // The five coefficients of a section divided by its a0; false for a0 == 0.
 bool normalise(const double* taps, double* out) {
@@ -20,12 +24,176 @@ bool normalise(const double* taps, double* out) {
 }
 
 // One sample through one section; the same expression in the reference and the block loop,
-// so both give the same bits.
-inline double section_step(const double* c, double& s1, double& s2, double x) {
-    const double y = c[0] * x + s1;
+// so both give the same bits. T is a double or a vector of doubles (one section of several
+// cascades side by side, lane by lane the same operations).
+template <typename T>
+inline void section_step(const T* c, T& s1, T& s2, const T& x, T& y) {
+    y = c[0] * x + s1;
     s1 = c[1] * x - c[3] * y + s2;
     s2 = c[2] * x - c[4] * y;
+}
+
+inline double section_step(const double* c, double& s1, double& s2, double x) {
+    double y;
+    section_step<double>(c, s1, s2, x, y);
     return y;
+}
+
+// A section's recursion is a chain of dependent operations, so one section alone runs at
+// the latency of that chain. A group of G sections runs as a pipeline instead: in each step
+// section k takes the output that section k - 1 gave in the step before, so the G chains
+// are independent and overlap. Every section still meets its input samples in order with
+// the same operations, so the outputs equal the section-by-section loop bit for bit.
+// load(t, x) gives input t, store(t, y) takes output t; n >= G.
+template <size_t G, typename T, typename Load, typename Store>
+void cascade_pipelined(const T* c, T* state, Load load, Store store, size_t n) {
+    T s1[G];
+    T s2[G];
+    T carry[G] = {};  // carry[k]: the output section k gave in the step before
+    for (size_t k = 0; k < G; ++k) {
+        s1[k] = state[2 * k];
+        s2[k] = state[2 * k + 1];
+    }
+    // One step at time t: section k (first <= k <= last) works on sample t - k. Sections run
+    // from the last to the first so each reads its predecessor's previous output.
+    auto step = [&](size_t t, size_t first, size_t last) {
+        for (size_t k = last + 1; k-- > first;) {
+            T x;
+            if (k == 0)
+                load(t, x);
+            else
+                x = carry[k - 1];
+            section_step(c + 5 * k, s1[k], s2[k], x, carry[k]);
+        }
+        if (last == G - 1)
+            store(t - (G - 1), carry[G - 1]);
+    };
+    // Fill: steps 0 .. G - 2 start the later sections one by one.
+    for (size_t t = 0; t + 1 < G; ++t)
+        step(t, 0, t);
+    // The steady steps, unrolled over the sections so the states stay in registers.
+    const auto section = [&]<size_t k>(size_t t) {
+        T x;
+        if constexpr (k == 0)
+            load(t, x);
+        else
+            x = carry[k - 1];
+        section_step(c + 5 * k, s1[k], s2[k], x, carry[k]);
+    };
+    const auto all_sections = [&]<size_t... K>(size_t t, std::index_sequence<K...>) {
+        (section.template operator()<G - 1 - K>(t), ...);
+    };
+    for (size_t t = G - 1; t < n; ++t) {
+        all_sections(t, std::make_index_sequence<G>());
+        store(t - (G - 1), carry[G - 1]);
+    }
+    // Drain: the later sections finish the last samples.
+    for (size_t t = n; t < n + G - 1; ++t)
+        step(t, t - n + 1, G - 1);
+    for (size_t k = 0; k < G; ++k) {
+        state[2 * k] = s1[k];
+        state[2 * k + 1] = s2[k];
+    }
+}
+
+// The pipeline over one stream of doubles.
+template <size_t G>
+void cascade_pipelined(const double* c, double* state, const double* in, double* out, size_t n) {
+    cascade_pipelined<G>(
+        c, state, [in](size_t t, double& x) { x = in[t]; },
+        [out](size_t t, const double& y) { out[t] = y; }, n);
+}
+
+// Sections one after the other over the block (short blocks and single sections).
+void cascade_sequential(const double* c, double* state, size_t sections, const double* in,
+                        double* out, size_t n) {
+    const double* src = in;
+    for (size_t s = 0; s < sections; ++s) {
+        double s1 = state[2 * s];
+        double s2 = state[2 * s + 1];
+        for (size_t t = 0; t < n; ++t)
+            out[t] = section_step(c + 5 * s, s1, s2, src[t]);
+        state[2 * s] = s1;
+        state[2 * s + 1] = s2;
+        src = out;
+    }
+}
+
+void run_group(size_t g, const double* c, double* state, const double* in, double* out, size_t n) {
+    if (n < 2 * g) {
+        cascade_sequential(c, state, g, in, out, n);
+        return;
+    }
+    switch (g) {
+        case 2:
+            cascade_pipelined<2>(c, state, in, out, n);
+            return;
+        case 3:
+            cascade_pipelined<3>(c, state, in, out, n);
+            return;
+        case 4:
+            cascade_pipelined<4>(c, state, in, out, n);
+            return;
+        case 5:
+            cascade_pipelined<5>(c, state, in, out, n);
+            return;
+        case 6:
+            cascade_pipelined<6>(c, state, in, out, n);
+            return;
+        default:
+            cascade_sequential(c, state, g, in, out, n);
+            return;
+    }
+}
+
+// Side by side: up to kLanes cascades of G sections over the same input, one per lane.
+constexpr size_t kLanes = 4;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+template <size_t G>
+void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* const* out,
+                     size_t lanes, size_t n) {
+    cascade_pipelined<G>(
+        c, state,
+        [in](size_t t, Lanes& x) {
+            const double v = in[t];
+            x = Lanes{v, v, v, v};
+        },
+        [out, lanes](size_t t, const Lanes& y) {
+            for (size_t l = 0; l < lanes; ++l)
+                out[l][t] = y[l];
+        },
+        n);
+}
+
+// Built for AVX2 too (four lanes in one register), everything inlined into each build.
+__attribute__((target_clones("avx2", "default"), flatten)) void run_lanes(size_t g, const Lanes* c,
+                                                                          Lanes* state,
+                                                                          const double* in,
+                                                                          double* const* out,
+                                                                          size_t lanes, size_t n) {
+    switch (g) {
+        case 1:
+            lanes_pipelined<1>(c, state, in, out, lanes, n);
+            return;
+        case 2:
+            lanes_pipelined<2>(c, state, in, out, lanes, n);
+            return;
+        case 3:
+            lanes_pipelined<3>(c, state, in, out, lanes, n);
+            return;
+        case 4:
+            lanes_pipelined<4>(c, state, in, out, lanes, n);
+            return;
+        case 5:
+            lanes_pipelined<5>(c, state, in, out, lanes, n);
+            return;
+        case 6:
+            lanes_pipelined<6>(c, state, in, out, lanes, n);
+            return;
+        default:
+            return;
+    }
 }
 
 }  // namespace
@@ -79,19 +247,60 @@ void BiquadCascade::Free() {
 void BiquadCascade::Filter(const double* in, double* out, size_t n) {
     if (sections_ == 0 || n == 0)
         return;
-    // Section by section over the whole block: each section's state stays in registers and
-    // every sample meets the same operations in the same order as in the reference.
+    // Sections in groups that run pipelined; each group reads the previous group's output.
+    // Groups of even sizes keep the work per iteration balanced (7 sections: 4 and 3).
     const double* src = in;
-    for (size_t s = 0; s < sections_; ++s) {
-        const double* c = coefficients_.data() + 5 * s;
-        double s1 = state_[2 * s];
-        double s2 = state_[2 * s + 1];
-        for (size_t t = 0; t < n; ++t)
-            out[t] = section_step(c, s1, s2, src[t]);
-        state_[2 * s] = s1;
-        state_[2 * s + 1] = s2;
+    size_t s = 0;
+    while (s < sections_) {
+        const size_t left = sections_ - s;
+        const size_t groups = (left + kMaxGroup - 1) / kMaxGroup;
+        const size_t g = (left + groups - 1) / groups;
+        run_group(g, coefficients_.data() + 5 * s, state_.data() + 2 * s, src, out, n);
         src = out;
+        s += g;
     }
+}
+
+bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
+                                     double* const* out, size_t n) {
+    if (count == 0)
+        return true;
+    const size_t sections = cascades[0]->sections_;
+    for (size_t k = 1; k < count; ++k)
+        if (cascades[k]->sections_ != sections)
+            return false;
+    if (sections == 0 || n == 0)
+        return true;
+    if (sections > kMaxGroup || n < 2 * sections) {
+        for (size_t k = 0; k < count; ++k)
+            cascades[k]->Filter(in, out[k], n);
+        return true;
+    }
+    for (size_t first = 0; first < count; first += kLanes) {
+        const size_t lanes = std::min(kLanes, count - first);
+        if (lanes == 1) {
+            // One cascade alone runs faster through its own pipeline.
+            cascades[first]->Filter(in, out[first], n);
+            continue;
+        }
+        // Lanes without a cascade get zero coefficients; their outputs are dropped.
+        Lanes c[5 * kMaxGroup] = {};
+        Lanes state[2 * kMaxGroup] = {};
+        for (size_t l = 0; l < lanes; ++l) {
+            const BiquadCascade& cascade = *cascades[first + l];
+            for (size_t i = 0; i < 5 * sections; ++i)
+                c[i][l] = cascade.coefficients_[i];
+            for (size_t i = 0; i < 2 * sections; ++i)
+                state[i][l] = cascade.state_[i];
+        }
+        run_lanes(sections, c, state, in, out + first, lanes, n);
+        for (size_t l = 0; l < lanes; ++l) {
+            BiquadCascade& cascade = *cascades[first + l];
+            for (size_t i = 0; i < 2 * sections; ++i)
+                cascade.state_[i] = state[i][l];
+        }
+    }
+    return true;
 }
 
 double BiquadCascade::FilterOne(double x) {

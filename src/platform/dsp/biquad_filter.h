@@ -44,6 +44,13 @@ class BiquadCascade {
     void Filter(const double* in, double* out, size_t n);
     void FilterInPlace(double* values, size_t n) { Filter(values, values, n); }
     double FilterOne(double x);
+    // The same n inputs through `count` cascades of one section count, cascade k writing
+    // out[k] (none of them overlapping in): each cascade's outputs and state equal its own
+    // Filter call bit for bit, while the cascades run side by side in vector lanes and
+    // share the loads of the input. False, with nothing done, when the section counts
+    // differ.
+    static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
+                                 double* const* out, size_t n);
     // Zero state.
     void Reset();
 

@@ -1,8 +1,16 @@
 #include "platform/dsp/dsp_vector.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/dsp/vector_math.h"
+
 namespace platform {
+
+// The element-wise kernels are compiled for the wider vector units too and choose one at
+// run time. Each element meets the same operations (this file takes no fused multiply-adds,
+// and sqrt is the correctly rounded instruction), so every clone gives the same bits.
+#define R6600_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 
 bool min_max(const double* in, size_t count, double& min, double& max) {
     bool found = false;
@@ -32,15 +40,13 @@ bool max_value(const double* in, size_t count, double& max) {
     return min_max(in, count, lo, max);
 }
 
-void add_constant(const double* in, double k, double* out, size_t count) {
+R6600_VECTOR_CLONES void add_constant(const double* in, double k, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = in[i] + k;
 }
 
-// Also the scaling pass of the complex transforms: compiled for the widest vector unit found
-// at run time.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void multiply_constant(
-    const double* in, double k, double* out, size_t count) {
+// The scaling pass of the complex transforms among them.
+R6600_VECTOR_CLONES void multiply_constant(const double* in, double k, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = in[i] * k;
 }
@@ -57,27 +63,27 @@ void fill_values(double value, double* out, size_t count) {
         out[i] = value;
 }
 
-void divide_constant(const double* in, double k, double* out, size_t count) {
+R6600_VECTOR_CLONES void divide_constant(const double* in, double k, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = in[i] / k;
 }
 
-void add(const double* a, const double* b, double* out, size_t count) {
+R6600_VECTOR_CLONES void add(const double* a, const double* b, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = a[i] + b[i];
 }
 
-void subtract(const double* a, const double* b, double* out, size_t count) {
+R6600_VECTOR_CLONES void subtract(const double* a, const double* b, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = a[i] - b[i];
 }
 
-void multiply(const double* a, const double* b, double* out, size_t count) {
+R6600_VECTOR_CLONES void multiply(const double* a, const double* b, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = a[i] * b[i];
 }
 
-void square_root(const double* in, double* out, size_t count) {
+R6600_VECTOR_CLONES void square_root(const double* in, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = std::sqrt(in[i]);
 }
@@ -128,7 +134,7 @@ bool max_index(const double* in, size_t count, double& max, size_t& index) {
     return found;
 }
 
-void magnitude(const double* re, const double* im, double* out, size_t count) {
+R6600_VECTOR_CLONES void magnitude(const double* re, const double* im, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
 }
@@ -142,12 +148,12 @@ void magnitude_interleaved(const double* z, double* out, size_t count) {
     }
 }
 
-void power(const double* re, const double* im, double* out, size_t count) {
+R6600_VECTOR_CLONES void power(const double* re, const double* im, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = re[i] * re[i] + im[i] * im[i];
 }
 
-void power_interleaved(const double* z, double* out, size_t count) {
+R6600_VECTOR_CLONES void power_interleaved(const double* z, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const double re = z[2 * i];
         const double im = z[2 * i + 1];
@@ -155,24 +161,31 @@ void power_interleaved(const double* z, double* out, size_t count) {
     }
 }
 
-namespace {
-
-double angle_of(double re, double im) {
-    return re == 0.0 && im == 0.0 ? 0.0 : std::atan2(im, re);
-}
-
-}  // namespace
-
 void phase(const double* re, const double* im, double* out, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = angle_of(re[i], im[i]);
+    // A chunk at a time through the vector form, into a row of its own: out may be re or
+    // im.
+    constexpr size_t kChunk = 256;
+    double angles[kChunk];
+    for (size_t at = 0; at < count; at += kChunk) {
+        const size_t n = std::min(kChunk, count - at);
+        angle_values(im + at, re + at, angles, n);
+        for (size_t i = 0; i < n; ++i)
+            out[at + i] = re[at + i] == 0.0 && im[at + i] == 0.0 ? 0.0 : angles[i];
+    }
 }
 
 void phase_interleaved(const double* z, double* out, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const double re = z[2 * i];
-        const double im = z[2 * i + 1];
-        out[i] = angle_of(re, im);
+    // Split into rows of a chunk at a time, for the vector form.
+    constexpr size_t kChunk = 256;
+    double re[kChunk];
+    double im[kChunk];
+    for (size_t at = 0; at < count; at += kChunk) {
+        const size_t n = std::min(kChunk, count - at);
+        for (size_t i = 0; i < n; ++i) {
+            re[i] = z[2 * (at + i)];
+            im[i] = z[2 * (at + i) + 1];
+        }
+        phase(re, im, out + at, n);
     }
 }
 

@@ -14,7 +14,9 @@
 // Choices that the vendor library left open, fixed here:
 // - min_max, max_value and max_index skip NaN samples; when nothing is left (no samples, or
 //   all NaN) they report false and leave their outputs alone.
-// - phase gives atan2(im, re) with atan2(0, 0) = 0 (also for signed zeros).
+// - phase gives atan2(im, re) with atan2(0, 0) = 0 (also for signed zeros), through
+//   angle_values (vector_math.h): within 4 units in the last place of std::atan2, and
+//   exactly its value where re or im is zero.
 // - Sums run in index order with one accumulator, so equal inputs give equal results.
 
 #include <cstddef>

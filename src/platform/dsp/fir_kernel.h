@@ -1,5 +1,7 @@
 #pragma once
-// The inner loop shared by the FIR kernels of this folder (private to platform_dsp).
+// The inner loops shared by the FIR kernels of this folder (private to platform_dsp). They
+// are built for the wide vector units too and pick them at run time; the sums keep their
+// order and take no fused multiply-adds, so every build gives the same bits.
 
 #include <cstddef>
 
@@ -13,5 +15,10 @@ inline constexpr size_t kFirChunk = 512;
 // tap_count - 1 values before it must be readable.
 void fir_outputs(const double* taps, size_t tap_count, const double* newest, size_t stride,
                  double* out, size_t count);
+
+// out[i x out_stride] = sum over j < terms, in ascending j, of taps[j x tap_stride] x
+// newest[i - j], for i < count; each sum starts from +0 (one phase of a polyphase filter).
+void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, const double* newest,
+                       double* out, size_t out_stride, size_t count);
 
 }  // namespace platform::detail

@@ -8,12 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr size_t kTile = 8;
-
-}  // namespace
-
 InterpolatingFir InterpolatingFir::Clone() const {
     InterpolatingFir copy;
     copy.taps_ = taps_;
@@ -72,25 +66,8 @@ bool InterpolatingFir::Filter(const double* in, size_t n, double* out, size_t ca
             const size_t back = r < phase ? 1 : 0;
             const size_t terms = k0 < tap_count ? (tap_count - 1 - k0) / factor + 1 : 0;
             const double* newest = line + history_ - back;
-            size_t i = 0;
-            for (; i + kTile <= m; i += kTile) {
-                double acc[kTile] = {};
-                for (size_t j = 0; j < terms; ++j) {
-                    const double h = taps[k0 + j * factor];
-                    const double* x = newest + i - j;
-                    for (size_t t = 0; t < kTile; ++t)
-                        acc[t] += h * x[t];
-                }
-                for (size_t t = 0; t < kTile; ++t)
-                    block_out[(i + t) * factor + r] = acc[t];
-            }
-            for (; i < m; ++i) {
-                double acc = 0.0;
-                const double* x = newest + i;
-                for (size_t j = 0; j < terms; ++j)
-                    acc += taps[k0 + j * factor] * x[-static_cast<std::ptrdiff_t>(j)];
-                block_out[i * factor + r] = acc;
-            }
+            detail::polyphase_outputs(terms > 0 ? taps + k0 : taps, factor, terms, newest,
+                                      block_out + r, factor, m);
         }
         std::memmove(line, line + m, history_ * sizeof(double));
         done += m;

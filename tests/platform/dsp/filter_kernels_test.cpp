@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/dsp/biquad_filter.h"
@@ -20,8 +21,7 @@ using test::noise;
 const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64};
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
@@ -78,13 +78,13 @@ TEST(FirFilter, ImpulseGivesTheTapsAndNoTapsIsRefused) {
 TEST(BiquadCascade, BlocksGiveTheReferenceAndTapsAreDividedByA0) {
     // Three sections (a resonant low-pass, a high-pass, a first-order section), the second
     // given with a0 = 4.
-    const std::vector<double> taps = {0.02, 0.04, 0.02, 1, -1.6, 0.7,        //
-                                      3.6,  -7.2, 3.6,  4, -7.6, 3.64,        //
+    const std::vector<double> taps = {0.02, 0.04, 0.02, 1, -1.6, 0.7,   //
+                                      3.6,  -7.2, 3.6,  4, -7.6, 3.64,  //
                                       0.3,  0.3,  0,    1, -0.4, 0};
     const std::vector<double> x = noise(5000, 3);
     std::vector<double> expected(x.size());
-    ASSERT_TRUE(platform::biquad_cascade_reference(taps.data(), 3, x.data(), expected.data(),
-                                                   x.size()));
+    ASSERT_TRUE(
+        platform::biquad_cascade_reference(taps.data(), 3, x.data(), expected.data(), x.size()));
     platform::BiquadCascade iir;
     ASSERT_TRUE(iir.Init(taps.data(), 3));
     std::vector<double> blocks(x.size());
@@ -100,8 +100,8 @@ TEST(BiquadCascade, BlocksGiveTheReferenceAndTapsAreDividedByA0) {
     for (size_t i = 6; i < 12; ++i)
         normalised[i] /= 4;
     std::vector<double> again(x.size());
-    ASSERT_TRUE(platform::biquad_cascade_reference(normalised.data(), 3, x.data(), again.data(),
-                                                   x.size()));
+    ASSERT_TRUE(
+        platform::biquad_cascade_reference(normalised.data(), 3, x.data(), again.data(), x.size()));
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_NEAR(again[i], expected[i], 1e-12) << i;
 
@@ -109,6 +109,103 @@ TEST(BiquadCascade, BlocksGiveTheReferenceAndTapsAreDividedByA0) {
     platform::BiquadCascade clone = iir.Clone();
     for (size_t i = 0; i < 100; ++i)
         ASSERT_EQ(clone.FilterOne(x[i]), expected[i]);
+}
+
+TEST(BiquadCascade, EverySectionCountGivesTheReferenceBitForBit) {
+    // The block loop runs groups of sections as pipelines with their own start and end
+    // steps, and short blocks section by section: every count up to three groups, blocks
+    // shorter and longer than a group, in place and not.
+    const std::vector<double> x = noise(4000, 11);
+    for (size_t sections = 1; sections <= 14; ++sections) {
+        // Stable sections: poles at radius 0.5 .. 0.95, numerators from noise.
+        std::vector<double> taps;
+        const std::vector<double> b = noise(3 * sections, 12 + sections);
+        for (size_t s = 0; s < sections; ++s) {
+            const double r = 0.5 + 0.45 * static_cast<double>(s % 4) / 3.0;
+            const double theta = 0.3 + 0.2 * static_cast<double>(s);
+            taps.insert(taps.end(), {b[3 * s], b[3 * s + 1], b[3 * s + 2], 1.0,
+                                     -2.0 * r * std::cos(theta), r * r});
+        }
+        std::vector<double> expected(x.size());
+        ASSERT_TRUE(platform::biquad_cascade_reference(taps.data(), sections, x.data(),
+                                                       expected.data(), x.size()));
+        platform::BiquadCascade iir;
+        ASSERT_TRUE(iir.Init(taps.data(), sections));
+        std::vector<double> blocks(x.size());
+        for (size_t at = 0, k = 0; at < x.size(); ++k) {
+            const size_t n = std::min(kBlockSizes[k % kBlockSizes.size()], x.size() - at);
+            iir.Filter(x.data() + at, blocks.data() + at, n);
+            at += n;
+        }
+        EXPECT_TRUE(same_bits(blocks, expected)) << sections;
+        iir.Reset();
+        std::vector<double> in_place = x;
+        iir.FilterInPlace(in_place.data(), in_place.size());
+        EXPECT_TRUE(same_bits(in_place, expected)) << sections;
+    }
+}
+
+// Stable sections (poles at radius 0.5 .. 0.95) with numerators from noise.
+std::vector<double> stable_sections(size_t sections, unsigned seed) {
+    std::vector<double> taps;
+    const std::vector<double> b = noise(3 * sections, seed);
+    for (size_t s = 0; s < sections; ++s) {
+        const double r = 0.5 + 0.45 * static_cast<double>((s + seed) % 4) / 3.0;
+        const double theta = 0.3 + 0.2 * static_cast<double>(s + seed % 5);
+        taps.insert(taps.end(),
+                    {b[3 * s], b[3 * s + 1], b[3 * s + 2], 1.0, -2.0 * r * std::cos(theta), r * r});
+    }
+    return taps;
+}
+
+TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
+    // Cascade counts below, at and above a vector's lanes, section counts up to a pipeline
+    // group and beyond (which run one by one), blocks of the usual odd sizes.
+    const std::vector<double> x = noise(3000, 31);
+    for (size_t sections : {1u, 2u, 5u, 6u, 7u}) {
+        for (size_t count : {1u, 2u, 3u, 4u, 5u, 9u}) {
+            SCOPED_TRACE(testing::Message() << sections << " sections, " << count << " cascades");
+            std::vector<platform::BiquadCascade> alone(count), together(count);
+            for (size_t k = 0; k < count; ++k) {
+                const std::vector<double> taps = stable_sections(sections, 40 + 7 * k);
+                ASSERT_TRUE(alone[k].Init(taps.data(), sections));
+                ASSERT_TRUE(together[k].Init(taps.data(), sections));
+            }
+            std::vector<std::vector<double>> expected(count, std::vector<double>(x.size()));
+            std::vector<std::vector<double>> got(count, std::vector<double>(x.size()));
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                std::vector<platform::BiquadCascade*> cascades;
+                std::vector<double*> outs;
+                for (size_t k = 0; k < count; ++k) {
+                    alone[k].Filter(x.data() + at, expected[k].data() + at, n);
+                    cascades.push_back(&together[k]);
+                    outs.push_back(got[k].data() + at);
+                }
+                ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
+                    cascades.data(), count, x.data() + at, outs.data(), n));
+                at += n;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                EXPECT_TRUE(same_bits(got[k], expected[k])) << k;
+                // The states carried on alike: one more sample agrees too.
+                EXPECT_EQ(together[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
+            }
+        }
+    }
+
+    // Different section counts are refused and change nothing.
+    const std::vector<double> two = stable_sections(2, 1);
+    const std::vector<double> three = stable_sections(3, 2);
+    platform::BiquadCascade a, b;
+    ASSERT_TRUE(a.Init(two.data(), 2));
+    ASSERT_TRUE(b.Init(three.data(), 3));
+    platform::BiquadCascade* both[] = {&a, &b};
+    std::vector<double> out_a(16, 7.0), out_b(16, 7.0);
+    double* outs[] = {out_a.data(), out_b.data()};
+    EXPECT_FALSE(platform::BiquadCascade::FilterSideBySide(both, 2, x.data(), outs, 16));
+    EXPECT_EQ(out_a, std::vector<double>(16, 7.0));
+    EXPECT_EQ(a.FilterOne(0.0), 0.0);  // still at rest
 }
 
 TEST(BiquadCascade, DcBlockerSignAndZeroA0) {
@@ -143,8 +240,8 @@ TEST(Multirate, DownSampleCarriesThePhaseAndKeepsToTheCapacity) {
                 const size_t n = std::min<size_t>(b % 4 + 1, x.size() - at);  // 1, 2, 3, 4, ...
                 double out[4];
                 size_t written = 99;
-                ASSERT_TRUE(platform::down_sample(x.data() + at, n, out, 4, factor, phase,
-                                                  written));
+                ASSERT_TRUE(
+                    platform::down_sample(x.data() + at, n, out, 4, factor, phase, written));
                 got.insert(got.end(), out, out + written);
                 at += n;
             }
@@ -178,8 +275,11 @@ TEST(Multirate, UpSampleInsertsZerosAtThePhase) {
 
 TEST(DecimatingFir, EqualsThePlainPathBitForBit) {
     const std::vector<double> x = noise(7000, 4);
-    for (size_t factor : {2u, 3u}) {
-        const std::vector<double> taps = noise(factor == 3 ? 130 : 87, 5);
+    // Factors 2 and 3 with the decimators' lengths, 5 with an odd one, and a filter too
+    // long for the kernel's split rows.
+    const std::vector<std::pair<size_t, size_t>> cases = {{2, 87}, {3, 130}, {5, 301}, {2, 4500}};
+    for (const auto& [factor, tap_count] : cases) {
+        const std::vector<double> taps = noise(tap_count, 5);
         for (size_t start = 0; start < factor; ++start) {
             platform::FirFilter plain;
             ASSERT_TRUE(plain.Init(taps.data(), taps.size()));
@@ -201,7 +301,7 @@ TEST(DecimatingFir, EqualsThePlainPathBitForBit) {
                 got.insert(got.end(), c.begin(), c.begin() + wc);
                 at += n;
             }
-            EXPECT_TRUE(same_bits(got, expected)) << factor << " " << start;
+            EXPECT_TRUE(same_bits(got, expected)) << factor << " " << tap_count << " " << start;
         }
     }
 }
@@ -238,8 +338,8 @@ TEST(InterpolatingFir, EqualsThePlainPath) {
             for (size_t at = 0, b = 0; at < x.size(); ++b) {
                 const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
                 std::vector<double> up(n * factor), got(n * factor);
-                ASSERT_TRUE(platform::up_sample(x.data() + at, n, up.data(), up.size(), factor,
-                                                phase));
+                ASSERT_TRUE(
+                    platform::up_sample(x.data() + at, n, up.data(), up.size(), factor, phase));
                 for (double& v : up)
                     v *= static_cast<double>(factor);
                 plain.FilterInPlace(up.data(), up.size());
