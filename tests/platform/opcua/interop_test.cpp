@@ -214,3 +214,120 @@ TEST(OpcUaPeer, ShortChannelLifetimeIsRenewedThroughALongReadRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// FILETIME of a Unix time in milliseconds.
+uint64_t filetime_of_ms(int64_t ms) {
+    return 116444736000000000ull + static_cast<uint64_t>(ms) * 10000;
+}
+
+TEST(OpcUaPeer, SubscriptionNotifiesChangesOnlyAndKeepsAlive) {
+    SKIP_WITHOUT_PEER();
+    opcua::ServerConfig config;
+    config.minPublishingIntervalMs = 100;
+    config.minSamplingIntervalMs = 100;
+    ServedSpace space(std::move(config));
+    test::PeerProcess peer(space.Url(), "subscribe",
+                           options({{"node", "ns=1;s=v_rw"}, {"publishing", 20}, {"sampling", 0}}));
+    const Json::Value ready = peer.JsonLine("READY ");
+    ASSERT_TRUE(ready.isMember("subscriptionId")) << ready.toStyledString();
+    EXPECT_EQ(ready["revisedPublishing"].asDouble(), 100.0);
+    EXPECT_EQ(ready["revisedSampling"].asDouble(), 100.0);
+    EXPECT_EQ(ready["itemStatus"].asUInt(), 0u);
+
+    auto write = [&](double value, uint32_t status, uint64_t source) {
+        space.With([&](opcua::Server& s) {
+            ua::DataValue v;
+            v.value = value;
+            v.status = status;
+            v.sourceTimestamp = source;
+            v.serverTimestamp = filetime_of_ms(1700000000000);
+            return s.WriteValue(ServedSpace::Var("v_rw"), v);
+        });
+    };
+    auto phase = [&](const std::string& name, int ms, const std::function<void()>& during = {}) {
+        peer.Send(name + " " + std::to_string(ms));
+        if (during) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (std::chrono::steady_clock::now() < end) {
+                during();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        EXPECT_EQ(peer.LineStarting("PHASE "), name);
+    };
+    const uint64_t source = filetime_of_ms(1600000000123);
+    phase("initial", 500);
+    write(42.0, 0, source);
+    phase("write", 500);
+    phase("same", 1500, [&] { write(42.0, 0, source); });
+    write(42.0, 0x40000000u, source);
+    phase("status", 500);
+    peer.Send("done");
+    const Json::Value r = peer.JsonLine("RESULT ");
+    ASSERT_TRUE(r.isMember("phases")) << r.toStyledString();
+
+    auto notes = [&](const char* name) {
+        std::vector<Json::Value> out;
+        for (const Json::Value& e : r["phases"][name])
+            for (const Json::Value& n : e["notes"])
+                out.push_back(n);
+        return out;
+    };
+    const auto initial = notes("initial");
+    ASSERT_EQ(initial.size(), 1u);
+    EXPECT_EQ(initial[0]["value"].asDouble(), 3.0);
+    const auto written = notes("write");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["value"].asDouble(), 42.0);
+    EXPECT_EQ(written[0]["source"].asInt64(), 1600000000123);
+    EXPECT_EQ(written[0]["server"].asInt64(), 1700000000000);
+    // Rewriting the same value and status sends nothing but keep-alives.
+    EXPECT_TRUE(notes("same").empty());
+    int keepAlives = 0;
+    for (const Json::Value& e : r["phases"]["same"])
+        keepAlives += e["keepAlive"].asBool() ? 1 : 0;
+    EXPECT_GE(keepAlives, 1);
+    const auto status = notes("status");
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]["status"].asUInt(), 0x40000000u);
+    EXPECT_EQ(r["republishAcked"].asUInt(), 0x807B0000u);
+}
+
+TEST(OpcUaPeer, TransferFollowsTheHook) {
+    SKIP_WITHOUT_PEER();
+    const std::string hash = sha512_hash("pw-op");
+    Json::Value op = options({{"name", "op"}, {"password", "pw-op"}});
+    struct Case {
+        const char* name;
+        Json::Value from;
+        bool allowed;  // what the hook says before the identities are compared
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"anonymous to anonymous", Json::Value(), true, 0},
+        {"op to anonymous", op, true, 0x801F0000u},
+        {"refused by the hook", Json::Value(), false, 0x801F0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opcua::ServerConfig config;
+        config.logins.push_back({"op", hash});
+        const bool allowed = c.allowed;
+        config.transferHook = [allowed](const opcua::SessionIdentity& from,
+                                        const opcua::SessionIdentity& to) {
+            return allowed && opcua::same_identity(from, to);
+        };
+        ServedSpace space(std::move(config));
+        Json::Value o(Json::objectValue);
+        if (!c.from.isNull())
+            o["from"] = c.from;
+        const Json::Value r = test::run_peer(space.Url(), "transfer", o);
+        ASSERT_TRUE(r.isMember("result")) << r.toStyledString();
+        EXPECT_EQ(r["service"].asUInt(), 0u);
+        EXPECT_EQ(r["result"].asUInt(), c.result);
+    }
+}
+
+}  // namespace
