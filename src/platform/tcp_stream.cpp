@@ -230,6 +230,15 @@ void TcpListener::Close() {
 
 namespace platform {
 
+void TcpStream::ShutdownSend() {
+    const int fd = fd_.load();
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    ::shutdown(fd, SHUT_WR);
+    errno = saved;
+}
+
 bool TcpStream::SetNonBlocking(bool on) {
     return set_non_blocking(fd_.load(), on);
 }

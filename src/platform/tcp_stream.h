@@ -55,6 +55,8 @@ class TcpStream {
     // Ends both directions, which wakes a call blocked in this stream; the socket stays
     // open until Close. Any thread, any number of times.
     void Shutdown();
+    // Ends the sending direction only: the peer reads what was sent, then the end.
+    void ShutdownSend();
     void Close();
     bool IsOpen() const { return fd_.load() >= 0; }
     // Switches the socket to calls that never wait: a receive or send that cannot move a

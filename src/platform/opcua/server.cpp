@@ -225,6 +225,10 @@ struct Connection {
     bool helloDone = false;
     int64_t openedMs = 0;
     bool closing = false;
+    // After an ERR: our side is shut, the peer's input is read and dropped until it ends
+    // (so the ERR is not lost to a reset) or the deadline passes.
+    bool draining = false;
+    int64_t drainUntilMs = 0;
     // Revised on Hello.
     uint32_t sendBufferSize = kMinBufferSize;
     uint32_t receiveBufferSize = kReceiveBufferSize;
@@ -457,14 +461,25 @@ void Server::Impl::Iterate() {
     const int64_t now = now_ms();
     Accept();
     for (auto& c : connections_) {
+        if (c->draining) {
+            char sink[4096];
+            ssize_t n;
+            while ((n = c->socket.ReceiveSome(sink, sizeof sink)) > 0) {
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || now > c->drainUntilMs)
+                c->closing = true;
+            continue;
+        }
         if (c->closing)
             continue;
         ReadFrom(*c);
         if (!c->closing)
             ProcessInput(*c);
-        if (!c->closing && !c->helloDone && now - c->openedMs > kHelloTimeoutMs)
+        if (c->closing || c->draining)
+            continue;
+        if (!c->helloDone && now - c->openedMs > kHelloTimeoutMs)
             CloseWithError(*c, kBadTimeout, "no Hello within 10 s");
-        if (!c->closing && c->channelId != 0 &&
+        else if (c->channelId != 0 &&
             now - c->tokenCreatedMs > static_cast<int64_t>(c->lifetimeMs) * 5 / 4) {
             Log(1, "secure channel " + std::to_string(c->channelId) + " of " + c->peer +
                        " expired");
@@ -557,7 +572,14 @@ void Server::Impl::CloseWithError(Connection& c, StatusCode status, const std::s
     out.PatchU32(4, static_cast<uint32_t>(body.size()));
     c.out.append(body);
     Flush(c);
-    c.closing = true;
+    if (c.outPos == c.out.size()) {
+        c.socket.ShutdownSend();
+        c.draining = true;
+        c.drainUntilMs = now_ms() + 1000;
+        c.in.clear();
+    } else {
+        c.closing = true;
+    }
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", status);
     Log(2, "connection " + c.peer + " closed: " + reason + " (" + code + ")");
@@ -565,7 +587,7 @@ void Server::Impl::CloseWithError(Connection& c, StatusCode status, const std::s
 
 void Server::Impl::ProcessInput(Connection& c) {
     std::size_t at = 0;
-    while (!c.closing && c.in.size() - at >= 8) {
+    while (!c.closing && !c.draining && c.in.size() - at >= 8) {
         const char* header = c.in.data() + at;
         const std::string_view type(header, 3);
         const char chunk = header[3];
@@ -616,7 +638,8 @@ void Server::Impl::ProcessInput(Connection& c) {
             OnMessage(c, chunk, message);
         }
     }
-    c.in.erase(0, at);
+    if (!c.draining)
+        c.in.erase(0, at);
 }
 
 void Server::Impl::OnHello(Connection& c, Decoder& in) {
@@ -667,7 +690,7 @@ Connection* Server::Impl::ConnectionOfChannel(uint32_t channelId) {
     if (channelId == 0)
         return nullptr;
     for (auto& c : connections_) {
-        if (c->channelId == channelId && !c->closing)
+        if (c->channelId == channelId && !c->closing && !c->draining)
             return c.get();
     }
     return nullptr;
@@ -1003,8 +1026,11 @@ void Server::Impl::Dispatch(Connection& c, uint32_t requestId, std::string_view 
             }
         }
     }
-    if (response.empty())
-        response = Fault(h.requestHandle, kBadDecodingError);
+    if (response.empty()) {
+        // A request that does not decode ends its connection: its peer is out of step.
+        CloseWithError(c, in.Ok() ? kBadDecodingError : in.Status(), "malformed request");
+        return;
+    }
     Send(c, "MSG", requestId, response);
 }
 

@@ -5,7 +5,9 @@
 
 #include <crypt.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "platform/opcua/peer_process.h"
 #include "platform/opcua/served_space.h"
@@ -328,6 +330,57 @@ TEST(OpcUaPeer, TransferFollowsTheHook) {
         EXPECT_EQ(r["service"].asUInt(), 0u);
         EXPECT_EQ(r["result"].asUInt(), c.result);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpcUaPeer, MalformedInputClosesOnlyItsConnection) {
+    SKIP_WITHOUT_PEER();
+    ServedSpace space;
+    // A well-behaved session reads every 100 ms the whole time.
+    test::PeerProcess reader(space.Url(), "readloop",
+                             options({{"ms", 13000}, {"lifetime", 600000}}));
+    const std::string script =
+        std::string(R6600_SOURCE_DIR) + "/tests/platform/opcua/malformed_peer.py";
+    const std::string command = std::string(R6600_TEST_PYTHON) + " " + script + " " +
+                                std::to_string(space.With([](opcua::Server& s) { return s.Port(); }));
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    ::pclose(pipe);
+    const auto at = output.find("RESULT ");
+    ASSERT_NE(at, std::string::npos) << output;
+    Json::Value r;
+    std::istringstream in(output.substr(at + 7));
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &r, &errors)) << output;
+
+    struct Case {
+        const char* name;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"bytes_before_hello", 0x807E0000u}, {"unknown_type", 0x807E0000u},
+        {"huge_size", 0x80800000u},          {"unknown_channel", 0x807F0000u},
+        {"array_minus_two", 0x80070000u},    {"array_huge", 0x80080000u},
+        {"300_chunks", 0x80800000u},         {"silence", 0x800A0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(r.isMember(c.name)) << output;
+        EXPECT_EQ(r[c.name]["error"].asUInt(), c.error);
+        EXPECT_TRUE(r[c.name]["closed"].asBool());
+    }
+    const Json::Value served = reader.JsonLine("RESULT ");
+    ASSERT_TRUE(served.isMember("good")) << served.toStyledString();
+    EXPECT_EQ(served["bad"].asInt(), 0);
+    EXPECT_GT(served["good"].asInt(), 60);
 }
 
 }  // namespace
