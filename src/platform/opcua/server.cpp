@@ -218,6 +218,7 @@ struct Session {
 
 struct Connection {
     platform::TcpStream socket;
+    uint32_t feed = 0;  // a connection without a socket: its number
     std::string peer;
     std::string in;
     std::string out;
@@ -256,6 +257,30 @@ class Server::Impl {
     StatusCode Startup();
     void Iterate();
     void Shutdown();
+
+    void ProcessFeed(Connection& c) {
+        ProcessInput(c);
+        const int64_t now = now_ms();
+        ExpireSessions(now);
+        Sample(now);
+        PublishDue(now);
+    }
+    void CloseFeed(uint32_t feed) {
+        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+            if ((*it)->feed != feed)
+                continue;
+            const uint32_t channel = (*it)->channelId;
+            std::vector<Session*> bound;
+            for (auto& [n, s] : sessions_) {
+                if (channel != 0 && s->channelId == channel)
+                    bound.push_back(s.get());
+            }
+            for (Session* s : bound)
+                CloseSessionNow(*s);
+            connections_.erase(it);
+            return;
+        }
+    }
 
     StatusCode AddNode(const NodeId& requested, const NodeId& parent, const NodeId& referenceType,
                        const QualifiedName& browseName, const NodeId& typeDefinition, Node node,
@@ -461,6 +486,8 @@ void Server::Impl::Iterate() {
     const int64_t now = now_ms();
     Accept();
     for (auto& c : connections_) {
+        if (c->feed != 0)
+            continue;
         if (c->draining) {
             char sink[4096];
             ssize_t n;
@@ -489,11 +516,13 @@ void Server::Impl::Iterate() {
     ExpireSessions(now);
     Sample(now);
     PublishDue(now);
-    for (auto& c : connections_)
-        Flush(*c);
+    for (auto& c : connections_) {
+        if (c->feed == 0)
+            Flush(*c);
+    }
     connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
                                       [&](const std::unique_ptr<Connection>& c) {
-                                          if (!c->closing)
+                                          if (!c->closing || c->feed != 0)
                                               return false;
                                           c->socket.Close();
                                           for (auto& [n, s] : sessions_) {
@@ -571,6 +600,10 @@ void Server::Impl::CloseWithError(Connection& c, StatusCode status, const std::s
     out.String(reason);
     out.PatchU32(4, static_cast<uint32_t>(body.size()));
     c.out.append(body);
+    if (c.feed != 0) {
+        c.closing = true;
+        return;
+    }
     Flush(c);
     if (c.outPos == c.out.size()) {
         c.socket.ShutdownSend();
@@ -2538,6 +2571,36 @@ void Server::Iterate() {
 
 void Server::Shutdown() {
     impl_->Shutdown();
+}
+
+uint32_t Server::OpenFeed() {
+    static uint32_t next = 0;
+    auto c = std::make_unique<Connection>();
+    c->feed = ++next == 0 ? ++next : next;
+    c->peer = "feed " + std::to_string(c->feed);
+    c->openedMs = now_ms();
+    const uint32_t id = c->feed;
+    impl_->connections_.push_back(std::move(c));
+    return id;
+}
+
+std::string Server::Feed(uint32_t feed, std::string_view input) {
+    for (auto& c : impl_->connections_) {
+        if (c->feed != feed)
+            continue;
+        if (!c->closing) {
+            c->in.append(input);
+            impl_->ProcessFeed(*c);
+        }
+        std::string out = std::move(c->out);
+        c->out.clear();
+        return out;
+    }
+    return {};
+}
+
+void Server::CloseFeed(uint32_t feed) {
+    impl_->CloseFeed(feed);
 }
 
 uint16_t Server::Port() const {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ua_address_space.h"
@@ -120,6 +121,13 @@ class Server final : public platform::ua::AddressSpace {
 
     // The stored value of a Variable node (tests, benchmarks).
     StatusCode ReadValue(const platform::ua::NodeId& id, platform::ua::DataValue& out) const;
+
+    // A connection without a socket (the fuzzer's): the bytes a peer sends go in, the bytes
+    // the server answers come out, through the same reader, services and timers as a
+    // socket's. CloseFeed ends it with its sessions.
+    uint32_t OpenFeed();
+    std::string Feed(uint32_t feed, std::string_view input);
+    void CloseFeed(uint32_t feed);
 
     class Impl;
 
