@@ -11,6 +11,7 @@
 
 #include "fuzz_target.h"
 #include "platform/opcua/binary_codec.h"
+#include "platform/opcua/client_messages.h"
 #include "platform/opcua/server.h"
 
 namespace r6600::fuzz {
@@ -18,11 +19,9 @@ namespace r6600::fuzz {
 namespace {
 
 namespace ua = platform::ua;
-using opcua::Encoder;
 using opcua::NodeId;
 
 constexpr std::string_view kSeparator = "|FEED|";
-constexpr const char* kPolicyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
 // The token placeholder: an opaque namespace-1 NodeId of 32 'T' bytes.
 const std::string kTokenPrefix("\x05\x01\x00\x20\x00\x00\x00", 7);
 const std::string kPlaceholder = kTokenPrefix + std::string(32, 'T');
@@ -40,186 +39,32 @@ void put32(std::string& bytes, std::size_t at, uint32_t v) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
 }
 
-void request_header(Encoder& e, bool withToken) {
-    if (withToken)
-        e.Bytes().append(kPlaceholder);
-    else
-        e.Node(NodeId{});
-    e.DateTime(0);
-    e.U32(1);
-    e.U32(0);
-    e.NullString();
-    e.U32(0);
-    e.EmptyObject();
-}
-
-std::string chunk(const char* type, uint32_t sequence, const std::string& body) {
-    std::string out(type);
-    out += 'F';
-    Encoder e(out);
-    e.U32(static_cast<uint32_t>(24 + body.size()));
-    e.U32(0);  // channel and token: set by Input
-    e.U32(0);
-    e.U32(sequence);
-    e.U32(sequence);
-    out += body;
-    return out;
-}
-
-std::string hello() {
-    std::string out = "HELF";
-    Encoder e(out);
-    e.U32(0);
-    e.U32(0);
-    e.U32(65536);
-    e.U32(65536);
-    e.U32(0);
-    e.U32(0);
-    e.String("opc.tcp://127.0.0.1:4840");
-    e.PatchU32(4, static_cast<uint32_t>(out.size()));
-    return out;
-}
-
-std::string open_channel() {
-    std::string out = "OPNF";
-    Encoder e(out);
-    e.U32(0);
-    e.U32(0);
-    e.String(kPolicyNone);
-    e.I32(-1);
-    e.I32(-1);
-    e.U32(1);
-    e.U32(1);
-    e.Node(NodeId::Numeric(0, 446));
-    request_header(e, false);
-    e.U32(0);
-    e.U32(0);
-    e.U32(1);
-    e.ByteString("");
-    e.U32(600000);
-    e.PatchU32(4, static_cast<uint32_t>(out.size()));
-    return out;
-}
-
-// A request body: its encoding id, the header, then what the callback writes.
-template <typename Body>
-std::string request(uint32_t id, bool withToken, Body body) {
-    std::string out;
-    Encoder e(out);
-    e.Node(NodeId::Numeric(0, id));
-    request_header(e, withToken);
-    body(e);
-    return out;
-}
-
 std::vector<std::string> session_messages() {
-    std::vector<std::string> bodies;
-    bodies.push_back(request(428, false, [](Encoder& e) {  // GetEndpoints
-        e.NullString();
-        e.NullArray();
-        e.NullArray();
-    }));
-    bodies.push_back(request(461, false, [](Encoder& e) {  // CreateSession
-        e.String("urn:fuzz");
-        e.NullString();
-        e.Text({"", "fuzz"});
-        e.U32(1);
-        e.NullString();
-        e.NullString();
-        e.NullArray();
-        e.NullString();
-        e.String("opc.tcp://127.0.0.1:4840");
-        e.String("s");
-        e.ByteString(std::string(32, 'n'));
-        e.I32(-1);
-        e.F64(60000);
-        e.U32(0);
-    }));
-    bodies.push_back(request(467, true, [](Encoder& e) {  // ActivateSession, anonymous
-        e.NullString();
-        e.I32(-1);
-        e.NullArray();
-        e.NullArray();
-        e.ObjectWith(321, [](Encoder& t) { t.String("anonymous"); });
-        e.NullString();
-        e.I32(-1);
-    }));
-    bodies.push_back(request(527, true, [](Encoder& e) {  // Browse Objects, 2 per node
-        e.Node(NodeId{});
-        e.DateTime(0);
-        e.U32(0);
-        e.U32(2);
-        e.I32(1);
-        e.Node(NodeId::String(1, "F"));
-        e.U32(0);
-        e.Node(NodeId::Numeric(0, 33));
-        e.Bool(true);
-        e.U32(0);
-        e.U32(63);
-    }));
-    bodies.push_back(request(631, true, [](Encoder& e) {  // Read
-        e.F64(0);
-        e.U32(2);
-        e.I32(3);
-        for (uint32_t attribute : {13u, 4u, 14u}) {
-            e.Node(NodeId::String(1, "v"));
-            e.U32(attribute);
-            e.NullString();
-            e.Qualified({});
-        }
-    }));
-    bodies.push_back(request(673, true, [](Encoder& e) {  // Write
-        e.I32(1);
-        e.Node(NodeId::String(1, "v"));
-        e.U32(13);
-        e.NullString();
-        opcua::DataValue v;
-        v.hasValue = true;
-        v.value = opcua::Variant::Double(3.5);
-        e.Data(v);
-    }));
-    bodies.push_back(request(787, true, [](Encoder& e) {  // CreateSubscription
-        e.F64(0);
-        e.U32(30);
-        e.U32(10);
-        e.U32(0);
-        e.Bool(true);
-        e.U8(0);
-    }));
-    bodies.push_back(request(751, true, [](Encoder& e) {  // CreateMonitoredItems
-        e.U32(1);
-        e.U32(2);
-        e.I32(1);
-        e.Node(NodeId::String(1, "v"));
-        e.U32(13);
-        e.NullString();
-        e.Qualified({});
-        e.U32(2);
-        e.U32(5);
-        e.F64(0);
-        e.ObjectWith(724, [](Encoder& f) {
-            f.U32(1);
-            f.U32(1);
-            f.F64(0.5);
-        });
-        e.U32(4);
-        e.Bool(true);
-    }));
-    bodies.push_back(request(826, true, [](Encoder& e) {  // Publish
-        e.I32(1);
-        e.U32(1);
-        e.U32(1);
-    }));
-    bodies.push_back(request(832, true, [](Encoder& e) {  // Republish
-        e.U32(1);
-        e.U32(1);
-    }));
-    bodies.push_back(request(473, true, [](Encoder& e) { e.Bool(true); }));  // CloseSession
-    std::vector<std::string> out{hello(), open_channel()};
+    namespace c = opcua::client;
+    const NodeId token =
+        NodeId::String(1, std::string{opcua::kOpaqueMarker, 'B'} + std::string(32, 'T'));
+    const NodeId v = NodeId::String(1, "v");
+    const std::string url = "opc.tcp://127.0.0.1:4840";
+    const std::vector<std::string> bodies = {
+        c::get_endpoints(url),
+        c::create_session(url, 60000),
+        c::activate_anonymous(token),
+        c::browse(token, NodeId::String(1, "F"), 2),
+        c::read_values(token, {v, NodeId::Numeric(0, 2256), NodeId::String(1, "none")}),
+        c::write_double(token, v, 3.5),
+        c::create_subscription(token, 0, 10),
+        c::create_monitored_items(token, 1, {v, NodeId::String(1, "v1")}, 0, 4),
+        c::publish(token, {{1, 1}}),
+        c::republish(token, 1, 1),
+        c::close_session(token),
+    };
+    std::vector<std::string> out{c::hello(url), c::open_channel(600000)};
     uint32_t sequence = 2;
-    for (const std::string& body : bodies)
-        out.push_back(chunk("MSG", sequence++, body));
-    out.push_back(chunk("CLO", sequence, request(452, false, [](Encoder&) {})));
+    for (const std::string& body : bodies) {
+        out.push_back(c::chunk("MSG", 0, 0, sequence, sequence, body));
+        ++sequence;
+    }
+    out.push_back(c::chunk("CLO", 0, 0, sequence, sequence, c::close_channel()));
     return out;
 }
 
@@ -273,7 +118,7 @@ void Seeds(SeedSet& out) {
     for (const char* token : {"HELF", "OPNF", "MSGF", "MSGC", "MSGA", "CLOF"})
         out.Token(token);
     out.Token(kPlaceholder);
-    out.Token(kPolicyNone);
+    out.Token(opcua::client::kPolicyNone);
 }
 
 void Input(Bytes data) {

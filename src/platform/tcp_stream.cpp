@@ -207,7 +207,8 @@ bool TcpListener::Accept(TcpStream& connection) {
     }
     int accepted;
     do {
-        accepted = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking_ ? SOCK_NONBLOCK : 0));
+        accepted =
+            ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking_ ? SOCK_NONBLOCK : 0));
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0)
         return false;

@@ -1,8 +1,8 @@
 #include "server/r51_data_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <climits>
 #include <new>
 

@@ -242,9 +242,9 @@ class CR51DataServer {
     std::thread updateThread_;  // started and joined by the server thread
 
     std::recursive_mutex mapLock_;
-    MeasurementMap allMeasurements_;  // owned
-    MeasurementMap uaMeasurements_;   // borrowed from allMeasurements_
-    std::map<std::string, CStatusItems*> statusMap_;     // full name to its group (not owned)
+    MeasurementMap allMeasurements_;                  // owned
+    MeasurementMap uaMeasurements_;                   // borrowed from allMeasurements_
+    std::map<std::string, CStatusItems*> statusMap_;  // full name to its group (not owned)
 
     std::recursive_mutex statusLock_;
     std::unique_ptr<CR5100_Status> status_;

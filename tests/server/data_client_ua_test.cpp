@@ -69,9 +69,7 @@ class DataClientUa : public test::OpenServerLogs {
         return at == std::string::npos ? -1 : static_cast<std::ptrdiff_t>(at);
     }
 
-    std::string Url() {
-        return "opc.tcp://127.0.0.1:" + std::to_string(client_->UaPort());
-    }
+    std::string Url() { return "opc.tcp://127.0.0.1:" + std::to_string(client_->UaPort()); }
 
     std::unique_ptr<CR51DataServer> client_;
 };
@@ -245,8 +243,8 @@ TEST(MeasurementMapOrder, KeysCompareAsUtf16CodeUnits) {
         {L"A", L"B"},
         {L"A", L"AB"},
         {L"B", L"a"},
-        {L"\uD7FF", L"\U0001F600"},       // below the surrogates
-        {L"\U0001F600", L"\uE000"},       // a pair sorts below U+E000 in UTF-16
+        {L"\uD7FF", L"\U0001F600"},  // below the surrogates
+        {L"\U0001F600", L"\uE000"},  // a pair sorts below U+E000 in UTF-16
         {L"\U0001F600", L"\uFFFD"},
         {L"\U00010000", L"\U0010FFFF"},
     };

@@ -544,8 +544,7 @@ int32_t Decoder::ArrayLength(std::size_t minElementBytes) {
         Fail(kBadDecodingError);
         return 0;
     }
-    if (length > kMaxArrayLength ||
-        static_cast<uint64_t>(length) * minElementBytes > Remaining()) {
+    if (length > kMaxArrayLength || static_cast<uint64_t>(length) * minElementBytes > Remaining()) {
         Fail(kBadEncodingLimitsExceeded);
         return 0;
     }

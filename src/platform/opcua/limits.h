@@ -32,11 +32,11 @@ constexpr uint32_t kMaxReferencesPerNode = 50000;   // one Browse result at most
 constexpr std::size_t kMaxOperationsPerRequest = 100000;
 
 // Subscriptions.
-constexpr std::size_t kMaxSubscriptions = 500;              // in all sessions
-constexpr std::size_t kMaxMonitoredItems = 250000;          // in all subscriptions
-constexpr std::size_t kMaxPublishRequests = 32;             // queued per session
-constexpr std::size_t kMaxRetransmissions = 16;             // kept per subscription
-constexpr uint32_t kMaxQueueSize = 1000;                    // per monitored item
+constexpr std::size_t kMaxSubscriptions = 500;      // in all sessions
+constexpr std::size_t kMaxMonitoredItems = 250000;  // in all subscriptions
+constexpr std::size_t kMaxPublishRequests = 32;     // queued per session
+constexpr std::size_t kMaxRetransmissions = 16;     // kept per subscription
+constexpr uint32_t kMaxQueueSize = 1000;            // per monitored item
 constexpr uint32_t kMaxNotificationsPerPublish = 65536;
 constexpr uint32_t kMaxKeepAliveCount = 10000;
 constexpr uint32_t kMaxLifetimeCount = 100000;

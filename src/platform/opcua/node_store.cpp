@@ -8,8 +8,8 @@
 namespace opcua {
 
 std::size_t NodeIdHash::operator()(const NodeId& id) const noexcept {
-    const std::size_t base = id.isString ? std::hash<std::string>{}(id.text)
-                                         : std::hash<uint64_t>{}(id.numeric);
+    const std::size_t base =
+        id.isString ? std::hash<std::string>{}(id.text) : std::hash<uint64_t>{}(id.numeric);
     return base ^ (static_cast<std::size_t>(id.ns) * 0x9E3779B97F4A7C15ull);
 }
 
@@ -142,9 +142,9 @@ void NodeStore::Build() {
         {47, "HasComponent", 44, false, false, "ComponentOf"},
     };
     for (const RefType& r : refTypes) {
-        Node& node = r.parent == 0 ? Static(r.id, kClassReferenceType, r.name, 91, kOrganizes, 0)
-                                   : Static(r.id, kClassReferenceType, r.name, r.parent,
-                                            kHasSubtype, 0);
+        Node& node = r.parent == 0
+                         ? Static(r.id, kClassReferenceType, r.name, 91, kOrganizes, 0)
+                         : Static(r.id, kClassReferenceType, r.name, r.parent, kHasSubtype, 0);
         node.isAbstract = r.isAbstract;
         node.symmetric = r.symmetric;
         if (r.inverse != nullptr)
@@ -176,17 +176,28 @@ void NodeStore::Build() {
         bool isAbstract;
     };
     const DataType dataTypes[] = {
-        {24, "BaseDataType", 0, true},      {26, "Number", 24, true},
-        {27, "Integer", 26, true},          {28, "UInteger", 26, true},
-        {1, "Boolean", 24, false},          {3, "Byte", 28, false},
-        {6, "Int32", 27, false},            {7, "UInt32", 28, false},
-        {10, "Float", 26, false},           {11, "Double", 26, false},
-        {12, "String", 24, false},          {13, "DateTime", 24, false},
-        {15, "ByteString", 24, false},      {17, "NodeId", 24, false},
-        {19, "StatusCode", 24, false},      {20, "QualifiedName", 24, false},
-        {21, "LocalizedText", 24, false},   {22, "Structure", 24, true},
-        {29, "Enumeration", 24, true},      {852, "ServerState", 29, false},
-        {862, "ServerStatusDataType", 22, false}, {338, "BuildInfo", 22, false},
+        {24, "BaseDataType", 0, true},
+        {26, "Number", 24, true},
+        {27, "Integer", 26, true},
+        {28, "UInteger", 26, true},
+        {1, "Boolean", 24, false},
+        {3, "Byte", 28, false},
+        {6, "Int32", 27, false},
+        {7, "UInt32", 28, false},
+        {10, "Float", 26, false},
+        {11, "Double", 26, false},
+        {12, "String", 24, false},
+        {13, "DateTime", 24, false},
+        {15, "ByteString", 24, false},
+        {17, "NodeId", 24, false},
+        {19, "StatusCode", 24, false},
+        {20, "QualifiedName", 24, false},
+        {21, "LocalizedText", 24, false},
+        {22, "Structure", 24, true},
+        {29, "Enumeration", 24, true},
+        {852, "ServerState", 29, false},
+        {862, "ServerStatusDataType", 22, false},
+        {338, "BuildInfo", 22, false},
     };
     for (const DataType& t : dataTypes) {
         Node& node = t.parent == 0 ? Static(t.id, kClassDataType, t.name, 90, kOrganizes, 0)

@@ -54,14 +54,14 @@ struct Node {
     bool symmetric = false;
     Dynamic dynamic = Dynamic::None;
     int32_t valueRank = -2;
-    uint32_t dataType = 0;          // namespace-0 data type
-    uint32_t typeDefinition = 0;    // namespace-0 type; 0 for none
-    uint32_t parentReference = 0;   // the reference type from the parent; 0 for none
+    uint32_t dataType = 0;         // namespace-0 data type
+    uint32_t typeDefinition = 0;   // namespace-0 type; 0 for none
+    uint32_t parentReference = 0;  // the reference type from the parent; 0 for none
     NodeId parent;
     QualifiedName browseName;
     LocalizedText displayName;
     std::vector<Reference> references;
-    platform::ua::DataValue value;  // owner's Variable nodes
+    platform::ua::DataValue value;        // owner's Variable nodes
     std::unique_ptr<Variant> fixedValue;  // namespace-0 Variable nodes
     std::unique_ptr<LocalizedText> description;
     std::unique_ptr<LocalizedText> inverseName;
@@ -69,7 +69,9 @@ struct Node {
     double minimumSamplingInterval = 0.0;
     std::vector<MonitoredItem*> watchers;  // not owned
 
-    bool OwnVariable() const { return nodeClass == kClassVariable && !fixedValue && dynamic == Dynamic::None; }
+    bool OwnVariable() const {
+        return nodeClass == kClassVariable && !fixedValue && dynamic == Dynamic::None;
+    }
 };
 
 class NodeStore {

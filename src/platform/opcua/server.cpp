@@ -350,8 +350,8 @@ class Server::Impl {
     std::string DeleteMonitoredItems(Session& s, Decoder& in, const RequestHeader& h);
     std::string Republish(Session& s, Decoder& in, const RequestHeader& h);
     std::string TransferSubscriptions(Session& s, Decoder& in, const RequestHeader& h);
-    bool Publish(Connection& c, Session& s, uint32_t requestId, Decoder& in,
-                 const RequestHeader& h, std::string& response);
+    bool Publish(Connection& c, Session& s, uint32_t requestId, Decoder& in, const RequestHeader& h,
+                 std::string& response);
 
     // Browse helpers.
     void BrowseInto(Encoder& out, ContinuationPoint& point, Session& s, bool fresh);
@@ -440,9 +440,8 @@ StatusCode Server::Impl::AddNode(const NodeId& requested, const NodeId& parent,
         !store_.IsSubtype(referenceType.numeric, 33))
         return kBadReferenceTypeIdInvalid;
     node.browseName = browseName;
-    node.typeDefinition = typeDefinition.ns == 0 && !typeDefinition.isString
-                              ? typeDefinition.numeric
-                              : 0;
+    node.typeDefinition =
+        typeDefinition.ns == 0 && !typeDefinition.isString ? typeDefinition.numeric : 0;
     const StatusCode status = store_.Add(requested, parent, referenceType.numeric, std::move(node));
     if (is_good(status) && outId != nullptr)
         *outId = requested;
@@ -507,9 +506,9 @@ void Server::Impl::Iterate() {
         if (!c->helloDone && now - c->openedMs > kHelloTimeoutMs)
             CloseWithError(*c, kBadTimeout, "no Hello within 10 s");
         else if (c->channelId != 0 &&
-            now - c->tokenCreatedMs > static_cast<int64_t>(c->lifetimeMs) * 5 / 4) {
-            Log(1, "secure channel " + std::to_string(c->channelId) + " of " + c->peer +
-                       " expired");
+                 now - c->tokenCreatedMs > static_cast<int64_t>(c->lifetimeMs) * 5 / 4) {
+            Log(1,
+                "secure channel " + std::to_string(c->channelId) + " of " + c->peer + " expired");
             c->closing = true;
         }
     }
@@ -868,8 +867,7 @@ void Server::Impl::OnMessage(Connection& c, char chunkType, std::string_view mes
         CloseWithError(c, kBadTcpMessageTypeInvalid, "chunks of two requests interleaved");
         return;
     }
-    if (c.partialChunks + 1 > kMaxChunkCount ||
-        c.partial.size() + body.size() > kMaxMessageSize) {
+    if (c.partialChunks + 1 > kMaxChunkCount || c.partial.size() + body.size() > kMaxMessageSize) {
         CloseWithError(c, kBadTcpMessageTooLarge, "request too large");
         return;
     }
@@ -1190,8 +1188,7 @@ std::string Server::Impl::CreateSession(Connection& c, Decoder& in, const Reques
     return body;
 }
 
-StatusCode Server::Impl::CheckIdentity(Decoder& in, const std::string& peer,
-                                       SessionIdentity& out) {
+StatusCode Server::Impl::CheckIdentity(Decoder& in, const std::string& peer, SessionIdentity& out) {
     const ExtensionObject token = in.Object();
     if (!in.Ok())
         return kBadDecodingError;
@@ -1446,8 +1443,8 @@ std::string Server::Impl::Browse(Session& s, Decoder& in, const RequestHeader& h
         p.includeSubtypes = in.Bool();
         p.classMask = in.U32();
         p.resultMask = in.U32();
-        p.maxReferences =
-            maxReferences == 0 ? kMaxReferencesPerNode : std::min(maxReferences, kMaxReferencesPerNode);
+        p.maxReferences = maxReferences == 0 ? kMaxReferencesPerNode
+                                             : std::min(maxReferences, kMaxReferencesPerNode);
         asks.push_back(std::move(p));
     }
     if (!in.Ok())
@@ -1562,8 +1559,9 @@ std::string Server::Impl::Translate(Decoder& in, const RequestHeader& h) {
             auto fits = [&](uint32_t type, bool forward, const NodeId& target) {
                 if (forward == e.isInverse)
                     return;
-                if (!anyType && !(e.includeSubtypes ? store_.IsSubtype(type, e.referenceType.numeric)
-                                                    : type == e.referenceType.numeric))
+                if (!anyType &&
+                    !(e.includeSubtypes ? store_.IsSubtype(type, e.referenceType.numeric)
+                                        : type == e.referenceType.numeric))
                     return;
                 const Node* t = store_.Find(target);
                 if (t != nullptr && t->browseName.ns == e.name.ns &&
@@ -1993,9 +1991,8 @@ void Server::Impl::DeleteItem(Subscription& sub, MonitoredItem& item) {
         markedItems_.erase(std::remove(markedItems_.begin(), markedItems_.end(), &item),
                            markedItems_.end());
     if (item.pending)
-        sub.pendingItems.erase(
-            std::remove(sub.pendingItems.begin(), sub.pendingItems.end(), &item),
-            sub.pendingItems.end());
+        sub.pendingItems.erase(std::remove(sub.pendingItems.begin(), sub.pendingItems.end(), &item),
+                               sub.pendingItems.end());
     --itemCount_;
 }
 
@@ -2141,7 +2138,8 @@ std::string Server::Impl::CreateMonitoredItems(Session& s, Decoder& in, const Re
         }
         auto item = std::make_unique<MonitoredItem>();
         if (!a.filter.typeId.IsNull() || a.filter.encoding != 0) {
-            if (a.filter.typeId != NodeId::Numeric(0, kDataChangeFilter) || a.filter.encoding != 1) {
+            if (a.filter.typeId != NodeId::Numeric(0, kDataChangeFilter) ||
+                a.filter.encoding != 1) {
                 refuse(kBadMonitoredItemFilterUnsupported);
                 continue;
             }
@@ -2158,7 +2156,8 @@ std::string Server::Impl::CreateMonitoredItems(Session& s, Decoder& in, const Re
         double sampling = a.sampling;
         if (sampling < 0.0 || !std::isfinite(sampling))
             sampling = sub.intervalMs;
-        sampling = std::clamp(sampling, config_.minSamplingIntervalMs, config_.maxSamplingIntervalMs);
+        sampling =
+            std::clamp(sampling, config_.minSamplingIntervalMs, config_.maxSamplingIntervalMs);
         item->id = nextItemId_++;
         item->clientHandle = a.clientHandle;
         item->subscription = &sub;
@@ -2390,7 +2389,8 @@ void Server::Impl::PublishDue(int64_t now) {
         }
         if (now < sub->nextPublishMs)
             continue;
-        sub->nextPublishMs = std::max(now, sub->nextPublishMs + static_cast<int64_t>(sub->intervalMs));
+        sub->nextPublishMs =
+            std::max(now, sub->nextPublishMs + static_cast<int64_t>(sub->intervalMs));
         if (sub->late) {
             if (++sub->lifetimeCounter >= sub->lifetimeCount)
                 expired.push_back(id);

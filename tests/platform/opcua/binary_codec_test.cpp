@@ -59,10 +59,17 @@ TEST(BinaryCodec, NodeIdsTakeTheirShortestForm) {
 
 TEST(BinaryCodec, VariantsOfEveryScalarKindRoundTrip) {
     std::vector<Variant> values = {
-        Variant::Bool(true),      Variant::Int32(-7),        Variant::UInt32(0xFFFFFFFFu),
-        Variant::Byte(200),       Variant::Double(-0.125),   Variant::String("Grüße"),
-        Variant::DateTime(133000000000000000ull),            Variant::Node(NodeId::Numeric(0, 11)),
-        Variant::Qualified({1, "v"}), Variant::Text({"en", "t"}), Variant::StringArray({"a", "", "c"}),
+        Variant::Bool(true),
+        Variant::Int32(-7),
+        Variant::UInt32(0xFFFFFFFFu),
+        Variant::Byte(200),
+        Variant::Double(-0.125),
+        Variant::String("Grüße"),
+        Variant::DateTime(133000000000000000ull),
+        Variant::Node(NodeId::Numeric(0, 11)),
+        Variant::Qualified({1, "v"}),
+        Variant::Text({"en", "t"}),
+        Variant::StringArray({"a", "", "c"}),
     };
     Variant f = Variant::Of(opcua::kFloat);
     f.d = 0.1f;
@@ -93,7 +100,10 @@ TEST(BinaryCodec, NullsAndTimesHaveTheirWireForms) {
     e.NullString();
     e.DateTime(0);
     e.DateTime(static_cast<uint64_t>(-5));  // negative as int64
-    EXPECT_EQ(hex(out), "FFFFFFFF" "0000000000000000" "0000000000000000");
+    EXPECT_EQ(hex(out),
+              "FFFFFFFF"
+              "0000000000000000"
+              "0000000000000000");
     Decoder in(out);
     bool isNull = false;
     EXPECT_EQ(in.String(&isNull), "");
@@ -105,7 +115,10 @@ TEST(BinaryCodec, NullsAndTimesHaveTheirWireForms) {
     v.sourceTimestamp = 5;
     std::string dv;
     Encoder(dv).Data(v, 2);
-    EXPECT_EQ(hex(dv), "05" "0B0000000000000040" "0500000000000000");
+    EXPECT_EQ(hex(dv),
+              "05"
+              "0B0000000000000040"
+              "0500000000000000");
 }
 
 TEST(BinaryCodec, DecoderRefusesBadLengthsBeforeAllocating) {
@@ -123,7 +136,8 @@ TEST(BinaryCodec, DecoderRefusesBadLengthsBeforeAllocating) {
     const Case cases[] = {
         {"string length -2", le(-2), opcua::kBadDecodingError},
         {"string longer than the rest", le(100) + "abc", opcua::kBadEncodingLimitsExceeded},
-        {"array of 2^31-1 Int32", std::string("\x86", 1) + le(0x7FFFFFFF), opcua::kBadEncodingLimitsExceeded},
+        {"array of 2^31-1 Int32", std::string("\x86", 1) + le(0x7FFFFFFF),
+         opcua::kBadEncodingLimitsExceeded},
         {"array length -2", std::string("\x86", 1) + le(-2), opcua::kBadDecodingError},
         {"truncated Double", std::string("\x0B\x00\x00", 3), opcua::kBadDecodingError},
         {"unknown type 30", std::string("\x1E", 1), opcua::kBadDecodingError},

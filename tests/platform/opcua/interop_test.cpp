@@ -4,24 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <crypt.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "platform/opcua/peer_process.h"
 #include "platform/opcua/served_space.h"
+#include "support/test_support.h"
 
 namespace {
 
 using test::ServedSpace;
 namespace ua = platform::ua;
 
-#define SKIP_WITHOUT_PEER()                                  \
-    do {                                                     \
-        const std::string why = test::peer_unavailable();    \
-        if (!why.empty())                                    \
-            GTEST_SKIP() << why;                             \
+#define SKIP_WITHOUT_PEER()                               \
+    do {                                                  \
+        const std::string why = test::peer_unavailable(); \
+        if (!why.empty())                                 \
+            GTEST_SKIP() << why;                          \
     } while (0)
 
 // A SHA-512 crypt hash of the password (as `openssl passwd -6` makes).
@@ -190,9 +197,9 @@ TEST(OpcUaPeer, BrowsesReadsAndTranslatesTenThousandVariables) {
         }
         return 0;
     });
-    const Json::Value r = test::run_peer(
-        space.Url(), "scale",
-        options({{"folder", "ns=1;s=F"}, {"perNode", 1000}, {"readCount", 5000}}));
+    const Json::Value r =
+        test::run_peer(space.Url(), "scale",
+                       options({{"folder", "ns=1;s=F"}, {"perNode", 1000}, {"readCount", 5000}}));
     ASSERT_TRUE(r.isMember("distinct")) << r.toStyledString();
     EXPECT_TRUE(r["hadPoint"].asBool());
     EXPECT_EQ(r["firstCount"].asInt(), 1000);
@@ -344,8 +351,9 @@ TEST(OpcUaPeer, MalformedInputClosesOnlyItsConnection) {
                              options({{"ms", 13000}, {"lifetime", 600000}}));
     const std::string script =
         std::string(R6600_SOURCE_DIR) + "/tests/platform/opcua/malformed_peer.py";
-    const std::string command = std::string(R6600_TEST_PYTHON) + " " + script + " " +
-                                std::to_string(space.With([](opcua::Server& s) { return s.Port(); }));
+    const std::string command =
+        std::string(R6600_TEST_PYTHON) + " " + script + " " +
+        std::to_string(space.With([](opcua::Server& s) { return s.Port(); }));
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -381,6 +389,80 @@ TEST(OpcUaPeer, MalformedInputClosesOnlyItsConnection) {
     ASSERT_TRUE(served.isMember("good")) << served.toStyledString();
     EXPECT_EQ(served["bad"].asInt(), 0);
     EXPECT_GT(served["good"].asInt(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a command, returns its standard output.
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    ::pclose(pipe);
+    return out;
+}
+
+TEST(OpcUaPeer, CaptureDecodesWithoutMalformedPacketsOrErrors) {
+    SKIP_WITHOUT_PEER();
+    if (::access("/usr/bin/tshark", X_OK) != 0)
+        GTEST_SKIP() << "tshark is not installed";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a loopback capture needs root (the test command runs as root)";
+    ServedSpace space;
+    space.With([](opcua::Server& s) {
+        for (int i = 0; i < 10000; ++i) {
+            ua::VariableAttributes a;
+            const std::string name = "v" + std::to_string(i);
+            a.dataType = ua::NodeId::Numeric(0, ua::kDoubleType);
+            a.value = i * 0.5;
+            s.AddVariableNode(ua::NodeId::String(1, name), ServedSpace::Folder(),
+                              ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+                              ua::NodeId::Numeric(0, ua::kBaseDataVariableType), a, nullptr);
+        }
+        return 0;
+    });
+    const std::string port = std::to_string(space.With([](opcua::Server& s) { return s.Port(); }));
+    test::TempDir dir;
+    const std::string capture = (dir / "run.pcapng").string();
+    const pid_t tshark = ::fork();
+    if (tshark == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        const std::string filter = "tcp port " + port;
+        ::execl("/usr/bin/tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w",
+                capture.c_str(), "-q", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(tshark, 0);
+    // The capture has begun once its file exists.
+    for (int i = 0; i < 100 && !std::filesystem::exists(capture); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Json::Value scale =
+        test::run_peer(space.Url(), "scale",
+                       options({{"folder", "ns=1;s=F"}, {"perNode", 1000}, {"readCount", 5000}}));
+    const Json::Value loop =
+        test::run_peer(space.Url(), "readloop", options({{"ms", 10000}, {"lifetime", 2000}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(tshark, SIGINT);
+    int status = 0;
+    ::waitpid(tshark, &status, 0);
+    EXPECT_EQ(scale["readGood"].asInt(), 5000);
+    EXPECT_EQ(loop["bad"].asInt(), 0);
+
+    const std::string read = "/usr/bin/tshark -r " + capture + " -d tcp.port==" + port + ",opcua ";
+    const std::string opcua = output_of(read + "-Y opcua 2>/dev/null | wc -l");
+    EXPECT_GT(std::stoi(opcua), 100) << "the dissector saw too little";
+    const std::string bad =
+        output_of(read + "-Y '_ws.malformed || _ws.expert.severity >= 8388608' 2>/dev/null");
+    EXPECT_EQ(bad, "");
 }
 
 }  // namespace

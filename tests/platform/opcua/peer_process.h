@@ -29,7 +29,8 @@ inline std::string peer_unavailable() {
     if (::access("/usr/bin/node", X_OK) != 0)
         return "Node.js (/usr/bin/node) is not installed";
     if (!std::filesystem::exists(peer_directory() / "node_modules" / "node-opcua-client"))
-        return "node-opcua-client is not installed in tests/platform/opcua/peer (the test command runs "
+        return "node-opcua-client is not installed in tests/platform/opcua/peer (the test command "
+               "runs "
                "npm ci there; npm's registry may have been unreachable)";
     return {};
 }
@@ -81,7 +82,8 @@ class PeerProcess {
     // The next line that starts with the prefix (the prefix cut off); empty on time-out or
     // the end of the output.
     std::string LineStarting(const std::string& prefix, int timeoutMs = 60000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             const auto newline = buffer_.find('\n');
             if (newline != std::string::npos) {

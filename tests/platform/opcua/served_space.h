@@ -65,9 +65,9 @@ class ServedSpace {
         a.accessLevel = access;
         a.value = value;
         std::lock_guard<std::mutex> guard(lock_);
-        return server_->AddVariableNode(Var(name), parent, ua::NodeId::Numeric(0, ua::kOrganizes),
-                                        {1, name}, ua::NodeId::Numeric(0, ua::kBaseDataVariableType),
-                                        a, nullptr);
+        return server_->AddVariableNode(
+            Var(name), parent, ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+            ua::NodeId::Numeric(0, ua::kBaseDataVariableType), a, nullptr);
     }
 
     std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(server_->Port()); }
