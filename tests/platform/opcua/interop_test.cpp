@@ -461,7 +461,9 @@ TEST(OpcUaPeer, CaptureDecodesWithoutMalformedPacketsOrErrors) {
     const std::string opcua = output_of(read + "-Y opcua 2>/dev/null | wc -l");
     EXPECT_GT(std::stoi(opcua), 100) << "the dissector saw too little";
     const std::string bad =
-        output_of(read + "-Y '_ws.malformed || _ws.expert.severity >= 8388608' 2>/dev/null");
+        output_of(read + "-Y '_ws.malformed || _ws.expert.severity >= 8388608' "
+                         "-T fields -e frame.number 2>&1 | grep -v 'Running as user'");
+    // Frame numbers of bad packets, or the error of a filter tshark did not take.
     EXPECT_EQ(bad, "");
 }
 
