@@ -48,7 +48,8 @@ class LoopbackClient {
         const std::string opn = NextChunk();
         channel_ = le32(opn, 8);
         token_ = 1;
-        Decoder session(Call(client::create_session(url, 600000)));
+        const std::string created = Call(client::create_session(url, 600000));
+        Decoder session(created);
         (void)session.Node();
         SkipResponseHeader(session);
         (void)session.Node();  // session id
@@ -62,7 +63,7 @@ class LoopbackClient {
     }
     void SendRequest(const std::string& body) {
         ++sequence_;
-        Send(client::chunk("MSG", channel_, token_, sequence_, sequence_, body));
+        Send(client::chunks("MSG", channel_, token_, sequence_, sequence_, body));
     }
     // The next whole message body (chunks joined), iterating the server meanwhile.
     std::string NextMessage() {
@@ -175,7 +176,8 @@ std::unique_ptr<opcua::Server> server_with(int variables) {
 }
 
 uint32_t subscribe(LoopbackClient& c, int count, double intervalMs) {
-    Decoder sub(c.Call(client::create_subscription(c.Token(), intervalMs, 100)));
+    const std::string created = c.Call(client::create_subscription(c.Token(), intervalMs, 100));
+    Decoder sub(created);
     (void)sub.Node();
     LoopbackClient::SkipResponseHeader(sub);
     const uint32_t id = sub.U32();
@@ -190,7 +192,8 @@ uint32_t subscribe(LoopbackClient& c, int count, double intervalMs) {
 void count_notifications(const std::string& body, int64_t& notes, int64_t& overflows,
                          uint32_t& sequence) {
     Decoder d(body);
-    if (d.Node() != NodeId::Numeric(0, 829))
+    const NodeId type = d.Node();
+    if (type != NodeId::Numeric(0, 829))
         return;
     LoopbackClient::SkipResponseHeader(d);
     (void)d.U32();

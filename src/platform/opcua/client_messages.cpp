@@ -1,5 +1,7 @@
 #include "platform/opcua/client_messages.h"
 
+#include <algorithm>
+
 namespace opcua::client {
 
 namespace {
@@ -72,6 +74,25 @@ std::string chunk(const char* type, uint32_t channelId, uint32_t tokenId, uint32
     e.U32(sequence);
     e.U32(requestId);
     out.append(body);
+    return out;
+}
+
+std::string chunks(const char* type, uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
+                   uint32_t requestId, std::string_view body) {
+    constexpr std::size_t kPerChunk = 65535 - 24;
+    std::string out;
+    std::size_t from = 0;
+    do {
+        const std::size_t n = std::min(kPerChunk, body.size() - from);
+        std::string one =
+            chunk(type, channelId, tokenId, sequence, requestId, body.substr(from, n));
+        from += n;
+        if (from < body.size()) {
+            one[3] = 'C';
+            ++sequence;
+        }
+        out += one;
+    } while (from < body.size());
     return out;
 }
 

@@ -25,6 +25,10 @@ std::string open_channel(uint32_t lifetimeMs, uint32_t sequence = 1, uint32_t re
 // One whole MSG (or CLO) chunk around a request body.
 std::string chunk(const char* type, uint32_t channelId, uint32_t tokenId, uint32_t sequence,
                   uint32_t requestId, std::string_view body);
+// A request body in as many chunks as 64 KiB buffers take, with the sequence numbers from
+// sequence on (sequence is left at the last one used).
+std::string chunks(const char* type, uint32_t channelId, uint32_t tokenId, uint32_t& sequence,
+                   uint32_t requestId, std::string_view body);
 
 std::string get_endpoints(std::string_view endpointUrl);
 std::string create_session(std::string_view endpointUrl, double timeoutMs);
