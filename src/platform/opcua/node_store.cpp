@@ -37,11 +37,13 @@ StatusCode NodeStore::Add(const NodeId& id, const NodeId& parent, uint32_t refer
         if (parentNode == nullptr)
             return kBadParentNodeIdInvalid;
     }
-    node.parent = parent;
     node.parentReference = parentNode != nullptr ? referenceType : 0;
-    nodes_.emplace(id, std::move(node));
+    node.parent = nullptr;
     if (parentNode != nullptr)
-        parentNode->references.push_back({referenceType, true, id});
+        node.parent = &nodes_.find(parent)->first;
+    const auto added = nodes_.emplace(id, std::move(node)).first;
+    if (parentNode != nullptr)
+        parentNode->references.push_back({referenceType, true, &added->first});
     return kGood;
 }
 
@@ -50,33 +52,51 @@ StatusCode NodeStore::Remove(const NodeId& id, std::vector<MonitoredItem*>& watc
     if (found == nodes_.end())
         return kBadNodeIdUnknown;
     Node& node = found->second;
+    const NodeId* key = &found->first;
     auto drop_reference_to = [&](const NodeId& holder) {
         Node* other = Find(holder);
         if (other == nullptr)
             return;
         auto& refs = other->references;
         refs.erase(std::remove_if(refs.begin(), refs.end(),
-                                  [&](const Reference& r) { return r.target == id; }),
+                                  [&](const Reference& r) { return r.target == key; }),
                    refs.end());
     };
-    if (node.parentReference != 0)
-        drop_reference_to(node.parent);
+    if (node.parentReference != 0 && node.parent != nullptr)
+        drop_reference_to(*node.parent);
     for (const Reference& r : node.references) {
         if (!r.forward) {
-            drop_reference_to(r.target);
+            drop_reference_to(*r.target);
             continue;
         }
-        Node* child = Find(r.target);
-        if (child != nullptr && child->parent == id) {
-            child->parent = NodeId{};
+        Node* child = Find(*r.target);
+        if (child != nullptr && child->parent == key) {
+            child->parent = nullptr;
             child->parentReference = 0;
         } else {
-            drop_reference_to(r.target);
+            drop_reference_to(*r.target);
         }
     }
-    watchers = std::move(node.watchers);
+    watchers = node.watchers ? std::move(*node.watchers) : std::vector<MonitoredItem*>{};
     nodes_.erase(found);
     return kGood;
+}
+
+void NodeStore::SetDisplayName(Node& node, const LocalizedText& name) {
+    node.displayText = name.text;
+    auto found = std::find(locales_.begin(), locales_.end(), name.locale);
+    if (found == locales_.end()) {
+        if (locales_.size() > 0xFFFF) {
+            node.displayLocale = 0;  // beyond the table: no locale
+            return;
+        }
+        found = locales_.insert(locales_.end(), name.locale);
+    }
+    node.displayLocale = static_cast<uint16_t>(found - locales_.begin());
+}
+
+LocalizedText NodeStore::DisplayName(const Node& node) const {
+    return {locales_[node.displayLocale], node.displayText};
 }
 
 bool NodeStore::IsSubtype(uint32_t type, uint32_t base) const {
@@ -84,10 +104,10 @@ bool NodeStore::IsSubtype(uint32_t type, uint32_t base) const {
         if (type == base)
             return true;
         const Node* node = Find(NodeId::Numeric(0, type));
-        if (node == nullptr || node->parentReference != 45 || node->parent.ns != 0 ||
-            node->parent.isString)
+        if (node == nullptr || node->parentReference != 45 || node->parent == nullptr ||
+            node->parent->ns != 0 || node->parent->isString)
             return false;
-        type = node->parent.numeric;
+        type = node->parent->numeric;
     }
     return false;
 }
@@ -97,7 +117,7 @@ Node& NodeStore::Static(uint32_t id, uint8_t nodeClass, const char* name, uint32
     Node node;
     node.nodeClass = nodeClass;
     node.browseName = {0, name};
-    node.displayName = {"", name};
+    node.displayText = name;
     node.typeDefinition = typeDefinition;
     if (nodeClass == kClassVariable) {
         node.accessLevel = 1;
@@ -148,7 +168,7 @@ void NodeStore::Build() {
         node.isAbstract = r.isAbstract;
         node.symmetric = r.symmetric;
         if (r.inverse != nullptr)
-            node.inverseName = std::make_unique<LocalizedText>(LocalizedText{"", r.inverse});
+            node.Extras().inverseName = LocalizedText{"", r.inverse};
     }
 
     Static(kBaseObject, kClassObjectType, "BaseObjectType", 88, kOrganizes, 0);

@@ -34,10 +34,12 @@ enum NodeClass : uint8_t {
     kClassView = 128,
 };
 
+// A reference's target is the key of the target's entry in the store (its address is
+// stable); a removed node takes every reference to it along.
 struct Reference {
     uint32_t type = 0;  // namespace-0 reference type
     bool forward = true;
-    NodeId target;
+    const NodeId* target = nullptr;
 };
 
 struct MonitoredItem;
@@ -54,20 +56,32 @@ struct Node {
     bool symmetric = false;
     Dynamic dynamic = Dynamic::None;
     int32_t valueRank = -2;
-    uint32_t dataType = 0;         // namespace-0 data type
-    uint32_t typeDefinition = 0;   // namespace-0 type; 0 for none
-    uint32_t parentReference = 0;  // the reference type from the parent; 0 for none
-    NodeId parent;
+    uint32_t dataType = 0;                 // namespace-0 data type
+    uint32_t typeDefinition = 0;           // namespace-0 type; 0 for none
+    uint32_t parentReference = 0;          // the reference type from the parent; 0 for none
+    uint16_t displayLocale = 0;            // index into the store's locales
+    float minimumSamplingInterval = 0.0f;  // milliseconds
+    const NodeId* parent = nullptr;        // the parent's key in the store; none for none
     QualifiedName browseName;
-    LocalizedText displayName;
+    std::string displayText;
     std::vector<Reference> references;
     platform::ua::DataValue value;        // owner's Variable nodes
     std::unique_ptr<Variant> fixedValue;  // namespace-0 Variable nodes
-    std::unique_ptr<LocalizedText> description;
-    std::unique_ptr<LocalizedText> inverseName;
-    void* context = nullptr;
-    double minimumSamplingInterval = 0.0;
-    std::vector<MonitoredItem*> watchers;  // not owned
+    // What few nodes have, kept apart so a variable stays small.
+    struct Extra {
+        LocalizedText description;
+        LocalizedText inverseName;
+        void* context = nullptr;  // not owned
+    };
+    std::unique_ptr<Extra> extra;
+    std::unique_ptr<std::vector<MonitoredItem*>> watchers;  // not owned; made by the first
+
+    Extra& Extras() {
+        if (!extra)
+            extra = std::make_unique<Extra>();
+        return *extra;
+    }
+    void* Context() const { return extra ? extra->context : nullptr; }
 
     bool OwnVariable() const {
         return nodeClass == kClassVariable && !fixedValue && dynamic == Dynamic::None;
@@ -89,6 +103,10 @@ class NodeStore {
     StatusCode Remove(const NodeId& id, std::vector<MonitoredItem*>& watchers);
     // Whether type is base or one of its subtypes (reference and data types).
     bool IsSubtype(uint32_t type, uint32_t base) const;
+    // The display name kept in two parts: the text, and the locale as an index into the
+    // store's few locales (one string for every node of a locale).
+    void SetDisplayName(Node& node, const LocalizedText& name);
+    LocalizedText DisplayName(const Node& node) const;
     std::size_t Size() const { return nodes_.size(); }
 
   private:
@@ -97,6 +115,7 @@ class NodeStore {
                  uint32_t referenceType, uint32_t typeDefinition);
 
     Map nodes_;
+    std::vector<std::string> locales_{""};
 };
 
 }  // namespace opcua

@@ -468,10 +468,12 @@ StatusCode Server::Impl::WriteValue(const NodeId& id, const ua::DataValue& value
     if (type != 0 && type != node->dataType)
         return kBadTypeMismatch;
     node->value = value;
-    for (MonitoredItem* item : node->watchers) {
-        if (!item->marked) {
-            item->marked = true;
-            markedItems_.push_back(item);
+    if (node->watchers) {
+        for (MonitoredItem* item : *node->watchers) {
+            if (!item->marked) {
+                item->marked = true;
+                markedItems_.push_back(item);
+            }
         }
     }
     return kGood;
@@ -1375,12 +1377,12 @@ void Server::Impl::BrowseInto(Encoder& out, ContinuationPoint& point, Session& s
         }
         found.push_back({type, forward, &target});
     };
-    if (node->parentReference != 0)
-        consider(node->parentReference, false, node->parent);
+    if (node->parentReference != 0 && node->parent != nullptr)
+        consider(node->parentReference, false, *node->parent);
     if (node->typeDefinition != 0)
         consider(40, true, typeDefinition);
     for (const Reference& r : node->references)
-        consider(r.type, r.forward, r.target);
+        consider(r.type, r.forward, *r.target);
 
     const std::size_t from = std::min(point.offset, found.size());
     const std::size_t count = std::min<std::size_t>(found.size() - from, point.maxReferences);
@@ -1416,7 +1418,7 @@ void Server::Impl::BrowseInto(Encoder& out, ContinuationPoint& point, Session& s
         else
             out.Qualified({});
         if (target != nullptr && (point.resultMask & 16))
-            out.Text(target->displayName);
+            out.Text(store_.DisplayName(*target));
         else
             out.Text({});
         out.U32(target != nullptr && (point.resultMask & 4) ? target->nodeClass : 0);
@@ -1572,10 +1574,10 @@ std::string Server::Impl::Translate(Decoder& in, const RequestHeader& h) {
                 const Node* node = store_.Find(id);
                 if (node == nullptr)
                     continue;
-                if (node->parentReference != 0)
-                    fits(node->parentReference, false, node->parent);
+                if (node->parentReference != 0 && node->parent != nullptr)
+                    fits(node->parentReference, false, *node->parent);
                 for (const Reference& r : node->references)
-                    fits(r.type, r.forward, r.target);
+                    fits(r.type, r.forward, *r.target);
             }
             current = std::move(next);
             if (current.empty())
@@ -1644,10 +1646,10 @@ void Server::Impl::ReadAttribute(Encoder& out, const NodeId& id, uint32_t attrib
             v.value = Variant::Qualified(node->browseName);
             break;
         case 4:
-            v.value = Variant::Text(node->displayName);
+            v.value = Variant::Text(store_.DisplayName(*node));
             break;
         case 5:
-            v.value = Variant::Text(node->description ? *node->description : LocalizedText{});
+            v.value = Variant::Text(node->extra ? node->extra->description : LocalizedText{});
             break;
         case 6:
         case 7:
@@ -1666,7 +1668,7 @@ void Server::Impl::ReadAttribute(Encoder& out, const NodeId& id, uint32_t attrib
         case 10:
             if (node->nodeClass != kClassReferenceType)
                 return bad(kBadAttributeIdInvalid);
-            v.value = Variant::Text(node->inverseName ? *node->inverseName : LocalizedText{});
+            v.value = Variant::Text(node->extra ? node->extra->inverseName : LocalizedText{});
             break;
         case 12:
             if (node->nodeClass != kClassObject)
@@ -1856,7 +1858,7 @@ std::string Server::Impl::Write(Decoder& in, const RequestHeader& h) {
         stored.sourceTimestamp =
             a.value.sourceTimestamp != 0 ? a.value.sourceTimestamp : stored.serverTimestamp;
         const ua::DataValue previous = node->value;
-        void* context = node->context;
+        void* context = node->Context();
         WriteValue(a.id, stored);
         StatusCode result = kGood;
         if (afterWrite_) {
@@ -1984,8 +1986,10 @@ std::string Server::Impl::SetPublishingMode(Session& s, Decoder& in, const Reque
 
 void Server::Impl::DeleteItem(Subscription& sub, MonitoredItem& item) {
     if (item.node != nullptr) {
-        auto& w = item.node->watchers;
-        w.erase(std::remove(w.begin(), w.end(), &item), w.end());
+        if (item.node->watchers) {
+            auto& w = *item.node->watchers;
+            w.erase(std::remove(w.begin(), w.end(), &item), w.end());
+        }
     }
     if (item.marked)
         markedItems_.erase(std::remove(markedItems_.begin(), markedItems_.end(), &item),
@@ -2168,7 +2172,9 @@ std::string Server::Impl::CreateMonitoredItems(Session& s, Decoder& in, const Re
         item->discardOldest = a.discardOldest;
         item->timestamps = timestamps;
         item->nextSampleMs = now;
-        node->watchers.push_back(item.get());
+        if (!node->watchers)
+            node->watchers = std::make_unique<std::vector<MonitoredItem*>>();
+        node->watchers->push_back(item.get());
         ++itemCount_;
         // The first sample is the current value.
         if (a.mode != 0) {
@@ -2618,13 +2624,13 @@ StatusCode Server::AddVariableNode(const NodeId& requested, const NodeId& parent
         return kBadTypeMismatch;
     Node node;
     node.nodeClass = kClassVariable;
-    node.displayName = attributes.displayName;
+    impl_->store_.SetDisplayName(node, attributes.displayName);
     if (!attributes.description.text.empty() || !attributes.description.locale.empty())
-        node.description = std::make_unique<LocalizedText>(attributes.description);
+        node.Extras().description = attributes.description;
     node.dataType = attributes.dataType.numeric;
     node.valueRank = attributes.valueRank;
     node.accessLevel = attributes.accessLevel;
-    node.minimumSamplingInterval = attributes.minimumSamplingInterval;
+    node.minimumSamplingInterval = static_cast<float>(attributes.minimumSamplingInterval);
     node.historizing = attributes.historizing;
     node.value.value = attributes.value;
     return impl_->AddNode(requested, parent, referenceType, browseName, typeDefinition,
@@ -2637,9 +2643,9 @@ StatusCode Server::AddObjectNode(const NodeId& requested, const NodeId& parent,
                                  const ua::ObjectAttributes& attributes, NodeId* outId) {
     Node node;
     node.nodeClass = kClassObject;
-    node.displayName = attributes.displayName;
+    impl_->store_.SetDisplayName(node, attributes.displayName);
     if (!attributes.description.text.empty() || !attributes.description.locale.empty())
-        node.description = std::make_unique<LocalizedText>(attributes.description);
+        node.Extras().description = attributes.description;
     return impl_->AddNode(requested, parent, referenceType, browseName, typeDefinition,
                           std::move(node), outId);
 }
@@ -2657,7 +2663,7 @@ StatusCode Server::SetNodeContext(const NodeId& id, void* context) {
     Node* node = impl_->store_.Find(id);
     if (node == nullptr)
         return kBadNodeIdUnknown;
-    node->context = context;
+    node->Extras().context = context;
     return kGood;
 }
 
@@ -2665,7 +2671,7 @@ StatusCode Server::GetNodeContext(const NodeId& id, void** context) {
     Node* node = impl_->store_.Find(id);
     if (node == nullptr)
         return kBadNodeIdUnknown;
-    *context = node->context;
+    *context = node->Context();
     return kGood;
 }
 
