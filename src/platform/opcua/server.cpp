@@ -321,7 +321,9 @@ class Server::Impl {
     void OnMessage(Connection& c, char chunkType, std::string_view message);
     Connection* ConnectionOfChannel(uint32_t channelId);
     // Sends a response body (encoding id and structure) in chunks within the peer's limits.
-    void Send(Connection& c, const char* type, uint32_t requestId, const std::string& body);
+    // An answer beyond them is replaced by a fault; a fault beyond them closes the connection.
+    void Send(Connection& c, const char* type, uint32_t requestId, const std::string& body,
+              bool mayFault = true);
 
     // Services.
     void Dispatch(Connection& c, uint32_t requestId, std::string_view body);
@@ -891,17 +893,21 @@ void Server::Impl::OnMessage(Connection& c, char chunkType, std::string_view mes
 }
 
 void Server::Impl::Send(Connection& c, const char* type, uint32_t requestId,
-                        const std::string& body) {
+                        const std::string& body, bool mayFault) {
     const std::size_t perChunk = c.sendBufferSize - 24;
     const std::size_t chunks = std::max<std::size_t>(1, (body.size() + perChunk - 1) / perChunk);
     if ((c.peerMaxMessageSize != 0 && body.size() > c.peerMaxMessageSize) ||
         (c.peerMaxChunkCount != 0 && chunks > c.peerMaxChunkCount)) {
+        if (!mayFault) {
+            CloseWithError(c, kBadResponseTooLarge, "answer larger than the peer takes");
+            return;
+        }
         // The answer does not fit the peer's limits: a fault in its place.
         Decoder header(body);
         (void)header.Node();
         (void)header.DateTime();
         const uint32_t handle = header.U32();
-        Send(c, type, requestId, Fault(handle, kBadResponseTooLarge));
+        Send(c, type, requestId, Fault(handle, kBadResponseTooLarge), false);
         return;
     }
     for (std::size_t i = 0; i < chunks; ++i) {
