@@ -1,7 +1,7 @@
 // One connection's bytes to the OPC UA server (Server::OpenFeed/Feed), through the message
 // reader, the secure channel and every service, with a folder and variables to read, write
-// and monitor. The input is cut at "|FEED|" into pieces fed in turn, so a whole session fits
-// one input: before a piece goes in, its MSG and CLO chunks get the channel and token the
+// and monitor. The input is cut at "|FEED|" into parts fed in turn, so a whole session fits
+// one input: before a part goes in, its MSG and CLO chunks get the channel and token the
 // server handed out, and a placeholder NodeId gets the session's authentication token.
 // The server's answer must be a row of whole chunks of known types, nothing after an ERR.
 
@@ -127,9 +127,9 @@ void Input(Bytes data) {
     uint32_t channel = 0, token = 0;
     std::string sessionToken;
     std::string all;
-    for (Bytes piece : split_input(data, kSeparator, 24)) {
-        std::string bytes(reinterpret_cast<const char*>(piece.data()), piece.size());
-        // Channel and token into every whole MSG or CLO chunk header of the piece.
+    for (Bytes part : split_input(data, kSeparator, 24)) {
+        std::string bytes(reinterpret_cast<const char*>(part.data()), part.size());
+        // Channel and token into every whole MSG or CLO chunk header of the part.
         for (std::size_t at = 0; at + 16 <= bytes.size();) {
             const uint32_t size = le32(bytes, at + 4);
             const std::string_view type(bytes.data() + at, 3);
