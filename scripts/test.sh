@@ -17,6 +17,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted xvfb xauth
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
   clang-14 libclang-rt-14-dev
+  libcrypt-dev nodejs npm tshark
 )
 
 missing=()
@@ -56,6 +57,17 @@ configure build-bench -DCMAKE_BUILD_TYPE=Release \
 
 cmake --build build -j "$jobs"
 cmake --build build-bench -j "$jobs"
+
+# The OPC UA tests' independent client, pinned by its lock file. Without npm's registry the
+# tests that need it skip with a message.
+peer=tests/platform/opcua/peer
+if [ ! -d "$peer/node_modules" ] || [ "$peer/package-lock.json" -nt "$peer/node_modules" ]; then
+  if (cd "$peer" && npm ci --no-audit --no-fund); then
+    touch "$peer/node_modules"
+  else
+    echo "npm ci failed in $peer (registry unreachable?): the OPC UA interop tests will skip" >&2
+  fi
+fi
 
 cd build
 # The display tests need an X server; the others ignore it.

@@ -1,6 +1,7 @@
 #include "platform/tcp_stream.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +14,17 @@
 namespace platform {
 
 namespace {
+
+bool set_non_blocking(int fd, bool on) {
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    return ::fcntl(fd, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK)) == 0;
+}
 
 timeval to_timeval(int32_t ms) {
     timeval tv{};
@@ -195,7 +207,8 @@ bool TcpListener::Accept(TcpStream& connection) {
     }
     int accepted;
     do {
-        accepted = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        accepted =
+            ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking_ ? SOCK_NONBLOCK : 0));
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0)
         return false;
@@ -212,6 +225,41 @@ void TcpListener::Shutdown() {
 
 void TcpListener::Close() {
     close_keeping_errno(fd_.exchange(-1));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void TcpStream::ShutdownSend() {
+    const int fd = fd_.load();
+    if (fd < 0)
+        return;
+    const int saved = errno;
+    ::shutdown(fd, SHUT_WR);
+    errno = saved;
+}
+
+bool TcpStream::SetNonBlocking(bool on) {
+    return set_non_blocking(fd_.load(), on);
+}
+
+std::string TcpStream::PeerName() const {
+    sockaddr_in in{};
+    socklen_t length = sizeof in;
+    if (::getpeername(fd_.load(), reinterpret_cast<sockaddr*>(&in), &length) != 0)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text) == nullptr)
+        return {};
+    return std::string(text) + ":" + std::to_string(ntohs(in.sin_port));
+}
+
+bool TcpListener::SetNonBlocking(bool on) {
+    if (!set_non_blocking(fd_.load(), on))
+        return false;
+    nonBlocking_ = on;
+    return true;
 }
 
 }  // namespace platform

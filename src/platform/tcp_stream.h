@@ -55,8 +55,15 @@ class TcpStream {
     // Ends both directions, which wakes a call blocked in this stream; the socket stays
     // open until Close. Any thread, any number of times.
     void Shutdown();
+    // Ends the sending direction only: the peer reads what was sent, then the end.
+    void ShutdownSend();
     void Close();
     bool IsOpen() const { return fd_.load() >= 0; }
+    // Switches the socket to calls that never wait: a receive or send that cannot move a
+    // byte fails with EAGAIN at once. False on failure.
+    bool SetNonBlocking(bool on);
+    // The peer's IPv4 address and port as "a.b.c.d:port" (empty when unknown).
+    std::string PeerName() const;
 
   private:
     friend class TcpListener;
@@ -80,8 +87,11 @@ class TcpListener {
     bool Listen(const std::string& address, uint16_t port, int backlog = 16);
     // The bound port; 0 when not listening.
     uint16_t Port() const;
-    // Waits for a connection; false when the listener was shut down or failed.
+    // Waits for a connection; false when the listener was shut down or failed. A
+    // non-blocking listener returns false with EAGAIN at once when none is waiting.
     bool Accept(TcpStream& connection);
+    // See TcpStream::SetNonBlocking; connections taken then are non-blocking too.
+    bool SetNonBlocking(bool on);
     // Wakes a blocked Accept, which then fails; any thread.
     void Shutdown();
     void Close();
@@ -89,6 +99,7 @@ class TcpListener {
 
   private:
     std::atomic<int> fd_{-1};
+    bool nonBlocking_ = false;
 };
 
 }  // namespace platform

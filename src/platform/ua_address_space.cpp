@@ -78,6 +78,77 @@ StatusCode MemoryAddressSpace::WriteValue(const NodeId& id, const DataValue& val
     return kGood;
 }
 
+StatusCode MemoryAddressSpace::AddObjectNode(const NodeId& requested, const NodeId& parent,
+                                             const NodeId& referenceType,
+                                             const QualifiedName& browseName,
+                                             const NodeId& typeDefinition,
+                                             const ObjectAttributes& attributes, NodeId* outId) {
+    VariableAttributes common;
+    common.displayName = attributes.displayName;
+    common.description = attributes.description;
+    const StatusCode status = AddVariableNode(requested, parent, referenceType, browseName,
+                                              typeDefinition, common, outId);
+    if (is_good(status)) {
+        std::lock_guard<std::mutex> guard(lock_);
+        nodes_[requested].isObject = true;
+    }
+    return status;
+}
+
+StatusCode MemoryAddressSpace::SetNodeContext(const NodeId& id, void* context) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = nodes_.find(id);
+    if (found == nodes_.end())
+        return kBadNodeIdUnknown;
+    found->second.context = context;
+    return kGood;
+}
+
+StatusCode MemoryAddressSpace::GetNodeContext(const NodeId& id, void** context) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = nodes_.find(id);
+    if (found == nodes_.end())
+        return kBadNodeIdUnknown;
+    *context = found->second.context;
+    return kGood;
+}
+
+void MemoryAddressSpace::SetAfterWriteHook(AfterWriteHook hook) {
+    std::lock_guard<std::mutex> guard(lock_);
+    hook_ = std::move(hook);
+}
+
+StatusCode MemoryAddressSpace::ClientWrite(const NodeId& id, const DataValue& value) {
+    DataValue previous;
+    void* context = nullptr;
+    AfterWriteHook hook;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto found = nodes_.find(id);
+        if (found == nodes_.end())
+            return kBadNodeIdUnknown;
+        Node& node = found->second;
+        if (node.isObject || (node.attributes.accessLevel & 0x02) == 0)
+            return kBadNotWritable;
+        if (!(node.attributes.dataType == NodeId::Numeric(0, data_type_of(value.value))))
+            return kBadTypeMismatch;
+        previous = node.value;
+        node.value = value;
+        ++node.writes;
+        ++changes_;
+        context = node.context;
+        hook = hook_;
+    }
+    const StatusCode answer = hook ? hook(id, context, value) : kGood;
+    if (is_good(answer))
+        return kGood;
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = nodes_.find(id);
+    if (found != nodes_.end())
+        found->second.value = previous;
+    return answer;
+}
+
 std::optional<MemoryAddressSpace::Node> MemoryAddressSpace::Find(const NodeId& id) const {
     std::lock_guard<std::mutex> guard(lock_);
     const auto found = nodes_.find(id);

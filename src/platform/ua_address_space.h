@@ -1,18 +1,26 @@
 #pragma once
 // The OPC UA address space as the online server writes it: the node, value and status types
-// it hands over, and the calls it makes (add a Variable node, delete a node with its
-// references, write a node's Value with its status and both time stamps), each answered with
+// it hands over, and the calls it makes (add an Object node of FolderType or a Variable node,
+// delete a node with its references, write a node's Value with its status and both time
+// stamps, keep a context pointer on a node, be told of a client's write), each answered with
 // an OPC UA status code. The server side behind these calls is replaceable:
-// MemoryAddressSpace keeps the nodes in memory (tests inspect it; the program uses it until
-// the wire server serves it).
+// MemoryAddressSpace keeps the nodes in memory (tests inspect it and play a client's write
+// through ClientWrite); the wire server (platform/opcua) serves them to clients.
+//
+// A client's write of a Value is checked the same way by both: the value's type must equal
+// the node's data type (BadTypeMismatch), the AccessLevel must allow writing
+// (BadNotWritable); then the value is stored and the after-write hook runs; a Bad answer of
+// the hook restores the previous DataValue and is the write's result.
 //
 // Times are FILETIME counts in UTC (100-ns units since 1601-01-01, which is also what an OPC
 // UA DateTime counts).
 //
 // Threads: every call of MemoryAddressSpace may come from any thread; each takes the
-// object's own lock.
+// object's own lock (the hook runs without it). The wire server is not thread-safe: its
+// owner serialises every call.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,7 +33,9 @@ namespace platform::ua {
 using StatusCode = uint32_t;
 constexpr StatusCode kGood = 0;
 constexpr StatusCode kGoodNoData = 0x00A50000;
+constexpr StatusCode kBadCommunicationError = 0x80050000;
 constexpr StatusCode kBadShutdown = 0x800C0000;
+constexpr StatusCode kBadNotWritable = 0x803B0000;
 constexpr StatusCode kBadNoCommunication = 0x80310000;
 constexpr StatusCode kBadNodeIdUnknown = 0x80340000;
 constexpr StatusCode kBadParentNodeIdInvalid = 0x805B0000;
@@ -89,6 +99,11 @@ struct VariableAttributes {
     Variant value;
 };
 
+struct ObjectAttributes {
+    LocalizedText displayName;
+    LocalizedText description;
+};
+
 struct DataValue {
     Variant value;
     StatusCode status = kGood;
@@ -109,11 +124,28 @@ class AddressSpace {
     virtual StatusCode DeleteNode(const NodeId& id, bool deleteReferences) = 0;
     // Writes the Value attribute with its status and time stamps.
     virtual StatusCode WriteValue(const NodeId& id, const DataValue& value) = 0;
+    // Adds an Object node (a folder when the type definition is FolderType) below the
+    // parent; Bad as AddVariableNode.
+    virtual StatusCode AddObjectNode(const NodeId& requested, const NodeId& parent,
+                                     const NodeId& referenceType, const QualifiedName& browseName,
+                                     const NodeId& typeDefinition,
+                                     const ObjectAttributes& attributes, NodeId* outId) = 0;
+    // A pointer kept with a node for the after-write hook (not owned).
+    virtual StatusCode SetNodeContext(const NodeId& id, void* context) = 0;
+    virtual StatusCode GetNodeContext(const NodeId& id, void** context) = 0;
+
+    // Runs after a client's write of a Value was stored: the node, its context and the
+    // value written. A Bad answer undoes the write and is its result.
+    using AfterWriteHook =
+        std::function<StatusCode(const NodeId& id, void* context, const DataValue& value)>;
+    virtual void SetAfterWriteHook(AfterWriteHook hook) = 0;
 };
 
 class MemoryAddressSpace final : public AddressSpace {
   public:
     struct Node {
+        bool isObject = false;
+        void* context = nullptr;
         NodeId id;
         NodeId parent;
         NodeId referenceType;
@@ -134,6 +166,16 @@ class MemoryAddressSpace final : public AddressSpace {
     StatusCode DeleteNode(const NodeId& id, bool deleteReferences) override;
     // A value of another type than the node's data type is refused (no value is accepted).
     StatusCode WriteValue(const NodeId& id, const DataValue& value) override;
+    StatusCode AddObjectNode(const NodeId& requested, const NodeId& parent,
+                             const NodeId& referenceType, const QualifiedName& browseName,
+                             const NodeId& typeDefinition, const ObjectAttributes& attributes,
+                             NodeId* outId) override;
+    StatusCode SetNodeContext(const NodeId& id, void* context) override;
+    StatusCode GetNodeContext(const NodeId& id, void** context) override;
+    void SetAfterWriteHook(AfterWriteHook hook) override;
+
+    // A client's write of the Value attribute, checked and hooked as a client's write is.
+    StatusCode ClientWrite(const NodeId& id, const DataValue& value);
 
     std::optional<Node> Find(const NodeId& id) const;
     // The string ids of namespace 1, sorted.
@@ -145,6 +187,7 @@ class MemoryAddressSpace final : public AddressSpace {
     mutable std::mutex lock_;
     std::map<NodeId, Node> nodes_;
     int64_t changes_ = 0;
+    AfterWriteHook hook_;
 };
 
 }  // namespace platform::ua

@@ -51,9 +51,7 @@ WatchdogSetup WatchdogSetup::FromServer() {
     setup.treeScript = platform::path_from_native(paths.tree_script);
     setup.restartMin = IsRestartEnabled() ? GetRestartMin() : 0;
     setup.makeDataServer = [] {
-        // The address space the OPC UA server will serve; in memory until it does.
-        return std::make_unique<CR51DataServer>(
-            DataServerSetup::FromSettings(std::make_shared<platform::ua::MemoryAddressSpace>()));
+        return std::make_unique<CR51DataServer>(DataServerSetup::FromSettings());
     };
     return setup;
 }

@@ -1,5 +1,6 @@
 #include "server/r51_data_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -8,6 +9,7 @@
 #include "core/crc32.h"
 #include "core/filetime.h"
 #include "platform/clock.h"
+#include "platform/opcua/server.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 #include "server/unit_status.h"
@@ -60,11 +62,28 @@ struct CR51DataServer::SaveTimer {
     bool eventSet = false;
 };
 
-DataServerSetup DataServerSetup::FromSettings(std::shared_ptr<ua::AddressSpace> space) {
+UaSetup UaSetup::FromSettings() {
+    UaSetup setup;
+    setup.serve = true;
+    const std::shared_ptr<ServerSettings> settings = server_settings();
+    setup.listenAddress = settings->GetUaListenAddress();
+    setup.port = GetUaPort();
+    setup.updateRateMs = GetUpdateRateMS();
+    setup.oldBehaviour = IsUaOldBehaviour();
+    setup.transferAllowed = IsUaTransferSubscriptionsAllowed();
+    std::vector<std::string> rejected;
+    setup.logins = settings->GetUaLogins(&rejected);
+    // Only the key: the entry may hold a password by mistake.
+    for (const std::string& key : rejected)
+        OpcLog("UA %s ignored: no supported password hash", key);
+    return setup;
+}
+
+DataServerSetup DataServerSetup::FromSettings() {
     DataServerSetup setup;
-    setup.addressSpace = std::move(space);
     setup.globPrefix = server_settings()->GetUaGlobPrefix();
     setup.scalarRank = GetUaScalarRank();
+    setup.ua = UaSetup::FromSettings();
     return setup;
 }
 
@@ -76,10 +95,29 @@ DataServerSlot& data_server_slot() {
 CR51DataServer::CR51DataServer(DataServerSetup setup)
     : setup_(std::move(setup)),
       allReadingsTimer_(std::make_unique<SaveTimer>()),
-      saveButtonTimer_(std::make_unique<SaveTimer>()),
-      space_(setup_.addressSpace) {
-    std::lock_guard<std::recursive_mutex> guard(statusLock_);
-    status_ = std::make_unique<CR5100_Status>(*this);
+      saveButtonTimer_(std::make_unique<SaveTimer>()) {
+    // The UA lock is held from the server's creation to the start of its thread, so no
+    // thread sees a half-built address space.
+    std::lock_guard<std::recursive_mutex> ua(uaLock_);
+    if (setup_.ua.serve) {
+        StartUa();
+    } else {
+        space_ = setup_.addressSpace;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> maps(mapLock_);
+        allMeasurements_.clear();
+        uaMeasurements_.clear();
+    }
+    BuildMeasurements();
+    {
+        std::lock_guard<std::recursive_mutex> guard(statusLock_);
+        status_ = std::make_unique<CR5100_Status>(*this);
+    }
+    if (uaServer_) {
+        std::lock_guard<std::mutex> guard(serverThreadLock_);
+        serverThread_ = std::thread([this] { UaServerThread(); });
+    }
 }
 
 CR51DataServer::~CR51DataServer() {
@@ -90,8 +128,170 @@ CR51DataServer::~CR51DataServer() {
         status_.reset();
     }
     StopUa();
+    FreeMeasurements();
     std::lock_guard<std::mutex> guard(engineLock_);
     CloseSockets();
+}
+
+int32_t CR51DataServer::MinIntervalMs() const {
+    return std::min(setup_.ua.updateRateMs, 100);
+}
+
+int32_t CR51DataServer::IterateMs() const {
+    const int32_t rate = setup_.ua.updateRateMs;
+    return rate < 100 ? std::max(rate - 1, 50) : 100;
+}
+
+void CR51DataServer::StartUa() {
+    const UaSetup& u = setup_.ua;
+    opcua::ServerConfig config;
+    config.listenAddress = u.listenAddress;
+    config.port = static_cast<uint16_t>(u.port);
+    config.minPublishingIntervalMs = MinIntervalMs();
+    config.maxPublishingIntervalMs = 3600000.0;
+    config.minSamplingIntervalMs = MinIntervalMs();
+    config.maxSamplingIntervalMs = 86400000.0;
+    for (const auto& [name, hash] : u.logins)
+        config.logins.push_back({name, hash});
+    const bool transferAllowed = u.transferAllowed && !u.oldBehaviour;
+    config.transferHook = [transferAllowed](const opcua::SessionIdentity& from,
+                                            const opcua::SessionIdentity& to) {
+        if (!transferAllowed) {
+            OpcLog("TransferSubscription failed due to compat mode");
+            return false;
+        }
+        return opcua::same_identity(from, to);
+    };
+    config.buildInfo.manufacturerName = "Vorla";
+    config.buildInfo.productName = "Vorla OPC UA Server";
+    config.buildInfo.softwareVersion = opcua::kSoftwareVersion;
+    config.buildInfo.buildNumber = __DATE__ " " __TIME__;
+    config.buildInfo.buildDate = platform::clock().utc_filetime();
+    config.buildInfo.productUri = opcua::kProductUri;
+    config.applicationUri = "urn:";
+    config.applicationName = "Server Application";
+    config.applicationNameLocale = "en";
+    config.logSink = [](int level, const std::string& text) {
+        // Debug lines stay out of the OPC log.
+        if (level >= 1)
+            OpcLogSink(text);
+    };
+    uaServer_ = std::make_shared<opcua::Server>(std::move(config));
+    space_ = uaServer_;
+}
+
+void CR51DataServer::UaServerThread() {
+    OpcLog("UA Server started...");
+    updateThread_ = std::thread([this] { UaUpdateLoop(); });
+    ua::StatusCode started;
+    {
+        std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        started = uaServer_->Startup();
+    }
+    OpcLog("UA startup :%d", static_cast<int32_t>(started));
+    const int32_t interval = IterateMs();
+    OpcLog("UA Server iterate :%d ms", interval);
+    platform::Clock& clock = platform::clock();
+    int64_t stepStart = clock.monotonic_ms();
+    while (run_.load()) {
+        while (run_.load() && clock.monotonic_ms() - stepStart < interval)
+            clock.sleep_ms(1);
+        if (!run_.load())
+            break;
+        stepStart = clock.monotonic_ms();
+        std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        uaServer_->Iterate();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        uaServer_->Shutdown();
+    }
+    updateThread_.join();
+    FreeMeasurements();
+    {
+        // Deleting the server clears the handle: every later node call answers Bad.
+        std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        space_.reset();
+        uaServer_.reset();
+    }
+    OpcLog("UA Server stopped...");
+}
+
+void CR51DataServer::UaUpdateLoop() {
+    const int32_t rate = setup_.ua.updateRateMs;
+    OpcLog("UA Update Dataloop running...");
+    OpcLog("UA Update Rate : %d ms", rate);
+    OpcLog("UA Behaviour : %d", setup_.ua.oldBehaviour ? 0 : 1);
+    platform::Clock& clock = platform::clock();
+    int64_t passStart = clock.monotonic_ms();
+    auto sleep_while_running = [&](int64_t ms) {
+        for (int64_t slept = 0; slept < ms && run_.load(); slept += 10)
+            clock.sleep_ms(std::min<int64_t>(10, ms - slept));
+    };
+    while (run_.load()) {
+        sleep_while_running(50);
+        while (run_.load() && clock.monotonic_ms() - passStart < rate)
+            clock.sleep_ms(10);
+        if (!run_.load())
+            break;
+        passStart = clock.monotonic_ms();
+        // No map lock: the maps change only before this thread starts and after it ends.
+        const MeasurementMap copy = uaMeasurements_;
+        if (RefreshMeasurements(copy))
+            RefreshUlmexValues();
+    }
+    OpcLog("UA Update Dataloop stopped...");
+}
+
+// --- Measurements ----------------------------------------------------------------------
+
+void CR51DataServer::BuildMeasurements() {
+    std::lock_guard<std::recursive_mutex> maps(mapLock_);
+    for (auto& [name, meas] : allMeasurements_)
+        delete meas;
+    allMeasurements_.clear();
+    uaMeasurements_.clear();
+    // TODO(measurement variables): load the unit script and build its measurements with
+    // their variables, limits and OPC names, then the machine tree; until then every
+    // server takes the path of a script that does not load: no measurements, no tree.
+    const MeasurementMap copy = allMeasurements_;
+    RefreshMeasurements(copy);
+}
+
+bool CR51DataServer::RefreshMeasurements(const MeasurementMap& copy) {
+    for (const auto& [name, meas] : copy) {
+        if (meas == nullptr)
+            return false;
+        // TODO(measurement variables): the engine request and the decoding of one
+        // measurement; no measurement exists before they land.
+    }
+    return true;
+}
+
+void CR51DataServer::RefreshUlmexValues() {
+    // TODO(machine tree): the tree's values under the UA lock; there is no tree yet.
+}
+
+bool CR51DataServer::GetMeasurementMap(MeasurementMap& out) {
+    std::lock_guard<std::recursive_mutex> maps(mapLock_);
+    for (const auto& [name, meas] : allMeasurements_)
+        out[name] = meas;
+    return true;
+}
+
+IR51Meas* CR51DataServer::FindMeasurement(const std::wstring& name) {
+    std::lock_guard<std::recursive_mutex> maps(mapLock_);
+    const auto found = allMeasurements_.find(name);
+    return found == allMeasurements_.end() ? nullptr : found->second;
+}
+
+void CR51DataServer::FreeMeasurements() {
+    OpcLog("Free Map...");
+    std::lock_guard<std::recursive_mutex> maps(mapLock_);
+    for (auto& [name, meas] : allMeasurements_)
+        delete meas;
+    allMeasurements_.clear();
+    uaMeasurements_.clear();
 }
 
 // --- Transport -------------------------------------------------------------------------
@@ -432,10 +632,21 @@ void CR51DataServer::StopUa() {
     OpcLog("Stopping UA");
     run_.store(false);
     {
+        std::lock_guard<std::mutex> guard(serverThreadLock_);
+        if (serverThread_.joinable() && serverThread_.get_id() != std::this_thread::get_id())
+            serverThread_.join();
+    }
+    {
         std::lock_guard<std::recursive_mutex> guard(uaLock_);
         space_.reset();
+        uaServer_.reset();
     }
     OpcLog("UA stopped");
+}
+
+uint16_t CR51DataServer::UaPort() {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    return uaServer_ ? uaServer_->Port() : 0;
 }
 
 void CR51DataServer::UpdateUnitStatus() {

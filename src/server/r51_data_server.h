@@ -25,10 +25,24 @@
 // address space is the one handed in; StopUa lets go of it, after which every status call
 // answers Bad and changes nothing.
 //
+// OPC UA: with DataServerSetup::ua.serve the constructor makes our OPC UA server (port,
+// listen address, interval limits, logins, the transfer rule and the build information from
+// the setup) and starts the server thread, which starts the update thread, starts the
+// server and iterates it every 100 ms (UpdateRateMS - 1, at least 50, below a rate of 100);
+// the update thread refreshes the measurements every UpdateRateMS. StopUa ends both. A
+// client built with an address space handed in (tests) runs no OPC UA threads.
+//
+// Measurements: the map of all measurements owns them; the UA map borrows those that
+// publish variables. Both are filled only while the object is built and emptied only after
+// the update thread has ended, which is why the update thread copies the UA map without the
+// map lock.
+//
 // Threads: the watchdog builds, refreshes and destroys it; command sessions, the OPC UA
 // threads and the timer threads call the exchange. Locks, in the order they may be taken:
-// the status lock, a status object's own lock, the UA lock (recursive), the engine lock.
-// The engine lock covers one whole exchange; a timer is never cancelled while it is held.
+// the status lock, a status object's own lock, the UA lock (recursive), the map lock, the
+// engine lock. The engine lock may be taken under the UA lock, never the reverse; no code
+// takes the UA lock while it holds only the map lock. The engine lock covers one whole
+// exchange; a timer is never cancelled while it is held.
 
 #include <atomic>
 #include <condition_variable>
@@ -38,14 +52,35 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "online/online_record.h"
 #include "platform/tcp_stream.h"
 #include "platform/ua_address_space.h"
+#include "server/r51_meas.h"
+
+namespace opcua {
+class Server;
+}
 
 class CStatusItems;
 class CR5100_Status;
+
+// The OPC UA server of a data client.
+struct UaSetup {
+    bool serve = false;  // make the server and run the OPC UA threads
+    std::string listenAddress = "127.0.0.1";
+    int32_t port = 51802;  // 0: a free port (UaPort tells which)
+    int32_t updateRateMs = 500;
+    bool oldBehaviour = false;
+    bool transferAllowed = true;
+    std::vector<std::pair<std::string, std::string>> logins;  // name, crypt(3) hash
+
+    // "Serfin.ini" [ua]: port, ListenAddress, UpdateRateMS, oldbehaviour,
+    // uaserverallowtransfersubscriptions and login1 … login16 (rejected keys are logged).
+    static UaSetup FromSettings();
+};
 
 // What a data client is built with.
 struct DataServerSetup {
@@ -53,14 +88,17 @@ struct DataServerSetup {
     int32_t actualPort = 51803;
     int32_t receiveTimeoutMs = 10000;
     int32_t sendTimeoutMs = 10000;
-    // Where the variables go; none: every status call answers Bad.
+    // Where the variables go, when no OPC UA server is made (ua.serve false); none: every
+    // status call answers Bad.
     std::shared_ptr<platform::ua::AddressSpace> addressSpace;
+    UaSetup ua;
     // [ua] glob_prefix and [ua] scalarRank.
     std::string globPrefix;
     int32_t scalarRank = -2;
 
-    // The production set-up: the fixed ports and time-outs, the settings' prefix and rank.
-    static DataServerSetup FromSettings(std::shared_ptr<platform::ua::AddressSpace> space);
+    // The production set-up: the fixed ports and time-outs, the settings' prefix and rank,
+    // and an OPC UA server as the settings say.
+    static DataServerSetup FromSettings();
 };
 
 // The types of status variables (the number is what the OPC log shows).
@@ -108,9 +146,26 @@ class CR51DataServer {
                       r6600::OnlineRecord* answer = nullptr);
 
     // --- OPC UA frame ---
-    // "Stopping UA", the run flag cleared, the address space let go, "UA stopped" (OPC
-    // log). Twice is harmless.
+    // "Stopping UA", the run flag cleared, the server thread joined (it shuts the server
+    // down, joins the update thread, frees the measurements and deletes the server), the
+    // address space let go, "UA stopped" (OPC log). Twice is harmless.
     void StopUa();
+    // The port the OPC UA server listens on (0 when it does not).
+    uint16_t UaPort();
+    // The publishing and sampling minimum and the iterate interval in milliseconds.
+    int32_t MinIntervalMs() const;
+    int32_t IterateMs() const;
+
+    // --- Measurements ---
+    // Inserts every (name, measurement) of the map of all measurements (borrowed). True.
+    bool GetMeasurementMap(MeasurementMap& out);
+    // The measurement of exactly that name, or none.
+    IR51Meas* FindMeasurement(const std::wstring& name);
+    // Refreshes every measurement of the copy in key order; false at the first failure.
+    bool RefreshMeasurements(const MeasurementMap& copy);
+    // "Free Map...", then under the map lock every measurement destroyed once and both
+    // maps emptied.
+    void FreeMeasurements();
     bool IsRunning() const { return run_.load(); }
     // Refreshes the unit status when kStatusRefreshMs have passed since the last refresh
     // of the process (or there was none).
@@ -142,6 +197,11 @@ class CR51DataServer {
 
   private:
     struct SaveTimer;
+    void StartUa();
+    void UaServerThread();
+    void UaUpdateLoop();
+    void BuildMeasurements();
+    void RefreshUlmexValues();
     platform::TcpStream& Socket(Port port) { return port == QueuePort ? queue_ : actual_; }
     int32_t PortNumber(Port port) const {
         return port == QueuePort ? setup_.queuePort : setup_.actualPort;
@@ -176,7 +236,15 @@ class CR51DataServer {
 
     std::recursive_mutex uaLock_;
     std::shared_ptr<platform::ua::AddressSpace> space_;  // none after StopUa
-    std::map<std::string, CStatusItems*> statusMap_;     // full name to its group (not owned)
+    std::shared_ptr<opcua::Server> uaServer_;            // the same object as space_, or none
+    std::mutex serverThreadLock_;                        // the server thread's start and join
+    std::thread serverThread_;
+    std::thread updateThread_;  // started and joined by the server thread
+
+    std::recursive_mutex mapLock_;
+    MeasurementMap allMeasurements_;                  // owned
+    MeasurementMap uaMeasurements_;                   // borrowed from allMeasurements_
+    std::map<std::string, CStatusItems*> statusMap_;  // full name to its group (not owned)
 
     std::recursive_mutex statusLock_;
     std::unique_ptr<CR5100_Status> status_;

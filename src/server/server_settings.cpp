@@ -87,6 +87,36 @@ std::string ServerSettings::GetUaGlobPrefix() {
     return platform::to_utf8(prefix);
 }
 
+std::string ServerSettings::GetUaListenAddress() {
+    return platform::to_utf8(
+        platform::read_ini_string(L"ua", L"ListenAddress", L"127.0.0.1", path_));
+}
+
+std::vector<std::pair<std::string, std::string>> ServerSettings::GetUaLogins(
+    std::vector<std::string>* rejected) {
+    std::vector<std::pair<std::string, std::string>> logins;
+    for (int i = 1; i <= 16; ++i) {
+        const std::wstring key = L"login" + std::to_wstring(i);
+        const std::string entry =
+            platform::to_utf8(platform::read_ini_string(L"ua", key.c_str(), L"", path_));
+        if (entry.empty())
+            continue;
+        const auto colon = entry.find(':');
+        const std::string name =
+            colon == std::string::npos ? std::string() : entry.substr(0, colon);
+        const std::string hash =
+            colon == std::string::npos ? std::string() : entry.substr(colon + 1);
+        const bool supported = hash.rfind("$y$", 0) == 0 || hash.rfind("$6$", 0) == 0;
+        if (name.empty() || !supported) {
+            if (rejected != nullptr)
+                rejected->push_back(platform::to_utf8(key));
+            continue;
+        }
+        logins.emplace_back(name, hash);
+    }
+    return logins;
+}
+
 bool ServerSettings::IsUlmexAdditInfo() {
     return ReadOnce(ulmexAdditInfo_, L"Ulmex", L"AdditInfo", 0) != 0;
 }

@@ -18,6 +18,10 @@
 //   ua       custom_id                          1        the measurement variables' ids
 //   ua       glob_prefix                        empty    at most 255 characters; read on
 //                                                        every call
+//   ua       ListenAddress                      127.0.0.1  the IPv4 address the OPC UA
+//                                                        endpoint listens on (empty: all)
+//   ua       login1 … login16                   none     "name:hash", a crypt(3) hash
+//                                                        ("$y$…", "$6$…"); others ignored
 //   Ulmex    AdditInfo                          0        nonzero = on
 //   Socket   SocketIdleTimeoutSec               3600     seconds; read on every call
 //
@@ -34,6 +38,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ServerSettings {
   public:
@@ -60,6 +66,12 @@ class ServerSettings {
     int32_t GetUaCustomId();
     // UTF-8.
     std::string GetUaGlobPrefix();
+    // UTF-8; read on every call.
+    std::string GetUaListenAddress();
+    // The valid login entries as (name, hash); read on every call. The keys of entries
+    // without a supported hash go to rejected (the entries themselves are never logged).
+    std::vector<std::pair<std::string, std::string>> GetUaLogins(
+        std::vector<std::string>* rejected = nullptr);
     bool IsUlmexAdditInfo();
     int32_t GetSocketIdleTimeoutSec();
 
