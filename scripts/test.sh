@@ -17,7 +17,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted xvfb xauth
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
   clang-14 libclang-rt-14-dev
-  libcrypt-dev nodejs npm tshark
+  libcrypt-dev tshark
 )
 
 missing=()
@@ -25,6 +25,11 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = "installed" ] || missing+=("$p")
 done
+# Node.js may come from elsewhere than Debian (with its own npm, which conflicts with
+# Debian's npm package): only where the commands are missing are Debian's installed.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt_get=(apt-get)

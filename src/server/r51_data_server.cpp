@@ -68,6 +68,11 @@ UaSetup UaSetup::FromSettings() {
     const std::shared_ptr<ServerSettings> settings = server_settings();
     setup.listenAddress = settings->GetUaListenAddress();
     setup.port = GetUaPort();
+    // A port outside the TCP range would wrap to some other port: say so and keep the default.
+    if (setup.port < 0 || setup.port > 65535) {
+        OpcLog("UA port %d out of range, 51802 used", setup.port);
+        setup.port = 51802;
+    }
     setup.updateRateMs = GetUpdateRateMS();
     setup.oldBehaviour = IsUaOldBehaviour();
     setup.transferAllowed = IsUaTransferSubscriptionsAllowed();

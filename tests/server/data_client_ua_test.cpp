@@ -132,6 +132,18 @@ TEST_F(DataClientUa, PortInUseIsLoggedAndStopUaStillEndsBothThreads) {
               platform::TcpStream::ConnectResult::Connected);
 }
 
+TEST_F(DataClientUa, PortOutsideTheTcpRangeKeepsTheDefault) {
+    for (const char* port : {"65536", "-1", "117342"}) {
+        SCOPED_TRACE(port);
+        Settings(std::string("port=") + port + "\r\n");
+        const UaSetup setup = UaSetup::FromSettings();
+        EXPECT_EQ(setup.port, 51802);
+        EXPECT_TRUE(WaitLine(std::string("UA port ") + port + " out of range, 51802 used"));
+    }
+    Settings("port=4841\r\n");
+    EXPECT_EQ(UaSetup::FromSettings().port, 4841);
+}
+
 TEST_F(DataClientUa, UpdateRateSetsIntervalsAndTheIterateStep) {
     struct Case {
         int rate;
