@@ -166,12 +166,15 @@ void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* con
         n);
 }
 
-// Built for AVX2 too (four lanes in one register), everything inlined into each build.
-__attribute__((target_clones("avx2", "default"), flatten)) void run_lanes(size_t g, const Lanes* c,
-                                                                          Lanes* state,
-                                                                          const double* in,
-                                                                          double* const* out,
-                                                                          size_t lanes, size_t n) {
+// Built for AVX2 too (four lanes in one register), everything inlined into each build
+// (clang does not take `flatten` beside `target_clones`; its builds are the fuzz builds).
+#if defined(__clang__)
+#define R6600_LANE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define R6600_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#endif
+R6600_LANE_CLONES void run_lanes(size_t g, const Lanes* c, Lanes* state, const double* in,
+                                 double* const* out, size_t lanes, size_t n) {
     switch (g) {
         case 1:
             lanes_pipelined<1>(c, state, in, out, lanes, n);

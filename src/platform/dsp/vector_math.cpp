@@ -8,10 +8,11 @@
 
 // The C library's vector variants (libmvec), by their vector-ABI names: four and eight
 // lanes of sin and of atan2.
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
-extern "C" __m512d _ZGVeN8v_sin(__m512d);
-extern "C" __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
-extern "C" __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
+// Declared with the units they need, so that every compiler passes the vectors in registers.
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
+extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
+extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
 
 namespace platform {
 
