@@ -53,6 +53,8 @@ class SimulatedPort final : public FtdiPort {
             return failure;
         std::vector<uint8_t>& input = device_->input_;
         const std::size_t n = std::min<std::size_t>(std::size_t(size), input.size() - device_->input_taken_);
+        if (n == 0)
+            return 0;  // nothing queued yet: the input may not even have storage
         std::memcpy(buffer, input.data() + device_->input_taken_, n);
         device_->input_taken_ += n;
         if (device_->input_taken_ == input.size()) {
