@@ -128,6 +128,15 @@ double numeric_of(const ua::Variant& v) {
     }
 }
 
+// A request's array of 32-bit ids; a short or bad array leaves the decoder not Ok.
+std::vector<uint32_t> read_ids(Decoder& in) {
+    const int32_t count = in.ArrayLength(4);
+    std::vector<uint32_t> ids;
+    for (int32_t i = 0; i < count && in.Ok(); ++i)
+        ids.push_back(in.U32());
+    return ids;
+}
+
 }  // namespace
 
 bool same_identity(const SessionIdentity& a, const SessionIdentity& b) {
@@ -1964,10 +1973,7 @@ std::string Server::Impl::ModifySubscription(Session& s, Decoder& in, const Requ
 
 std::string Server::Impl::SetPublishingMode(Session& s, Decoder& in, const RequestHeader& h) {
     const bool enabled = in.Bool();
-    const int32_t count = in.ArrayLength(4);
-    std::vector<uint32_t> ids;
-    for (int32_t i = 0; i < count && in.Ok(); ++i)
-        ids.push_back(in.U32());
+    const std::vector<uint32_t> ids = read_ids(in);
     if (!in.Ok())
         return {};
     if (ids.empty())
@@ -2021,10 +2027,7 @@ void Server::Impl::DeleteSubscription(uint32_t id) {
 }
 
 std::string Server::Impl::DeleteSubscriptions(Session& s, Decoder& in, const RequestHeader& h) {
-    const int32_t count = in.ArrayLength(4);
-    std::vector<uint32_t> ids;
-    for (int32_t i = 0; i < count && in.Ok(); ++i)
-        ids.push_back(in.U32());
+    const std::vector<uint32_t> ids = read_ids(in);
     if (!in.Ok())
         return {};
     if (ids.empty())
@@ -2201,10 +2204,7 @@ std::string Server::Impl::CreateMonitoredItems(Session& s, Decoder& in, const Re
 
 std::string Server::Impl::DeleteMonitoredItems(Session& s, Decoder& in, const RequestHeader& h) {
     const uint32_t subscriptionId = in.U32();
-    const int32_t count = in.ArrayLength(4);
-    std::vector<uint32_t> ids;
-    for (int32_t i = 0; i < count && in.Ok(); ++i)
-        ids.push_back(in.U32());
+    const std::vector<uint32_t> ids = read_ids(in);
     if (!in.Ok())
         return {};
     const auto found = subscriptions_.find(subscriptionId);
@@ -2509,10 +2509,7 @@ std::string Server::Impl::Republish(Session& s, Decoder& in, const RequestHeader
 }
 
 std::string Server::Impl::TransferSubscriptions(Session& s, Decoder& in, const RequestHeader& h) {
-    const int32_t count = in.ArrayLength(4);
-    std::vector<uint32_t> ids;
-    for (int32_t i = 0; i < count && in.Ok(); ++i)
-        ids.push_back(in.U32());
+    const std::vector<uint32_t> ids = read_ids(in);
     const bool sendInitial = in.Bool();
     if (!in.Ok())
         return {};
