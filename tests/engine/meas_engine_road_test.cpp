@@ -322,7 +322,15 @@ TEST_F(EngineRoad, AGracefulStopShowsThatTheReadingUnderWayIsBeingFinished) {
     MeasEngine::Messages errors;
     ASSERT_TRUE(engine.Start(errors));
     HwModul& device = *engine.GetDevices()[0];
-    ASSERT_TRUE(wait_until([&] { return device.GetReadingCount() >= 1; }, 60s));
+    // The reading has shown its first averages (before that a stop has nothing to finish).
+    ASSERT_TRUE(wait_until(
+        [&] {
+            buffer->Lock();
+            const bool shown = buffer->IsDataValid();
+            buffer->Unlock();
+            return shown;
+        },
+        60s));
     engine.Stop(false, true);
     int32_t state = 0;
     uint32_t value = 0;
