@@ -604,7 +604,7 @@ void HwModul::AfterSetup() {
     // The trigger kind decides whether the hub runs free or waits for trigger marks.
     if (module != nullptr)
         hub.Setup(pipeline, source->GetFormat(), module->runBoard.triggerMode,
-                  static_cast<int32_t>(module->runBoard.pretrigger));
+                  module->runBoard.trigger);
     else
         hub.Setup(pipeline, source->GetFormat(), 0, 0);
     for (DataProcessor* p : processors)
