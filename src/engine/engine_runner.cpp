@@ -161,6 +161,9 @@ bool EngineRunner::InitMeasEngine() {
         SetError(kBeginInitError);
         return false;
     }
+    // A record run measures free-running in a single run, whatever trigger the board
+    // settings hold.
+    inst.SetModulesTriggerMode(0);
     inst.SetModulesStartMode(0);
     inst.SetModulesBumpFlag(0);
     std::vector<r6600::DataBuffer*> selected;

@@ -156,18 +156,25 @@ bool HwModul::SetupSpeedCheck(r6600::BoardChannelSelection& selection, Messages&
 }
 
 void HwModul::UpdateSpeedCheck() {
-    // TODO(pipeline): the frame pipeline has no per-sample speed-check track yet; readers
-    // take the value from GetSpeedCheckValue until it has.
-    if (!speedCheck)
-        return;
-    const double* samples = pipeline.GetChannelSamples(speedCheckChannel);
-    const int32_t n = pipeline.GetSamplesPerBlock();
-    if (samples == nullptr || n <= 0)
-        return;
-    const double value = speedCheck->Push(samples, n);
     SpeedCheckBoxes& b = speed_check_boxes();
-    std::lock_guard<std::mutex> g(b.lock);
-    b.value = value;
+    std::optional<double> value;
+    const int32_t n = pipeline.GetSamplesPerBlock();
+    if (speedCheck) {
+        const double* samples = pipeline.GetChannelSamples(speedCheckChannel);
+        if (samples != nullptr && n > 0) {
+            const double measured = speedCheck->Push(samples, n);
+            std::lock_guard<std::mutex> g(b.lock);
+            b.value = measured;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> g(b.lock);
+        value = b.value;
+    }
+    // Every module's processors read the check per sample, whichever module measures it.
+    double* track = pipeline.GetSpeedCheckTrack();
+    if (value && track != nullptr && n > 0)
+        std::fill(track, track + n, *value);
 }
 
 bool HwModul::Open(InstrumentModule* newModule, int32_t& resultCode, Messages& errors) {
@@ -447,8 +454,23 @@ bool HwModul::ApplySourceSettings(Messages& errors) {
         selection.acEnabled[n] = ac ? 1 : 0;
         selection.dcEnabled[n] = dc ? 1 : 0;
     }
-    // A level trigger or the amplitude tacho needs its input measured.
+    // How the pipeline marks the trigger events of a block: the tacho input (external
+    // trigger), the accepted speed pulses (tacho trigger), level crossings of one input
+    // (amplitude trigger), or the device itself (manual trigger: the first block of a
+    // measurement and every manual request).
     const r6600::MeasTriggerSettings& trig = module->runBoard;
+    const int32_t kind = trig.triggerMode;
+    pipelineOptions = PipelineOptions{};
+    pipelineOptions.tachoMarks = kind == 1;
+    pipelineOptions.speedPulseMarks = kind == 4;
+    pipelineOptions.markFirstSample = kind == 2 || kind == 5;
+    pipelineOptions.crossingMarks = kind == 3;
+    pipelineOptions.markChannel = static_cast<uint8_t>(trig.thresholdChannel & 3);
+    pipelineOptions.markLevel = trig.thresholdLevel;
+    pipelineOptions.speedFromChannel = trig.useAmplTacho != 0;
+    pipelineOptions.speedHysteresis = trig.amplTachoHysteresis;
+    manualTrigger = kind == 2 || kind == 5;
+    // A level trigger or the amplitude tacho needs its input measured.
     if (trig.triggerMode == 3 || trig.useAmplTacho != 0) {
         const int32_t ch = trig.thresholdChannel;
         const int32_t perModule = static_cast<int32_t>(instrument().acPerModule);
@@ -484,20 +506,19 @@ bool HwModul::StartLoop() {
         runTimeLimit.reset();
         singleShot = GetRunMode() == 0;
     }
-    // The first reading of run modes 5 and 6 needs no request.
-    manualTriggerRequest.store(false);
-    retriggerRequest.store(true);
     mayRepeat.store(false);
     return StartMeasLoop();
 }
 
-void HwModul::RequestRetrigger() {
-    manualTriggerRequest.store(true);
-    retriggerRequest.store(true);
-}
-
 void HwModul::EndRun(bool passOn) {
     UserTermination(passOn);
+}
+
+void HwModul::BeginFinishing() {
+    gracefulStopPending.store(true);
+    // The status shows that the readings under way are being finished (progress state 5).
+    if (running.load() && status != nullptr)
+        status->SetStopped();
 }
 
 void HwModul::Stop(bool passOn, bool graceful) {
@@ -511,7 +532,7 @@ void HwModul::Stop(bool passOn, bool graceful) {
         for (DataProcessor* p : processors)
             busy = !p->FinishIfBufferFull(nullptr) || busy;
         if (busy)
-            gracefulStopPending.store(true);
+            BeginFinishing();
         else
             EndRun(passOn);
         return;
@@ -580,7 +601,12 @@ void HwModul::AfterSetup() {
         }
     }
 
-    hub.Setup(pipeline, source->GetFormat(), 0, 0);
+    // The trigger kind decides whether the hub runs free or waits for trigger marks.
+    if (module != nullptr)
+        hub.Setup(pipeline, source->GetFormat(), module->runBoard.triggerMode,
+                  module->runBoard.trigger);
+    else
+        hub.Setup(pipeline, source->GetFormat(), 0, 0);
     for (DataProcessor* p : processors)
         p->Prepare(&hub, nullptr);
 
@@ -719,7 +745,9 @@ bool HwModul::RunEnds() {
 
 // --- Repetition trigger -------------------------------------------------------------------
 
-void HwModul::CheckWaitLimits(uint32_t /*n*/) {
+void HwModul::CheckWaitLimits(uint32_t n) {
+    if (n > holdLimit && status != nullptr)
+        status->SetWaitingForTrigger(true);
     // Both limits count the blocks spent waiting for the trigger.
     if (triggerWait > controlWaitLimit || triggerWait > waitLimit) {
         for (DataProcessor* p : processors)
@@ -762,7 +790,7 @@ void HwModul::StopAtReadingLimit() {
     for (DataProcessor* p : processors)
         busy = !p->FinishIfBufferFull(nullptr) || busy;
     if (busy)
-        gracefulStopPending.store(true);
+        BeginFinishing();
     else
         EndRun(false);
 }
@@ -786,6 +814,8 @@ void HwModul::EvaluateTrigger() {
             CheckWaitLimits(conditionWait);
         } else {
             conditionWait = 0;
+            if (status != nullptr)
+                status->SetWaitingForTrigger(false);
         }
         return;
     }
@@ -794,6 +824,7 @@ void HwModul::EvaluateTrigger() {
 
     RepetitionInputs in;
     bool activeUntriggered = true;  // every active non-condition processor idle or untriggered
+    bool averaging = false;
     for (const DataProcessor* p : processors) {
         if (p->IsIgnoredForCompletion())
             continue;
@@ -801,6 +832,7 @@ void HwModul::EvaluateTrigger() {
         const bool idle = p->IsFinished();
         in.anyIdle = in.anyIdle || idle;
         in.allIdle = in.allIdle && idle;
+        averaging = averaging || p->HasPendingAverage();
         if (std::find(conditionProcessors.begin(), conditionProcessors.end(), p) ==
             conditionProcessors.end())
             activeUntriggered = activeUntriggered && p->IsIdle();
@@ -816,23 +848,32 @@ void HwModul::EvaluateTrigger() {
         remainingTime = std::max<int64_t>(in.remaining, 0);
     }
 
-    // TODO(status): the board status shows only the waiting indication so far; the remaining
-    // time, the out-of-window and finishing indications and the warning bit come with the
-    // status display.
+    if (status != nullptr)
+        status->SetAveraging(averaging);
     const bool outOfWindow = x < windowLower || x > windowUpper;
     const bool go = !outOfWindow && MayStartReadings(runMode, in);
     const bool hold = in.anyActive && in.allIdle && !go;
     if (!hold && in.anyActive && !triggerPresent && activeUntriggered) {
+        // Readings wait for their trigger: the warning bit tells a long wait.
         ++triggerWait;
         holdCount = 0;
-        if (status != nullptr)
-            status->SetWaitingForTrigger(false);
+        if (status != nullptr) {
+            status->SetWaiting(false, remainingTime);
+            status->SetOutOfWindow(false);
+        }
         CheckWaitLimits(triggerWait);
     } else {
+        // Readings run or are held back by the run mode (or the run-up window): a hold
+        // that lasts beyond 2.5 s shows why.
         triggerWait = 0;
-        holdCount = hold ? holdCount + 1 : 0;
         if (status != nullptr)
-            status->SetWaitingForTrigger(hold && holdCount > holdLimit);
+            status->SetWaitingForTrigger(false);
+        holdCount = hold ? holdCount + 1 : 0;
+        if (status != nullptr) {
+            const bool shown = hold && holdCount > holdLimit;
+            status->SetOutOfWindow(shown && outOfWindow);
+            status->SetWaiting(shown && !outOfWindow, remainingTime);
+        }
     }
 
     // Without a firing the requests stay pending until readings can start.

@@ -111,10 +111,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
     virtual bool StartLoop();
     // Ends the run: gracefully (processors finish their reading first) or at once.
     virtual void Stop(bool passOn, bool graceful);
-    // Sets both external trigger requests: the next reading of run modes 5 and 6 may start.
-    // The requests stay pending until the repetition trigger fires. Any thread.
-    void RequestRetrigger();
-    bool IsRetriggerRequested() const { return retriggerRequest.load(); }
     // Joins the thread, re-arms the processors, resets the hub.
     virtual void AfterWait();
     // The thread of the current pass still runs.
@@ -211,6 +207,8 @@ class HwModul : public KT7Device, public ProcessorDevice {
     void StopAtReadingLimit();
     // Ends the run of the device (the source stops its transfer).
     void EndRun(bool passOn);
+    // Readings are still under way at a graceful stop: the run ends once they are done.
+    void BeginFinishing();
     bool ApplySourceSettings(Messages& errors);
     // The speed check on this module's input when the instrument's check is on and its
     // channel lies on this module: the input is measured and the detector made. False with
@@ -243,10 +241,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
     bool dcCoupling = false;
     std::atomic<bool> controlMode{false};
     std::atomic<bool> gracefulStopPending{false};
-    // External trigger requests: the manual-trigger request (cleared at each start) and the
-    // retrigger request the repetition trigger reads; both cleared when it fires.
-    std::atomic<bool> manualTriggerRequest{false};
-    std::atomic<bool> retriggerRequest{false};
     bool singleShot = false;
     struct RunTimeLimit {
         int64_t start_ms = 0;

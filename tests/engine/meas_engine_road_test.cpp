@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "acquisition/device/board_status.h"
 #include "acquisition/speed_check_settings.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
@@ -16,6 +17,7 @@
 #include "processors/data_processor.h"
 #include "storage/interval_trigger.h"
 #include "support/test_support.h"
+#include "system/current_module.h"
 
 namespace {
 
@@ -193,6 +195,18 @@ TEST_F(EngineRoad, SpeedCheckMeasuresTheSignalOfItsChannel) {
     SetUpRun();
     ASSERT_TRUE(HwModul::GetSpeedCheckWindowSeconds().has_value());
     EXPECT_GE(*HwModul::GetSpeedCheckWindowSeconds(), 2.0);  // 0.5 Hz lines need 2 s
+    // What a processor finds in the per-sample track of its block, read on the device's
+    // thread: the check's value at both ends of the block.
+    HwModul& device = *engine.GetDevices()[0];
+    std::atomic<double> trackFirst{-1.0};
+    std::atomic<double> trackLast{-1.0};
+    engine.GetProcessors()[0]->AddReadingCallback([&](DataProcessor&) {
+        const double* track = device.GetPipeline().GetSpeedCheckTrack();
+        const int32_t n = device.GetPipeline().GetSamplesPerBlock();
+        trackFirst.store(track[0]);
+        trackLast.store(track[n - 1]);
+        return true;
+    });
     MeasEngine::Messages errors;
     ASSERT_TRUE(engine.Start(errors));
     // The demo signal is a 50 Hz sine.
@@ -202,6 +216,13 @@ TEST_F(EngineRoad, SpeedCheckMeasuresTheSignalOfItsChannel) {
             return v && std::abs(*v - 50.0) <= 0.5;
         },
         60s));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return std::abs(trackFirst.load() - 50.0) <= 0.5 &&
+                   trackLast.load() == trackFirst.load();
+        },
+        60s))
+        << trackFirst.load() << " " << trackLast.load();
     engine.Stop(false, false);
     EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
     engine.Close();
@@ -219,4 +240,105 @@ TEST_F(EngineRoad, TriggerInputOutsideTheModuleIsRefused) {
     ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
     EXPECT_FALSE(engine.EndInitialisation(errors, false));
     EXPECT_NE(std::find(errors.begin(), errors.end(), L"Invalid treshold channel"), errors.end());
+}
+
+TEST_F(EngineRoad, AManualTriggerModuleWaitsForTheKeyAndWarnsOfTheLongWait) {
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+    ::instrument().SetModulesStartMode(1);
+    ::instrument().GetModule(0)->runBoard.triggerMode = 2;
+    int32_t code = -1;
+    std::vector<r6600::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    ASSERT_TRUE(engine.Start(errors));
+    const BoardStatus& status = *engine.GetDevices()[0]->GetStatus();
+    // Replayed at full speed, 2.5 s of blocks pass quickly: the wait shows, no reading ran.
+    ASSERT_TRUE(wait_until([&] { return status.IsWaitingForTrigger(); }, 60s));
+    EXPECT_EQ(Appended(), 0);
+    EXPECT_TRUE(engine.NeedsTriggerKey());
+    engine.Retrigger();
+    EXPECT_TRUE(wait_until([&] { return Appended() >= 1; }, 60s));
+    EXPECT_FALSE(engine.GetDevices()[0]->IsManualTriggerRequested());
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+TEST_F(EngineRoad, ATimedRetriggerShowsTheWaitWithTheTimeLeft) {
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+    ::instrument().SetModulesStartMode(3);
+    r6600::MeasTriggerSettings& trig = ::instrument().GetModule(0)->runBoard;
+    trig.triggerMode = 0;
+    trig.runupTime = 1000.0f;  // seconds between readings
+    int32_t code = -1;
+    std::vector<r6600::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    ASSERT_TRUE(engine.Start(errors));
+    const BoardStatus& status = *engine.GetDevices()[0]->GetStatus();
+    ASSERT_TRUE(wait_until([&] { return status.IsWaitingForRetrigger(); }, 60s));
+    int32_t state = 0;
+    uint32_t value = 0;
+    uint32_t start = 0;
+    int64_t remaining = 0;
+    status.GetProgress(state, value, start, remaining);
+    EXPECT_GT(remaining, 0);
+    EXPECT_LT(remaining, 1000LL * 10000000LL);
+    EXPECT_FALSE(status.IsOutOfWindow());
+    EXPECT_FALSE(status.IsWaitingForTrigger());
+    EXPECT_EQ(Appended(), 1);
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+TEST_F(EngineRoad, ASpeedOutsideTheRunupWindowHoldsTheReadingsAndShowsWhy) {
+    const int32_t module = CurrentModuleId.load();
+    CurrentModuleId.store(kModuleRunup);
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+    ::instrument().SetModulesStartMode(1);
+    r6600::MeasTriggerSettings& trig = ::instrument().GetModule(0)->runBoard;
+    trig.triggerMode = 0;
+    trig.runupMinSpeed = 10.0f;  // the module has no speed source: its speed is 0
+    int32_t code = -1;
+    std::vector<r6600::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    ASSERT_TRUE(engine.Start(errors));
+    const BoardStatus& status = *engine.GetDevices()[0]->GetStatus();
+    const bool shown = wait_until([&] { return status.IsOutOfWindow(); }, 60s);
+    CurrentModuleId.store(module);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(status.IsWaitingForRetrigger());
+    EXPECT_EQ(Appended(), 0);
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+}
+
+TEST_F(EngineRoad, AGracefulStopShowsThatTheReadingUnderWayIsBeingFinished) {
+    buffer = item_buffer(7, spectrum(3200, 6400.0f, 0, 100000));  // a reading that lasts
+    SetUpRun();
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.Start(errors));
+    HwModul& device = *engine.GetDevices()[0];
+    // The reading has shown its first averages (before that a stop has nothing to finish).
+    ASSERT_TRUE(wait_until(
+        [&] {
+            buffer->Lock();
+            const bool shown = buffer->IsDataValid();
+            buffer->Unlock();
+            return shown;
+        },
+        60s));
+    engine.Stop(false, true);
+    int32_t state = 0;
+    uint32_t value = 0;
+    uint32_t start = 0;
+    int64_t remaining = 0;
+    device.GetStatus()->GetProgress(state, value, start, remaining);
+    EXPECT_EQ(state, BoardStatus::kStopped);
+    EXPECT_TRUE(engine.IsLoopRunning());  // the reading goes on
+    engine.Stop(false, false);
+    EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
 }

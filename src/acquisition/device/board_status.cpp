@@ -40,6 +40,9 @@ void BoardStatus::ClearLocked() {
     conditionInfoShown = false;
     cycleFlag = false;
     pendingFlag = false;
+    waitingForRetrigger = false;
+    outOfWindow = false;
+    averaging = false;
     endOfDataMark.store(false, std::memory_order_release);
     counter = 0;
     progressState = kIdle;
@@ -221,6 +224,32 @@ void BoardStatus::SetCounter(int32_t value) {
     counter = value;
 }
 
+void BoardStatus::SetWaiting(bool on, int64_t remaining) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (waitingForRetrigger == on && (!on || remainingTime == remaining))
+        return;
+    waitingForRetrigger = on;
+    if (on)
+        remainingTime = remaining;
+    changed.store(true, std::memory_order_release);
+}
+
+void BoardStatus::SetOutOfWindow(bool on) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (outOfWindow == on)
+        return;
+    outOfWindow = on;
+    changed.store(true, std::memory_order_release);
+}
+
+void BoardStatus::SetAveraging(bool on) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (averaging == on)
+        return;
+    averaging = on;
+    changed.store(true, std::memory_order_release);
+}
+
 // --- Progress --------------------------------------------------------------------------------
 
 void BoardStatus::StartTimed(int64_t remaining) {
@@ -370,6 +399,21 @@ bool BoardStatus::GetConditionInfo(int32_t& first, int32_t& second) const {
     first = conditionFirst;
     second = conditionSecond;
     return conditionInfoShown;
+}
+
+bool BoardStatus::IsWaitingForRetrigger() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return waitingForRetrigger;
+}
+
+bool BoardStatus::IsOutOfWindow() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return outOfWindow;
+}
+
+bool BoardStatus::IsAveraging() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return averaging;
 }
 
 std::array<uint8_t, BoardStatus::kSummarySize> BoardStatus::GetSummary() const {

@@ -2,7 +2,9 @@
 // The live state of one module's measuring board, as the measurement loop, the signal
 // source and the frame decoder see it: the first error with its detail, the ICP, AC-overload
 // and DC-overload state of each input, whether the data come in real time, whether the board
-// waits for a trigger, and the progress of the running measurement. The engine's status
+// waits for a trigger (set once a wait lasts beyond its hold time), the engine's indications
+// (waiting for a retrigger with the time to it, speed outside the run-up window, background
+// averaging) and the progress of the running measurement. The engine's status
 // display polls it from the user-interface timer. Every change is written to ProgramLog;
 // the engine build of the online unit attaches a shared-memory segment into which the
 // 33-byte summary is published after every error change, for the online server:
@@ -46,7 +48,7 @@ class BoardStatus : public ModuleBoardStatus {
         kIdle = 2,
         kWaiting = 3,   // the wait value counts
         kFinished = 4,  // ended by the user
-        kStopped = 5,   // stopped by the device
+        kStopped = 5,   // the device finishes its readings, then stops (shown as finishing)
     };
 
     // Empty name, no segment, a cleared summary, not initialised.
@@ -91,6 +93,14 @@ class BoardStatus : public ModuleBoardStatus {
     void SetConditionInfo(bool on, int32_t first, int32_t second);
     // Stored without marking a change.
     void SetCounter(int32_t value);
+    // The device holds its next reading until a retrigger (run modes 2 to 7); while on, the
+    // remaining time to the next interval trigger (100 ns, 0 outside the timed modes) is the
+    // progress time value the status display shows.
+    void SetWaiting(bool on, int64_t remaining);
+    // The speed lies outside the run-up window, so no reading may start.
+    void SetOutOfWindow(bool on);
+    // A processor still captures the background of a negative averaging.
+    void SetAveraging(bool on);
 
     // --- Progress (remaining time in 100 ns) ---
 
@@ -130,6 +140,9 @@ class BoardStatus : public ModuleBoardStatus {
     bool GetCycleFlag() const;
     bool GetPendingFlag() const;
     bool GetConditionInfo(int32_t& first, int32_t& second) const;
+    bool IsWaitingForRetrigger() const;
+    bool IsOutOfWindow() const;
+    bool IsAveraging() const;
     // The summary bytes as they would be published now (time stamp of the last one).
     std::array<uint8_t, kSummarySize> GetSummary() const;
 
@@ -166,6 +179,9 @@ class BoardStatus : public ModuleBoardStatus {
     bool conditionInfoShown = false;
     bool cycleFlag = false;
     bool pendingFlag = false;
+    bool waitingForRetrigger = false;
+    bool outOfWindow = false;
+    bool averaging = false;
     std::atomic<bool> endOfDataMark{false};
     int32_t counter = 0;
     int32_t progressState = kIdle;

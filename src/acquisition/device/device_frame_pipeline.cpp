@@ -61,6 +61,7 @@ void DeviceFramePipeline::Setup(SignalSource& source, const PipelineOptions& new
     frameBuffer.assign(static_cast<std::size_t>(frameBytes), 0);
     const int32_t samples = decoder.GetSamplesPerBlock();
     markTrack.assign(static_cast<std::size_t>(samples), 0);
+    speedCheckTrack.assign(static_cast<std::size_t>(samples), 0.0);
     for (std::size_t i = 0; i < 4; ++i)
         supplyOn[i] = format.acSensors[i].icp;
 
@@ -130,6 +131,7 @@ void DeviceFramePipeline::SetupDcLog(const SignalSource& source) {
 void DeviceFramePipeline::Release() {
     std::vector<uint8_t>().swap(frameBuffer);
     std::vector<uint8_t>().swap(markTrack);
+    std::vector<double>().swap(speedCheckTrack);
     frameFill = 0;
     frameBytes = 0;
 }

@@ -11,6 +11,8 @@
 //   - writes the optional DC log (dc_log_setup.h);
 //   - fills the mark track, one byte per sample, that the processors read: the tacho
 //     bits, the accepted speed pulses, level crossings of one AC channel, or zeros.
+// Beside the mark track it keeps the speed-check track, one double per sample of a block,
+// which the device fills with the run's spectral speed-check value (zero without one).
 //
 // Frames are copied once, from the blocks into one frame buffer; filters work in place on
 // the decoder's blocks; nothing is allocated per frame.
@@ -77,7 +79,7 @@ class DeviceFramePipeline {
     // a linearisation file that cannot be loaded ("Err starting lin", "Err initializing
     // iir").
     void Setup(SignalSource& source, const PipelineOptions& options, bool tripleOutput);
-    // Frees the frame buffer and the mark track; nothing decodes until the next Setup.
+    // Frees the frame buffer and the tracks; nothing decodes until the next Setup.
     void Release();
 
     // Copies bytes of the block into the frame buffer: true with a whole frame there (the
@@ -125,6 +127,8 @@ class DeviceFramePipeline {
     const double* GetChannelSamples(int32_t c) const { return decoder.GetChannelSamples(c); }
     uint8_t* GetMarkTrack() { return markTrack.data(); }
     const uint8_t* GetMarkTrack() const { return markTrack.data(); }
+    double* GetSpeedCheckTrack() { return speedCheckTrack.data(); }
+    const double* GetSpeedCheckTrack() const { return speedCheckTrack.data(); }
     int64_t GetFrameBytes() const { return frameBytes; }
 
   private:
@@ -148,6 +152,7 @@ class DeviceFramePipeline {
     int64_t frameBytes = 0;
     std::vector<uint8_t> frameBuffer;
     std::vector<uint8_t> markTrack;
+    std::vector<double> speedCheckTrack;  // the check value per sample; written by the device
 
     LevelCrossing trackCrossing;
     LevelCrossing speedCrossing;

@@ -121,6 +121,8 @@ bool KT7Device::StartMeasLoop() {
     StopMeasLoop();
     markFirstBlock.store(false);
     newMeasurement.store(true);
+    manualTriggerRequest.store(false);
+    retriggerRequest.store(true);
     threadAlive.store(true);
     running.store(true);
     draining.store(false);
@@ -460,8 +462,7 @@ void KT7Device::DataProcessing() {
                 break;
             }
             if (pipeline.IsBlockComplete()) {
-                if (pipelineOptions.markFirstSample && markFirstBlock.exchange(false))
-                    pipeline.GetMarkTrack()[0] = 1;
+                MarkBlockStart();
                 ProcessCycle();
                 r6600::filetime_add_in_place(startTime, static_cast<r6600::FILETIME>(blockTime));
                 if (passEnd.exchange(false)) {
@@ -474,6 +475,15 @@ void KT7Device::DataProcessing() {
         }
     }
     ProgramLog().Log(kLevelDefault, L"%s: data processing stopped", GetName());
+}
+
+void KT7Device::MarkBlockStart() {
+    uint8_t* marks = pipeline.GetMarkTrack();
+    if (pipelineOptions.markFirstSample && markFirstBlock.exchange(false))
+        marks[0] = 1;
+    // A manual trigger is an event of the block that follows the request.
+    if (manualTrigger && manualTriggerRequest.exchange(false))
+        marks[0] = 1;
 }
 
 KT7Device::FrameStep KT7Device::NextFrame() {
@@ -598,6 +608,11 @@ void KT7Device::SetPositionTime(r6600::FILETIME time, int32_t value) {
 void KT7Device::ArmFirstBlockMark() {
     markFirstBlock.store(true);
     newMeasurement.store(true);
+}
+
+void KT7Device::RequestRetrigger() {
+    manualTriggerRequest.store(true);
+    retriggerRequest.store(true);
 }
 
 // --- Watchdog ---------------------------------------------------------------------------------

@@ -17,9 +17,9 @@
 //
 // Threads: the owner (engine or user interface) calls CreateSignalSource, StartMeasLoop,
 // StopMeasLoop and the listener registrations while no loop runs; StopMeasLoop,
-// UserTermination, SetPositionTime and ArmFirstBlockMark may come from other threads while
-// it runs. The loop thread runs at nice +5 and does everything else; the flags both sides
-// touch are atomics, and every wait of the loop is cut into 100 ms steps that test
+// UserTermination, SetPositionTime, ArmFirstBlockMark and RequestRetrigger may come from
+// other threads while it runs. The loop thread runs at nice +5 and does everything else; the flags
+// both sides touch are atomics, and every wait of the loop is cut into 100 ms steps that test
 // `running`, so a stop takes effect within about 100 ms. The device lock is recursive.
 
 #include <array>
@@ -104,6 +104,13 @@ class KT7Device {
     void SetPositionTime(r6600::FILETIME time, int32_t value);
     // A new measurement starts: its first block is marked (markFirstSample).
     void ArmFirstBlockMark();
+    // Sets both external trigger requests. The manual-trigger request becomes a trigger mark
+    // on the first sample of the next data block when the trigger kind is manual
+    // (manualTrigger); the retrigger request lets the next reading of run modes 5 and 6
+    // start. Both stay pending until consumed. Any thread.
+    void RequestRetrigger();
+    bool IsRetriggerRequested() const { return retriggerRequest.load(); }
+    bool IsManualTriggerRequested() const { return manualTriggerRequest.load(); }
 
     // --- Queries ---
 
@@ -122,6 +129,8 @@ class KT7Device {
     // through several multiplexer positions).
     std::atomic<bool> mayRepeat{true};
     PipelineOptions pipelineOptions;
+    // The module's trigger kind is manual (2 or 5): a manual-trigger request marks a block.
+    bool manualTrigger = false;
 
   protected:
     // --- Hooks of the subclasses (called on the loop thread) ---
@@ -176,6 +185,11 @@ class KT7Device {
     std::atomic<bool> newMeasurement{false};
     std::atomic<bool> transferStarted{false};
     std::atomic<bool> passEnd{false};  // RequestPassEnd
+    // External trigger requests (RequestRetrigger). StartMeasLoop clears the first and sets
+    // the second, so that the first reading of run modes 5 and 6 needs no request; the data
+    // loop consumes the first, the subclass's trigger the second.
+    std::atomic<bool> manualTriggerRequest{false};
+    std::atomic<bool> retriggerRequest{false};
 
     const uint8_t* block = nullptr;  // the source's block being assembled
     uint32_t blockRemaining = 0;
@@ -197,6 +211,8 @@ class KT7Device {
     bool Connect();
     bool InitLoop();
     void DataProcessing();
+    // The marks the loop itself puts on the first sample of a full data block.
+    void MarkBlockStart();
     FrameStep NextFrame();
     void InitLoopErrorExit();
     // The notification of a pass that ended with an error recorded in the status.

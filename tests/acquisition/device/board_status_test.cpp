@@ -150,6 +150,47 @@ TEST_F(BoardStatusTest, BoardFlagsMarkOnlyChanges) {
     EXPECT_EQ(ProgramMessages(), (Lines{"Board_0: error nonRT", "Board_0: RT"}));
 }
 
+TEST_F(BoardStatusTest, EngineIndicationsMarkChangesAndCarryTheTimeToTheRetrigger) {
+    status.TakeChanged();
+    status.SetWaiting(true, 30000000);
+    EXPECT_TRUE(status.TakeChanged());
+    status.SetWaiting(true, 30000000);
+    EXPECT_FALSE(status.TakeChanged());
+    status.SetWaiting(true, 20000000);  // the time counts down: the display shows it
+    EXPECT_TRUE(status.TakeChanged());
+    EXPECT_TRUE(status.IsWaitingForRetrigger());
+    int32_t state = -1;
+    uint32_t value = 0;
+    uint32_t start = 0;
+    int64_t remaining = 0;
+    status.GetProgress(state, value, start, remaining);
+    EXPECT_EQ(state, BoardStatus::kIdle);  // an indication, not a progress state
+    EXPECT_EQ(remaining, 20000000);
+    status.SetWaiting(false, 0);
+    EXPECT_FALSE(status.IsWaitingForRetrigger());
+    EXPECT_TRUE(status.TakeChanged());
+
+    struct Case {
+        void (BoardStatus::*set)(bool);
+        bool (BoardStatus::*get)() const;
+    };
+    for (const Case& c : {Case{&BoardStatus::SetOutOfWindow, &BoardStatus::IsOutOfWindow},
+                          Case{&BoardStatus::SetAveraging, &BoardStatus::IsAveraging}}) {
+        (status.*c.set)(true);
+        EXPECT_TRUE((status.*c.get)());
+        EXPECT_TRUE(status.TakeChanged());
+        (status.*c.set)(true);
+        EXPECT_FALSE(status.TakeChanged());
+    }
+    status.SetWaiting(true, 1);
+    status.Reset();
+    EXPECT_FALSE(status.IsWaitingForRetrigger());
+    EXPECT_FALSE(status.IsOutOfWindow());
+    EXPECT_FALSE(status.IsAveraging());
+    // None of them reaches the published summary: its flags hold only the trigger wait.
+    EXPECT_EQ(status.GetSummary()[20], 0);
+}
+
 class BoardStatusSegmentTest : public BoardStatusTest {
   protected:
     void TearDown() override {

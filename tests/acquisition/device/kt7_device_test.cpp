@@ -301,6 +301,33 @@ TEST_F(KT7DeviceTest, SettlingBlocksAreFadedInOverAllTheirSamplesAndDataBlocksAr
     EXPECT_EQ(device.initBlocks.load(), 2);
 }
 
+TEST_F(KT7DeviceTest, AManualTriggerRequestMarksTheFirstSampleOfTheNextBlockOnce) {
+    Script script;
+    script.frames = 8;
+    Attach(script);
+    struct Case {
+        bool manual;
+        const char* marks;  // per data block: 1 when its first sample is marked
+        bool pendingAtEnd;
+    };
+    for (const Case& c : {Case{true, "00010000", false}, Case{false, "00000000", true}}) {
+        device.GetStatus()->Reset();
+        device.manualTrigger = c.manual;
+        device.RequestRetrigger();  // made before the start: the loop's start drops it
+        std::string marks;
+        device.onCycle = [&](test::TestDevice& d) {
+            marks += d.GetPipeline().GetMarkTrack()[0] == 1 ? '1' : '0';
+            if (marks.size() == 3)
+                d.RequestRetrigger();
+        };
+        RunToEnd();
+        EXPECT_EQ(marks, c.marks) << "manual " << c.manual;
+        EXPECT_EQ(device.IsManualTriggerRequested(), c.pendingAtEnd) << "manual " << c.manual;
+        // The retrigger request is the subclass's to consume.
+        EXPECT_TRUE(device.IsRetriggerRequested());
+    }
+}
+
 TEST_F(KT7DeviceTest, GracefulTerminationWorksOffTheBacklogAndAPlainOneStopsAtOnce) {
     for (const bool graceful : {true, false}) {
         SCOPED_TRACE(graceful);
