@@ -9,26 +9,9 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "processors/block_collection.h"
+#include "processors/spectrum_run_plan.h"
 #include "processors/tap_step.h"
 #include "storage/data_buffer_ceps.h"
-
-namespace {
-
-// A low-pass at the sampling rate, or at the standard band of the rate, is none.
-float low_pass_for(const r6600::DataCellTypeParam& params, int32_t rate) {
-    const float f2 = static_cast<float>(params.GetLowpassFrequency());
-    if (f2 >= static_cast<float>(rate) ||
-        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
-        return 0.0f;
-    return f2;
-}
-
-int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    return module != nullptr ? module->runBoard.triggerMode : 1;
-}
-
-}  // namespace
 
 DataProcessorCeps::DataProcessorCeps() = default;
 DataProcessorCeps::~DataProcessorCeps() = default;
@@ -84,7 +67,7 @@ bool DataProcessorCeps::SetupRun(const void*) {
     request_.channel = acChannels.empty() ? 0 : acChannels[0];
     request_.rate = params.GetSampleRate();
     request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-    request_.f2 = low_pass_for(params, request_.rate);
+    request_.f2 = spectrum_low_pass(params, request_.rate);
     request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
     if (hub == nullptr || !hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr)
         return false;
