@@ -143,7 +143,10 @@ void DataProcessorDensity::TakeInnerValue() {
 
 void DataProcessorDensity::WriteText() {
     // The name comes from the item id alone, so nothing from outside reaches the path.
-    const std::wstring path = app_paths().data_dir + fmt::sprintf(L"/density%d.csv", GetItemId());
+    const std::wstring& dir = app_paths().data_dir;
+    if (dir.empty())
+        return;
+    const std::wstring path = dir + fmt::sprintf(L"/density%d.csv", GetItemId());
     std::vector<uint8_t> bytes;
     r6600::StreamMem stream;
     stream.AttachVector(&bytes);
