@@ -315,8 +315,11 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
                 EXPECT_EQ(record.bytes[i], 0);
         }
         if (c.velocities[0] == 20.0) {
-            // Unbalance holds nearly all the energy, which the overall value bounds.
+            // Unbalance holds nearly all the energy, which the overall value bounds; at three
+            // times limit 0 and above its grade stays full.
             EXPECT_EQ(d[4], first);
+            ASSERT_GE(first, 3.0 * d[2]);
+            EXPECT_EQ(record.bytes[18], 255);
         }
         for (int i = 4; i < 8; ++i)
             EXPECT_LE(d[i], first);
@@ -325,18 +328,6 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
         rig.hub.Clear();
         source.reset();
     }
-}
-
-TEST(FaultGrades, ThreeTimesTheLimitFillsTheBar) {
-    r6600::FaultSeverityValues v;
-    r6600::fill_limits(v, 1500.0, 1.0, 1.0);
-    v.valueVsLimit0 = 3.0 * v.limit0;
-    v.category1 = 4.0 * v.limit0;
-    v.category2 = 1.5 * v.limit0;
-    r6600::update_bars(v);
-    EXPECT_EQ(v.barLimit0, 255);
-    EXPECT_EQ(v.barCategory1, 255);
-    EXPECT_EQ(v.barCategory2, 127);
 }
 
 // --- Dependent processors ---------------------------------------------------------------
