@@ -220,10 +220,7 @@ TEST_F(FaultSourceRoad, StoredRecordAgreesWithPythonFromTheStoredSpectrum) {
     ASSERT_TRUE(Prepare());
     rig.Run(200);
     ASSERT_GE(readings, 1);
-    const r6600::FaultSeverityValues& v = processor.LastValues();
-    EXPECT_EQ(v.limit0, r6600::machine_limit_curve(1500.0, 0, 1.0));
-    EXPECT_EQ(v.limit1, r6600::machine_limit_curve(1500.0, 1, 1.0));
-    EXPECT_GT(v.valueVsLimit1, 0.0);
+    EXPECT_GT(processor.LastValues().valueVsLimit1, 0.0);
 
     const auto out = python_output(R"PY(
 import sys, struct, math
@@ -256,6 +253,13 @@ e4 = max(total - t, 0.0)
 parts = [min(math.sqrt(e), first) for e in (e1, e2, e3, e4)]
 def close(x, y): return abs(x - y) <= 1e-12 * max(abs(y), 1e-300)
 ok = all(close(g, e) for g, e in zip((unb, mis, loo, rest), parts))
+# The limit curves at 1500 rpm (factors 1): rows (upper speed, slope, intercept).
+curves = [[(400, 0, 0.15), (2300, 0.001227, -0.34), (12000, 0, 2.5)],
+          [(400, 0, 0.15), (7000, 0.000204, 0.068), (12000, 0, 1.5)]]
+def limit(curve, rpm):
+    row = next((r for r in curves[curve] if r[0] >= rpm), curves[curve][-1])
+    return row[1] * rpm + row[2]
+ok = ok and close(lim0, limit(0, 1500.0)) and close(lim1, limit(1, 1500.0))
 def grade(x, lim): return min(255, math.trunc(x / (3 * lim) * 255)) if x > 0 and lim > 0 else 0
 want = [grade(first, lim0), grade(second, lim1), grade(unb, lim0), grade(loo, lim0),
         grade(mis, lim0), grade(rest, lim0)]
