@@ -16,6 +16,11 @@
 // lines, 8 averages, 50 % overlap), one frequency response (3200 lines), one amplitude and
 // phase, one DC value, one A-weighted 1/3-octave level and one three-phase motor-current
 // analysis; same counter, goal at least 50.
+//
+// The fourth road: a scripted source (two inputs, a tacho pulse every 2048 samples, DC words)
+// feeds one cepstrum (3200 lines, 4 averages), one density over an overall value, one centre
+// line, one filtered orbit and one fault-source evaluation with all four children; same
+// counter, goal at least 50.
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +45,13 @@
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "processors/data_processor_aps.h"
+#include "processors/data_processor_ceps.h"
 #include "processors/data_processor_dc.h"
+#include "processors/data_processor_density.h"
+#include "processors/data_processor_forbit.h"
 #include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_gaps.h"
 #include "processors/data_processor_level.h"
 #include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
@@ -50,9 +59,11 @@
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_device.h"
+#include "processors/processor_factory.h"
 #include "storage/data_buffer.h"
 #include "support/test_device.h"
 #include "system/app_paths.h"
@@ -454,6 +465,125 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     device.hub.Clear();
 }
 
+void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
+    const ScratchPaths paths;
+    Instrument& inst = instrument();
+    inst.InitCnt(1, 1);
+    InstrumentModule* module = inst.GetModule(0);
+    for (uint32_t i = 0; i < 2; ++i) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.positionAngle = i == 0 ? 45.0f : 135.0f;
+        inst.SetInputRecord(i, &sensor);
+        module->setup.acSensors[i] = sensor;
+        r6600::DcSensorSettings dc;
+        dc.positionAngle = i == 0 ? 45.0f : -45.0f;
+        inst.SetDcRecord(i, &dc);
+    }
+    set_processor_factory([](r6600::DataBuffer*) -> std::unique_ptr<DataProcessor> {
+        return std::make_unique<DataProcessorWideband>();
+    });
+
+    r6600::DataCellTypeParam density;
+    density.type = r6600::DataTypeDensity;
+    density.innerType = r6600::DataTypeWideband;
+    density.LoadDefaultSettings();
+    density.LoadWrapperDefaults();
+    density.wrapper.duration = 10;
+    density.wrapper.densityInterval = r6600::DensityDecade;
+    density.wrapper.bandsPerInterval = 10;
+    if (auto* s = density.GetSettings<r6600::OverallSettings>()) {
+        s->unit = r6600::kUnitGAcceleration;
+        s->highpass = 0.0f;
+        s->lowpass = 0.0f;
+        s->fs = 65536.0f;
+        s->numSamples = 8192;
+    }
+    std::vector<r6600::DataCellTypeParam> items = {
+        road_item<r6600::CepstrumSettings>(r6600::DataTypeCepstrum,
+                                           [](auto& s) {
+                                               s.lines = 3200;
+                                               s.range = 25600.0f;
+                                               s.highpass = 0.0f;
+                                               s.numAvg = 4;
+                                           }),
+        density,
+        road_item<r6600::CenterLineSettings>(r6600::DataTypeCenterLine,
+                                             [](auto& s) { s.unit = r6600::kUnitMillivolt; }),
+        road_item<r6600::FilteredOrbitSettings>(r6600::DataTypeFilteredOrbit,
+                                                [](auto& s) {
+                                                    s.orders.halfOrders = true;
+                                                    s.orders.highestOrder = 10;
+                                                }),
+        road_item<r6600::TevraSettings>(r6600::DataTypeTevra, [](auto&) {}),
+    };
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    std::vector<std::unique_ptr<DataProcessor>> processors;
+    processors.push_back(std::make_unique<DataProcessorCeps>());
+    processors.push_back(std::make_unique<DataProcessorDensity>());
+    processors.push_back(std::make_unique<DataProcessorGaps>());
+    processors.push_back(std::make_unique<DataProcessorFOrbit>());
+    processors.push_back(std::make_unique<DataProcessorTevra>());
+    RoadDevice device;
+    std::vector<int32_t> readings(processors.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = static_cast<int32_t>(i) + 1;
+        item.body.cell.typeParam = items[i];
+        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
+        int32_t code = 0;
+        DataProcessor::Messages errors, warnings;
+        if (buffers.back() == nullptr ||
+            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
+            state.SkipWithError("a processor did not initialise");
+            set_processor_factory({});
+            return;
+        }
+        int32_t* count = &readings[i];
+        processors[i]->AddReadingCallback([count](DataProcessor&) {
+            ++*count;
+            return true;
+        });
+        device.processors.push_back(processors[i].get());
+    }
+
+    // One revolution of two probes with harmonics, looked up per sample.
+    std::vector<int32_t> revolution(2 * 4096);
+    for (int32_t n = 0; n < 4096; ++n) {
+        const double theta = 2.0 * 3.141592653589793 * n / 2048.0;
+        double x = 0.3 * std::cos(0.5 * theta);
+        for (int32_t k = 1; k <= 8; ++k)
+            x += std::cos(k * theta + k) / k;
+        revolution[2 * n] = static_cast<int32_t>(60000.0 * x);
+        revolution[2 * n + 1] = static_cast<int32_t>(60000.0 * std::sin(theta));
+    }
+    test::ScriptedSource::Script script;
+    script.acEnabled = {1, 1, 0, 0};
+    script.blockLength8 = 1024;  // 8192 samples a frame
+    script.code = [&revolution](int64_t sample, int32_t channel) {
+        return revolution[static_cast<std::size_t>(2 * (sample % 4096) + channel)];
+    };
+    script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
+    script.dc = [](int64_t frame, int32_t c) {
+        return static_cast<int16_t>(1000 + 10 * c + frame % 100);
+    };
+    device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
+    if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
+        state.SkipWithError("no source");
+        set_processor_factory({});
+        return;
+    }
+
+    measure_loop(state, device);
+    int32_t fewest = readings.empty() ? 0 : readings[0];
+    for (int32_t r : readings)
+        fewest = std::min(fewest, r);
+    state.counters["fewest_readings"] = fewest;
+    device.hub.Clear();
+    set_processor_factory({});
+}
+
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
@@ -461,6 +591,10 @@ BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PairDcPhaseResponseLevelMotor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CepstrumDensityCentreLineOrbitFaultSource)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -34,6 +34,8 @@ class CepstrumEngine {
     void Magnitude(double* out, int32_t n) const;
     // Unset: arrays and the averager's accumulator freed.
     void Clear();
+    // The next block starts a new average.
+    void ResetAverage() { averager_.Reset(); }
 
     int32_t Size() const { return size_; }
     const SpectrumAverager& Averager() const { return averager_; }

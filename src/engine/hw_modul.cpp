@@ -263,6 +263,14 @@ r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCellTypeParam&
     return result;
 }
 
+r6600::DataBuffer* HwModul::GetSourceBuffer(const r6600::DataCellTypeParam& definition,
+                                            int32_t& resultCode, Messages& errors,
+                                            Messages& warnings) {
+    if (engine_ == nullptr)
+        return nullptr;
+    return GetOrCreateProcessor(definition, *engine_, resultCode, errors, warnings);
+}
+
 void HwModul::ClearProcessors() {
     pauseGate.Open();
     StopMeasLoop();

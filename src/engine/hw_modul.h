@@ -192,6 +192,15 @@ class HwModul : public KT7Device, public ProcessorDevice {
     int32_t GetBlockPosition() const override { return hub.SampleIndex(); }
     double GetModuleSpeed(int32_t position) const override;
     const ProcessorCycleFlags& GetCycleFlags() const override { return cycleFlags; }
+    // GetOrCreateProcessor through the engine that made this device (null without one).
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition,
+                                       int32_t& resultCode, Messages& errors,
+                                       Messages& warnings) override;
+    DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* buffer) const override {
+        return FindProcessorByBuffer(buffer);
+    }
+    // The engine that owns this device; it makes the processors of hidden measurements.
+    void SetEngine(MeasEngine* owner) { engine_ = owner; }
 
   protected:
     void AfterSetup() override;
@@ -266,4 +275,5 @@ class HwModul : public KT7Device, public ProcessorDevice {
     uint32_t waitLimit = kNoLimit;
     int32_t dataCounter = 0;
     r6600::FILETIME cycleTime = 0;
+    MeasEngine* engine_ = nullptr;  // not owned
 };

@@ -22,9 +22,13 @@
 #include "platform/clock.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_aps.h"
+#include "processors/data_processor_ceps.h"
 #include "processors/data_processor_dc.h"
+#include "processors/data_processor_density.h"
+#include "processors/data_processor_forbit.h"
 #include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_gaps.h"
 #include "processors/data_processor_level.h"
 #include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
@@ -33,8 +37,10 @@
 #include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
+#include "processors/processor_factory.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_source.h"
 #include "processors/speed_sources.h"
@@ -69,8 +75,16 @@ void internal_error(MeasEngine::Messages& errors, const wchar_t* text, int line)
 
 }  // namespace
 
+namespace {
+DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerType);
+}  // namespace
+
 MeasEngine::MeasEngine() {
     multiplexerCycling.store(false);
+    // Wrapping processors (the density) make the processor of their inner type through it.
+    set_processor_factory([](r6600::DataBuffer* buffer) {
+        return std::unique_ptr<DataProcessor>(new_processor_of_type(buffer, false));
+    });
 }
 
 MeasEngine::~MeasEngine() {
@@ -181,7 +195,11 @@ bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const Buf
     return true;
 }
 
-DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType) {
+namespace {
+
+// The processor class of a buffer's data type (of its inner type when asked), not yet
+// initialised; null for a type without one.
+DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerType) {
     if (buffer == nullptr)
         return nullptr;
     const r6600::DataCellTypeParam& p = buffer->GetItemTypeParam();
@@ -231,6 +249,17 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
             return new DataProcessorEqLevel();
         case r6600::DataTypeMcsa:
             return new DataProcessorMca();
+        case r6600::DataTypeCenterLine:
+            return new DataProcessorGaps();
+        case r6600::DataTypeCepstrum:
+            return new DataProcessorCeps();
+        case r6600::DataTypeTevra:
+            return new DataProcessorTevra();
+        case r6600::DataTypeFilteredOrbit:
+            return new DataProcessorFOrbit();
+        case r6600::DataTypeDensity:
+            // A density inside a wrapper has no class either.
+            return useInnerType ? nullptr : new DataProcessorDensity();
         case r6600::DataTypeOctaveSpectrum:
             return new DataProcessorOctave();
         case r6600::DataTypeOrderSpectrum:
@@ -239,10 +268,16 @@ DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useI
             return new DataProcessorOrdSpec();
         case r6600::DataTypeMinMax:
             // A wrapper inside a wrapper has no class (and must not recurse).
-            return useInnerType ? nullptr : NewDataProcessor(buffer, true);
+            return useInnerType ? nullptr : new_processor_of_type(buffer, true);
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType) {
+    return new_processor_of_type(buffer, useInnerType);
 }
 
 DataProcessor* MeasEngine::CreateDataProcessor(r6600::DataBuffer* buffer,
@@ -287,6 +322,7 @@ bool MeasEngine::AttachToModul(DataProcessor* processor, int32_t& resultCode, Me
         return false;
     }
     std::unique_ptr<HwModul> device = NewModul();
+    device->SetEngine(this);
     if (!device->Open(module, resultCode, errors) ||
         !device->AddProcessor(processor, resultCode, errors, warnings))
         return false;
@@ -303,6 +339,7 @@ HwModul* MeasEngine::GetModul(InstrumentModule* module) {
             return d.get();
     }
     std::unique_ptr<HwModul> device = NewModul();
+    device->SetEngine(this);
     int32_t code = kCodeOk;
     Messages errors;
     if (!device->Open(module, code, errors)) {

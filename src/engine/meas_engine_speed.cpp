@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_spec.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "system/program_log.h"
@@ -248,14 +249,43 @@ DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int32_t ac
                 L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
         return nullptr;
     }
-    // TODO(online): the velocity spectra of the online points (Ulmex) and of the Tevra
-    // measurements are preferred here once their processors exist; until then every
-    // spectrum source measures the default velocity spectrum of its channel.
-    log.Log(kLevelDefault,
-            L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not "
-            L"found, default will be used");
-    const r6600::DataCellTypeParam block =
-        DefaultVelocitySpectrum(static_cast<uint8_t>(acChannel & 0xFF));
+    // The velocity spectrum of a fault-source measurement is preferred: on the channel it is
+    // taken as it is, on another channel its definition is measured on this one.
+    // TODO(online): the online points' velocity spectra come first once their processor
+    // exists.
+    DataProcessorSpec* tevraMatch = nullptr;
+    DataProcessorSpec* tevraOther = nullptr;
+    for (DataProcessor* p : processors) {
+        auto* tevra = dynamic_cast<DataProcessorTevra*>(p);
+        DataProcessorSpec* spectrum = tevra != nullptr ? tevra->GetSpectrumProcessor() : nullptr;
+        const r6600::DataBuffer* b = spectrum != nullptr ? spectrum->GetBuffer() : nullptr;
+        if (b == nullptr)
+            continue;
+        const uint8_t* first = b->GetItemTypeParam().GetFirstChannelPtr();
+        if (first != nullptr && *first == acChannel)
+            tevraMatch = spectrum;
+        else
+            tevraOther = spectrum;
+    }
+    if (tevraMatch != nullptr) {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on tevra found");
+        return tevraMatch;
+    }
+    r6600::DataCellTypeParam block;
+    if (tevraOther != nullptr) {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on "
+                L"other tevra found");
+        block = tevraOther->GetBuffer()->GetItemTypeParam();
+    } else {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not "
+                L"found, default will be used");
+        block = DefaultVelocitySpectrum(static_cast<uint8_t>(acChannel & 0xFF));
+    }
+    if (uint8_t* first = block.GetFirstChannelPtr())
+        *first = static_cast<uint8_t>(acChannel & 0xFF);
     int32_t code = 0;
     Messages errors, warnings;
     r6600::DataBuffer* buffer = device->GetOrCreateProcessor(block, *this, code, errors, warnings);

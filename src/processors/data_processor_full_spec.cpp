@@ -13,6 +13,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "processors/block_collection.h"
+#include "processors/spectrum_run_plan.h"
 #include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
 
@@ -20,22 +21,6 @@ namespace {
 
 // The RMS of a circular component from its line's power.
 constexpr double kRmsOfComplex = 0.7071067811865476;
-
-// The low-pass of a request: none at the sampling rate or at the standard band of the rate,
-// where the full band of the rate needs no band stage.
-float low_pass_for(const r6600::DataCellTypeParam& params, int32_t rate) {
-    const float f2 = static_cast<float>(params.GetLowpassFrequency());
-    if (f2 >= static_cast<float>(rate) ||
-        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
-        return 0.0f;
-    return f2;
-}
-
-// The trigger mode of the item's module (1 without a module).
-int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    return module != nullptr ? module->runBoard.triggerMode : 1;
-}
 
 void to_amplitude(double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
@@ -101,7 +86,7 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     request_.channel = acChannels.empty() ? 0 : acChannels[0];
     request_.rate = params.GetSampleRate();
     request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-    request_.f2 = low_pass_for(params, request_.rate);
+    request_.f2 = spectrum_low_pass(params, request_.rate);
     request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
     secondRequest_ = request_;
     secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;

@@ -6,8 +6,16 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/filetime.h"
+
+class DataProcessor;
+namespace r6600 {
+class DataBuffer;
+class DataCellTypeParam;
+}  // namespace r6600
 
 // The per-channel flags of one acquisition cycle (module-local channels 0 to 3).
 struct ProcessorCycleFlags {
@@ -30,4 +38,19 @@ class ProcessorDevice {
     // The module's speed in Hz at that position (0 without one).
     virtual double GetModuleSpeed(int32_t position) const = 0;
     virtual const ProcessorCycleFlags& GetCycleFlags() const = 0;
+
+    // For processors that evaluate other measurements' records (set-up thread, before the
+    // loop runs): the buffer of the device's hidden measurement of an equal definition, made
+    // with its own processor when there is none yet; null (with the result code and texts)
+    // when it cannot be made. A device without hidden measurements answers null.
+    virtual r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& /*definition*/,
+                                               int32_t& /*resultCode*/,
+                                               std::vector<std::wstring>& /*errors*/,
+                                               std::vector<std::wstring>& /*warnings*/) {
+        return nullptr;
+    }
+    // The device's processor that fills the buffer; null for none.
+    virtual DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* /*buffer*/) const {
+        return nullptr;
+    }
 };

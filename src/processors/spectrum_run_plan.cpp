@@ -6,6 +6,7 @@
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
+#include "params/standard_ranges.h"
 
 SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
     SpectrumRunPlan plan;
@@ -44,4 +45,17 @@ void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const Spec
 bool module_takes_background(const r6600::DataCellTypeParam& params) {
     InstrumentModule* module = instrument().GetModuleOfDefinition(params);
     return module != nullptr && module->startMode == 3 && module->bumpFlag != 0;
+}
+
+float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate) {
+    const float f2 = static_cast<float>(params.GetLowpassFrequency());
+    if (f2 >= static_cast<float>(rate) ||
+        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
+        return 0.0f;
+    return f2;
+}
+
+int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {
+    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
+    return module != nullptr ? module->runBoard.triggerMode : 1;
 }

@@ -12,9 +12,13 @@
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_aps.h"
+#include "processors/data_processor_ceps.h"
 #include "processors/data_processor_dc.h"
+#include "processors/data_processor_density.h"
+#include "processors/data_processor_forbit.h"
 #include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_gaps.h"
 #include "processors/data_processor_level.h"
 #include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
@@ -23,8 +27,10 @@
 #include "processors/data_processor_orda.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
+#include "processors/processor_factory.h"
 
 namespace {
 
@@ -249,6 +255,43 @@ TEST_F(EngineSetup, FactoryMakesThePairDcPhaseResponseMotorAndLevelProcessors) {
         std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
         EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.fullSpectrum;
     }
+}
+
+TEST_F(EngineSetup, FactoryMakesTheCepstrumCentreLineFaultSourceOrbitAndDensityProcessors) {
+    using Check = bool (*)(DataProcessor*);
+    struct Case {
+        int32_t type;
+        Check check;
+    };
+    const Case cases[] = {
+        {r6600::DataTypeCenterLine,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorGaps*>(p) != nullptr; }},
+        {r6600::DataTypeCepstrum,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorCeps*>(p) != nullptr; }},
+        {r6600::DataTypeTevra,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorTevra*>(p) != nullptr; }},
+        {r6600::DataTypeFilteredOrbit,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorFOrbit*>(p) != nullptr; }},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        auto buffer = item_buffer(id++, of_type(c.type));
+        ASSERT_TRUE(buffer) << c.type;
+        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
+        EXPECT_TRUE(c.check(p.get())) << "type " << c.type;
+    }
+    r6600::DataCellTypeParam density = of_type(r6600::DataTypeDensity);
+    density.innerType = r6600::DataTypeDc;
+    density.LoadDefaultSettings();
+    density.LoadWrapperDefaults();
+    auto buffer = item_buffer(id++, density);
+    ASSERT_TRUE(buffer);
+    std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
+    EXPECT_NE(dynamic_cast<DataProcessorDensity*>(p.get()), nullptr);
+    // The engine lends its factory to the density for the inner type.
+    auto dc = item_buffer(id++, of_type(r6600::DataTypeDc));
+    std::unique_ptr<DataProcessor> inner = make_processor(dc.get());
+    EXPECT_NE(dynamic_cast<DataProcessorDc*>(inner.get()), nullptr);
 }
 
 TEST_F(EngineSetup, ModulesFormOneDevicePerModuleAndSortedPositions) {

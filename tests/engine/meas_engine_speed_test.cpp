@@ -11,8 +11,11 @@
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
+#include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_spec.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "storage/data_buffer.h"
@@ -200,6 +203,57 @@ bad = [(o, f, v, struct.unpack_from(f, b, o)[0]) for o, f, v in fields
 print(len(b), bad)
 )";
     EXPECT_EQ(test::run_python(check, dir / "block.bin"), "122 []");
+}
+
+TEST_F(EngineSpeed, SpectrumRecordsUseTheVelocitySpectrumOfAFaultSourceMeasurement) {
+    r6600::DataCellTypeParam expert;
+    expert.type = r6600::DataTypeTevra;
+    expert.LoadDefaultSettings();
+    expert.GetSettings<r6600::TevraSettings>()->channel = 0;
+    auto buffer = item_buffer(3, expert);
+    ASSERT_TRUE(buffer);
+    int32_t code = -1;
+    MeasEngine::Messages errors, warnings;
+    std::vector<r6600::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+    ASSERT_EQ(engine.GetProcessors().size(), 1u);
+    auto* tevra = dynamic_cast<DataProcessorTevra*>(engine.GetProcessors()[0]);
+    ASSERT_NE(tevra, nullptr);
+    DataProcessorSpec* own = tevra->GetSpectrumProcessor();
+    ASSERT_NE(own, nullptr);
+
+    // On the measurement's channel its spectrum itself feeds the source.
+    r6600::SpeedSourceSpectrumParam same;
+    same.channel = 0;
+    same.maximum_speed = 100.0;
+    auto first = engine.CreateSpeedSource(&same);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetSourceProcessor(), own);
+    EXPECT_EQ(Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on tevra found"),
+              1);
+
+    // On another channel of the module the same spectrum definition is measured there.
+    r6600::SpeedSourceSpectrumParam other;
+    other.channel = 1;
+    other.maximum_speed = 100.0;
+    auto second = engine.CreateSpeedSource(&other);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(
+        Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other tevra found"),
+        1);
+    const DataProcessor* made = second->GetSourceProcessor();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, own);
+    r6600::DataCellTypeParam expected = own->GetBuffer()->GetItemTypeParam();
+    *expected.GetFirstChannelPtr() = 1;
+    EXPECT_TRUE(made->GetBuffer()->GetItemTypeParam().Equals(expected));
+    // What a dependent processor asks the device for: the same hidden measurement.
+    ASSERT_EQ(engine.GetDevices().size(), 1u);
+    HwModul& device = *engine.GetDevices()[0];
+    r6600::DataBuffer* source = device.GetSourceBuffer(expected, code, errors, warnings);
+    EXPECT_EQ(source, made->GetBuffer());
+    EXPECT_EQ(device.FindProcessorForBuffer(source), made);
+    engine.Close();  // before the measurement's buffer goes
 }
 
 TEST_F(EngineSpeed, ServerRecordReplacesTheSourceOfItsId) {

@@ -1,0 +1,67 @@
+#pragma once
+// DataProcessorTevra: the processor of the fault-source evaluation (data type 23). Child
+// processors on the sub-buffers of the item's DataBufferTevra measure the first overall value
+// (velocity, required), the second overall value (acceleration, optional), the velocity
+// spectrum (required) and the amplitude and phase of the running speed (optional). When the
+// overall values and the spectrum are done, the spectrum's 1x, 2x and 3x..7x powers at the
+// module speed are split into unbalance, misalignment, looseness and the rest
+// (r6600::split_fault_energies), each part's RMS limited to the first overall value, and
+// graded against the speed-dependent limits (r6600::fill_limits_and_bars with the item's two
+// limit factors). The result is the 79-byte ExpertResult of the buffer. Status 0x80: the
+// speed is below 1 Hz (all four parts 0).
+//
+// Ownership: the children are owned; their buffers are the item buffer's. Threads: the
+// device's measurement-loop thread. The evaluation takes the child buffers' locks one after
+// the other (first overall, spectrum, second overall, amplitude and phase) and its own
+// last; it never holds two buffer locks at once.
+
+#include <memory>
+
+#include "core/fault_severity.h"
+#include "processors/data_processor.h"
+#include "processors/data_processor_aps.h"
+#include "processors/data_processor_spec.h"
+#include "processors/data_processor_wideband.h"
+
+namespace r6600 {
+class DataBufferTevra;
+}
+
+class DataProcessorTevra : public DataProcessor {
+  public:
+    DataProcessorTevra();
+    ~DataProcessorTevra() override;
+
+    void ProcessBlock() override;
+    void EndOfCycle() override;
+    void FreeRunData() override {}
+    uint32_t GetProgressCount() const override;
+    // False when the first overall child or the spectrum child cannot be initialised; the
+    // optional children are left out when they cannot be.
+    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
+                      Messages& warnings) override;
+    bool SetupRun(const void* arg) override;
+    void Rearm() override;
+    int GetValueCount() const override { return 6; }
+    void StoreValues() override;
+
+    // The spectrum child (null before a successful AttachBuffer): the engine feeds spectrum
+    // speed sources from it.
+    DataProcessorSpec* GetSpectrumProcessor() const { return spectrum_.get(); }
+    bool HasSecondOverall() const { return second_ != nullptr; }
+    bool HasPhase() const { return phase_ != nullptr; }
+    const r6600::FaultSeverityValues& LastValues() const { return values_; }
+
+  private:
+    void Evaluate();
+
+    r6600::DataBufferTevra* tevraBuffer_ = nullptr;  // not owned
+    std::unique_ptr<DataProcessorWideband> first_;
+    std::unique_ptr<DataProcessorWideband> second_;
+    std::unique_ptr<DataProcessorSpec> spectrum_;
+    std::unique_ptr<DataProcessorAps> phase_;
+    double noiseBandwidth_ = 1.0;
+    double xStart_ = 0.0;
+    double xStep_ = 1.0;
+    r6600::FaultSeverityValues values_;
+};
