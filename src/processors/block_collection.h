@@ -5,9 +5,12 @@
 // the front of the block; while the trigger is open it goes into the block, which with
 // `startsOnPulse` must begin on a tacho pulse (RevolutionSpan::StartOnPulse). Device thread.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "acquisition/hub/module_signal_hub.h"
 #include "processors/revolution_span.h"
+#include "processors/tap_step.h"
 #include "processors/trigger_state.h"
 
 enum class Collected {
@@ -46,4 +49,35 @@ Collected collect_sample(TriggerState& trigger, bool finished, Ring& pretrigger,
     }
     pretrigger.Push(sample...);
     return Collected::Nothing;
+}
+
+// The quiet part of collect_sample over the tap's ready samples from `from` up to `to`
+// (TakeQuietSamples): between readings every sample goes into the history; while the
+// trigger is open the samples go into the block as long as the push leaves it short of
+// full and the block does not wait for its starting pulse. `push(ring, step)` writes a
+// step's values into a ring. Answers the first sample not taken (`to` when all were):
+// the one that completes the block, or any sample while the trigger waits.
+template <typename Ring, typename Push>
+int32_t collect_quiet_run(const SignalTap& tap, int32_t from, int32_t to,
+                          const TriggerState& trigger, bool finished, bool startsOnPulse,
+                          Ring& pretrigger, Ring& block, Push push) {
+    const int32_t spacing = tap_step_spacing(tap);
+    int32_t s = first_ready_sample(tap, from);
+    TapStep step;
+    if (finished) {
+        for (; s < to; s += spacing) {
+            read_tap_step_at(tap, s, step);
+            push(pretrigger, step);
+        }
+        return to;
+    }
+    if (!trigger.IsReady() || (startsOnPulse && block.Position() == 0 && !block.IsFull()))
+        return std::min(s, to);
+    for (; s < to; s += spacing) {
+        if (block.IsFull() || block.Position() + 1 >= block.Capacity())
+            return s;
+        read_tap_step_at(tap, s, step);
+        push(block, step);
+    }
+    return to;
 }

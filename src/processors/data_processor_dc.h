@@ -28,6 +28,7 @@ class DataProcessorDc : public DataProcessor {
     ~DataProcessorDc() override;
 
     void ProcessBlock() override;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
     void FreeRunData() override {}
     bool WritesResultFile() const override { return true; }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,

@@ -101,6 +101,14 @@ void DataProcessorFresp::ProcessBlock() {
         ComputeBlock();
 }
 
+int32_t DataProcessorFresp::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return collect_quiet_run(
+        *tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_,
+        [](SampleRing2& ring, const TapStep& step) { ring.Push(step.sample, step.second); });
+}
+
 void DataProcessorFresp::ComputeBlock() {
     ApplyOverloadStatus();
     buffer->Lock();

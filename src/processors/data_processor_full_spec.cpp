@@ -207,6 +207,14 @@ void DataProcessorFullSpec::ProcessBlock() {
         ComputeBlock();
 }
 
+int32_t DataProcessorFullSpec::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return collect_quiet_run(
+        *tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_,
+        [](SampleRing2& ring, const TapStep& step) { ring.Push(step.sample, step.second); });
+}
+
 void DataProcessorFullSpec::ComputeBlock() {
     const int32_t n = static_cast<int32_t>(n_);
     ApplyOverloadStatus();

@@ -49,6 +49,7 @@ class DataProcessorFullSpec : public DataProcessor {
     ~DataProcessorFullSpec() override;
 
     void ProcessBlock() override;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override;

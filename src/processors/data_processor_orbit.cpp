@@ -162,6 +162,16 @@ void DataProcessorOrbit::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorOrbit::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    const bool startsOnPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm();
+    return collect_quiet_run(*tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_,
+                             mainRing_, [](SampleRingStamped& ring, const TapStep& step) {
+                                 ring.Push(step.sample, step.second, step.mark);
+                             });
+}
+
 void DataProcessorOrbit::CompleteBlock() {
     ApplyOverloadStatus();
     const double fx = !acScale.empty() ? acScale[0] : 1.0;

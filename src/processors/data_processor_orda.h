@@ -36,6 +36,7 @@ class DataProcessorOrda : public DataProcessor {
     ~DataProcessorOrda() override;
 
     void ProcessBlock() override;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;

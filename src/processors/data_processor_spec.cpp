@@ -17,6 +17,7 @@
 #include "platform/dsp/dsp_vector.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
+#include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -296,6 +297,37 @@ void DataProcessorSpec::ProcessBlock() {
     }
     if (mainRing_.IsFull())
         ComputeBlock();
+}
+
+int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
+        return to;
+    const int32_t spacing = tap_step_spacing(*tap_);
+    int32_t s = first_ready_sample(*tap_, from);
+    TapStep step;
+    if (finished) {
+        for (; s < to; s += spacing) {
+            read_tap_step_at(*tap_, s, step);
+            pretriggerRing_.Push(step.sample);
+            if (background_ != nullptr)
+                background_->Push(step.sample);
+        }
+        return to;
+    }
+    const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
+                               timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
+                               mainRing_.Position() == 0 && !mainRing_.IsFull();
+    if (!trigger.IsReady() || waitsForPulse)
+        return std::min(s, to);
+    // The samples go into the ring here; the cells copied ahead are not needed any more.
+    ahead_.left = 0;
+    for (; s < to; s += spacing) {
+        if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
+            return s;
+        read_tap_step_at(*tap_, s, step);
+        mainRing_.Push(step.sample);
+    }
+    return to;
 }
 
 void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {

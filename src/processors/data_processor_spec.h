@@ -45,6 +45,7 @@ class DataProcessorSpec : public DataProcessor {
     ~DataProcessorSpec() override;
 
     void ProcessBlock() override;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override;

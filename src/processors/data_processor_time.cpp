@@ -113,6 +113,15 @@ void DataProcessorTime::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorTime::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    const bool startsOnPulse = averager_.target >= 2 && trigger.GetReadyAtArm();
+    return collect_quiet_run(
+        *tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_, mainRing_,
+        [](SampleRingFlagged& ring, const TapStep& step) { ring.Push(step.sample, step.mark); });
+}
+
 void DataProcessorTime::CompleteBlock() {
     ApplyOverloadStatus();
     const double factor = acScale.empty() ? 1.0 : acScale[0];

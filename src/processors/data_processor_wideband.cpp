@@ -175,6 +175,31 @@ void DataProcessorWideband::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    const int32_t spacing = tap_step_spacing(*tap_);
+    int32_t s = first_ready_sample(*tap_, from);
+    TapStep step;
+    if (finished) {
+        for (; s < to; s += spacing) {
+            read_tap_step_at(*tap_, s, step);
+            pretriggerRing_.Push(step.sample);
+        }
+        return to;
+    }
+    if (!trigger.IsReady())
+        return std::min(s, to);
+    // The sample that completes the block is the caller's.
+    for (; s < to; s += spacing) {
+        if (static_cast<uint64_t>(stats_.Count()) + 1 >= stats_.BlockLength())
+            return s;
+        read_tap_step_at(*tap_, s, step);
+        stats_.Add(step.sample);
+    }
+    return to;
+}
+
 // --- DataProcessorWidebandSpeedControled ------------------------------------------------
 
 int DataProcessorWidebandSpeedControled::GetValueCount() const {

@@ -93,6 +93,7 @@ class DataProcessorWidebandCommon : public DataProcessor {
 class DataProcessorWideband : public DataProcessorWidebandCommon {
   public:
     void ProcessBlock() override;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
