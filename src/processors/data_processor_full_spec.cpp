@@ -5,15 +5,12 @@
 #include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
-#include "processors/block_collection.h"
-#include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -29,12 +26,6 @@ float low_pass_for(const r6600::DataCellTypeParam& params, int32_t rate) {
         f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
         return 0.0f;
     return f2;
-}
-
-// The trigger mode of the item's module (1 without a module).
-int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    return module != nullptr ? module->runBoard.triggerMode : 1;
 }
 
 void to_amplitude(double* values, std::size_t count) {
@@ -53,13 +44,7 @@ bool DataProcessorFullSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Mes
 }
 
 void DataProcessorFullSpec::FreeRunData() {
-    pretriggerRing_.Init(0, 0);
-    mainRing_.Init(0, 0);
-    tap_ = nullptr;
-}
-
-bool DataProcessorFullSpec::IsFinished() const {
-    return finished && pretriggerRing_.IsFull();
+    FreePairRun();
 }
 
 void DataProcessorFullSpec::Rearm() {
@@ -96,26 +81,9 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     header.Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, params.GetAbscissaStart());
     period_ = params.GetSamplePeriod();
 
-    // Both channels in one request, so that their samples stay paired.
-    request_ = SignalRequest();
-    request_.channel = acChannels.empty() ? 0 : acChannels[0];
-    request_.rate = params.GetSampleRate();
-    request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-    request_.f2 = low_pass_for(params, request_.rate);
-    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
-    secondRequest_ = request_;
-    secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;
-    secondRequest_.integration = acOrder.size() > 1 ? std::max(acOrder[1], 0) : 0;
-    tap_ = nullptr;
-    if (hub == nullptr || !hub->GetFilteredSignal(&request_, &secondRequest_, tap_) ||
-        tap_ == nullptr || tap_->second_samples == nullptr)
+    if (!RequestPair(low_pass_for(params, params.GetSampleRate())))
         return false;
-
-    const bool open = hub->free_running || buffer->IsConditionBuffer();
-    trigger.Setup(open, p, n);
-    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
-    mainRing_.Init(n_, params.GetEffectiveOverlap(module_trigger_mode(params)));
-    noPulses_.Setup(1, 0);
+    SetupPairRings(n_, p);
 
     window1_.Clear();
     window2_.Clear();
@@ -193,26 +161,6 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     buffer->Unlock();
     finished = true;
     return true;
-}
-
-void DataProcessorFullSpec::ProcessBlock() {
-    if (overloaded)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    collect_sample(trigger, finished, pretriggerRing_, mainRing_, noPulses_, false, step.trigger,
-                   step.pulse, step.sample, step.second);
-    if (!finished && mainRing_.IsFull())
-        ComputeBlock();
-}
-
-int32_t DataProcessorFullSpec::TakeQuietSamples(int32_t from, int32_t to) {
-    if (overloaded || tap_ == nullptr || tap_->position == nullptr)
-        return to;
-    return collect_quiet_run(
-        *tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_,
-        [](SampleRing2& ring, const TapStep& step) { ring.Push(step.sample, step.second); });
 }
 
 void DataProcessorFullSpec::ComputeBlock() {
@@ -324,9 +272,4 @@ void DataProcessorFullSpec::StoreBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
     EndBlock();
-}
-
-void DataProcessorFullSpec::EndBlock() {
-    if (!AfterStoredBlock())
-        mainRing_.KeepOverlap();
 }

@@ -304,10 +304,11 @@ int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
         return to;
     const int32_t spacing = tap_step_spacing(*tap_);
     int32_t s = first_ready_sample(*tap_, from);
+    int32_t tick = s / spacing;
     TapStep step;
     if (finished) {
-        for (; s < to; s += spacing) {
-            read_tap_step_at(*tap_, s, step);
+        for (; s < to; s += spacing, ++tick) {
+            read_tap_step_of_tick(*tap_, tick, step);
             pretriggerRing_.Push(step.sample);
             if (background_ != nullptr)
                 background_->Push(step.sample);
@@ -321,10 +322,10 @@ int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
         return std::min(s, to);
     // The samples go into the ring here; the cells copied ahead are not needed any more.
     ahead_.left = 0;
-    for (; s < to; s += spacing) {
+    for (; s < to; s += spacing, ++tick) {
         if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
             return s;
-        read_tap_step_at(*tap_, s, step);
+        read_tap_step_of_tick(*tap_, tick, step);
         mainRing_.Push(step.sample);
     }
     return to;

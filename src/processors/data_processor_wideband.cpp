@@ -180,10 +180,11 @@ int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
         return to;
     const int32_t spacing = tap_step_spacing(*tap_);
     int32_t s = first_ready_sample(*tap_, from);
+    int32_t tick = s / spacing;
     TapStep step;
     if (finished) {
-        for (; s < to; s += spacing) {
-            read_tap_step_at(*tap_, s, step);
+        for (; s < to; s += spacing, ++tick) {
+            read_tap_step_of_tick(*tap_, tick, step);
             pretriggerRing_.Push(step.sample);
         }
         return to;
@@ -191,10 +192,10 @@ int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
     if (!trigger.IsReady())
         return std::min(s, to);
     // The sample that completes the block is the caller's.
-    for (; s < to; s += spacing) {
+    for (; s < to; s += spacing, ++tick) {
         if (static_cast<uint64_t>(stats_.Count()) + 1 >= stats_.BlockLength())
             return s;
-        read_tap_step_at(*tap_, s, step);
+        read_tap_step_of_tick(*tap_, tick, step);
         stats_.Add(step.sample);
     }
     return to;

@@ -45,9 +45,9 @@ inline int32_t first_ready_sample(const SignalTap& tap, int32_t from) {
     const int32_t down = tap_step_spacing(tap);
     return (from + down - 1) / down * down;
 }
-// The step of a ready base-rate sample, as read_tap_step reads it with the hub there.
-inline void read_tap_step_at(const SignalTap& tap, int32_t sample, TapStep& out) {
-    const int32_t count = sample / tap_step_spacing(tap);
+// The step of the tap's ready tick `count` of the block (its mark index; the base-rate
+// sample count x spacing), as read_tap_step reads it with the hub there.
+inline void read_tap_step_of_tick(const SignalTap& tap, int32_t count, TapStep& out) {
     const int32_t index = count * tap.position->up;
     out.sample = tap.first_samples[index];
     out.second = tap.second_samples != nullptr ? tap.second_samples[index] : 0.0;
