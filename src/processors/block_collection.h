@@ -116,24 +116,18 @@ template <typename Ring, typename Push>
 int32_t collect_quiet_run(const SignalTap& tap, int32_t from, int32_t to,
                           const TriggerState& trigger, bool finished, bool startsOnPulse,
                           Ring& pretrigger, Ring& block, Push push) {
-    const int32_t spacing = tap_step_spacing(tap);
-    int32_t s = first_ready_sample(tap, from);
-    int32_t tick = s / spacing;
-    TapStep step;
     if (finished) {
-        for (; s < to; s += spacing, ++tick) {
-            read_tap_step_of_tick(tap, tick, step);
+        return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
             push(pretrigger, step);
-        }
-        return to;
+            return true;
+        });
     }
     if (!trigger.IsReady() || (startsOnPulse && block.Position() == 0 && !block.IsFull()))
-        return std::min(s, to);
-    for (; s < to; s += spacing, ++tick) {
+        return std::min(first_ready_sample(tap, from), to);
+    return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
         if (block.IsFull() || block.Position() + 1 >= block.Capacity())
-            return s;
-        read_tap_step_of_tick(tap, tick, step);
+            return false;
         push(block, step);
-    }
-    return to;
+        return true;
+    });
 }

@@ -302,33 +302,27 @@ void DataProcessorSpec::ProcessBlock() {
 int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
         return to;
-    const int32_t spacing = tap_step_spacing(*tap_);
-    int32_t s = first_ready_sample(*tap_, from);
-    int32_t tick = s / spacing;
-    TapStep step;
     if (finished) {
-        for (; s < to; s += spacing, ++tick) {
-            read_tap_step_of_tick(*tap_, tick, step);
+        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
             pretriggerRing_.Push(step.sample);
             if (background_ != nullptr)
                 background_->Push(step.sample);
-        }
-        return to;
+            return true;
+        });
     }
     const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
                                timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
                                mainRing_.Position() == 0 && !mainRing_.IsFull();
     if (!trigger.IsReady() || waitsForPulse)
-        return std::min(s, to);
+        return std::min(first_ready_sample(*tap_, from), to);
     // The samples go into the ring here; the cells copied ahead are not needed any more.
     ahead_.left = 0;
-    for (; s < to; s += spacing, ++tick) {
+    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
         if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
-            return s;
-        read_tap_step_of_tick(*tap_, tick, step);
+            return false;
         mainRing_.Push(step.sample);
-    }
-    return to;
+        return true;
+    });
 }
 
 void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {

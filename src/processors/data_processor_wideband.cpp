@@ -178,27 +178,21 @@ void DataProcessorWideband::ProcessBlock() {
 int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
         return to;
-    const int32_t spacing = tap_step_spacing(*tap_);
-    int32_t s = first_ready_sample(*tap_, from);
-    int32_t tick = s / spacing;
-    TapStep step;
     if (finished) {
-        for (; s < to; s += spacing, ++tick) {
-            read_tap_step_of_tick(*tap_, tick, step);
+        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
             pretriggerRing_.Push(step.sample);
-        }
-        return to;
+            return true;
+        });
     }
     if (!trigger.IsReady())
-        return std::min(s, to);
+        return std::min(first_ready_sample(*tap_, from), to);
     // The sample that completes the block is the caller's.
-    for (; s < to; s += spacing, ++tick) {
+    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
         if (static_cast<uint64_t>(stats_.Count()) + 1 >= stats_.BlockLength())
-            return s;
-        read_tap_step_of_tick(*tap_, tick, step);
+            return false;
         stats_.Add(step.sample);
-    }
-    return to;
+        return true;
+    });
 }
 
 // --- DataProcessorWidebandSpeedControled ------------------------------------------------

@@ -43,9 +43,10 @@ int32_t feed_quiet_run(const SignalTap& tap, int32_t from, int32_t to, bool idle
     const int32_t spacing = tap_step_spacing(tap);
     int32_t s = first_ready_sample(tap, from);
     if (idle) {
-        for (int32_t tick = s / spacing; s < to; s += spacing, ++tick)
-            counter.Tick(tap.marks_b != nullptr ? tap.marks_b[tick] : 0);
-        return to;
+        return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
+            counter.Tick(step.pulse);
+            return true;
+        });
     }
     if (!trigger.IsReady())
         return std::min(s, to);
