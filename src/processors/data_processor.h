@@ -115,6 +115,8 @@ class DataProcessor : public IOnlineCellCmdListener {
     // ProcessBlock with the hub standing there; `to` when all were taken. The hub stands
     // at an earlier sample meanwhile: a run reads its tap at the samples' own indices
     // (tap_step.h). The default takes none: one ProcessBlock per sample (SampleDrive).
+    // The two describe one step: a class that overrides both marks them final, so that a
+    // subclass with another step cannot inherit a run that no longer matches it.
     virtual int32_t TakeQuietSamples(int32_t from, int32_t /*to*/) { return from; }
     virtual void OnCycle(const ProcessorCycleFlags& cycleFlags);
     virtual void Stop(uint32_t reason);

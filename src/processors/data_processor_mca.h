@@ -41,8 +41,8 @@ class DataProcessorMca : public DataProcessor {
     DataProcessorMca();
     ~DataProcessorMca() override;
 
-    void ProcessBlock() override;
-    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void EndOfCycle() override;
     void FreeRunData() override;
     uint32_t GetProgressCount() const override { return main_.GetProgressCount(); }

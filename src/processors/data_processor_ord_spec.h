@@ -46,8 +46,8 @@ class DataProcessorOrdSpec : public DataProcessor {
     DataProcessorOrdSpec();
     ~DataProcessorOrdSpec() override;
 
-    void ProcessBlock() override;
-    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;

@@ -29,8 +29,8 @@ class DataProcessorPhaseShift : public DataProcessor {
     DataProcessorPhaseShift();
     ~DataProcessorPhaseShift() override;
 
-    void ProcessBlock() override;
-    int32_t TakeQuietSamples(int32_t from, int32_t to) override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override {}
     // False when a child cannot be initialised on its sub-buffer.
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
