@@ -64,6 +64,7 @@
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_device.h"
 #include "processors/processor_factory.h"
+#include "processors/sample_drive.h"
 #include "storage/data_buffer.h"
 #include "support/test_device.h"
 #include "system/app_paths.h"
@@ -103,10 +104,7 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
         }
         for (DataProcessor* p : processors)
             p->OnCycle(flags);
-        do {
-            for (DataProcessor* p : processors)
-                p->ProcessBlock();
-        } while (hub.NextSample());
+        drive_hub_block(hub, drive, processors);
         for (DataProcessor* p : processors)
             p->EndOfCycle();
         time += 1250000;  // 8192 samples at 65536 Hz
@@ -114,6 +112,7 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     }
 
     std::vector<DataProcessor*> processors;  // not owned
+    SampleDrive drive;
     ModuleSignalHub hub;
     ProcessorCycleFlags flags;
     bool prepared = false;

@@ -164,6 +164,46 @@ int32_t OrderResampler::Feed(const double* samples, int32_t n, uint8_t tacho, ui
     return Nothing;
 }
 
+int32_t OrderResampler::FeedQuiet(const double* samples, int32_t count, int32_t stride) {
+    if (count <= 0)
+        return 0;
+    if (!ready_)
+        return count;  // Feed ignores every sample
+    if (speedInput_ != nullptr && *speedInput_ != fixedSpeed_)
+        return 0;
+    const bool collecting = currentSegment_ >= 0;
+    // Each Feed counts one sample since the pulse and, collecting, adds one to the
+    // revolution; neither may pass the limit.
+    int64_t room = static_cast<int64_t>(maxRevolutionSamples_) - samplesSincePulse_;
+    std::vector<double>* revolution = nullptr;
+    if (collecting) {
+        revolution = &segments_[static_cast<std::size_t>(currentSegment_)].samples;
+        room = std::min(room, static_cast<int64_t>(maxRevolutionSamples_) -
+                                  static_cast<int64_t>(revolution->size()));
+    }
+    int32_t n = static_cast<int32_t>(std::clamp<int64_t>(room, 0, count));
+    if (syntheticPulses_) {
+        // The made pulses: the phase grows by the same sums Feed makes.
+        for (int32_t i = 0; i < n; ++i) {
+            if (pulsePhase_ + pulseStep_ >= kTwoPi) {
+                n = i;
+                break;
+            }
+            pulsePhase_ += pulseStep_;
+        }
+    }
+    samplesSincePulse_ += n;
+    if (revolution != nullptr) {
+        if (stride == 1) {
+            revolution->insert(revolution->end(), samples, samples + n);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                revolution->push_back(samples[static_cast<std::ptrdiff_t>(i) * stride]);
+        }
+    }
+    return n;
+}
+
 bool OrderResampler::ChooseSizes(int32_t needed) {
     int64_t lines = 0;
     int64_t length = 0;

@@ -54,6 +54,12 @@ class OrderResampler {
     // n samples (the callers pass one) with the sample's tacho flag; `idle` is the flag
     // tested while not collecting.
     int32_t Feed(const double* samples, int32_t n, uint8_t tacho, uint8_t idle);
+    // Feeds up to `count` samples (samples[i x stride]) with tacho and idle flags 0, one
+    // at a time as Feed would, as long as each would report 0 and do no more than add the sample to
+    // the revolution being collected (or drop it): no pulse made or taken, no change of the live
+    // speed, no revolution reaching its limit; answers how
+    // many were taken. Every status of those Feeds would have been 0.
+    int32_t FeedQuiet(const double* samples, int32_t count, int32_t stride);
     // Not collecting; the too-fast budget back at half a second; pulse phase 0.
     void Reset();
     // Reset, segments freed, sizes zero.

@@ -695,10 +695,7 @@ void HwModul::ProcessCycle() {
     std::lock_guard<std::recursive_mutex> g(cycleLock);
     {
         std::lock_guard<std::recursive_mutex> d(lock);
-        do {
-            for (DataProcessor* p : chainConsumers)
-                p->ProcessBlock();
-        } while (hub.NextSample());
+        drive_hub_block(hub, sampleDrive, chainConsumers);
         for (auto& group : tresholdGroups)
             group->Invalidate();
         for (auto& group : speedDetectionGroups)

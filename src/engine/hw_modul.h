@@ -34,6 +34,7 @@
 #include "acquisition/hub/module_signal_hub.h"
 #include "engine/replay_pacer.h"
 #include "processors/processor_device.h"
+#include "processors/sample_drive.h"
 #include "storage/data_buffer_ptr.h"
 
 class ChannelSpectrumMonitor;
@@ -231,6 +232,7 @@ class HwModul : public KT7Device, public ProcessorDevice {
     std::vector<DataProcessor*> processors;           // owned
     std::vector<DataProcessor*> conditionProcessors;  // subset, not owned
     std::vector<DataProcessor*> chainConsumers;       // subset, not owned
+    SampleDrive sampleDrive;                          // steps chainConsumers through a block
     std::set<const DataProcessor*> internalProcessors;
     std::vector<std::unique_ptr<r6600::DataBufferPtr>> ownedBuffers;
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;

@@ -5,9 +5,14 @@
 // the front of the block; while the trigger is open it goes into the block, which with
 // `startsOnPulse` must begin on a tacho pulse (RevolutionSpan::StartOnPulse). Device thread.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "acquisition/hub/module_signal_hub.h"
+#include "core/data_record_header.h"
+#include "processors/data_processor.h"
 #include "processors/revolution_span.h"
+#include "processors/tap_step.h"
 #include "processors/trigger_state.h"
 
 enum class Collected {
@@ -46,4 +51,83 @@ Collected collect_sample(TriggerState& trigger, bool finished, Ring& pretrigger,
     }
     pretrigger.Push(sample...);
     return Collected::Nothing;
+}
+
+// The hand-over of one hub step to a block processor with a pre-trigger history: the
+// values go where collect_sample puts them, and a block that waited for its starting pulse
+// beyond the limit ends the reading with the no-pulse bit. True when the block is full.
+template <typename Ring, typename... Sample>
+bool hand_over_sample(DataProcessor& processor, TriggerState& trigger, bool finished,
+                      Ring& pretrigger, Ring& block, RevolutionSpan& pulses, bool startsOnPulse,
+                      uint8_t triggerByte, uint8_t pulse, Sample... sample) {
+    switch (collect_sample(trigger, finished, pretrigger, block, pulses, startsOnPulse, triggerByte,
+                           pulse, sample...)) {
+        case Collected::NoPulse:
+            processor.FinishReadingWith(processor.GetBuffer(), DataProcessor::kStatusNoPulse);
+            return false;
+        case Collected::Nothing:
+            return false;
+        case Collected::Taken:
+            break;
+    }
+    return block.IsFull();
+}
+
+// The hand-over of one hub step to a speed-controlled record (RevolutionSpan::Next):
+// `push(ring, step)` writes the step's values while the record spans its revolutions. A
+// missing pulse ends the reading with the no-pulse bit; a ring that fills before the R-th
+// revolution ends (the shaft is too slow for the record) is emptied and ends the reading
+// with data length 0 and the no-pulse bit (the no-trigger bit for a triggered reading).
+// True when the step completed the record.
+template <typename Ring, typename Push>
+bool hand_over_revolution_sample(DataProcessor& processor, RevolutionSpan& span,
+                                 TriggerState& trigger, const TapStep& step, Ring& ring,
+                                 r6600::DataRecordHeader& header, Push push) {
+    switch (span.Next(trigger, step, ring.Position() != 0 || ring.IsFull())) {
+        case RevolutionSpan::Step::NoPulse:
+            processor.FinishReadingWith(processor.GetBuffer(), DataProcessor::kStatusNoPulse);
+            return false;
+        case RevolutionSpan::Step::TakeLast:
+            push(ring, step);
+            return true;
+        case RevolutionSpan::Step::Take:
+            push(ring, step);
+            break;
+        case RevolutionSpan::Step::Skip:
+            break;
+    }
+    if (ring.IsFull()) {
+        ring.Clear();
+        header.SetDataLength(0);
+        processor.FinishReadingWith(processor.GetBuffer(), trigger.GetReadyAtArm()
+                                                               ? DataProcessor::kStatusNoPulse
+                                                               : DataProcessor::kStatusNoTrigger);
+    }
+    return false;
+}
+
+// The quiet part of collect_sample over the tap's ready samples from `from` up to `to`
+// (TakeQuietSamples): between readings every sample goes into the history; while the
+// trigger is open the samples go into the block as long as the push leaves it short of
+// full and the block does not wait for its starting pulse. `push(ring, step)` writes a
+// step's values into a ring. Answers the first sample not taken (`to` when all were):
+// the one that completes the block, or any sample while the trigger waits.
+template <typename Ring, typename Push>
+int32_t collect_quiet_run(const SignalTap& tap, int32_t from, int32_t to,
+                          const TriggerState& trigger, bool finished, bool startsOnPulse,
+                          Ring& pretrigger, Ring& block, Push push) {
+    if (finished) {
+        return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
+            push(pretrigger, step);
+            return true;
+        });
+    }
+    if (!trigger.IsReady() || (startsOnPulse && block.Position() == 0 && !block.IsFull()))
+        return std::min(first_ready_sample(tap, from), to);
+    return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
+        if (block.IsFull() || block.Position() + 1 >= block.Capacity())
+            return false;
+        push(block, step);
+        return true;
+    });
 }

@@ -2,7 +2,8 @@
 // DataProcessor: the base of every per-measurement processing object. One exists for each
 // measurement item of a run; the engine's factory makes it from the item's data type and
 // calls Init, the device that acquires the item's channels drives it once per acquisition
-// cycle (StartGate, OnCycle, ProcessBlock per hub step, EndOfCycle), and the measurement
+// cycle (StartGate, OnCycle, ProcessBlock per hub step or quiet runs of steps through
+// SampleDrive, EndOfCycle), and the measurement
 // type (a subclass) analyses the signal in ProcessBlock. The base decides when a reading
 // starts, why it is blocked, how progress and a duration limit are handled, how overloads
 // end a reading, and stores every finished reading as a record of the item's DataBuffer
@@ -106,6 +107,17 @@ class DataProcessor : public IOnlineCellCmdListener {
     // Starts a reading when this processor and every child are finished (see the source).
     virtual void StartGate(ProcessorDevice* device);
     virtual void ProcessBlock() {}
+    // Takes the base-rate samples from `from` up to `to` of the hub's current block as
+    // ProcessBlock at each of them would, while their steps are quiet: they change only the
+    // processor's own collecting state (rings, counters, resamplers, pre-trigger history),
+    // never what another object reads during a cycle (finished or done, the trigger, the
+    // header, the buffer). Answers the first sample not taken, whose step comes as
+    // ProcessBlock with the hub standing there; `to` when all were taken. The hub stands
+    // at an earlier sample meanwhile: a run reads its tap at the samples' own indices
+    // (tap_step.h). The default takes none: one ProcessBlock per sample (SampleDrive).
+    // The two describe one step: a class that overrides both marks them final, so that a
+    // subclass with another step cannot inherit a run that no longer matches it.
+    virtual int32_t TakeQuietSamples(int32_t from, int32_t /*to*/) { return from; }
     virtual void OnCycle(const ProcessorCycleFlags& cycleFlags);
     virtual void Stop(uint32_t reason);
     virtual void TriggerTimeout();

@@ -130,6 +130,16 @@ void DataProcessorAps::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorAps::TakeQuietSamples(int32_t from, int32_t to) {
+    if (tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return feed_quiet_run(
+        *tap_, from, to, overloaded || finished, trigger, counter_,
+        [this](const double* first, const double*, int32_t count, int32_t stride) {
+            return resampler_.FeedQuiet(first, count, stride);
+        });
+}
+
 void DataProcessorAps::CompleteBlock() {
     ApplyOverloadStatus();
     const int32_t kind = acOrder.empty() ? 0 : acOrder[0];

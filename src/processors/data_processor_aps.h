@@ -37,7 +37,8 @@ class DataProcessorAps : public DataProcessor {
     explicit DataProcessorAps(bool keepPhase = false);
     ~DataProcessorAps() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;

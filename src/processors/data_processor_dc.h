@@ -27,7 +27,8 @@ class DataProcessorDc : public DataProcessor {
     DataProcessorDc();
     ~DataProcessorDc() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override {}
     bool WritesResultFile() const override { return true; }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/sampling_tables.h"
 #include "params/data_cell_type_param.h"
-#include "processors/block_collection.h"
-#include "processors/tap_step.h"
 #include "storage/data_buffer_fresp.h"
 
 DataProcessorFresp::DataProcessorFresp() = default;
@@ -20,10 +17,8 @@ bool DataProcessorFresp::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messag
 }
 
 void DataProcessorFresp::FreeRunData() {
-    pretriggerRing_.Init(0, 0);
-    mainRing_.Init(0, 0);
+    FreePairRun();
     estimator_.Free();
-    tap_ = nullptr;
 }
 
 void DataProcessorFresp::Rearm() {
@@ -36,18 +31,7 @@ void DataProcessorFresp::Rearm() {
 bool DataProcessorFresp::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
-    request_ = SignalRequest();
-    request_.channel = acChannels.empty() ? 0 : acChannels[0];
-    request_.rate = params.GetSampleRate();
-    request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-    request_.f2 = static_cast<float>(request_.rate);
-    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
-    secondRequest_ = request_;
-    secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;
-    secondRequest_.integration = acOrder.size() > 1 ? std::max(acOrder[1], 0) : 0;
-    tap_ = nullptr;
-    if (hub == nullptr || !hub->GetFilteredSignal(&request_, &secondRequest_, tap_) ||
-        tap_ == nullptr || tap_->second_samples == nullptr)
+    if (!RequestPair(static_cast<float>(params.GetSampleRate())))
         return false;
 
     const int32_t* lines = params.GetLinesPtr();
@@ -58,18 +42,13 @@ bool DataProcessorFresp::SetupRun(const void*) {
     l_ = static_cast<uint32_t>(std::max(params.GetDataLength(), 0));
     const int32_t n = static_cast<int32_t>(n_);
     const int32_t p = hub->trigger_parameter;
-    trigger.Setup(hub->free_running || buffer->IsConditionBuffer(), p, n);
     pretriggerOffset = SignedPercentOf(p, n);
     header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
     if (!estimator_.Setup(params.GetAveragesPtr(), n, static_cast<int32_t>(l_),
                           params.GetWindowPtr(), params.GetSecondWindowPtr(),
                           params.GetSamplePeriod(), pretriggerOffset))
         return false;
-    InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    mainRing_.Init(
-        n_, params.GetEffectiveOverlap(module != nullptr ? module->runBoard.triggerMode : 1));
-    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
-    noPulses_.Setup(1, 0);
+    SetupPairRings(n_, p);
     const r6600::FrespSettings* settings = params.GetSettings<r6600::FrespSettings>();
     resultKind_ = settings != nullptr ? static_cast<int32_t>(settings->frespResult) : 0;
     magnitude_.assign(l_, 0.0);
@@ -87,18 +66,6 @@ bool DataProcessorFresp::SetupRun(const void*) {
     buffer->Unlock();
     finished = true;
     return true;
-}
-
-void DataProcessorFresp::ProcessBlock() {
-    if (overloaded)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    collect_sample(trigger, finished, pretriggerRing_, mainRing_, noPulses_, false, step.trigger,
-                   step.pulse, step.sample, step.second);
-    if (!finished && mainRing_.IsFull())
-        ComputeBlock();
 }
 
 void DataProcessorFresp::ComputeBlock() {
@@ -141,6 +108,5 @@ void DataProcessorFresp::ComputeBlock() {
     }
     StoreReading(finished, true);
     buffer->Unlock();
-    if (!AfterStoredBlock())
-        mainRing_.KeepOverlap();
+    EndBlock();
 }

@@ -18,25 +18,18 @@
 
 #include "dsp/frf_estimator.h"
 #include "dsp/signal_request.h"
-#include "processors/data_processor.h"
-#include "processors/revolution_span.h"
-#include "processors/sample_ring.h"
+#include "processors/pair_block_processor.h"
 
-struct SignalTap;
 namespace r6600 {
 class DataBufferFresp;
 }
 
-class DataProcessorFresp : public DataProcessor {
+class DataProcessorFresp : public PairBlockProcessor {
   public:
     DataProcessorFresp();
     ~DataProcessorFresp() override;
 
-    void ProcessBlock() override;
     void FreeRunData() override;
-    // Finished, and the pre-trigger history is complete.
-    bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the hub cannot serve the two channels or the estimator cannot be set up.
@@ -48,16 +41,10 @@ class DataProcessorFresp : public DataProcessor {
     const FrfEstimator& Estimator() const { return estimator_; }
 
   private:
-    void ComputeBlock();
+    void ComputeBlock() override;
 
     r6600::DataBufferFresp* frespBuffer_ = nullptr;  // not owned
-    SignalRequest request_;
-    SignalRequest secondRequest_;
-    const SignalTap* tap_ = nullptr;  // the hub's
     FrfEstimator estimator_;
-    SampleRing2 pretriggerRing_;
-    SampleRing2 mainRing_;
-    RevolutionSpan noPulses_;                // blocks do not start on pulses
     std::vector<double> magnitude_, phase_;  // the estimator's, the buffer computes its own
     int32_t resultKind_ = 0;
     uint32_t n_ = 0;

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
-#include "params/standard_ranges.h"
-#include "processors/block_collection.h"
 #include "processors/spectrum_run_plan.h"
-#include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -38,13 +34,7 @@ bool DataProcessorFullSpec::AttachBuffer(r6600::DataBuffer* given, int32_t&, Mes
 }
 
 void DataProcessorFullSpec::FreeRunData() {
-    pretriggerRing_.Init(0, 0);
-    mainRing_.Init(0, 0);
-    tap_ = nullptr;
-}
-
-bool DataProcessorFullSpec::IsFinished() const {
-    return finished && pretriggerRing_.IsFull();
+    FreePairRun();
 }
 
 void DataProcessorFullSpec::Rearm() {
@@ -81,26 +71,9 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     header.Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, params.GetAbscissaStart());
     period_ = params.GetSamplePeriod();
 
-    // Both channels in one request, so that their samples stay paired.
-    request_ = SignalRequest();
-    request_.channel = acChannels.empty() ? 0 : acChannels[0];
-    request_.rate = params.GetSampleRate();
-    request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-    request_.f2 = spectrum_low_pass(params, request_.rate);
-    request_.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
-    secondRequest_ = request_;
-    secondRequest_.channel = acChannels.size() > 1 ? acChannels[1] : request_.channel;
-    secondRequest_.integration = acOrder.size() > 1 ? std::max(acOrder[1], 0) : 0;
-    tap_ = nullptr;
-    if (hub == nullptr || !hub->GetFilteredSignal(&request_, &secondRequest_, tap_) ||
-        tap_ == nullptr || tap_->second_samples == nullptr)
+    if (!RequestPair(spectrum_low_pass(params, params.GetSampleRate())))
         return false;
-
-    const bool open = hub->free_running || buffer->IsConditionBuffer();
-    trigger.Setup(open, p, n);
-    pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, n)), 0);
-    mainRing_.Init(n_, params.GetEffectiveOverlap(module_trigger_mode(params)));
-    noPulses_.Setup(1, 0);
+    SetupPairRings(n_, p);
 
     window1_.Clear();
     window2_.Clear();
@@ -178,18 +151,6 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     buffer->Unlock();
     finished = true;
     return true;
-}
-
-void DataProcessorFullSpec::ProcessBlock() {
-    if (overloaded)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    collect_sample(trigger, finished, pretriggerRing_, mainRing_, noPulses_, false, step.trigger,
-                   step.pulse, step.sample, step.second);
-    if (!finished && mainRing_.IsFull())
-        ComputeBlock();
 }
 
 void DataProcessorFullSpec::ComputeBlock() {
@@ -301,9 +262,4 @@ void DataProcessorFullSpec::StoreBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
     EndBlock();
-}
-
-void DataProcessorFullSpec::EndBlock() {
-    if (!AfterStoredBlock())
-        mainRing_.KeepOverlap();
 }

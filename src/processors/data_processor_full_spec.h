@@ -29,13 +29,10 @@
 #include "dsp/signal_request.h"
 #include "dsp/transforms.h"
 #include "dsp/window_weights.h"
-#include "processors/data_processor.h"
-#include "processors/revolution_span.h"
-#include "processors/sample_ring.h"
+#include "processors/pair_block_processor.h"
 #include "storage/probe_angles.h"
 
 class PhaseAverager;
-struct SignalTap;
 namespace SignalAnalysis {
 class AvgSpec;
 }
@@ -43,16 +40,12 @@ namespace r6600 {
 class DataBufferSpec;
 }
 
-class DataProcessorFullSpec : public DataProcessor {
+class DataProcessorFullSpec : public PairBlockProcessor {
   public:
     DataProcessorFullSpec();
     ~DataProcessorFullSpec() override;
 
-    void ProcessBlock() override;
     void FreeRunData() override;
-    // Finished, and the pre-trigger history is complete.
-    bool IsFinished() const override;
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the hub cannot serve the two channels.
@@ -66,23 +59,15 @@ class DataProcessorFullSpec : public DataProcessor {
     uint32_t SideLines() const { return k_; }
     // The probes locate the shaft with the angles taken at the last set-up.
     bool RotationUsable() const { return std::fabs(angles_.d) >= 0.5; }
-    const SignalRequest& Request() const { return request_; }
 
   private:
-    void ComputeBlock();
+    void ComputeBlock() override;
     // A reading of one average whose lines are all missing.
     void StoreMissingBlock();
     // Stores amplitude and phase (and the averager's extremes) and ends the block.
     void StoreBlock();
-    void EndBlock();
 
     r6600::DataBufferSpec* specBuffer_ = nullptr;  // not owned
-    SignalRequest request_;
-    SignalRequest secondRequest_;
-    const SignalTap* tap_ = nullptr;  // the hub's
-    SampleRing2 pretriggerRing_;
-    SampleRing2 mainRing_;
-    RevolutionSpan noPulses_;  // blocks do not start on pulses
     WindowWeights window1_, window2_;
     r6600::TimeWindow applied1_{}, applied2_{};
     bool windowApplied1_ = false, windowApplied2_ = false;

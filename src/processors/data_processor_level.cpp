@@ -9,26 +9,12 @@
 #include "dsp/octave_filter_bank.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
-#include "processors/tap_step.h"
 #include "storage/data_buffer_static.h"
 
 namespace {
 
 // The bank's octaves below the top one: 11 octaves at 65536 Hz.
 constexpr int32_t kOctaveSteps = 10;
-
-int32_t bands_per_octave(int32_t resolution) {
-    switch (resolution) {
-        case r6600::OctResolution1_3:
-            return 3;
-        case r6600::OctResolution1_12:
-            return 12;
-        case r6600::OctResolution1_24:
-            return 24;
-        default:
-            return 1;
-    }
-}
 
 }  // namespace
 
@@ -104,7 +90,7 @@ bool DataProcessorLevel::SetupRun(const void*) {
     request.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
     OctaveRequest octave;
     octave.octave_steps = kOctaveSteps;
-    octave.bands_per_octave = bands_per_octave(resolution);
+    octave.bands_per_octave = BandsPerOctave(resolution);
     octave.bank_rate = r6600::OctaveSettings::kSoundLevelSampleRate;
     if (!hub->GetOctaveBank(&request, octave, tap_, bank_) || tap_ == nullptr || bank_ == nullptr)
         return false;
@@ -127,24 +113,6 @@ bool DataProcessorLevel::SetupRun(const void*) {
     trigger.Setup(hub->free_running || buffer->IsConditionBuffer(), 0, 0);
     finished = true;
     return true;
-}
-
-void DataProcessorLevel::ProcessBlock() {
-    if (overloaded || finished || processedThisCycle || bank_ == nullptr)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    if (!trigger.IsReady()) {
-        // The bank output of the cycle that brought the trigger is not used.
-        if (trigger.Update(step.trigger))
-            processedThisCycle = true;
-        return;
-    }
-    processedThisCycle = true;
-    if (bank_->Fill() != 0)
-        return;
-    TakeBands();
 }
 
 void DataProcessorLevel::TakeBands() {

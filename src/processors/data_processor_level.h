@@ -17,20 +17,17 @@
 #include <vector>
 
 #include "dsp/spectrum_averager.h"
-#include "processors/data_processor.h"
+#include "processors/octave_bank_processor.h"
 
-class OctaveFilterBank;
-struct SignalTap;
 namespace r6600 {
 class DataBufferStatic;
 }
 
-class DataProcessorLevel : public DataProcessor {
+class DataProcessorLevel : public OctaveBankProcessor {
   public:
     DataProcessorLevel();
     ~DataProcessorLevel() override;
 
-    void ProcessBlock() override;
     void FreeRunData() override;
     uint32_t GetProgressCount() const override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
@@ -53,10 +50,8 @@ class DataProcessorLevel : public DataProcessor {
     virtual bool LevelSettings(int32_t& resolution, int32_t& weighting, int64_t& units) const;
 
   private:
-    void TakeBands();
+    void TakeBands() override;
 
-    const SignalTap* tap_ = nullptr;    // the hub's
-    OctaveFilterBank* bank_ = nullptr;  // the hub's
     SpectrumAverager bandAverager_;
     SpectrumAverager levelAverager_;
     int32_t bandCount_ = 0;

@@ -1,8 +1,10 @@
 #include "processors/data_processor_mca.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <span>
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
@@ -200,20 +202,56 @@ void DataProcessorMca::StoreValues() {
         buffer->SetBand(3 + i, {static_cast<double>(scores[i]), 0.0});
 }
 
+SampleDrive& DataProcessorMca::ChildDrive() {
+    if (!driven_ || drivenCycle_ != hub->CycleCount()) {
+        std::array<DataProcessor*, 7> list{};
+        std::size_t count = 0;
+        list[count++] = &main_;
+        for (uint32_t i = 0; i < phases_; ++i) {
+            list[count++] = &phaseSpec_[i];
+            if (phases_ == 3)
+                list[count++] = &phaseShift_[i];
+        }
+        childDrive_.Begin(std::span<DataProcessor* const>(list.data(), count));
+        drivenCycle_ = hub->CycleCount();
+        driven_ = true;
+    }
+    return childDrive_;
+}
+
+bool DataProcessorMca::AllChildrenDone() const {
+    bool all = main_.IsDone();
+    for (uint32_t i = 0; i < phases_; ++i) {
+        all = phaseSpec_[i].IsDone() && all;
+        if (phases_ == 3)
+            all = phaseShift_[i].IsDone() && all;
+    }
+    return all;
+}
+
+int32_t DataProcessorMca::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || finished)
+        return to;
+    // All done: the next step evaluates.
+    if (hub == nullptr || AllChildrenDone())
+        return from;
+    return ChildDrive().Run(from, to, true);
+}
+
 void DataProcessorMca::ProcessBlock() {
     if (overloaded || finished)
         return;
-    main_.ProcessBlock();
-    bool all = main_.IsDone();
-    for (uint32_t i = 0; i < phases_; ++i) {
-        phaseSpec_[i].ProcessBlock();
-        all = phaseSpec_[i].IsDone() && all;
-        if (phases_ == 3) {
-            phaseShift_[i].ProcessBlock();
-            all = phaseShift_[i].IsDone() && all;
+    if (hub != nullptr) {
+        ChildDrive().Step(hub->SampleIndex());
+    } else {
+        main_.ProcessBlock();
+        for (uint32_t i = 0; i < phases_; ++i) {
+            phaseSpec_[i].ProcessBlock();
+            if (phases_ == 3)
+                phaseShift_[i].ProcessBlock();
         }
     }
-    if (all)
+    if (AllChildrenDone())
         Evaluate();
 }
 

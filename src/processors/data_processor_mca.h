@@ -26,6 +26,7 @@
 #include "processors/data_processor_phase_shift.h"
 #include "processors/data_processor_spec.h"
 #include "processors/mca_evaluation.h"
+#include "processors/sample_drive.h"
 
 class ChannelSpectrumMonitor;
 namespace SignalAnalysis {
@@ -40,7 +41,8 @@ class DataProcessorMca : public DataProcessor {
     DataProcessorMca();
     ~DataProcessorMca() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void EndOfCycle() override;
     void FreeRunData() override;
     uint32_t GetProgressCount() const override { return main_.GetProgressCount(); }
@@ -61,6 +63,10 @@ class DataProcessorMca : public DataProcessor {
   private:
     class NoiseListener;
 
+    // The children's drive for the hub's current block (started at its first use in a
+    // block), in the order main, then each phase's spectrum and phase shift.
+    SampleDrive& ChildDrive();
+    bool AllChildrenDone() const;
     void Evaluate();
     double SidebandScore(double f1);
     void SlotScore();
@@ -76,4 +82,7 @@ class DataProcessorMca : public DataProcessor {
     bool haveLimits_ = false;
     double la_ = 0.0, lb_ = 0.0;
     McaResult result_;
+    SampleDrive childDrive_;
+    uint32_t drivenCycle_ = 0;
+    bool driven_ = false;
 };

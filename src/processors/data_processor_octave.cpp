@@ -7,25 +7,7 @@
 #include "dsp/octave_bands.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
-#include "processors/tap_step.h"
 #include "storage/data_buffer_octave.h"
-
-namespace {
-
-int32_t bands_per_octave(int32_t resolution) {
-    switch (resolution) {
-        case r6600::OctResolution1_3:
-            return 3;
-        case r6600::OctResolution1_12:
-            return 12;
-        case r6600::OctResolution1_24:
-            return 24;
-        default:
-            return 1;
-    }
-}
-
-}  // namespace
 
 bool DataProcessorOctave::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     octaveBuffer_ = dynamic_cast<r6600::DataBufferOctave*>(given);
@@ -75,7 +57,7 @@ bool DataProcessorOctave::SetupRun(const void*) {
     request.f1 = static_cast<float>(params.GetHighpassFrequency());
     request.integration = acOrder.empty() ? 0 : std::max(acOrder[0], 0);
     OctaveRequest octave;
-    octave.bands_per_octave = bands_per_octave(settings->octResolution);
+    octave.bands_per_octave = BandsPerOctave(settings->octResolution);
     octave.octave_steps = settings->GetBandCount() - 1;
     octave.bank_rate = settings->GetSampleRate();
     if (!hub->GetOctaveBank(&request, octave, tap_, bank_) || tap_ == nullptr || bank_ == nullptr)
@@ -102,24 +84,6 @@ bool DataProcessorOctave::SetupRun(const void*) {
     buffer->Unlock();
     finished = true;
     return true;
-}
-
-void DataProcessorOctave::ProcessBlock() {
-    if (overloaded || finished || processedThisCycle || bank_ == nullptr)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    if (!trigger.IsReady()) {
-        // The first band set is taken in the next cycle.
-        if (trigger.Update(step.trigger))
-            processedThisCycle = true;
-        return;
-    }
-    processedThisCycle = true;
-    if (bank_->Fill() != 0)
-        return;
-    TakeBands();
 }
 
 void DataProcessorOctave::TakeBands() {

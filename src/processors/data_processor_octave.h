@@ -17,16 +17,14 @@
 
 #include "dsp/octave_filter_bank.h"
 #include "dsp/spectrum_averager.h"
-#include "processors/data_processor.h"
+#include "processors/octave_bank_processor.h"
 
-struct SignalTap;
 namespace r6600 {
 class DataBufferOctave;
 }
 
-class DataProcessorOctave : public DataProcessor {
+class DataProcessorOctave : public OctaveBankProcessor {
   public:
-    void ProcessBlock() override;
     void FreeRunData() override;
     // Samples integrated so far.
     uint32_t GetProgressCount() const override;
@@ -44,11 +42,9 @@ class DataProcessorOctave : public DataProcessor {
     bool Weighted() const { return !weights_.empty(); }
 
   private:
-    void TakeBands();
+    void TakeBands() override;
 
     r6600::DataBufferOctave* octaveBuffer_ = nullptr;  // not owned
-    const SignalTap* tap_ = nullptr;                   // the hub's
-    OctaveFilterBank* bank_ = nullptr;                 // the hub's
     int32_t bandCount_ = 0;
     SpectrumAverager integration_;
     SpectrumAverager reading_;

@@ -148,18 +148,20 @@ void DataProcessorOrbit::ProcessBlock() {
         return;
     // The orbit is triggered by the reference pulse, so that its blocks start in phase.
     const bool startsOnPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm();
-    switch (collect_sample(trigger, finished, pretriggerRing_, mainRing_, pulses_, startsOnPulse,
-                           step.pulse, step.pulse, step.sample, step.second, step.mark)) {
-        case Collected::NoPulse:
-            FinishReadingWith(buffer, kStatusNoPulse);
-            return;
-        case Collected::Nothing:
-            return;
-        case Collected::Taken:
-            break;
-    }
-    if (mainRing_.IsFull())
+    if (hand_over_sample(*this, trigger, finished, pretriggerRing_, mainRing_, pulses_,
+                         startsOnPulse, step.pulse, step.pulse, step.sample, step.second,
+                         step.mark))
         CompleteBlock();
+}
+
+int32_t DataProcessorOrbit::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    const bool startsOnPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm();
+    return collect_quiet_run(*tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_,
+                             mainRing_, [](SampleRingStamped& ring, const TapStep& step) {
+                                 ring.Push(step.sample, step.second, step.mark);
+                             });
 }
 
 void DataProcessorOrbit::CompleteBlock() {
@@ -241,26 +243,11 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
     TapStep step;
     if (!read_tap_step(tap_, step))
         return;
-    switch (span_.Next(trigger, step, ring_.Position() != 0 || ring_.IsFull())) {
-        case RevolutionSpan::Step::NoPulse:
-            FinishReadingWith(buffer, kStatusNoPulse);
-            return;
-        case RevolutionSpan::Step::TakeLast:
-            ring_.Push(step.sample, step.second, step.mark);
-            CompleteRecord();
-            return;
-        case RevolutionSpan::Step::Take:
-            ring_.Push(step.sample, step.second, step.mark);
-            break;
-        case RevolutionSpan::Step::Skip:
-            break;
-    }
-    // R revolutions did not fit: the shaft is too slow for the record.
-    if (ring_.IsFull()) {
-        ring_.Clear();
-        header.SetDataLength(0);
-        FinishReadingWith(buffer, trigger.GetReadyAtArm() ? kStatusNoPulse : kStatusNoTrigger);
-    }
+    if (hand_over_revolution_sample(*this, span_, trigger, step, ring_, header,
+                                    [](SampleRingStamped& ring, const TapStep& s) {
+                                        ring.Push(s.sample, s.second, s.mark);
+                                    }))
+        CompleteRecord();
 }
 
 void DataProcessorOrbitSpeedControled::CompleteRecord() {

@@ -33,7 +33,8 @@ class DataBufferOrbit;
 
 class DataProcessorOrbit : public DataProcessor {
   public:
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }

@@ -154,6 +154,21 @@ void DataProcessorOrdSpec::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorOrdSpec::TakeQuietSamples(int32_t from, int32_t to) {
+    if (tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return feed_quiet_run(
+        *tap_, from, to, overloaded || processedThisCycle || finished, trigger, divider_,
+        [this](const double* first, const double* second, int32_t count, int32_t stride) {
+            return FeedQuiet(first, second, count, stride);
+        });
+}
+
+int32_t DataProcessorOrdSpec::FeedQuiet(const double* first, const double*, int32_t count,
+                                        int32_t stride) {
+    return resampler_.FeedQuiet(first, count, stride);
+}
+
 bool DataProcessorOrdSpec::TakeSpectrum() {
     const int32_t l = static_cast<int32_t>(amplitude_.size());
     const int32_t n = std::clamp(resampler_.TopLine() + 1, 0, l);
@@ -252,6 +267,17 @@ void DataProcessorOrdFullSpec::FreeRunData() {
 void DataProcessorOrdFullSpec::ResetResamplers() {
     resampler_.Reset();
     second_.Reset();
+}
+
+int32_t DataProcessorOrdFullSpec::FeedQuiet(const double* first, const double* second,
+                                            int32_t count, int32_t stride) {
+    const int32_t taken = resampler_.FeedQuiet(first, count, stride);
+    // The second resampler's statuses are not the reading's: it takes the same samples.
+    for (int32_t i = 0; i < taken; ++i) {
+        const double x = second != nullptr ? second[static_cast<std::ptrdiff_t>(i) * stride] : 0.0;
+        second_.Feed(&x, 1, 0, 0);
+    }
+    return taken;
 }
 
 int32_t DataProcessorOrdFullSpec::Feed(double first, double second, uint8_t pulse) {

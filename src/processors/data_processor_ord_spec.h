@@ -46,7 +46,8 @@ class DataProcessorOrdSpec : public DataProcessor {
     DataProcessorOrdSpec();
     ~DataProcessorOrdSpec() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
@@ -73,6 +74,10 @@ class DataProcessorOrdSpec : public DataProcessor {
     virtual double StartFrequency(double speed) const;
     // Feeds the step's samples; the status of the (first) resampler.
     virtual int32_t Feed(double first, double second, uint8_t pulse);
+    // Feeds up to count samples (first[i x stride], second[i x stride]) without tacho
+    // flags while the (first) resampler stays quiet; answers how many were fed.
+    virtual int32_t FeedQuiet(const double* first, const double* second, int32_t count,
+                              int32_t stride);
     virtual void ResetResamplers();
 
     void CompleteBlock();
@@ -103,6 +108,8 @@ class DataProcessorOrdFullSpec : public DataProcessorOrdSpec {
     bool TakeSpectrum() override;
     double StartFrequency(double speed) const override;
     int32_t Feed(double first, double second, uint8_t pulse) override;
+    int32_t FeedQuiet(const double* first, const double* second, int32_t count,
+                      int32_t stride) override;
     void ResetResamplers() override;
 
   private:

@@ -141,6 +141,16 @@ void DataProcessorOrda::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorOrda::TakeQuietSamples(int32_t from, int32_t to) {
+    if (tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return feed_quiet_run(
+        *tap_, from, to, overloaded || processedThisCycle || finished, trigger, divider_,
+        [this](const double* first, const double*, int32_t count, int32_t stride) {
+            return resampler_.FeedQuiet(first, count, stride);
+        });
+}
+
 void DataProcessorOrda::CompleteBlock() {
     ApplyOverloadStatus();
     const int32_t kind = acOrder.empty() ? 0 : acOrder[0];

@@ -35,7 +35,8 @@ class DataProcessorOrda : public DataProcessor {
     DataProcessorOrda();
     ~DataProcessorOrda() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;

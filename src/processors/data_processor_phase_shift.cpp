@@ -87,11 +87,34 @@ void DataProcessorPhaseShift::StoreValues() {
     buffer->SetBand(0, {r * std::cos(p), r * std::sin(p)});
 }
 
+SampleDrive& DataProcessorPhaseShift::ChildDrive() {
+    if (!driven_ || drivenCycle_ != hub->CycleCount()) {
+        DataProcessor* const list[2] = {first_.get(), second_.get()};
+        childDrive_.Begin(list);
+        drivenCycle_ = hub->CycleCount();
+        driven_ = true;
+    }
+    return childDrive_;
+}
+
+int32_t DataProcessorPhaseShift::TakeQuietSamples(int32_t from, int32_t to) {
+    if (first_ == nullptr || second_ == nullptr)
+        return to;
+    // Both done: the next step stores the pair and restarts the children.
+    if (hub == nullptr || (first_->IsDone() && second_->IsDone()))
+        return from;
+    return ChildDrive().Run(from, to, true);
+}
+
 void DataProcessorPhaseShift::ProcessBlock() {
     if (first_ == nullptr || second_ == nullptr)
         return;
-    first_->ProcessBlock();
-    second_->ProcessBlock();
+    if (hub != nullptr) {
+        ChildDrive().Step(hub->SampleIndex());
+    } else {
+        first_->ProcessBlock();
+        second_->ProcessBlock();
+    }
     if (!first_->IsDone() || !second_->IsDone())
         return;
 

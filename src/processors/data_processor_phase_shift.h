@@ -17,6 +17,7 @@
 #include "dsp/channel_ratio_averager.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_aps.h"
+#include "processors/sample_drive.h"
 
 class ChannelSpectrumMonitor;
 namespace r6600 {
@@ -28,7 +29,8 @@ class DataProcessorPhaseShift : public DataProcessor {
     DataProcessorPhaseShift();
     ~DataProcessorPhaseShift() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override {}
     // False when a child cannot be initialised on its sub-buffer.
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
@@ -46,8 +48,15 @@ class DataProcessorPhaseShift : public DataProcessor {
     const ChannelRatioAverager& Averager() const { return averager_; }
 
   private:
+    // The children's drive for the hub's current block (started at its first use in a
+    // block).
+    SampleDrive& ChildDrive();
+
     r6600::DataBufferPhaseShift* shiftBuffer_ = nullptr;  // not owned
     std::unique_ptr<DataProcessorAps> first_;
     std::unique_ptr<DataProcessorAps> second_;
     ChannelRatioAverager averager_;
+    SampleDrive childDrive_;
+    uint32_t drivenCycle_ = 0;
+    bool driven_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/dsp/dsp_vector.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
+#include "processors/tap_step.h"
 #include "storage/data_buffer_spec.h"
 
 namespace {
@@ -296,6 +297,32 @@ void DataProcessorSpec::ProcessBlock() {
     }
     if (mainRing_.IsFull())
         ComputeBlock();
+}
+
+int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
+        return to;
+    if (finished) {
+        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
+            pretriggerRing_.Push(step.sample);
+            if (background_ != nullptr)
+                background_->Push(step.sample);
+            return true;
+        });
+    }
+    const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
+                               timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
+                               mainRing_.Position() == 0 && !mainRing_.IsFull();
+    if (!trigger.IsReady() || waitsForPulse)
+        return std::min(first_ready_sample(*tap_, from), to);
+    // The samples go into the ring here; the cells copied ahead are not needed any more.
+    ahead_.left = 0;
+    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
+        if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
+            return false;
+        mainRing_.Push(step.sample);
+        return true;
+    });
 }
 
 void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {

@@ -175,6 +175,26 @@ void DataProcessorWideband::ProcessBlock() {
         CompleteBlock();
 }
 
+int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    if (finished) {
+        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
+            pretriggerRing_.Push(step.sample);
+            return true;
+        });
+    }
+    if (!trigger.IsReady())
+        return std::min(first_ready_sample(*tap_, from), to);
+    // The sample that completes the block is the caller's.
+    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
+        if (static_cast<uint64_t>(stats_.Count()) + 1 >= stats_.BlockLength())
+            return false;
+        stats_.Add(step.sample);
+        return true;
+    });
+}
+
 // --- DataProcessorWidebandSpeedControled ------------------------------------------------
 
 int DataProcessorWidebandSpeedControled::GetValueCount() const {

@@ -4,10 +4,15 @@
 // bit 0x100, status 3 (too slow, no tacho) with the no-pulse bit 0x80, status 1 is a
 // complete block. Device thread.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "acquisition/hub/module_signal_hub.h"
 #include "dsp/order_resampler.h"
+#include "dsp/pulse_rate.h"
 #include "processors/data_processor.h"
+#include "processors/tap_step.h"
+#include "processors/trigger_state.h"
 
 constexpr uint32_t kStatusSpeedTooHigh = 0x100;
 
@@ -23,4 +28,46 @@ inline bool take_feed_status(DataProcessor& processor, int32_t status) {
         default:
             return status == OrderResampler::Block;
     }
+}
+
+// The quiet samples of a processor that feeds an order resampler (TakeQuietSamples): its
+// pulse counter ticks at every ready sample; an idle processor (overloaded, finished or
+// done for the cycle) does nothing else; an open one feeds the runs of samples without a
+// tacho flag through `feed(first, second, count, stride)`, which answers how many of them
+// its resampler took quietly (OrderResampler::FeedQuiet). Answers the first sample not
+// taken: a tacho flag, a sample whose feed would report, any sample while the trigger
+// waits.
+template <typename FeedQuiet>
+int32_t feed_quiet_run(const SignalTap& tap, int32_t from, int32_t to, bool idle,
+                       const TriggerState& trigger, EveryNthCounter& counter, FeedQuiet feed) {
+    const int32_t spacing = tap_step_spacing(tap);
+    int32_t s = first_ready_sample(tap, from);
+    if (idle) {
+        return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
+            counter.Tick(step.pulse);
+            return true;
+        });
+    }
+    if (!trigger.IsReady())
+        return std::min(s, to);
+    const int32_t up = tap.position->up;
+    while (s < to) {
+        const int32_t mark = s / spacing;
+        const int32_t ready = (to - s + spacing - 1) / spacing;
+        int32_t run = 0;
+        while (run < ready && (tap.marks_b == nullptr || tap.marks_b[mark + run] == 0))
+            ++run;
+        if (run == 0)
+            return s;
+        const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(mark) * up;
+        const int32_t taken =
+            feed(tap.first_samples + index,
+                 tap.second_samples != nullptr ? tap.second_samples + index : nullptr, run, up);
+        if (taken > 0)
+            counter.Tick(0);  // a sample without a flag only clears the counter's output
+        s += taken * spacing;
+        if (taken < run)
+            return s;
+    }
+    return to;
 }

@@ -5,6 +5,7 @@
 // trigger and the stored mark come from the tap's mark side the hub chose for the run mode;
 // the pulse from the accepted speed pulses. Plain code on the device thread.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "acquisition/hub/module_signal_hub.h"
@@ -28,4 +29,43 @@ inline bool read_tap_step(const SignalTap* tap, TapStep& out) {
     out.mark = out.trigger;
     out.pulse = tap->marks_b != nullptr ? tap->marks_b[position.ready_count] : 0;
     return true;
+}
+
+// --- Runs of steps (TakeQuietSamples) ---
+// A run reads the tap at base-rate sample indices of the block instead of the hub's
+// position: the stage has a new sample at every down-th base-rate sample, its stage index
+// advances by up and its mark index by 1 at each, as the hub's NextSample counts them.
+
+// The base-rate samples between two ready steps of the tap (at least 1).
+inline int32_t tap_step_spacing(const SignalTap& tap) {
+    return std::max(tap.position->down, 1);
+}
+// The first base-rate sample at or after `from` where the tap's stage has a new sample.
+inline int32_t first_ready_sample(const SignalTap& tap, int32_t from) {
+    const int32_t down = tap_step_spacing(tap);
+    return (from + down - 1) / down * down;
+}
+// The step of the tap's ready tick `count` of the block (its mark index; the base-rate
+// sample count x spacing), as read_tap_step reads it with the hub there.
+inline void read_tap_step_of_tick(const SignalTap& tap, int32_t count, TapStep& out) {
+    const int32_t index = count * tap.position->up;
+    out.sample = tap.first_samples[index];
+    out.second = tap.second_samples != nullptr ? tap.second_samples[index] : 0.0;
+    out.trigger = tap.marks != nullptr ? tap.marks[count] : 0;
+    out.mark = out.trigger;
+    out.pulse = tap.marks_b != nullptr ? tap.marks_b[count] : 0;
+}
+// Hands the steps of the tap's ready samples from `from` up to `to` to take(step), in
+// order, while it answers true; answers the first sample it refused, or `to`.
+template <typename Take>
+int32_t walk_tap_steps(const SignalTap& tap, int32_t from, int32_t to, Take take) {
+    const int32_t spacing = tap_step_spacing(tap);
+    int32_t s = first_ready_sample(tap, from);
+    TapStep step;
+    for (int32_t tick = s / spacing; s < to; s += spacing, ++tick) {
+        read_tap_step_of_tick(tap, tick, step);
+        if (!take(step))
+            return s;
+    }
+    return to;
 }

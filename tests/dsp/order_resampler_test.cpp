@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -221,3 +223,92 @@ TEST(OrderResampler, AcceleratingRotationResamplesToALockedSine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A status of Feed with the sample and the block it gave (speed and the vector of line 8).
+struct Fed {
+    int32_t status;
+    int64_t sample;
+    double speed;
+    std::complex<double> line8;
+    bool operator==(const Fed&) const = default;
+};
+
+}  // namespace
+
+// FeedQuiet takes runs of samples without tacho flags as single Feeds would take them: the
+// statuses come at the same samples and the blocks are the same bit for bit, with tacho
+// pulses, with pulses made from a fixed or a live speed (which changes mid-way), with a
+// shaft that stops, and with samples read at a stride.
+TEST(OrderResampler, QuietRunsFeedAsSingleSamples) {
+    instrument_globals().anglesCounting = false;
+    const Rotation stops{
+        [](int64_t i) { return 25.0 * static_cast<double>(std::min<int64_t>(i, 30000)) / kFs; }};
+    struct Case {
+        const char* name;
+        double fixedSpeed;
+        bool live;
+        Rotation rotation;
+        int64_t samples;
+    };
+    const Case cases[] = {
+        {"tacho pulses", 0.0, false, steady(25.0), 2 * 65536},
+        {"stopping shaft", 0.0, false, stops, 3 * 65536},
+        {"fixed speed", 24.7, false, steady(25.0), 2 * 65536},
+        {"live speed", 0.0, true, steady(25.0), 2 * 65536},
+    };
+    constexpr int64_t kSpeedChange = 70000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x(static_cast<std::size_t>(2 * c.samples));
+        for (int64_t i = 0; i < c.samples; ++i)
+            x[static_cast<std::size_t>(2 * i)] = c.rotation.Sample(i);
+        OrderResampler single, runs;
+        double liveSingle = 24.7, liveRuns = 24.7;
+        for (OrderResampler* r : {&single, &runs})
+            ASSERT_TRUE(r->Setup(static_cast<float>(kFs), 1000.0f, 4, 1.0, c.fixedSpeed, 2.0, true,
+                                 nullptr));
+        if (c.live) {
+            single.SetSpeedInput(&liveSingle);
+            runs.SetSpeedInput(&liveRuns);
+        }
+        const auto record = [](std::vector<Fed>& to, const OrderResampler& r, int32_t status,
+                               int64_t i) {
+            if (status != OrderResampler::Nothing)
+                to.push_back({status, i, r.Speed(),
+                              status == OrderResampler::Block ? r.OrderVector(8) : 0.0});
+        };
+        std::vector<Fed> expected, got;
+        for (int64_t i = 0; i < c.samples; ++i) {
+            if (i == kSpeedChange)
+                liveSingle = 26.1;
+            const uint8_t flag = c.rotation.Flag(i);
+            record(expected, single,
+                   single.Feed(&x[static_cast<std::size_t>(2 * i)], 1, flag, flag), i);
+        }
+        int64_t quietTaken = 0;
+        for (int64_t i = 0; i < c.samples;) {
+            if (i == kSpeedChange)
+                liveRuns = 26.1;
+            int64_t end = i;
+            const int64_t limit = i < kSpeedChange ? std::min(kSpeedChange, c.samples) : c.samples;
+            while (end < limit && c.rotation.Flag(end) == 0)
+                ++end;
+            const int32_t taken = runs.FeedQuiet(&x[static_cast<std::size_t>(2 * i)],
+                                                 static_cast<int32_t>(end - i), 2);
+            ASSERT_GE(taken, 0);
+            ASSERT_LE(taken, end - i);
+            quietTaken += taken;
+            i += taken;
+            if (i >= c.samples || (i == kSpeedChange && taken > 0))
+                continue;
+            const uint8_t flag = c.rotation.Flag(i);
+            record(got, runs, runs.Feed(&x[static_cast<std::size_t>(2 * i)], 1, flag, flag), i);
+            ++i;
+        }
+        EXPECT_GT(quietTaken, c.samples / 2);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(got, expected);
+    }
+}

@@ -2,7 +2,8 @@
 // A module's measuring road for processor tests, driven on the test's thread: a signal
 // source's blocks go through the frame pipeline into the signal hub, and every completed
 // block is one acquisition cycle in the device's order: hub Cycle, StartGate of every
-// finished processor, OnCycle, ProcessBlock per hub step (NextSample), EndOfCycle. The rig
+// finished processor, OnCycle, the processors' steps through the block (drive_hub_block),
+// EndOfCycle. The rig
 // is the processors' device (time, counter, DC values, speed, cycle flags), and
 // measurement items are made with their spectrum buffers.
 
@@ -20,6 +21,7 @@
 #include "params/project_item.h"
 #include "processors/data_processor.h"
 #include "processors/processor_device.h"
+#include "processors/sample_drive.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
 
@@ -99,10 +101,7 @@ class ProcessorRig : public ProcessorDevice {
         }
         for (DataProcessor* p : processors)
             p->OnCycle(flags);
-        do {
-            for (DataProcessor* p : processors)
-                p->ProcessBlock();
-        } while (hub.NextSample());
+        drive_hub_block(hub, drive, processors, quietRuns);
         for (DataProcessor* p : processors)
             p->EndOfCycle();
         time += blockTicks;
@@ -111,6 +110,8 @@ class ProcessorRig : public ProcessorDevice {
     }
 
     std::vector<DataProcessor*> processors;  // not owned
+    bool quietRuns = true;                   // false: one ProcessBlock per processor per sample
+    SampleDrive drive;
     r6600::FILETIME time = 133000000000000000ULL;
     int64_t blockTicks = 0;  // 100 ns per cycle; the test sets it for duration rules
     int32_t counter = 0;

@@ -202,11 +202,16 @@ class ScriptedSource : public SignalSource {
     void MakeFrame(int64_t n) {
         const int64_t samples = 8 * static_cast<int64_t>(format.blockLength);
         bytes.clear();
+        std::array<int32_t, 4> enabled{};
+        int32_t channels = 0;
+        for (int32_t c = 0; c < 4; ++c) {
+            if (format.IsAcEnabled(c))
+                enabled[static_cast<std::size_t>(channels++)] = c;
+        }
         for (int64_t g = 0; g < format.blockLength; ++g) {
             for (int64_t t = 0; t < 8; ++t) {
-                for (int32_t c = 0; c < 4; ++c) {
-                    if (!format.IsAcEnabled(c))
-                        continue;
+                for (int32_t i = 0; i < channels; ++i) {
+                    const int32_t c = enabled[static_cast<std::size_t>(i)];
                     const int32_t code = script.code ? script.code(n * samples + g * 8 + t, c) : 0;
                     bytes.push_back(static_cast<uint8_t>(code));
                     bytes.push_back(static_cast<uint8_t>(code >> 8));

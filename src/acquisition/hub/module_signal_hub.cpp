@@ -72,6 +72,7 @@ void ModuleSignalHub::Clear() {
 
 void ModuleSignalHub::Cycle() {
     sample_index_ = 0;
+    ++cycle_count_;
     for (const auto& chain : chains_)
         chain->Process();
     trigger_registry_.Update();

@@ -12,7 +12,8 @@
 // two requests with the same stages and marks share one tap. Then, per device cycle:
 //     hub.Cycle();                       // every stage computes its block
 //     do { ...processors' step... } while (hub.NextSample());
-// so the processors' step runs once per base-rate sample of the block. A tap's position
+// so the processors' step runs once per base-rate sample of the block (a driver may let a
+// processor take a run of samples in one call and move on with SeekSample). A tap's position
 // says whether its stage has a new sample at the current base-rate sample (ready), where it
 // is in the stage's block (stage_index, advancing by up per ready tick) and which entry of
 // the tap's mark arrays belongs to it (ready_count).
@@ -24,6 +25,7 @@
 // Threads: the device's measurement-loop thread only; the hub has no lock of its own (the
 // device's critical section keeps the user interface away while a cycle runs).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -112,6 +114,19 @@ class ModuleSignalHub {
         }
         return sample_index_ < block_length_;
     }
+    // Moves straight to base-rate sample `index` of the block (0 to the block's length):
+    // every position stands as `index` NextSample calls from the cycle's start would leave
+    // it. For drivers that let processors take runs of samples between their calls.
+    void SeekSample(int32_t index) {
+        sample_index_ = index;
+        for (const auto& position : positions_) {
+            const int32_t down = std::max(position->down, 1);
+            position->counter = index % down;
+            position->ready = position->counter == 0;
+            position->ready_count = index / down;
+            position->stage_index = position->ready_count * position->up;
+        }
+    }
 
     // The request's stage (clamped to the corners that integration allows; the hub writes
     // the clamped corners back) and, for two-channel measurements, the second request's.
@@ -163,6 +178,8 @@ class ModuleSignalHub {
     DeviceFramePipeline* Pipeline() const { return pipeline_; }
     const r6600::RecordingFormat* SourceFormat() const { return source_format_; }
     int32_t SampleIndex() const { return sample_index_; }
+    // Counts the cycles (wraps): tells one block from the next.
+    uint32_t CycleCount() const { return cycle_count_; }
     int32_t BlockLength() const { return block_length_; }
     int32_t PositionCount() const { return static_cast<int32_t>(positions_.size()); }
     std::size_t TapCount() const { return taps_.size(); }
@@ -190,6 +207,7 @@ class ModuleSignalHub {
     const r6600::RecordingFormat* source_format_ = nullptr;  // not owned
     int32_t block_length_ = 0;
     int32_t sample_index_ = 0;
+    uint32_t cycle_count_ = 0;
     const uint8_t* mark_track_ = nullptr;  // the pipeline's
     const double* speed_track_ = nullptr;  // the decoder's
     std::vector<std::unique_ptr<SamplePosition>> positions_;

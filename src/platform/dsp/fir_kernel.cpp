@@ -12,6 +12,10 @@ namespace {
 // vectorises, while every output still sums its products in ascending tap order.
 constexpr size_t kTile = 8;
 
+// Tiles computed side by side: each tile's sum is one chain of dependent additions, so a
+// single tile waits on the adder's latency at every tap; independent tiles fill that wait.
+constexpr size_t kGroup = 4;
+
 // A tile of outputs as one vector value: the lanes are the outputs, each summing its own
 // products in tap order (no fused multiply-adds in this file), whatever the vector unit.
 using Tile = double __attribute__((vector_size(kTile * sizeof(double))));
@@ -60,6 +64,16 @@ void strided_outputs(const double* taps, size_t tap_count, const double* newest,
         }
     }
     size_t j = 0;
+    for (; j + kGroup * kTile <= count; j += kGroup * kTile) {
+        Tile acc[kGroup] = {};
+        const double* base = rows + j;
+        for (size_t k = 0; k < tap_count; ++k) {
+            const double* p = base + start[k];
+            for (size_t g = 0; g < kGroup; ++g)
+                add_products(acc[g], taps[k], p + g * kTile);
+        }
+        std::memcpy(out + j, acc, sizeof acc);
+    }
     for (; j + kTile <= count; j += kTile) {
         Tile acc = {};
         const double* base = rows + j;
@@ -80,6 +94,16 @@ R6600_VECTOR_CLONES
 void unit_stride_outputs(const double* taps, size_t tap_count, const double* newest, double* out,
                          size_t count) {
     size_t j = 0;
+    for (; j + kGroup * kTile <= count; j += kGroup * kTile) {
+        Tile acc[kGroup] = {};
+        const double* base = newest + j;
+        for (size_t k = 0; k < tap_count; ++k) {
+            const double* p = base - k;
+            for (size_t g = 0; g < kGroup; ++g)
+                add_products(acc[g], taps[k], p + g * kTile);
+        }
+        std::memcpy(out + j, acc, sizeof acc);
+    }
     for (; j + kTile <= count; j += kTile) {
         Tile acc = {};
         const double* base = newest + j;

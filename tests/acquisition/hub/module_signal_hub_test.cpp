@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "acquisition/device/device_frame_pipeline.h"
@@ -289,6 +290,42 @@ TEST_F(ModuleSignalHubTest, PositionsTickAtTheStageRate) {
         EXPECT_EQ(counts, indices);
     });
     EXPECT_EQ(cycles, 2);
+}
+
+// SeekSample leaves every position where as many NextSample calls would (also one past the
+// block), whatever the stage's rate; Cycle counts the cycles.
+TEST_F(ModuleSignalHubTest, SeekSampleStandsWhereTheStepsWould) {
+    Script script;
+    script.blockLength8 = 4;  // 32 samples
+    Start(script);
+    const std::vector<const SignalTap*> taps = {Tap(test::signal_request(65536)),
+                                                Tap(test::signal_request(16384)),
+                                                Tap(test::signal_request(8192))};
+    for (const SignalTap* tap : taps)
+        ASSERT_NE(tap, nullptr);
+    using Stand = std::tuple<int32_t, bool, int32_t, int32_t, int32_t>;
+    const auto stands = [&] {
+        std::vector<Stand> all;
+        for (const SignalTap* tap : taps) {
+            const SamplePosition& p = *tap->position;
+            all.emplace_back(hub.SampleIndex(), p.ready, p.counter, p.stage_index, p.ready_count);
+        }
+        return all;
+    };
+    uint32_t cycles = hub.CycleCount();
+    Run(1, [&] {
+        EXPECT_EQ(hub.CycleCount(), cycles + 1);
+        std::vector<std::vector<Stand>> stepped;
+        do {
+            stepped.push_back(stands());
+        } while (hub.NextSample());
+        stepped.push_back(stands());
+        ASSERT_EQ(stepped.size(), 33u);
+        for (int32_t k : {0, 1, 3, 4, 5, 8, 17, 31, 32, 2, 0}) {
+            hub.SeekSample(k);
+            EXPECT_EQ(stands(), stepped[static_cast<std::size_t>(k)]) << k;
+        }
+    });
 }
 
 // A triggered hub flags data only in cycles whose mark track holds a 1, and its taps

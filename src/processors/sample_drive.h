@@ -1,0 +1,48 @@
+#pragma once
+// SampleDrive: steps processors through the base-rate samples of the signal hub's current
+// block. The result is that of the plain loop, one ProcessBlock per processor per sample in
+// list order, but a processor may take the quiet samples between two of its eventful steps
+// in one TakeQuietSamples call instead of one virtual call each. Every step that may do
+// more than collect (a complete block, a stored reading, a time-out, a trigger) still runs
+// as ProcessBlock at its own sample, with the hub standing there, in list order; quiet runs
+// change nothing another processor or the device reads, so when they happen does not
+// matter.
+//
+// The device's loop uses drive_hub_block; a processor that owns child processors and acts
+// on them when all are done (a composite) keeps a SampleDrive of its own and steps it from
+// its ProcessBlock and TakeQuietSamples, holding its done children (see Run).
+//
+// Threads: the device's measurement-loop thread. Begin sizes the lists (no allocation when
+// the count stays the same); Step and Run allocate nothing. The processors are borrowed.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class DataProcessor;
+class ModuleSignalHub;
+
+class SampleDrive {
+  public:
+    // A new block: every processor stands before sample 0.
+    void Begin(std::span<DataProcessor* const> processors);
+    // The step at sample s (the hub stands there) of every processor that has not taken s
+    // yet; each then stands before s + 1.
+    void Step(int32_t s);
+    // Lets every processor take its quiet samples from `from` (or where it stands, when
+    // further) up to `to`, and answers the first sample some processor has to step (`to`
+    // when none). With holdDone a processor that is done, or finished, takes no sample
+    // beyond the first that a busy one has to step: the owner may restart it there.
+    int32_t Run(int32_t from, int32_t to, bool holdDone);
+
+  private:
+    std::vector<DataProcessor*> processors_;  // not owned
+    std::vector<int32_t> next_;               // the first sample each has not taken
+};
+
+// One block of the hub for the processors, in the device's order: the step of sample 0,
+// then the quiet runs and the steps of the samples where a processor has to act; the hub
+// ends standing after the block, as the plain loop leaves it. quietRuns false runs the
+// plain loop (one ProcessBlock per processor per sample).
+void drive_hub_block(ModuleSignalHub& hub, SampleDrive& drive,
+                     std::span<DataProcessor* const> processors, bool quietRuns = true);
