@@ -40,11 +40,20 @@ BatteryChecker::~BatteryChecker() {
         DestroyWindow();
 }
 
+void BatteryChecker::ReadLevels(int& critical, int& shutdown) {
+    critical = parse_int_or_default(battery_levels().critical, 6);
+    shutdown = parse_int_or_default(battery_levels().shutdown, 4);
+}
+
+int BatteryChecker::ReadPercent() {
+    const int percent = platform::power_status_source().Read().percent;
+    return percent >= 100 ? 100 : std::max(0, percent);
+}
+
 bool BatteryChecker::Create(ui::Window* parent) {
     if (!parent)
         return false;
-    criticalLevel_ = parse_int_or_default(battery_levels().critical, 6);
-    shutdownLevel_ = parse_int_or_default(battery_levels().shutdown, 4);
+    ReadLevels(criticalLevel_, shutdownLevel_);
     const int layout = layout_settings().facelift;
     pictureMode_ = layout > 0;
     if (pictureMode_) {

@@ -53,6 +53,11 @@ class BatteryChecker : public CWndDoubleBuffer {
     // Update; false when no low warning is active. Otherwise asks with "Battery Low":
     // with ask, Continue (false) or Stop Meas (true); without, OK (true).
     bool WarnIfLow(bool ask);
+    // The critical and shutdown levels of section "BATTERY LEVELS" (6 and 4 when missing or
+    // not numbers).
+    static void ReadLevels(int& critical, int& shutdown);
+    // The power status's charge in percent, capped at 100 (unknown reads 100).
+    static int ReadPercent();
 
     int Percent() const { return percent_; }
     bool Charging() const { return charging_; }
