@@ -199,3 +199,24 @@ TEST(PowerStatusTest, SystemSourceReadsThePowerSupplyClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatteryPicturesTest, ShippedPicturesLoadWithOneSizePerSet) {
+    for (const char* folder : {"battery", "battery2"}) {
+        gfx::Size first{};
+        for (const auto& p : BatteryChecker::kPictures) {
+            widgets::MemBitmap picture;
+            ASSERT_TRUE(picture.LoadBmp(fs::path(R6600_SOURCE_DIR) / "data/Bmp" / folder /
+                                        std::wstring(p.fileName)))
+                << folder;
+            if (first.cx == 0)
+                first = picture.GetSize();
+            EXPECT_EQ(picture.GetSize(), first) << folder;
+            EXPECT_EQ(picture.GetPixel(0, 0), BatteryChecker::kTransparentColour)
+                << "the corner is transparent";
+        }
+    }
+}
+
+}  // namespace
