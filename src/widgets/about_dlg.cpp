@@ -48,8 +48,8 @@ constexpr wchar_t kLogFolderNew[] = L"Log.new";
 constexpr wchar_t kLogFolderOld[] = L"Log.old";
 constexpr int kExportSettleMs = 500;
 
-constexpr std::array<uint32_t, 4> kUnlockClassic{ui::VK_F9, ui::VK_F4, ui::VK_F8, ui::VK_F9};
-constexpr std::array<uint32_t, 4> kUnlockSoftKeys{ui::VK_F4, ui::VK_F3, ui::VK_F3, ui::VK_F4};
+constexpr std::array<uint32_t, 4> kUnlockClassic{ui::vk_f(9), ui::vk_f(4), ui::vk_f(8), ui::vk_f(9)};
+constexpr std::array<uint32_t, 4> kUnlockSoftKeys{ui::vk_f(4), ui::vk_f(3), ui::vk_f(3), ui::vk_f(4)};
 
 WindowPosDlgRunner& window_pos_runner() {
     static WindowPosDlgRunner runner;
@@ -77,8 +77,8 @@ struct Keys {
 
 Keys page_keys() {
     if (soft_key_mode())
-        return {ui::VK_F2, ui::VK_F5, ui::VK_F6, ui::VK_F7};
-    return {ui::VK_F3, ui::VK_F2, ui::VK_TAB, ui::VK_F10};
+        return {ui::VK_F2, ui::vk_f(5), ui::vk_f(6), ui::vk_f(7)};
+    return {ui::vk_f(3), ui::VK_F2, ui::VK_TAB, ui::VK_F10};
 }
 
 }  // namespace
@@ -126,11 +126,11 @@ void AboutDlg::BuildKeys() {
     if (soft_key_mode()) {
         SoftKeyManager& keys = soft_key_manager();
         keys.SetKey(SoftKeyManager::KeyIndexOf(ui::VK_F2), &b.ExportLog, true, nullptr, nullptr);
-        keys.SetKeyText(SoftKeyManager::KeyIndexOf(ui::VK_F5),
+        keys.SetKeyText(SoftKeyManager::KeyIndexOf(ui::vk_f(5)),
                         windowPosOffered_ ? kWindowPosCaption : L"", windowPosOffered_, nullptr,
                         nullptr);
-        keys.SetKey(SoftKeyManager::KeyIndexOf(ui::VK_F6), nullptr, true, nullptr, nullptr);
-        keys.SetKey(SoftKeyManager::KeyIndexOf(ui::VK_F7), nullptr, true, nullptr, nullptr);
+        keys.SetKey(SoftKeyManager::KeyIndexOf(ui::vk_f(6)), nullptr, true, nullptr, nullptr);
+        keys.SetKey(SoftKeyManager::KeyIndexOf(ui::vk_f(7)), nullptr, true, nullptr, nullptr);
         for (int n : {10, 15, 18})
             keys.SetKey(n, nullptr, true, nullptr, nullptr);
     } else {
@@ -142,7 +142,7 @@ void AboutDlg::BuildKeys() {
             if (index >= 0)
                 bar.SetButtonText(index, picture, caption, enabled);
         };
-        set(ui::VK_F3, nullptr, b.ExportLog, true);
+        set(ui::vk_f(3), nullptr, b.ExportLog, true);
         set(ui::VK_F2, nullptr, windowPosOffered_ ? kWindowPosCaption : L"", windowPosOffered_);
         set(ui::VK_TAB, nullptr, L"", true);
         set(ui::VK_F10, nullptr, L"", true);
@@ -158,7 +158,8 @@ void AboutDlg::BuildRows() {
         r.label.clear();
         r.value.clear();
     }
-    rows_[0] = {t.Version, program_version_text(), {}, {}};
+    rows_[0].label = t.Version;
+    rows_[0].value = program_version_text();
     const std::wstring& program = app_paths().program_file;
     r6600::FILETIME written = 0;
     if (!program.empty() && file_write_time_local(program, written)) {

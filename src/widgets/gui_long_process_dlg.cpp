@@ -95,7 +95,7 @@ void GuiLongProcessDlg::WorkerBody() {
             if (fs.code != 0)
                 utils::log_line(fmt::sprintf(L"Error func %s line %d msg %s errcode %d %s",
                                              r6600::from_utf8(fs.function), fs.line, fs.paths, int(fs.code),
-                                             system_error_text(fs.code)));
+                                             utils::system_error_text(fs.code)));
         }
     }
     error_ = std::move(error);

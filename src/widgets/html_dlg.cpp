@@ -57,7 +57,7 @@ bool HtmlDlg::OnInitDialog() {
         set_side_button(bar, ui::VK_LEFT, pics.left, nullptr);
         set_side_button(bar, ui::VK_RIGHT, pics.right, nullptr);
         set_side_button(bar, ui::VK_F2, nullptr, &b.PageUp);
-        set_side_button(bar, ui::VK_F3, nullptr, &b.PageDown);
+        set_side_button(bar, ui::vk_f(3), nullptr, &b.PageDown);
         set_side_button(bar, ui::VK_F10, nullptr, &b.Content);
         set_side_button(bar, ui::VK_TAB, nullptr, &b.Tab);
     }

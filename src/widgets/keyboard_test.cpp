@@ -7,6 +7,7 @@
 
 #include "core/app_constants.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
 #include "system/text_helpers.h"
 #include "widgets/dialog_keys.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -16,12 +18,14 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using widgets::AboutDlg;
 
 constexpr uint32_t ENTER = ui::VK_RETURN;
 constexpr uint32_t ESC = ui::VK_ESCAPE;
-constexpr uint32_t F3 = ui::VK_F3;
-constexpr uint32_t F4 = ui::VK_F4;
+constexpr uint32_t F3 = ui::vk_f(3);
+constexpr uint32_t F4 = ui::vk_f(4);
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -140,7 +144,7 @@ TEST_F(AboutTest, WindowPositionKeyNeedsTheFlagFile) {
         AboutDlg dlg;
         Script([&] {
             EXPECT_EQ(soft_key_manager().GetKeyCaption(3), flag ? L"Wnd\nPos" : L"");
-            harness_.Key(ui::VK_F5);
+            harness_.Key(ui::vk_f(5));
             harness_.Key(ENTER);
         });
         dlg.DoModal();
@@ -202,14 +206,14 @@ TEST_F(AboutTest, KeyTestShowsTheLastFiveHeldKeysButNeverControllerKeys) {
     UseSoftKeys();
     widgets::KeyboardTest dlg;
     Script([&] {
-        const std::vector<uint32_t> keys{ui::VK_F2, ui::VK_F3, ui::VK_F4,
-                                         ui::VK_F5, ui::VK_F6, ui::VK_F7};
+        const std::vector<uint32_t> keys{ui::VK_F2, ui::vk_f(3), ui::vk_f(4),
+                                         ui::vk_f(5), ui::vk_f(6), ui::vk_f(7)};
         for (uint32_t k : keys)
             harness_.KeyDown(k);
         harness_.KeyDown(ui::VK_F13);
-        harness_.KeyDown(ui::VK_F3);  // auto-repeat: no second entry
+        harness_.KeyDown(ui::vk_f(3));  // auto-repeat: no second entry
         EXPECT_EQ(dlg.HeldKeysText(), L"F3\nF4\nF5\nF6\nF7");
-        harness_.KeyUp(ui::VK_F7);
+        harness_.KeyUp(ui::vk_f(7));
         EXPECT_EQ(dlg.HeldKeysText(), L"F2\nF3\nF4\nF5\nF6");
         for (uint32_t k : keys)
             harness_.KeyUp(k);

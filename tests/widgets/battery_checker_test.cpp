@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "widgets/battery_checker.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using platform::PowerStatus;
 using widgets::BatteryChecker;

@@ -32,7 +32,7 @@ class PickFindTest : public test::DialogTest {
         return IntPick(L"Pick", values_.begin(), values_.end(), &int_text, manual);
     }
     // The screen point of a list row's centre.
-    static gfx::Point RowCentre(widgets::MyListBox& list, unsigned row) {
+    static gfx::Point RowCentre(MyListBox& list, unsigned row) {
         const gfx::Rect r = list.GetCellRect(row);
         return list.ClientToScreen(gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
@@ -144,13 +144,13 @@ class FindTest : public PickFindTest {
         for (const wchar_t* t : {L"6204", L"6205", L"ABC1"})
             source_.AddItem(t, 0, true);
     }
-    widgets::MyListBox source_;
+    MyListBox source_;
 };
 
 TEST_F(FindTest, TypingSelectsTheFirstEntryByPrefixWithoutRegardToCase) {
     DlgFindFromSelect find(source_);
     Script([&] {
-        widgets::MyDisplay& edit = find.Edit();
+        MyDisplay& edit = find.Edit();
         edit.SetText(L"6");
         EXPECT_EQ(find.List().GetSelectedText(), L"6204");
         EXPECT_TRUE(find.Found());

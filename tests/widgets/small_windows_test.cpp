@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "core/app_constants.h"
+#include "core/definitions.h"
 #include "dialog_support.h"
 #include "texts/module_names.h"
 #include "widgets/alarm_level.h"
@@ -207,7 +208,7 @@ TEST_F(SmallWindowsTest, HelpPageNavigatesAfter100MsAndAgainOnTheContentKey) {
         EXPECT_EQ(log.navigated.size(), 1u);
         harness_.Advance(1000);
         EXPECT_EQ(log.navigated.size(), 1u) << "the timer stops";
-        for (uint32_t k : {ENTER, ui::VK_F3, ui::VK_HOME, ui::VK_DOWN})
+        for (uint32_t k : {ENTER, ui::vk_f(3), ui::VK_HOME, ui::VK_DOWN})
             harness_.Key(k);
         EXPECT_EQ(Depth(), 1u) << "other keys are swallowed";
         harness_.Key(ui::VK_F2);
