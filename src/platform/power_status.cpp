@@ -41,7 +41,8 @@ PowerStatus SystemPowerStatus::Read() {
             const std::string capacity = read_first_line(supply / "capacity");
             int percent = 255;
             if (!capacity.empty() &&
-                std::all_of(capacity.begin(), capacity.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                std::all_of(capacity.begin(), capacity.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }) &&
                 capacity.size() <= 3)
                 percent = std::stoi(capacity);
             status.batteryPresent = true;

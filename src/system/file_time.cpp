@@ -32,7 +32,8 @@ bool file_creation_time_local(const std::wstring& path, r6600::FILETIME& out) {
     if (::statx(AT_FDCWD, native.c_str(), 0, STATX_BTIME | STATX_CTIME, &st) != 0)
         return false;
     const bool hasBirth = (st.stx_mask & STATX_BTIME) != 0 && st.stx_btime.tv_sec != 0;
-    return local_filetime_of(std::time_t(hasBirth ? st.stx_btime.tv_sec : st.stx_ctime.tv_sec), out);
+    return local_filetime_of(std::time_t(hasBirth ? st.stx_btime.tv_sec : st.stx_ctime.tv_sec),
+                             out);
 }
 
 bool file_write_time_local(const std::wstring& path, r6600::FILETIME& out) {

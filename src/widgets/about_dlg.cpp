@@ -48,8 +48,10 @@ constexpr wchar_t kLogFolderNew[] = L"Log.new";
 constexpr wchar_t kLogFolderOld[] = L"Log.old";
 constexpr int kExportSettleMs = 500;
 
-constexpr std::array<uint32_t, 4> kUnlockClassic{ui::vk_f(9), ui::vk_f(4), ui::vk_f(8), ui::vk_f(9)};
-constexpr std::array<uint32_t, 4> kUnlockSoftKeys{ui::vk_f(4), ui::vk_f(3), ui::vk_f(3), ui::vk_f(4)};
+constexpr std::array<uint32_t, 4> kUnlockClassic{ui::vk_f(9), ui::vk_f(4), ui::vk_f(8),
+                                                 ui::vk_f(9)};
+constexpr std::array<uint32_t, 4> kUnlockSoftKeys{ui::vk_f(4), ui::vk_f(3), ui::vk_f(3),
+                                                  ui::vk_f(4)};
 
 WindowPosDlgRunner& window_pos_runner() {
     static WindowPosDlgRunner runner;
@@ -95,7 +97,8 @@ WindowPosDlgRunner set_window_pos_dlg_runner(WindowPosDlgRunner runner) {
 }
 
 AboutDlg::AboutDlg()
-    : processorText(instrument().GetProcessorName()), computerText(instrument().GetComputerModel()) {
+    : processorText(instrument().GetProcessorName()),
+      computerText(instrument().GetComputerModel()) {
     copyFile = [](const std::wstring& source, const std::wstring& target) {
         r6600::FsError err;
         return r6600::copy_file_counted(source, target, nullptr, &err, false);

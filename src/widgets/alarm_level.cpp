@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include <fmt/printf.h>
@@ -29,7 +30,8 @@ gfx::Colour parse_colour(const Json::Value& element) {
             size_t i = 1;
             for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
                 const char d = text[i];
-                const unsigned digit = d <= '9' ? unsigned(d - '0') : unsigned((d | 0x20) - 'a' + 10);
+                const unsigned digit =
+                    d <= '9' ? unsigned(d - '0') : unsigned((d | 0x20) - 'a' + 10);
                 value = std::min<uint64_t>(value * 16 + digit, 0xFFFFFFFFu);
             }
             if (i > 1)
@@ -59,10 +61,16 @@ AlarmLevel::AlarmLevel(std::wstring levelName, int levelSeverity, gfx::Colour le
 void fill_alarm_levels(AlarmLevelTable& table, const Json::Value& alarms) {
     if (!alarms.isArray())
         return;
+    std::set<unsigned> added;
     for (const Json::Value& element : alarms) {
         if (!element.isObject() || !element.isMember("id") || !element["id"].isUInt())
             continue;
         const unsigned id = element["id"].asUInt();
+        // A record made by an earlier fill stays: the checkers' band texts point at it.
+        // Within this fill a later element of the same id replaces an earlier one.
+        if (table.count(id) != 0 && added.count(id) == 0)
+            continue;
+        added.insert(id);
         table[id] = std::make_unique<AlarmLevel>(
             r6600::from_utf8(json_get_string(element, "name", "")),
             json_get_int(element, "severity", 0), parse_colour(element));

@@ -35,8 +35,10 @@ using AlarmLevelTable = std::map<unsigned, std::unique_ptr<AlarmLevel>>;
 // Fills the table from the alarm list (a JSON array): every object element whose "id" is
 // an unsigned integer gives one level ("name" UTF-8, "severity", "color" as "#RRGGBB"-style
 // hexadecimal read as one COLORREF value, i.e. 0x0099FF is red 255, green 153, blue 0);
-// a missing or unreadable colour gives the style's default text colour. A level replaces
-// the one stored under its id. Other elements are skipped.
+// a missing or unreadable colour gives the style's default text colour. An id already in
+// the table from an earlier fill keeps its record (LimitText and the checkers hold pointers
+// to it); within one list a later element replaces an earlier one of the same id. Other
+// elements are skipped.
 void fill_alarm_levels(AlarmLevelTable& table, const Json::Value& alarms);
 
 // The level of the id; an unknown id refills the table from the list once, and an id still

@@ -8,18 +8,18 @@
 
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
+#include "core/log_sink.h"
 #include "platform/power_status.h"
 #include "system/app_paths.h"
 #include "system/ini_values.h"
-#include "core/log_sink.h"
 #include "system/settings_records.h"
 #include "texts/message_texts.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
-#include "widgets/soft_key_panels.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/soft_key_panels.h"
 
 namespace widgets {
 
@@ -120,14 +120,14 @@ void BatteryChecker::Update() {
     charging_ = s.charging;
     pluggedIn_ = s.pluggedIn;
     batteryPresent_ = s.batteryPresent;
-    utils::log_line(fmt::sprintf(L"battery: %d%%, charging: %s, plugged: %s, battery: %s",
-                                 percent_, yes_no(charging_), yes_no(pluggedIn_),
-                                 yes_no(batteryPresent_)));
+    utils::log_line(fmt::sprintf(L"battery: %d%%, charging: %s, plugged: %s, battery: %s", percent_,
+                                 yes_no(charging_), yes_no(pluggedIn_), yes_no(batteryPresent_)));
     percentText_ = fmt::sprintf(L"%d", percent_);
 
     // The level fills the body from the right, never narrower than 5 pixels.
     const int width = std::max(5, bodyRect_.Width() * percent_ / 100);
-    levelRect_ = gfx::Rect(bodyRect_.right - width, bodyRect_.top, bodyRect_.right, bodyRect_.bottom);
+    levelRect_ =
+        gfx::Rect(bodyRect_.right - width, bodyRect_.top, bodyRect_.right, bodyRect_.bottom);
 
     if (lowWarning_) {
         if (percent_ > criticalLevel_ || charging_) {
@@ -217,8 +217,7 @@ bool BatteryChecker::WarnIfLow(bool ask) {
     Update();
     if (!lowWarning_)
         return false;
-    CMsgDlg box(L"", ask ? (kMsgContinue | kMsgStopMeas) : kMsgOk, 0,
-                texts::Messages().BatteryLow);
+    CMsgDlg box(L"", ask ? (kMsgContinue | kMsgStopMeas) : kMsgOk, 0, texts::Messages().BatteryLow);
     const int answer = box.DoModal();
     return ask ? answer == int(kMsgStopMeas) : true;
 }

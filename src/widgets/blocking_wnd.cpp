@@ -6,8 +6,8 @@
 namespace widgets {
 
 BlockingWnd::BlockingWnd(std::wstring message, bool userMayCancel)
-    : CMsgDlg(texts::Messages().SafelyRemoveWarning, kMsgOk | (userMayCancel ? kMsgCancel : 0u),
-              0, std::move(message)) {}
+    : CMsgDlg(texts::Messages().SafelyRemoveWarning, kMsgOk | (userMayCancel ? kMsgCancel : 0u), 0,
+              std::move(message)) {}
 
 bool BlockingWnd::OnInitDialog() {
     const bool result = CMsgDlg::OnInitDialog();

@@ -46,7 +46,8 @@ void CalcKey::Paint(gfx::DrawContext& dc, ui::Window* window, bool pressed) {
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextColor(palette(enabled_ ? 43 : 50));
     gfx::Rect r = rect_;
-    dc.DrawText(caption_, r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+    dc.DrawText(caption_, r,
+                gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
 }
 
 void CalcKey::SetEnabled(bool enabled) {

@@ -70,8 +70,8 @@ bool DlgFind::OnInitDialog() {
     const int smallHeight = ds.Metrics.fontSmallHeight;
     const gfx::BrushPtr& white = ds.Brushes[style::WhiteBrush];
     edit_.acceptClicksWithoutFocus = true;
-    edit_.Create(this, ds.Fonts[style::FontSmall], ds.Colors[0].ToColorRef(), white, white, 0, 0,
-                 8, t.cy + 8, inner, smallHeight, false, true);
+    edit_.Create(this, ds.Fonts[style::FontSmall], ds.Colors[0].ToColorRef(), white, white, 0, 0, 8,
+                 t.cy + 8, inner, smallHeight, false, true);
     edit_.SetDlgCtrlID(kEditId);
 
     const int listTop = t.cy + smallHeight + 16;

@@ -69,8 +69,8 @@ bool GuiLongProcessDlg::OnInitDialog() {
     MoveWindow(gfx::Rect(x, y, x + width, y + height), true);
 
     titleLabel_.Create(title.c_str(), this, ds.Fonts[style::FontNormal], ds.Colors[3].ToColorRef(),
-                       ds.Brushes[style::InfoBackgroundBrush], 8, 8, width - 16, t.cy,
-                       ui::SS_LEFT, 1);
+                       ds.Brushes[style::InfoBackgroundBrush], 8, 8, width - 16, t.cy, ui::SS_LEFT,
+                       1);
     bar_.Create(this, width / 2 - (a / 4) / 2, height - barHeight - 8, width / 2 + (a / 4) / 2,
                 height - 8, gfx::Brush::Create(ds.Colors[20]));
 
@@ -94,8 +94,8 @@ void GuiLongProcessDlg::WorkerBody() {
             error = std::move(e);
             if (fs.code != 0)
                 utils::log_line(fmt::sprintf(L"Error func %s line %d msg %s errcode %d %s",
-                                             r6600::from_utf8(fs.function), fs.line, fs.paths, int(fs.code),
-                                             utils::system_error_text(fs.code)));
+                                             r6600::from_utf8(fs.function), fs.line, fs.paths,
+                                             int(fs.code), utils::system_error_text(fs.code)));
         }
     }
     error_ = std::move(error);

@@ -68,8 +68,8 @@ bool HtmlDlg::OnInitDialog() {
 
     browser_ = make_simple_browser();
     ui::Window* focus = this;
-    if (browser_ && browser_->Create(ui::WS_CHILD | ui::WS_VISIBLE, GetClientRect(), this,
-                                     kBrowserId)) {
+    if (browser_ &&
+        browser_->Create(ui::WS_CHILD | ui::WS_VISIBLE, GetClientRect(), this, kBrowserId)) {
         // The innermost window of the viewer takes the keys.
         focus = browser_->GetWindow();
         while (focus && !focus->Children().empty())
@@ -133,7 +133,8 @@ bool HelperWindow::Build() {
         headingTexts[size_t(g)] = t.Group + L" " + std::to_wstring(g + 1);
         descriptionTexts[size_t(g)] = *descriptions[g];
         // Both are measured in the bold font, so the panel has room for either.
-        headingSizes[size_t(g)] = wrap_text_with_font(boldFont, headingTexts[size_t(g)], limit, false);
+        headingSizes[size_t(g)] =
+            wrap_text_with_font(boldFont, headingTexts[size_t(g)], limit, false);
         descriptionSizes[size_t(g)] =
             wrap_text_with_font(boldFont, descriptionTexts[size_t(g)], limit, false);
         width = std::max({width, headingSizes[size_t(g)].cx, descriptionSizes[size_t(g)].cx});

@@ -24,9 +24,10 @@ void MainMenuDialog::BuildMenu() {
             box.AddCell(std::make_unique<MyHeaderCell>(texts::MenuGlobals().RUN), 1, 1);
         }
         if (e.shown)
-            box.AddCell(std::make_unique<MyTextCell>(function_type_name_line(uint32_t(e.functionType)),
-                                                     int(e.functionType), e.emphasised != 0),
-                        1, 1);
+            box.AddCell(
+                std::make_unique<MyTextCell>(function_type_name_line(uint32_t(e.functionType)),
+                                             int(e.functionType), e.emphasised != 0),
+                1, 1);
     }
     box.AddSeparator(1, 1, -1);
     box.AddSeparator(2, -1, -1);

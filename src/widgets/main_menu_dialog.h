@@ -22,7 +22,7 @@ struct MainMenuEntry {
 class MainMenuDialog : public MenuDialog {
   public:
     static constexpr int32_t kSectionMark = 0;
-    static constexpr int32_t kGlobalSettings = 11;  // opens the second column
+    static constexpr int32_t kGlobalSettings = 11;    // opens the second column
     static constexpr int32_t kFirstRunFunction = 30;  // opens the "RUN" column
 
     // The entries are borrowed and must outlive the dialog.

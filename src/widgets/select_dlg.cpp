@@ -71,9 +71,11 @@ bool DlgSelect::OnInitDialog() {
     const int x = area.left + workWidth / 2 - width / 2;
 
     std::wstring wrapped = title;
-    const gfx::Size t = wrap_text_with_font(ds.Fonts[style::FontNormal], wrapped, width - 16, false);
-    titleLabel_.Create(wrapped.c_str(), this, ds.Fonts[style::FontNormal], ds.Colors[0].ToColorRef(),
-                       ds.Brushes[style::InfoBackgroundBrush], 8, 8, t.cx, t.cy, ui::SS_LEFT, 1);
+    const gfx::Size t =
+        wrap_text_with_font(ds.Fonts[style::FontNormal], wrapped, width - 16, false);
+    titleLabel_.Create(wrapped.c_str(), this, ds.Fonts[style::FontNormal],
+                       ds.Colors[0].ToColorRef(), ds.Brushes[style::InfoBackgroundBrush], 8, 8,
+                       t.cx, t.cy, ui::SS_LEFT, 1);
 
     list_.SetFonts(ds.Fonts[style::FontSmall], ds.Fonts[style::FontSmallBold]);
     list_.Create(8, width - 8, t.cy + 11, listBottom - 8, 8, width - 8, t.cy + 11, listBottom - 8,

@@ -89,8 +89,8 @@ class DlgSelect : public MyDialog {
 template <typename Iterator, typename ToText>
 class DlgSelectValue : public DlgSelect {
   public:
-    DlgSelectValue(std::wstring dialogTitle, Iterator firstValue, Iterator lastValue, ToText convert,
-                   bool withManualEntry)
+    DlgSelectValue(std::wstring dialogTitle, Iterator firstValue, Iterator lastValue,
+                   ToText convert, bool withManualEntry)
         : DlgSelect(std::move(dialogTitle)),
           first(firstValue),
           last(lastValue),
@@ -135,8 +135,7 @@ class PickListGraph {
 using PickListGraphFactory = std::function<std::unique_ptr<PickListGraph>()>;
 PickListGraphFactory set_pick_list_graph_factory(PickListGraphFactory factory);
 
-class DlgSelectSpeed
-    : public DlgSelectValue<std::vector<double>::const_iterator, SpeedToStr> {
+class DlgSelectSpeed : public DlgSelectValue<std::vector<double>::const_iterator, SpeedToStr> {
   public:
     // The speeds are read from the caller's vector (not copied). flags: first byte the
     // trimming flag, second byte the as-speed flag.

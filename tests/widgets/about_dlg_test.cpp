@@ -10,10 +10,10 @@
 
 #include "dialog_support.h"
 #include "platform/volumes.h"
+#include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
 #include "widgets/blocking_wnd.h"
 #include "widgets/keyboard_test.h"
-#include "texts/message_texts.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
@@ -48,6 +48,7 @@ class AboutTest : public test::DialogTest {
         widgets::test_function_unlocked() = false;
         fs::create_directories(dir_ / "disc");
         fs::create_directories(dir_ / "work/data/KT7log");
+        std::ofstream(dir_ / "prog/bin/vantri") << "program";
         platform::set_volume_table(&volumes_);
     }
     void TearDown() override {
@@ -55,9 +56,7 @@ class AboutTest : public test::DialogTest {
         widgets::test_function_unlocked() = false;
         DialogTest::TearDown();
     }
-    void InsertDisc() {
-        volumes_.Set({{dir_.Wide("disc"), L"KT7_DISC"}});
-    }
+    void InsertDisc() { volumes_.Set({{dir_.Wide("disc"), L"KT7_DISC"}}); }
     void WriteLog(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / ("work/data/KT7log/" + name), std::ios::binary) << text;
     }
@@ -190,7 +189,8 @@ TEST_F(AboutTest, LogExportReplacesThePreviousOneOnlyWhenEveryCopyWorked) {
     EXPECT_EQ(shown, L"File d.log could not be copied.");
     EXPECT_EQ(names_in(log), (std::set<std::string>{"a.log", "c.log"}));
     EXPECT_EQ(read_file(log / "c.log"), "third");
-    EXPECT_EQ(names_in(dir_ / "disc"), (std::set<std::string>{"Log"})) << "no temporary folder left";
+    EXPECT_EQ(names_in(dir_ / "disc"), (std::set<std::string>{"Log"}))
+        << "no temporary folder left";
     EXPECT_FALSE(LogHas(L"Logs exported"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(AboutTest, KeyTestShowsTheLastFiveHeldKeysButNeverControllerKeys) {
     UseSoftKeys();
     widgets::KeyboardTest dlg;
     Script([&] {
-        const std::vector<uint32_t> keys{ui::VK_F2, ui::vk_f(3), ui::vk_f(4),
+        const std::vector<uint32_t> keys{ui::VK_F2,   ui::vk_f(3), ui::vk_f(4),
                                          ui::vk_f(5), ui::vk_f(6), ui::vk_f(7)};
         for (uint32_t k : keys)
             harness_.KeyDown(k);

@@ -43,7 +43,8 @@ void write_bmp(const fs::path& path, int width, int height, uint8_t shade) {
     put32(34, uint32_t(stride * height));
     std::fill(b.begin() + 54, b.end(), shade);
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
 }
 
 class BatteryTest : public test::DialogTest {
@@ -72,7 +73,8 @@ class BatteryTest : public test::DialogTest {
         return i < 0 ? L"" : BatteryChecker::kPictures[size_t(i)].fileName;
     }
     size_t LogCount(const std::wstring& start) const {
-        return size_t(std::count_if(test::caught_log_lines().begin(), test::caught_log_lines().end(),
+        return size_t(std::count_if(test::caught_log_lines().begin(),
+                                    test::caught_log_lines().end(),
                                     [&](const std::wstring& l) { return l.rfind(start, 0) == 0; }));
     }
 
@@ -163,6 +165,7 @@ TEST_F(BatteryTest, WarnIfLowAsksOnlyOnALowBattery) {
 
 TEST_F(BatteryTest, DoubleClickAsksForAScreenshotOnlyWhenSet) {
     UseSoftKeys();
+    Pictures("battery2");
     Set(50, false);
     ASSERT_TRUE(battery_.Create(&recMain_));
     battery_.ShowWindow(true);

@@ -99,7 +99,11 @@ TEST_F(LongProcessTest, CancelQuestionSetsTheFlagOnlyOnYes) {
         GuiLongProcessDlg dlg;
         dlg.SetProcess(L"Copying", &process);
         Script([&] {
-            Script({}, yes ? ENTER : ESC);
+            // The question opens on the key-down; the user lets go of Esc before answering.
+            Script([&] {
+                harness_.KeyUp(ESC);
+                harness_.Key(yes ? ENTER : ESC);
+            });
             harness_.Key(ESC);
             EXPECT_EQ(dlg.cancel.load(), yes);
             EXPECT_EQ(Depth(), 1u) << "the dialog stays open";
@@ -123,6 +127,7 @@ TEST_F(LongProcessTest, EndWhileAskingClosesTheQuestionThenShowsTheError) {
     std::wstring shown;
     Script([&] {
         Script([&] {
+            harness_.KeyUp(ESC);
             process.Release();
             WaitForFinishPosted();
         });

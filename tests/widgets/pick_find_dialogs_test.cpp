@@ -166,8 +166,13 @@ TEST_F(FindTest, TypingSelectsTheFirstEntryByPrefixWithoutRegardToCase) {
 
         // Enter reports the missing entry in a box instead of closing.
         const size_t depth = Depth();
-        Script({}, ENTER);
+        bool boxShown = false;
+        Script([&] {
+            boxShown = Depth() == depth + 1;
+            harness_.Key(ESC);
+        });
         harness_.Key(ENTER);
+        EXPECT_TRUE(boxShown);
         EXPECT_EQ(Depth(), depth);
 
         edit.SetText(L"");

@@ -97,7 +97,8 @@ TEST_F(SmallWindowsTest, ImageDialogLaysOutTitleAndPicture) {
         harness_.Key(ENTER);
     });
     EXPECT_EQ(dlg.DoModal(), 1);
-    EXPECT_EQ(placed, gfx::Rect(100, 50, 500, 350)) << "screen placement in main-window coordinates";
+    EXPECT_EQ(placed, gfx::Rect(100, 50, 500, 350))
+        << "screen placement in main-window coordinates";
 
     // A long title takes more lines and the picture gives up their height.
     widgets::DlgImage wide;
@@ -255,10 +256,11 @@ TEST_F(SmallWindowsTest, MainMenuFillsItsColumnsAndSkipsHiddenEntries) {
     UseSoftKeys();
     using Cell = std::tuple<int, int, int>;
     {
-        const std::vector<widgets::MainMenuEntry> entries{
-            {0, 1, 1}, {5, 1, 1}, {6, 0, 1}, {7, 1, 0}, {11, 0, 1}, {12, 1, 1}, {30, 1, 1}, {31, 1, 1}};
+        const std::vector<widgets::MainMenuEntry> entries{{0, 1, 1},  {5, 1, 1},  {6, 0, 1},
+                                                          {7, 1, 0},  {11, 0, 1}, {12, 1, 1},
+                                                          {30, 1, 1}, {31, 1, 1}};
         MenuProbe menu(entries);
-        EXPECT_EQ(menu.Cells(), (std::vector<Cell>{{0, 0, 0},   // SETTINGS
+        EXPECT_EQ(menu.Cells(), (std::vector<Cell>{{0, 0, 0},  // SETTINGS
                                                    {0, 1, 5},
                                                    {0, 2, 7},   // 6 is hidden: no gap
                                                    {1, 1, 12},  // 11 opens column 2, hidden
