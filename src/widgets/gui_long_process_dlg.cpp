@@ -77,6 +77,7 @@ bool GuiLongProcessDlg::OnInitDialog() {
     lastPercent_ = 101;
     error_.reset();
     Join();
+    postTarget_ = Handle();
     worker_ = std::thread([this] { WorkerBody(); });
     return true;
 }
@@ -100,7 +101,7 @@ void GuiLongProcessDlg::WorkerBody() {
     }
     error_ = std::move(error);
     platform::clock().sleep_ms(kEndDelayMs);
-    platform::post_to_ui(Handle(), kFinishedMessage);
+    platform::post_to_ui(postTarget_, kFinishedMessage);
 }
 
 void GuiLongProcessDlg::OnProgress() {
@@ -114,7 +115,7 @@ void GuiLongProcessDlg::OnProgress() {
         return;
     }
     if (lastPercent_.exchange(percent) != percent)
-        platform::post_to_ui(Handle(), kProgressMessage);
+        platform::post_to_ui(postTarget_, kProgressMessage);
 }
 
 bool GuiLongProcessDlg::PreTranslateMessage(ui::Message& m) {

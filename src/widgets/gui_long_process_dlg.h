@@ -66,6 +66,9 @@ class GuiLongProcessDlg : public MyDialog, public r6600::ILongProcessListener {
     CMsgDlg question_;
     std::atomic<int> lastPercent_{101};
     std::optional<utils::UtilsError> error_;  // written by the worker before it posts 0x8019
+    // The dialog's window as the worker posts to it: set before the worker starts, so the
+    // worker never reads the window object itself.
+    ui::WindowHandle postTarget_ = 0;
     std::thread worker_;
     bool asking_ = false;
 };
