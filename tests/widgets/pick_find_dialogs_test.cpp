@@ -5,8 +5,10 @@
 
 #include "core/app_constants.h"
 #include "dialog_support.h"
+#include "system/display_text_helpers.h"
 #include "widgets/drawing_style.h"
 #include "widgets/find_dlg.h"
+#include "widgets/msg_dlg.h"
 #include "widgets/select_dlg.h"
 
 namespace {
@@ -198,6 +200,99 @@ TEST_F(FindTest, ThePreselectedEntryComesFromTheSourceList) {
     Script({}, ENTER);
     EXPECT_EQ(find.DoModal(), 1);
     EXPECT_EQ(find.Result(), L"ABC1");
+}
+
+}  // namespace
+
+namespace {
+
+class StubDatabase : public widgets::BearingDatabaseView {
+  public:
+    explicit StubDatabase(std::vector<std::wstring> names, int error = 0) : error_(error) {
+        for (const std::wstring& n : names) {
+            bearings_.emplace_back();
+            bearings_.back().SetName(n);
+            bearings_.back().rollingElements = double(bearings_.size() + 7);
+        }
+    }
+    int ErrorCode() const override { return error_; }
+    size_t Count() const override { return bearings_.size(); }
+    const r6600::BearingDefinition& At(size_t i) const override { return bearings_.at(i); }
+    const r6600::BearingDefinition* FindByName(const std::wstring& name) const override {
+        for (const auto& b : bearings_) {
+            if (b.GetName() == name)
+                return &b;
+        }
+        return nullptr;
+    }
+
+  private:
+    std::vector<r6600::BearingDefinition> bearings_;
+    int error_;
+};
+
+TEST_F(PickFindTest, BearingSearchReturnsTheDatabaseRecord) {
+    UseSoftKeys();
+    StubDatabase db({L"6204", L"6205", L"NU210"});
+    widgets::set_bearing_database_provider([&db] { return &db; });
+    r6600::ChannelBearing record;
+    record.bearing.SetName(L"6205");
+    widgets::DlgFindBear find(record);
+    EXPECT_EQ(find.title, L"Bearing Designation");
+    Script({ui::VK_DOWN}, ENTER);
+    ASSERT_EQ(find.DoModal(), 1);
+    EXPECT_EQ(find.Result(), L"NU210") << "preselected 6205, then Down";
+    r6600::ChannelBearing out;
+    find.GetResult(out);
+    EXPECT_EQ(out.bearingOption, r6600::ChannelBearing::kOptionNamed);
+    EXPECT_EQ(out.bearing.GetName(), L"NU210");
+    EXPECT_EQ(out.bearing.rollingElements, 10.0);
+    widgets::set_bearing_database_provider({});
+}
+
+class BearingErrorTest : public PickFindTest {
+  protected:
+    // Opens the bearing search over a database that reports code 3, or over none.
+    void Run(bool present) {
+        UseSoftKeys();
+        StubDatabase broken({L"6204"}, 3);
+        widgets::set_bearing_database_provider(
+            [&]() -> widgets::BearingDatabaseView* { return present ? &broken : nullptr; });
+        r6600::ChannelBearing record;
+        record.bearing.SetName(L"6204");
+        widgets::DlgFindBear find(record);
+        std::wstring message;
+        std::wstring title;
+        Script([&] {
+            if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost())) {
+                message = box->Message();
+                title = box->Title();
+            }
+            harness_.Key(ENTER);
+        });
+        Script({}, ESC);
+        EXPECT_EQ(find.DoModal(), 2);
+        widgets::set_bearing_database_provider({});
+
+        const int code = present ? 3 : -1;
+        EXPECT_EQ(message, L"Bearing database error (" + std::to_wstring(code) + L")");
+        EXPECT_EQ(title, bearing_database_error_text(code));
+        EXPECT_EQ(find.List().Count(), 0u);
+        EXPECT_FALSE(find.Found()) << "the bearing's name matches nothing";
+        r6600::ChannelBearing out;
+        out.bearingOption = 7;
+        find.GetResult(out);
+        EXPECT_EQ(out.bearingOption, present ? r6600::ChannelBearing::kOptionNone : 7)
+            << "without a database nothing is copied";
+    }
+};
+
+TEST_F(BearingErrorTest, MissingDatabaseIsReportedAndNothingIsReturned) {
+    Run(false);
+}
+
+TEST_F(BearingErrorTest, DatabaseErrorIsReportedWithItsCode) {
+    Run(true);
 }
 
 }  // namespace
