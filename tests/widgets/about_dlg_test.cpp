@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_support.h"
+#include "platform/power_status.h"
 #include "platform/volumes.h"
 #include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
@@ -107,6 +108,25 @@ TEST_F(AboutTest, EmptyIdentityRowsVanishAndTheDiscRowShowsADash) {
     InsertDisc();
     AboutDlg withDisc;
     EXPECT_NE(Open(withDisc).discValue, L"-");
+}
+
+TEST_F(AboutTest, BatteryRowFollowsTheChargeAtTheFiveSecondTick) {
+    UseSoftKeys();
+    platform::FixedPowerStatus power(platform::PowerStatus{50, false, false, true});
+    platform::set_power_status_source(&power);
+    AboutDlg dlg;
+    Script([&] {
+        const AboutDlg::Row& battery = dlg.Rows()[7];
+        EXPECT_EQ(battery.valueWnd.GetStoredText(), L"50%");
+        power.Set(platform::PowerStatus{255, false, false, true});
+        harness_.Advance(AboutDlg::kBatteryIntervalMs - 1);
+        EXPECT_EQ(battery.valueWnd.GetStoredText(), L"50%");
+        harness_.Advance(1);
+        EXPECT_EQ(battery.valueWnd.GetStoredText(), L"100%") << "unknown reads 100";
+        harness_.Key(ENTER);
+    });
+    dlg.DoModal();
+    platform::set_power_status_source(nullptr);
 }
 
 TEST_F(AboutTest, UnlockSequenceAsksOnceAndAWrongKeyResets) {
