@@ -1,5 +1,7 @@
 #include "system/settings_records.h"
 
+#include "acquisition/instrument_globals.h"
+
 LogSwitches& log_switches() {
     static LogSwitches switches;
     return switches;
@@ -46,6 +48,18 @@ StethoscopeSettings& stethoscope_settings() {
 LongTermAverageSettings& long_term_average_settings() {
     static LongTermAverageSettings settings;
     return settings;
+}
+
+bool BumpTestSettings::operator==(const BumpTestSettings& other) const {
+    return channel == other.channel && hits == other.hits &&
+           pretrigPercent == other.pretrigPercent && trigLevelPercent == other.trigLevelPercent &&
+           rangeHz == other.rangeHz && unit == other.unit && negAveraging == other.negAveraging;
+}
+
+r6600::Unit BumpTestSettings::EffectiveUnit() const {
+    if (!unit.IsEmpty())
+        return unit;
+    return instrument_globals().unitsType == 1 ? r6600::kUnitIps : r6600::kUnitMmPerS;
 }
 
 BumpTestSettings& bump_test_settings() {

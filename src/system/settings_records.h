@@ -96,7 +96,9 @@ struct LongTermAverageSettings {
 };
 LongTermAverageSettings& long_term_average_settings();
 
-// Section "BUMP TEST": loaded and saved by the bump-test screen only.
+// Section "BUMP TEST": loaded and saved by the bump-test screen only. The bump-test dialog
+// edits a copy; the screen sets its measurement up again when the copy it gets back is not
+// equal to the one it gave.
 struct BumpTestSettings {
     uint8_t channel = 0;
     uint8_t hits = 4;
@@ -105,6 +107,13 @@ struct BumpTestSettings {
     bool negAveraging = false;
     int32_t pretrigPercent = 25;
     int32_t trigLevelPercent = 25;
+
+    // Every field equal; the range as a float (a NaN range never equals), the unit by
+    // Unit::operator== (type and prefix, or the user text).
+    bool operator==(const BumpTestSettings& other) const;
+    // The stored unit unless it is empty; else the unit system's default velocity: in/s
+    // when instrument_globals().unitsType is 1, mm/s otherwise (read at each call).
+    r6600::Unit EffectiveUnit() const;
 };
 BumpTestSettings& bump_test_settings();
 

@@ -32,6 +32,13 @@ bool MemBitmap::Create(int width, int height) {
     return Take(gfx::Image(width, height));
 }
 
+std::unique_ptr<gfx::DrawContext> MemBitmap::OpenContext() {
+    Lock lock(lock_);
+    if (image_.IsEmpty())
+        return nullptr;
+    return std::make_unique<gfx::DrawContext>(image_);
+}
+
 bool MemBitmap::LoadBmp(const std::filesystem::path& path) {
     Lock lock(lock_);
     return Take(gfx::load_bmp(path));

@@ -10,6 +10,7 @@
 // until a picture is made; Release drops the pixels but keeps them.
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "platform/gfx/colour.h"
@@ -56,6 +57,9 @@ class MemBitmap {
     void Recolour(gfx::ColorRef kept, gfx::ColorRef colour);
 
     gfx::Size GetSize() const { return {width_, height_}; }
+    // A drawing context over the pixels for the owner to draw into; null when empty. The
+    // context must not outlive the picture, nor be used while another thread draws it.
+    std::unique_ptr<gfx::DrawContext> OpenContext();
     // The pixels (unlocked; the owner's thread).
     const gfx::Image& Picture() const { return image_; }
 
