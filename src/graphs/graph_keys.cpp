@@ -280,7 +280,8 @@ void CGraph::BandAction(int32_t repeat, int32_t ch, int which) {
             break;
         }
     }
-    buffer->SetTypeParam(def, false);
+    // Kept data is reset by the buffer only when the acquisition (the data length) changes.
+    buffer->SetTypeParam(def, true);
 }
 
 void CGraph::ShiftBandDown(int32_t repeat, int32_t ch) {
