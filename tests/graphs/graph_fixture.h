@@ -16,6 +16,7 @@
 #include "graphs/trend_state.h"
 #include "graphs/view.h"
 #include "params/data_cell_type_param.h"
+#include "params/limit_band_mask.h"
 #include "platform/ui/top_level_window.h"
 #include "platform/ui_headless/harness.h"
 #include "storage/data_buffer.h"
@@ -38,6 +39,10 @@ class FakeBuffer : public r6600::DataBuffer {
     }
     void SetComplete(bool on) { dataValid_ = on; }
     void SetNewData(bool on) { newData_ = on; }
+    r6600::LimitBandMask& AttachMask() {
+        bandLimits_ = std::make_unique<r6600::LimitBandMask>();
+        return *bandLimits_;
+    }
     void SetValid(bool valid) { item_.body.cell.valid = valid ? 1 : 0; }
     r6600::DataRecordHeader& Header() { return GetOwnHeader(); }
     // Whether another thread finds the lock taken (the lock is held by this one).

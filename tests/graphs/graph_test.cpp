@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
+#include "core/signal_group.h"
 #include "graph_fixture.h"
 #include "graphs/graph_factory.h"
+#include "params/limit_band_mask.h"
 #include "platform/ui/message.h"
 #include "platform/ui/virtual_keys.h"
+#include "support/test_support.h"
+#include "system/message_box.h"
 #include "texts/status_texts.h"
 #include "texts/unit_factors.h"
 
@@ -105,14 +110,42 @@ TEST_F(Graph, SecondHeaderMessageRestartsTheTwoSeconds) {
     EXPECT_EQ(g->HeaderMessage(), L"");
 }
 
-TEST_F(Graph, MaskNameIsThePartAfterEitherSlash) {
-    for (const wchar_t* path : {L"C:\\masks\\a.msk", L"/masks/dir/a.msk"}) {
-        FakeBuffer b(7, 4);
-        auto g = Shown(b);
-        const std::wstring p = path;
-        g->SetHeaderMessage(p.substr(p.find_last_of(L"/\\") + 1));
-        EXPECT_EQ(g->HeaderMessage(), L"a.msk");
-    }
+TEST_F(Graph, MaskFileStatusShowsTheNameOrTheError) {
+    test::TempDir dir;
+    const std::string valid = "f;lower;upper\n1.0;1;5\n";
+    std::ofstream(dir / "a.msk") << valid;
+    std::ofstream(dir / "bad.msk") << valid << "x;y\n";
+    std::ofstream(dir / "old\\b.msk") << valid;  // a name written by the other system
+    static std::vector<std::pair<std::wstring, std::wstring>> boxes;
+    boxes.clear();
+    const MessageBoxHook previous =
+        set_message_box([](const std::wstring& text, const std::wstring& caption, int answer) {
+            boxes.emplace_back(text, caption);
+            return answer;
+        });
+    FakeBuffer b(7, 4);
+    r6600::SignalGroup group(L"A", std::make_shared<r6600::SignalCharacteristicsAmpl>());
+    r6600::LimitBandMask& mask = b.AttachMask();
+    mask.signals = &group;
+    mask.binStep = 0.5;
+    mask.binCount = 8;
+    mask.files = {dir.Wide("a.msk"), dir.Wide("bad.msk"), dir.Wide("old\\b.msk")};
+
+    auto g = std::make_unique<TestGraph>();
+    g->Attach(&top, &b);  // shows the status of the first file
+    EXPECT_EQ(g->HeaderMessage(), L"a.msk");
+    EXPECT_TRUE(boxes.empty());
+
+    g->ClearHeaderMessage();
+    g->SelectNextMaskFile();  // a malformed line: a message box, no header message
+    EXPECT_EQ(g->HeaderMessage(), L"");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, L"Error while reading file (" + dir.Wide("bad.msk") + L")");
+    EXPECT_NE(boxes[0].second.find(L" (line 3)"), std::wstring::npos) << boxes[0].second;
+
+    g->SelectNextMaskFile();
+    EXPECT_EQ(g->HeaderMessage(), L"b.msk");
+    set_message_box(previous);
 }
 
 TEST_F(Graph, FitXWindowMakesTheWindowValid) {
