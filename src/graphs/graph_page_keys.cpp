@@ -548,7 +548,13 @@ void CGraphWnd::UpdateSideButtons() {
     bar.EnableButton(kButtonDown, down);
     bar.EnableButton(kButtonLeft, left);
     bar.EnableButton(kButtonRight, right);
-    // The arrows keep their pictures; only the hint line names what they do.
+    // The arrows' standard captions are their pictures: all four get them back, then the
+    // modes that step along X put LEFT's and RIGHT's on UP and DOWN.
+    refresh_standard_button_texts();
+    const auto sideways = [&bar] {
+        bar.SetButtonPicture(kButtonUp, bar.Button(kButtonLeft).picture);
+        bar.SetButtonPicture(kButtonDown, bar.Button(kButtonRight).picture);
+    };
     std::wstring hint;
     if (up || down) {
         const texts::GraphSection& t = texts::Graph();
@@ -558,15 +564,21 @@ void CGraphWnd::UpdateSideButtons() {
                 break;
             case 2:
                 hint = subAxis_ == 0 ? t.ZoomX : subAxis_ == 1 ? t.ZoomY : t.ZoomZ;
+                if (subAxis_ != 1)
+                    sideways();
                 break;
             case 3:
                 hint = subAxis_ == 0 ? t.MoveX : subAxis_ == 1 ? t.MoveY : t.MoveZ;
+                if (subAxis_ != 1)
+                    sideways();
                 break;
             case 4:
                 hint = t.Trend;
+                sideways();
                 break;
             case 5:
                 hint = g != nullptr ? t.DeltaX : std::wstring();
+                sideways();
                 break;
             case 6:
             case 7: {
@@ -576,6 +588,7 @@ void CGraphWnd::UpdateSideButtons() {
                     hint = word;
                 else
                     hint = word + (subChannel_ == 0 ? L"1" : subChannel_ == 1 ? L"2" : L"1,2");
+                sideways();
                 break;
             }
             default:

@@ -11,6 +11,7 @@
 #include "graph_fixture.h"
 #include "graphs/graph_page_source.h"
 #include "texts/analyzer_texts.h"
+#include "widgets/btn_bar.h"
 #include "widgets/status_bar.h"
 
 namespace {
@@ -194,6 +195,26 @@ TEST_F(Page, OnlySecondChannelShiftable) {
     EXPECT_EQ(page->KeyMode(), 6);
     EXPECT_EQ(page->GetModeLabel(), L"Shift2");
     EXPECT_EQ(page->SubMode(), 1);
+}
+
+TEST_F(Page, ClassicSideButtonsFollowTheModeAndTheSelection) {
+    Open(3, 101);
+    page->SetKeyMode(1);
+    page->UpdateSideButtons();
+    const BtnBar& bar = screen_button_bar();
+    EXPECT_EQ(page->HintLine2(), L"Select");
+    EXPECT_EQ(bar.Button(0).caption, L"Select/\nPosition");
+    EXPECT_TRUE(bar.Button(14).enabled);  // UP: a graph above the selected one
+    EXPECT_TRUE(bar.Button(3).enabled);   // F2: two graphs or more
+    EXPECT_FALSE(bar.Button(4).enabled);  // F3: no settings dialog registered
+    set_graph_settings_runner(
+        [](const GraphSettingsInput&, GraphSettingsResult&) { return false; });
+    page->SelectGraph(0);
+    EXPECT_FALSE(bar.Button(14).enabled);
+    EXPECT_TRUE(bar.Button(13).enabled);
+    EXPECT_TRUE(bar.Button(4).enabled);
+    page->NextSubModeKey();
+    EXPECT_EQ(page->HintLine2(), L"Position");
 }
 
 TEST_F(Page, SoftKeyActionsActOnTheCachedGraph) {
