@@ -1,0 +1,82 @@
+#include "graphs/graph_factory.h"
+
+#include "graphs/graph.h"
+
+GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews) {
+    switch (dataType) {
+        case 1:
+        case 6:
+        case 12:
+        case 15:
+        case 17:
+        case 20:
+        case 21:
+        case 26:
+        case 50:
+        case 51:
+            return GraphClass::StaticWideband;
+        case 2:
+        case 7:
+        case 14:
+        case 47:
+            return GraphClass::Time;
+        case 3:
+            return GraphClass::Orbit;
+        case 4:
+        case 13:
+        case 29:
+        case 48:
+        case 49:
+            return withViews ? GraphClass::SpectrumViews : GraphClass::Spectrum;
+        case 5:
+            return GraphClass::Spectrum;
+        case 9:
+        case 10:
+        case 33:
+            return GraphClass::StaticOrda;
+        case 11:
+            return GraphClass::Fresp;
+        case 16:
+            return GraphClass::StaticGaps;
+        case 18:
+            return GraphClass::Binary;
+        case 19:
+            return GraphClass::Octave;
+        case 22:
+            return GraphClass::Cepstrum;
+        case 23:
+        case 52:
+            return GraphClass::Tevra;
+        case 24:
+            return GraphClass::StaticPhaseShift;
+        case 25:
+            return GraphClass::Record;
+        case 27:
+            return GraphClass::StaticUltrasound;
+        case 28:
+            return GraphClass::StaticFOrbit;
+        case 32:
+            return GraphClass::Mca;
+        case 34:
+            return GraphClass::Density;
+        case 35:
+            // A min/max shows the graph of the type it carries; one that carries itself would
+            // recurse without end.
+            if (innerType == 35)
+                return GraphClass::None;
+            return graph_class_for(innerType, innerType, withViews);
+        default:
+            return GraphClass::None;
+    }
+}
+
+std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool withViews) {
+    const GraphClass kind = graph_class_for(dataType, innerType, withViews);
+    switch (kind) {
+        // The measurement graph classes come with their own changes; each adds its row here
+        // (the spectrum family with views falls back to the plain spectrum graph until the
+        // cascade view exists). Until then every code gives no graph.
+        default:
+            return nullptr;
+    }
+}

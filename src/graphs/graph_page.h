@@ -1,0 +1,229 @@
+#pragma once
+// CGraphWnd: the graph page. A child window of a measurement screen module that shows the
+// graphs of the open measurement set one above the other, keeps one selected and lets the
+// user enlarge the selected one to the whole page. It creates one graph per measurement
+// through the factory and owns them; it borrows their buffers from its source (the
+// project holder; may be null). The module's timer calls PollData: each visible graph takes
+// new data from its buffer under the buffer's lock and repaints.
+//
+// Keys: in the soft-key layout the page owns 42 action objects that the screen binds; in the
+// classic layout it runs a key-mode machine (arrows by mode, TAB the mode, F10 the sub-mode)
+// and sets the side buttons and hint lines itself.
+//
+// Heights: the page sizes its graphs by the five heights of the height classes 0 to 4
+// (screen_graph_heights, set by the screen when its window is created).
+//
+// The record-preview strip comes later: until then no strip is made and key mode 8 is never
+// available.
+//
+// UI thread only. The page holds at most one buffer lock at a time.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window.h"
+#include "widgets/ftion.h"
+
+class CGraph;
+class CMyStatusBar;
+class GraphPageSource;
+namespace r6600 {
+class DataBuffer;
+class DataCell;
+class DataCellTypeParam;
+class ProjectItem;
+}  // namespace r6600
+
+// The pixel heights of the graph height classes 0 to 4; the screen sets them.
+std::array<int32_t, 5>& screen_graph_heights();
+
+inline constexpr uint32_t kTrendTimeSelectedPageMessage = 0x8000 + 31;
+
+class CGraphWnd : public ui::Window {
+  public:
+    using GraphCreator =
+        std::function<std::unique_ptr<CGraph>(int32_t type, int32_t inner, bool withViews)>;
+
+    // Creates the window as a visible child (control id 1) at rect; source and status bar
+    // are borrowed and may be null.
+    CGraphWnd(ui::Window* parent, CMyStatusBar* statusBar, GraphPageSource* source,
+              const gfx::Rect& rect);
+    ~CGraphWnd() override;
+
+    // Replaces the factory (the deflection-shape and test hosts make their own graphs).
+    void SetGraphCreator(GraphCreator creator) { creator_ = std::move(creator); }
+
+    // --- Filling the page ---
+    void LoadActualSet(int32_t selectItemId, bool singleGraph);
+    void ReloadActualSet();
+    void LoadHistorySet(int32_t selectItemId, bool singleGraph);
+    void ReloadHistorySet();
+    CGraph* AddGraph(bool select, r6600::DataBuffer* buffer, bool withViews, int32_t afterItemId);
+    void AddMeasurement(const r6600::DataCell& cell, const std::wstring& name);
+    void AddBufferGraph(r6600::DataBuffer* buffer);
+    void RemoveSelectedGraph();
+    void ReplaceGraph(int32_t itemId, const r6600::DataCell& cell, bool keepName);
+    void ClearGraphs();
+    void SyncPageList(int32_t selectItemId);
+    void RebuildPageList();
+
+    // --- Selection and layout ---
+    void Layout();
+    bool SelectGraph(int32_t index);
+    bool SelectGraphById(int32_t itemId);
+    bool ToggleSingleGraph();
+    void MoveSelectedGraph(int32_t index);
+    void SetKeysActive(bool active);
+
+    CGraph* GetSelectedGraph();
+    CGraph* GetSelectedGraphNoCache() const;
+    r6600::DataBuffer* GetSelectedBuffer() const;
+    r6600::DataBuffer* GetSelectedBufferCaching();
+    int32_t GetSelectedItemId() const;
+    int32_t GetSelectedIndex() const;
+    const r6600::ProjectItem* GetSelectedItemRecord() const;
+    const r6600::DataCellTypeParam* GetSelectedTypeParams() const;
+    bool KeepsHistory() const;
+
+    void CollectFlaggedGraphs(std::vector<CGraph*>& out) const;
+    void PollData();
+    void RefreshAll(bool clearMessages);
+    void RebuildPreview();
+    void RebuildPreviewAndLayout();
+    void UpdateStatusFormats();
+    void UpdatePageStatus();
+    // The reading-time status (field 1); the reading-time navigation fills it.
+    void UpdateTrendStatus();
+    void OnTrendTimeSelected();
+
+    // --- Key actions ---
+    void KeyCursorLeft();
+    void KeyCursorRight();
+    void KeySelectPrevious();
+    void KeySelectNext();
+    void KeyZoomInX();
+    void KeyZoomOutX();
+    void KeyZoomInY();
+    void KeyZoomOutY();
+    void KeyMoveXLeft();
+    void KeyMoveXRight();
+    void KeyMoveYUp();
+    void KeyMoveYDown();
+    void KeyPreviewBack() {}
+    void KeyPreviewForward() {}
+    void KeyPreviewPreviousChannel() {}
+    void KeyPreviewNextChannel() {}
+    void KeyPreviewNone1() {}
+    void KeyPreviewNone2() {}
+    void KeyMoveGraphUp();
+    void KeyMoveGraphDown();
+    void KeyStepSmaller();
+    void KeyStepLarger();
+    void KeyTrendBack();
+    void KeyTrendForward();
+    void KeyZoomInZ();
+    void KeyZoomOutZ();
+    void KeyMoveZDown();
+    void KeyMoveZUp();
+    void KeyShiftDown1();
+    void KeyShiftUp1();
+    void KeyShorten1();
+    void KeyLengthen1();
+    void KeyShiftDown2();
+    void KeyShiftUp2();
+    void KeyShorten2();
+    void KeyLengthen2();
+    void KeyShiftDown12();
+    void KeyShiftUp12();
+    void KeyShorten12();
+    void KeyLengthen12();
+    bool OpenGraphSettings();
+    // The 42 action objects in creation order (40 repeating, then the two bool ones).
+    static constexpr int kActionCount = 42;
+    Ftion& Action(int index) { return *actions_.at(size_t(index)); }
+
+    // Trend stepping; the reading-time navigation fills them in (nothing until then).
+    void TrendBack(int32_t repeat) { (void)repeat; }
+    void TrendForward(int32_t repeat) { (void)repeat; }
+
+    // --- Classic layout ---
+    bool OnLeftKey(int32_t repeat);
+    bool OnRightKey(int32_t repeat);
+    bool OnUpKey(int32_t repeat);
+    bool OnDownKey(int32_t repeat);
+    bool NextModeKey();
+    bool NextSubModeKey();
+    bool CanLeft();
+    bool CanRight();
+    bool CanUp();
+    bool CanDown();
+    bool HasSettingsDialog();
+    bool CanSelectedGraphTakeKeys();
+    bool SelectedSupportsLimits();
+    bool IsModeAvailable(int32_t mode);
+    bool IsSubModeAvailable(int32_t k);
+    void NextMode();
+    void NextSubMode();
+    void ValidateSubMode();
+    void UpdateKeys();
+    std::wstring GetModeLabel();
+    void UpdateSideButtons();
+
+    // --- State ---
+    int32_t KeyMode() const { return keyMode_; }
+    void SetKeyMode(int32_t mode) { keyMode_ = mode; }
+    int32_t SubMode() const;
+    int32_t ChannelCount() const { return channelCount_; }
+    bool IsSingleGraph() const { return single_ != 0; }
+    int32_t FirstVisible() const { return firstVisible_; }
+    int32_t LastVisible() const { return lastVisible_; }
+    const std::vector<CGraph*>& PageList() const { return pageList_; }
+    size_t GraphCount() const { return graphs_.size(); }
+    bool KeyRefreshPending() const { return keyRefreshPending_; }
+    // The classic layout's hint line 2 as last set.
+    const std::wstring& HintLine2() const { return hint2_; }
+
+  protected:
+    void OnSize(int cx, int cy) override;
+    void OnPaint(gfx::DrawContext& dc) override;
+    intptr_t OnMessage(ui::Message& m) override;
+
+  private:
+    bool HighlightWanted() const;
+    // The selected graph when the index names one whose selected flag is set.
+    CGraph* ActiveSelected() const;
+    int32_t& SubModeRef();
+    bool IsPreviewMode() const { return keyMode_ == 8; }
+    size_t IndexInGraphs(int32_t itemId) const;
+    void SetStatusField(int field, const std::wstring& text);
+    void RefreshChannelCount();
+    std::wstring BandCaption(const std::wstring& word, bool c0, bool c1) const;
+
+    GraphPageSource* source_;        // not owned; may be null
+    CMyStatusBar* statusBar_;        // not owned; may be null
+    std::vector<CGraph*> pageList_;  // not owning
+    std::vector<std::unique_ptr<CGraph>> graphs_;
+    bool keyRefreshPending_ = false;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t selected_ = 0;
+    int32_t firstVisible_ = -1;
+    int32_t lastVisible_ = -1;
+    int32_t keyMode_ = 1;
+    int32_t subSelection_ = 0;
+    int32_t subAxis_ = 0;
+    int32_t subChannel_ = 0;
+    int32_t channelCount_ = 2;
+    int32_t single_ = 0;
+    bool keysActive_ = true;
+    CGraph* cached_ = nullptr;  // not owned
+    std::wstring graphText_;    // the translated "Graph", joined to " %d / %d"
+    std::wstring maximisedText_;
+    std::vector<std::unique_ptr<Ftion>> actions_;
+    GraphCreator creator_;
+    std::wstring hint2_;
+};

@@ -1,0 +1,37 @@
+#include "graphs/graph_page_source.h"
+
+#include "engine/analyser_project_holder.h"
+
+std::vector<r6600::DataBuffer*> HolderPageSource::ActualSetBuffers() const {
+    return holder_.GetActualSetItems();
+}
+
+std::vector<r6600::DataBuffer*> HolderPageSource::HistorySetBuffers() const {
+    return holder_.GetHistorySetItems();
+}
+
+void HolderPageSource::HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const {
+    holder_.HistoryTimeSpan(first, last);
+}
+
+bool HolderPageSource::KeepsHistory() const {
+    return holder_.HasHistoryFolders();
+}
+
+r6600::DataBuffer* HolderPageSource::AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
+                                                    const std::wstring& name) {
+    return holder_.AddMeasurement(cell, afterId, name, nullptr);
+}
+
+void HolderPageSource::RemoveMeasurement(uint32_t itemId) {
+    holder_.RemoveMeasurement(itemId);
+}
+
+r6600::DataBuffer* HolderPageSource::ReplaceMeasurement(const r6600::DataCell& cell,
+                                                        uint32_t itemId, bool keepName) {
+    return holder_.ChangeMeasurementType(cell, itemId, !keepName);
+}
+
+void HolderPageSource::SwapMeasurements(uint32_t idA, uint32_t idB) {
+    holder_.SwapMeasurements(idA, idB);
+}

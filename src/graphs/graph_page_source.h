@@ -1,0 +1,55 @@
+#pragma once
+// What the graph page asks of the analyser's project holder: the measurement buffers of the
+// actual and of the history set, the history's time span, and the changes of the actual set
+// (add, remove, change type, swap). The page may work without a source (animation modules):
+// then the loads add nothing and the changes do nothing.
+//
+// HolderPageSource answers from an AnalyserProjectHolder. UI thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/filetime.h"
+
+namespace r6600 {
+class AnalyserProjectHolder;
+class DataBuffer;
+class DataCell;
+}  // namespace r6600
+
+class GraphPageSource {
+  public:
+    virtual ~GraphPageSource() = default;
+    virtual std::vector<r6600::DataBuffer*> ActualSetBuffers() const = 0;
+    virtual std::vector<r6600::DataBuffer*> HistorySetBuffers() const = 0;
+    // The earliest and latest reading time over the history set (start all bits set and end
+    // 0 when there is none).
+    virtual void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const = 0;
+    virtual bool KeepsHistory() const = 0;
+    virtual r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
+                                              const std::wstring& name) = 0;
+    virtual void RemoveMeasurement(uint32_t itemId) = 0;
+    // keepName false renames the measurement after its new type.
+    virtual r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell& cell, uint32_t itemId,
+                                                  bool keepName) = 0;
+    virtual void SwapMeasurements(uint32_t idA, uint32_t idB) = 0;
+};
+
+class HolderPageSource : public GraphPageSource {
+  public:
+    explicit HolderPageSource(r6600::AnalyserProjectHolder& holder) : holder_(holder) {}
+    std::vector<r6600::DataBuffer*> ActualSetBuffers() const override;
+    std::vector<r6600::DataBuffer*> HistorySetBuffers() const override;
+    void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override;
+    bool KeepsHistory() const override;
+    r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
+                                      const std::wstring& name) override;
+    void RemoveMeasurement(uint32_t itemId) override;
+    r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell& cell, uint32_t itemId,
+                                          bool keepName) override;
+    void SwapMeasurements(uint32_t idA, uint32_t idB) override;
+
+  private:
+    r6600::AnalyserProjectHolder& holder_;  // not owned
+};
