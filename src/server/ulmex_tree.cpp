@@ -227,7 +227,8 @@ UlmexPart::UlmexPart(CR51DataServer* server, UlmexItem* parent, const Json::Valu
         for (const Json::Value& child : *subitems) {
             // A value of the wrong type skips the element alone.
             try {
-                const bool part = is_element(child, "part");
+                // The tree writer types a machine's parts "machine_part".
+                const bool part = is_element(child, "part") || is_element(child, "machine_part");
                 if (!part && !is_element(child, "point"))
                     continue;
                 const std::string childName = child["name"].asString();
