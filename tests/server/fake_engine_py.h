@@ -175,9 +175,9 @@ class PyFakeEngine {
             n += l == line ? 1 : 0;
         return n;
     }
-    // Waits (real time, at most 5 s) until the line has been logged `times` times.
-    bool WaitFor(const std::string& line, int times = 1) const {
-        for (int i = 0; i < 500; ++i) {
+    // Waits (real time, at most timeoutMs) until the line has been logged `times` times.
+    bool WaitFor(const std::string& line, int times = 1, int timeoutMs = 5000) const {
+        for (int i = 0; i < timeoutMs / 10; ++i) {
             if (Count(line) >= times)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
