@@ -12,6 +12,7 @@
 #include "platform/opcua/peer_process.h"
 #include "server/meas_fixture.h"
 #include "server/server_log_fixture.h"
+#include "storage/ulmex_value_block.h"
 
 namespace {
 
