@@ -62,6 +62,7 @@ bool read_utf16le_text_file(const std::string& path, std::string& text) {
 }
 
 void ReadLimitsFile(const std::string& path, std::vector<LimitEntry>& entries) {
+    static constexpr char kLim[] = "LIM";
     entries.clear();
     Json::Value root;
     if (!read_array(path, root))
@@ -72,7 +73,7 @@ void ReadLimitsFile(const std::string& path, std::vector<LimitEntry>& entries) {
                 throw Json::LogicError("not an object");
             LimitEntry entry;
             entry.name = platform::from_utf8(text_of(element, "LINE"));
-            const Json::Value* lim = element.find("LIM", "LIM" + 3);
+            const Json::Value* lim = element.find(kLim, kLim + 3);
             if (lim != nullptr && !lim->isNull())
                 entry.limit = lim->asDouble();
             entry.unit = platform::from_utf8(text_of(element, "UNIT"));

@@ -368,13 +368,14 @@ void CR51DataServer::InsertMeasurement(CR51ServerMeas* meas) {
 }
 
 void CR51DataServer::BuildUlmexTree() {
+    static constexpr char kType[] = "type";
     std::lock_guard<std::recursive_mutex> ua(uaLock_);
     ulmexBlocks_.clear();
     Json::Value root;
     if (setup_.dataDir.empty() || !ReadUlmexTreeFile(setup_.dataDir + "script.ulmex", root))
         return;
     ulmexProject_.reset();
-    const Json::Value* type = root.isObject() ? root.find("type", "type" + 4) : nullptr;
+    const Json::Value* type = root.isObject() ? root.find(kType, kType + 4) : nullptr;
     if (type == nullptr || !type->isString() || type->asString() != "root")
         return;
     // A key is never cut: a prefix that would make one too long refuses the tree.

@@ -107,6 +107,20 @@ TEST_F(MeasDecoding, SetDataBlockRefusesWhatDoesNotFit) {
     EXPECT_EQ(Block(meas), cat({le32(131), {1, 2}, std::vector<uint8_t>(129, 0), le32(0)}));
 }
 
+TEST_F(MeasDecoding, ItemBlockReadsBackToTheItem) {
+    const r6600::ProjectItem original = item(7, "Fan", 10);
+    CR51ServerGenericMeas meas(server_, original);
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(meas.GetItemBlock(block));
+    r6600::ProjectItem copy = original;
+    EXPECT_EQ(static_cast<int32_t>(block.size()), copy.GetSerializedSize());
+    r6600::StreamMem stream;
+    ASSERT_TRUE(stream.Attach(block.data(), static_cast<uint32_t>(block.size())));
+    r6600::ProjectItem read;
+    ASSERT_TRUE(read.Read(stream));
+    EXPECT_TRUE(read.Equals(original));
+}
+
 TEST_F(MeasDecoding, UnnamedItemIsNamedByItsDescriptorAndMarksNoData) {
     r6600::ProjectItem unnamed = item(12, "", 1);
     CR51ServerGenericMeas meas(server_, unnamed);

@@ -261,6 +261,25 @@ TEST_F(MeasUpdateThread, LaterGenericMeasurementOfAnEqualNameLeavesNoFreedObject
     EXPECT_EQ(engine.Count("req 1 6 4 0 1"), 1);  // the first refresh of every measurement
 }
 
+TEST_F(MeasUpdateThread, PassWhoseFirstRequestFailsAsksNoOtherAndSkipsTheTree) {
+    write_script(dir_, {item(1, "a", 1), item(2, "b", 1)});
+    test::write_bytes(dir_ / "script.ulmex", R"({"type":"root"})");
+    Json::Value cfg;
+    answer_actual(cfg, 2, actual_answer("b", 1, 0, f64(1.0), kStart));
+    cfg["6"]["status"]["1"] = 1;
+    test::PyFakeEngine engine(config_text(cfg));
+    ASSERT_TRUE(engine.Ready());
+    DataServerSetup setup = memory_setup(engine, dir_, nullptr);
+    setup.ua.serve = true;
+    setup.ua.port = 0;
+    setup.ua.updateRateMs = 50;
+    auto client = std::make_unique<CR51DataServer>(setup);
+    EXPECT_TRUE(engine.WaitFor("req 1 6 1 0 1", 4));
+    client.reset();
+    EXPECT_EQ(engine.Count("req 1 6 2 0 1"), 0);
+    EXPECT_EQ(engine.Count("req 1 14 0 0 1"), 0);
+}
+
 TEST_F(MeasVariables, LookupsAreExactAndOverwriteTheCallersEntries) {
     write_script(dir_, {item(1, "Pump A", 1)});
     Start({});
@@ -290,7 +309,7 @@ TEST_F(MeasVariables, PassesAskInNameOrderAndSkipFreshMeasurements) {
 TEST_F(MeasVariables, FailedRequestEndsThePass) {
     write_script(dir_, {item(1, "a", 1), item(2, "b", 1)});
     Json::Value cfg;
-    answer_actual(cfg, 1, actual_answer("a", 1, 0, f64(1.0), kStart));
+    // The engine refuses "a" (an answer without a block).
     answer_actual(cfg, 2, actual_answer("b", 1, 0, f64(2.0), kStart));
     cfg["6"]["status"]["1"] = 1;
     Start(cfg);
