@@ -1,8 +1,9 @@
 // One update pass of the online server's publication: 500 Double measurements asked from an
 // in-process engine stand-in on loopback (CMD_ACTUAL each), decoded and written, then the
 // machine tree's blocks of 100 elements (18,700 variables) fetched once and written, into
-// the wire OPC UA server's address space. Goal: at most 100 ms per pass, 20 % of the default
-// 500-ms update rate.
+// the wire OPC UA server's address space, with one client subscribed to the 500 measurement
+// values and the 100 elements' accelerations (its publishing is served between passes, not
+// timed). Goal: at most 100 ms per pass, 20 % of the default 500-ms update rate.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "opcua_loopback_client.h"
 
 #include "core/byte_order.h"
 #include "core/crc32.h"
@@ -179,6 +182,7 @@ void BM_UpdatePass(benchmark::State& state) {
     opcua::ServerConfig config;
     config.port = 0;
     auto space = std::make_shared<opcua::Server>(config);
+    space->Startup();
     DataServerSetup setup;
     setup.queuePort = engine.Port(0);
     setup.actualPort = engine.Port(1);
@@ -186,8 +190,18 @@ void BM_UpdatePass(benchmark::State& state) {
     setup.dataDir = dir.string() + "/";
     {
         CR51DataServer client(setup);
+        bench_opcua::LoopbackClient subscriber(*space);
+        std::vector<opcua::NodeId> monitored;
+        for (int id = 1; id <= kMeasurements; ++id)
+            monitored.push_back(opcua::NodeId::String(1, fmt::format("M{:03d}-value", id)));
+        for (int id = 1; id <= kElements; ++id)
+            monitored.push_back(opcua::NodeId::String(1, fmt::format("UlmexItem_{}-acc_g", id)));
+        bench_opcua::subscribe_nodes(subscriber, monitored, 100);
         int32_t err = 0;
         for (auto _ : state) {
+            state.PauseTiming();
+            space->Iterate();
+            state.ResumeTiming();
             // Every measurement is due again.
             clock.Advance(600);
             MeasurementMap copy;
