@@ -280,12 +280,12 @@ UlmexPoint::UlmexPoint(CR51DataServer* server, UlmexItem* parent, const Json::Va
                        const std::string& name, int32_t id, ua::NodeId nodeId)
     : CUlmexDefectProvider(server, parent, name, id, std::move(nodeId)) {
     AddDefectNodes();
-    const Json::Value* spec = member(element, "vel_spec");
-    if (spec == nullptr)
+    const Json::Value* band = member(element, "vel_spec");
+    if (band == nullptr)
         return;
     // A limit that is not a number keeps its default rather than dropping the point.
     auto limit = [&](const char* key, float fallback) {
-        const Json::Value* v = member(*spec, key);
+        const Json::Value* v = member(*band, key);
         return v != nullptr && v->isNumeric() ? r6600::narrow_to_float(v->asDouble()) : fallback;
     };
     const float fmin = limit("fmin", 10.0f);
