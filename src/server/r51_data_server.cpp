@@ -6,13 +6,27 @@
 #include <climits>
 #include <new>
 
+#include <fstream>
+
+#include <fmt/format.h>
+
 #include "core/crc32.h"
 #include "core/filetime.h"
+#include "core/json_fields.h"
+#include "core/stream_mem.h"
+#include "online/unit_script.h"
+#include "params/item_names.h"
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/opcua/server.h"
+#include "server/operator_files.h"
 #include "server/server_log.h"
+#include "server/server_meas.h"
+#include "server/server_paths.h"
 #include "server/server_settings.h"
+#include "server/ulmex_tree.h"
 #include "server/unit_status.h"
+#include "storage/ulmex_value_node.h"
 
 namespace ua = platform::ua;
 using r6600::OnlineRecord;
@@ -35,6 +49,24 @@ int32_t state_of(uint32_t value) {
         default:
             return 0;
     }
+}
+
+constexpr ua::StatusCode kBadWaitingForInitialData = 0x80320000;
+constexpr ua::StatusCode kBadOutOfRange = 0x803C0000;
+constexpr std::size_t kMaxNodeNameBytes = 1023;
+
+// A record's local FILETIME as the UTC source time, with the current bias (UTC = local +
+// bias); a time at or below 0 (an element's initial records) stays 0.
+uint64_t source_time_of(uint64_t localTime) {
+    const auto local = static_cast<int64_t>(localTime);
+    if (local <= 0)
+        return 0;
+    r6600::FILETIME nowLocal = 0;
+    int32_t bias = 0;
+    r6600::local_time_now_bias(nowLocal, bias);
+    const int64_t utc =
+        local + int64_t{bias} * 60 * static_cast<int64_t>(platform::kFiletimeUnitsPerSecond);
+    return utc > 0 ? static_cast<uint64_t>(utc) : 0;
 }
 
 ua::Variant zero_of(StatusType type) {
@@ -88,6 +120,11 @@ DataServerSetup DataServerSetup::FromSettings() {
     DataServerSetup setup;
     setup.globPrefix = server_settings()->GetUaGlobPrefix();
     setup.scalarRank = GetUaScalarRank();
+    setup.uaFloat = IsUaFloat();
+    setup.customId = server_settings()->GetUaCustomId();
+    setup.ulmexAdditInfo = IsUlmexAdditInfo();
+    setup.dataDir = server_paths().data_dir;
+    setup.logDir = server_paths().log_dir;
     setup.ua = UaSetup::FromSettings();
     return setup;
 }
@@ -108,6 +145,12 @@ CR51DataServer::CR51DataServer(DataServerSetup setup)
         StartUa();
     } else {
         space_ = setup_.addressSpace;
+    }
+    if (space_) {
+        space_->SetAfterWriteHook(
+            [this](const ua::NodeId&, void* context, const ua::DataValue& value) {
+                return UaSpeedInputWritten(context, value);
+            });
     }
     {
         std::lock_guard<std::recursive_mutex> maps(mapLock_);
@@ -134,6 +177,12 @@ CR51DataServer::~CR51DataServer() {
     }
     StopUa();
     FreeMeasurements();
+    {
+        // The server is gone: no write hook can reach a speed input any more.
+        std::lock_guard<std::recursive_mutex> ua(uaLock_);
+        ulmexProject_.reset();
+        ulmexBlocks_.clear();
+    }
     std::lock_guard<std::mutex> guard(engineLock_);
     CloseSockets();
 }
@@ -242,8 +291,13 @@ void CR51DataServer::UaUpdateLoop() {
         passStart = clock.monotonic_ms();
         // No map lock: the maps change only before this thread starts and after it ends.
         const MeasurementMap copy = uaMeasurements_;
-        if (RefreshMeasurements(copy))
-            RefreshUlmexValues();
+        if (RefreshMeasurements(copy)) {
+            // The whole tree refresh, engine request included, holds the UA lock.
+            std::lock_guard<std::recursive_mutex> ua(uaLock_);
+            int32_t err = 0;
+            if (ulmexProject_)
+                RefreshUlmexValues(err);
+        }
     }
     OpcLog("UA Update Dataloop stopped...");
 }
@@ -256,25 +310,194 @@ void CR51DataServer::BuildMeasurements() {
         delete meas;
     allMeasurements_.clear();
     uaMeasurements_.clear();
-    // TODO(measurement variables): load the unit script and build its measurements with
-    // their variables, limits and OPC names, then the machine tree; until then every
-    // server takes the path of a script that does not load: no measurements, no tree.
+    r6600::UnitScript script;
+    const bool loaded = !setup_.dataDir.empty() &&
+                        script.ReadFile(platform::from_utf8(setup_.dataDir + "script.r51")) == 0;
+    if (loaded) {
+        std::vector<LimitEntry> limits;
+        std::map<std::string, std::string> opcNames;
+        ReadLimitsFile(setup_.dataDir + "limits.json", limits);
+        ReadOpcNamesFile(setup_.dataDir + "opcnames.json", opcNames);
+        for (int i = 0; i < script.GetScriptMeasCount(); ++i) {
+            const r6600::MeasurementRecord* record = script.GetScriptMeas(i);
+            if (record == nullptr)
+                continue;
+            const std::string name = IR51Meas(record->item).GetName();
+            const std::wstring wide = platform::from_utf8(name);
+            double limit = CR51DoubleUAMeas::kNoLimit;
+            for (const LimitEntry& entry : limits) {
+                if (entry.name == wide) {
+                    limit = entry.limit;
+                    break;
+                }
+            }
+            CR51ServerMeas* meas = make_server_meas(*this, record->item, limit);
+            if (auto* objects = dynamic_cast<CR51ObjectsUAMeas*>(meas)) {
+                const auto found = opcNames.find(name);
+                std::string opcName = found != opcNames.end() ? found->second : std::string();
+                if (setup_.customId == 0)
+                    opcName = shorten_opc_name(opcName);
+                objects->SetOpcName(std::move(opcName));
+                objects->CreateNodes();
+            }
+            std::lock_guard<std::recursive_mutex> ua(uaLock_);
+            InsertMeasurement(meas);
+        }
+    }
+    BuildUlmexTree();
     const MeasurementMap copy = allMeasurements_;
     RefreshMeasurements(copy);
 }
 
+void CR51DataServer::InsertMeasurement(CR51ServerMeas* meas) {
+    const std::wstring key = meas->GetWideName();
+    const auto existing = allMeasurements_.find(key);
+    if (existing != allMeasurements_.end()) {
+        // Both maps let go of the earlier object together, so no thread keeps a pointer
+        // to the deleted one.
+        const auto borrowed = uaMeasurements_.find(key);
+        if (borrowed != uaMeasurements_.end() && borrowed->second == existing->second)
+            uaMeasurements_.erase(borrowed);
+        delete existing->second;
+        existing->second = meas;
+    } else {
+        allMeasurements_.emplace(key, meas);
+    }
+    if (meas->IsUaMeas())
+        uaMeasurements_[key] = meas;
+}
+
+void CR51DataServer::BuildUlmexTree() {
+    static constexpr char kType[] = "type";
+    std::lock_guard<std::recursive_mutex> ua(uaLock_);
+    ulmexBlocks_.clear();
+    Json::Value root;
+    if (setup_.dataDir.empty() || !ReadUlmexTreeFile(setup_.dataDir + "script.ulmex", root))
+        return;
+    ulmexProject_.reset();
+    const Json::Value* type = root.isObject() ? root.find(kType, kType + 4) : nullptr;
+    if (type == nullptr || !type->isString() || type->asString() != "root")
+        return;
+    // A key is never cut: a prefix that would make one too long refuses the tree.
+    const std::string prefix = ulmex_prefix_of(root);
+    if (prefix.size() + kUlmexKeyBeyondPrefix > kUlmexMaxKeyBytes) {
+        ServerLog("Ulmex tree refused: uniqueueprefix of %d bytes is too long",
+                  static_cast<int32_t>(prefix.size()));
+        return;
+    }
+    ua::NodeId folder;
+    if (!AddFolderNode(nullptr, "Ulmex", "Project", folder))
+        return;
+    ulmexProject_ = std::make_unique<UlmexProject>(this, root, folder);
+}
+
 bool CR51DataServer::RefreshMeasurements(const MeasurementMap& copy) {
     for (const auto& [name, meas] : copy) {
-        if (meas == nullptr)
+        auto* serverMeas = dynamic_cast<CR51ServerMeas*>(meas);
+        if (serverMeas == nullptr)
             return false;
-        // TODO(measurement variables): the engine request and the decoding of one
-        // measurement; no measurement exists before they land.
+        int32_t err = 0;
+        if (!RefreshMeasurement(*serverMeas, err))
+            return false;
     }
     return true;
 }
 
-void CR51DataServer::RefreshUlmexValues() {
-    // TODO(machine tree): the tree's values under the UA lock; there is no tree yet.
+bool CR51DataServer::RefreshMeasurement(CR51ServerMeas& meas, int32_t& err) {
+    err = 0;
+    if (meas.IsFresh())
+        return true;
+    std::vector<uint8_t> block;
+    OnlineRecord answer;
+    // The engine is asked before the UA lock is taken.
+    if (!GetActualData(static_cast<uint32_t>(meas.GetId()), block, err, &answer))
+        return false;
+    if (block.empty()) {
+        meas.MarkNoData();
+        return true;
+    }
+    std::lock_guard<std::recursive_mutex> ua(uaLock_);
+    const std::size_t size = block.size();
+    if (size <= IR51Meas::kNameField) {
+        ServerLog("Err decoding bytes - !len %d", static_cast<int32_t>(size));
+        return false;
+    }
+    const auto* nameBytes = reinterpret_cast<const char*>(block.data());
+    const std::string_view name(nameBytes, ::strnlen(nameBytes, IR51Meas::kNameField - 1));
+    if (!platform::is_valid_utf8(name)) {
+        ServerLog("Err decoding bytes - len %d err %d pos %d", static_cast<int32_t>(size), err,
+                  static_cast<int32_t>(IR51Meas::kNameField));
+        if (IsLogBadBinary() && !setup_.logDir.empty()) {
+            const std::string path = fmt::format("{}blockerr_{}.bin", setup_.logDir,
+                                                 static_cast<int32_t>(answer.number));
+            std::ofstream dump(path, std::ios::binary | std::ios::trunc);
+            dump.write(reinterpret_cast<const char*>(block.data()),
+                       static_cast<std::streamsize>(size));
+        }
+        return false;
+    }
+    if (platform::from_utf8(name) != meas.GetWideName()) {
+        meas.MarkNoData();
+        return true;
+    }
+    std::size_t consumed = 0;
+    if (meas.SetEngineData(block.data() + IR51Meas::kNameField, size - IR51Meas::kNameField,
+                           consumed))
+        return true;
+    ServerLog("Err set data - %s ", meas.GetName());
+    return false;
+}
+
+bool CR51DataServer::RefreshUlmexValues(int32_t& err) {
+    err = 0;
+    if (!ulmexProject_)
+        return false;
+    const bool log = IsLogComm();
+    if (log)
+        ServerLog("get ulmex data");
+    std::vector<uint8_t> block;
+    if (!GetUlmexData(block, err)) {
+        if (log)
+            ServerLog("get ulmex data err");
+        return false;
+    }
+    if (log)
+        ServerLog("get data sz %d", static_cast<int32_t>(block.size()));
+    if (block.empty())
+        return true;
+    if (log)
+        ServerLog("opening streammem");
+    r6600::StreamMem stream;
+    if (block.size() > UINT32_MAX ||
+        !stream.Attach(block.data(), static_cast<uint32_t>(block.size())))
+        return false;
+    if (log)
+        ServerLog("streammem opened");
+    std::lock_guard<std::recursive_mutex> ua(uaLock_);
+    if (log)
+        ServerLog("get decopy (%d)", static_cast<int32_t>(ulmexBlocks_.size()));
+    std::map<int32_t, r6600::UlmexValueBlock*> registry;
+    for (const auto& [id, valueBlock] : ulmexBlocks_)
+        registry.emplace(static_cast<int32_t>(id), valueBlock);
+    bool decoded = false;
+    try {
+        decoded = r6600::ReadUlmexValueRecords(stream, registry);
+    } catch (const std::out_of_range&) {
+        // An id the tree does not know is a failed decoding like a wrong marker.
+        decoded = false;
+    }
+    if (!decoded) {
+        if (log)
+            ServerLog("decopy err");
+        return false;
+    }
+    if (log)
+        ServerLog("decopy passed");
+    for (const std::unique_ptr<UlmexMachine>& machine : ulmexProject_->Machines())
+        machine->UpdateTreeValues();
+    if (log)
+        ServerLog("updating values");
+    return true;
 }
 
 bool CR51DataServer::GetMeasurementMap(MeasurementMap& out) {
@@ -643,6 +866,9 @@ void CR51DataServer::StopUa() {
     }
     {
         std::lock_guard<std::recursive_mutex> guard(uaLock_);
+        // A space that outlives this object (a test's) must not call back into it.
+        if (space_)
+            space_->SetAfterWriteHook({});
         space_.reset();
         uaServer_.reset();
     }
@@ -767,4 +993,228 @@ void CR51DataServer::RemoveStatusNode(const std::string& group, const std::strin
         found->second->Forget(item);
         statusMap_.erase(found);
     }
+}
+
+// --- Measurement variables -------------------------------------------------------------
+
+std::string CR51DataServer::MeasNodeName(const CR51ObjectsUAMeas& meas, const std::string& suffix,
+                                         bool custom) const {
+    std::string name = custom ? meas.GetOpcName() + suffix : meas.GetName() + "-" + suffix;
+    if (!setup_.globPrefix.empty())
+        name = setup_.globPrefix + "-" + name;
+    r6600::cut_text(name, kMaxNodeNameBytes, true);
+    return name;
+}
+
+void CR51DataServer::AddMeasNode(CR51ObjectsUAMeas& meas, const std::string& suffix, bool custom) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return;
+    const std::string name = MeasNodeName(meas, suffix, custom);
+    OpcLog("UA Meas:%s", name);
+    ua::VariableAttributes attributes;
+    attributes.displayName = {"en_US", name};
+    attributes.description = {"en_US", name};
+    if (setup_.uaFloat)
+        attributes.value = 0.0f;
+    else
+        attributes.value = 0.0;
+    attributes.dataType = ua::NodeId::Numeric(0, ua::data_type_of(attributes.value));
+    attributes.valueRank = setup_.scalarRank;
+    attributes.accessLevel = 1;
+    attributes.userAccessLevel = 0;
+    ua::NodeId node;
+    const ua::StatusCode status = space_->AddVariableNode(
+        ua::NodeId::String(1, name), ua::NodeId::Numeric(0, ua::kObjectsFolder),
+        ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+        ua::NodeId::Numeric(0, ua::kBaseDataVariableType), attributes, &node);
+    if (!ua::is_good(status)) {
+        OpcLog("UA Meas:%s ERROR code :%d", name, static_cast<int32_t>(status));
+        return;
+    }
+    meas.Register(name, node);
+    WriteMeasValue(meas, suffix, custom, 0.0,
+                   setup_.ua.oldBehaviour ? kBadWaitingForInitialData : ua::kGoodNoData,
+                   r6600::local_time_now());
+}
+
+void CR51DataServer::WriteMeasValue(CR51ObjectsUAMeas& meas, const std::string& suffix, bool custom,
+                                    double value, uint32_t status, uint64_t localTime) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return;
+    const std::optional<ua::NodeId> node = meas.Find(MeasNodeName(meas, suffix, custom));
+    if (!node)
+        return;
+    ua::DataValue data;
+    if (setup_.uaFloat)
+        data.value = r6600::narrow_to_float(value);
+    else
+        data.value = value;
+    data.status = status;
+    data.sourceTimestamp = source_time_of(localTime);
+    data.serverTimestamp = platform::clock().utc_filetime();
+    space_->WriteValue(*node, data);
+}
+
+// --- Machine tree ----------------------------------------------------------------------
+
+bool CR51DataServer::AddFolderNode(UlmexItem* parent, const std::string& name,
+                                   const std::string& description, ua::NodeId& out) {
+    out = {};
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return false;
+    std::string shown = name;
+    std::string id;
+    ua::NodeId parentNode;
+    if (parent == nullptr) {
+        shown = "Ulmex";
+        id = shown;
+        parentNode = ua::NodeId::Numeric(0, ua::kRootFolder);
+    } else {
+        id = platform::to_utf8(parent->GetPath()) + "\\" + name;
+        parentNode = parent->GetNodeId();
+    }
+    ua::ObjectAttributes attributes;
+    attributes.displayName = {"en-US", shown};
+    attributes.description = {"en-US", description};
+    const ua::StatusCode status = space_->AddObjectNode(
+        ua::NodeId::String(1, id), parentNode, ua::NodeId::Numeric(0, ua::kOrganizes), {1, shown},
+        ua::NodeId::Numeric(0, ua::kFolderType), attributes, &out);
+    return ua::is_good(status);
+}
+
+void CR51DataServer::AddTreeVariable(C51ServerMeasContainer& registry, const ua::NodeId& folder,
+                                     const std::string& owner, const std::string& name,
+                                     bool isFloat, const char* logFormat, const char* errorFormat) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return;
+    const std::string key = owner + "-" + name;
+    OpcLog(logFormat, key);
+    ua::VariableAttributes attributes;
+    attributes.displayName = {"en_US", name};
+    attributes.description = {"en_US", key};
+    if (isFloat)
+        attributes.value = 0.0f;
+    else
+        attributes.value = uint32_t{0};
+    attributes.dataType = ua::NodeId::Numeric(0, ua::data_type_of(attributes.value));
+    attributes.valueRank = setup_.scalarRank;
+    attributes.accessLevel = 1;
+    ua::NodeId node;
+    const ua::StatusCode status = space_->AddVariableNode(
+        ua::NodeId::String(1, key), folder, ua::NodeId::Numeric(0, ua::kOrganizes), {1, name},
+        ua::NodeId::Numeric(0, ua::kBaseDataVariableType), attributes, &node);
+    if (!ua::is_good(status)) {
+        OpcLog(errorFormat, name, static_cast<int32_t>(status));
+        return;
+    }
+    registry.Register(key, node);
+    ua::Variant zero;
+    if (isFloat)
+        zero = 0.0f;
+    else
+        zero = uint32_t{0};
+    WriteTreeValue(registry, key, zero, ua::kGoodNoData, r6600::local_time_now());
+}
+
+void CR51DataServer::AddItemFloatVariable(CUlmexDefectProvider& item, const std::string& name) {
+    AddTreeVariable(item, item.GetNodeId(), item.GetNodeName(), name, true, "UA Ulmex Meas:%s",
+                    "UA Ulmex Meas:%s ERROR code :%d");
+}
+
+void CR51DataServer::AddItemUInt32Variable(CUlmexDefectProvider& item, const std::string& name) {
+    AddTreeVariable(item, item.GetNodeId(), item.GetNodeName(), name, false, "UA Ulmex Meas:%s",
+                    "UA Ulmex Meas:%s ERROR code :%d");
+}
+
+void CR51DataServer::AddDefectFloatVariable(UlmexDefect& defect, const std::string& name) {
+    AddTreeVariable(defect.Owner(), defect.GetNodeId(), defect.GetNodeName(), name, true,
+                    "UA Ulmex Meas:%s", "UA Ulmex Meas:%s ERROR code :%d");
+}
+
+void CR51DataServer::AddDefectUInt32Variable(UlmexDefect& defect, const std::string& name) {
+    AddTreeVariable(defect.Owner(), defect.GetNodeId(), defect.GetNodeName(), name, false,
+                    "UA Ulmex Int Meas:%s", "UA Ulmex Int Meas:%s ERROR code :%d");
+}
+
+void CR51DataServer::WriteTreeValue(const C51ServerMeasContainer& registry, const std::string& key,
+                                    const ua::Variant& value, uint32_t status, uint64_t localTime) {
+    const std::optional<ua::NodeId> node = registry.Find(key);
+    if (!node)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return;
+    ua::DataValue data;
+    data.value = value;
+    data.status = status;
+    data.sourceTimestamp = source_time_of(localTime);
+    data.serverTimestamp = platform::clock().utc_filetime();
+    space_->WriteValue(*node, data);
+}
+
+void CR51DataServer::AddSpeedInputNode(UlmexProject& project,
+                                       UlmexProjectSpeedInput_this_Server& input,
+                                       const std::string& opcNode) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    if (!space_)
+        return;
+    OpcLog("UA Writeable Ulmex Meas:%s", opcNode);
+    ua::VariableAttributes attributes;
+    attributes.displayName = {"en_US", opcNode};
+    attributes.description = {"en_US", opcNode};
+    attributes.value = 0.0f;
+    attributes.dataType = ua::NodeId::Numeric(0, ua::kFloatType);
+    attributes.valueRank = setup_.scalarRank;
+    attributes.accessLevel = 3;
+    ua::NodeId node;
+    const ua::StatusCode status = space_->AddVariableNode(
+        ua::NodeId::String(1, opcNode), project.GetNodeId(), ua::NodeId::Numeric(0, ua::kOrganizes),
+        {1, opcNode}, ua::NodeId::Numeric(0, ua::kBaseDataVariableType), attributes, &node);
+    if (!ua::is_good(status)) {
+        OpcLog("UA Ulmex Meas:%s ERROR code :%d", opcNode, static_cast<int32_t>(status));
+        return;
+    }
+    space_->SetNodeContext(node, static_cast<void*>(&input));
+    input.SetNodeId(node);
+}
+
+ua::StatusCode CR51DataServer::UaSpeedInputWritten(void* context, const ua::DataValue& value) {
+    const bool log = IsLogUaSpeed();
+    if (std::holds_alternative<std::monostate>(value.value) || context == nullptr) {
+        if (log)
+            OpcLog("UA Speed input - no value?");
+        return ua::kGood;
+    }
+    const auto* written = std::get_if<float>(&value.value);
+    if (written == nullptr)
+        return ua::kBadTypeMismatch;
+    const auto* input = static_cast<const UlmexProjectSpeedInput_this_Server*>(context);
+    const double hz = static_cast<double>(*written) * input->k + input->q;
+    if (log)
+        OpcLog("UA Speed input (%d) - %g Hz", input->id, hz);
+    // A speed the engine cannot take as a float never leaves the server.
+    if (!std::isfinite(hz) || std::fabs(hz) > static_cast<double>(FLT_MAX))
+        return kBadOutOfRange;
+    const float speed = static_cast<float>(hz);
+    const int32_t r = SendSpeed(static_cast<uint32_t>(input->id), speed);
+    if (log)
+        OpcLog("Set speed id %d value %g Hz - return %d/%d ", input->id, static_cast<double>(speed),
+               r == 0 ? 1 : 0, r);
+    return r == 0 ? ua::kGood : ua::kBadCommunicationError;
+}
+
+void CR51DataServer::RegisterValueBlock(uint32_t id, r6600::UlmexValueBlock* block) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    ulmexBlocks_[id] = block;
+}
+
+void CR51DataServer::UnregisterValueBlock(uint32_t id, const r6600::UlmexValueBlock* block) {
+    std::lock_guard<std::recursive_mutex> guard(uaLock_);
+    const auto found = ulmexBlocks_.find(id);
+    if (found != ulmexBlocks_.end() && found->second == block)
+        ulmexBlocks_.erase(found);
 }

@@ -35,7 +35,11 @@
 // Measurements: the map of all measurements owns them; the UA map borrows those that
 // publish variables. Both are filled only while the object is built and emptied only after
 // the update thread has ended, which is why the update thread copies the UA map without the
-// map lock.
+// map lock. BuildMeasurements reads the unit script, "limits.json" and "opcnames.json" and
+// "script.ulmex" from the data directory of the setup, makes the measurement objects
+// (server/server_meas.h) with their variables and the machine tree (server/ulmex_tree.h),
+// and refreshes every measurement once. A measurement refreshed less than 500 ms ago is not
+// asked again; a pass stops at the first failure, and only a whole pass refreshes the tree.
 //
 // Threads: the watchdog builds, refreshes and destroys it; command sessions, the OPC UA
 // threads and the timer threads call the exchange. Locks, in the order they may be taken:
@@ -63,9 +67,20 @@
 namespace opcua {
 class Server;
 }
+namespace r6600 {
+class UlmexValueBlock;
+}
 
 class CStatusItems;
 class CR5100_Status;
+class C51ServerMeasContainer;
+class CR51ServerMeas;
+class CR51ObjectsUAMeas;
+class UlmexItem;
+class CUlmexDefectProvider;
+class UlmexDefect;
+class UlmexProject;
+class UlmexProjectSpeedInput_this_Server;
 
 // The OPC UA server of a data client.
 struct UaSetup {
@@ -95,6 +110,14 @@ struct DataServerSetup {
     // [ua] glob_prefix and [ua] scalarRank.
     std::string globPrefix;
     int32_t scalarRank = -2;
+    // [ua] float (measurement variables as Float), [ua] custom_id, [Ulmex] AdditInfo.
+    bool uaFloat = false;
+    int32_t customId = 1;
+    bool ulmexAdditInfo = false;
+    // Where the unit script, "limits.json", "opcnames.json" and "script.ulmex" lie, and the
+    // log directory (dumps of undecodable answers); UTF-8, ending in "/" (empty: none).
+    std::string dataDir;
+    std::string logDir;
 
     // The production set-up: the fixed ports and time-outs, the settings' prefix and rank,
     // and an OPC UA server as the settings say.
@@ -161,8 +184,14 @@ class CR51DataServer {
     bool GetMeasurementMap(MeasurementMap& out);
     // The measurement of exactly that name, or none.
     IR51Meas* FindMeasurement(const std::wstring& name);
-    // Refreshes every measurement of the copy in key order; false at the first failure.
+    // Refreshes every measurement of the copy in key order; false at the first failure or
+    // missing measurement, which ends the pass.
     bool RefreshMeasurements(const MeasurementMap& copy);
+    // One measurement: nothing while it is fresh; else its actual data from the engine
+    // (asked before the UA lock is taken), decoded and written under the UA lock. An empty
+    // answer or one of another measurement's name marks it no-data. False (err: the
+    // engine's code) when the request fails or the answer cannot be decoded.
+    bool RefreshMeasurement(CR51ServerMeas& meas, int32_t& err);
     // "Free Map...", then under the map lock every measurement destroyed once and both
     // maps emptied.
     void FreeMeasurements();
@@ -194,6 +223,54 @@ class CR51DataServer {
     void RemoveStatusNode(const std::string& group, const std::string& item);
 
     int32_t ScalarRank() const { return setup_.scalarRank; }
+    bool OldBehaviour() const { return setup_.ua.oldBehaviour; }
+    bool UaFloat() const { return setup_.uaFloat; }
+    bool UlmexAdditInfo() const { return setup_.ulmexAdditInfo; }
+
+    // --- Measurement variables ---
+    // "name-suffix", or "opcname" + suffix with custom; "prefix-" in front with a global
+    // prefix; at most 1023 bytes.
+    std::string MeasNodeName(const CR51ObjectsUAMeas& meas, const std::string& suffix,
+                             bool custom) const;
+    // Adds the variable below Objects (Double, or Float with [ua] float), registers it with
+    // the measurement and writes 0 with GoodNoData (BadWaitingForInitialData with the old
+    // behaviour); a refused node is logged and left out.
+    void AddMeasNode(CR51ObjectsUAMeas& meas, const std::string& suffix, bool custom);
+    // Writes the value with its status, the local time as UTC source time and now as server
+    // time; nothing for a name the measurement has not registered.
+    void WriteMeasValue(CR51ObjectsUAMeas& meas, const std::string& suffix, bool custom,
+                        double value, uint32_t status, uint64_t localTime);
+
+    // --- Machine tree ---
+    // A folder below the parent's folder with the id "<parent's path>\name", or without a
+    // parent the folder "Ulmex" below Root. True when it was added.
+    bool AddFolderNode(UlmexItem* parent, const std::string& name, const std::string& description,
+                       platform::ua::NodeId& out);
+    // The element's (or defect's) variable "<node name>-name", Float or UInt32, registered in
+    // the element's registry and written once with 0 and GoodNoData.
+    void AddItemFloatVariable(CUlmexDefectProvider& item, const std::string& name);
+    void AddItemUInt32Variable(CUlmexDefectProvider& item, const std::string& name);
+    void AddDefectFloatVariable(UlmexDefect& defect, const std::string& name);
+    void AddDefectUInt32Variable(UlmexDefect& defect, const std::string& name);
+    // Writes a tree variable found in the registry by its key; nothing when it is not there.
+    void WriteTreeValue(const C51ServerMeasContainer& registry, const std::string& key,
+                        const platform::ua::Variant& value, uint32_t status, uint64_t localTime);
+    // The speed input's writable Float variable below "Ulmex" (node context: the input).
+    void AddSpeedInputNode(UlmexProject& project, UlmexProjectSpeedInput_this_Server& input,
+                           const std::string& opcNode);
+    // The after-write hook of the speed inputs: sends value × k + q to the engine; a refusal
+    // answers BadCommunicationError, so the client's write fails and the old value stays.
+    platform::ua::StatusCode UaSpeedInputWritten(void* context,
+                                                 const platform::ua::DataValue& value);
+    // The registry of value blocks by element id (compared as unsigned); a later element of
+    // the same id replaces the entry. Unregister drops the entry only while it is that block.
+    void RegisterValueBlock(uint32_t id, r6600::UlmexValueBlock* block);
+    void UnregisterValueBlock(uint32_t id, const r6600::UlmexValueBlock* block);
+    // The engine's value blocks into the tree and every tree variable written; the caller
+    // holds the UA lock. True also when there is nothing to refresh (an empty answer).
+    bool RefreshUlmexValues(int32_t& err);
+    // The machine tree (none when there is no tree); valid while the object lives.
+    const UlmexProject* GetUlmexProject() const { return ulmexProject_.get(); }
 
   private:
     struct SaveTimer;
@@ -201,7 +278,13 @@ class CR51DataServer {
     void UaServerThread();
     void UaUpdateLoop();
     void BuildMeasurements();
-    void RefreshUlmexValues();
+    // Inserts the measurement under its name; an equal name's earlier object leaves both maps
+    // and is deleted.
+    void InsertMeasurement(CR51ServerMeas* meas);
+    void BuildUlmexTree();
+    void AddTreeVariable(C51ServerMeasContainer& registry, const platform::ua::NodeId& folder,
+                         const std::string& owner, const std::string& name, bool isFloat,
+                         const char* logFormat, const char* errorFormat);
     platform::TcpStream& Socket(Port port) { return port == QueuePort ? queue_ : actual_; }
     int32_t PortNumber(Port port) const {
         return port == QueuePort ? setup_.queuePort : setup_.actualPort;
@@ -248,6 +331,10 @@ class CR51DataServer {
 
     std::recursive_mutex statusLock_;
     std::unique_ptr<CR5100_Status> status_;
+
+    // The machine tree and the blocks its elements publish (both under the UA lock).
+    std::unique_ptr<UlmexProject> ulmexProject_;
+    std::map<uint32_t, r6600::UlmexValueBlock*> ulmexBlocks_;  // not owned
 };
 
 // The current data client, one per process, and the lock that guards it: whoever creates,

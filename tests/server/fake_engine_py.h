@@ -7,8 +7,10 @@
 // Configuration: JSON, per command code (as text) the answer's fields: "status", "value1",
 // "value2" (default: the block's size and zlib CRC-32), "block" (size of a block of known
 // bytes), "crc_delta", "bad_sign", "bad_xor", "cut" (send that many block bytes, then close),
-// "reset" (close with a reset after the answer), "silent" (no answer). A list value gives
-// the successive requests' values, the last one repeating.
+// "reset" (close with a reset after the answer), "silent" (no answer), "hex" (the block's
+// bytes in hexadecimal), "number" (bytes 27-30). An object value maps the request's
+// argument (as text) to the value, the default for another argument; a list value gives the
+// successive requests' values (per argument), the last one repeating.
 
 #include <signal.h>
 #include <spawn.h>
@@ -36,21 +38,23 @@ def log(line):
     with lock:
         with open(logpath, 'a') as f:
             f.write(line + '\n')
-def take(cmd, key, default):
+def take(cmd, key, default, arg):
     s = cfg.get(str(cmd), {})
     v = s.get(key, default)
+    if isinstance(v, dict):
+        v = v.get(str(arg), default)
     if isinstance(v, list):
         with lock:
-            n = counters.get((cmd, key), 0)
-            counters[(cmd, key)] = n + 1
+            n = counters.get((cmd, key, arg), 0)
+            counters[(cmd, key, arg)] = n + 1
         v = v[min(n, len(v) - 1)]
     return v
-def answer(cmd, status, v1, v2, bad_sign, bad_xor):
+def answer(cmd, status, v1, v2, bad_sign, bad_xor, number):
     b = bytearray(32)
     b[0:5] = b'VORLX' if bad_sign else b'VORLA'
     b[5] = cmd
     b[18] = status
-    struct.pack_into('<II', b, 19, v1 & 0xFFFFFFFF, v2 & 0xFFFFFFFF)
+    struct.pack_into('<III', b, 19, v1 & 0xFFFFFFFF, v2 & 0xFFFFFFFF, number & 0xFFFFFFFF)
     x = 0
     for c in b[:31]:
         x ^= c
@@ -85,22 +89,26 @@ def serve(lst, idx):
                 x ^= ch
             ok = 1 if (req[:5] == b'VORLA' and x == req[31] and not any(req[14:31])) else 0
             log('req %d %d %d %g %d' % (idx, cmd, arg, spd, ok))
-            if take(cmd, 'silent', False):
+            if take(cmd, 'silent', False, arg):
                 continue
-            n = take(cmd, 'block', 0)
-            block = bytes((i * 13 + 7) & 0xFF for i in range(n))
-            v1 = take(cmd, 'value1', len(block))
-            v2 = take(cmd, 'value2', zlib.crc32(block) + take(cmd, 'crc_delta', 0))
-            c.sendall(answer(cmd, take(cmd, 'status', 0), v1, v2, take(cmd, 'bad_sign', False),
-                             take(cmd, 'bad_xor', False)))
-            cut = take(cmd, 'cut', None)
+            hexv = take(cmd, 'hex', None, arg)
+            if hexv is not None:
+                block = bytes.fromhex(hexv)
+            else:
+                n = take(cmd, 'block', 0, arg)
+                block = bytes((i * 13 + 7) & 0xFF for i in range(n))
+            v1 = take(cmd, 'value1', len(block), arg)
+            v2 = take(cmd, 'value2', zlib.crc32(block) + take(cmd, 'crc_delta', 0, arg), arg)
+            c.sendall(answer(cmd, take(cmd, 'status', 0, arg), v1, v2, take(cmd, 'bad_sign', False, arg),
+                             take(cmd, 'bad_xor', False, arg), take(cmd, 'number', 0, arg)))
+            cut = take(cmd, 'cut', None, arg)
             if cut is not None:
                 c.sendall(block[:cut])
                 c.close()
                 log('cut %d' % idx)
                 break
             c.sendall(block)
-            if take(cmd, 'reset', False):
+            if take(cmd, 'reset', False, arg):
                 c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
                 c.close()
                 log('reset %d' % idx)
@@ -167,9 +175,9 @@ class PyFakeEngine {
             n += l == line ? 1 : 0;
         return n;
     }
-    // Waits (real time, at most 5 s) until the line has been logged `times` times.
-    bool WaitFor(const std::string& line, int times = 1) const {
-        for (int i = 0; i < 500; ++i) {
+    // Waits (real time, at most timeoutMs) until the line has been logged `times` times.
+    bool WaitFor(const std::string& line, int times = 1, int timeoutMs = 5000) const {
+        for (int i = 0; i < timeoutMs / 10; ++i) {
             if (Count(line) >= times)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -260,6 +260,36 @@ const scenarios = {
         });
     },
 
+    async inspect() {
+        // Reads values (with type and source time), follows a browse path of namespace-1
+        // names from Root, reads a node's description, then writes values and reads them back.
+        return withSession(async (session) => {
+            const reads = [];
+            for (const node of options.reads || []) reads.push(await read(session, node));
+            let path = null;
+            if (options.path) {
+                const r = await session.translateBrowsePath(ua.makeBrowsePath("ns=0;i=84",
+                    options.path.map((n) => "/1:" + n).join("")));
+                path = { status: code(r.statusCode), target: r.targets && r.targets.length ? r.targets[0].targetId.toString() : null };
+            }
+            let description = null;
+            if (options.describe) {
+                const d = await read(session, options.describe, ua.AttributeIds.Description);
+                description = d.raw ? d.raw.text : null;
+            }
+            const writes = [];
+            for (const w of options.writes || []) {
+                const status = await session.write({
+                    nodeId: w.node, attributeId: ua.AttributeIds.Value,
+                    value: { value: { dataType: ua.DataType[w.type], value: w.value } },
+                });
+                const after = await read(session, w.node);
+                writes.push({ status: code(status), after: after.raw });
+            }
+            return { reads, path, description, writes };
+        });
+    },
+
     async transfer() {
         // Session A (options.from) makes a subscription; session B (options.to) takes it.
         const clientA = newClient();
