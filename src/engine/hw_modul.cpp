@@ -571,8 +571,8 @@ r6600::FILETIME HwModul::GetDataTime() const {
 }
 
 double HwModul::GetDcValue(int32_t channel) const {
-    (void)channel;
-    return 0.0;
+    // The module's DC input (0 for an input the board does not have).
+    return pipeline.GetDecoder().GetDcValue(channel);
 }
 
 double HwModul::GetModuleSpeed(int32_t position) const {

@@ -831,8 +831,48 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             return false;
         }
     }
-    // TODO(engine): the gap channels come with the orbit processor types, which use them.
     return true;
+}
+
+bool DataProcessor::FindGapChannel(uint8_t acChannel, int32_t& index, double& scale,
+                                   double& offset) {
+    Instrument& inst = instrument();
+    const r6600::AcSensorSettings* sensor = inst.GetInputRecord(acChannel);
+    if (sensor == nullptr || !sensor->unit.IsLengthOrVoltage())
+        return true;
+    // A DC index beyond the module's inputs names none.
+    const uint32_t dcPerModule = inst.dcPerModule;
+    if (sensor->gapChannel >= 4 || sensor->gapChannel >= dcPerModule || inst.acPerModule == 0)
+        return true;
+    const uint32_t global = acChannel / inst.acPerModule * dcPerModule + sensor->gapChannel;
+    const r6600::DcSensorSettings* dc = inst.GetDcRecord(static_cast<int32_t>(global));
+    if (dc == nullptr || !r6600::units_compatible(&dc->unit, &sensor->unit, false, false) ||
+        dc->positionAngle != sensor->positionAngle)
+        return false;
+    if (!DcScale(Params().GetUnitPtr(), *dc, scale, offset))
+        return false;
+    index = sensor->gapChannel;
+    return true;
+}
+
+void DataProcessor::FindGapChannels(Messages& warnings) {
+    gapIndex1 = gapIndex2 = -1;
+    const r6600::DataCellTypeParam& params = Params();
+    const r6600::DataType type = params.GetEffectiveType();
+    if (type != r6600::DataTypeTime && type != r6600::DataTypeOrbit &&
+        type != r6600::DataTypeFilteredOrbit)
+        return;
+    const r6600::Unit* unit = params.GetUnitPtr();
+    if (unit == nullptr || !unit->IsLengthOrVoltage())
+        return;
+    const std::vector<uint8_t> ac = params.GetAcChannels();
+    bool ok = ac.empty() || FindGapChannel(ac[0], gapIndex1, gapScale1, gapOffset1);
+    if (ok && ac.size() >= 2)
+        ok = FindGapChannel(ac[1], gapIndex2, gapScale2, gapOffset2);
+    if (!ok) {
+        gapIndex1 = gapIndex2 = -1;
+        AddMessage(warnings, texts::Messages().GapChannelWarning);
+    }
 }
 
 bool DataProcessor::DcScale(const r6600::Unit* unit, const r6600::DcSensorSettings& sensor,
@@ -960,7 +1000,7 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     given->SetProgressValue(0);
     given->Unlock();
     sampleRate = static_cast<double>(params.GetSampleRate());
-    gapIndex1 = gapIndex2 = -1;
+    FindGapChannels(warnings);
     if (sampleRate > 0.0) {
         totalSeconds = given->GetDurationForAverages(params.GetSpecAveragingMode());
         if (totalSeconds >= instrument_globals().minimalMeasCountDownGraph) {

@@ -309,6 +309,14 @@ class DataProcessor : public IOnlineCellCmdListener {
     bool CheckChannels(Messages& errors);
     bool ReadSensors(Messages& errors);
     bool CheckOrbitPositions(Messages& errors);
+    // The DC inputs that measure the probes' gaps (their DC bias) for a time or orbit item in
+    // a length or a voltage: each reading's header then carries the gap values. A probe whose
+    // named DC input does not match it (unit, position, conversion) leaves both out with
+    // the warning "GapChannelWarning".
+    void FindGapChannels(Messages& warnings);
+    // False when the AC input names a DC input that does not match it; true otherwise, with
+    // the index and conversion set when it names one.
+    bool FindGapChannel(uint8_t acChannel, int32_t& index, double& scale, double& offset);
     // The start of a reading's header: times, counter and gap values from the device.
     void RefreshTimes();
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/printf.h>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -15,6 +16,7 @@
 #include "processors/wideband_stats.h"
 #include "storage/data_buffer_static.h"
 #include "storage/data_buffer_time.h"
+#include "texts/message_texts.h"
 #include "waveform_road.h"
 
 namespace {
@@ -212,6 +214,72 @@ TEST_F(WaveformRoad, PulseWaitEndsAReadingOnlyWithAMinimumSpeed) {
         } else {
             EXPECT_TRUE(statuses.empty());
         }
+        source->Disconnect();
+        rig.hub.Clear();
+    }
+}
+
+// A proximity probe names the DC input that measures its gap: every reading's header carries
+// the gap in the item's unit, unless the DC input does not match the probe.
+TEST_F(WaveformRoad, GapOfTheProbeInEachReadingsHeader) {
+    struct Case {
+        const char* name;
+        r6600::Unit itemUnit;
+        uint8_t gapChannel;
+        float dcAngle;
+        r6600::Unit dcUnit;
+        bool warned;
+        float gap;  // header +65
+    };
+    const r6600::Unit um = r6600::kUnitMicrometre;
+    const Case cases[] = {
+        // 800 mV at 8 mV per µm.
+        {"matching DC input", um, 2, 45.0f, um, false, 100.0f},
+        {"no DC input named", um, 255, 45.0f, um, false, 0.0f},
+        {"DC input at another angle", um, 2, 90.0f, um, true, 0.0f},
+        {"DC input in g", um, 2, 45.0f, r6600::kUnitGAcceleration, true, 0.0f},
+        {"item in g: no gap", r6600::kUnitGAcceleration, 2, 90.0f, um, false, 0.0f},
+    };
+    int32_t id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r6600::AcSensorSettings probe;
+        probe.unit = um;
+        probe.icp = false;
+        probe.sensitivity = 8.0f;
+        probe.positionAngle = 45.0f;
+        probe.gapChannel = c.gapChannel;
+        ::instrument().SetInputRecord(0, &probe);
+        module->setup.acSensors[0] = probe;
+        r6600::DcSensorSettings dc;
+        dc.unit = c.dcUnit;
+        dc.sensitivity = 8.0f;
+        dc.positionAngle = c.dcAngle;
+        ::instrument().SetDcRecord(2, &dc);
+        rig.dc[2] = 800.0;
+
+        auto definition = time_definition(2048, 1);
+        definition.GetSettings<r6600::TimeSettings>()->unit =
+            c.itemUnit == um ? um : r6600::kUnitGAcceleration;
+        auto buffer = test::item_buffer(id++, definition);
+        DataProcessorTime processor;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        const std::wstring warning = texts::Messages().GapChannelWarning;
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), c.warned ? 1 : 0);
+        rig.processors.clear();
+        rig.processors.push_back(&processor);
+        std::vector<float> gaps;
+        processor.AddReadingCallback([&](DataProcessor& p) {
+            gaps.push_back(p.GetHeader().Get<float>(r6600::DataRecordHeader::kOffsetDc1));
+            return true;
+        });
+        StartSource([](int64_t sample, int32_t) { return static_cast<int32_t>(sample % 100); });
+        ASSERT_TRUE(Prepare());
+        rig.Run(4);
+        ASSERT_FALSE(gaps.empty());
+        EXPECT_FLOAT_EQ(gaps[0], c.gap);
         source->Disconnect();
         rig.hub.Clear();
     }
