@@ -129,6 +129,100 @@ print("amp_ok" if np.abs(a - amp).max() <= 1e-9 * a.max() else "amp_bad %g" % np
     EXPECT_EQ(*out, "amp_ok phase_ok 410 380\n");
 }
 
+// Time-synchronous averaging: the spectrum of the running mean of the blocks (not the mean
+// of their spectra), and the reading ends at the eighth block. The noise shows which: it
+// falls by the square root of the count only in the mean of the blocks.
+TEST_F(WaveformRoad, FullSpectrumOfTimeSynchronousMeanOfEightBlocks) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    test::TempDir dir;
+    const auto written = test::python_output(R"PY(
+import sys
+import numpy as np
+rng = np.random.default_rng(11)
+n = np.arange(65536)
+t = n / 65536.0
+g = 6900 / 2**22 / 100
+x = 1.5 * np.cos(2 * np.pi * 640 * t) + rng.normal(0, 0.5, n.size)
+y = 1.5 * np.sin(2 * np.pi * 640 * t) + rng.normal(0, 0.5, n.size)
+codes = np.zeros((65536, 4), dtype="<i4")
+codes[:, 0] = np.round(x / g)
+codes[:, 1] = np.round(y / g)
+codes.tofile(sys.argv[1] + "/codes.bin")
+)PY",
+                                             test::quoted(dir.path()));
+    ASSERT_TRUE(written.has_value());
+    ASSERT_EQ(*written, "");
+    const test::PlayedSignal signal = test::PlayedSignal::Load(dir.path());
+    SetSensors(0.0f, 90.0f);
+    auto definition = full_definition(8);
+    definition.GetSettings<r6600::SpectrumSettings>()->specAvgEx = r6600::SpecAvgExTimeSynchro;
+    definition.GetSettings<r6600::SpectrumSettings>()->overlap = 50;
+    auto buffer = test::item_buffer(2, definition);
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorFullSpec processor;
+    Attach(processor, buffer.get());
+    std::vector<int32_t> averages;
+    bool dumped = false;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (dumped)
+            return true;
+        averages.push_back(p.GetHeader().GetAverages());
+        if (buffer->IsFinal()) {
+            dumped = true;
+            dump(dir / "amplitude.bin", spec.amplitude);
+        }
+        return true;
+    });
+    Play(signal, {1, 1, 0, 0});
+    ASSERT_TRUE(Prepare());
+    rig.Run(16);
+    ASSERT_TRUE(dumped);
+    // One stored reading per block, counting 1 to 8, final at the eighth.
+    EXPECT_EQ(averages, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // The time-synchronous mode takes its blocks without overlap: python finds the start of
+    // eight consecutive blocks whose mean gives the stored spectrum.
+    const auto out = test::python_output(
+        R"PY(
+import sys
+import numpy as np
+d = sys.argv[1]; f1 = float(sys.argv[2]); f2 = float(sys.argv[3])
+codes = np.fromfile(d + "/codes.bin", dtype="<i4").reshape(-1, 4)
+amp = np.fromfile(d + "/amplitude.bin", dtype="<f8")
+N, L = 1024, 801; mid = L // 2; K = min(N // 2 - 1, mid)
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+a1, a2 = 0.0, np.pi / 2; dd = np.sin(a1 - a2)
+def spectrum(X, Y):
+    u = (Y * np.cos(a1) - X * np.cos(a2)) / dd
+    v = (X * np.sin(a2) - Y * np.sin(a1)) / dd
+    F = np.fft.fft(u * w + 1j * v * w) / N
+    p = np.zeros(L)
+    p[mid + 1:mid + K + 1] = np.abs(F[1:K + 1])**2; p[:K] = np.abs(F[N - K:])**2
+    return np.sqrt(p[::-1]) * 0.7071067811865476
+def blocks(start):
+    X = np.array([codes[start + b * N:start + (b + 1) * N, 0] * f1 for b in range(8)])
+    Y = np.array([codes[start + b * N:start + (b + 1) * N, 1] * f2 for b in range(8)])
+    return X, Y
+best = None
+for start in range(0, 4 * N):
+    X, Y = blocks(start)
+    a = spectrum(X.mean(axis=0), Y.mean(axis=0))
+    e = np.abs(a - amp).max()
+    if best is None or e < best[0]:
+        best = (e, start)
+e, start = best
+X, Y = blocks(start)
+spectra_mean = np.sqrt(np.mean([spectrum(X[b], Y[b])**2 for b in range(8)], axis=0))
+floor = lambda a: np.median(np.delete(a, [mid]))
+print("mean_ok" if e <= 1e-9 * amp.max() else "mean_bad %g" % e,
+      "noise_lower" if floor(amp) < 0.5 * floor(spectra_mean) else "noise_same")
+)PY",
+        test::quoted(dir.path()) + " " + fmt::sprintf("%.17g %.17g", Factor(0), Factor(1)));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "mean_ok noise_lower\n");
+}
+
 TEST_F(WaveformRoad, FullSpectrumNeedsProbesThirtyDegreesApart) {
     struct Case {
         float angle2;
