@@ -32,7 +32,7 @@ bool layout2() {
 
 int font_height(int index) {
     const gfx::FontPtr& font = drawing_style().Fonts.at(size_t(index));
-    return font ? font->Height() : 0;
+    return font ? font->Metrics().height : 0;
 }
 
 constexpr uint32_t kRepeatBit = 1u << 30;
