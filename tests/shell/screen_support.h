@@ -18,6 +18,8 @@ class StubScreen : public Screen {
     bool busy = false;
     int barFields = 2;
     int menuRows = 20;
+    int infoUpdates = 0;  // once per key that reaches OnKey
+    int wheels = 0;
 
     void OnInit() override { calls.push_back(L"OnInit"); }
     void Deactivate(bool final) override {
@@ -30,7 +32,7 @@ class StubScreen : public Screen {
     void FillSoftKeys() override {}
     void FillSideButtons() override {}
     ui::Window* GetLayerWindow() override { return this; }
-    void UpdateInfoLine() override {}
+    void UpdateInfoLine() override { ++infoUpdates; }
     bool OnOtherKey(uint32_t code) override {
         calls.push_back(L"OtherKey " + std::to_wstring(code));
         return true;
@@ -52,6 +54,12 @@ class StubScreen : public Screen {
     }
     void RunToolFunction(int index, int function, const std::wstring&) override {
         calls.push_back(L"tool " + std::to_wstring(index) + L" " + std::to_wstring(function));
+    }
+
+    intptr_t WindowProc(ui::Message& m) override {
+        if (m.id == ui::WM_MOUSEWHEEL)
+            ++wheels;
+        return Screen::WindowProc(m);
     }
 
     bool Called(const std::wstring& what) const {
