@@ -267,4 +267,41 @@ TEST_F(ScreenTest, SoftKeyF8RunsTheToolMenuWithItsMessage) {
     EXPECT_FALSE(s.MessageBar().IsWindowVisible());
 }
 
+class RecordingAudio : public ScreenAudio {
+  public:
+    int level = 0;
+    int mutes = 0;
+    void StepVolume(int delta) override { level += delta; }
+    void ToggleMute() override { ++mutes; }
+};
+
+TEST_F(ScreenTest, KeyCallbacksStepPagesAndTheAudio) {
+    UseSoftKeys();
+    test::StubScreen& s = NewScreen();
+    // Next page skips pages that are not available and wraps after page 6.
+    s.pageAvailable = {1, 0, 1, 0, 0, 1, 0};
+    s.nextPageAction.Invoke();
+    EXPECT_EQ(s.SoftKeyPage(), 2);
+    s.nextPageAction.Invoke();
+    EXPECT_EQ(s.SoftKeyPage(), 5);
+    s.nextPageAction.Invoke();
+    EXPECT_EQ(s.SoftKeyPage(), 0);
+    s.pageAvailable = {0, 0, 0, 0, 0, 0, 0};
+    s.nextPageAction.Invoke();
+    EXPECT_EQ(s.SoftKeyPage(), 0) << "back where it started";
+
+    s.volumeUpAction.Invoke();  // nothing installed: nothing happens
+    RecordingAudio audio;
+    set_screen_audio(&audio);
+    s.volumeUpAction.Invoke();
+    s.volumeUpAction.Invoke();
+    s.volumeDownAction.Invoke();
+    s.muteAction.Invoke();
+    set_screen_audio(nullptr);
+    EXPECT_EQ(audio.level, 1);
+    EXPECT_EQ(audio.mutes, 1);
+    EXPECT_EQ(s.volumeUpAction.repeat, 1);
+    EXPECT_EQ(s.muteAction.repeat, 0);
+}
+
 }  // namespace
