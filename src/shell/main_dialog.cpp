@@ -216,6 +216,7 @@ bool CKT7Dlg::OnInitDialog() {
         widgets::build_soft_key_manager();
     start_side_buttons(this);
     SetForeground();
+    ShowStartPicture();
 
     system_power_management().Init();
     clock_ = std::make_unique<ClockBar>();
@@ -289,13 +290,37 @@ bool CKT7Dlg::OnInitDialog() {
     const StartModule start = resolve_start_module(instrument_globals().open);
     OpenModule(start.id, start.argument);
     SetForeground();
+    startPicture.Clear();
     Invalidate();
     return false;
+}
+
+void CKT7Dlg::ShowStartPicture() {
+    // Only the partner edition "ZQB" (brand 3) running full screen in the soft-key layout.
+    if (instrument_globals().virtualUseWindow || layout_settings().facelift < 2 ||
+        instrument().GetBrand() != 3)
+        return;
+    utils::log_line(L"KT7Dlg: Loading splash...");
+    PictureFile file;
+    file.index = 2;  // a PNG
+    file.path = app_paths().program_pictures_dir + L"/StartScreenHalvorn.png";
+    std::error_code ec;
+    if (!fs::exists(native(file.path), ec) || !startPicture.Load(file))
+        return;
+    utils::log_line(L"KT7Dlg: Showing splash...");
+    Invalidate();
+    UpdateWindow();
+    sleep_ms(2000);
 }
 
 void CKT7Dlg::OnPaint(gfx::DrawContext& dc) {
     if (const gfx::BrushPtr& brush = drawing_style().Brushes[14])
         dc.FillRect(GetClientRect(), *brush);
+    // The start picture stays behind the pages until the start has ended.
+    if (!startPicture.IsEmpty()) {
+        const r6600::ScreenArea& area = r6600::screen_area();
+        startPicture.DrawAt(dc, area.left, area.top);
+    }
 }
 
 void CKT7Dlg::OnDestroy() {

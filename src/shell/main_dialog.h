@@ -25,6 +25,7 @@
 
 #include "platform/session_power.h"
 #include "platform/ui/top_level_window.h"
+#include "system/gui/picture_holder.h"
 #include "widgets/bitmap_player.h"
 
 class Screen;
@@ -125,6 +126,8 @@ class CKT7Dlg : public ui::TopLevelWindow {
     uint32_t PowerSettingEvent() const { return powerSettingEvent; }
     widgets::BmpWnd& ConnectedPicture() { return connectedPicture; }
     widgets::BatteryChecker* Battery() const { return battery_.get(); }
+    // The partner edition's start picture, held from its load until the start ends.
+    const PictureHolder& StartPicture() const { return startPicture; }
 
   protected:
     intptr_t OnMessage(ui::Message& m) override;
@@ -150,7 +153,10 @@ class CKT7Dlg : public ui::TopLevelWindow {
         intptr_t lparam;
     };
 
+    void ShowStartPicture();
+
     int templateId_;
+    PictureHolder startPicture;
     bool powerOffQuestionPending = false;
     bool cleanupDone = false;
     std::unique_ptr<Screen> launcher_;

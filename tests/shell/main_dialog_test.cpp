@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "platform/disk_space.h"
+#include "platform/gfx/picture.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/virtual_keys.h"
 #include "screen_support.h"
@@ -166,6 +168,34 @@ TEST_F(MainDialogTest, LaterStartShowsNoNoticeAndWarnsOfAFullDisc) {
     EXPECT_LT(LogIndex(L"uptime = 40000 miliseconds - no sleep"), test::caught_log_lines().size());
     ASSERT_EQ(boxes_.titles.size(), 1u);
     EXPECT_EQ(boxes_.titles[0].substr(0, 20), L"90% of disc is full.");
+}
+
+// The partner edition's start picture: only full screen, in the soft-key layout and on
+// brand 3; shown for 2000 ms and released when the start ends.
+TEST_F(MainDialogTest, StartPictureOnlyForThePartnerEditionFullScreen) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    fs::create_directories(dir_ / "prog/bin/Bmp");
+    ASSERT_TRUE(gfx::save_png(gfx::Image(40, 30), dir_ / "prog/bin/Bmp/StartScreenHalvorn.png"));
+    struct Case {
+        bool window;
+        int brand;
+        bool shown;
+    };
+    for (const Case c : {Case{true, 3, false}, Case{false, 2, false}, Case{false, 3, true}}) {
+        SCOPED_TRACE(c.brand);
+        instrument_globals().virtualUseWindow = c.window;
+        instrument().SetBrand(uint8_t(c.brand));
+        test::caught_log_lines().clear();
+        const int64_t before = harness_.Now();
+        harness_.Clock().Advance(40000);  // no start-up pause
+        Start();
+        EXPECT_EQ(LogHas(L"KT7Dlg: Showing splash..."), c.shown);
+        EXPECT_EQ(harness_.Now() - before - 40000 >= 2000, c.shown);
+        EXPECT_TRUE(dialog_->StartPicture().IsEmpty());
+        dialog_.reset();
+        widgets::release_soft_key_panels();
+        test::remove_side_buttons();
+    }
 }
 
 TEST_F(MainDialogTest, LanguageFallsBackToTheFirstFileOfTheFolder) {
