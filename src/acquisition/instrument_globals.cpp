@@ -80,6 +80,11 @@ void InstrumentGlobals::SetHeadlessDefaults() {
     fastMultipleChannels = true;
 }
 
+std::atomic<uint32_t>& wake_tick() {
+    static std::atomic<uint32_t> tick{0};
+    return tick;
+}
+
 InstrumentGlobals& instrument_globals() {
     static InstrumentGlobals globals;
     return globals;

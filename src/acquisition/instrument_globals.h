@@ -191,6 +191,11 @@ extern std::atomic<int32_t> globalMeasurementType;
 // The program's one record.
 InstrumentGlobals& instrument_globals();
 
+// The millisecond tick (platform::tick_count) of the last wake from stand-by, 0 after the
+// start. Board commands wait until 5000 ms have passed since it. Written on the UI thread,
+// read by the device threads.
+std::atomic<uint32_t>& wake_tick();
+
 // The units of the loaded unit system ("units type" of instrument_globals()).
 r6600::Unit GetVelocityUnitOfSystem();       // ips or mm/s
 r6600::Unit GetDisplacementUnitOfSystem();   // mil or um

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "acquisition/instrument_globals.h"
+#include "core/drives.h"
 #include "graphs/axis_rounding.h"
 #include "platform/code_page.h"
+#include "platform/session_power.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui_sdl/sdl_backend.h"
+#include "shell/main_dialog.h"
 #include "shell/main_window.h"
 #include "system/gui/value_text_hooks.h"
+#include "system/power_management.h"
 #include "system/program_log.h"
 #include "texts/number_texts.h"
 #include "widgets/dialog_hooks.h"
@@ -46,6 +50,14 @@ void set_session_end_target(ui::EventLoop* loop, ui::WindowHandle window) {
         post_session_end(target);
 }
 
+ui::SdlBackend* g_display = nullptr;
+
+// Keeps the screen saver off while the display is to stay on.
+void keep_display_on(bool on) {
+    if (g_display != nullptr)
+        g_display->KeepDisplayOn(on);
+}
+
 }  // namespace
 
 void request_session_end(int signal) {
@@ -73,8 +85,21 @@ int run_main_window() {
         return 1;
     }
     int exitCode = 0;
+    g_display = backend.get();
+    const DisplayKeepOnHook previousHook = SystemPowerManagement::SetDisplayHook(keep_display_on);
     {
         ui::EventLoop loop(*backend);
+        std::unique_ptr<platform::SessionPowerWatch> power =
+            platform::make_logind_session_power("Vantri");
+        MainDialogServices& services = main_dialog_services();
+        services.power = power.get();
+        services.findInstrumentDrive = [] { return r6600::find_instrument_drive(); };
+        // The session end may come while the dialog's start still runs (a notice waiting
+        // for the user): it goes to the window as soon as the window exists.
+        services.windowCreated = [&loop](ui::WindowHandle handle) {
+            set_session_end_target(&loop, handle);
+        };
+        set_main_window_factory(create_main_dialog);
         std::unique_ptr<ui::TopLevelWindow> window = create_main_window();
         if (window) {
             set_session_end_target(&loop, window->Handle());
@@ -82,10 +107,16 @@ int run_main_window() {
             set_session_end_target(nullptr, 0);
             window->DestroyWindow();
         } else {
+            set_session_end_target(nullptr, 0);
             ProgramLog().Log(0, L"The main window could not be created");
             exitCode = 1;
         }
+        window.reset();
+        power->Stop();
+        services = MainDialogServices();
     }
+    SystemPowerManagement::SetDisplayHook(previousHook);
+    g_display = nullptr;
     return exitCode;
 }
 

@@ -21,8 +21,10 @@ StartOptions interactive_start_options();
 // thread runs.
 void install_drawing_hooks();
 
-// Opens the display, creates the main window and runs its modal loop until it closes;
-// returns 0, or 1 (logged) when there is no display or no window.
+// Opens the display, installs the display hook of the power management (the screen saver
+// stays off while the display is kept on), creates the main dialog with the login
+// manager's sleep and shutdown watch and runs its modal loop until it closes; returns 0,
+// or 1 (logged) when there is no display or no window.
 int run_main_window();
 
 // Posts a session end to the main window, now or as soon as it exists. Any thread.

@@ -418,6 +418,34 @@ TEST_F(VantriProgram, OneInstanceRunsAndTheLockDiesWithItsHolder) {
     EXPECT_NE(log.find("App Endpoint"), std::string::npos) << log;
 }
 
+// On the test command's X server: the main dialog starts, and SIGTERM ends it through the
+// session end and the clean-up with exit code 0.
+TEST_F(VantriProgram, TerminationSignalEndsTheMainDialogThroughItsCleanUp) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "no X display";
+    std::vector<std::string> env = run_environment(Runtime());
+    for (std::string& e : env)
+        if (e == "SDL_VIDEODRIVER=offscreen")
+            e = "SDL_VIDEODRIVER=x11";
+    env.push_back(std::string("DISPLAY=") + display);
+    test::ProgramProcess run(R6600_VANTRI, with_program(Interactive("work")), env);
+    const auto deadline = Clock::now() + kStartTimeout;
+    bool started = false;
+    while (!started && Clock::now() < deadline && !run.Wait(std::chrono::milliseconds(0))) {
+        started = fs::exists(Work() / "data/KT7log") &&
+                  program_log(Work()).find("CKT7Dlg::OnInitDialog") != std::string::npos;
+        if (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(started) << program_log(Work());
+    ::kill(run.Pid(), SIGTERM);
+    EXPECT_EQ(run.ExitCode(kStartTimeout), 0);
+    const std::string log = program_log(Work());
+    EXPECT_NE(log.find("WM_ENDSESSION wParam=1 lParam=0 "), std::string::npos) << log;
+    EXPECT_NE(log.find("Cleanup done"), std::string::npos) << log;
+}
+
 TEST_F(VantriProgram, SegmentationFaultLeavesTheCrashReportInTheLogDirectory) {
     ProgramRun run(Interactive("work"), Runtime());
     ASSERT_TRUE(wait_for_lock(run, LockFile()));

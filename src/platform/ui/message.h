@@ -41,6 +41,8 @@ constexpr uint32_t WM_ERASEBKGND = 0x0014;
 // The session ends (wParam 1): the system asked the program to end; the main window runs
 // its clean-up and closes.
 constexpr uint32_t WM_ENDSESSION = 0x0016;
+// The system asks whether the session may end (1: yes).
+constexpr uint32_t WM_QUERYENDSESSION = 0x0011;
 constexpr uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr uint32_t WM_SETFONT = 0x0030;
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
@@ -68,6 +70,8 @@ constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_MOUSELAST = 0x020E;  // WM_MOUSEHWHEEL
 constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
+// A power event: wParam 4 going to stand-by, 7 woken up, or the battery's change event.
+constexpr uint32_t WM_POWERBROADCAST = 0x0218;
 constexpr uint32_t WM_CLIPBOARDUPDATE = 0x031D;
 constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t WM_APP = 0x8000;

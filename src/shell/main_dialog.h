@@ -1,0 +1,173 @@
+#pragma once
+// CKT7Dlg: the main dialog, the one top-level window of the interactive run and the
+// parent of everything the user sees: the soft keys or side buttons, the clock strip, the
+// battery indicator and the one shown page (the launcher or a module screen). It routes
+// every key to the current screen (PreTranslateMessage is the last hook of the layer's
+// walk, so dialogs over it keep their own rules), turns the instrument's function keys
+// F13-F24 into events of the USB manager, serves the application messages, and ends the
+// program through one clean-up.
+//
+// Page switches (0x800A and the HOME request 0x8024) delete the current screen. One that
+// arrives while a modal loop runs above the dialog's own (a dialog opened by that screen)
+// would delete the screen under its own handler, so such switches wait, in order, until
+// the dialog's loop is the innermost again.
+//
+// The services that come with later work (the USB manager, the pages, the disc ejection,
+// the session-and-power watch) are reached through MainDialogServices; tests give fakes.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/session_power.h"
+#include "platform/ui/top_level_window.h"
+#include "system/gui/picture_holder.h"
+#include "widgets/bitmap_player.h"
+
+class Screen;
+class ClockBar;
+namespace widgets {
+class BatteryChecker;
+}
+
+// The instrument's USB manager as the main dialog drives it.
+class UsbManager {
+  public:
+    virtual ~UsbManager() = default;
+    virtual void Confirm(int code) = 0;
+    virtual void ConfirmIfPending(int code) = 0;
+    virtual void RegisterCommand(int command, int value) = 0;
+    virtual void Tick() = 0;
+    virtual void SetConnected(bool connected) = 0;
+};
+
+// The pages the dialog shows. Until the module screens exist the program's factory makes
+// none and tests give stub screens.
+class PageFactory {
+  public:
+    virtual ~PageFactory() = default;
+    virtual std::unique_ptr<Screen> CreateLauncher() = 0;
+    // Null for the ids that show the launcher.
+    virtual std::unique_ptr<Screen> CreateModule(int id, const std::wstring& argument) = 0;
+};
+
+struct MainDialogServices {
+    UsbManager* usb = nullptr;                          // not owned; null: the USB keys only log
+    platform::SessionPowerWatch* power = nullptr;       // not owned; null: no power notifications
+    PageFactory* pages = nullptr;                       // not owned; null: no pages
+    std::function<std::wstring()> findInstrumentDrive;  // empty: none found
+    std::function<bool(const std::wstring& drive)> ejectVolume;  // empty: not ejected
+    std::function<bool()> launcherHasFocus;                      // empty: false
+    // Told the dialog's window as soon as it exists, before the initialisation (the
+    // program's start sends it the session end from then on).
+    std::function<void(ui::WindowHandle)> windowCreated;
+};
+MainDialogServices& main_dialog_services();
+
+// The id last passed to CKT7Dlg::OpenModule.
+int32_t& current_module_id();
+
+// The [globals] "open" value as a module id and its argument.
+struct StartModule {
+    int id = 0;
+    std::wstring argument;
+};
+StartModule resolve_start_module(const std::wstring& setting);
+
+// The program's main window: a CKT7Dlg on template 103 when "virtual use window" is on,
+// else 102, created and initialised; null when it could not be created.
+std::unique_ptr<ui::TopLevelWindow> create_main_dialog();
+
+class CKT7Dlg : public ui::TopLevelWindow {
+  public:
+    static constexpr int kDecoratedTemplate = 103;
+    static constexpr int kBorderlessTemplate = 102;
+    static constexpr uint32_t kUsbTimer = 6;
+    static constexpr uint32_t kEjectTimer = 7;
+    static constexpr uint32_t kPowerPollTimer = 8;
+    static constexpr int kPowerPollMs = 2000;
+
+    // Application messages.
+    static constexpr uint32_t kMeasurementEnded = 0x8008;
+    static constexpr uint32_t kSwitchPage = 0x800A;
+    static constexpr uint32_t kAskPowerOff = 0x8014;
+    static constexpr uint32_t kUsbTimerControl = 0x801D;
+    static constexpr uint32_t kSoftKeyRefresh = 0x801E;
+    static constexpr uint32_t kSoftKeyPage = 0x8020;
+    static constexpr uint32_t kHomeRequest = 0x8024;
+    static constexpr uint32_t kCapture = 0x8025;
+
+    explicit CKT7Dlg(int templateId);
+    ~CKT7Dlg() override;
+
+    // Creates the window (decorated on template 103) and runs the initialisation.
+    bool Create();
+    bool OnInitDialog();
+    void LogHeldKeys();
+
+    bool PreTranslateMessage(ui::Message& m) override;
+    void Cleanup();
+    bool OnQueryEndSession();
+    void AskPowerOff();
+    void RegisterPowerNotifications();
+
+    // Replaces the shown page: the launcher for ids without a module.
+    void OpenModule(int id, const std::wstring& argument);
+    void OpenLauncher();
+
+    Screen* Module() const { return module_.get(); }
+    Screen* Launcher() const { return launcher_.get(); }
+    bool CleanupDone() const { return cleanupDone; }
+    bool PowerOffQuestionPending() const { return powerOffQuestionPending; }
+    uint32_t PowerSettingEvent() const { return powerSettingEvent; }
+    widgets::BmpWnd& ConnectedPicture() { return connectedPicture; }
+    widgets::BatteryChecker* Battery() const { return battery_.get(); }
+    // The partner edition's start picture, held from its load until the start ends.
+    const PictureHolder& StartPicture() const { return startPicture; }
+
+  protected:
+    intptr_t OnMessage(ui::Message& m) override;
+    void OnTimer(uint32_t id) override;
+    void OnClose() override;
+    void OnPaint(gfx::DrawContext& dc) override;
+    void OnDestroy() override;
+
+  private:
+    void OnUsbConnected();
+    void OnUsbDisconnected();
+    void OnEndSession(uintptr_t wparam, intptr_t lparam);
+    void OnPowerBroadcast(uintptr_t event);
+    void SwitchPage(intptr_t moduleId);
+    void HomeRequest();
+    // True when a modal loop runs above the dialog's own.
+    bool ModalAbove() const;
+    void RunDeferred();
+    void PollPowerStatus();
+
+    struct Deferred {
+        uint32_t message;
+        intptr_t lparam;
+    };
+
+    void ShowStartPicture();
+
+    int templateId_;
+    PictureHolder startPicture;
+    bool powerOffQuestionPending = false;
+    bool cleanupDone = false;
+    std::unique_ptr<Screen> launcher_;
+    std::unique_ptr<Screen> module_;
+    widgets::BmpWnd connectedPicture;
+    uint32_t powerSettingEvent = 10;
+    std::unique_ptr<ClockBar> clock_;
+    std::unique_ptr<widgets::BatteryChecker> battery_;
+    std::deque<Deferred> deferred_;
+    int idleHook_ = -1;
+    int lastPowerPercent_ = -1;
+    int lastPowerPlugged_ = -1;
+    bool powerWatchRunning_ = false;
+};

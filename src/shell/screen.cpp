@@ -1,0 +1,720 @@
+#include "shell/screen.h"
+
+#include <algorithm>
+
+#include "acquisition/instrument_globals.h"
+#include "core/app_constants.h"
+#include "graphs/graph_page.h"
+#include "platform/ui/virtual_keys.h"
+#include "system/gui/window_helpers.h"
+#include "system/settings_records.h"
+#include "widgets/battery_checker.h"
+#include "widgets/btn_bar.h"
+#include "widgets/drawing_style.h"
+#include "widgets/find_dlg.h"
+#include "widgets/list_box.h"
+#include "widgets/select_dlg.h"
+#include "widgets/soft_key_manager.h"
+
+namespace {
+
+ScreenAudio* g_audio = nullptr;
+
+ToolMenuBuilder& tool_menu_builder() {
+    static ToolMenuBuilder builder;
+    return builder;
+}
+
+// Layout 2: the soft keys exist or the layout setting asks for them.
+bool layout2() {
+    return soft_key_mode() || layout_settings().facelift >= 2;
+}
+
+int font_height(int index) {
+    const gfx::FontPtr& font = drawing_style().Fonts.at(size_t(index));
+    return font ? font->Metrics().height : 0;
+}
+
+constexpr uint32_t kRepeatBit = 1u << 30;
+
+bool is_arrow(uint32_t code) {
+    return code >= 37 && code <= 40;
+}
+
+// The horizontal extent and soft key of each pop-up menu (numbers 1-4).
+struct MenuPlace {
+    int left;
+    int right;
+    int softKey;
+};
+
+MenuPlace menu_place(int menu) {
+    const auto& b = drawing_style().Metrics.bottomButtons;
+    switch (menu) {
+        case 1:
+            return {b[0].left, b[0].right, 6};
+        case 2:
+            return {b[1].left, b[1].right, 7};
+        case 3:
+            return {b[2].left, b[2].right, 8};
+        default:
+            return {b[4].right, b[3].right, 9};
+    }
+}
+
+}  // namespace
+
+Screen*& current_screen() {
+    static Screen* screen = nullptr;
+    return screen;
+}
+
+std::vector<Screen*>& screen_stack() {
+    static std::vector<Screen*> stack;
+    return stack;
+}
+
+int32_t& status_bar_bottom() {
+    static int32_t bottom = 0;
+    return bottom;
+}
+
+int32_t& dynamic_graph_height() {
+    static int32_t height = 0;
+    return height;
+}
+
+widgets::BatteryChecker*& screen_battery_checker() {
+    static widgets::BatteryChecker* checker = nullptr;
+    return checker;
+}
+
+void set_screen_audio(ScreenAudio* audio) {
+    g_audio = audio;
+}
+
+void set_tool_menu_builder(ToolMenuBuilder builder) {
+    tool_menu_builder() = std::move(builder);
+}
+
+Screen::Screen() = default;
+
+Screen::~Screen() {
+    statusBar_.DestroyWindow();
+    messageBar_.DestroyWindow();
+    if (secondList_)
+        secondList_->DestroyWindow();
+    secondList_.reset();
+    if (mainList_)
+        mainList_->DestroyWindow();
+    mainList_.reset();
+    if (popupList_)
+        popupList_->DestroyWindow();
+    popupList_.reset();
+    // A screen deleted without its window destroyed first must not stay registered.
+    if (IsWindow())
+        DestroyWindow();
+}
+
+bool Screen::CreateScreen(ui::Window* parent) {
+    for (widgets::MyStaticDisplay& label : hint_labels())
+        label.SetWindowText(L"");
+    heldSteps_ = 1;
+    keyRepeat_ = 0;
+    if (layout2()) {
+        soft_key_manager().Reset();
+    } else {
+        BtnBar& bar = screen_button_bar();
+        // The arrows, ENTER and ESC keep the bar's standard actions but start disabled.
+        for (uint32_t key : {0x26u, 0x28u, 0x25u, 0x27u, 0x0Du, 0x1Bu}) {
+            const int i = side_button_index(key);
+            bar.SetButtonText(i, bar.Button(i).picture, L"", false);
+        }
+        for (uint32_t key : {0x79u, 0x71u, 0x72u, 0x09u}) {
+            const int i = side_button_index(key);
+            bar.SetButtonText(i, nullptr, L"", false);
+        }
+        bar.SetButtonText(side_button_index(0x75), nullptr, L"Sensors", true);
+        bar.SetButtonText(side_button_index(0x77), nullptr, L"Global", true);
+    }
+    const r6600::ScreenArea& area = r6600::screen_area();
+    if (!Create(L"", L"", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS | ui::WS_TABSTOP,
+                {area.left, area.top, area.right, area.bottom}, parent, 1))
+        return false;
+    RegisterTouchWindow(1);
+    return true;
+}
+
+int Screen::OnCreate() {
+    const int n = GetBarFieldCount();
+    const DrawingStyle& style = drawing_style();
+    const int width = GetClientRect().Width();
+    messageBar_.Create(this, style.Fonts[4], style.Fonts[3], std::max(n, 2), 0, 0, width);
+    messageBar_.SetBottomLine(false);
+    messageBar_.SetSoftKeyOnly(true);
+    statusBar_.Create(this, style.Fonts[4], style.Fonts[3], std::max(n, 1), 0, 0, width);
+    statusBar_.SetBottomLine(true);
+    statusBar_.SetSoftKeyOnly(false);
+    current_status_bar() = &statusBar_;
+    current_message_bar() = &messageBar_;
+
+    const r6600::ScreenArea& area = r6600::screen_area();
+    const int statusBottom = statusBar_.GetNormalRect().bottom;
+    status_bar_bottom() = statusBottom + area.top;
+    r6600::content_top() =
+        layout2() ? messageBar_.GetNormalRect().bottom + area.top : status_bar_bottom();
+
+    // The minimum heights of the graph height classes, capped at 3/2 of the free height.
+    const int h = GetClientRect().Height() - statusBottom;
+    const int e = (3 * h) / 2;
+    const LayoutMetrics& metrics = style.Metrics;
+    const int margin = metrics.valueFieldMetrics[0];
+    const int valueLine = metrics.valueFieldMetrics[5];
+    const int f = font_height(3);
+    const int g = font_height(5);
+    const InstrumentGlobals& globals = instrument_globals();
+    const int d4 = std::max(margin + 4 * valueLine, int(globals.minimumDynamicHeight));
+    const int d5 = std::max(margin + 5 * valueLine, int(globals.minimumDynamicHeight));
+    dynamic_graph_height() = d5;
+    std::array<int32_t, 5>& heights = screen_graph_heights();
+    heights[0] =
+        std::min(f + 6 + std::max(std::max(g, 3 * f) + 2, int(globals.minimumStaticHeight)), e);
+    heights[1] = std::min(f + 6 + d5, e) - 1;
+    heights[2] = std::min(f + 6 + 2 * d4, e) - 1;
+    heights[3] = std::min(f + 6 + 3 * d4, e) - 1;
+    heights[4] = std::min(f + 6 + 3 * heights[0], e);
+
+    OnInit();
+    SetFocus();
+    current_screen() = this;
+    screen_stack().push_back(this);
+    return 0;
+}
+
+void Screen::OnNcDestroy() {
+    std::vector<Screen*>& stack = screen_stack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    if (stack.empty()) {
+        current_screen() = nullptr;
+        current_status_bar() = nullptr;
+        current_message_bar() = nullptr;
+        return;
+    }
+    Screen* top = stack.back();
+    current_screen() = top;
+    current_status_bar() = &top->statusBar_;
+    current_message_bar() = &top->messageBar_;
+    if (layout2())
+        send_soft_key_refresh();
+}
+
+intptr_t Screen::OnMessage(ui::Message& m) {
+    if (m.id == kMenuListMessage) {
+        OnMenuListEvent(int(m.wparam), int(m.lparam));
+        return 0;
+    }
+    if (m.id == kPickListMessage) {
+        OnListEvent(int(m.wparam), int(m.lparam));
+        return 0;
+    }
+    return 0;
+}
+
+void Screen::SetSoftKeyPage(int page) {
+    if (!layout2())
+        return;
+    softKeyPage_ = page;
+    send_soft_key_refresh();
+}
+
+// --- Content lists ---------------------------------------------------------------------
+
+void Screen::ActivateTopContent() {
+    std::array<ui::Window*, 4> candidates{popupList_.get(), secondList_.get(), mainList_.get(),
+                                          this};
+    size_t top = 0;
+    while (top < candidates.size() && (candidates[top] == nullptr || !candidates[top]->IsWindow()))
+        ++top;
+    if (top == candidates.size())
+        return;
+    ui::Window* active = candidates[top];
+    active->ShowWindow(true);
+    active->EnableWindow(true);
+    // A dialog over the screen disables it; focusing a list inside it needs it enabled
+    // for the moment.
+    utils::force_focus(*active);
+    for (size_t i = top + 1; i < candidates.size(); ++i) {
+        ui::Window* below = candidates[i];
+        if (below == nullptr || !below->IsWindow())
+            continue;
+        if (!layout2() || below == this)
+            below->EnableWindow(false);
+        else
+            below->ShowWindow(false);
+    }
+    if (mainList_ && secondList_ && mainList_->IsWindow())
+        mainList_->ShowWindow(false);
+    Invalidate();
+    UpdateWindow();
+}
+
+void Screen::ClosePopupList() {
+    menuTitle_.clear();
+    if (popupList_)
+        popupList_->DestroyWindow();
+    popupList_.reset();
+}
+
+void Screen::CloseMainList(bool activate) {
+    if (mainList_) {
+        if (mainList_->dateFlag && statusBar_.IsWindow())
+            statusBar_.SetFieldText(L"", statusBar_.LastFieldIndex(), CMyStatusBar::kLeftPart);
+        mainList_->DestroyWindow();
+        mainList_.reset();
+    }
+    if (activate)
+        ActivateTopContent();
+}
+
+void Screen::CloseSecondList(bool activate) {
+    if (secondList_) {
+        secondList_->DestroyWindow();
+        secondList_.reset();
+    }
+    if (activate)
+        ActivateTopContent();
+}
+
+void Screen::CloseAllContent() {
+    ClosePopupList();
+    CloseSecondList(false);
+    CloseMainList(false);
+    ActivateTopContent();
+}
+
+std::unique_ptr<widgets::MySelectDlg> Screen::OpenPickList(int controlId) {
+    auto list = std::make_unique<widgets::MySelectDlg>();
+    const gfx::Rect r = GetNormalRect();
+    const int top = r6600::content_top();
+    if (!list->Create(r.left, r.right, top, r.bottom, r.left, r.left, top, top, GetParent(), this,
+                      controlId))
+        return nullptr;
+    return list;
+}
+
+bool Screen::ReplaceContentWithList(int controlId) {
+    ClosePopupList();
+    CloseSecondList(false);
+    CloseMainList(false);
+    mainList_ = OpenPickList(controlId);
+    return true;
+}
+
+bool Screen::ReplaceSecondList(int controlId) {
+    ClosePopupList();
+    CloseSecondList(false);
+    secondList_ = OpenPickList(controlId);
+    return true;
+}
+
+void Screen::SetMainList(std::unique_ptr<widgets::MySelectDlg> list) {
+    CloseMainList(false);
+    mainList_ = std::move(list);
+}
+
+void Screen::SetSecondList(std::unique_ptr<MyListBox> list) {
+    CloseSecondList(false);
+    secondList_ = std::move(list);
+}
+
+gfx::Rect Screen::GetContentRect() const {
+    gfx::Rect r = GetClientRect();
+    r.top = statusBar_.IsWindow() ? statusBar_.GetNormalRect().bottom : r.top;
+    return r;
+}
+
+bool Screen::CheckBattery(bool ask) {
+    widgets::BatteryChecker* checker = screen_battery_checker();
+    return checker != nullptr && checker->WarnIfLow(ask);
+}
+
+// --- Exit ------------------------------------------------------------------------------
+
+bool Screen::OnExitKey() {
+    if (IsBusy() || !CanClose())
+        return true;
+    Deactivate(false);
+    if (GetParent() != nullptr)
+        GetParent()->PostMessage(kSwitchPageMessage, 0, 0);
+    return true;
+}
+
+bool Screen::Exit() {
+    if (IsBusy() || !CanClose())
+        return false;
+    Deactivate(false);
+    softKeyPage_ = 0;
+    if (GetParent() != nullptr)
+        GetParent()->PostMessage(kSwitchPageMessage, 0, 0);
+    return true;
+}
+
+// --- Callbacks -------------------------------------------------------------------------
+
+void Screen::SelectNextPage() {
+    const int start = softKeyPage_;
+    int page = start;
+    do {
+        page = (page + 1) % kPageCount;
+    } while (page != start && pageAvailable[size_t(page)] == 0);
+    softKeyPage_ = page;
+}
+
+void Screen::FindInSecondOrMainList() {
+    if (secondList_)
+        FindInList(*secondList_);
+    else if (mainList_)
+        FindInList(*mainList_);
+}
+
+void Screen::VolumeUp() {
+    if (g_audio != nullptr)
+        g_audio->StepVolume(1);
+}
+
+void Screen::VolumeDown() {
+    if (g_audio != nullptr)
+        g_audio->StepVolume(-1);
+}
+
+void Screen::ToggleMute() {
+    if (g_audio != nullptr)
+        g_audio->ToggleMute();
+}
+
+// --- Menu and list events --------------------------------------------------------------
+
+void Screen::OnF5MenuItem(int, int, const std::wstring&) {}
+// TODO: the sensor menu comes with the module screens; until then its actions do nothing.
+void Screen::OnSensorMenuItem(int, int, const std::wstring&) {}
+void Screen::OnF7MenuItem(int, int, const std::wstring&) {}
+// TODO: the tool functions come with the tools menu; until then nothing runs.
+void Screen::RunToolFunction(int, int, const std::wstring&) {}
+void Screen::OnMainListEvent(int, int, int, int, const std::wstring&) {}
+void Screen::OnSecondListEvent(int, int, int, int, const std::wstring&) {}
+
+void Screen::OnMenuListEvent(int code, int menu) {
+    if (popupList_ && (code == 1 || code == 2)) {
+        const int index = int(popupList_->CurrentIndex());
+        const int id = popupList_->GetSelectedId();
+        const std::wstring text = popupList_->GetSelectedText();
+        ClosePopupList();
+        ActivateTopContent();
+        if (code == 1) {
+            switch (menu) {
+                case 1:
+                    OnF5MenuItem(index, id, text);
+                    break;
+                case 2:
+                    OnSensorMenuItem(index, id, text);
+                    break;
+                case 3:
+                    OnF7MenuItem(index, id, text);
+                    break;
+                case 4:
+                    RunToolFunction(index, id, text);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void Screen::OnListEvent(int code, int controlId) {
+    if (secondList_) {
+        OnSecondListEvent(code, controlId, secondList_->GetSelectedId(),
+                          int(secondList_->CurrentIndex()), secondList_->GetSelectedText());
+    } else if (mainList_) {
+        OnMainListEvent(code, controlId, mainList_->GetSelectedId(), int(mainList_->CurrentIndex()),
+                        mainList_->GetSelectedText());
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+// --- Keys ------------------------------------------------------------------------------
+
+void Screen::UpdateSoftKeys() {
+    // TODO: the page model and the hint line come with the soft-key pages; until then the
+    // screen only fills its keys.
+    if (layout2()) {
+        keysFilled = 0;
+        pageAvailable[0] = 1;
+        FillSoftKeys();
+        soft_key_manager().Refresh();
+    } else {
+        FillSideButtons();
+    }
+}
+
+void Screen::OnKey(uint32_t code, uint32_t keyData) {
+    if (layout2())
+        soft_key_manager().Dispatch(code, keyData);
+    else
+        HandleKey(code, keyData);
+    // The key may have closed this screen's page; only a screen that still exists updates.
+    if (std::find(screen_stack().begin(), screen_stack().end(), this) == screen_stack().end())
+        return;
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+bool Screen::HandleListKey(MyListBox& list, bool isSecond, uint32_t code) {
+    auto* pick = dynamic_cast<widgets::MySelectDlg*>(&list);
+    switch (code) {
+        case 9:
+            if (pick != nullptr && pick->page != 0)
+                list.PageDown();
+            return true;
+        case 13:
+            list.Enter();
+            return true;
+        case 27:
+            list.Escape();
+            return true;
+        case 0x71:
+            if (pick != nullptr && pick->ownKeys[0] != 0)
+                return isSecond ? OnSecondListF2() : OnMainListF2();
+            if (pick != nullptr && pick->findKey != 0)
+                FindInList(list);
+            return true;
+        case 0x72:
+            if (pick != nullptr && pick->ownKeys[1] != 0)
+                return isSecond ? OnSecondListF3() : OnMainListF3();
+            if (list.GetCheckOnSelect())
+                list.ToggleMultiCheck();
+            return true;
+        case 0x79:
+            if (pick != nullptr && pick->page != 0)
+                list.PageUp();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Screen::HandleKey(uint32_t code, uint32_t keyData) {
+    if (!screen_button_bar().IsKeyEnabled(code))
+        return false;
+    const bool repeat = (keyData & kRepeatBit) != 0;
+    if (is_arrow(code)) {
+        if (repeat) {
+            if (keyRepeat_ < 3) {
+                ++keyRepeat_;
+                return true;
+            }
+            ++heldSteps_;
+        } else {
+            heldSteps_ = 1;
+        }
+        keyRepeat_ = 0;
+        MyListBox* list = popupList_    ? popupList_.get()
+                          : secondList_ ? secondList_.get()
+                                        : mainList_.get();
+        if (list == nullptr) {
+            switch (code) {
+                case 37:
+                    return OnLeftKey();
+                case 38:
+                    return OnUpKey();
+                case 39:
+                    return OnRightKey();
+                default:
+                    return OnDownKey();
+            }
+        }
+        if (code == 39 && list != popupList_.get()) {
+            // The properties key of a pick list is its RIGHT action.
+            auto* pick = dynamic_cast<widgets::MySelectDlg*>(list);
+            if (pick != nullptr && pick->propertiesKey != 0)
+                return list == secondList_.get() ? OnSecondListRight() : OnMainListRight();
+        }
+        switch (code) {
+            case 37:
+                list->Left();
+                break;
+            case 38:
+                list->Up();
+                break;
+            case 39:
+                list->Right();
+                break;
+            default:
+                list->Down();
+                break;
+        }
+        return true;
+    }
+    if (repeat)
+        return true;
+    switch (code) {
+        case 32:
+            return OnSpaceKey();
+        case 66:
+            return OnKeyB();
+        case 0x73:
+            ToggleLanguage();
+            return true;
+        case 0x74:
+            return OnF5Key();
+        case 0x75:
+            return OnF6Key();
+        case 0x76:
+            return OnF7Key();
+        case 0x77:
+            return OnF8Key();
+        case 0x78:
+            return OnExitKey();
+        default:
+            break;
+    }
+    if (popupList_) {
+        switch (code) {
+            case 13:
+                popupList_->Enter();
+                return true;
+            case 27:
+                popupList_->Escape();
+                return true;
+            case 9:
+            case 0x71:
+            case 0x72:
+            case 0x79:
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (secondList_)
+        return HandleListKey(*secondList_, true, code);
+    if (mainList_)
+        return HandleListKey(*mainList_, false, code);
+    switch (code) {
+        case 9:
+            return OnTabKey();
+        case 13:
+            return OnEnterKey();
+        case 27:
+            return OnEscKey();
+        case 0x71:
+            return OnF2Key();
+        case 0x72:
+            return OnF3Key();
+        case 0x79:
+            return OnF10Key();
+        default:
+            return false;
+    }
+}
+
+void Screen::FindInList(MyListBox& list) {
+    widgets::DlgFindFromSelect dialog(list);
+    if (dialog.DoModal() == 1)
+        list.SelectByText(dialog.Result());
+}
+
+bool Screen::OpenPopupMenu(int left, int right, int menu, int softKey) {
+    if (popupList_ && popupList_->GetDlgCtrlID() == menu) {
+        ClosePopupList();
+        return false;
+    }
+    ClosePopupList();
+    auto list = std::make_unique<MyListBox>();
+    const gfx::Rect r = GetNormalRect();
+    const int top = r6600::content_top();
+    if (!list->Create(r.left, r.right, top, r.bottom, left, right, r.bottom, r.bottom, GetParent(),
+                      this, menu, 1))
+        return false;
+    popupList_ = std::move(list);
+    if (layout2()) {
+        menuTitle_ = soft_key_manager().GetKeyCaption(softKey);
+        std::replace(menuTitle_.begin(), menuTitle_.end(), L'\n', L' ');
+        std::replace(menuTitle_.begin(), menuTitle_.end(), L'\r', L' ');
+    } else {
+        for (widgets::MyStaticDisplay& label : hint_labels())
+            label.SetWindowText(L"");
+        refresh_standard_button_texts();
+        BtnBar& bar = screen_button_bar();
+        bar.EnableButton(side_button_index(0x26), true);
+        bar.EnableButton(side_button_index(0x28), true);
+        bar.EnableButton(side_button_index(0x0D), true);
+        bar.EnableButton(side_button_index(0x25), false);
+        bar.EnableButton(side_button_index(0x27), false);
+        const int enter = side_button_index(0x0D);
+        bar.SetButtonText(enter, bar.Button(enter).picture, L"OK", true);
+        const int esc = side_button_index(0x1B);
+        bar.SetButtonText(esc, bar.Button(esc).picture, L"Cancel", true);
+        for (uint32_t key : {0x79u, 0x71u, 0x72u, 0x09u})
+            bar.EnableButton(side_button_index(key), false);
+    }
+    return true;
+}
+
+bool Screen::OpenMenuForKey(int menu) {
+    const MenuPlace place = menu_place(menu);
+    if (OpenPopupMenu(place.left, place.right, menu, place.softKey)) {
+        switch (menu) {
+            case 1:
+                FillF5Menu(*popupList_);
+                break;
+            case 2:
+                FillSensorMenu(*popupList_);
+                break;
+            case 3:
+                FillF7Menu(*popupList_);
+                break;
+            default:
+                FillToolsMenu(*popupList_);
+                break;
+        }
+        popupList_->RecalcLayout(false);
+        popupList_->SelectFirstEnabled();
+    }
+    ActivateTopContent();
+    return true;
+}
+
+bool Screen::OnF5Key() {
+    return OpenMenuForKey(1);
+}
+
+bool Screen::OnF6Key() {
+    return OpenMenuForKey(2);
+}
+
+bool Screen::OnF7Key() {
+    return OpenMenuForKey(3);
+}
+
+bool Screen::OnF8Key() {
+    if (!layout2())
+        return OpenMenuForKey(4);
+    std::vector<widgets::MainMenuEntry> entries;
+    if (tool_menu_builder())
+        entries = tool_menu_builder()(*this);
+    show_status_message(L"MENU");
+    {
+        widgets::MainMenuDialog dialog(entries);
+        if (dialog.DoModal() == 1) {
+            // A chosen index outside the rows has no function.
+            const int function =
+                dialog.box.CurrentCell() != nullptr ? dialog.box.GetSelectedId() : -1;
+            RunToolFunction(0, function, L"");
+        }
+    }
+    hide_status_message();
+    return true;
+}

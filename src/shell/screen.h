@@ -1,0 +1,312 @@
+#pragma once
+// Screen: the base window of every full-screen page (the module launcher, the measurement
+// modules, the test screens). A child of the main dialog over the screen area, with a
+// status bar and a message bar at its top and up to three stacked content lists (a pop-up
+// menu list, a second list and a main list, which it owns). The main dialog hands the
+// current screen every key (OnKey); the layout-2 soft keys and layout-1 side buttons reach
+// it through the key callbacks it owns.
+//
+// While its window exists the screen is on screen_stack; the newest is current_screen and
+// its bars are the ones status messages go to. Creating a screen also sets the heights of
+// the graph page's height classes (screen_graph_heights) from its client height.
+//
+// Deactivate may run more than once before a screen goes (F9, then the page switch); every
+// screen's Deactivate must be idempotent.
+//
+// UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window.h"
+#include "widgets/ftion.h"
+#include "widgets/main_menu_dialog.h"
+#include "widgets/status_bar.h"
+
+class MyListBox;
+namespace widgets {
+class MySelectDlg;
+class BatteryChecker;
+}  // namespace widgets
+
+class Screen;
+
+// The screen that receives keys and status messages; null when none exists.
+Screen*& current_screen();
+// The screens that exist, oldest first; the last one is current.
+std::vector<Screen*>& screen_stack();
+// The status bar's bottom edge of the newest screen, in main-window coordinates.
+int32_t& status_bar_bottom();
+// The dynamic graph height of the newest screen (the kind-1 height before its cap).
+int32_t& dynamic_graph_height();
+
+// The battery indicator that the main dialog creates; null before (and in tests without
+// it). Screens ask it before a measurement starts.
+widgets::BatteryChecker*& screen_battery_checker();
+
+// The audio output level and mute switch the volume and mute keys act on. The program
+// installs the real one; until then the keys do nothing.
+class ScreenAudio {
+  public:
+    virtual ~ScreenAudio() = default;
+    virtual void StepVolume(int delta) = 0;
+    virtual void ToggleMute() = 0;
+};
+void set_screen_audio(ScreenAudio* audio);  // not owned; null removes it
+
+// The list of tool functions of the layout-2 F8 menu. The tools menu installs its
+// builder; until then the menu is empty.
+using ToolMenuBuilder = std::function<std::vector<widgets::MainMenuEntry>(Screen&)>;
+void set_tool_menu_builder(ToolMenuBuilder builder);
+
+class Screen : public ui::Window {
+  public:
+    // Application messages of the lists.
+    static constexpr uint32_t kMenuListMessage = 0x8005;
+    static constexpr uint32_t kPickListMessage = 0x8006;
+    // Posted to the main dialog: leave this page.
+    static constexpr uint32_t kSwitchPageMessage = 0x800A;
+    static constexpr int kPageCount = 7;
+
+    Screen();
+    ~Screen() override;
+
+    // Creates the window over the screen area as control 1 of parent (the main dialog).
+    bool CreateScreen(ui::Window* parent);
+
+    // --- Page life ---
+    virtual void OnOpened() {}
+    virtual void OnInit() = 0;
+    virtual bool CanClose() { return true; }
+    virtual void Deactivate(bool final) = 0;
+    virtual std::wstring GetTitle() = 0;
+    virtual bool IsBusy() { return false; }
+    virtual bool OffersStartNext() { return false; }
+    virtual bool CanStartNext() { return false; }
+    virtual bool HidesStartKey() { return false; }
+    virtual void SetSoftKeyPage(int page);
+    virtual int GetBarFieldCount() { return 2; }
+    virtual bool CanChooseSignalSource() { return true; }
+    virtual bool HasTriggerSettings() { return true; }
+    virtual bool HasGraphProperties() { return true; }
+    virtual bool HasProfilesAndNotes() { return true; }
+    virtual void FillSoftKeys() = 0;
+    virtual void FillSideButtons() = 0;
+    virtual ui::Window* GetLayerWindow() = 0;
+    virtual void UpdateInfoLine() = 0;
+
+    // --- Pop-up menus ---
+    virtual void FillF5Menu(MyListBox& list) { (void)list; }
+    virtual void FillSensorMenu(MyListBox& list) { (void)list; }
+    virtual void FillF7Menu(MyListBox& list) { (void)list; }
+    virtual void FillToolsMenu(MyListBox& list) { (void)list; }
+    virtual bool OnF5Key();
+    virtual bool OnF6Key();
+    virtual bool OnF7Key();
+    virtual bool OnF8Key();
+
+    // --- Keys (true: the key was used) ---
+    virtual bool OnExitKey();
+    virtual bool OnEnterKey() { return false; }
+    virtual bool OnEscKey() { return false; }
+    virtual bool OnTabKey() { return false; }
+    virtual bool OnF2Key() { return false; }
+    virtual bool OnF3Key() { return false; }
+    virtual bool OnF10Key() { return false; }
+    virtual bool OnExtraKey1() { return false; }
+    virtual bool OnExtraKey2() { return false; }
+    virtual bool OnExtraKey3() { return false; }
+    virtual bool OnMainListF2() { return false; }
+    virtual bool OnMainListF3() { return false; }
+    virtual bool OnSecondListF2() { return false; }
+    virtual bool OnSecondListF3() { return false; }
+    virtual bool OnMainListRight() { return false; }
+    virtual bool OnSecondListRight() { return false; }
+    virtual bool OnOtherKey(uint32_t code) { return (void)code, false; }
+    virtual bool OnSpaceKey() { return false; }
+    virtual bool OnLeftKey() { return OnOtherKey(37); }
+    virtual bool OnRightKey() { return OnOtherKey(39); }
+    virtual bool OnUpKey() { return OnOtherKey(38); }
+    virtual bool OnDownKey() { return OnOtherKey(40); }
+    virtual bool Exit();
+    virtual bool ExitByHome() { return Exit(); }
+    virtual bool CanExitOnRequest() { return false; }
+    virtual bool OnKeyB() { return false; }
+
+    // --- Menu actions (index, row id, text) ---
+    virtual void OnF5MenuItem(int index, int id, const std::wstring& text);
+    virtual void OnSensorMenuItem(int index, int id, const std::wstring& text);
+    virtual void OnF7MenuItem(int index, int id, const std::wstring& text);
+    virtual void RunToolFunction(int index, int function, const std::wstring& text);
+
+    // --- Screenshot, list events, notifications ---
+    virtual bool CapturesWholeScreen() { return false; }
+    virtual void TakeScreenshot() {}
+    virtual void BeforeScreenshot() {}
+    virtual void AfterScreenshot() {}
+    virtual void OnMainListEvent(int code, int controlId, int rowId, int index,
+                                 const std::wstring& text);
+    virtual void OnSecondListEvent(int code, int controlId, int rowId, int index,
+                                   const std::wstring& text);
+    virtual void OnSensorsChanged() {}
+    virtual void OnSettingsChanged() {}
+    virtual void OnGraphSettingsChanged() {}
+    virtual void OnRecordSourceChanged() {}
+    virtual bool CanUpdateSoftware() { return false; }
+    virtual void OnShortcut1() { RunShortcut(0); }
+    virtual void OnShortcut2() { RunShortcut(1); }
+    virtual void OnShortcut3() { RunShortcut(2); }
+    virtual void OnShortcut4() { RunShortcut(3); }
+    virtual void OnShortcut5() { RunShortcut(4); }
+    virtual void OnShortcut6() { RunShortcut(5); }
+    virtual void OnShortcut7() { RunShortcut(6); }
+    virtual void OnShortcut8() { RunShortcut(7); }
+    virtual void OnShortcut9() { RunShortcut(8); }
+    virtual bool HasTestFunction() { return false; }
+    virtual bool SuppressesUsedSensorsMessage() { return false; }
+    virtual void RunTestFunction() {}
+
+    // User shortcut n (0-8). TODO: the shortcut runner comes with the user shortcuts;
+    // until then a shortcut does nothing.
+    void RunShortcut(int n) { (void)n; }
+    // F4. TODO: comes with the language toggle; until then the key is used without effect.
+    void ToggleLanguage() {}
+
+    // --- Keys from the main dialog ---
+    // The main dialog's entry: the soft-key manager (layout 2) or HandleKey (layout 1),
+    // then the soft-key update and the info line.
+    void OnKey(uint32_t code, uint32_t keyData);
+    // The classic key map; true when the key was used.
+    bool HandleKey(uint32_t code, uint32_t keyData);
+    // Asks the screen for its keys (layout 2: FillSoftKeys, layout 1: FillSideButtons).
+    void UpdateSoftKeys();
+
+    // --- Content lists ---
+    void ActivateTopContent();
+    void CloseAllContent();
+    void CloseMainList(bool activate);
+    void CloseSecondList(bool activate);
+    void ClosePopupList();
+    // A new pick list over the screen area below content_top, notifying this screen.
+    std::unique_ptr<widgets::MySelectDlg> OpenPickList(int controlId);
+    bool ReplaceContentWithList(int controlId);
+    bool ReplaceSecondList(int controlId);
+    // The client rectangle below the status bar.
+    gfx::Rect GetContentRect() const;
+    // True when the battery is low and the action must not go on.
+    bool CheckBattery(bool ask);
+    // The find dialog over list; on a find the list selects the found row.
+    void FindInList(MyListBox& list);
+    // Opens (or, for the same menu again, closes) pop-up menu n; true when one is open.
+    bool OpenPopupMenu(int left, int right, int menu, int softKey);
+
+    MyListBox* PopupList() const { return popupList_.get(); }
+    widgets::MySelectDlg* MainList() const { return mainList_.get(); }
+    MyListBox* SecondList() const { return secondList_.get(); }
+    // Takes ownership of a list as the main or the second list (replacing any).
+    void SetMainList(std::unique_ptr<widgets::MySelectDlg> list);
+    void SetSecondList(std::unique_ptr<MyListBox> list);
+
+    CMyStatusBar& StatusBar() { return statusBar_; }
+    CMyStatusBar& MessageBar() { return messageBar_; }
+    const std::wstring& MenuTitle() const { return menuTitle_; }
+    int SoftKeyPage() const { return softKeyPage_; }
+    int HeldSteps() const { return heldSteps_; }
+    int KeyRepeatCount() const { return keyRepeat_; }
+
+    // Page-available flags (page 0 always, once the soft keys were updated).
+    std::array<uint8_t, kPageCount> pageAvailable{};
+    uint8_t hasPages = 0;
+    uint8_t keysFilled = 0;
+    ui::Window* pendingLayerWindow = nullptr;  // not owned
+
+    // --- Key callbacks, bound to this screen ---
+    FtionBool<Screen> f5Action{this, &Screen::OnF5Key};
+    FtionBool<Screen> f6Action{this, &Screen::OnF6Key};
+    FtionBool<Screen> f7Action{this, &Screen::OnF7Key};
+    FtionBool<Screen> f8Action{this, &Screen::OnF8Key};
+    FtionBool<Screen> f9Action{this, &Screen::OnExitKey};
+    FtionBool<Screen> enterAction{this, &Screen::OnEnterKey};
+    FtionBool<Screen> escAction{this, &Screen::OnEscKey};
+    FtionBool<Screen> tabAction{this, &Screen::OnTabKey};
+    FtionBool<Screen> f2Action{this, &Screen::OnF2Key};
+    FtionBool<Screen> f3Action{this, &Screen::OnF3Key};
+    FtionBool<Screen> f10Action{this, &Screen::OnF10Key};
+    FtionBool<Screen> extraKey1Action{this, &Screen::OnExtraKey1};
+    FtionBool<Screen> extraKey2Action{this, &Screen::OnExtraKey2};
+    FtionBool<Screen> extraKey3Action{this, &Screen::OnExtraKey3};
+    FtionBool<Screen> mainListF2Action{this, &Screen::OnMainListF2};
+    FtionBool<Screen> mainListF3Action{this, &Screen::OnMainListF3};
+    FtionBool<Screen> secondListF2Action{this, &Screen::OnSecondListF2};
+    FtionBool<Screen> secondListF3Action{this, &Screen::OnSecondListF3};
+    FtionBool<Screen> mainListRightAction{this, &Screen::OnMainListRight};
+    FtionBool<Screen> secondListRightAction{this, &Screen::OnSecondListRight};
+    FtionBool<Screen> spaceAction{this, &Screen::OnSpaceKey};
+    FtionBool<Screen> leftAction{this, &Screen::OnLeftKey, true};
+    FtionBool<Screen> rightAction{this, &Screen::OnRightKey, true};
+    FtionBool<Screen> upAction{this, &Screen::OnUpKey, true};
+    FtionBool<Screen> downAction{this, &Screen::OnDownKey, true};
+    FtionVoid<Screen> page0Action{this, &Screen::SelectPage0};
+    FtionVoid<Screen> nextPageAction{this, &Screen::SelectNextPage};
+    FtionVoid<Screen> page1Action{this, &Screen::SelectPage1};
+    FtionVoid<Screen> page2Action{this, &Screen::SelectPage2};
+    FtionVoid<Screen> page3Action{this, &Screen::SelectPage3};
+    FtionVoid<Screen> page4Action{this, &Screen::SelectPage4};
+    FtionVoid<Screen> page5Action{this, &Screen::SelectPage5};
+    FtionVoid<Screen> page6Action{this, &Screen::SelectPage6};
+    FtionVoid<Screen> nothingAction{this, &Screen::DoNothing};
+    FtionBool<Screen> exitAction{this, &Screen::Exit};
+    FtionBool<Screen> exitByHomeAction{this, &Screen::ExitByHome};
+    FtionVoid<Screen> findInListAction{this, &Screen::FindInSecondOrMainList};
+    FtionVoid<Screen> volumeUpAction{this, &Screen::VolumeUp, true};
+    FtionVoid<Screen> volumeDownAction{this, &Screen::VolumeDown, true};
+    FtionVoid<Screen> muteAction{this, &Screen::ToggleMute};
+    FtionVoid<Screen> shortcut1Action{this, &Screen::OnShortcut1};
+    FtionVoid<Screen> shortcut2Action{this, &Screen::OnShortcut2};
+    FtionVoid<Screen> shortcut3Action{this, &Screen::OnShortcut3};
+    FtionVoid<Screen> shortcut4Action{this, &Screen::OnShortcut4};
+    FtionVoid<Screen> shortcut5Action{this, &Screen::OnShortcut5};
+    FtionVoid<Screen> shortcut6Action{this, &Screen::OnShortcut6};
+    FtionVoid<Screen> shortcut7Action{this, &Screen::OnShortcut7};
+    FtionVoid<Screen> shortcut8Action{this, &Screen::OnShortcut8};
+    FtionVoid<Screen> shortcut9Action{this, &Screen::OnShortcut9};
+
+  protected:
+    int OnCreate() override;
+    void OnNcDestroy() override;
+    intptr_t OnMessage(ui::Message& m) override;
+
+    void OnMenuListEvent(int code, int menu);
+    void OnListEvent(int code, int controlId);
+
+  private:
+    void SelectPage0() { softKeyPage_ = 0; }
+    void SelectNextPage();
+    void SelectPage1() { softKeyPage_ = 1; }
+    void SelectPage2() { softKeyPage_ = 2; }
+    void SelectPage3() { softKeyPage_ = 3; }
+    void SelectPage4() { softKeyPage_ = 4; }
+    void SelectPage5() { softKeyPage_ = 5; }
+    void SelectPage6() { softKeyPage_ = 6; }
+    void DoNothing() {}
+    void FindInSecondOrMainList();
+    void VolumeUp();
+    void VolumeDown();
+    void ToggleMute();
+    bool OpenMenuForKey(int menu);
+    bool HandleListKey(MyListBox& list, bool isSecond, uint32_t code);
+
+    int keyRepeat_ = 0;
+    int heldSteps_ = 0;
+    int softKeyPage_ = 0;
+    std::wstring menuTitle_;
+    std::unique_ptr<MyListBox> popupList_;
+    std::unique_ptr<widgets::MySelectDlg> mainList_;
+    std::unique_ptr<MyListBox> secondList_;
+    CMyStatusBar statusBar_;
+    CMyStatusBar messageBar_;
+};

@@ -1,0 +1,380 @@
+// The main dialog: its start on a fresh work directory, the language file choice, the key
+// routing with the USB manager's keys, and the ways the program ends.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "platform/disk_space.h"
+#include "platform/gfx/picture.h"
+#include "platform/ui/edit_control.h"
+#include "platform/ui/virtual_keys.h"
+#include "screen_support.h"
+#include "shell/language_file.h"
+#include "shell/main_dialog.h"
+#include "support/test_support.h"
+#include "system/app_paths.h"
+#include "system/program_log.h"
+#include "widgets/battery_checker.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/side_button_support.h"
+#include "widgets/soft_key_panels.h"
+#include "widgets/widgets_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingUsb : public UsbManager {
+  public:
+    std::vector<std::string> calls;
+    void Confirm(int code) override { calls.push_back("confirm " + std::to_string(code)); }
+    void ConfirmIfPending(int code) override { calls.push_back("pending " + std::to_string(code)); }
+    void RegisterCommand(int command, int value) override {
+        calls.push_back("command " + std::to_string(command) + " " + std::to_string(value));
+    }
+    void Tick() override { calls.push_back("tick"); }
+    void SetConnected(bool on) override { calls.push_back(on ? "connected" : "disconnected"); }
+    int Count(const std::string& what) const {
+        return int(std::count(calls.begin(), calls.end(), what));
+    }
+};
+
+class StubPages : public PageFactory {
+  public:
+    test::StubScreen* lastModule = nullptr;
+    test::StubScreen* lastLauncher = nullptr;
+    bool moduleBusy = false;
+    std::unique_ptr<Screen> CreateLauncher() override {
+        auto s = std::make_unique<test::StubScreen>();
+        lastLauncher = s.get();
+        return s;
+    }
+    std::unique_ptr<Screen> CreateModule(int id, const std::wstring&) override {
+        if (id == 0)
+            return nullptr;
+        auto s = std::make_unique<test::StubScreen>();
+        s->busy = moduleBusy;
+        lastModule = s.get();
+        return s;
+    }
+};
+
+// What the boxes shown during a run said.
+struct BoxLog {
+    std::vector<std::wstring> titles;
+};
+
+class MainDialogTest : public test::WidgetsTest {
+  protected:
+    void SetUp() override {
+        // The program log takes the log sink over when first used: let it, before the
+        // fixture catches the lines.
+        (void)ProgramLog();
+        test::WidgetsTest::SetUp();
+        set_main_window(nullptr);
+        main_.DestroyWindow();
+        MainDialogServices& services = main_dialog_services();
+        services = MainDialogServices();
+        services.usb = &usb_;
+        services.pages = &pages_;
+        disk_.Set(50, 100);
+        platform::set_disk_space_source(&disk_);
+        harness_.Clock().Advance(10000);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        main_dialog_services() = MainDialogServices();
+        platform::set_disk_space_source(nullptr);
+        widgets::release_soft_key_panels();
+        test::remove_side_buttons();
+        test::WidgetsTest::TearDown();
+    }
+
+    // Answers every box of the start with its first key (Enter), noting its title.
+    void AnswerBoxes(int count) {
+        for (int i = 0; i < count; ++i) {
+            harness_.OnModalIdle({}, [this] {
+                const std::vector<ui::Window*> w = harness_.ModalWindows();
+                if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w.empty() ? nullptr : w.back()))
+                    boxes_.titles.push_back(box->Title());
+                harness_.Key(ui::VK_RETURN);
+            });
+        }
+    }
+    void Start() {
+        dialog_ = std::make_unique<CKT7Dlg>(CKT7Dlg::kDecoratedTemplate);
+        ASSERT_TRUE(dialog_->Create());
+        harness_.RunUntilIdle();
+    }
+    size_t LogIndex(const std::wstring& line) const {
+        const auto& lines = test::caught_log_lines();
+        return size_t(std::find(lines.begin(), lines.end(), line) - lines.begin());
+    }
+    std::string Lines() const {
+        std::string all;
+        for (const std::wstring& l : test::caught_log_lines())
+            all += std::string(l.begin(), l.end()) + "\n";
+        return all;
+    }
+    test::StubScreen* Page() const { return static_cast<test::StubScreen*>(current_screen()); }
+
+    RecordingUsb usb_;
+    StubPages pages_;
+    platform::FixedDiskSpace disk_;
+    BoxLog boxes_;
+    std::unique_ptr<CKT7Dlg> dialog_;
+};
+
+TEST_F(MainDialogTest, FirstStartOnAFreshSystem) {
+    AnswerBoxes(1);
+    const int64_t before = harness_.Now();
+    Start();
+    EXPECT_EQ(dialog_->GetClientRect().Width(), 1225);
+    EXPECT_EQ(dialog_->GetClientRect().Height(), 864);
+    EXPECT_EQ(dialog_->GetWindowText(), L"Vantri");
+    EXPECT_TRUE(dialog_->Battery() != nullptr && dialog_->Battery()->IsWindow());
+    EXPECT_FALSE(dialog_->Battery()->IsWindowVisible());
+
+    const std::vector<std::wstring> order{
+        L"CKT7Dlg::Ctor", L"CKT7Dlg::OnInitDialog", L"x = 66, y = 0, cx = 1225, cy = 864",
+        L"uptime = 10000 miliseconds - sleep 3000 miliseconds", L"InitChannelsCnt::InitCnt 4 4"};
+    size_t last = 0;
+    for (const std::wstring& line : order) {
+        const size_t at = LogIndex(line);
+        ASSERT_LT(at, test::caught_log_lines().size()) << "missing: " << line << "\n" << Lines();
+        EXPECT_GE(at, last) << line;
+        last = at;
+    }
+    EXPECT_GE(harness_.Now() - before, 3000);
+    EXPECT_TRUE(fs::exists(dir_ / "work/data/first"));
+    ASSERT_EQ(boxes_.titles.size(), 1u);
+    EXPECT_EQ(boxes_.titles[0].substr(0, 12), L"This version");
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
+    EXPECT_NE(pages_.lastLauncher, nullptr);
+    EXPECT_EQ(current_screen(), pages_.lastLauncher);
+}
+
+TEST_F(MainDialogTest, LaterStartShowsNoNoticeAndWarnsOfAFullDisc) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    harness_.Clock().Advance(30000);  // 40 s since boot
+    disk_.Set(10, 100);
+    AnswerBoxes(1);
+    Start();
+    EXPECT_LT(LogIndex(L"uptime = 40000 miliseconds - no sleep"), test::caught_log_lines().size());
+    ASSERT_EQ(boxes_.titles.size(), 1u);
+    EXPECT_EQ(boxes_.titles[0].substr(0, 20), L"90% of disc is full.");
+}
+
+// The partner edition's start picture: only full screen, in the soft-key layout and on
+// brand 3; shown for 2000 ms and released when the start ends.
+TEST_F(MainDialogTest, StartPictureOnlyForThePartnerEditionFullScreen) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    fs::create_directories(dir_ / "prog/bin/Bmp");
+    ASSERT_TRUE(gfx::save_png(gfx::Image(40, 30), dir_ / "prog/bin/Bmp/StartScreenHalvorn.png"));
+    struct Case {
+        bool window;
+        int brand;
+        bool shown;
+    };
+    for (const Case c : {Case{true, 3, false}, Case{false, 2, false}, Case{false, 3, true}}) {
+        SCOPED_TRACE(c.brand);
+        instrument_globals().virtualUseWindow = c.window;
+        instrument().SetBrand(uint8_t(c.brand));
+        test::caught_log_lines().clear();
+        const int64_t before = harness_.Now();
+        harness_.Clock().Advance(40000);  // no start-up pause
+        Start();
+        EXPECT_EQ(LogHas(L"KT7Dlg: Showing splash..."), c.shown);
+        EXPECT_EQ(harness_.Now() - before - 40000 >= 2000, c.shown);
+        EXPECT_TRUE(dialog_->StartPicture().IsEmpty());
+        dialog_.reset();
+        widgets::release_soft_key_panels();
+        test::remove_side_buttons();
+    }
+}
+
+TEST_F(MainDialogTest, LanguageFallsBackToTheFirstFileOfTheFolder) {
+    const fs::path lang = dir_ / "prog/bin/KT7lang";
+    fs::create_directories(lang);
+    instrument_globals().language = L"CZE";
+    EXPECT_FALSE(load_language_file(true)) << "an empty folder leaves English";
+
+    fs::create_directories(lang / "CZ.txt");  // a folder is no language file
+    test::write_bytes(lang / "ENG.txt", "[Messages]\r\n");
+    EXPECT_TRUE(load_language_file(true));
+    EXPECT_EQ(instrument_globals().language, L"ENG");
+    const std::string check = R"(
+import codecs, configparser, sys
+c = configparser.ConfigParser(strict=False)
+c.read_file(codecs.open(sys.argv[1], encoding='utf-16'))
+print(c.get('globals', 'language'))
+)";
+    EXPECT_EQ(test::run_python(check, dir_ / "work/data/KT7.cfg"), "ENG");
+}
+
+TEST_F(MainDialogTest, LanguageNameNeverLeavesTheFolder) {
+    fs::create_directories(dir_ / "prog/bin/KT7lang");
+    test::write_bytes(dir_ / "prog/bin/secret.txt", "[Messages]\r\n");
+    instrument_globals().language = L"../secret";
+    EXPECT_FALSE(load_language_file(false));
+}
+
+class MainDialogRunning : public MainDialogTest {
+  protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        test::write_bytes(dir_ / "work/data/first", "");
+        Start();
+        usb_.calls.clear();
+        test::caught_log_lines().clear();
+    }
+    int KeysAtPage() const { return Page() ? Page()->infoUpdates : 0; }
+};
+
+TEST_F(MainDialogRunning, FunctionKeysF13ToF24GoToTheUsbManager) {
+    const int keys = KeysAtPage();
+    harness_.Key(0x7C);  // F13
+    EXPECT_TRUE(LogHas(L"USB Manager: received F13 (code = 1)"));
+    EXPECT_EQ(usb_.calls, (std::vector<std::string>{"confirm 1"}));
+    harness_.Key(0x87);  // F24
+    EXPECT_TRUE(LogHas(L"USB Manager: received F24 (code = 12)"));
+    EXPECT_EQ(usb_.calls.size(), 1u);
+    EXPECT_EQ(KeysAtPage(), keys) << "no screen sees them";
+
+    harness_.Key(0x83);  // F20: connected, no disc
+    EXPECT_TRUE(dialog_->ConnectedPicture().IsWindowVisible());
+    EXPECT_TRUE(LogHas(L"USB Manager: usb connected"));
+    EXPECT_TRUE(LogHas(L"KT7_DISC not found"));
+    EXPECT_EQ(usb_.Count("command 3 2"), 1);
+    harness_.Key(0x84);  // F21
+    EXPECT_FALSE(dialog_->ConnectedPicture().IsWindowVisible());
+    EXPECT_EQ(usb_.Count("command 3 1"), 1);
+}
+
+TEST_F(MainDialogRunning, FailedEjectFlashesAfterTwoSeconds) {
+    main_dialog_services().findInstrumentDrive = [] { return std::wstring(L"/media/KT7_DISC"); };
+    main_dialog_services().launcherHasFocus = [] { return true; };
+    main_dialog_services().ejectVolume = [](const std::wstring&) { return false; };
+    harness_.Key(0x83);
+    EXPECT_TRUE(LogHas(L"KT7_DISC not ejected"));
+    harness_.Advance(1999);
+    EXPECT_EQ(usb_.Count("command 4 1"), 0);
+    harness_.Advance(1);
+    EXPECT_TRUE(LogHas(L"Timer Eject Flash"));
+    harness_.Advance(4000);
+    EXPECT_EQ(usb_.Count("command 4 1"), 1) << "one shot";
+}
+
+TEST_F(MainDialogRunning, EditFieldsKeepTheirKeysExceptEnterAndEscape) {
+    ui::EditControl edit;
+    ASSERT_TRUE(
+        edit.CreateEdit(ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 200, 40}, dialog_.get(), 77));
+    edit.SetFocus();
+    const int keys = KeysAtPage();
+    harness_.Key('A', 0, L"a");
+    EXPECT_EQ(edit.GetWindowText(), L"a");
+    EXPECT_EQ(KeysAtPage(), keys);
+    harness_.Key(ui::VK_RETURN);
+    harness_.Key(ui::VK_ESCAPE);
+    EXPECT_EQ(KeysAtPage(), keys + 2);
+    EXPECT_EQ(edit.GetWindowText(), L"a");
+}
+
+TEST_F(MainDialogRunning, WheelOutsideTheDialogIsDropped) {
+    const gfx::Rect r = dialog_->GetWindowRect();
+    const int wheelsBefore = Page()->wheels;
+    // The page holds the mouse, so the layer hands it the turn; the dialog drops it.
+    Page()->SetCapture();
+    harness_.Wheel({r.right + 50, r.top + 100}, 1);
+    ui::Window::ReleaseCapture();
+    EXPECT_EQ(Page()->wheels, wheelsBefore);
+    harness_.Wheel({r.left + 600, r.top + 400}, 1);
+    EXPECT_EQ(Page()->wheels, wheelsBefore + 1);
+}
+
+TEST_F(MainDialogRunning, UsbTimerTicksEvery50MsWhileACommandRuns) {
+    dialog_->PostMessage(CKT7Dlg::kUsbTimerControl, 0);
+    harness_.RunUntilIdle();
+    harness_.Advance(200);
+    EXPECT_EQ(usb_.Count("tick"), 4);
+    dialog_->PostMessage(CKT7Dlg::kUsbTimerControl, 1);
+    harness_.Advance(200);
+    EXPECT_EQ(usb_.Count("tick"), 4);
+}
+
+TEST_F(MainDialogRunning, CloseWaitsForABusyModuleAndCleansUpOnce) {
+    pages_.moduleBusy = true;
+    dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
+    harness_.RunUntilIdle();
+    ASSERT_NE(pages_.lastModule, nullptr);
+    dialog_->PostMessage(ui::WM_CLOSE);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"WM_CLOSE"));
+    EXPECT_FALSE(LogHas(L"Cleanup"));
+    EXPECT_FALSE(dialog_->CleanupDone());
+
+    pages_.lastModule->busy = false;
+    dialog_->PostMessage(ui::WM_CLOSE);
+    dialog_->PostMessage(ui::WM_ENDSESSION, 1, 0);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(std::count(test::caught_log_lines().begin(), test::caught_log_lines().end(),
+                         std::wstring(L"Cleanup")),
+              1);
+    EXPECT_LT(LogIndex(L"Cleanup"), LogIndex(L"Saving cfg"));
+    EXPECT_LT(LogIndex(L"Saving cfg"), LogIndex(L"Cleanup done"));
+    EXPECT_TRUE(LogHas(L"WM_ENDSESSION wParam=1 lParam=0 "));
+
+    const std::string check = R"(
+import codecs, configparser, sys
+c = configparser.ConfigParser(strict=False)
+c.read_file(codecs.open(sys.argv[1], encoding='utf-16'))
+print(c.get('globals', 'screen x'), c.get('globals', 'screen y'))
+)";
+    const gfx::Rect r = dialog_->GetNormalRect();
+    EXPECT_EQ(test::run_python(check, dir_ / "work/data/KT7.cfg"),
+              std::to_string(r.left) + " " + std::to_string(r.top));
+}
+
+TEST_F(MainDialogRunning, PowerOffQuestionAfterASecond) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        int64_t shownAt = -1;
+        const int64_t postedAt = harness_.Now();
+        harness_.OnModalIdle({}, [&] {
+            shownAt = harness_.Now();
+            const std::vector<ui::Window*> w = harness_.ModalWindows();
+            if (!w.empty())
+                w.back()->EndModalLoop(yes ? 0x08 : 0x04);
+        });
+        EXPECT_FALSE(dialog_->OnQueryEndSession()) << "refused until cleaned up";
+        EXPECT_TRUE(dialog_->PowerOffQuestionPending());
+        harness_.RunUntilIdle();
+        EXPECT_GE(shownAt - postedAt, 1000);
+        EXPECT_EQ(dialog_->PowerOffQuestionPending(), yes);
+        EXPECT_EQ(dialog_->CleanupDone(), yes);
+    }
+    EXPECT_TRUE(dialog_->OnQueryEndSession());
+}
+
+TEST_F(MainDialogRunning, PageSwitchWaitsForAModalLoopAboveTheDialog) {
+    Screen* launcher = current_screen();
+    bool switchedDuringBox = true;
+    harness_.OnModalIdle({}, [&] {
+        dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
+        harness_.RunUntilIdle();
+        switchedDuringBox = current_screen() != launcher;
+        harness_.Key(ui::VK_RETURN);
+    });
+    widgets::CMsgDlg(L"over the page", 0x20, 0, L"").DoModal();
+    EXPECT_FALSE(switchedDuringBox);
+    harness_.RunUntilIdle();
+    EXPECT_NE(current_screen(), launcher);
+    EXPECT_EQ(current_screen(), pages_.lastModule);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// A stub page for the shell tests: it records what reaches its operations and fills its
+// F5 to F7 menus with numbered rows.
+
+#include <string>
+#include <vector>
+
+#include "shell/screen.h"
+#include "widgets/list_box.h"
+
+namespace test {
+
+class StubScreen : public Screen {
+  public:
+    std::vector<std::wstring> calls;
+    int deactivations = 0;
+    bool lastDeactivateFinal = false;
+    bool busy = false;
+    int barFields = 2;
+    int menuRows = 20;
+    int infoUpdates = 0;  // once per key that reaches OnKey
+    int wheels = 0;
+
+    void OnInit() override { calls.push_back(L"OnInit"); }
+    void Deactivate(bool final) override {
+        ++deactivations;
+        lastDeactivateFinal = final;
+    }
+    std::wstring GetTitle() override { return L"stub"; }
+    bool IsBusy() override { return busy; }
+    int GetBarFieldCount() override { return barFields; }
+    void FillSoftKeys() override {}
+    void FillSideButtons() override {}
+    ui::Window* GetLayerWindow() override { return this; }
+    void UpdateInfoLine() override { ++infoUpdates; }
+    bool OnOtherKey(uint32_t code) override {
+        calls.push_back(L"OtherKey " + std::to_wstring(code));
+        return true;
+    }
+    bool OnTabKey() override { return Record(L"Tab"); }
+    bool OnEnterKey() override { return Record(L"Enter"); }
+    bool OnEscKey() override { return Record(L"Esc"); }
+    bool OnF2Key() override { return Record(L"F2"); }
+    bool OnF3Key() override { return Record(L"F3"); }
+    bool OnF10Key() override { return Record(L"F10"); }
+    void FillF5Menu(MyListBox& list) override { Fill(list); }
+    void FillSensorMenu(MyListBox& list) override { Fill(list); }
+    void FillF7Menu(MyListBox& list) override { Fill(list); }
+    void OnF5MenuItem(int index, int id, const std::wstring&) override {
+        calls.push_back(L"F5 item " + std::to_wstring(index) + L" " + std::to_wstring(id));
+    }
+    void OnSensorMenuItem(int index, int, const std::wstring&) override {
+        calls.push_back(L"sensor item " + std::to_wstring(index));
+    }
+    void RunToolFunction(int index, int function, const std::wstring&) override {
+        calls.push_back(L"tool " + std::to_wstring(index) + L" " + std::to_wstring(function));
+    }
+
+    intptr_t WindowProc(ui::Message& m) override {
+        if (m.id == ui::WM_MOUSEWHEEL)
+            ++wheels;
+        return Screen::WindowProc(m);
+    }
+
+    bool Called(const std::wstring& what) const {
+        for (const std::wstring& c : calls)
+            if (c == what)
+                return true;
+        return false;
+    }
+
+  private:
+    bool Record(const wchar_t* what) {
+        calls.push_back(what);
+        return true;
+    }
+    void Fill(MyListBox& list) {
+        for (int i = 0; i < menuRows; ++i)
+            list.AddItem(L"row " + std::to_wstring(i), 100 + i);
+    }
+};
+
+}  // namespace test
