@@ -259,6 +259,43 @@ class CGraph : public widgets::CWndDoubleBuffer {
     static constexpr int kKeyActionCount = 26;
     Ftion& KeyAction(int index) { return *keyActions_.at(size_t(index)); }
 
+    // --- Read-outs: each replaces readoutText (graph_readouts.cpp). Values go through the
+    // area's axes into display units; the caller holds the buffer lock. ---
+    void FormatXYReadout(const SignalWindow2D& area, double x, double y, const std::wstring& xName,
+                         const std::wstring& yName);
+    void FormatSpectrumReadout(const SignalWindow2D& area, double value, const std::wstring& name);
+    void FormatSpectrumCoherenceReadout(const SignalWindow2D& area,
+                                        const SignalWindow2D& coherenceArea, double value,
+                                        double coherence, const std::wstring& name);
+    void FormatCoherenceReadout(const SignalWindow2D& area, double coherence,
+                                const std::wstring& name);
+    void FormatPhaseReadout(const SignalWindow2D& area, double phase, const std::wstring& name);
+    void FormatTimeReadout(const SignalWindow2D& area, double x, double y,
+                           const std::wstring& name);
+    void FormatTimeReadoutTotals(const SignalWindow2D& area, double x, double y,
+                                 const std::wstring& name, double totalRms, double total0P);
+    // readoutText right aligned on the area's first header line, when the cursor is shown.
+    void DrawReadout(gfx::DrawContext& dc, const SignalWindow& area);
+    // "°AR" when the current record counts phases against the rotation, else "°WR".
+    std::wstring PhaseSuffixText() const;
+    static std::wstring JoinWithSpace(const std::wstring& text, const std::wstring& unit);
+    const std::wstring& ReadoutText() const { return readoutText; }
+
+    // --- Legend rows, limit lines, frequency marks, band mask (graph_overlays.cpp) ---
+    // One row of statisticsTable: "label: ", the value, " unit" and, for a status word other
+    // than 0, the record's status text in the alert colour.
+    void AddLegendRow(const std::wstring& label, const std::wstring& value,
+                      const std::wstring& unit, uint32_t status);
+    const Tools::Table& StatisticsTable() const { return statisticsTable; }
+    void DrawLimitLevels(gfx::DrawContext& dc, const SignalWindow2D& area);
+    void DrawFrequencyMarks(gfx::DrawContext& dc, const SignalWindow2D& area);
+    // The colour of a limit level of the given index; the label of a mark kind.
+    static gfx::Colour LimitLevelColour(int32_t levelIndex);
+    static std::wstring FrequencyMarkLabel(int32_t kind, const std::wstring& ownName);
+    // Runs the buffer's band-mask check once per reading (maskChecked; a pull clears it) and
+    // on failure appends the crossed-borders text to the status message in the alert colour.
+    void CheckBandMask();
+
     // --- Mouse, links, listeners ---
     bool MoveCursorToPoint(int32_t x, int32_t y);
     void AddLink(CGraph& other);

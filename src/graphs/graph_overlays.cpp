@@ -1,0 +1,111 @@
+// What a graph shows besides its curve that belongs to the measurement: legend rows, the
+// alarm-limit levels, labelled frequency marks and the band-mask check.
+
+#include <memory>
+
+#include "core/fault_line_list.h"
+#include "graphs/graph.h"
+#include "graphs/plot_style.h"
+#include "params/limit_band_mask.h"
+#include "platform/gfx/draw_context.h"
+#include "storage/data_buffer.h"
+#include "storage/marks.h"
+#include "storage/record_status_text.h"
+#include "texts/status_texts.h"
+
+namespace {
+
+// Colours of the scheme the overlays use.
+constexpr size_t kCursorColour = 7;
+constexpr size_t kTextErrorColour = 3;
+constexpr size_t kReferenceColour = 14;
+
+gfx::Colour scheme_colour(size_t i) {
+    return plot_style().GraphColors[i];
+}
+
+}  // namespace
+
+void CGraph::AddLegendRow(const std::wstring& label, const std::wstring& value,
+                          const std::wstring& unit, uint32_t status) {
+    const gfx::Colour legend = scheme_colour(kReferenceColour);
+    auto cell = [&](std::wstring text, unsigned format, gfx::Colour colour) {
+        statisticsTable.AddNext(
+            std::make_shared<Tools::TableStrCell>(std::move(text), tableFont, format, colour));
+    };
+    cell(label + L": ", gfx::DT_LEFT, legend);
+    cell(value, gfx::DT_RIGHT, legend);
+    cell(L" " + unit, gfx::DT_LEFT, legend);
+    if (status != 0 && buffer != nullptr) {
+        r6600::DataRecordHeader header = buffer->GetHeader();
+        header.SetStatus(int32_t(status));
+        cell(L" " + r6600::record_status_text(header, {}), gfx::DT_LEFT,
+             scheme_colour(kTextErrorColour));
+    }
+    statisticsTable.NewRow();
+}
+
+gfx::Colour CGraph::LimitLevelColour(int32_t levelIndex) {
+    switch (levelIndex) {
+        case 0:
+            return gfx::Colour::FromColorRef(0x00B400);
+        case 1:
+            return gfx::Colour::FromColorRef(0x0AFAFF);
+        case 2:
+            return gfx::Colour::FromColorRef(0x0000FF);
+        default:
+            return scheme_colour(kCursorColour);
+    }
+}
+
+std::wstring CGraph::FrequencyMarkLabel(int32_t kind, const std::wstring& ownName) {
+    if (kind >= 1 && size_t(kind) < r6600::kFaultFrequencyNames.size())
+        return r6600::kFaultFrequencyNames[size_t(kind)];
+    return ownName;
+}
+
+void CGraph::DrawLimitLevels(gfx::DrawContext& dc, const SignalWindow2D& area) {
+    if (buffer == nullptr)
+        return;
+    // Every group is drawn: level groups carry no visibility of their own.
+    for (const auto& [group, levels] : buffer->GetLevelLines())
+        for (const r6600::LevelLine& level : levels)
+            area.DrawLevelXor(dc, level.level, LimitLevelColour(level.kind));
+}
+
+void CGraph::DrawFrequencyMarks(gfx::DrawContext& dc, const SignalWindow2D& area) {
+    if (buffer == nullptr)
+        return;
+    const r6600::SampleWindow& w = buffer->GetView();
+    if (!(w.step > 0.0))
+        return;
+    dc.SetTextColor(plot::fault_freqs_colour());
+    for (const auto& [id, group] : buffer->GetMarks()) {
+        if (group.visible == 0)
+            continue;
+        for (const r6600::Mark& mark : group.marks)
+            area.DrawMarkerLabel(dc, (mark.x - w.offset) / w.step,
+                                 FrequencyMarkLabel(mark.kind, mark.label), mark.flag != 0, false);
+    }
+}
+
+void CGraph::CheckBandMask() {
+    if (buffer == nullptr || maskChecked)
+        return;
+    const r6600::LimitBandMask* mask = buffer->GetLimitBands();
+    if (mask == nullptr || !mask->loaded)
+        return;
+    maskChecked = true;
+    std::vector<bool> bits;
+    maskFailed = !mask->Check(bits);
+    maskBits.assign((bits.size() + 31) / 32, 0u);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            maskBits[i / 32] |= 1u << (i % 32);
+    if (!maskFailed)
+        return;
+    statusColour = scheme_colour(kTextErrorColour);
+    if (!statusMessage.empty())
+        statusMessage += L" & ";
+    statusMessage += texts::Error().BordersCrossed;
+}
