@@ -281,6 +281,20 @@ class CGraph : public widgets::CWndDoubleBuffer {
     static std::wstring JoinWithSpace(const std::wstring& text, const std::wstring& unit);
     const std::wstring& ReadoutText() const { return readoutText; }
 
+    // --- Value read-outs of the trend and binary graphs: each replaces valueText and sets
+    // valueColour; the caller passes the reading's values and status word. ---
+    // Amplitude through the area's y axis with the unit, then the phase and its suffix; an
+    // overload bit (0x1, 0x2, 0x10) gives "- unit;  -°".
+    void FormatAmplitudePhaseValue(const SignalWindow2D& area, double amplitude, double phase,
+                                   uint32_t status, const std::wstring& unit);
+    void FormatBinaryValue(int32_t value);
+    // "A: ..; B: ..; X: ..; Y: .." of values A, B, X, Y; overloaded channels show dashes.
+    void FormatCentreLineValue(const double (&values)[4], uint32_t status,
+                               const std::wstring& unit);
+    void FormatPhaseShiftValue(double ratio, double phase, double coherence);
+    const std::wstring& ValueText() const { return valueText; }
+    gfx::Colour ValueColour() const { return valueColour; }
+
     // --- Legend rows, limit lines, frequency marks, band mask (graph_overlays.cpp) ---
     // One row of statisticsTable: "label: ", the value, " unit" and, for a status word other
     // than 0, the record's status text in the alert colour.
@@ -420,6 +434,7 @@ class CGraph : public widgets::CWndDoubleBuffer {
     std::wstring readoutText;
     Tools::Table statisticsTable;
     std::wstring valueText;
+    gfx::Colour valueColour;
     std::wstring statusMessage;
     std::wstring headerMessage;
     gfx::Colour statusColour;

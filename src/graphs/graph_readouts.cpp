@@ -13,6 +13,7 @@
 #include "texts/balancing_value_texts.h"
 #include "texts/number_texts.h"
 #include "texts/value_formats.h"
+#include "texts/view_setting_texts.h"
 
 namespace {
 
@@ -122,4 +123,58 @@ void CGraph::DrawReadout(gfx::DrawContext& dc, const SignalWindow& area) {
         return;
     dc.SelectFont(smallFont ? smallFont : plot::axis_font());
     area.DrawHeaderTextRight(dc, readoutText, 0);
+}
+
+// --- Value read-outs -----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kOverloadBits = 0x1 | 0x2 | 0x10;
+
+// "- unit;  ": the text of a value that cannot be shown.
+std::wstring dashes(const std::wstring& unit) {
+    return fmt::sprintf(L"- %s;  ", unit);
+}
+
+std::wstring value_text(double v, const std::wstring& unit) {
+    return CGraph::JoinWithSpace(format_value_precision(v), unit);
+}
+
+}  // namespace
+
+void CGraph::FormatAmplitudePhaseValue(const SignalWindow2D& area, double amplitude, double phase,
+                                       uint32_t status, const std::wstring& unit) {
+    valueColour =
+        channelColours.empty() ? plot::signal_general_style().colour : channelColours[0]->colour;
+    const std::wstring u = unit.empty() ? yUnitText : unit;
+    if ((status & kOverloadBits) != 0) {
+        valueText = fmt::sprintf(L"- %s;  ", yUnitText) + L"-°";
+        return;
+    }
+    valueText = value_text(display_value(area.yAxis, amplitude), u) + L";" + L" " + L" " +
+                format_phase(phase) + PhaseSuffixText();
+}
+
+void CGraph::FormatBinaryValue(int32_t value) {
+    valueColour = plot::signal_general_style().colour;
+    valueText = value != 0 ? L"1" : L"0";
+}
+
+void CGraph::FormatCentreLineValue(const double (&v)[4], uint32_t status,
+                                   const std::wstring& unit) {
+    valueColour = plot::signal_general_style().colour;
+    const std::wstring u = unit.empty() ? yUnitText : unit;
+    const bool a = (status & 0x1) != 0;
+    const bool b = (status & 0x2) != 0;
+    const std::wstring xy = a || b ? dashes(u) : std::wstring();
+    valueText = fmt::sprintf(L"A: %s; B: %s; X: %s; Y: %s", a ? dashes(u) : value_text(v[0], u),
+                             b ? fmt::sprintf(L"- %s", u) : value_text(v[1], u),
+                             a || b ? xy : value_text(v[2], u), a || b ? xy : value_text(v[3], u));
+}
+
+void CGraph::FormatPhaseShiftValue(double ratio, double phase, double coherence) {
+    valueColour = plot::signal_general_style().colour;
+    valueText =
+        fmt::sprintf(L"%s: %s%s; %s: %s; coh: %s", L"ΦB-ΦA", format_phase(phase), PhaseSuffixText(),
+                     L"B/A", format_value_precision(ratio), format_fixed3(coherence));
 }

@@ -552,13 +552,17 @@ void CGraphOrbit::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t b
     const int32_t middle = top + (bottom - top) / 2;
     upperArea.SetArea(gfx::Rect(left, top, right, middle), 1, true);
     lowerArea.SetArea(gfx::Rect(left, middle, right, bottom), 1, true);
+    const gfx::Rect& p = orbitArea.plotRect;
+    const int32_t radius = std::min(p.right - p.left, p.bottom - p.top) / 2;
+    probeA.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+    probeB.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
 }
 
 void CGraphOrbit::SetProbeLabels() {
     const float a = buffer->GetDcSensor(0).positionAngle;
     const float b = buffer->GetDcSensor(1).positionAngle;
-    probeA.angleDeg = a;
-    probeB.angleDeg = b;
+    probeA.SetAngle(a);
+    probeB.SetAngle(b);
     geometry.Set(a, b);
 }
 
@@ -573,12 +577,11 @@ void CGraphOrbit::ConfigureFromMeasurement() {
     SetupTimeAxis(lowerArea);
     const int32_t chA = channelCodes.size() > 0 ? channelCodes[0] : 0;
     const int32_t chB = channelCodes.size() > 1 ? channelCodes[1] : 1;
-    probeA.label = L"A" + format_int(chA + 1);
-    probeB.label = L"B" + format_int(chB + 1);
-    if (channelColours.size() > 0)
-        probeA.colour = channelColours[0]->colour;
-    if (channelColours.size() > 1)
-        probeB.colour = channelColours[1]->colour;
+    const ColorSet& general = plot::signal_general_style();
+    const ColorSet& a = channelColours.size() > 0 ? *channelColours[0] : general;
+    const ColorSet& b = channelColours.size() > 1 ? *channelColours[1] : general;
+    probeA.Set(buffer->GetDcSensor(0).positionAngle, L"A" + format_int(chA + 1), a.colour, a.pen);
+    probeB.Set(buffer->GetDcSensor(1).positionAngle, L"B" + format_int(chB + 1), b.colour, b.pen);
     SetProbeLabels();
 }
 
@@ -762,6 +765,9 @@ void CGraphOrbit::DrawOrbitView(gfx::DrawContext& dc) {
     if (const uint8_t* marks = buffer->GetFlagArray())
         orbitArea.DrawDirectionTicks(dc, plot::tacho_pen(), x, y, marks, w.first, last);
     orbitArea.DrawVector(dc, plot::cursor_pen(), x[cur], y[cur]);
+    probeA.Draw(dc);
+    probeB.Draw(dc);
+    probeA.DrawPair(dc, probeB);
     orbitArea.DrawDot(dc, x[0], y[0], 3, plot::orbit_arrow_pen(),
                       gfx::Brush::Create(plot::orbit_arrow_colour()));
     const int32_t arrow =

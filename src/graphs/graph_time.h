@@ -124,6 +124,8 @@ class CGraphOrbit : public CGraphDynamicTimeOrbit {
 
     int32_t OrbitView() const;
     const ProbeGeometry& Geometry() const { return geometry; }
+    const SensorPicture& ProbeA() const { return probeA; }
+    const SensorPicture& ProbeB() const { return probeB; }
     double CentreX() const { return centreX; }
     double CentreY() const { return centreY; }
     const SignalWindowProporcional& UpperArea() const { return upperArea; }

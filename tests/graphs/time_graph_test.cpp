@@ -6,8 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/dc_sensor_settings.h"
 #include "graphs/axe.h"
 #include "spectrum_graph_fixture.h"
+#include "texts/view_setting_texts.h"
 
 namespace {
 
@@ -132,6 +134,45 @@ TEST_F(TimeGraph, OrbitViewOfTheProbeSignalsOffsetsBothAxesByTheGaps) {
     b.Settings().orbitView = 0;
     EXPECT_FALSE(g->HasCursorStep());
     EXPECT_EQ(g->GetCursorPlotArea(), &g->UpperArea());
+}
+
+TEST_F(TimeGraph, ProbeLabelsSitAtTheirAnglesAroundTheOrbit) {
+    OrbitBuffer b(3, 200);
+    b.SetComplete(true);
+    r6600::DcSensorSettings probe;
+    probe.positionAngle = 90.0f;
+    b.SetDcSensor(0, probe);
+    probe.positionAngle = 180.0f;
+    b.SetDcSensor(1, probe);
+    auto g = Show<CGraphOrbit>(b);
+    EXPECT_EQ(g->ProbeA().Label().substr(0, 1), L"A");
+    EXPECT_EQ(g->ProbeB().Label().substr(0, 1), L"B");
+    // A at 90 degrees lies right of the centre, B at 180 degrees below it.
+    const gfx::Point a = g->ProbeA().Position();
+    const gfx::Point c = g->ProbeB().Position();
+    EXPECT_GT(a.x, c.x);
+    EXPECT_GT(c.y, a.y);
+    EXPECT_TRUE(g->Geometry().IsValid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeGraph, ValueReadoutsDashOverloadedChannels) {
+    TimeBuffer b(2, 100);
+    b.SetComplete(true);
+    auto g = Show<CGraphTime>(b);
+    const double v[4] = {1.0, 2.0, 3.0, 4.0};
+    g->FormatCentreLineValue(v, 0x2, L"um");
+    const std::wstring a = format_value_precision(1.0) + L" um";
+    EXPECT_EQ(g->ValueText(), L"A: " + a + L"; B: - um; X: - um;  ; Y: - um;  ");
+    g->FormatCentreLineValue(v, 0, L"um");
+    EXPECT_EQ(g->ValueText().find(L'-'), std::wstring::npos) << g->ValueText();
+    g->FormatBinaryValue(2);
+    EXPECT_EQ(g->ValueText(), L"1");
+    g->FormatBinaryValue(0);
+    EXPECT_EQ(g->ValueText(), L"0");
 }
 
 }  // namespace
