@@ -43,6 +43,7 @@ class View;
 namespace r6600 {
 class DataBuffer;
 class SampleWindow;
+class SignalGroup;
 class Unit;
 }  // namespace r6600
 
@@ -309,6 +310,10 @@ class CGraph : public widgets::CWndDoubleBuffer {
     // Runs the buffer's band-mask check once per reading (maskChecked; a pull clears it) and
     // on failure appends the crossed-borders text to the status message in the alert colour.
     void CheckBandMask();
+    // The mask check, then (anti-aliased) the outside samples' needles in the alert colour
+    // when it failed and, always, the lower and upper band curves of the group over the
+    // visible window. Nothing without an enabled mask or a group.
+    void DrawBandMask(gfx::DrawContext& dc, SignalWindow2D& area, r6600::SignalGroup* group);
 
     // --- Mouse, links, listeners ---
     bool MoveCursorToPoint(int32_t x, int32_t y);

@@ -3,15 +3,21 @@
 
 #include <memory>
 
+#include <algorithm>
+
 #include "core/fault_line_list.h"
+#include "core/signal_group.h"
 #include "graphs/graph.h"
 #include "graphs/plot_style.h"
 #include "params/limit_band_mask.h"
 #include "platform/gfx/draw_context.h"
+#include "platform/gfx/graphics.h"
 #include "storage/data_buffer.h"
 #include "storage/marks.h"
 #include "storage/record_status_text.h"
+#include "storage/sample_window.h"
 #include "texts/status_texts.h"
+#include "widgets/polyline_reducer.h"
 
 namespace {
 
@@ -108,4 +114,31 @@ void CGraph::CheckBandMask() {
     if (!statusMessage.empty())
         statusMessage += L" & ";
     statusMessage += texts::Error().BordersCrossed;
+}
+
+void CGraph::DrawBandMask(gfx::DrawContext& dc, SignalWindow2D& area, r6600::SignalGroup* group) {
+    if (buffer == nullptr || group == nullptr)
+        return;
+    const r6600::LimitBandMask* mask = buffer->GetLimitBands();
+    if (mask == nullptr || !mask->loaded)
+        return;
+    CheckBandMask();
+    const r6600::SampleWindow& w = buffer->GetView();
+    widgets::ContextLineTarget target(dc);
+    auto draw = [&](int32_t channel, const gfx::AaPen& pen, bool needles) {
+        const std::vector<double>& v = group->GetPacketSamples(channel);
+        const int32_t last = std::min<int32_t>(w.last, int32_t(v.size()) - 1);
+        if (v.empty() || last < w.first)
+            return;
+        if (needles)
+            area.DrawNeedlesMasked(target, pen, v.data(), maskBits.data(), w.first, last);
+        else
+            area.DrawCurvePlus(target, pen, v.data(), w.first, last);
+    };
+    if (maskFailed)
+        draw(r6600::LimitBandMask::kValuesChannel,
+             gfx::AaPen(gfx::Argb(scheme_colour(kTextErrorColour), 255), 1.0f), true);
+    const gfx::AaPen band(gfx::Argb(scheme_colour(kCursorColour), 125), 2.0f);
+    draw(r6600::LimitBandMask::kLowerChannel, band, false);
+    draw(r6600::LimitBandMask::kUpperChannel, band, false);
 }

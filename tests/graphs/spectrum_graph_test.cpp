@@ -295,6 +295,13 @@ class MaskGraph : public CGraphSpectrum {
   public:
     void SetStatus(const std::wstring& text) { statusMessage = text; }
     void NewReading() { maskChecked = false; }
+    // The mask drawn on the amplitude plot into an image of the graph's size.
+    gfx::Image DrawMask(r6600::SignalGroup& group) {
+        gfx::Image image(640, 400);
+        gfx::DrawContext dc(image);
+        DrawBandMask(dc, amplArea, &group);
+        return image;
+    }
 };
 
 TEST_F(SpectrumGraph, FailedMaskExtendsTheStatusOncePerReading) {
@@ -312,9 +319,17 @@ TEST_F(SpectrumGraph, FailedMaskExtendsTheStatusOncePerReading) {
     auto g = Show<MaskGraph>(b);
     mask.loaded = true;  // attaching reports the (missing) file and leaves it unloaded
     g->SetStatus(L"Low speed");
-    g->CheckBandMask();
-    g->CheckBandMask();  // a redraw of the same reading
+    const gfx::Image first = g->DrawMask(group);
+    g->DrawMask(group);  // a redraw of the same reading
     EXPECT_EQ(g->StatusMessage(), L"Low speed & Borders crossed");
+    // The outside line's needle is drawn in the alert colour.
+    const int32_t x = g->AmplitudeArea().XPixelRounded(1);
+    const gfx::Rect& p = g->AmplitudeArea().plotRect;
+    int alert = 0;
+    for (int32_t y = p.top; y <= p.bottom; ++y)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            alert += first.GetPixel(x + dx, y) == plot_style().GraphColors[3];
+    EXPECT_GT(alert, 0);
     g->NewReading();
     g->SetStatus(L"");
     g->CheckBandMask();
