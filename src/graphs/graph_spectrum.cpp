@@ -69,11 +69,12 @@ bool show_cursor_values() {
 CGraphSpectrum::CGraphSpectrum()
     : total(kNotComputed), timePeak(kNotComputed), timeRms(kNotComputed) {
     heightClass = 1;
-    const gfx::Font* font = plot::axis_font().get();
-    peakTable.Setup(6, 2, font);
-    synchTable.Setup(5, 3, font);
+    // The grids borrow the font: the graph keeps it alive while they use it.
+    gridFont_ = plot::axis_font();
+    peakTable.Setup(6, 2, gridFont_.get());
+    synchTable.Setup(5, 3, gridFont_.get());
     const int32_t width =
-        plot::axis_font() ? measure_text_with_font(plot::axis_font(), L"+8888.88e+888").cx + 5 : 40;
+        gridFont_ ? measure_text_with_font(gridFont_, L"+8888.88e+888").cx + 5 : 40;
     peakTable.SetAllWidths(width);
     synchTable.SetAllWidths(width);
     phaseArea.yAxis.SetRangeMode(Axe::kFixedRange);

@@ -193,6 +193,7 @@ class CGraphSpectrum : public CGraphDynamic {
     DrawableTextGrid synchTable;
 
   private:
+    gfx::FontPtr gridFont_;  // the tables' font, shared with the style
     bool drewNeedles_ = false;
     bool drewDeltaEnd_ = false;
     double lastBandTotal_ = 0.0;
