@@ -35,6 +35,7 @@
 #include "platform/gfx/colour.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
+#include "system/gui/drawable_text_grid.h"
 #include "widgets/ftion.h"
 #include "widgets/window_bases.h"
 
@@ -314,6 +315,15 @@ class CGraph : public widgets::CWndDoubleBuffer {
     // when it failed and, always, the lower and upper band curves of the group over the
     // visible window. Nothing without an enabled mask or a group.
     void DrawBandMask(gfx::DrawContext& dc, SignalWindow2D& area, r6600::SignalGroup* group);
+    // The values of one or two curves at the settings' listed indices, as a grid at the right
+    // of the plot: x through xArea's (or area's) x axis, values through area's y axis; an
+    // index beyond a curve shows the invalid text. Nothing for an empty index list.
+    void DrawValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                        const SignalWindow2D& xArea, r6600::SignalGroup* first,
+                        r6600::SignalGroup* second);
+    void DrawValueTable2(gfx::DrawContext& dc, const SignalWindow2D& area,
+                         r6600::SignalGroup* group);
+    const DrawableTextGrid& ValueTable() const { return valueTable; }
 
     // --- Mouse, links, listeners ---
     bool MoveCursorToPoint(int32_t x, int32_t y);
@@ -440,6 +450,7 @@ class CGraph : public widgets::CWndDoubleBuffer {
     Tools::Table statisticsTable;
     std::wstring valueText;
     gfx::Colour valueColour;
+    DrawableTextGrid valueTable;
     std::wstring statusMessage;
     std::wstring headerMessage;
     gfx::Colour statusColour;
@@ -457,6 +468,9 @@ class CGraph : public widgets::CWndDoubleBuffer {
     bool maskFailed = false;
 
   private:
+    void FillValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                        const SignalWindow2D& xArea, r6600::SignalGroup* const* groups,
+                        int32_t count);
     // Runs the action under the lock with the redraw; the query before (or, with
     // queryInside, inside) the lock.
     bool Guarded(bool queryInside, bool sync, bool cursorMove, const std::function<bool()>& query,

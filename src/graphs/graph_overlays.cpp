@@ -7,6 +7,7 @@
 
 #include "core/fault_line_list.h"
 #include "core/signal_group.h"
+#include "graphs/axe.h"
 #include "graphs/graph.h"
 #include "graphs/plot_style.h"
 #include "params/limit_band_mask.h"
@@ -16,7 +17,9 @@
 #include "storage/marks.h"
 #include "storage/record_status_text.h"
 #include "storage/sample_window.h"
+#include "texts/number_texts.h"
 #include "texts/status_texts.h"
+#include "texts/unit_texts.h"
 #include "widgets/polyline_reducer.h"
 
 namespace {
@@ -141,4 +144,60 @@ void CGraph::DrawBandMask(gfx::DrawContext& dc, SignalWindow2D& area, r6600::Sig
     const gfx::AaPen band(gfx::Argb(scheme_colour(kCursorColour), 125), 2.0f);
     draw(r6600::LimitBandMask::kLowerChannel, band, false);
     draw(r6600::LimitBandMask::kUpperChannel, band, false);
+}
+
+void CGraph::FillValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                            const SignalWindow2D& xArea, r6600::SignalGroup* const* groups,
+                            int32_t count) {
+    if (buffer == nullptr)
+        return;
+    const std::vector<int32_t>& indices = buffer->GetDataCell().graphSettings.tablePositions;
+    if (indices.empty())
+        return;
+    gfx::FontPtr font = plot::axis_font();
+    const int32_t width = dc.GetTextExtent(L"+8888.88e+888").cx + 5;
+    valueTable.Setup(int(indices.size()) + 1, count + 1, font.get());
+    valueTable.SetAllWidths(width);
+    valueTable.SetCell(xUnitText, 0, 0, true);
+    for (int32_t c = 0; c < count; ++c)
+        if (groups[c] != nullptr && groups[c]->GetUnit())
+            valueTable.SetCell(signal_unit_label(*groups[c]->GetUnit()), 0, c + 1, true);
+    auto shown = [](const Axe& axis, double v) {
+        const Transform* chain = axis.GetDisplayChain();
+        return chain != nullptr ? chain->Apply(v) : v;
+    };
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int32_t index = indices[k];
+        const int row = int(k) + 1;
+        valueTable.SetCell(format_graph_value(shown(xArea.xAxis, index)), row, 0, false);
+        for (int32_t c = 0; c < count; ++c) {
+            double v = r6600::invalid_double();
+            if (groups[c] != nullptr) {
+                const std::vector<double>& samples = groups[c]->GetPacketSamples(0);
+                if (index >= 0 && size_t(index) < samples.size())
+                    v = shown(area.yAxis, samples[size_t(index)]);
+            }
+            valueTable.SetCell(format_graph_value(v), row, c + 1, false);
+        }
+    }
+    gfx::Rect rect = area.plotRect;
+    rect.top = area.areaRect.top + area.lineHeight + 1;
+    rect.bottom = area.plotRect.bottom - plot::AxisTextHeight();
+    const gfx::PenPtr oldPen = dc.SelectPen(plot::axes_pen());
+    const gfx::BrushPtr oldBrush = dc.SelectBrush(gfx::Brush::Create(plot::background_colour()));
+    valueTable.Draw(dc, rect);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+void CGraph::DrawValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                            const SignalWindow2D& xArea, r6600::SignalGroup* first,
+                            r6600::SignalGroup* second) {
+    r6600::SignalGroup* groups[2] = {first, second};
+    FillValueTable(dc, area, xArea, groups, 2);
+}
+
+void CGraph::DrawValueTable2(gfx::DrawContext& dc, const SignalWindow2D& area,
+                             r6600::SignalGroup* group) {
+    FillValueTable(dc, area, area, &group, 1);
 }

@@ -296,6 +296,12 @@ class MaskGraph : public CGraphSpectrum {
     void SetStatus(const std::wstring& text) { statusMessage = text; }
     void NewReading() { maskChecked = false; }
     // The mask drawn on the amplitude plot into an image of the graph's size.
+    void DrawTable(r6600::SignalGroup& group) {
+        gfx::Image image(640, 400);
+        gfx::DrawContext dc(image);
+        dc.SelectFont(plot::axis_font());
+        DrawValueTable2(dc, amplArea, &group);
+    }
     gfx::Image DrawMask(r6600::SignalGroup& group) {
         gfx::Image image(640, 400);
         gfx::DrawContext dc(image);
@@ -340,6 +346,23 @@ TEST_F(SpectrumGraph, FailedMaskExtendsTheStatusOncePerReading) {
     g->SetStatus(L"");
     g->CheckBandMask();
     EXPECT_EQ(g->StatusMessage(), L"");
+}
+
+TEST_F(SpectrumGraph, ValueTableShowsListedLinesAndInvalidBeyondTheCurve) {
+    SpecBuffer b(400);
+    Fill(b);
+    r6600::SignalGroup group(L"A", std::make_shared<r6600::SignalCharacteristicsAmpl>());
+    group.WritableSamples(0) = b.amplitude;
+    auto g = Show<MaskGraph>(b);
+    g->DrawTable(group);
+    EXPECT_EQ(g->ValueTable().Rows(), 0);  // no listed index: no table
+
+    b.Settings().tablePositions = {100, 400};
+    g->DrawTable(group);
+    ASSERT_EQ(g->ValueTable().Rows(), 3);
+    EXPECT_EQ(g->ValueTable().Cell(1, 0), L"100");
+    EXPECT_EQ(g->ValueTable().Cell(1, 1), L"2.5");
+    EXPECT_EQ(g->ValueTable().Cell(2, 1), format_graph_value(INVALID_VALUE));
 }
 
 }  // namespace
