@@ -35,6 +35,7 @@
 #include "platform/gfx/colour.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
+#include "system/gui/drawable_text_grid.h"
 #include "widgets/ftion.h"
 #include "widgets/window_bases.h"
 
@@ -43,6 +44,7 @@ class View;
 namespace r6600 {
 class DataBuffer;
 class SampleWindow;
+class SignalGroup;
 class Unit;
 }  // namespace r6600
 
@@ -259,6 +261,70 @@ class CGraph : public widgets::CWndDoubleBuffer {
     static constexpr int kKeyActionCount = 26;
     Ftion& KeyAction(int index) { return *keyActions_.at(size_t(index)); }
 
+    // --- Read-outs: each replaces readoutText (graph_readouts.cpp). Values go through the
+    // area's axes into display units; the caller holds the buffer lock. ---
+    void FormatXYReadout(const SignalWindow2D& area, double x, double y, const std::wstring& xName,
+                         const std::wstring& yName);
+    void FormatSpectrumReadout(const SignalWindow2D& area, double value, const std::wstring& name);
+    void FormatSpectrumCoherenceReadout(const SignalWindow2D& area,
+                                        const SignalWindow2D& coherenceArea, double value,
+                                        double coherence, const std::wstring& name);
+    void FormatCoherenceReadout(const SignalWindow2D& area, double coherence,
+                                const std::wstring& name);
+    void FormatPhaseReadout(const SignalWindow2D& area, double phase, const std::wstring& name);
+    void FormatTimeReadout(const SignalWindow2D& area, double x, double y,
+                           const std::wstring& name);
+    void FormatTimeReadoutTotals(const SignalWindow2D& area, double x, double y,
+                                 const std::wstring& name, double totalRms, double total0P);
+    // readoutText right aligned on the area's first header line, when the cursor is shown.
+    void DrawReadout(gfx::DrawContext& dc, const SignalWindow& area);
+    // "°AR" when the current record counts phases against the rotation, else "°WR".
+    std::wstring PhaseSuffixText() const;
+    static std::wstring JoinWithSpace(const std::wstring& text, const std::wstring& unit);
+    const std::wstring& ReadoutText() const { return readoutText; }
+
+    // --- Value read-outs of the trend and binary graphs: each replaces valueText and sets
+    // valueColour; the caller passes the reading's values and status word. ---
+    // Amplitude through the area's y axis with the unit, then the phase and its suffix; an
+    // overload bit (0x1, 0x2, 0x10) gives "- unit;  -°".
+    void FormatAmplitudePhaseValue(const SignalWindow2D& area, double amplitude, double phase,
+                                   uint32_t status, const std::wstring& unit);
+    void FormatBinaryValue(int32_t value);
+    // "A: ..; B: ..; X: ..; Y: .." of values A, B, X, Y; overloaded channels show dashes.
+    void FormatCentreLineValue(const double (&values)[4], uint32_t status,
+                               const std::wstring& unit);
+    void FormatPhaseShiftValue(double ratio, double phase, double coherence);
+    const std::wstring& ValueText() const { return valueText; }
+    gfx::Colour ValueColour() const { return valueColour; }
+
+    // --- Legend rows, limit lines, frequency marks, band mask (graph_overlays.cpp) ---
+    // One row of statisticsTable: "label: ", the value, " unit" and, for a status word other
+    // than 0, the record's status text in the alert colour.
+    void AddLegendRow(const std::wstring& label, const std::wstring& value,
+                      const std::wstring& unit, uint32_t status);
+    const Tools::Table& StatisticsTable() const { return statisticsTable; }
+    void DrawLimitLevels(gfx::DrawContext& dc, const SignalWindow2D& area);
+    void DrawFrequencyMarks(gfx::DrawContext& dc, const SignalWindow2D& area);
+    // The colour of a limit level of the given index; the label of a mark kind.
+    static gfx::Colour LimitLevelColour(int32_t levelIndex);
+    static std::wstring FrequencyMarkLabel(int32_t kind, const std::wstring& ownName);
+    // Runs the buffer's band-mask check once per reading (maskChecked; a pull clears it) and
+    // on failure appends the crossed-borders text to the status message in the alert colour.
+    void CheckBandMask();
+    // The mask check, then (anti-aliased) the outside samples' needles in the alert colour
+    // when it failed and, always, the lower and upper band curves of the group over the
+    // visible window. Nothing without an enabled mask or a group.
+    void DrawBandMask(gfx::DrawContext& dc, SignalWindow2D& area, r6600::SignalGroup* group);
+    // The values of one or two curves at the settings' listed indices, as a grid at the right
+    // of the plot: x through xArea's (or area's) x axis, values through area's y axis; an
+    // index beyond a curve shows the invalid text. Nothing for an empty index list.
+    void DrawValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                        const SignalWindow2D& xArea, r6600::SignalGroup* first,
+                        r6600::SignalGroup* second);
+    void DrawValueTable2(gfx::DrawContext& dc, const SignalWindow2D& area,
+                         r6600::SignalGroup* group);
+    const DrawableTextGrid& ValueTable() const { return valueTable; }
+
     // --- Mouse, links, listeners ---
     bool MoveCursorToPoint(int32_t x, int32_t y);
     void AddLink(CGraph& other);
@@ -383,6 +449,8 @@ class CGraph : public widgets::CWndDoubleBuffer {
     std::wstring readoutText;
     Tools::Table statisticsTable;
     std::wstring valueText;
+    gfx::Colour valueColour;
+    DrawableTextGrid valueTable;
     std::wstring statusMessage;
     std::wstring headerMessage;
     gfx::Colour statusColour;
@@ -400,6 +468,9 @@ class CGraph : public widgets::CWndDoubleBuffer {
     bool maskFailed = false;
 
   private:
+    void FillValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
+                        const SignalWindow2D& xArea, r6600::SignalGroup* const* groups,
+                        int32_t count);
     // Runs the action under the lock with the redraw; the query before (or, with
     // queryInside, inside) the lock.
     bool Guarded(bool queryInside, bool sync, bool cursorMove, const std::function<bool()>& query,

@@ -1,6 +1,9 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_spectrum.h"
+#include "graphs/graph_time.h"
+#include "widgets/select_dlg.h"
 
 GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews) {
     switch (dataType) {
@@ -73,10 +76,57 @@ GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews) 
 std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool withViews) {
     const GraphClass kind = graph_class_for(dataType, innerType, withViews);
     switch (kind) {
-        // The measurement graph classes come with their own changes; each adds its row here
-        // (the spectrum family with views falls back to the plain spectrum graph until the
-        // cascade view exists). Until then every code gives no graph.
+        case GraphClass::Time:
+            return std::make_unique<CGraphTime>();
+        case GraphClass::Orbit:
+            return std::make_unique<CGraphOrbit>();
+        // The spectrum family with views shows the plain spectrum graph until its cascade
+        // view exists.
+        case GraphClass::Spectrum:
+        case GraphClass::SpectrumViews:
+            return std::make_unique<CGraphSpectrum>();
+        // The other measurement graph classes come with their own changes; each adds its
+        // row here.
         default:
             return nullptr;
     }
+}
+
+namespace {
+
+// The spectrum graph as the speed pick list shows it: no header, no cursor, a tap handled
+// inside the graph.
+class PickListSpectrum final : public CGraphSpectrum, public widgets::PickListGraph {
+  public:
+    void ConfigureForPickList() override {
+        headerShown = false;
+        cursorShown = false;
+        clickPlacesCursor = true;
+    }
+    bool Attach(ui::Window* dialog, r6600::DataBuffer* data, const gfx::Rect& rect) override {
+        if (data == nullptr)
+            return false;
+        if (!CGraph::Attach(dialog, data))
+            return false;
+        ShowAt(rect, 0);
+        return true;
+    }
+    void Setup() override {
+        if (GetBuffer() != nullptr)
+            Refresh();
+    }
+};
+
+// The library sets itself up with the program: the object file that creates every graph
+// is always linked into a program that shows graphs.
+const bool kHooksInstalled = [] {
+    install_graph_hooks();
+    return true;
+}();
+
+}  // namespace
+
+void install_graph_hooks() {
+    widgets::set_pick_list_graph_factory(
+        [] { return std::unique_ptr<widgets::PickListGraph>(new PickListSpectrum()); });
 }

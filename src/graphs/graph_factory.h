@@ -37,3 +37,8 @@ GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews);
 
 // A new graph of the code's class, or null (no class for the code, or not built yet).
 std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool withViews);
+
+// Installs what lower libraries reach through hooks: the spectrum beside the speed pick
+// list. Runs once when the program starts (this library's set-up does it); calling it again
+// changes nothing.
+void install_graph_hooks();

@@ -6,6 +6,12 @@ namespace {
 
 // Scheme pens of the style, in the order the colour scheme builds them.
 constexpr size_t kCursorPen = 0;
+constexpr size_t kCursorDottedPen = 1;
+constexpr size_t kCursorMirroredPen = 2;
+constexpr size_t kCursorMirroredDottedPen = 3;
+constexpr size_t kTachoPen = 8;
+constexpr size_t kReferencePen = 11;
+constexpr size_t kOrbitArrowPen = 13;
 constexpr size_t kAxesPen = 4;
 constexpr size_t kGridDottedPen = 5;
 constexpr size_t kGridPen = 6;
@@ -16,7 +22,9 @@ constexpr size_t kUndefinedValuePen = 14;
 // Scheme colours.
 constexpr size_t kBackground = 0;
 constexpr size_t kTextSelected = 2;
+constexpr size_t kCursor = 7;
 constexpr size_t kFaultFreqs = 13;
+constexpr size_t kOrbitArrow = 15;
 
 int32_t metric(size_t i) {
     return plot_style().Metrics.valueFieldMetrics[i];
@@ -76,6 +84,24 @@ const gfx::FontPtr& title_font() {
 const gfx::PenPtr& cursor_pen() {
     return pen(kCursorPen);
 }
+const gfx::PenPtr& cursor_dotted_pen() {
+    return pen(kCursorDottedPen);
+}
+const gfx::PenPtr& cursor_mirrored_pen() {
+    return pen(kCursorMirroredPen);
+}
+const gfx::PenPtr& cursor_mirrored_dotted_pen() {
+    return pen(kCursorMirroredDottedPen);
+}
+const gfx::PenPtr& tacho_pen() {
+    return pen(kTachoPen);
+}
+const gfx::PenPtr& reference_pen() {
+    return pen(kReferencePen);
+}
+const gfx::PenPtr& orbit_arrow_pen() {
+    return pen(kOrbitArrowPen);
+}
 const gfx::PenPtr& axes_pen() {
     return pen(kAxesPen);
 }
@@ -103,6 +129,13 @@ gfx::Colour text_selected_colour() {
 }
 gfx::Colour fault_freqs_colour() {
     return plot_style().GraphColors[kFaultFreqs];
+}
+
+gfx::Colour cursor_colour() {
+    return plot_style().GraphColors[kCursor];
+}
+gfx::Colour orbit_arrow_colour() {
+    return plot_style().GraphColors[kOrbitArrow];
 }
 
 const ColorSet& signal_general_style() {

@@ -39,6 +39,12 @@ const gfx::FontPtr& title_font();       // graph titles
 
 // --- Scheme pens ---
 const gfx::PenPtr& cursor_pen();
+const gfx::PenPtr& cursor_dotted_pen();
+const gfx::PenPtr& cursor_mirrored_pen();
+const gfx::PenPtr& cursor_mirrored_dotted_pen();
+const gfx::PenPtr& tacho_pen();
+const gfx::PenPtr& reference_pen();
+const gfx::PenPtr& orbit_arrow_pen();
 const gfx::PenPtr& axes_pen();
 const gfx::PenPtr& grid_pen();
 const gfx::PenPtr& grid_dotted_pen();
@@ -50,6 +56,8 @@ const gfx::PenPtr& undefined_value_pen();
 gfx::Colour background_colour();
 gfx::Colour text_selected_colour();
 gfx::Colour fault_freqs_colour();
+gfx::Colour cursor_colour();
+gfx::Colour orbit_arrow_colour();
 
 // The pen and brush of values not tied to a channel ("signal general").
 const ColorSet& signal_general_style();

@@ -51,6 +51,9 @@ class Table : public TableCell {
     bool IsEmpty() const { return cells_.empty(); }
     int32_t RowCount() const { return rowCount_; }
     int32_t ColumnCount() const { return columnCount_; }
+    // The cells in the order they were placed.
+    size_t CellCount() const { return cells_.size(); }
+    const TableCell* Cell(size_t i) const { return cells_.at(i).cell.get(); }
 
     void Layout();
     // (last column position, last row position) of the last Layout; (0, 0) before.
@@ -90,6 +93,8 @@ class TableStrCell : public TableCell {
     gfx::Size GetSize() const override;
     void Draw(gfx::DrawContext& dc, int32_t left, int32_t top, int32_t right,
               int32_t bottom) const override;
+    const std::wstring& Text() const { return text_; }
+    gfx::Colour Colour() const { return colour_; }
 
   private:
     std::wstring text_;

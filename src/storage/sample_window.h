@@ -27,7 +27,7 @@ class SampleWindow {
     double offset = 0.0;  // x value of index 0
     int32_t cursor = 0;   // cursor index
     int32_t span = 0;     // extent in indices; -1 when unset
-    int32_t reserved = 0;
+    int32_t triggerSeen = 0;  // the trigger position a graph last placed the cursor on
 
     // Shows all n values. A new step or offset moves the cursor to the index of its old x
     // value and scales the span; the cursor is then limited to the values.

@@ -1,0 +1,368 @@
+// The spectrum graph: a measured spectrum drawn end to end, its cursor sets and read-outs,
+// its tables and bearing marks, and the one-block base's time axis and trigger handling.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <sstream>
+#include "acquisition/instrument.h"
+#include "core/signal_group.h"
+#include "graphs/graph_factory.h"
+#include "graphs/plot_style.h"
+#include "params/bearing_definition.h"
+#include "params/limit_band_mask.h"
+#include "platform/gfx/picture.h"
+#include "spectrum_graph_fixture.h"
+#include "support/test_support.h"
+#include "texts/number_texts.h"
+
+namespace {
+
+using test::SpecBuffer;
+
+class SpectrumGraph : public test::SpectrumGraphTest {
+  protected:
+    // 400 lines of 1 Hz, all 0 but 2.5 at line 100, speed 25 Hz, complete.
+    void Fill(SpecBuffer& b, double speed = 25.0) {
+        std::fill(b.amplitude.begin(), b.amplitude.end(), 0.0);
+        b.amplitude[100] = 2.5;
+        b.Header().SetSpeed(speed);
+        b.SetComplete(true);
+    }
+};
+
+// Finds the tallest column of the colour and whether the colour shows outside the rectangle.
+constexpr const char* kColumnScript = R"PY(
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, w, h, chunks = 8, 0, 0, b''
+while pos < len(data):
+    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b'IHDR':
+        w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+        bpp = {2: 3, 6: 4}[ctype]
+    elif kind == b'IDAT':
+        chunks += body
+    pos += 12 + n
+raw = zlib.decompress(chunks)
+stride = w * bpp
+rows, prev = [], bytearray(stride)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+want = tuple(int(v) for v in sys.argv[2].split(','))
+l, t, r, bo = (int(v) for v in sys.argv[3].split(','))
+count, outside = [0] * w, 0
+for y in range(h):
+    for x in range(w):
+        px = tuple(rows[y][x * bpp:x * bpp + 3])
+        if px == want:
+            count[x] += 1
+            if not (l <= x <= r and t <= y <= bo):
+                outside += 1
+best = max(range(w), key=lambda x: count[x])
+print(best, count[best], outside)
+)PY";
+
+TEST_F(SpectrumGraph, MeasuredSpectrumDrawsItsPeakAndReadout) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = CreateGraph(4, 4, false);
+    ASSERT_NE(dynamic_cast<CGraphSpectrum*>(g.get()), nullptr);
+    auto* s = static_cast<CGraphSpectrum*>(g.get());
+    s->Attach(&top, &b);
+    s->ShowAt({0, 0, 640, 400}, 0);
+    s->Refresh();
+    EXPECT_DOUBLE_EQ(s->HzPerLine(), 1.0);
+    EXPECT_EQ(b.GetView().cursor, 100);  // the cursor followed the maximum
+    EXPECT_EQ(s->ReadoutText(), L"f=100; ord=4; Y=2.5; tot=2.04");
+
+    test::TempDir dir;
+    const auto png = dir / "spectrum.png";
+    ASSERT_TRUE(gfx::save_png(s->Buffer(), png));
+    if (test::have_python()) {
+        const gfx::Rect& p = s->AmplitudeArea().plotRect;
+        const test::CommandOutput out = test::run_python_script(
+            kColumnScript, test::quoted(png) + " 0,170,255 " +
+                               fmt::format("{},{},{},{}", p.left, p.top, p.right, p.bottom));
+        int column = -1, height = 0, outside = -1;
+        ASSERT_EQ(std::sscanf(out.output.c_str(), "%d %d %d", &column, &height, &outside), 3)
+            << out.output;
+        EXPECT_NEAR(column, s->AmplitudeArea().XPixelRounded(100), 1);
+        EXPECT_GT(height, 20);
+        EXPECT_EQ(outside, 0);
+    }
+
+    b.Header().SetSpeed(0.0);
+    s->Refresh();
+    EXPECT_EQ(s->ReadoutText(), L"f=100; Y=2.5; tot=2.04");
+}
+
+TEST_F(SpectrumGraph, FactoryRowsGiveTheGraphClasses) {
+    for (int32_t t : {2, 14, 7, 47})
+        EXPECT_NE(dynamic_cast<CGraphTime*>(CreateGraph(t, t, false).get()), nullptr) << t;
+    EXPECT_NE(dynamic_cast<CGraphTime*>(CreateGraph(35, 2, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CGraphOrbit*>(CreateGraph(3, 3, false).get()), nullptr);
+    for (int32_t t : {4, 13, 29, 48, 49})
+        EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(t, t, false).get()), nullptr) << t;
+    EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(5, 5, true).get()), nullptr);
+    EXPECT_EQ(CreateGraph(35, 35, false), nullptr);
+}
+
+TEST_F(SpectrumGraph, TwoSidedMirrorJoinsBothValuesAndVanishesOutsideTheLines) {
+    SpecBuffer b(1024);
+    for (int32_t i = 0; i < 1024; ++i)
+        b.amplitude[size_t(i)] = 1.0 + i % 7;
+    b.Header().Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, -512.0);
+    b.SetComplete(true);
+    auto g = Show<CGraphSpectrum>(b);
+    g->DisableCursorAtMax(false);
+    GraphBufferLock lock(*g);
+    b.GetView().cursor = 600;
+    g->Redraw();
+    EXPECT_EQ(g->ZeroLine(), 512);
+    EXPECT_EQ(g->MirrorCursor(), 424);
+    const std::wstring two = g->ReadoutText();
+    EXPECT_NE(two.find(L"Y=" + format_graph_value(1.0 + 600 % 7) + L"/" +
+                       format_graph_value(1.0 + 424 % 7)),
+              std::wstring::npos)
+        << two;
+    // Cursor 0 mirrors onto line 1024, beyond the last line: one value, no mirror.
+    b.GetView().cursor = 0;
+    g->Redraw();
+    EXPECT_FALSE(g->HasMirror());
+    EXPECT_EQ(g->ReadoutText().find(L'/'), std::wstring::npos) << g->ReadoutText();
+}
+
+TEST_F(SpectrumGraph, CursorSetsStopAtTheViewAndTakeTheRevolutionStep) {
+    SpecBuffer b(800);
+    Fill(b);
+    default_graph_record().harmonicLines = 8;
+    auto g = Show<CGraphSpectrum>(b);
+    GraphBufferLock lock(*g);
+    b.GetView().last = 450;
+    g->OnXWindowChanged();
+    g->Redraw();
+    const std::vector<double> lines = g->HarmonicLines(100);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0], 200, 1e-9);
+    EXPECT_NEAR(lines[2], 400, 1e-9);
+
+    // Sideband and delta with step 0 take the samples per revolution (25 Hz over 1 Hz lines).
+    const int32_t perRev = b.GetSamplesPerPeriod();
+    ASSERT_GT(perRev, 0);
+    for (int32_t type : {kCursorSideband, kCursorDelta}) {
+        b.Settings().spectrumCursor = type;
+        b.GetView().span = 0;
+        g->Redraw();
+        EXPECT_EQ(b.GetView().span, perRev) << type;
+    }
+
+    // A delta end beyond the last visible line: no end line, the band still sums to it.
+    b.GetView().cursor = 95;
+    b.GetView().span = 10;
+    b.GetView().last = 100;
+    g->Redraw();
+    EXPECT_FALSE(g->DrewDeltaEnd());
+    EXPECT_NEAR(g->LastBandTotal(), std::sqrt(6.25 / 1.5), 1e-12);
+    b.GetView().last = 450;
+    g->Redraw();
+    EXPECT_TRUE(g->DrewDeltaEnd());
+}
+
+TEST_F(SpectrumGraph, CursorAtMaximumLeavesAMaximumOnTheFirstSearchedLine) {
+    SpecBuffer b(400);
+    Fill(b);
+    std::fill(b.amplitude.begin(), b.amplitude.end(), 0.0);
+    b.amplitude[0] = 9.0;  // the maximum is the first searched line
+    auto g = Show<CGraphSpectrum>(b);
+    EXPECT_EQ(b.GetView().cursor, 0);
+    GraphBufferLock lock(*g);
+    b.GetView().cursor = 50;
+    b.amplitude[0] = 8.0;
+    b.Header().SetRecordTime(2);  // a new reading converts again
+    g->PullNewData();
+    g->Redraw();
+    EXPECT_EQ(b.GetView().cursor, 50);
+}
+
+TEST_F(SpectrumGraph, NeedlesOnlyWithoutExtraCurves) {
+    SpecBuffer b(400);
+    Fill(b);
+    b.Settings().graphLines = 1;
+    auto g = Show<CGraphSpectrum>(b);
+    EXPECT_TRUE(g->DrewNeedles());
+    GraphBufferLock lock(*g);
+    b.maxSpectrum.assign(400, 3.0);
+    g->Redraw();
+    EXPECT_FALSE(g->DrewNeedles());
+}
+
+TEST_F(SpectrumGraph, PeakTableOfAShortOrRisingSpectrumKeepsNoPeak) {
+    SpecBuffer b(2);
+    b.amplitude = {1.0, 2.0};
+    b.SetComplete(true);
+    b.Settings().peakList = 1;
+    auto g = Show<CGraphSpectrum>(b);
+    ASSERT_EQ(g->Peaks().size(), 5u);
+    for (const SpectrumPeak& p : g->Peaks()) {
+        EXPECT_EQ(p.line, 0);
+        EXPECT_EQ(p.value, 0.0);
+    }
+}
+
+TEST_F(SpectrumGraph, SynchTableNeedsASpeed) {
+    SpecBuffer b(400);
+    Fill(b, 0.0);
+    b.Settings().synchTable = 1;
+    auto g = Show<CGraphSpectrum>(b);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(g->SynchTable().Cell(r, 1), format_fixed3(INVALID_VALUE)) << r;
+    EXPECT_EQ(g->SynchTable().Cell(1, 0), L"SubSynch");
+    GraphBufferLock lock(*g);
+    b.Header().SetSpeed(25.0);
+    g->PullNewData();
+    g->Redraw();
+    EXPECT_EQ(g->SynchTable().Cell(2, 2), L"100.00");  // all energy at 4 x 25 Hz
+}
+
+TEST_F(SpectrumGraph, BearingMarksAtSpeedZeroTakeTheCursorFrequency) {
+    instrument().InitCnt(1, 1);
+    r6600::ChannelBearing record;
+    record.bearingOption = r6600::ChannelBearing::kOptionGeometry;
+    instrument().SetChannelRecord(0, &record);
+    SpecBuffer b(400);
+    Fill(b, 0.0);
+    auto g = Show<CGraphSpectrum>(b);
+    const auto marks = g->BearingMarks();
+    instrument().SetChannelRecord(0, nullptr);
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[1].label, L"SPEED");
+    EXPECT_DOUBLE_EQ(marks[1].line, 100.0);
+    EXPECT_FALSE(marks[1].showValue);
+    EXPECT_TRUE(marks[0].showValue);
+}
+
+TEST_F(SpectrumGraph, ConvertedCurveCacheConvertsOncePerReading) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    const int32_t before = g->AmplitudeCache().ConversionCount();
+    GraphBufferLock lock(*g);
+    g->Redraw();
+    g->Redraw();
+    EXPECT_EQ(g->AmplitudeCache().ConversionCount(), before);
+    // Without a unit conversion the curve is the buffer's own array.
+    EXPECT_EQ(g->AmplitudeCurve(), b.amplitude.data());
+}
+
+TEST_F(SpectrumGraph, OverlayColoursLabelsAndLegendRows) {
+    EXPECT_EQ(CGraph::LimitLevelColour(0), gfx::Colour::FromColorRef(0x00B400));
+    EXPECT_EQ(CGraph::LimitLevelColour(2), gfx::Colour::FromColorRef(0x0000FF));
+    EXPECT_EQ(CGraph::LimitLevelColour(3), plot::cursor_colour());
+    EXPECT_EQ(CGraph::FrequencyMarkLabel(0, L"own"), L"own");
+    EXPECT_EQ(CGraph::FrequencyMarkLabel(6, L"own"), L"fRBPF");
+
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    g->AddLegendRow(L"L", L"1.5", L"mm/s", 0);
+    EXPECT_EQ(g->StatisticsTable().CellCount(), 3u);
+    g->AddLegendRow(L"R", L"2", L"mm/s", 0x2);
+    ASSERT_EQ(g->StatisticsTable().CellCount(), 7u);
+    const auto* last = dynamic_cast<const Tools::TableStrCell*>(g->StatisticsTable().Cell(6));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Colour(), plot_style().GraphColors[3]);
+}
+
+// A spectrum graph whose status message and reading the test sets.
+class MaskGraph : public CGraphSpectrum {
+  public:
+    void SetStatus(const std::wstring& text) { statusMessage = text; }
+    void NewReading() { maskChecked = false; }
+    // The mask drawn on the amplitude plot into an image of the graph's size.
+    void DrawTable(r6600::SignalGroup& group) {
+        gfx::Image image(640, 400);
+        gfx::DrawContext dc(image);
+        dc.SelectFont(plot::axis_font());
+        DrawValueTable2(dc, amplArea, &group);
+    }
+    gfx::Image DrawMask(r6600::SignalGroup& group) {
+        gfx::Image image(640, 400);
+        gfx::DrawContext dc(image);
+        DrawBandMask(dc, amplArea, &group);
+        return image;
+    }
+};
+
+TEST_F(SpectrumGraph, FailedMaskExtendsTheStatusOncePerReading) {
+    SpecBuffer b(4);
+    b.SetComplete(true);
+    r6600::SignalGroup group(L"A", std::make_shared<r6600::SignalCharacteristicsAmpl>());
+    r6600::LimitBandMask& mask = b.AttachMask();
+    mask.signals = &group;
+    mask.binStep = 1.0;
+    mask.binCount = 4;
+    std::istringstream band("h\n0;0;2\n3;0;2\n");
+    ASSERT_EQ(mask.Parse(band), r6600::NoError);
+    group.WritableSamples(0) = {1.0, 5.0, 1.0, 1.0};  // line 1 above the band
+
+    auto g = Show<MaskGraph>(b);
+    mask.loaded = true;  // attaching reports the (missing) file and leaves it unloaded
+    g->SetStatus(L"Low speed");
+    const gfx::Image first = g->DrawMask(group);
+    g->DrawMask(group);  // a redraw of the same reading
+    EXPECT_EQ(g->StatusMessage(), L"Low speed & Borders crossed");
+    // The outside line's needle is drawn in the alert colour.
+    const int32_t x = g->AmplitudeArea().XPixelRounded(1);
+    const gfx::Rect& p = g->AmplitudeArea().plotRect;
+    int alert = 0;
+    for (int32_t y = p.top; y <= p.bottom; ++y)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            alert += first.GetPixel(x + dx, y) == plot_style().GraphColors[3];
+    EXPECT_GT(alert, 0);
+    g->NewReading();
+    g->SetStatus(L"");
+    g->CheckBandMask();
+    EXPECT_EQ(g->StatusMessage(), L"Borders crossed");
+
+    group.WritableSamples(0) = {1.0, 1.0, 1.0, 1.0};  // inside: the message stays as it is
+    g->NewReading();
+    g->SetStatus(L"");
+    g->CheckBandMask();
+    EXPECT_EQ(g->StatusMessage(), L"");
+}
+
+TEST_F(SpectrumGraph, ValueTableShowsListedLinesAndInvalidBeyondTheCurve) {
+    SpecBuffer b(400);
+    Fill(b);
+    r6600::SignalGroup group(L"A", std::make_shared<r6600::SignalCharacteristicsAmpl>());
+    group.WritableSamples(0) = b.amplitude;
+    auto g = Show<MaskGraph>(b);
+    g->DrawTable(group);
+    EXPECT_EQ(g->ValueTable().Rows(), 0);  // no listed index: no table
+
+    b.Settings().tablePositions = {100, 400};
+    g->DrawTable(group);
+    ASSERT_EQ(g->ValueTable().Rows(), 3);
+    EXPECT_EQ(g->ValueTable().Cell(1, 0), L"100");
+    EXPECT_EQ(g->ValueTable().Cell(1, 1), L"2.5");
+    EXPECT_EQ(g->ValueTable().Cell(2, 1), format_graph_value(INVALID_VALUE));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The one-block base's time axis and trigger, the time-waveform graph's totals, ranges and
+// cursors, and the orbit graph's gap offsets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/dc_sensor_settings.h"
+#include "graphs/axe.h"
+#include "spectrum_graph_fixture.h"
+#include "texts/view_setting_texts.h"
+
+namespace {
+
+using TimeBuffer = test::SignalBuffer<r6600::DataBufferTime>;
+using OrbitBuffer = test::SignalBuffer<r6600::DataBufferOrbit>;
+
+class TimeGraph : public test::SpectrumGraphTest {
+  protected:
+    // n samples of amplitude a over `periods` periods, complete, with the range filled in.
+    static void Sine(TimeBuffer& b, int32_t n, double a, int32_t periods) {
+        for (int32_t i = 0; i < n; ++i)
+            b.samples[size_t(i)] = a * std::sin(2 * std::numbers::pi * periods * i / n);
+        b.minimum = -a;
+        b.maximum = a;
+        b.SetComplete(true);
+    }
+};
+
+TEST_F(TimeGraph, TimeAxisTakesMillisecondsUpToFiveSeconds) {
+    struct Case {
+        double seconds;
+        double factor;
+        const wchar_t* unit;
+    };
+    for (const Case& c : {Case{5.0, 2.0, L"ms"}, Case{5.01, 0.002, L"s"}, Case{0.0, 0.002, L""}}) {
+        Axe axis;
+        std::wstring unit = L"?";
+        CGraphDynamic::SetupTimeAxisFor(axis, 0.002, c.seconds, unit);
+        EXPECT_DOUBLE_EQ(axis.GetFactor(), c.factor) << c.seconds;
+        EXPECT_EQ(unit, c.unit) << c.seconds;
+    }
+}
+
+TEST_F(TimeGraph, PreTriggerPutsZeroOnTheTriggerAndMovesTheCursorOnlyWhenNew) {
+    TimeBuffer b(2, 1000);
+    Sine(b, 1000, 1.0, 10);
+    b.Header().Set<int32_t>(r6600::DataRecordHeader::kOffsetProcessingMode, 1);
+    b.Header().Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, 512);
+    auto g = Show<CGraphTime>(b);
+    EXPECT_DOUBLE_EQ(g->LinearArea().xAxis.GetOffset(), -512.0);
+    EXPECT_EQ(b.GetView().cursor, 512);
+
+    GraphBufferLock lock(*g);
+    b.GetView().cursor = 700;  // the user moves it
+    g->PullNewData();          // a second reading with the same trigger
+    EXPECT_EQ(b.GetView().cursor, 700);
+    b.Header().Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, 256);
+    g->PullNewData();
+    EXPECT_EQ(b.GetView().cursor, 256);
+
+    // Without the pre-trigger flag x = 0 is the first sample.
+    b.Header().Set<int32_t>(r6600::DataRecordHeader::kOffsetProcessingMode, 0);
+    g->PullNewData();
+    EXPECT_DOUBLE_EQ(g->LinearArea().xAxis.GetOffset(), 0.0);
+}
+
+TEST_F(TimeGraph, TotalsReadTheSignalAsDrawnWithItsGap) {
+    TimeBuffer b(2, 1000);
+    Sine(b, 1000, 1.0, 10);
+    b.Header().Set<float>(r6600::DataRecordHeader::kOffsetDc1, 0.5f);
+    auto g = Show<CGraphTime>(b);
+    const std::wstring& r = g->ReadoutText();
+    EXPECT_NE(r.find(L"totRMS=0.866; tot0P=1.5"), std::wstring::npos) << r;
+}
+
+TEST_F(TimeGraph, FixedRangeIsSymmetricOnlyForNegativeSignals) {
+    struct Case {
+        double lowest;
+        double low;
+    };
+    for (const Case& c : {Case{-0.2, -4.0}, Case{0.0, 0.0}}) {
+        TimeBuffer b(2, 100);
+        b.SetComplete(true);
+        b.minimum = c.lowest;
+        b.maximum = 1.0;
+        b.Settings().scaleValue = 4.0;
+        auto g = Show<CGraphTime>(b);
+        const auto fixed = g->LinearArea().yAxis.GetFixedRange();
+        EXPECT_DOUBLE_EQ(fixed.first, c.low) << c.lowest;
+        EXPECT_NEAR(fixed.second, 4.0, 1e-9) << c.lowest;
+    }
+}
+
+TEST_F(TimeGraph, PeriodicCursorWithoutStepTakesTheSamplesPerRevolution) {
+    TimeBuffer b(2, 1000);
+    Sine(b, 1000, 1.0, 10);
+    b.Header().SetSpeed(25.0);
+    b.Settings().timeCursor = kTimeCursorPeriodic;
+    b.GetView().span = 0;
+    auto g = Show<CGraphTime>(b);
+    const int32_t perRev = b.GetSamplesPerPeriod();
+    ASSERT_GT(perRev, 0);
+    EXPECT_EQ(b.GetView().span, perRev);
+    EXPECT_EQ(g->ReadoutText().rfind(L"t=", 0), 0u);
+    EXPECT_NE(g->ReadoutText().find(L"; d="), std::wstring::npos) << g->ReadoutText();
+}
+
+TEST_F(TimeGraph, CircularViewTurnsOncePerRevolution) {
+    TimeBuffer b(2, 1000);
+    Sine(b, 1000, 1.0, 10);
+    b.flags[100] = 1;
+    b.flags[300] = 1;
+    b.Settings().timeView = 1;
+    auto g = Show<CGraphTime>(b);
+    ASSERT_EQ(g->Angles().size(), 1000u);
+    EXPECT_DOUBLE_EQ(g->Angles()[0], std::numbers::pi / 2);
+    EXPECT_NEAR(g->Angles()[100], -std::numbers::pi / 2, 1e-9);
+}
+
+TEST_F(TimeGraph, OrbitViewOfTheProbeSignalsOffsetsBothAxesByTheGaps) {
+    OrbitBuffer b(3, 200);
+    b.SetComplete(true);
+    b.maximum = 1.0;
+    b.minimum = -1.0;
+    b.Settings().orbitView = 1;
+    b.Header().Set<float>(r6600::DataRecordHeader::kOffsetDc1, 0.25f);
+    b.Header().Set<float>(r6600::DataRecordHeader::kOffsetDc2, -0.5f);
+    auto g = Show<CGraphOrbit>(b);
+    EXPECT_DOUBLE_EQ(g->UpperArea().yAxis.GetOffset(), 0.25);
+    EXPECT_DOUBLE_EQ(g->LowerArea().yAxis.GetOffset(), -0.5);
+    EXPECT_TRUE(g->HasCursorStep());
+    b.Settings().orbitView = 0;
+    EXPECT_FALSE(g->HasCursorStep());
+    EXPECT_EQ(g->GetCursorPlotArea(), &g->UpperArea());
+}
+
+TEST_F(TimeGraph, ProbeLabelsSitAtTheirAnglesAroundTheOrbit) {
+    OrbitBuffer b(3, 200);
+    b.SetComplete(true);
+    r6600::DcSensorSettings probe;
+    probe.positionAngle = 90.0f;
+    b.SetDcSensor(0, probe);
+    probe.positionAngle = 180.0f;
+    b.SetDcSensor(1, probe);
+    auto g = Show<CGraphOrbit>(b);
+    EXPECT_EQ(g->ProbeA().Label().substr(0, 1), L"A");
+    EXPECT_EQ(g->ProbeB().Label().substr(0, 1), L"B");
+    // A at 90 degrees lies right of the centre, B at 180 degrees below it.
+    const gfx::Point a = g->ProbeA().Position();
+    const gfx::Point c = g->ProbeB().Position();
+    EXPECT_GT(a.x, c.x);
+    EXPECT_GT(c.y, a.y);
+    EXPECT_TRUE(g->Geometry().IsValid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeGraph, ValueReadoutsDashOverloadedChannels) {
+    TimeBuffer b(2, 100);
+    b.SetComplete(true);
+    auto g = Show<CGraphTime>(b);
+    const double v[4] = {1.0, 2.0, 3.0, 4.0};
+    g->FormatCentreLineValue(v, 0x2, L"um");
+    const std::wstring a = format_value_precision(1.0) + L" um";
+    EXPECT_EQ(g->ValueText(), L"A: " + a + L"; B: - um; X: - um;  ; Y: - um;  ");
+    g->FormatCentreLineValue(v, 0, L"um");
+    EXPECT_EQ(g->ValueText().find(L'-'), std::wstring::npos) << g->ValueText();
+    g->FormatBinaryValue(2);
+    EXPECT_EQ(g->ValueText(), L"1");
+    g->FormatBinaryValue(0);
+    EXPECT_EQ(g->ValueText(), L"0");
+}
+
+}  // namespace
