@@ -68,7 +68,8 @@ bool DataProcessorSmaxCommon::SetupRun(const void*) {
         blockLength_ = static_cast<uint32_t>(revolution_length_limit(revolutions, rate));
     } else {
         span_.Setup(1, SamplesPerSlowRevolution(static_cast<double>(rate)));
-        blockLength_ = dataLength;
+        const int32_t* count = params.GetSampleCountPtr();
+        blockLength_ = count != nullptr && *count > 0 ? static_cast<uint32_t>(*count) : 0u;
     }
     if (blockLength_ == 0 || !mainRing_.Init(blockLength_, 0))
         return false;
