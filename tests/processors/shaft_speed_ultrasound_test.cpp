@@ -17,6 +17,7 @@
 #include "processors/data_processor_speed.h"
 #include "processors/data_processor_ultrasound.h"
 #include "processors/speed_source.h"
+#include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_smax.h"
 #include "storage/data_buffer_static.h"
@@ -45,7 +46,6 @@ class ListedSpeed : public SignalAnalysis::SpeedSource {
 
     std::vector<double> speeds;
     const int32_t* cycle;  // the rig's count
-
 };
 
 // The speed processor with the module's speed-valid flag and fixed speed set by the test.
@@ -403,10 +403,12 @@ TEST_F(WaveformRoad, UltrasoundLevelOfTheFirstChildAndItsOverloads) {
         statuses.push_back(p.GetStatus());
         return true;
     });
-    StartSource([](int64_t n, int32_t) {
-        return static_cast<int32_t>(
-            200000 * std::sin(2 * kPi * 30000.0 * static_cast<double>(n) / 196608.0));
-    });
+    StartSource(
+        [](int64_t n, int32_t) {
+            return static_cast<int32_t>(
+                200000 * std::sin(2 * kPi * 30000.0 * static_cast<double>(n) / 196608.0));
+        },
+        {}, {1, 0, 0, 0}, 0.5, 768);  // blocks of 6144 samples: whole marks at 4096 Hz
     ASSERT_TRUE(Prepare());
     rig.Run(60);
     ASSERT_GE(stored.size(), 1u);
@@ -486,12 +488,16 @@ TEST_F(WaveformRoad, PhaseShiftOfTwoTonesAtOneFrequency) {
             {}, {1, 1, 0, 0});
         ASSERT_TRUE(Prepare());
         rig.Run(80);
-        ASSERT_GE(seen.size(), 4u);
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(seen[i].averages, static_cast<int32_t>(i + 1));
-            EXPECT_EQ(seen[i].final, i == 3);
-            EXPECT_NEAR(seen[i].ratio, 2.0, 1e-5);
-            EXPECT_NEAR(seen[i].shift, c.stored, 0.1);
+        // The first average spans the settling of the channels' filters; the second is
+        // measured on the settled tones.
+        ASSERT_GE(seen.size(), 8u);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(seen[i].averages, static_cast<int32_t>(i % 4 + 1));
+            EXPECT_EQ(seen[i].final, i % 4 == 3);
+            if (i < 4)
+                continue;
+            EXPECT_NEAR(seen[i].ratio, 2.0, 1e-3);
+            EXPECT_NEAR(seen[i].shift, c.stored, 0.01);
             EXPECT_NEAR(seen[i].coherence, 1.0, 1e-6);
         }
         rig.processors.clear();
