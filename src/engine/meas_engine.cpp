@@ -36,6 +36,7 @@
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
 #include "processors/data_processor_phase_shift.h"
+#include "processors/data_processor_record.h"
 #include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
@@ -280,6 +281,8 @@ DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerTyp
             return new DataProcessorPhaseShift();
         case r6600::DataTypeUltrasound:
             return new DataProcessorUltrasound();
+        case r6600::DataTypeRecord:
+            return new DataProcessorRecord();
         case r6600::DataTypeMinMax:
             // A wrapper inside a wrapper has no class (and must not recurse).
             return useInnerType ? nullptr : new_processor_of_type(buffer, true);
