@@ -56,6 +56,8 @@ class DataProcessorRecord : public DataProcessor {
     // recorder).
     const std::wstring& RecordFolderName() const { return recordName_; }
     const std::wstring& RecordsDirectory() const { return recordsDir_; }
+    // The record writer (null before the first set-up).
+    const RecordProcessor* Writer() const { return writer_.get(); }
 
   private:
     bool StartRecording(r6600::FILETIME time);
