@@ -43,6 +43,7 @@
 #include "processors/data_processor_speed.h"
 #include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
+#include "processors/data_processor_ulmex.h"
 #include "processors/data_processor_ultrasound.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_factory.h"
@@ -283,6 +284,8 @@ DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerTyp
             return new DataProcessorUltrasound();
         case r6600::DataTypeRecord:
             return new DataProcessorRecord();
+        case r6600::DataTypeUlmexPoint:
+            return new DataProcessorUlmex();
         case r6600::DataTypeMinMax:
             // A wrapper inside a wrapper has no class (and must not recurse).
             return useInnerType ? nullptr : new_processor_of_type(buffer, true);
