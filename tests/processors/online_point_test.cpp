@@ -12,8 +12,10 @@
 #include "core/definitions.h"
 #include "dsp/long_term_averaging.h"
 #include "params/cell_settings.h"
+#include "processor_rig.h"
 #include "processors/data_processor_ulmex.h"
 #include "processors/ulmex_evaluation.h"
+#include "storage/data_buffer_static.h"
 #include "storage/data_buffer_ulmex.h"
 #include "waveform_road.h"
 
@@ -171,6 +173,56 @@ print(out)
               "[2244, 2244, (28, 7, 128, 0.0), (28, 7, 8192, True), (28, 7, 8192, True), "
               "(28, 7, 8192, True), (40, 150.0), (40, 23.333333333333332), (40, 150.0), "
               "(40, 150.0), (40, 150.0), (40, 150.0), True, (0.0, 0.0)]\n");
+}
+
+// A device that makes a hidden buffer for every source definition asked for.
+class SourceDevice : public test::ProcessorRig {
+  public:
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition, int32_t&,
+                                       std::vector<std::wstring>&,
+                                       std::vector<std::wstring>&) override {
+        made.push_back(test::item_buffer(100 + static_cast<int32_t>(made.size()), definition));
+        return made.back().get();
+    }
+    std::vector<r6600::OwnedDataBuffer> made;
+};
+
+TEST_F(WaveformRoad, SourcesFollowTheSpeedFactor) {
+    struct Case {
+        double speedFactor;
+        std::vector<int32_t> types;
+    };
+    const Case cases[] = {
+        {1.0,
+         {r6600::DataTypeOrderSpectrum, r6600::DataTypeSpec, r6600::DataTypeSpec,
+          r6600::DataTypeWideband}},
+        {2.0, {r6600::DataTypeSpec, r6600::DataTypeSpec, r6600::DataTypeWideband}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speedFactor);
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 7;
+        item.body.cell.typeParam = point_definition(0, 0);
+        item.body.cell.speedCoefficient = c.speedFactor;
+        auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        PointProbe point;
+        point.OnBufferAssigned(buffer.get());
+        int32_t code = 0;
+        DataProcessor::Messages errors;
+        ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+        SourceDevice device;
+        ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+        std::vector<int32_t> types;
+        for (const auto& b : device.made)
+            types.push_back(b->GetItemTypeParam().type);
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(point.OrderSource() != nullptr, c.speedFactor == 1.0);
+        ASSERT_NE(point.RmsSource(), nullptr);
+        const auto* rms =
+            point.RmsSource()->GetItemTypeParam().GetSettings<r6600::OverallSettings>();
+        EXPECT_EQ(rms->numSamples, 4096);  // the velocity spectrum's 1600 lines
+    }
 }
 
 }  // namespace
