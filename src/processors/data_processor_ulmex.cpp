@@ -36,7 +36,7 @@ constexpr float kOrderRange = 50.0f;
 
 // A source holds a reading: its last record has at least one average.
 bool has_record(const r6600::DataBuffer* b) {
-    return b != nullptr && b->GetRecordCount() > 0 && b->GetHeader().GetAverages() >= 1;
+    return b != nullptr && b->IsDataValid() && b->GetHeader().GetAverages() >= 1;
 }
 
 // The point's own cell with the type and settings of a source.
@@ -215,8 +215,15 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
         return false;
     const r6600::UlmexPointSettings& p = Point();
     const r6600::DataCell& cell = ulmexBuffer_->GetDataCell();
+    // A source's treshold level belongs to its cell (the machine's treshold group reads it
+    // there) and to its processor.
     const auto set_treshold = [&](r6600::DataBuffer* source, double level) {
-        if (DataProcessor* q = source != nullptr ? given->FindProcessorForBuffer(source) : nullptr)
+        if (source == nullptr)
+            return;
+        source->Lock();
+        source->GetDataCell().threshold = level;
+        source->Unlock();
+        if (DataProcessor* q = given->FindProcessorForBuffer(source))
             q->SetTreshold(level);
     };
 

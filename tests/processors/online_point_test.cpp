@@ -225,4 +225,46 @@ TEST_F(WaveformRoad, SourcesFollowTheSpeedFactor) {
     }
 }
 
+TEST_F(WaveformRoad, MachineBelowItsTresholdZeroesTheSpeedAndTheFaultValues) {
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = 7;
+    item.body.cell.typeParam = point_definition(0, 0);
+    item.body.cell.typeParam.GetUlmexPointPtr()->velThreshold = 1.0f;
+    auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+    PointProbe point;
+    point.OnBufferAssigned(buffer.get());
+    point.SetBuffer(buffer.get());
+    int32_t code = 0;
+    DataProcessor::Messages errors;
+    ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+    SourceDevice device;
+    ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+    // The velocity RMS holds a reading of 2.5 below its treshold.
+    r6600::DataBufferStatic& rms = *point.RmsSource();
+    EXPECT_EQ(rms.GetDataCell().threshold, 1.0);
+    rms.Lock();
+    rms.value = 2.5;
+    r6600::DataRecordHeader h = rms.GetHeader();
+    h.SetAverages(1);
+    h.SetStatus(0x20000);
+    rms.AppendRecord(h, true, true);
+    rms.Unlock();
+
+    point.OnSourcesUpdated(4);
+    const r6600::UlmexValueRecord speed = point.Block().GetValueRecord(r6600::UlmexSpeed);
+    EXPECT_EQ(speed.value, 0.0);
+    EXPECT_EQ(speed.status, 128);
+    const r6600::UlmexValueRecord machine = point.Block().GetValueRecord(r6600::UlmexVelocity);
+    EXPECT_EQ(machine.value, 2.5);
+    EXPECT_EQ(machine.status, 0);
+    // Below the treshold every averaging state is offered the missing value.
+    for (int fault :
+         {r6600::FaultMachine, r6600::FaultUnbal, r6600::FaultLoos, r6600::FaultOther}) {
+        EXPECT_EQ(point.Averager(fault)->Live().samples, 1u) << fault;
+        EXPECT_EQ(point.Averager(fault)->Live().count, 0u) << fault;
+    }
+    EXPECT_NE(point.GetStatus() & 0x20000u, 0u);
+}
+
 }  // namespace
