@@ -21,6 +21,12 @@
 // feeds one cepstrum (3200 lines, 4 averages), one density over an overall value, one centre
 // line, one filtered orbit and one fault-source evaluation with all four children; same
 // counter, goal at least 50.
+//
+// The fifth road: a scripted source (two inputs at right angles, a tacho pulse every 2048
+// samples) feeds one phase shift (64 Hz), one speed, one real and one complex Smax (2048
+// samples) and one recording into a scratch measurement directory; same counter, goal at
+// least 50. The online-tree point needs a device with hidden measurements and the
+// ultrasound a 196608 Hz road: neither is measured here.
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "acquisition/analyser_measurement_directory.h"
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
 #include "core/ac_sensor_settings.h"
@@ -58,7 +65,11 @@
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
+#include "processors/data_processor_phase_shift.h"
+#include "processors/data_processor_record.h"
+#include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
+#include "processors/data_processor_speed.h"
 #include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
@@ -583,6 +594,106 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
     set_processor_factory({});
 }
 
+void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
+    const ScratchPaths paths;
+    const fs::path meas = paths.root / "meas";
+    fs::create_directories(meas);
+    AnalyserMeasurementDirectory::Set(meas.wstring());
+    Instrument& inst = instrument();
+    inst.InitCnt(1, 1);
+    InstrumentModule* module = inst.GetModule(0);
+    for (uint32_t i = 0; i < 2; ++i) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.positionAngle = i == 0 ? 0.0f : 90.0f;
+        inst.SetInputRecord(i, &sensor);
+        module->setup.acSensors[i] = sensor;
+    }
+    const auto smax = [](auto& s) {
+        s.highpass = 0.0f;
+        s.lowpass = 0.0f;
+        s.fs = 65536.0f;
+        s.numSamples = 2048;
+        s.unit = r6600::kUnitGAcceleration;
+    };
+    std::vector<r6600::DataCellTypeParam> items = {
+        road_item<r6600::PhaseShiftSettings>(r6600::DataTypePhaseShift,
+                                             [](auto& s) {
+                                                 s.frequency = 64.0;
+                                                 s.numAvg = 4;
+                                             }),
+        road_item<r6600::SpeedSettings>(r6600::DataTypeSpeed, [](auto&) {}),
+        road_item<r6600::SmaxSettings>(r6600::DataTypeSmax, smax),
+        road_item<r6600::SmaxSettings>(r6600::DataTypeComplexSmax, smax),
+        road_item<r6600::RecordingSettings>(r6600::DataTypeRecord,
+                                            [](auto& s) {
+                                                s.source.sampleRate = 65536;
+                                                s.source.acEnabled = {1, 1, 0, 0};
+                                                s.trigger.length = 0.0f;
+                                            }),
+    };
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    std::vector<std::unique_ptr<DataProcessor>> processors;
+    processors.push_back(std::make_unique<DataProcessorPhaseShift>());
+    processors.push_back(std::make_unique<DataProcessorSpeed>());
+    processors.push_back(std::make_unique<DataProcessorRealSmax>());
+    processors.push_back(std::make_unique<DataProcessorComplexSmax>());
+    processors.push_back(std::make_unique<DataProcessorRecord>());
+    RoadDevice device;
+    std::vector<int32_t> readings(processors.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = static_cast<int32_t>(i) + 1;
+        item.body.cell.typeParam = items[i];
+        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
+        int32_t code = 0;
+        DataProcessor::Messages errors, warnings;
+        if (buffers.back() == nullptr ||
+            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
+            state.SkipWithError("a processor did not initialise");
+            return;
+        }
+        int32_t* count = &readings[i];
+        processors[i]->AddReadingCallback([count](DataProcessor&) {
+            ++*count;
+            return true;
+        });
+        device.processors.push_back(processors[i].get());
+    }
+
+    // One revolution of 2048 samples: an offset ellipse on the two inputs.
+    std::vector<int32_t> turn(2 * 2048);
+    for (int32_t n = 0; n < 2048; ++n) {
+        const double theta = 2.0 * 3.141592653589793 * n / 2048.0;
+        turn[static_cast<std::size_t>(2 * n)] =
+            static_cast<int32_t>(200000.0 * std::cos(theta) + 20000.0);
+        turn[static_cast<std::size_t>(2 * n + 1)] =
+            static_cast<int32_t>(160000.0 * std::sin(theta));
+    }
+    test::ScriptedSource::Script script;
+    script.acEnabled = {1, 1, 0, 0};
+    script.blockLength8 = 1024;  // 8192 samples a frame
+    script.code = [&turn](int64_t sample, int32_t channel) {
+        return turn[static_cast<std::size_t>(2 * (sample % 2048) + channel)];
+    };
+    script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
+    device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
+    if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
+        state.SkipWithError("no source");
+        return;
+    }
+
+    measure_loop(state, device);
+    int32_t fewest = readings.empty() ? 0 : readings[0];
+    for (std::size_t i = 0; i + 1 < readings.size(); ++i)  // the recording stores none
+        fewest = std::min(fewest, readings[i]);
+    state.counters["fewest_readings"] = fewest;
+    processors.back()->FreeRunData();
+    device.hub.Clear();
+    AnalyserMeasurementDirectory::Clear();
+}
+
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
@@ -597,5 +708,6 @@ BENCHMARK(BM_CepstrumDensityCentreLineOrbitFaultSource)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_PhaseSpeedSmaxRecording)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

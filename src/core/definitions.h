@@ -26,6 +26,10 @@ constexpr double invalid_double() {
 constexpr void set_invalid(double& target) {
     target = DBL_MAX;
 }
+// The value, or 0 for the missing value (the largest double or float).
+constexpr double value_or_zero(double x) {
+    return x >= DBL_MAX || x == static_cast<double>(FLT_MAX) ? 0.0 : x;
+}
 // NaN is valid: both comparisons are false for it.
 constexpr bool is_invalid(double x) {
     return x >= DBL_MAX || x == static_cast<double>(FLT_MAX);

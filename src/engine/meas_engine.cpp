@@ -35,10 +35,16 @@
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
+#include "processors/data_processor_phase_shift.h"
+#include "processors/data_processor_record.h"
+#include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_speed.h"
 #include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
+#include "processors/data_processor_ulmex.h"
+#include "processors/data_processor_ultrasound.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_factory.h"
 #include "processors/speed_groups.h"
@@ -266,6 +272,20 @@ DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerTyp
             if (p.IsTwoSided())
                 return new DataProcessorOrdFullSpec();
             return new DataProcessorOrdSpec();
+        case r6600::DataTypeSpeed:
+            return new DataProcessorSpeed();
+        case r6600::DataTypeSmax:
+            return new DataProcessorRealSmax();
+        case r6600::DataTypeComplexSmax:
+            return new DataProcessorComplexSmax();
+        case r6600::DataTypePhaseShift:
+            return new DataProcessorPhaseShift();
+        case r6600::DataTypeUltrasound:
+            return new DataProcessorUltrasound();
+        case r6600::DataTypeRecord:
+            return new DataProcessorRecord();
+        case r6600::DataTypeUlmexPoint:
+            return new DataProcessorUlmex();
         case r6600::DataTypeMinMax:
             // A wrapper inside a wrapper has no class (and must not recurse).
             return useInnerType ? nullptr : new_processor_of_type(buffer, true);

@@ -18,6 +18,7 @@
 #include "processors/data_processor.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_tevra.h"
+#include "processors/data_processor_ulmex.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "system/program_log.h"
@@ -249,31 +250,52 @@ DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int32_t ac
                 L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
         return nullptr;
     }
-    // The velocity spectrum of a fault-source measurement is preferred: on the channel it is
-    // taken as it is, on another channel its definition is measured on this one.
-    // TODO(online): the online points' velocity spectra come first once their processor
-    // exists.
+    // An online point's velocity spectrum on the channel is taken at once; then one on
+    // another channel, a fault-source measurement's on the channel, one on another channel.
+    DataProcessorSpec* ulmexOther = nullptr;
     DataProcessorSpec* tevraMatch = nullptr;
     DataProcessorSpec* tevraOther = nullptr;
+    const auto on_channel = [acChannel](const DataProcessorSpec* spectrum) {
+        const r6600::DataBuffer* b = spectrum->GetBuffer();
+        const uint8_t* first = b != nullptr ? b->GetItemTypeParam().GetFirstChannelPtr() : nullptr;
+        return first != nullptr && *first == acChannel;
+    };
     for (DataProcessor* p : processors) {
+        if (auto* point = dynamic_cast<DataProcessorUlmex*>(p)) {
+            auto* spectrum =
+                dynamic_cast<DataProcessorSpec*>(point->GetVelocitySpectrumProcessor());
+            if (spectrum == nullptr || spectrum->GetBuffer() == nullptr)
+                continue;
+            if (on_channel(spectrum)) {
+                log.Log(kLevelDefault,
+                        L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec "
+                        L"vel on ulmex point found");
+                return spectrum;
+            }
+            ulmexOther = spectrum;
+            continue;
+        }
         auto* tevra = dynamic_cast<DataProcessorTevra*>(p);
         DataProcessorSpec* spectrum = tevra != nullptr ? tevra->GetSpectrumProcessor() : nullptr;
-        const r6600::DataBuffer* b = spectrum != nullptr ? spectrum->GetBuffer() : nullptr;
-        if (b == nullptr)
+        if (spectrum == nullptr || spectrum->GetBuffer() == nullptr)
             continue;
-        const uint8_t* first = b->GetItemTypeParam().GetFirstChannelPtr();
-        if (first != nullptr && *first == acChannel)
+        if (on_channel(spectrum))
             tevraMatch = spectrum;
         else
             tevraOther = spectrum;
     }
-    if (tevraMatch != nullptr) {
+    if (tevraMatch != nullptr && ulmexOther == nullptr) {
         log.Log(kLevelDefault,
                 L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on tevra found");
         return tevraMatch;
     }
     r6600::DataCellTypeParam block;
-    if (tevraOther != nullptr) {
+    if (ulmexOther != nullptr) {
+        log.Log(kLevelDefault,
+                L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on "
+                L"other ulmex point found");
+        block = ulmexOther->GetBuffer()->GetItemTypeParam();
+    } else if (tevraOther != nullptr) {
         log.Log(kLevelDefault,
                 L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on "
                 L"other tevra found");

@@ -794,6 +794,20 @@ bool DataProcessor::ReadSensors(Messages& errors) {
     const r6600::Unit* unit = params.GetUnitPtr();
     if (unit == nullptr)
         return true;
+    if (r6600::is_speed_type(params.type)) {
+        // The speed channel's conversion from Hz into the item's unit (60 for rpm); a unit
+        // without one keeps the speed in Hz.
+        double factor = 1.0, shift = 0.0;
+        int32_t order = 0;
+        if (!r6600::unit_conversion_ex(&r6600::kUnitHz, unit, factor, shift, order) || order != 0) {
+            factor = 1.0;
+            shift = 0.0;
+        }
+        const auto* speed = params.GetSettings<r6600::SpeedSettings>();
+        tachoChannels.assign(1, speed != nullptr ? speed->channel : 0);
+        tachoScale.assign(1, factor);
+        tachoOffset.assign(1, shift);
+    }
     Instrument& inst = instrument();
     const std::vector<uint8_t> global = params.GetAcChannels();
     const bool allowIntegration = params.AllowsIntegratedUnits();

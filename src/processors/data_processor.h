@@ -169,6 +169,8 @@ class DataProcessor : public IOnlineCellCmdListener {
     void SetTreshold(double level) { treshold = level; }
     void SetControlButtonMask(uint32_t mask) { controlButtonMask = mask; }
     void AddChild(DataProcessor* child) { children.push_back(child); }
+    // A composite hands its trigger byte to a child that starts its next reading with it.
+    void TakeTrigger(uint8_t triggerByte) { trigger.SetFromInput(triggerByte); }
 
     // --- Reading operations of the base and the types ---
 

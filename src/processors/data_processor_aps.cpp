@@ -55,8 +55,7 @@ void DataProcessorAps::StoreValues() {
 }
 
 void DataProcessorAps::SetSpectrumTracker(const ChannelSpectrumMonitor* tracker) {
-    if (tracker != nullptr)
-        resampler_.SetSpeedInput(tracker->ResultAddress());
+    resampler_.SetSpeedInput(tracker != nullptr ? tracker->ResultAddress() : nullptr);
 }
 
 bool DataProcessorAps::SetupRun(const void*) {

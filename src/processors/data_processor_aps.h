@@ -49,10 +49,8 @@ class DataProcessorAps : public DataProcessor {
     void StoreValues() override;
 
     // After SetupRun (which drops it): the pulses follow the tracker's frequency (not
-    // owned; null keeps the current pulses).
+    // owned; null: no speed input).
     void SetSpectrumTracker(const ChannelSpectrumMonitor* tracker);
-    // An owner's trigger byte for the next reading (TriggerState::SetFromInput).
-    void TakeTrigger(uint8_t triggerByte) { trigger.SetFromInput(triggerByte); }
 
     int32_t Bin() const { return bin_; }
     double Order() const { return order_; }

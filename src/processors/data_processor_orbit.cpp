@@ -14,22 +14,6 @@
 
 namespace {
 
-// The two channels' requests in one call; false without a tap.
-bool request_pair(ModuleSignalHub* hub, const r6600::DataCellTypeParam& params,
-                  const std::vector<uint8_t>& channels, const std::vector<int32_t>& orders,
-                  const SignalTap*& tap) {
-    tap = nullptr;
-    if (hub == nullptr || channels.size() < 2)
-        return false;
-    const auto order = [&](std::size_t i) {
-        return i < orders.size() ? std::max(orders[i], 0) : 0;
-    };
-    SignalRequest first = waveform_request(params, hub, channels[0], order(0));
-    SignalRequest second = waveform_request(params, hub, channels[1], order(1));
-    return hub->GetFilteredSignal(&first, &second, tap) && tap != nullptr &&
-           tap->second_samples != nullptr;
-}
-
 // The converter over the work arrays with the angles of the buffer's two AC sensor records.
 bool bind_converter(OrbitConverter& converter, const r6600::DataBuffer& buffer, const double* x,
                     const double* y, uint32_t count) {
@@ -112,7 +96,7 @@ bool DataProcessorOrbit::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
     const int32_t length = static_cast<int32_t>(dataLength);
-    if (!request_pair(hub, params, acChannels, acOrder, tap_) || length <= 0)
+    if (!request_channel_pair(hub, params, acChannels, acOrder, tap_) || length <= 0)
         return false;
     pulses_.Setup(1, SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate())));
     if (!mainRing_.Init(static_cast<uint32_t>(length), 0))
@@ -220,7 +204,7 @@ bool DataProcessorOrbitSpeedControled::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
     const int32_t length = static_cast<int32_t>(dataLength);
-    if (!request_pair(hub, params, acChannels, acOrder, tap_) || length <= 0 ||
+    if (!request_channel_pair(hub, params, acChannels, acOrder, tap_) || length <= 0 ||
         !ring_.Init(static_cast<uint32_t>(length), 0))
         return false;
     x_.assign(static_cast<std::size_t>(length), 0.0);

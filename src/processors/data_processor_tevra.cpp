@@ -18,19 +18,6 @@ constexpr uint32_t kStatusPhaseAlarms = 0x200 | 0x400 | 0x800;
 
 enum SubBuffer : int32_t { kFirstOverall = 0, kSecondOverall = 1, kSpectrum = 2, kPhase = 3 };
 
-// Bytes 0 to 69 of the result record: the values in their stored order, little-endian.
-void write_values(const r6600::FaultSeverityValues& v, r6600::ExpertResult& out) {
-    uint8_t* b = out.bytes.data();
-    r6600::store_le<double>(b + 0, v.valueVsLimit1);
-    r6600::store_le<double>(b + 8, v.valueVsLimit0);
-    const uint8_t bars[6] = {v.barLimit0,    v.barLimit1,    v.barCategory1,
-                             v.barCategory3, v.barCategory2, v.barCategory4};
-    std::copy(bars, bars + 6, b + 16);
-    const double tail[6] = {v.limit0, v.limit1, v.category1, v.category2, v.category3, v.category4};
-    for (int i = 0; i < 6; ++i)
-        r6600::store_le<double>(b + 22 + 8 * i, tail[i]);
-}
-
 double static_value(const r6600::DataBuffer* b) {
     const auto* s = dynamic_cast<const r6600::DataBufferStatic*>(b);
     return s != nullptr ? s->value : 0.0;
@@ -46,6 +33,19 @@ std::unique_ptr<P> init_child(std::unique_ptr<P> child, r6600::DataBuffer* sub, 
 }
 
 }  // namespace
+
+// Bytes 0 to 69 of the result record: the values in their stored order, little-endian.
+void write_fault_result(const r6600::FaultSeverityValues& v, r6600::ExpertResult& out) {
+    uint8_t* b = out.bytes.data();
+    r6600::store_le<double>(b + 0, v.valueVsLimit1);
+    r6600::store_le<double>(b + 8, v.valueVsLimit0);
+    const uint8_t bars[6] = {v.barLimit0,    v.barLimit1,    v.barCategory1,
+                             v.barCategory3, v.barCategory2, v.barCategory4};
+    std::copy(bars, bars + 6, b + 16);
+    const double tail[6] = {v.limit0, v.limit1, v.category1, v.category2, v.category3, v.category4};
+    for (int i = 0; i < 6; ++i)
+        r6600::store_le<double>(b + 22 + 8 * i, tail[i]);
+}
 
 DataProcessorTevra::DataProcessorTevra() = default;
 DataProcessorTevra::~DataProcessorTevra() = default;
@@ -246,7 +246,7 @@ void DataProcessorTevra::Evaluate() {
 
     ApplyOverloadStatus();
     buffer->Lock();
-    write_values(v, tevraBuffer_->result);
+    write_fault_result(v, tevraBuffer_->result);
     StoreReading(true, true);
     buffer->Unlock();
     if (onlineCell != nullptr)

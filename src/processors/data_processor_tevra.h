@@ -25,7 +25,8 @@
 
 namespace r6600 {
 class DataBufferTevra;
-}
+struct ExpertResult;
+}  // namespace r6600
 
 class DataProcessorTevra : public DataProcessor {
   public:
@@ -65,3 +66,7 @@ class DataProcessorTevra : public DataProcessor {
     double xStep_ = 1.0;
     r6600::FaultSeverityValues values_;
 };
+
+// Bytes 0 to 69 of a fault result record: the values in their stored order, little-endian
+// (the fault-source evaluation and the online-tree point share the layout).
+void write_fault_result(const r6600::FaultSeverityValues& values, r6600::ExpertResult& out);

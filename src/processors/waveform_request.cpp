@@ -45,3 +45,18 @@ int32_t revolution_length_limit(int32_t revolutions, int32_t rate) {
     const int64_t perRevolution = 2 * static_cast<int64_t>(std::max(rate, 0));
     return static_cast<int32_t>(std::clamp<int64_t>(revolutions * perRevolution, 0, kCap));
 }
+
+bool request_channel_pair(ModuleSignalHub* hub, const r6600::DataCellTypeParam& params,
+                          const std::vector<uint8_t>& channels, const std::vector<int32_t>& orders,
+                          const SignalTap*& tap) {
+    tap = nullptr;
+    if (hub == nullptr || channels.size() < 2)
+        return false;
+    const auto order = [&](std::size_t i) {
+        return i < orders.size() ? std::max(orders[i], 0) : 0;
+    };
+    SignalRequest first = waveform_request(params, hub, channels[0], order(0));
+    SignalRequest second = waveform_request(params, hub, channels[1], order(1));
+    return hub->GetFilteredSignal(&first, &second, tap) && tap != nullptr &&
+           tap->second_samples != nullptr;
+}

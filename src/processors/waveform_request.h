@@ -6,6 +6,7 @@
 // Qvmx envelope).
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp/signal_request.h"
 
@@ -13,6 +14,7 @@ namespace r6600 {
 class DataCellTypeParam;
 }
 class ModuleSignalHub;
+struct SignalTap;
 
 // hub may be null (base rate 0).
 SignalRequest waveform_request(const r6600::DataCellTypeParam& params, const ModuleSignalHub* hub,
@@ -24,3 +26,8 @@ int32_t revolution_target(const r6600::DataCellTypeParam& params);
 // The longest block of a speed-controlled overall value: two seconds at `rate` per
 // revolution asked for, at most 819200 samples (0 for no revolutions).
 int32_t revolution_length_limit(int32_t revolutions, int32_t rate);
+// The waveform requests of the first two channels in one hub call (orbit, Smax), each with
+// its channel's integration order (negative: none); false without a tap for both.
+bool request_channel_pair(ModuleSignalHub* hub, const r6600::DataCellTypeParam& params,
+                          const std::vector<uint8_t>& channels, const std::vector<int32_t>& orders,
+                          const SignalTap*& tap);

@@ -13,6 +13,8 @@
 
 namespace r6600 {
 
+class ProjectRecorder;
+
 class DataBufferRecord : public DataBuffer {
   public:
     static constexpr int32_t kChannels = 4;
@@ -78,6 +80,10 @@ class DataBufferRecord : public DataBuffer {
         uint8_t status = 0;
         bool finished = false;
     };
+
+    // The recorder the record player hands in (not owned): a recording measurement then
+    // writes into it and creates no folder of its own. Null for a live recording.
+    ProjectRecorder* externalRecorder = nullptr;
 
     std::array<RecordChannelSlot, kChannels> recordChannels;
     std::array<RecordDcSlot, kChannels> recordDc;

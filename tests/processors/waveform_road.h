@@ -150,7 +150,7 @@ class WaveformRoad : public DeviceTest {
                      std::array<uint8_t, 4> channels = {1, 0, 0, 0}, double minimumSpeed = 0.5,
                      int32_t blockLength8 = 256) {
         ScriptedSource::Script script;
-        script.rate = 65536;
+        script.rate = sourceRate;
         script.acEnabled = channels;
         script.blockLength8 = blockLength8;
         script.code = std::move(code);
@@ -207,6 +207,7 @@ class WaveformRoad : public DeviceTest {
     double Factor(int32_t c) const { return rig.pipeline.GetDecoder().GetFactor(c); }
 
     std::unique_ptr<SignalSource> source;
+    int32_t sourceRate = 65536;  // of the next StartSource
     ProcessorRig rig;
     // The DC words of the next StartSource (none: 0).
     std::function<int16_t(int64_t frame, int32_t channel)> dcWords;

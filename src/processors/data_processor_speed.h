@@ -1,0 +1,47 @@
+#pragma once
+// DataProcessorSpeed: the running speed as one value per reading (data type 6). Once per
+// cycle, when the trigger is open, it takes the speed of its speed source (the module's
+// speed held by the hub without one), converts it from Hz into the item's unit (x the speed
+// channel's factor + offset: 60 for rpm), passes it through the item's running statistic
+// and stores it in the item's DataBufferStatic with the buffer's min/max tracking of the
+// unaveraged values and the result text of every finished reading. Without a speed the
+// module's fixed speed is stored instead; without that a speed of 0 is stored only while
+// the module reports its speed as valid, else nothing.
+//
+// Ownership: the statistic is owned; the speed source is shared with the base. Threads: the
+// device's measurement-loop thread (see DataProcessor); ProcessBlock acts once per cycle.
+
+#include <cstdint>
+#include <memory>
+
+#include "processors/avg_stat.h"
+#include "processors/data_processor.h"
+
+namespace r6600 {
+class DataBufferStatic;
+}
+
+class DataProcessorSpeed : public DataProcessor {
+  public:
+    DataProcessorSpeed();
+    ~DataProcessorSpeed() override;
+
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
+    void FreeRunData() override {}
+    bool WritesResultFile() const override { return true; }
+    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
+                      Messages& warnings) override;
+    bool SetupRun(const void* arg) override;
+    void Rearm() override;
+    int GetValueCount() const override { return 1; }
+    void StoreValues() override;
+
+    const SignalAnalysis::AvgStat* Statistic() const { return stat_.get(); }
+
+  private:
+    void Store(double speed);
+
+    std::unique_ptr<SignalAnalysis::AvgStat> stat_;
+    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
+};

@@ -1,0 +1,270 @@
+// The online-tree point: the unbalance and looseness shares of the harmonic ratio, the
+// bearing value against scipy's median filter, the averaging states each point kind makes
+// with their backup names, the published value block read by python's struct, and an
+// evaluation without readings.
+
+#include <gtest/gtest.h>
+
+#include <fmt/printf.h>
+#include <cmath>
+#include <cstring>
+
+#include "core/definitions.h"
+#include "dsp/long_term_averaging.h"
+#include "params/cell_settings.h"
+#include "processor_rig.h"
+#include "processors/data_processor_ulmex.h"
+#include "processors/ulmex_evaluation.h"
+#include "storage/data_buffer_static.h"
+#include "storage/data_buffer_ulmex.h"
+#include "waveform_road.h"
+
+namespace {
+
+using test::WaveformRoad;
+
+TEST(UlmexEvaluation, UnbalanceAndLoosenessShares) {
+    struct Case {
+        double ratio, unbalance, looseness;
+    };
+    const Case cases[] = {{0.05, 1.0, 0.0}, {0.15, 1.0, 0.5}, {0.2, 1.0, 1.0},
+                          {0.3, 0.6, 1.0},  {0.4, 0.2, 1.0},  {0.5, 0.2, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        EXPECT_NEAR(unbalance_factor(c.ratio), c.unbalance, 1e-12);
+        EXPECT_NEAR(looseness_factor(c.ratio), c.looseness, 1e-12);
+    }
+}
+
+TEST(UlmexEvaluation, MedianHalfWidthRoundsHalfAwayFromZero) {
+    EXPECT_EQ(median_half_lines(500.0, 4.0), 125);
+    EXPECT_EQ(median_half_lines(10.0, 4.0), 3);  // 2.5
+    EXPECT_EQ(median_half_lines(1.0, 4.0), 0);
+    EXPECT_EQ(median_half_lines(500.0, 0.0), 0);
+}
+
+TEST(UlmexEvaluation, BearingValueAgreesWithScipyMedianFilter) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    std::vector<double> a(1000);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = 0.01 + std::fabs(std::sin(0.37 * static_cast<double>(i))) * 0.2 +
+               (i % 97 == 0 ? 3.0 : 0.0);
+    std::string bytes(a.size() * 8, '\0');
+    std::memcpy(bytes.data(), a.data(), bytes.size());
+    std::vector<double> work;
+    std::vector<uint32_t> ranks;
+    for (const int32_t w : {0, 1, 12, 125}) {
+        SCOPED_TRACE(w);
+        const double value = bearing_value(a, w, 1.5, work, ranks);
+        const auto out = test::run_python_on(fmt::sprintf(R"PY(
+import sys
+import numpy as np
+from scipy.ndimage import median_filter
+a = np.fromfile(sys.argv[1], dtype="<f8")
+w = %d
+m = median_filter(a, size=2 * w + 1, mode="nearest")
+print(repr(float(np.sqrt(np.sum(m[w:len(a) - w] ** 2) / 1.5))))
+)PY",
+                                                          w),
+                                             bytes);
+        ASSERT_TRUE(out.has_value());
+        const double expected = std::stod(*out);
+        EXPECT_NEAR(value, expected, 1e-12 * expected);
+    }
+    // Nothing left between the window's edges: no value.
+    EXPECT_TRUE(r6600::is_invalid(
+        bearing_value(std::span<const double>(a.data(), 4), 2, 1.5, work, ranks)));
+}
+
+// The point processor with the run's item texts set by the test.
+class PointProbe : public DataProcessorUlmex {
+  public:
+    void SetTexts(const std::wstring& text) {
+        auto c = std::make_shared<ProcessorInitConditions>();
+        c->defaultText = text;
+        initConditions = c;
+    }
+    // The buffer as Init leaves it, for an evaluation without a device.
+    void SetBuffer(r6600::DataBuffer* b) { buffer = b; }
+};
+
+r6600::DataCellTypeParam point_definition(int32_t direction, int32_t diagnostic) {
+    auto d = test::definition_of(r6600::DataTypeUlmexPoint);
+    auto* p = d.GetUlmexPointPtr();
+    p->machineId = 3;
+    p->channel = 0;
+    p->pointDirection = static_cast<r6600::PointDirection>(direction);
+    p->diagnosticType = diagnostic;
+    p->machineSeverity.warning = 4.5;
+    p->bearingSeverity.warning = 0.7;
+    return d;
+}
+
+TEST_F(WaveformRoad, PointKindsMakeTheirAveragingStates) {
+    struct Case {
+        int32_t direction, diagnostic;
+        std::vector<const char*> kinds;  // by fault class, null: none
+    };
+    const Case cases[] = {
+        {0, 0, {"machine", "bearing", "unbal", "loos", nullptr, "other"}},
+        {1, 0, {"machine", "bearing", nullptr, nullptr, "misal", "other"}},
+        {0, 1, {nullptr, "bearing", nullptr, nullptr, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction * 10 + c.diagnostic);
+        auto buffer = test::item_buffer(7, point_definition(c.direction, c.diagnostic));
+        PointProbe point;
+        point.SetTexts(L"pump");
+        point.OnBufferAssigned(buffer.get());
+        for (int i = 0; i < 6; ++i) {
+            const LongTermAveraging* state = point.Averager(i);
+            if (c.kinds[static_cast<std::size_t>(i)] == nullptr) {
+                EXPECT_EQ(state, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(state, nullptr) << i;
+            const std::wstring path = state->Path();
+            const std::string name =
+                test::fs::path(std::string(path.begin(), path.end())).filename().string();
+            EXPECT_EQ(name,
+                      fmt::format("pump_id7_ch1_{}.bck", c.kinds[static_cast<std::size_t>(i)]));
+        }
+    }
+}
+
+TEST_F(WaveformRoad, PublishedBlockReadByPython) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    auto buffer = test::item_buffer(7, point_definition(0, 0));
+    auto& ulmex = static_cast<r6600::DataBufferUlmex&>(*buffer);
+    PointProbe point;
+    point.SetTexts(L"pump");
+    point.OnBufferAssigned(buffer.get());
+    point.SetBuffer(buffer.get());
+    // An evaluation with no readings at all: missing values, status 0x2000, speed 0.
+    point.OnSourcesUpdated(0);
+    ulmex.Lock();
+    const std::string block(reinterpret_cast<const char*>(ulmex.block.data()),
+                            r6600::UlmexValueBlock::kSize);
+    const std::string result(reinterpret_cast<const char*>(ulmex.result.bytes.data()),
+                             r6600::ExpertResult::kSize);
+    ulmex.Unlock();
+    const auto out = test::run_python_on(R"PY(
+import struct, sys
+b = open(sys.argv[1], "rb").read()
+block, result = b[:2244], b[2244:]
+out = [len(block), struct.unpack_from("<i", block, 0)[0]]
+for i in range(4):
+    size, value, status, node = struct.unpack_from("<idii", block, 4 + 28 * i)
+    out.append((size, node, status, value == 1.7976931348623157e308 or value))
+for i in range(6):
+    r = 116 + 354 * i
+    size, kind, warning, danger, ref100, mult = struct.unpack_from("<iidddd", block, r + 314)
+    out.append((size, warning))
+out.append(struct.unpack_from("<i", block, 2240)[0] is not None)
+out.append(struct.unpack_from("<dd", result, 0))
+print(out)
+)PY",
+                                         block + result);
+    ASSERT_TRUE(out.has_value());
+    // The published limits are percentages of their 100 % reference (3.0 here).
+    EXPECT_EQ(*out,
+              "[2244, 2244, (28, 7, 128, 0.0), (28, 7, 8192, True), (28, 7, 8192, True), "
+              "(28, 7, 8192, True), (40, 150.0), (40, 23.333333333333332), (40, 150.0), "
+              "(40, 150.0), (40, 150.0), (40, 150.0), True, (0.0, 0.0)]\n");
+}
+
+// A device that makes a hidden buffer for every source definition asked for.
+class SourceDevice : public test::ProcessorRig {
+  public:
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition, int32_t&,
+                                       std::vector<std::wstring>&,
+                                       std::vector<std::wstring>&) override {
+        made.push_back(test::item_buffer(100 + static_cast<int32_t>(made.size()), definition));
+        return made.back().get();
+    }
+    std::vector<r6600::OwnedDataBuffer> made;
+};
+
+TEST_F(WaveformRoad, SourcesFollowTheSpeedFactor) {
+    struct Case {
+        double speedFactor;
+        std::vector<int32_t> types;
+    };
+    const Case cases[] = {
+        {1.0,
+         {r6600::DataTypeOrderSpectrum, r6600::DataTypeSpec, r6600::DataTypeSpec,
+          r6600::DataTypeWideband}},
+        {2.0, {r6600::DataTypeSpec, r6600::DataTypeSpec, r6600::DataTypeWideband}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speedFactor);
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 7;
+        item.body.cell.typeParam = point_definition(0, 0);
+        item.body.cell.speedCoefficient = c.speedFactor;
+        auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        PointProbe point;
+        point.OnBufferAssigned(buffer.get());
+        int32_t code = 0;
+        DataProcessor::Messages errors;
+        ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+        SourceDevice device;
+        ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+        std::vector<int32_t> types;
+        for (const auto& b : device.made)
+            types.push_back(b->GetItemTypeParam().type);
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(point.OrderSource() != nullptr, c.speedFactor == 1.0);
+        ASSERT_NE(point.RmsSource(), nullptr);
+        const auto* rms =
+            point.RmsSource()->GetItemTypeParam().GetSettings<r6600::OverallSettings>();
+        EXPECT_EQ(rms->numSamples, 4096);  // the velocity spectrum's 1600 lines
+    }
+}
+
+TEST_F(WaveformRoad, MachineBelowItsTresholdZeroesTheSpeedAndTheFaultValues) {
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = 7;
+    item.body.cell.typeParam = point_definition(0, 0);
+    item.body.cell.typeParam.GetUlmexPointPtr()->velThreshold = 1.0f;
+    auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+    PointProbe point;
+    point.OnBufferAssigned(buffer.get());
+    point.SetBuffer(buffer.get());
+    int32_t code = 0;
+    DataProcessor::Messages errors;
+    ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+    SourceDevice device;
+    ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+    // The velocity RMS holds a reading of 2.5 below its treshold.
+    r6600::DataBufferStatic& rms = *point.RmsSource();
+    EXPECT_EQ(rms.GetDataCell().threshold, 1.0);
+    rms.Lock();
+    rms.value = 2.5;
+    r6600::DataRecordHeader h = rms.GetHeader();
+    h.SetAverages(1);
+    h.SetStatus(0x20000);
+    rms.AppendRecord(h, true, true);
+    rms.Unlock();
+
+    point.OnSourcesUpdated(4);
+    const r6600::UlmexValueRecord speed = point.Block().GetValueRecord(r6600::UlmexSpeed);
+    EXPECT_EQ(speed.value, 0.0);
+    EXPECT_EQ(speed.status, 128);
+    const r6600::UlmexValueRecord machine = point.Block().GetValueRecord(r6600::UlmexVelocity);
+    EXPECT_EQ(machine.value, 2.5);
+    EXPECT_EQ(machine.status, 0);
+    // Below the treshold every averaging state is offered the missing value.
+    for (int fault :
+         {r6600::FaultMachine, r6600::FaultUnbal, r6600::FaultLoos, r6600::FaultOther}) {
+        EXPECT_EQ(point.Averager(fault)->Live().samples, 1u) << fault;
+        EXPECT_EQ(point.Averager(fault)->Live().count, 0u) << fault;
+    }
+    EXPECT_NE(point.GetStatus() & 0x20000u, 0u);
+}
+
+}  // namespace
