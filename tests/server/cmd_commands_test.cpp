@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "core/stream_mem.h"
+#include "meas_fixture.h"
 #include "online/unit_script.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
@@ -483,4 +485,95 @@ TEST_F(Commands, DataCommandsWithoutAndWithTheEngine) {
 
     std::lock_guard<std::mutex> guard(data_server_slot().lock);
     data_server_slot().server.reset();
+}
+
+namespace {
+
+// Actual data for items of a script in the data directory, on a manual clock.
+class MeasCommands : public Commands {
+  protected:
+    void SetUp() override {
+        Commands::SetUp();
+        clock_ = std::make_unique<platform::ManualClock>(platform::kFiletimeUnixEpoch + 1000, 0);
+        platform::set_clock(clock_.get());
+    }
+    void TearDown() override {
+        std::unique_lock<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server.reset();
+        guard.unlock();
+        platform::set_clock(nullptr);
+        Commands::TearDown();
+    }
+    // The CMD_ACTUAL requests the engine saw for the item.
+    int Asked(int id) const { return engine_->Count(fmt::format("req 1 6 {} 0 1", id)); }
+
+    std::unique_ptr<platform::ManualClock> clock_;
+    std::unique_ptr<test::PyFakeEngine> engine_;
+};
+
+std::vector<uint8_t> names(std::initializer_list<const char*> list) {
+    std::vector<uint8_t> out;
+    for (const char* n : list)
+        out = concat(out, name_field(n, 128));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MeasCommands, MeasurementListAndActualData) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    const std::vector<r6600::ProjectItem> items = {meas_test::item(2, "Pump B", 1),
+                                                   meas_test::item(1, "Pump A", 1)};
+    meas_test::write_script(dir_, items);
+    Json::Value cfg;
+    meas_test::answer_actual(cfg, 1,
+                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
+    meas_test::answer_actual(cfg, 2,
+                             meas_test::actual_answer("Pump B", 1, 0, meas_test::f32(2.5f)));
+    engine_ = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    ASSERT_TRUE(engine_->Ready());
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_unique<CR51DataServer>(meas_test::memory_setup(
+            *engine_, dir_, std::make_shared<platform::ua::MemoryAddressSpace>()));
+    }
+
+    // The list in name order, each block the item as its chunk.
+    const CmdRun list = Run(17);
+    ASSERT_EQ(list.result, 0);
+    ASSERT_GE(list.reply.size(), 4u);
+    EXPECT_EQ(int_at(list.reply, 0), 2);
+    std::size_t at = 4;
+    for (const char* expected : {"Pump A", "Pump B"}) {
+        ASSERT_LE(at + 4, list.reply.size());
+        const int32_t length = int_at(list.reply, at);
+        ASSERT_LE(at + 4 + static_cast<std::size_t>(length), list.reply.size());
+        std::vector<uint8_t> block(
+            list.reply.begin() + static_cast<std::ptrdiff_t>(at + 4),
+            list.reply.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
+        r6600::StreamMem stream;
+        stream.AttachVector(&block);
+        r6600::ProjectItem read;
+        ASSERT_TRUE(read.Read(stream));
+        const auto& original = items[std::string(expected) == "Pump A" ? 1 : 0];
+        EXPECT_EQ(read.id, original.id) << expected;
+        at += 4 + static_cast<std::size_t>(length);
+    }
+    EXPECT_EQ(at, list.reply.size());
+
+    // Fresh data (built just now) is answered without asking the engine; an unknown name is
+    // skipped, a name asked twice answered twice.
+    const int askedBefore = Asked(1);
+    const CmdRun fresh = Run(19, names({"Pump A", "Nobody", "Pump A"}));
+    ASSERT_EQ(fresh.result, 0);
+    EXPECT_EQ(int_at(fresh.reply, 0), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fresh.reply.data() + 4)), "Pump A");
+    EXPECT_EQ(Asked(1), askedBefore);
+    EXPECT_EQ(int_at(Run(19, names({"Nobody"})).reply, 0), 0);
+    // 2 s later the data is refreshed first.
+    clock_->Advance(2000);
+    EXPECT_EQ(Run(19, names({"Pump A"})).result, 0);
+    EXPECT_TRUE(engine_->WaitFor(fmt::format("req 1 6 1 0 1"), askedBefore + 1));
+    EXPECT_EQ(Asked(2), 1);
 }

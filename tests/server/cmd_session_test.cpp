@@ -425,3 +425,14 @@ sys.stdout.write((b'VORLA_SOCKET' + struct.pack('<II', len(p), zlib.crc32(p)) + 
     EXPECT_EQ(pair.socket->RecvMessage(payload), 0);
     EXPECT_EQ(payload, std::vector<uint8_t>(bytes.begin() + 20, bytes.end()));
 }
+
+TEST_F(CmdPort, TextThatIsNotUtf8EndsTheSessionAsAFault) {
+    StartPort();
+    Client c(port_);
+    std::vector<uint8_t> field(1024, 0);
+    field[0] = 0xC3;  // a lead byte without its continuation
+    field[1] = 'x';
+    EXPECT_EQ(c.Send(frame(request(36, field))), true);
+    EXPECT_TRUE(c.Closed());
+    EXPECT_TRUE(wait_ending(": WD close socket... Err"));
+}
