@@ -859,7 +859,8 @@ void actual_data(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
         if (err != 0) {
             std::lock_guard<std::mutex> guard(g_actual_error_lock);
             const int64_t now = platform::clock().monotonic_ms();
-            if (!g_actual_error_logged || now - g_actual_error_ms >= 10001) {
+            if (!g_actual_error_logged || now - g_actual_error_ms >= 10001 ||
+                now < g_actual_error_ms) {
                 g_actual_error_logged = true;
                 g_actual_error_ms = now;
                 client_log(client, "Get Act Data -> err %d", err);

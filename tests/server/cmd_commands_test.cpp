@@ -577,3 +577,41 @@ TEST_F(MeasCommands, MeasurementListAndActualData) {
     EXPECT_TRUE(engine_->WaitFor(fmt::format("req 1 6 1 0 1"), askedBefore + 1));
     EXPECT_EQ(Asked(2), 1);
 }
+
+TEST_F(MeasCommands, FailedRefreshAnswersTwoAndLogsAtMostOncePer10001Ms) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
+    Json::Value cfg;
+    meas_test::answer_actual(cfg, 1,
+                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
+    // The build's refresh is answered; every later request is refused.
+    cfg["6"]["status"].append(0);
+    cfg["6"]["status"].append(1);
+    engine_ = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    ASSERT_TRUE(engine_->Ready());
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_unique<CR51DataServer>(meas_test::memory_setup(
+            *engine_, dir_, std::make_shared<platform::ua::MemoryAddressSpace>()));
+    }
+    auto errLines = [] {
+        int n = 0;
+        for (const std::string& m : test::recent_messages())
+            n += m.find("Get Act Data -> err 8") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    // Other tests of this process may have logged the line within the last 10001 ms of the
+    // manual clock; a step past that window starts clean.
+    clock_->Advance(20000);
+    const CmdRun first = Run(19, names({"Pump A"}));
+    EXPECT_EQ(first.result, 2);
+    EXPECT_TRUE(first.reply.empty());
+    EXPECT_EQ(Run(19, names({"Pump A"})).result, 2);
+    clock_->Advance(10000);
+    EXPECT_EQ(Run(19, names({"Pump A"})).result, 2);
+    EXPECT_EQ(errLines(), 1);
+    clock_->Advance(1);
+    EXPECT_EQ(Run(19, names({"Pump A"})).result, 2);
+    EXPECT_EQ(errLines(), 2);
+}
