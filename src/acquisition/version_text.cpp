@@ -28,6 +28,11 @@ std::wstring format_version_text(uint32_t major, uint32_t minor, uint32_t third,
     return text;
 }
 
+// The build's four numbers in a section of their own, so that the file-version query of the
+// online server reads them from a program file without running it (uint16 each, LE).
+[[gnu::used, gnu::section("r6600_version")]] const uint16_t kVersionSection[4] = {
+    R6600_VERSION_MAJOR, R6600_VERSION_MINOR, R6600_VERSION_PATCH, R6600_VERSION_TWEAK};
+
 std::optional<BuildVersion> build_version() {
     const BuildVersion version{R6600_VERSION_MAJOR, R6600_VERSION_MINOR, R6600_VERSION_PATCH,
                                R6600_VERSION_TWEAK};

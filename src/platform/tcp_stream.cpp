@@ -165,21 +165,36 @@ void TcpStream::Close() {
 
 bool TcpListener::Listen(const std::string& address, uint16_t port, int backlog) {
     Close();
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_port = htons(port);
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
     if (address.empty()) {
-        in.sin_addr.s_addr = htonl(INADDR_ANY);
-    } else if (::inet_pton(AF_INET, address.c_str(), &in.sin_addr) != 1) {
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(INADDR_ANY);
+        length = sizeof(sockaddr_in);
+    } else if (::inet_pton(AF_INET, address.c_str(), &in->sin_addr) == 1) {
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        length = sizeof(sockaddr_in);
+    } else if (::inet_pton(AF_INET6, address.c_str(), &in6->sin6_addr) == 1) {
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    } else {
         errno = EINVAL;
         return false;
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     const int one = 1;
+    const int zero = 0;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&in), sizeof in) != 0 ||
+    if (storage.ss_family == AF_INET6)
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0 ||
         ::listen(fd, backlog) != 0) {
         close_keeping_errno(fd);
         return false;
@@ -192,11 +207,13 @@ uint16_t TcpListener::Port() const {
     const int fd = fd_.load();
     if (fd < 0)
         return 0;
-    sockaddr_in in{};
-    socklen_t length = sizeof in;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) != 0)
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
         return 0;
-    return ntohs(in.sin_port);
+    if (storage.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(storage).sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in&>(storage).sin_port);
 }
 
 bool TcpListener::Accept(TcpStream& connection) {
@@ -253,6 +270,30 @@ std::string TcpStream::PeerName() const {
     if (::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text) == nullptr)
         return {};
     return std::string(text) + ":" + std::to_string(ntohs(in.sin_port));
+}
+
+std::string TcpStream::PeerAddress() const {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(fd_.load(), reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (storage.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(storage);
+        if (::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text) == nullptr)
+            return {};
+    } else if (storage.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(storage);
+        if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) {
+            if (::inet_ntop(AF_INET, &in6.sin6_addr.s6_addr[12], text, sizeof text) == nullptr)
+                return {};
+        } else if (::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text) == nullptr) {
+            return {};
+        }
+    } else {
+        return {};
+    }
+    return text;
 }
 
 bool TcpListener::SetNonBlocking(bool on) {

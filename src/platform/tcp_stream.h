@@ -64,6 +64,9 @@ class TcpStream {
     bool SetNonBlocking(bool on);
     // The peer's IPv4 address and port as "a.b.c.d:port" (empty when unknown).
     std::string PeerName() const;
+    // The peer's numeric address without the port, IPv4 or IPv6; an IPv4-mapped IPv6
+    // address is given in its IPv4 form. Empty when unknown.
+    std::string PeerAddress() const;
 
   private:
     friend class TcpListener;
@@ -82,8 +85,10 @@ class TcpListener {
     TcpListener(const TcpListener&) = delete;
     TcpListener& operator=(const TcpListener&) = delete;
 
-    // Binds the IPv4 address ("127.0.0.1"; empty: every interface) and port (0: one the
-    // system picks) and listens; false on failure (errno kept).
+    // Binds the address and port (0: one the system picks) and listens; false on failure
+    // (errno kept, no socket left). An IPv4 address ("127.0.0.1"; empty: every interface)
+    // gives an IPv4 socket; an IPv6 address an IPv6 socket that also takes IPv4 ("::": every
+    // interface of both families).
     bool Listen(const std::string& address, uint16_t port, int backlog = 16);
     // The bound port; 0 when not listening.
     uint16_t Port() const;

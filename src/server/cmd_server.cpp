@@ -76,7 +76,7 @@ int32_t CCmdServer::Start() {
         if (!listener_)
             throw std::runtime_error("no listener");
         ServerLog("TCP : Starting server...");
-        if (!listener_->Listen(port_)) {
+        if (listener_->Listen(port_) != 0) {
             ServerLog("TCP : Can't create server : %d", listener_->LastError());
             return 1;
         }

@@ -37,8 +37,8 @@ class CCmdServer;
 class CmdListener {
   public:
     virtual ~CmdListener() = default;
-    // Starts listening on the port; false on failure.
-    virtual bool Listen(int32_t port) = 0;
+    // Starts listening on the port; 0 done, 1 failure.
+    virtual int32_t Listen(int32_t port) = 0;
     // The socket's error code of the last failure.
     virtual int32_t LastError() const = 0;
     // Closes the socket and wakes an accept waiting on it; from any thread, more than once.

@@ -652,6 +652,10 @@ bool CR51DataServer::GetBlock(Port port, uint8_t command, uint32_t argument,
     OnlineRecord answer;
     const int32_t rc = Exchange(port, command, argument, answer);
     if (rc != 0) {
+        // A refusal may still announce a block; it is read and dropped so that the next
+        // request does not take its bytes for the answer.
+        if (rc == 8 && answer.value1 != 0)
+            DropBlock(port, answer.value1);
         err = rc;
         return false;
     }
@@ -698,6 +702,21 @@ bool CR51DataServer::GetBlock(Port port, uint8_t command, uint32_t argument,
         return false;
     }
     return true;
+}
+
+void CR51DataServer::DropBlock(Port port, uint64_t size) {
+    if (size > kMaxBlockBytes) {
+        CloseSockets();
+        return;
+    }
+    std::vector<uint8_t> scratch(static_cast<std::size_t>(std::min<uint64_t>(size, 64 * 1024)));
+    while (size > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(size, scratch.size()));
+        // A failure has closed both sockets already.
+        if (Tobr_RecvData(port, scratch.data(), n) != 0)
+            return;
+        size -= n;
+    }
 }
 
 // --- Commands --------------------------------------------------------------------------

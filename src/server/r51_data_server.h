@@ -10,10 +10,10 @@
 // failure or time-out closes both sockets, and the next request connects anew. Result codes
 // (0 done): 1 "localhost" and the port cannot be resolved, 2 no address, 3 refused,
 // 4 sending failed, 5 receiving failed or the engine closed, 6 wrong sign, 7 wrong XOR byte,
-// 8 refused by the engine (status not 0), 9 a block too large to take (above
-// kMaxBlockBytes, or no memory; both sockets closed so the stream is in step again),
-// 10 a block that fails its CRC (dropped), 11 the time-out ran out during a transfer.
-// A receive that waited the socket's whole time-out is 11; an earlier failure 5.
+// 8 refused by the engine (status not 0; a block it still sends is read and dropped), 9 a block too
+// large to take (above kMaxBlockBytes, or no memory; both sockets closed so the stream is in step
+// again), 10 a block that fails its CRC (dropped), 11 the time-out ran out during a transfer. A
+// receive that waited the socket's whole time-out is 11; an earlier failure 5.
 //
 // Saving-mode timers: SaveAllReadings and SetSaveButton switch a mode on and, with seconds
 // above 0, switch it off again after that long on the program's clock; a new call of the
@@ -295,6 +295,9 @@ class CR51DataServer {
     // A request whose answer announces a data block (the engine lock is taken here).
     bool GetBlock(Port port, uint8_t command, uint32_t argument, std::vector<uint8_t>& block,
                   int32_t& err, r6600::OnlineRecord* answerOut, bool ulmexLines);
+    // Reads and drops a block the engine sent after refusing the request (the engine lock
+    // is held); one too large to take closes both sockets instead.
+    void DropBlock(Port port, uint64_t size);
     // A state query: answer value 1 of 0 gives 2, of 1 gives 1, any other 0.
     bool GetState(uint8_t command, int32_t& state, int32_t& err);
     bool SwitchSaving(SaveTimer& timer, uint8_t command, bool on, int32_t seconds, int32_t& err);

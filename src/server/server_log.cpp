@@ -137,6 +137,14 @@ void ClearRecentLogLines() {
     recent.lines.clear();
 }
 
+std::vector<std::string> TakeRecentLogLines() {
+    RecentLines& recent = recent_lines();
+    std::lock_guard<std::mutex> guard(recent.lock);
+    std::vector<std::string> lines(recent.lines.begin(), recent.lines.end());
+    recent.lines.clear();
+    return lines;
+}
+
 void server_log_sink(int /*level*/, const std::wstring& line) {
     server_log_message(platform::to_utf8(line));
 }

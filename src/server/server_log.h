@@ -85,6 +85,8 @@ void OpcLogSink(const std::string& text);
 std::vector<std::string> GetRecentLogLines();
 // Empties the list.
 void ClearRecentLogLines();
+// The recent lines, taken and emptied in one step (no line is lost between the two).
+std::vector<std::string> TakeRecentLogLines();
 
 // The utility layer's log sink (core/log_sink.h) into the server log; the program installs
 // it at start, so the lines of the shared libraries reach the server log.

@@ -125,6 +125,36 @@ int32_t ServerSettings::GetSocketIdleTimeoutSec() {
     return ReadInt(L"Socket", L"SocketIdleTimeoutSec", 3600);
 }
 
+std::string ServerSettings::GetSocketListenAddress() {
+    return platform::to_utf8(
+        platform::read_ini_string(L"Socket", L"ListenAddress", L"127.0.0.1", path_));
+}
+
+std::vector<std::string> ServerSettings::GetSocketAllowedClients() {
+    const std::string text = platform::to_utf8(
+        platform::read_ini_string(L"Socket", L"AllowedClients", L"127.0.0.1,::1", path_));
+    std::vector<std::string> clients;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, comma - start);
+        const auto first = item.find_first_not_of(" \t");
+        const auto last = item.find_last_not_of(" \t");
+        if (first != std::string::npos)
+            clients.push_back(item.substr(first, last - first + 1));
+        start = comma + 1;
+    }
+    return clients;
+}
+
+int32_t ServerSettings::GetSocketMaxSessions() {
+    return ReadInt(L"Socket", L"MaxSessions", 16);
+}
+
+int32_t ServerSettings::GetSocketMaxPayloadMB() {
+    return ReadInt(L"Socket", L"MaxPayloadMB", 256);
+}
+
 // --- The process's settings ----------------------------------------------------------------
 
 namespace {

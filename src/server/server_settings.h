@@ -24,6 +24,12 @@
 //                                                        ("$y$…", "$6$…"); others ignored
 //   Ulmex    AdditInfo                          0        nonzero = on
 //   Socket   SocketIdleTimeoutSec               3600     seconds; read on every call
+//   Socket   ListenAddress                      127.0.0.1  the command port's address
+//                                                        ("::": every interface, both families)
+//   Socket   AllowedClients                     127.0.0.1,::1  the peers served, comma-separated
+//   Socket   MaxSessions                        16       concurrent command sessions
+//   Socket   MaxPayloadMB                       256      the largest request accepted
+//   (the Socket keys are read on every call: the command port reads them at its start)
 //
 // Every other value is read once, on its first use, and then kept for the life of the
 // object; a change in the file is seen after the next start. Signs are kept.
@@ -74,6 +80,10 @@ class ServerSettings {
         std::vector<std::string>* rejected = nullptr);
     bool IsUlmexAdditInfo();
     int32_t GetSocketIdleTimeoutSec();
+    std::string GetSocketListenAddress();
+    std::vector<std::string> GetSocketAllowedClients();
+    int32_t GetSocketMaxSessions();
+    int32_t GetSocketMaxPayloadMB();
 
     const std::wstring& Path() const { return path_; }
 

@@ -26,7 +26,7 @@ class TestListener : public CmdListener {
   public:
     TestListener(bool listens, std::atomic<int>* shutdowns)
         : listens_(listens), shutdowns_(shutdowns) {}
-    bool Listen(int32_t) override { return listens_; }
+    int32_t Listen(int32_t) override { return listens_ ? 0 : 1; }
     int32_t LastError() const override { return 98; }
     void Shutdown() override {
         shut_.store(true);

@@ -111,6 +111,17 @@ TEST(DataClientTest, ExchangesAgainstFakeEngine) {
          },
          {8, 0},
          {{"connect 1", 1}, {"req 1 9 0 0 1", 2}}},
+        {"a refusal with a block is read past, the next answer is in step",
+         R"({"6": {"block": 1000, "status": [3, 0]}})",
+         10000,
+         [](CR51DataServer& c) {
+             std::vector<uint8_t> second;
+             std::vector<int32_t> codes{actual(c, 3), actual(c, 3, &second)};
+             codes.push_back(second == known_block(1000) ? 0 : -1);
+             return codes;
+         },
+         {8, 0, 0},
+         {{"connect 1", 1}, {"req 1 6 3 0 1", 2}}},
         {"CRC off by one drops the block in step",
          R"({"6": {"block": 1000, "crc_delta": [1, 0]}})",
          10000,

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/version_text.h"
+#include "platform/tcp_stream.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 
@@ -135,20 +137,43 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         EXPECT_TRUE(messages[2].starts_with("IP:")) << messages[2];
         EXPECT_EQ(messages[3], "HostName:" + host_name());
         std::vector<std::string> expected = c.settingLines;
-        expected.emplace_back("WD : Thread start");
-        for (const char* stop : {"Service stop rq - soft stop...", "Stop threads..",
-                                 "WD : Thread stop", "WD : Thread stopped", "threads stopped....",
-                                 "Stop threads..", "Service stop", "==============="})
+        for (const char* start :
+             {"WD : Thread start", "TCP : Thread start", "TCP : Socket Idle Timeout Sec:3600",
+              "TCP : Creating socket on port 51800", "TCP : Starting server...",
+              "TCP : Server created"})
+            expected.emplace_back(start);
+        for (const char* stop :
+             {"Service stop rq - soft stop...", "Stop threads..", "WD : Thread stop",
+              "WD : Thread stopped", "TCP : Thread stopping", "TCP : Thread stopped",
+              "threads stopped....", "Stop threads..", "Service stop", "==============="})
             expected.emplace_back(stop);
-        // The watchdog thread's own lines come in its own time; they are checked apart.
+        // The watchdog's and the accept thread's own lines come in their own time; they are
+        // checked apart.
         std::vector<std::string> main;
         std::vector<std::string> watchdog;
+        std::vector<std::string> accept;
+        const std::vector<std::string> controllerTcp = {"TCP : Thread start",
+                                                        "TCP : Socket Idle Timeout Sec:3600",
+                                                        "TCP : Creating socket on port 51800",
+                                                        "TCP : Starting server...",
+                                                        "TCP : Server created",
+                                                        "TCP : Thread stopping",
+                                                        "TCP : Thread stopped"};
         for (auto m = messages.begin() + 4; m != messages.end(); ++m) {
             const bool own = m->starts_with("WD : ") && *m != "WD : Thread start" &&
                              *m != "WD : Thread stop" && *m != "WD : Thread stopped";
-            (own ? watchdog : main).push_back(*m);
+            const bool acceptOwn =
+                m->starts_with("TCP : ") &&
+                std::find(controllerTcp.begin(), controllerTcp.end(), *m) == controllerTcp.end();
+            (own ? watchdog : acceptOwn ? accept : main).push_back(*m);
         }
         EXPECT_EQ(main, expected);
+        // The command port serves loopback only, and says so.
+        ASSERT_GE(accept.size(), 4u);
+        EXPECT_EQ(accept[0], "TCP : Init");
+        EXPECT_EQ(accept[1], "TCP : serving 127.0.0.1, port 51800");
+        EXPECT_EQ(accept[2], "TCP : admitted clients 127.0.0.1,::1");
+        EXPECT_EQ(accept.back(), "TCP : Closed");
         ASSERT_FALSE(watchdog.empty());
         EXPECT_EQ(watchdog.front(), "WD : Init");
         const std::vector<std::string> stopLines = {
@@ -160,6 +185,39 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         EXPECT_EQ(std::vector<std::string>(watchdog.end() - stopLines.size(), watchdog.end()),
                   stopLines);
     }
+}
+
+// Idle command sessions do not hold the stop up: each is shut down, logs its end and is
+// joined before the program ends.
+TEST_F(FixedSegmentSerfinProgram, SigtermEndsIdleCommandSessions) {
+    test::ProgramProcess run(Program().string(), {"Serfin"}, Environment());
+    ASSERT_TRUE(WaitStarted(run));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::read_bytes(Log()).find("TCP : Waiting for connection...") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Ping frames: code 0, its CRC-32 is that of four zero bytes.
+    const uint8_t ping[24] = {'V', 'O', 'R', 'L', 'A',  '_',  'S',  'O',  'C', 'K', 'E', 'T',
+                              4,   0,   0,   0,   0x1c, 0xdf, 0x44, 0x21, 0,   0,   0,   0};
+    std::vector<std::unique_ptr<platform::TcpStream>> clients;
+    for (int i = 0; i < 3; ++i) {
+        auto c = std::make_unique<platform::TcpStream>();
+        ASSERT_EQ(c->Connect("127.0.0.1", 51800), platform::TcpStream::ConnectResult::Connected);
+        ASSERT_TRUE(c->SetTimeouts(10000, 10000));
+        ASSERT_TRUE(c->SendAll(ping, sizeof ping));
+        uint8_t reply[24];
+        ASSERT_TRUE(c->ReceiveAll(reply, sizeof reply));
+        clients.push_back(std::move(c));
+    }
+    ::kill(run.Pid(), SIGTERM);
+    EXPECT_EQ(run.ExitCode(kHangGuard), 0);
+    const std::string log = test::read_bytes(Log());
+    int ends = 0;
+    for (std::size_t at = log.find("WD close socket..."); at != std::string::npos;
+         at = log.find("WD close socket...", at + 1))
+        ++ends;
+    EXPECT_EQ(ends, 3) << log;
+    EXPECT_NE(log.find("; Service stop\r\n"), std::string::npos);
 }
 
 TEST_F(FixedSegmentSerfinProgram, ServiceTellsTheServiceManagerWhenItIsReadyAndWhenItStops) {

@@ -1,0 +1,38 @@
+#pragma once
+// The command set of the command port: one handler per command code, called by a client
+// session with the client number, the command data and the controller. A handler sets the
+// result code (2 unless it says otherwise) and may fill reply data; every log line begins
+// with "C%04d: " and the client number.
+//
+// Result codes: 0 done, 1 unknown command (and for the two state queries: neither on nor
+// off), 2 bad data or failure (for the state queries: off), 3 a file could not be created,
+// 4 a file could not be opened, 5 a program outlived its wait, 6 no engine data client or
+// it refused, 7 the clock could not be set.
+//
+// Commands that use the engine data client hold the data-server lock for their whole run.
+// Text that is not valid UTF-8 where UTF-8 is expected throws, which ends the session.
+//
+// Threads: the sessions' threads; handlers share nothing but the controller, the data-server
+// slot and the process-wide throttle of the actual-data error line.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CCmdServer;
+
+// What a session asks a handler to do after the reply went out.
+enum class CmdAfterReply { Nothing, Reboot, PowerOff };
+
+struct CmdRun {
+    int32_t result = 2;
+    std::vector<uint8_t> reply;
+    CmdAfterReply after = CmdAfterReply::Nothing;
+};
+
+// Runs one command; an unknown code logs "C%04d: Unknown cmd" and answers 1.
+CmdRun RunCommand(int32_t client, int32_t code, std::span<const uint8_t> data, CCmdServer& server);
+
+// Whether a command writes the per-command line and the send lines.
+bool logs_command_line(int32_t code);
+bool logs_send_lines(int32_t code);
