@@ -10,35 +10,11 @@
 DataProcessorDc::DataProcessorDc() = default;
 DataProcessorDc::~DataProcessorDc() = default;
 
-bool DataProcessorDc::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
-    staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
-    return staticBuffer_ != nullptr;
-}
-
-void DataProcessorDc::StoreValues() {
-    if (!buffer->GetBands().empty())
-        buffer->SetBand(0, {staticBuffer_->value, 0.0});
-}
-
-void DataProcessorDc::Rearm() {
-    trigger.Rearm();
-    if (stat_ != nullptr && stat_->n > 1) {
-        stat_->count = 0;
-        stat_->Reset();
-    }
-}
-
 bool DataProcessorDc::SetupRun(const void*) {
     FreeRunData();
     processedThisCycle = false;
     finished = true;
-    const r6600::DataCellTypeParam& params = Params();
-    const uint32_t* averages = params.GetAveragesPtr();
-    const r6600::StatAveragingTypes* kind = params.GetStatAveragingPtr();
-    const int32_t statisticKind = kind != nullptr ? static_cast<int32_t>(*kind) : 0;
-    stat_ =
-        SignalAnalysis::create_avg_stat(averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
-                                        statisticKind, 1, instrument_globals().floatingAvg);
+    MakeStatistic();
     value_ = nullptr;
     record_ = nullptr;
     if (hub == nullptr || dcChannels.empty())

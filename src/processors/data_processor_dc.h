@@ -14,36 +14,21 @@
 #include <cstdint>
 #include <memory>
 
-#include "processors/avg_stat.h"
-#include "processors/data_processor.h"
+#include "processors/static_value_processor.h"
 
 struct DcValueRecord;
-namespace r6600 {
-class DataBufferStatic;
-}
 
-class DataProcessorDc : public DataProcessor {
+class DataProcessorDc : public StaticValueProcessor {
   public:
     DataProcessorDc();
     ~DataProcessorDc() override;
 
     void ProcessBlock() final;
     int32_t TakeQuietSamples(int32_t from, int32_t to) final;
-    void FreeRunData() override {}
-    bool WritesResultFile() const override { return true; }
-    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
-                      Messages& warnings) override;
     // False without a DC channel the hub can serve.
     bool SetupRun(const void* arg) override;
-    void Rearm() override;
-    int GetValueCount() const override { return 1; }
-    void StoreValues() override;
-
-    const SignalAnalysis::AvgStat* Statistic() const { return stat_.get(); }
 
   private:
-    std::unique_ptr<SignalAnalysis::AvgStat> stat_;
-    const double* value_ = nullptr;                    // the hub's
-    const DcValueRecord* record_ = nullptr;            // the hub's
-    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
+    const double* value_ = nullptr;          // the hub's
+    const DcValueRecord* record_ = nullptr;  // the hub's
 };

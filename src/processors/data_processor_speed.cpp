@@ -12,34 +12,11 @@
 DataProcessorSpeed::DataProcessorSpeed() = default;
 DataProcessorSpeed::~DataProcessorSpeed() = default;
 
-bool DataProcessorSpeed::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
-    staticBuffer_ = dynamic_cast<r6600::DataBufferStatic*>(given);
-    return staticBuffer_ != nullptr;
-}
-
-void DataProcessorSpeed::StoreValues() {
-    if (!buffer->GetBands().empty())
-        buffer->SetBand(0, {staticBuffer_->value, 0.0});
-}
-
-void DataProcessorSpeed::Rearm() {
-    trigger.Rearm();
-    if (stat_ != nullptr && stat_->n > 1) {
-        stat_->count = 0;
-        stat_->Reset();
-    }
-}
-
 bool DataProcessorSpeed::SetupRun(const void*) {
     FreeRunData();
     finished = true;
     processedThisCycle = false;
-    const r6600::DataCellTypeParam& params = Params();
-    const uint32_t* averages = params.GetAveragesPtr();
-    const r6600::StatAveragingTypes* kind = params.GetStatAveragingPtr();
-    stat_ = SignalAnalysis::create_avg_stat(
-        averages != nullptr ? std::max<uint32_t>(*averages, 1) : 1,
-        kind != nullptr ? static_cast<int32_t>(*kind) : 0, 1, instrument_globals().floatingAvg);
+    MakeStatistic();
     trigger.Setup(hub == nullptr || hub->free_running || buffer->IsConditionBuffer(), 0, 0);
     return true;
 }

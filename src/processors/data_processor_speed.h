@@ -14,34 +14,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "processors/avg_stat.h"
-#include "processors/data_processor.h"
+#include "processors/static_value_processor.h"
 
-namespace r6600 {
-class DataBufferStatic;
-}
-
-class DataProcessorSpeed : public DataProcessor {
+class DataProcessorSpeed : public StaticValueProcessor {
   public:
     DataProcessorSpeed();
     ~DataProcessorSpeed() override;
 
     void ProcessBlock() final;
     int32_t TakeQuietSamples(int32_t from, int32_t to) final;
-    void FreeRunData() override {}
-    bool WritesResultFile() const override { return true; }
-    bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
-                      Messages& warnings) override;
     bool SetupRun(const void* arg) override;
-    void Rearm() override;
-    int GetValueCount() const override { return 1; }
-    void StoreValues() override;
-
-    const SignalAnalysis::AvgStat* Statistic() const { return stat_.get(); }
 
   private:
     void Store(double speed);
-
-    std::unique_ptr<SignalAnalysis::AvgStat> stat_;
-    r6600::DataBufferStatic* staticBuffer_ = nullptr;  // not owned
 };
