@@ -128,6 +128,8 @@ void DataProcessorMca::FreeRunData() {
 
 bool DataProcessorMca::SetupRun(const void* arg) {
     FreeRunData();
+    // A new run's cycles may count as the last run's did: the children start anew.
+    childDrive_.Forget();
     bool ok = main_.Prepare(hub, arg);
     main_.StartGate(nullptr);
     for (uint32_t i = 0; i < phases_; ++i) {
@@ -203,7 +205,7 @@ void DataProcessorMca::StoreValues() {
 }
 
 SampleDrive& DataProcessorMca::ChildDrive() {
-    if (!driven_ || drivenCycle_ != hub->CycleCount()) {
+    if (childDrive_.BeginsCycle(hub->CycleCount())) {
         std::array<DataProcessor*, 7> list{};
         std::size_t count = 0;
         list[count++] = &main_;
@@ -213,8 +215,6 @@ SampleDrive& DataProcessorMca::ChildDrive() {
                 list[count++] = &phaseShift_[i];
         }
         childDrive_.Begin(std::span<DataProcessor* const>(list.data(), count));
-        drivenCycle_ = hub->CycleCount();
-        driven_ = true;
     }
     return childDrive_;
 }

@@ -83,6 +83,4 @@ class DataProcessorMca : public DataProcessor {
     double la_ = 0.0, lb_ = 0.0;
     McaResult result_;
     SampleDrive childDrive_;
-    uint32_t drivenCycle_ = 0;
-    bool driven_ = false;
 };

@@ -62,6 +62,8 @@ void DataProcessorPhaseShift::SetSpectrumTracker(const ChannelSpectrumMonitor* t
 
 bool DataProcessorPhaseShift::SetupRun(const void*) {
     FreeRunData();
+    // A new run's cycles may count as the last run's did: the children start anew.
+    childDrive_.Forget();
     const uint32_t* averages = Params().GetAveragesPtr();
     averager_.Init(averages != nullptr ? *averages : 1);
     trigger.Setup(hub == nullptr || hub->free_running, 0, 0);
@@ -88,11 +90,9 @@ void DataProcessorPhaseShift::StoreValues() {
 }
 
 SampleDrive& DataProcessorPhaseShift::ChildDrive() {
-    if (!driven_ || drivenCycle_ != hub->CycleCount()) {
+    if (childDrive_.BeginsCycle(hub->CycleCount())) {
         DataProcessor* const list[2] = {first_.get(), second_.get()};
         childDrive_.Begin(list);
-        drivenCycle_ = hub->CycleCount();
-        driven_ = true;
     }
     return childDrive_;
 }

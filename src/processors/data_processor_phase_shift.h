@@ -57,6 +57,4 @@ class DataProcessorPhaseShift : public DataProcessor {
     std::unique_ptr<DataProcessorAps> second_;
     ChannelRatioAverager averager_;
     SampleDrive childDrive_;
-    uint32_t drivenCycle_ = 0;
-    bool driven_ = false;
 };

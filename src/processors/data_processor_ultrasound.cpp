@@ -63,7 +63,7 @@ bool DataProcessorUltrasound::SetupRun(const void*) {
     trigger.Setup(hub == nullptr || hub->free_running, 0, 0);
     finished = true;
     processedThisCycle = false;
-    driven_ = false;
+    childDrive_.Forget();
     return true;
 }
 
@@ -83,11 +83,9 @@ void DataProcessorUltrasound::StoreValues() {
 }
 
 SampleDrive& DataProcessorUltrasound::ChildDrive() {
-    if (!driven_ || drivenCycle_ != hub->CycleCount()) {
+    if (childDrive_.BeginsCycle(hub->CycleCount())) {
         DataProcessor* const list[2] = {first_.get(), second_.get()};
         childDrive_.Begin(list);
-        drivenCycle_ = hub->CycleCount();
-        driven_ = true;
     }
     return childDrive_;
 }

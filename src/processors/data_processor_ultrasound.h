@@ -45,8 +45,6 @@ class DataProcessorUltrasound : public DataProcessor {
     std::unique_ptr<DataProcessorWideband> first_;
     std::unique_ptr<DataProcessorWideband> second_;
     SampleDrive childDrive_;
-    uint32_t drivenCycle_ = 0;
-    bool driven_ = false;
 };
 
 // The ultrasound level of an overall value v: 20 log10(v / 0.001) dB; the missing value

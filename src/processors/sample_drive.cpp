@@ -10,6 +10,14 @@ void SampleDrive::Begin(std::span<DataProcessor* const> processors) {
     next_.assign(processors_.size(), 0);
 }
 
+bool SampleDrive::BeginsCycle(uint32_t cycle) {
+    if (begun_ && cycle_ == cycle)
+        return false;
+    begun_ = true;
+    cycle_ = cycle;
+    return true;
+}
+
 void SampleDrive::Step(int32_t s) {
     for (std::size_t i = 0; i < processors_.size(); ++i) {
         if (next_[i] <= s) {

@@ -34,10 +34,17 @@ class SampleDrive {
     // when none). With holdDone a processor that is done, or finished, takes no sample
     // beyond the first that a busy one has to step: the owner may restart it there.
     int32_t Run(int32_t from, int32_t to, bool holdDone);
+    // For an owner of child processors, which begins its drive once per cycle of the hub:
+    // true on the first call in each cycle (`cycle` is the hub's count) and after Forget.
+    bool BeginsCycle(uint32_t cycle);
+    // The next BeginsCycle answers true (a new run).
+    void Forget() { begun_ = false; }
 
   private:
     std::vector<DataProcessor*> processors_;  // not owned
     std::vector<int32_t> next_;               // the first sample each has not taken
+    uint32_t cycle_ = 0;
+    bool begun_ = false;
 };
 
 // One block of the hub for the processors, in the device's order: the step of sample 0,
