@@ -165,8 +165,13 @@ void DataProcessor::JoinSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::Spee
 bool DataProcessor::IsDependentOn(const DataProcessor& other) {
     if (buffer == nullptr || other.buffer == nullptr)
         return false;
-    // TODO(engine): the condition and treshold item ids of the item come with the engine's
-    // run set-up; until then only the speed source links processors.
+    // TODO(engine): the item's condition id has no field in the stored cell yet; only the
+    // treshold and the speed source link processors.
+    const int32_t treshold = buffer->GetDataCell().thresholdId;
+    if (treshold != 0 && treshold == other.GetItemId()) {
+        Log(fmt::sprintf(L"Is dependent on %d (treshold)", treshold));
+        return true;
+    }
     if (speedSource != nullptr && speedSource->GetSourceProcessor() == &other) {
         Log(fmt::sprintf(L"Is dependent on %d (speed source)", other.GetItemId()));
         return true;
@@ -520,8 +525,8 @@ void DataProcessor::UpdateSpeed() {
         else if (device != nullptr)
             speed = device->GetModuleSpeed(position);
     }
-    // TODO(engine): the item's speed factor comes with the engine's speed sources; 1 here.
-    header.SetSpeed(speed);
+    // The cell's speed coefficient turns the shaft speed into the item's own (a gear stage).
+    header.SetSpeed(speed * buffer->GetDataCell().speedCoefficient);
 }
 
 std::pair<double, double> DataProcessor::ComputeOverall(const double* values, int32_t count,

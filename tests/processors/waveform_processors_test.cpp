@@ -285,6 +285,38 @@ TEST_F(WaveformRoad, GapOfTheProbeInEachReadingsHeader) {
     }
 }
 
+// The cell's speed coefficient turns the module's shaft speed into the item's (a gear
+// stage), and a cell naming another item as its treshold depends on that item's processor.
+TEST_F(WaveformRoad, CellsSpeedCoefficientAndTresholdItem) {
+    SetSensors();
+    rig.speed = 25.0;
+    auto geared = test::item_buffer(81, time_definition(2048, 1));
+    geared->GetDataCell().speedCoefficient = 2.0;
+    geared->GetDataCell().thresholdId = 82;
+    auto treshold = test::item_buffer(82, time_definition(2048, 1));
+    DataProcessorTime processor, tresholdProcessor;
+    Attach(processor, geared.get());
+    Attach(tresholdProcessor, treshold.get());
+    EXPECT_TRUE(processor.IsDependentOn(tresholdProcessor));
+    EXPECT_FALSE(tresholdProcessor.IsDependentOn(processor));
+    std::vector<double> speeds, plainSpeeds;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        speeds.push_back(p.GetHeader().GetSpeed());
+        return true;
+    });
+    tresholdProcessor.AddReadingCallback([&](DataProcessor& p) {
+        plainSpeeds.push_back(p.GetHeader().GetSpeed());
+        return true;
+    });
+    StartSource([](int64_t sample, int32_t) { return static_cast<int32_t>(sample % 100); });
+    ASSERT_TRUE(Prepare());
+    rig.Run(4);
+    ASSERT_FALSE(speeds.empty());
+    ASSERT_FALSE(plainSpeeds.empty());
+    EXPECT_DOUBLE_EQ(speeds[0], 50.0);
+    EXPECT_DOUBLE_EQ(plainSpeeds[0], 25.0);
+}
+
 TEST_F(WaveformRoad, SpeedControlledRecordSpansTheRevolutionsPulseToPulse) {
     struct Case {
         int32_t asked;
