@@ -128,6 +128,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
     widgets::BatteryChecker* Battery() const { return battery_.get(); }
     // The partner edition's start picture, held from its load until the start ends.
     const PictureHolder& StartPicture() const { return startPicture; }
+    const PictureHolder& LogoPicture() const { return logoPicture; }
 
   protected:
     intptr_t OnMessage(ui::Message& m) override;
@@ -157,6 +158,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
 
     int templateId_;
     PictureHolder startPicture;
+    PictureHolder logoPicture;  // the skin's
     bool powerOffQuestionPending = false;
     bool cleanupDone = false;
     std::unique_ptr<Screen> launcher_;

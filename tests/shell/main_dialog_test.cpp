@@ -10,6 +10,8 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "platform/disk_space.h"
+#include "platform/gfx/draw_context.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/virtual_keys.h"
@@ -19,6 +21,7 @@
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"
+#include "system/settings_records.h"
 #include "widgets/battery_checker.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/side_button_support.h"
@@ -193,6 +196,45 @@ TEST_F(MainDialogTest, StartPictureOnlyForThePartnerEditionFullScreen) {
         EXPECT_EQ(harness_.Now() - before - 40000 >= 2000, c.shown);
         EXPECT_TRUE(dialog_->StartPicture().IsEmpty());
         dialog_.reset();
+        widgets::release_soft_key_panels();
+        test::remove_side_buttons();
+    }
+}
+
+// The skin's logo sits centred at the top of the window, in the soft-key layout's logo bar
+// only (a window, not the instrument's full screen).
+TEST_F(MainDialogTest, LogoCentredInTheLogoBar) {
+    class PaintedDialog : public CKT7Dlg {
+      public:
+        using CKT7Dlg::CKT7Dlg;
+        void Paint(gfx::DrawContext& dc) { OnPaint(dc); }
+    };
+    test::write_bytes(dir_ / "work/data/first", "");
+    fs::create_directories(dir_ / "prog/bin/Bmp");
+    gfx::Image logo(40, 20);
+    const gfx::Colour red(255, 0, 0);
+    logo.Fill(red);
+    ASSERT_TRUE(gfx::save_png(logo, dir_ / "prog/bin/Bmp/logo.png"));
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window);
+        instrument_globals().virtualUseWindow = window;
+        layout_settings().facelift = 2;
+        harness_.Clock().Advance(40000);  // no start-up pause
+        auto dialog = std::make_unique<PaintedDialog>(CKT7Dlg::kDecoratedTemplate);
+        ASSERT_TRUE(dialog->Create());
+        harness_.RunUntilIdle();
+        EXPECT_EQ(dialog->LogoPicture().Width(), 40);
+        const gfx::Rect client = dialog->GetClientRect();
+        gfx::Image target(client.Width(), client.Height());
+        target.Fill(gfx::Colour(0, 0, 255));
+        {
+            gfx::DrawContext dc(target);
+            dialog->Paint(dc);
+        }
+        const int centre = client.Width() / 2;
+        EXPECT_EQ(target.GetPixel(centre, 1) == red, window);
+        EXPECT_FALSE(target.GetPixel(centre - 25, 1) == red);
+        dialog.reset();
         widgets::release_soft_key_panels();
         test::remove_side_buttons();
     }
