@@ -18,6 +18,7 @@
 #include "spectrum_graph_fixture.h"
 #include "support/test_support.h"
 #include "texts/number_texts.h"
+#include "widgets/select_dlg.h"
 
 namespace {
 
@@ -122,6 +123,41 @@ TEST_F(SpectrumGraph, FactoryRowsGiveTheGraphClasses) {
         EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(t, t, false).get()), nullptr) << t;
     EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(5, 5, true).get()), nullptr);
     EXPECT_EQ(CreateGraph(35, 35, false), nullptr);
+}
+
+// The spectrum beside the speed pick list: no header line, no cursor, a tap places the
+// cursor instead of selecting the graph; it needs a buffer to show.
+TEST_F(SpectrumGraph, PickListSpectrumHasNoHeaderNorCursorAndNeedsABuffer) {
+    SpecBuffer b(400);
+    Fill(b);
+    {
+        auto plain = Show<CGraphSpectrum>(b);
+        ASSERT_FALSE(plain->DrawnHeaderLeft().empty());
+        ASSERT_FALSE(plain->ReadoutText().empty());
+    }
+
+    install_graph_hooks();
+    const widgets::PickListGraphFactory factory = widgets::set_pick_list_graph_factory({});
+    ASSERT_TRUE(factory) << "the hooks install the pick list's spectrum";
+    std::unique_ptr<widgets::PickListGraph> pick = factory();
+    auto* g = dynamic_cast<CGraphSpectrum*>(pick.get());
+    ASSERT_NE(g, nullptr);
+    pick->ConfigureForPickList();
+    const gfx::Rect placed{10, 20, 410, 320};
+    EXPECT_FALSE(pick->Attach(&top, nullptr, placed));
+    EXPECT_FALSE(g->IsWindow());
+
+    ASSERT_TRUE(pick->Attach(&top, &b, placed));
+    pick->Setup();
+    EXPECT_EQ(g->GetNormalRect(), placed);
+    EXPECT_GT(g->RedrawCount(), 0) << "set up with the buffer's reading";
+    EXPECT_TRUE(g->DrawnHeaderLeft().empty()) << "no header line";
+    EXPECT_TRUE(g->ReadoutText().empty()) << "no cursor read-out";
+
+    const auto& area = g->AmplitudeArea();
+    const int y = (area.plotRect.top + area.plotRect.bottom) / 2;
+    harness.Tap(g->ClientToScreen(gfx::Point{area.XPixelRounded(300), y}));
+    EXPECT_NEAR(b.GetView().cursor, 300, 2) << "the tap acts inside the graph";
 }
 
 TEST_F(SpectrumGraph, TwoSidedMirrorJoinsBothValuesAndVanishesOutsideTheLines) {
