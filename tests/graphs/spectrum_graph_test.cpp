@@ -96,22 +96,24 @@ TEST_F(SpectrumGraph, MeasuredSpectrumDrawsItsPeakAndReadout) {
     test::TempDir dir;
     const auto png = dir / "spectrum.png";
     ASSERT_TRUE(gfx::save_png(s->Buffer(), png));
-    if (test::have_python()) {
-        const gfx::Rect& p = s->AmplitudeArea().plotRect;
-        const test::CommandOutput out = test::run_python_script(
-            kColumnScript, test::quoted(png) + " 0,170,255 " +
-                               fmt::format("{},{},{},{}", p.left, p.top, p.right, p.bottom));
-        int column = -1, height = 0, outside = -1;
-        ASSERT_EQ(std::sscanf(out.output.c_str(), "%d %d %d", &column, &height, &outside), 3)
-            << out.output;
-        EXPECT_NEAR(column, s->AmplitudeArea().XPixelRounded(100), 1);
-        EXPECT_GT(height, 20);
-        EXPECT_EQ(outside, 0);
-    }
+    const gfx::Rect p = s->AmplitudeArea().plotRect;
+    const int peakX = s->AmplitudeArea().XPixelRounded(100);
 
     b.Header().SetSpeed(0.0);
     s->Refresh();
     EXPECT_EQ(s->ReadoutText(), L"f=100; Y=2.5; tot=2.04");
+
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3: the drawn spectrum is not read back";
+    const test::CommandOutput out = test::run_python_script(
+        kColumnScript, test::quoted(png) + " 0,170,255 " +
+                           fmt::format("{},{},{},{}", p.left, p.top, p.right, p.bottom));
+    int column = -1, height = 0, outside = -1;
+    ASSERT_EQ(std::sscanf(out.output.c_str(), "%d %d %d", &column, &height, &outside), 3)
+        << out.output;
+    EXPECT_NEAR(column, peakX, 1);
+    EXPECT_GT(height, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(SpectrumGraph, FactoryRowsGiveTheGraphClasses) {
