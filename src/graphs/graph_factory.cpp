@@ -117,13 +117,6 @@ class PickListSpectrum final : public CGraphSpectrum, public widgets::PickListGr
     }
 };
 
-// The library sets itself up with the program: the object file that creates every graph
-// is always linked into a program that shows graphs.
-const bool kHooksInstalled = [] {
-    install_graph_hooks();
-    return true;
-}();
-
 }  // namespace
 
 void install_graph_hooks() {

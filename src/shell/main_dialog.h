@@ -126,6 +126,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
     uint32_t PowerSettingEvent() const { return powerSettingEvent; }
     widgets::BmpWnd& ConnectedPicture() { return connectedPicture; }
     widgets::BatteryChecker* Battery() const { return battery_.get(); }
+    ClockBar* Clock() const { return clock_.get(); }
     // The partner edition's start picture, held from its load until the start ends.
     const PictureHolder& StartPicture() const { return startPicture; }
     const PictureHolder& LogoPicture() const { return logoPicture; }

@@ -147,21 +147,32 @@ TEST_F(Page, PollPullsRedrawsAndClearsInOneLockSpan) {
     EXPECT_EQ(hidden.pulls, hiddenPulls);
     EXPECT_TRUE(buffers[0]->HasNewData());
 
-    page->SelectGraph(0);  // graph 0 comes on the page
-    buffers[0]->SetNewData(true);
+    // Hidden, it keeps the flag through further polls.
     page->PollData();
+    EXPECT_EQ(hidden.pulls, hiddenPulls);
+    EXPECT_TRUE(buffers[0]->HasNewData());
+
+    // On the page again it catches up at once: the layout ends by refreshing every graph.
+    page->SelectGraph(0);
     EXPECT_GT(hidden.pulls, hiddenPulls);
     EXPECT_FALSE(buffers[0]->HasNewData());
+    const int caughtUp = hidden.pulls;
+    page->PollData();
+    EXPECT_EQ(hidden.pulls, caughtUp) << "nothing new is left to pull";
 }
 
 TEST_F(Page, NewElapsedSecondsRepaintOnlyTheHeader) {
     Open(2, 101);
     TestGraph& g = *graphs[1];
+    g.TimeLabel().SetDuration(10.0);
     buffers[1]->SetProgressShown(true);
     buffers[1]->SetProgressValue(3);
     const int redraws = g.RedrawCount();
+    ASSERT_EQ(g.DrawnHeaderLeft().find(L"T: 3s/10s"), std::wstring::npos);
     page->PollData();
     EXPECT_EQ(g.RedrawCount(), redraws);
+    EXPECT_NE(g.DrawnHeaderLeft().find(L" T: 3s/10s"), std::wstring::npos)
+        << "the header was drawn again";
     EXPECT_FALSE(g.TimeLabel().Update(3));  // the poll took the count
 }
 

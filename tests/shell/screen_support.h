@@ -1,6 +1,6 @@
 #pragma once
-// A stub page for the shell tests: it records what reaches its operations and fills its
-// F5 to F7 menus with numbered rows.
+// A stub page for the shell tests: it records what reaches its operations (key-ups and wheel
+// turns included) and fills its F5 to F7 menus with numbered rows.
 
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@ class StubScreen : public Screen {
     int menuRows = 20;
     int infoUpdates = 0;  // once per key that reaches OnKey
     int wheels = 0;
+    int keyUps = 0;  // key-ups that reached the window's handler
+    bool exitOnRequest = false;
 
     void OnInit() override { calls.push_back(L"OnInit"); }
     void Deactivate(bool final) override {
@@ -28,6 +30,7 @@ class StubScreen : public Screen {
     }
     std::wstring GetTitle() override { return L"stub"; }
     bool IsBusy() override { return busy; }
+    bool CanExitOnRequest() override { return exitOnRequest; }
     int GetBarFieldCount() override { return barFields; }
     void FillSoftKeys() override {}
     void FillSideButtons() override {}
@@ -59,6 +62,8 @@ class StubScreen : public Screen {
     intptr_t WindowProc(ui::Message& m) override {
         if (m.id == ui::WM_MOUSEWHEEL)
             ++wheels;
+        if (m.id == ui::WM_KEYUP || m.id == ui::WM_SYSKEYUP)
+            ++keyUps;
         return Screen::WindowProc(m);
     }
 
