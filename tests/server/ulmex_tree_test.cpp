@@ -201,8 +201,9 @@ TEST_F(UlmexTree, FaultyFilesBuildWhatTheyCan) {
                 folders.push_back(name);
         }
         EXPECT_EQ(folders, c.folders);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(ServerLogText().find(c.logged), std::string::npos);
+        }
         // The machine of "two machines" keeps the first one's id.
         if (std::string(c.what) == "two machines of one name") {
             EXPECT_TRUE(Node("UlmexItem_1-acc_g"));
