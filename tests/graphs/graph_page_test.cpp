@@ -19,27 +19,6 @@ namespace {
 using test::FakeBuffer;
 using test::TestGraph;
 
-class FakeSource : public GraphPageSource {
-  public:
-    std::vector<r6600::DataBuffer*> ActualSetBuffers() const override { return actual; }
-    std::vector<r6600::DataBuffer*> HistorySetBuffers() const override { return {}; }
-    void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override {
-        first = ~r6600::FILETIME(0);
-        last = 0;
-    }
-    bool KeepsHistory() const override { return false; }
-    r6600::DataBuffer* AddMeasurement(const r6600::DataCell&, uint32_t,
-                                      const std::wstring&) override {
-        return nullptr;
-    }
-    void RemoveMeasurement(uint32_t) override {}
-    r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell&, uint32_t, bool) override {
-        return nullptr;
-    }
-    void SwapMeasurements(uint32_t, uint32_t) override {}
-    std::vector<r6600::DataBuffer*> actual;
-};
-
 class Page : public test::GraphTest {
   protected:
     void SetUp() override {
@@ -58,7 +37,7 @@ class Page : public test::GraphTest {
         for (int i = 0; i < n; ++i) {
             buffers.push_back(std::make_unique<FakeBuffer>(100 + i, type));
             buffers.back()->SetComplete(true);
-            source.actual.push_back(buffers.back().get());
+            source.buffers.push_back(buffers.back().get());
         }
         page = std::make_unique<CGraphWnd>(&top, &bar, &source, gfx::Rect(0, 0, 400, height));
         page->SetGraphCreator([this](int32_t, int32_t, bool) {
@@ -72,7 +51,7 @@ class Page : public test::GraphTest {
     std::wstring Field0() const { return bar.Field(0)->right; }
 
     CMyStatusBar bar;
-    FakeSource source;
+    test::BufferSource source;
     std::vector<std::unique_ptr<FakeBuffer>> buffers;
     std::unique_ptr<CGraphWnd> page;
     std::vector<TestGraph*> graphs;
