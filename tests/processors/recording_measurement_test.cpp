@@ -15,6 +15,7 @@
 #include "processors/data_processor_record.h"
 #include "storage/data_buffer_record.h"
 #include "storage/project_recorder.h"
+#include "system/program_log.h"
 #include "waveform_road.h"
 
 namespace {
@@ -138,7 +139,14 @@ TEST_F(RecordRoad, FolderNames) {
 
 TEST_F(RecordRoad, UnopenableRunNameEndsTheReadingAtOnce) {
     test::fs::create_directories(Records() / "taken");
-    for (const std::wstring name : {L"a/b", L"taken", L".."}) {
+    // While multiplexer positions cycle only lines of level 0 are written: the error is one.
+    ProgramLog().SetDefaultLevel(999);
+    struct Case {
+        std::wstring name;
+        int code;  // 12: not one plain name, 9: exists
+    };
+    for (const Case& c : {Case{L"a/b", 12}, Case{L"taken", 9}, Case{L"..", 12}}) {
+        const std::wstring& name = c.name;
         SCOPED_TRACE(narrow(name));
         ContinuousSavingStamp::Set(name);
         auto buffer = RecordBuffer(0.0f);
@@ -148,6 +156,9 @@ TEST_F(RecordRoad, UnopenableRunNameEndsTheReadingAtOnce) {
         ASSERT_TRUE(Prepare());
         rig.Run(1);
         EXPECT_TRUE(processor.IsDone());
+        EXPECT_EQ(Count(fmt::sprintf("DataProcessorRecord: record %s in %s not opened, error %d",
+                                     narrow(name), Records().string(), c.code)),
+                  1);
         EXPECT_FALSE(test::fs::exists(Records() / "a"));
         EXPECT_FALSE(test::fs::exists(Records() / "taken" / "data"));
         rig.processors.clear();
