@@ -1,6 +1,7 @@
 // The measurement engine end to end: a demo source on one module, one spectrum measurement,
 // the engine's whole life (init, add, end of initialisation, start, stop, close) on its
-// loop thread, and a stored reading that numpy recomputes from its time block.
+// loop thread, and a stored reading that numpy recomputes from its time block; the
+// temperature board's DC input, and readings that repeat while a recording runs.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The run's speed sources made from their records: one source per distinct record, the
-// module and channel of DC and AC records, the server sources, and a cache that does not
+// module and channel of DC and AC records, the spectra that spectrum records take (online
+// points, fault sources, the default), the server sources, and a cache that does not
 // outlive the run.
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // The online-tree point: the unbalance and looseness shares of the harmonic ratio, the
 // bearing value against scipy's median filter, the averaging states each point kind makes
-// with their backup names, the published value block read by python's struct, and an
-// evaluation without readings.
+// with their backup names, the published value block read by python's struct (without
+// readings and after an evaluation: grade bytes and the closing state word), the sources a
+// point makes for its speed factor and speed sources, and the buffer a bearing point offers
+// its machine's treshold group.
 
 #include <gtest/gtest.h>
 

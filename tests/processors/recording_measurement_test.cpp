@@ -1,8 +1,8 @@
 // The recording measurement on the measuring road: the record folder's place and name
 // under the analyser's measurement directory (the cycle time, the next free millisecond, a
 // run's name), python3 reading whole frames from its "data", the directory errors of the
-// run set-up, a folder that cannot be opened ending the reading at once, and a recorder
-// handed in from outside.
+// run set-up, a folder that cannot be opened ending the reading at once with a level-0 log
+// line, and a recorder handed in from outside.
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The running-speed, Smax, ultrasound and phase-shift processors on the measuring road: the
 // speed converted and averaged from a scripted speed source, the largest radius of an orbit
-// and its direction against numpy, the revolution blocks, the ultrasound level of the
-// first overall child, and ratio, difference and coherence of two tones.
+// and its direction against numpy (of two equal maxima the earlier), the revolution blocks,
+// the ultrasound level of the first overall child and the overloads of both children, and
+// ratio, difference and coherence of two tones, also at a tracked frequency.
 
 #include <gtest/gtest.h>
 
