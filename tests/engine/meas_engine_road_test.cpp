@@ -262,7 +262,7 @@ TEST_F(EngineRoad, ReadingsRepeatWhileARecordingRuns) {
 
     MeasEngine::Messages errors, warnings;
     ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
-    ::instrument().SetModulesStartMode(1);
+    ::instrument().SetModulesStartMode(2);  // a new pass once every counted reading is done
     std::vector<r6600::DataBuffer*> all{buffer.get(), record.get()};
     for (r6600::DataBuffer* b : all) {
         int32_t code = -1;
