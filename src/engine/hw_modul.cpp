@@ -579,6 +579,11 @@ double HwModul::GetModuleSpeed(int32_t position) const {
     return speedSource ? speedSource->GetSpeed(position) : 0.0;
 }
 
+const r6600::SpeedSourceParam* HwModul::GetModuleSpeedSourceParam() const {
+    const InstrumentModule* m = GetModule();
+    return m != nullptr ? m->setup.speedSource.get() : nullptr;
+}
+
 // --- Loop hooks ---------------------------------------------------------------------------
 
 void HwModul::AfterSetup() {
