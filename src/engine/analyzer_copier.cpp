@@ -2,7 +2,6 @@
 
 #include "core/ret.h"
 #include "engine/copy_job_steps.h"
-#include "platform/clock.h"
 #include "storage/project_analyser.h"
 #include "texts/analyzer_texts.h"
 #include "texts/interface_error_texts.h"
@@ -23,22 +22,7 @@ void AnalyzerCopier::Setup(const std::vector<std::wstring>* projectNames,
     SetTotal(projectNames != nullptr ? static_cast<int64_t>(projectNames->size()) : 0);
 }
 
-std::wstring AnalyzerCopier::TargetName() {
-    std::lock_guard<std::mutex> guard(currentLock);
-    return currentName;
-}
-
-bool AnalyzerCopier::IsNameFree(const std::wstring& name) {
-    return targetDirectory != nullptr && copy_job::is_free_target_name(*targetDirectory, name);
-}
-
-void AnalyzerCopier::Run() {
-    CopyAll();
-    platform::clock().sleep_ms(kFinalWaitMs);
-    ClearRunning();
-}
-
-void AnalyzerCopier::CopyAll() {
+void AnalyzerCopier::Copy() {
     if (names == nullptr || sourceDirectory == nullptr || targetDirectory == nullptr)
         return;
     const texts::AnalyzerExportSection& t = texts::AnalyzerExport();
@@ -49,10 +33,7 @@ void AnalyzerCopier::CopyAll() {
         if (!KeepRunning())
             return;
         std::wstring name = (*names)[i];
-        {
-            std::lock_guard<std::mutex> guard(currentLock);
-            currentName = name;
-        }
+        SetCurrentName(name);
         const r6600::Ret opened = project.Open(*sourceDirectory, name, false);
         if (opened != r6600::NoError) {
             if (copy_job::ask_failure(*this, t.CannotOpen, name, opened) == Step::Stop)
@@ -69,23 +50,9 @@ void AnalyzerCopier::CopyAll() {
             SetPosition(next);
             continue;
         }
-        const Step step = copy_job::resolve_existing(*this, *targetDirectory, name);
-        if (step == Step::Stop)
-            return;
-        if (step == Step::Skip) {
-            project.Close();
-            SetPosition(next);
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> guard(currentLock);
-            currentName = name;
-        }
-        const r6600::Ret saved = project.SaveAsNew(*targetDirectory, name);
+        const bool goOn = SaveAsTarget(project, name, next);
         project.Close();
-        if (saved != r6600::NoError &&
-            copy_job::ask_failure(*this, t.CannotSave, name, saved) == Step::Stop)
+        if (!goOn)
             return;
-        SetPosition(next);
     }
 }

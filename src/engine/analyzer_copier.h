@@ -8,16 +8,13 @@
 // The caller keeps the names and both directories alive until the job's window has closed;
 // the job runs on its own thread (Processor) and touches nothing after ClearRunning.
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "system/processor.h"
+#include "engine/copy_job.h"
 
-class AnalyzerCopier : public Processor {
+class AnalyzerCopier : public CopyJob {
   public:
-    static constexpr int64_t kFinalWaitMs = 1000;
-
     // Waits for a running job.
     ~AnalyzerCopier() override;
 
@@ -25,20 +22,10 @@ class AnalyzerCopier : public Processor {
     void Setup(const std::vector<std::wstring>* names, const std::wstring* sourceDirectory,
                const std::wstring* targetDirectory);
 
-    // The project being worked on.
-    std::wstring TargetName() override;
-    // One plain name component that the target directory does not hold.
-    bool IsNameFree(const std::wstring& name) override;
-
   protected:
-    void Run() override;
+    void Copy() override;
 
   private:
-    void CopyAll();
-
     const std::vector<std::wstring>* names = nullptr;  // not owned
     const std::wstring* sourceDirectory = nullptr;     // not owned
-    const std::wstring* targetDirectory = nullptr;     // not owned
-    mutable std::mutex currentLock;
-    std::wstring currentName;  // under currentLock
 };

@@ -3,7 +3,6 @@
 #include "core/paths.h"
 #include "core/ret.h"
 #include "engine/copy_job_steps.h"
-#include "platform/clock.h"
 #include "storage/project_analyser.h"
 #include "texts/analyzer_texts.h"
 #include "texts/composite_names.h"
@@ -23,22 +22,7 @@ void SetCopier::Setup(const std::vector<uint32_t>* ids, const r6600::ProjectAnal
     SetTotal(ids != nullptr ? static_cast<int64_t>(ids->size()) : 0);
 }
 
-std::wstring SetCopier::TargetName() {
-    std::lock_guard<std::mutex> guard(currentLock);
-    return currentName;
-}
-
-bool SetCopier::IsNameFree(const std::wstring& name) {
-    return targetDirectory != nullptr && copy_job::is_free_target_name(*targetDirectory, name);
-}
-
-void SetCopier::Run() {
-    CopyAll();
-    platform::clock().sleep_ms(kFinalWaitMs);
-    ClearRunning();
-}
-
-void SetCopier::CopyAll() {
+void SetCopier::Copy() {
     if (itemIds == nullptr || sourceProject == nullptr || targetDirectory == nullptr)
         return;
     const std::wstring& cannotSave = texts::AnalyzerExport().CannotSave;
@@ -53,10 +37,7 @@ void SetCopier::CopyAll() {
             continue;
         }
         std::wstring name = item_name_text(subtree.front());
-        {
-            std::lock_guard<std::mutex> guard(currentLock);
-            currentName = name;
-        }
+        SetCurrentName(name);
         // The name becomes a path component, and "replace" removes what it names.
         if (!r6600::is_valid_name(name)) {
             if (copy_job::ask_failure(*this, cannotSave, name, r6600::InvalidName) == Step::Stop)
@@ -64,24 +45,10 @@ void SetCopier::CopyAll() {
             SetPosition(next);
             continue;
         }
-        const Step step = copy_job::resolve_existing(*this, *targetDirectory, name);
-        if (step == Step::Stop)
-            return;
-        if (step == Step::Skip) {
-            SetPosition(next);
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> guard(currentLock);
-            currentName = name;
-        }
         const std::vector<const r6600::ProjectItem*> items(subtree.begin(), subtree.end());
         r6600::ProjectAnalyser copy;
         copy.ResetFromSet(items);
-        const r6600::Ret saved = copy.SaveAsNew(*targetDirectory, name);
-        if (saved != r6600::NoError &&
-            copy_job::ask_failure(*this, cannotSave, name, saved) == Step::Stop)
+        if (!SaveAsTarget(copy, name, next))
             return;
-        SetPosition(next);
     }
 }

@@ -11,39 +11,27 @@
 // ClearRunning. The screen shows the job modally, so the project does not change meanwhile.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "system/processor.h"
+#include "engine/copy_job.h"
 
 namespace r6600 {
 class ProjectAnalyser;
 }
 
-class SetCopier : public Processor {
+class SetCopier : public CopyJob {
   public:
-    static constexpr int64_t kFinalWaitMs = 1000;
-
     ~SetCopier() override;
 
     // Borrows them; position 0, total the number of ids.
     void Setup(const std::vector<uint32_t>* itemIds, const r6600::ProjectAnalyser* sourceProject,
                const std::wstring* targetDirectory);
 
-    std::wstring TargetName() override;
-    // One plain name component that the target directory does not hold.
-    bool IsNameFree(const std::wstring& name) override;
-
   protected:
-    void Run() override;
+    void Copy() override;
 
   private:
-    void CopyAll();
-
     const std::vector<uint32_t>* itemIds = nullptr;       // not owned
     const r6600::ProjectAnalyser* sourceProject = nullptr;  // not owned
-    const std::wstring* targetDirectory = nullptr;          // not owned
-    mutable std::mutex currentLock;
-    std::wstring currentName;  // under currentLock
 };
