@@ -642,9 +642,7 @@ void HwModul::AfterSetup() {
     settleSeconds = 0;
     MeasDurationCounter::Global().ClearStarted();
 
-    pacer.Start(samplesPerBlock, pipeline.GetSampleRate(),
-                !source->IsHardware() && source->GetTypeText() != L"MIC" &&
-                    instrument_globals().recPlaySpeed == 1);
+    pacer.Start(samplesPerBlock, pipeline.GetSampleRate(), paces_in_real_time(*source));
     for (DataProcessor* p : conditionProcessors) {
         if (p->GetBuffer() != nullptr)
             p->GetBuffer()->ClearFinal();

@@ -598,4 +598,16 @@ bool DataBuffer::TestCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& st
     return true;
 }
 
+// Holds a buffer's lock for a scope.
+class BufferLock {
+  public:
+    explicit BufferLock(DataBuffer& buffer) : buffer_(buffer) { buffer_.Lock(); }
+    ~BufferLock() { buffer_.Unlock(); }
+    BufferLock(const BufferLock&) = delete;
+    BufferLock& operator=(const BufferLock&) = delete;
+
+  private:
+    DataBuffer& buffer_;
+};
+
 }  // namespace r6600
