@@ -124,6 +124,7 @@ bool KT7Device::StartMeasLoop() {
     manualTriggerRequest.store(false);
     retriggerRequest.store(true);
     threadAlive.store(true);
+    terminationRequested.store(false);
     running.store(true);
     draining.store(false);
 
@@ -221,7 +222,7 @@ void KT7Device::PositionMultiplexer() {
 
 void KT7Device::RunPass() {
     ProgramLog().Log(kLevelDefault, L"%s: MeasLoop BEGIN (%s)", GetName(), source->GetTypeText());
-    restart.store(mayRepeat.load() &&
+    restart.store(mayRepeat.load() && !terminationRequested.load() &&
                   (source->RepeatsPasses() || instrument_globals().remeasuring));
     draining.store(false);
     passEnd.store(false);
@@ -254,7 +255,7 @@ void KT7Device::RunPass() {
     source->Disconnect();
     ProgramLog().Log(kLevelDefault, L"%s: Disconnect End", GetName());
     if (!keepRunning.load())
-        running.store(restart.load() && !status->IsEndOfData());
+        running.store(restart.load() && !terminationRequested.load() && !status->IsEndOfData());
     if (watchdog) {
         watchdog->Stop();
         watchdog->Kick();
@@ -542,6 +543,7 @@ bool KT7Device::UserTermination(bool graceful) {
     if (!source)
         return true;
     ProgramLog().Log(kLevelDefault, L"%s: user termination", GetName());
+    terminationRequested.store(true);
     restart.store(false);
     int32_t state = 0;
     uint32_t waitValue = 0;

@@ -396,6 +396,21 @@ TEST_F(KT7DeviceTest, APassIsRestartedWhenTheSourceRepeatsOrRemeasuringIsOn) {
     }
 }
 
+// A stop that comes before the loop's first pass has begun (a stop right after the start,
+// the loop thread not yet scheduled) ends the loop: the pass must not arm its repeat over it.
+TEST_F(KT7DeviceTest, ATerminationBeforeThePassBeginsIsNotUndoneByTheRepeat) {
+    Script script;
+    script.repeatsPasses = true;
+    Attach(script);
+    device.onBeforePass = [](test::TestDevice& d) {
+        if (d.passes.load() == 1)
+            d.UserTermination(false);
+    };
+    RunToEnd();
+    EXPECT_EQ(device.passes.load(), 1);
+    EXPECT_FALSE(device.RestartFlag());
+}
+
 TEST_F(KT7DeviceTest, BlocksForSecondsCountsWholeBlocksOfTheSetUpFormat) {
     EXPECT_EQ(device.BlocksForSeconds(1.0), 0u);  // nothing set up yet
     struct Case {
