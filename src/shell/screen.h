@@ -204,6 +204,25 @@ class Screen : public ui::Window {
     // Opens (or, for the same menu again, closes) pop-up menu n; true when one is open.
     bool OpenPopupMenu(int left, int right, int menu, int softKey);
 
+    // --- Notices (screen_notices.cpp) ---
+    // The notices of project item `item`: "notices/Notices_%05d.txt" in the folder, through
+    // EditNotices.
+    static bool EditItemNotices(const std::wstring& folder, int32_t item, const std::wstring& name,
+                                bool& changed, uint32_t timeLow, uint32_t timeHigh);
+    // Reads the notices file (when it exists or the folder does not), lets the user edit the
+    // notes and writes the file back when they changed (an empty list deletes it). The
+    // notices directory is created when missing (one level; empty: none needed). changed:
+    // the file was written or deleted. The new-note time (a FILETIME in two halves, 0 for
+    // the current time) stamps the notes added. False after a failure, shown in a box, or
+    // when the user cancelled after a read error.
+    static bool EditNotices(const std::wstring& folder, const std::wstring& noticesDir,
+                            const std::wstring& file, const std::wstring& name, bool& changed,
+                            uint32_t timeLow, uint32_t timeHigh);
+    // The instrument's predefined notices: the whole text file edited at once and written
+    // back in its encoding (UTF-16 when the text holds characters its code page lacks); an
+    // empty text deletes the file. False after a failure, shown in a box.
+    static bool EditPredefinedNotices(const std::wstring& file, const std::wstring& caption);
+
     MyListBox* PopupList() const { return popupList_.get(); }
     widgets::MySelectDlg* MainList() const { return mainList_.get(); }
     MyListBox* SecondList() const { return secondList_.get(); }
