@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/app_constants.h"
-#include "platform/ui/stock_controls.h"
 #include "platform/ui/virtual_keys.h"
 #include "texts/button_texts.h"
 #include "widgets/btn_bar.h"
@@ -508,16 +507,15 @@ void ModalParamDlg::Escape() {
 }
 
 bool ModalParamDlg::PreTranslateMessage(ui::Message& m) {
-    if (!ui::is_key_message(m.id))
-        return MyListBox::PreTranslateMessage(m);
-    const ui::Window* target = ui::Window::FromHandle(m.target);
-    if (target && target->GetClassName() == ui::kEditClass)
-        return MyListBox::PreTranslateMessage(m);
-    if (!widgets::is_key_down_message(m.id))
-        return true;
+    switch (settings_key_route(m)) {
+        case SettingsKeyRoute::Pass:
+            return MyListBox::PreTranslateMessage(m);
+        case SettingsKeyRoute::Swallow:
+            return true;
+        case SettingsKeyRoute::Act:
+            break;
+    }
     const uint32_t vk = m.key_code;
-    if (widgets::is_controller_key(vk))
-        return false;
     if (widgets::key_is_disabled(vk))
         return true;
     const bool softKeys = soft_keys();

@@ -6,21 +6,33 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/layout_record.h"
 
+SettingsKeyRoute settings_key_route(const ui::Message& m) {
+    if (!ui::is_key_message(m.id))
+        return SettingsKeyRoute::Pass;
+    const ui::Window* target = ui::Window::FromHandle(m.target);
+    if (target && target->GetClassName() == ui::kEditClass)
+        return SettingsKeyRoute::Pass;
+    if (!widgets::is_key_down_message(m.id))
+        return SettingsKeyRoute::Swallow;
+    if (widgets::is_controller_key(m.key_code))
+        return SettingsKeyRoute::Pass;
+    return SettingsKeyRoute::Act;
+}
+
 ModalParamSubmenu::ModalParamSubmenu(ModalParamDlg& owner) : owner_(owner) {
     SetColourScheme(2);
     SetDoubleTapOnly(false);
 }
 
 bool ModalParamSubmenu::PreTranslateMessage(ui::Message& m) {
-    if (!ui::is_key_message(m.id))
-        return MyListBox::PreTranslateMessage(m);
-    const ui::Window* target = ui::Window::FromHandle(m.target);
-    if (target && target->GetClassName() == ui::kEditClass)
-        return MyListBox::PreTranslateMessage(m);
-    if (!widgets::is_key_down_message(m.id))
-        return true;
-    if (widgets::is_controller_key(m.key_code))
-        return false;
+    switch (settings_key_route(m)) {
+        case SettingsKeyRoute::Pass:
+            return MyListBox::PreTranslateMessage(m);
+        case SettingsKeyRoute::Swallow:
+            return true;
+        case SettingsKeyRoute::Act:
+            break;
+    }
     RunKey(m.key_code);
     return true;
 }

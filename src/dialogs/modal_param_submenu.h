@@ -17,6 +17,13 @@
 
 class ModalParamDlg;
 
+// How a settings dialog and its option list treat a message in their pre-translation: key
+// messages to anything but an edit field are theirs; of those, key-ups and characters are
+// swallowed, F13 to F24 (the instrument's answers) take the normal route, and every other
+// key-down is acted on.
+enum class SettingsKeyRoute { Pass, Swallow, Act };
+SettingsKeyRoute settings_key_route(const ui::Message& m);
+
 class ModalParamSubmenu : public MyListBox {
   public:
     static constexpr uintptr_t kCodeF3 = 6;

@@ -44,6 +44,18 @@ class SettingsDialogTest : public DialogTest {
         DialogTest::TearDown();
     }
 
+    void UseLayout(bool softKeys) {
+        if (softKeys)
+            UseSoftKeys();
+        else
+            UseClassic();
+    }
+    // A fresh fixture for the next case of a table whose cases change the layout.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+
     // Selects the row with the id in the dialog and opens it with RIGHT.
     void OpenRow(ModalParamDlg& dialog, int id) {
         const unsigned index = dialog.IndexOfId(id);

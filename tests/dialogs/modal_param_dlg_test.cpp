@@ -173,10 +173,7 @@ TEST_F(ModalParamDlgTest, TheDialogEndsSavedOrNotByItsKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.softKeys)
-            UseSoftKeys();
-        else
-            UseClassic();
+        UseLayout(c.softKeys);
         harness_.ClearPostedAppMessages();
         FourRowDialog dialog;
         const bool saved = Run(dialog, [&] {
@@ -190,8 +187,7 @@ TEST_F(ModalParamDlgTest, TheDialogEndsSavedOrNotByItsKeys) {
         for (const ui::Message& m : harness_.PostedAppMessages())
             home = home || m.id == kHomeRequestMessage;
         EXPECT_EQ(home, c.homeRequest);
-        TearDown();
-        SetUp();
+        Restart();
     }
 }
 
@@ -271,10 +267,7 @@ TEST_F(ModalParamDlgTest, ViewOnlyShowsNoSaveRowNoSelectionAndEveryEndIsNotSaved
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.softKeys)
-            UseSoftKeys();
-        else
-            UseClassic();
+        UseLayout(c.softKeys);
         FourRowDialog dialog;
         dialog.SetViewOnly(true);
         bool leftEnabled = true;
@@ -303,8 +296,7 @@ TEST_F(ModalParamDlgTest, ViewOnlyShowsNoSaveRowNoSelectionAndEveryEndIsNotSaved
         EXPECT_FALSE(saved);
         EXPECT_FALSE(leftEnabled);
         EXPECT_FALSE(f2Enabled);
-        TearDown();
-        SetUp();
+        Restart();
     }
 }
 
@@ -360,8 +352,7 @@ TEST_F(ModalParamDlgTest, DisabledKeysDoNothingAndControllerKeysReachTheMainWind
         harness_.Key(LEFT);
     }));
 
-    TearDown();
-    SetUp();
+    Restart();
     UseClassic();
     FourRowDialog classic;
     EXPECT_FALSE(Run(classic, [&] {
@@ -401,10 +392,7 @@ TEST_F(ModalParamDlgTest, OtherControlsAreDisabledOrListsHiddenAndComeBack) {
     const uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.softKeys)
-            UseSoftKeys();
-        else
-            UseClassic();
+        UseLayout(c.softKeys);
         MyListBox list;
         list.AddItem(L"item", 1);
         ASSERT_TRUE(list.Create(0, 300, 0, 300, 0, 300, 0, 0, &recMain_, &recMain_, 5));
@@ -436,8 +424,7 @@ TEST_F(ModalParamDlgTest, OtherControlsAreDisabledOrListsHiddenAndComeBack) {
         list.DestroyWindow();
         field.DestroyWindow();
         destroyer.DestroyWindow();
-        TearDown();
-        SetUp();
+        Restart();
     }
 }
 
