@@ -507,14 +507,9 @@ void ModalParamDlg::Escape() {
 }
 
 bool ModalParamDlg::PreTranslateMessage(ui::Message& m) {
-    switch (settings_key_route(m)) {
-        case SettingsKeyRoute::Pass:
-            return MyListBox::PreTranslateMessage(m);
-        case SettingsKeyRoute::Swallow:
-            return true;
-        case SettingsKeyRoute::Act:
-            break;
-    }
+    bool swallowed = false;
+    if (!is_settings_key(m, swallowed))
+        return swallowed || MyListBox::PreTranslateMessage(m);
     const uint32_t vk = m.key_code;
     if (widgets::key_is_disabled(vk))
         return true;

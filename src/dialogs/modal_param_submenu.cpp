@@ -6,17 +6,18 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/layout_record.h"
 
-SettingsKeyRoute settings_key_route(const ui::Message& m) {
+bool is_settings_key(const ui::Message& m, bool& swallowed) {
+    swallowed = false;
     if (!ui::is_key_message(m.id))
-        return SettingsKeyRoute::Pass;
+        return false;
     const ui::Window* target = ui::Window::FromHandle(m.target);
     if (target && target->GetClassName() == ui::kEditClass)
-        return SettingsKeyRoute::Pass;
-    if (!widgets::is_key_down_message(m.id))
-        return SettingsKeyRoute::Swallow;
-    if (widgets::is_controller_key(m.key_code))
-        return SettingsKeyRoute::Pass;
-    return SettingsKeyRoute::Act;
+        return false;
+    if (!widgets::is_key_down_message(m.id)) {
+        swallowed = true;
+        return false;
+    }
+    return !widgets::is_controller_key(m.key_code);
 }
 
 ModalParamSubmenu::ModalParamSubmenu(ModalParamDlg& owner) : owner_(owner) {
@@ -25,14 +26,9 @@ ModalParamSubmenu::ModalParamSubmenu(ModalParamDlg& owner) : owner_(owner) {
 }
 
 bool ModalParamSubmenu::PreTranslateMessage(ui::Message& m) {
-    switch (settings_key_route(m)) {
-        case SettingsKeyRoute::Pass:
-            return MyListBox::PreTranslateMessage(m);
-        case SettingsKeyRoute::Swallow:
-            return true;
-        case SettingsKeyRoute::Act:
-            break;
-    }
+    bool swallowed = false;
+    if (!is_settings_key(m, swallowed))
+        return swallowed || MyListBox::PreTranslateMessage(m);
     RunKey(m.key_code);
     return true;
 }

@@ -17,12 +17,12 @@
 
 class ModalParamDlg;
 
-// How a settings dialog and its option list treat a message in their pre-translation: key
-// messages to anything but an edit field are theirs; of those, key-ups and characters are
-// swallowed, F13 to F24 (the instrument's answers) take the normal route, and every other
-// key-down is acted on.
-enum class SettingsKeyRoute { Pass, Swallow, Act };
-SettingsKeyRoute settings_key_route(const ui::Message& m);
+// The message filter of a settings dialog and its option list: key messages to anything
+// but an edit field are theirs; of those, key-ups and characters are swallowed, F13 to F24
+// (the instrument's answers) take the normal route, and every other key-down is acted on.
+// True when m is a key-down to act on; otherwise swallowed says what the pre-translation
+// returns.
+bool is_settings_key(const ui::Message& m, bool& swallowed);
 
 class ModalParamSubmenu : public MyListBox {
   public:
