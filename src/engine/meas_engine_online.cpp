@@ -26,8 +26,7 @@ bool MeasEngine::SetRelays(const std::vector<r6600::RelayDefinition>& relays) {
     return onlineBoard1->AddRelays(relays);
 }
 
-bool MeasEngine::SetLoops(
-    const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops) {
+bool MeasEngine::SetLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops) {
     if (onlineBoard2 == nullptr)
         return false;
     const LogSwitches& log = log_switches();
