@@ -11,6 +11,11 @@ void install_online_device_hooks() {
     set_input_multiplexer_factory(
         []() -> std::unique_ptr<InputMultiplexer> { return MultiplexerBoard::Create(); });
     set_board_resetter_factory([](const std::wstring& name) -> std::unique_ptr<BoardResetter> {
-        return std::make_unique<Resetator>(name);
+        auto resetator = std::make_unique<Resetator>(name);
+        // Without a reset device every reopening fails; counted, those failures would only
+        // restart the computer of an instrument that has no such device.
+        if (!resetator->IsConfigured() && !resetator->IsDisabled())
+            return nullptr;
+        return resetator;
     });
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "acquisition/device/device_hooks.h"
+#include "acquisition/port_settings.h"
+#include "online/online_device_hooks.h"
 #include "online/resetator.h"
 #include "serial_board_fixture.h"
 #include "system/ini_values.h"
@@ -126,6 +129,25 @@ TEST_F(ResetatorTest, DisabledDeviceSucceedsWithoutSending) {
     device.Release();
     EXPECT_TRUE(peer.Texts().empty());
     EXPECT_FALSE(Logged("Resetator counter"));
+}
+
+TEST_F(ResetatorTest, DeviceHooksMakeTheBoardsOfTheSettings) {
+    const MultiplexerSettings saved = multiplexer_settings();
+    install_online_device_hooks();
+    multiplexer_settings().port.port = 0;
+    EXPECT_EQ(make_input_multiplexer(), nullptr);
+    multiplexer_settings().port.port = kPort;
+    EXPECT_NE(make_input_multiplexer(), nullptr);
+    // No reset device, no resetter: its failed reopenings would count towards a restart.
+    EXPECT_EQ(make_board_resetter(L"Resetator (board 0)"), nullptr);
+    ASSERT_TRUE(ini_write_int(L"RESETATOR", L"port", kSecondPort, SettingsFile()));
+    auto resetter = make_board_resetter(L"Resetator (board 0)");
+    ASSERT_NE(resetter, nullptr);
+    EXPECT_EQ(dynamic_cast<Resetator&>(*resetter).GetSerial().GetName(),
+              L"Resetator (board 0) (COM6)");
+    set_input_multiplexer_factory(nullptr);
+    set_board_resetter_factory(nullptr);
+    multiplexer_settings() = saved;
 }
 
 }  // namespace
