@@ -6,7 +6,6 @@
 // worker (ProcessInputs).
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,13 @@ class OnlineBinaryInputs {
   public:
     virtual ~OnlineBinaryInputs() = default;
     // A processor for the binary-input measurement; false (with the result code set) when
-    // its definition is refused, or for a null buffer.
+    // its definition is refused, or for a null buffer. errors may be null.
     virtual bool Add(r6600::DataBuffer* buffer, int32_t& resultCode,
-                     std::vector<std::wstring>& errors) = 0;
+                     std::vector<std::wstring>* errors) = 0;
     virtual void Clear() = 0;
     // The processors' cells of the online interface (online may be null: no cells), named
     // by the naming context.
-    virtual void CreateCells(OnlineInterface* online,
-                             std::shared_ptr<const ProcessorInitConditions> naming) = 0;
+    virtual void CreateCells(OnlineInterface* online, const ProcessorInitConditions* naming) = 0;
     // One reading of the inputs (the board's bits, board 2's already shifted to 4 to 7) at
     // the local time with its bias: every processor on the first reading, afterwards only
     // those of condition buffers. The number of processors.

@@ -137,7 +137,7 @@ bool OnlineBoard::AddRelays(const std::vector<r6600::RelayRecord>& records) {
 bool OnlineBoard::AddBinaryInput(r6600::DataBuffer* buffer, int32_t& resultCode,
                                  std::vector<std::wstring>& errors) {
     relays.Bind(buffer);
-    return inputs ? inputs->Add(buffer, resultCode, errors) : false;
+    return inputs ? inputs->Add(buffer, resultCode, &errors) : false;
 }
 
 void OnlineBoard::BindMeasurement(r6600::DataBuffer* buffer) {
@@ -152,7 +152,7 @@ void OnlineBoard::EndInitialisation(OnlineInterface* online,
     relays.RemoveUnbound();
     loops.RemoveUnbound();
     if (inputs)
-        inputs->CreateCells(online, std::move(conditions));
+        inputs->CreateCells(online, conditions.get());
     {
         std::lock_guard<std::recursive_mutex> guard(stateLock);
         state.binaries.assign(1, r6600::BinaryInputState{});

@@ -43,12 +43,12 @@ struct InputReadings {
 class FakeInputs : public OnlineBinaryInputs {
   public:
     explicit FakeInputs(std::shared_ptr<InputReadings> log) : log(std::move(log)) {}
-    bool Add(r6600::DataBuffer* buffer, int32_t& code, std::vector<std::wstring>&) override {
+    bool Add(r6600::DataBuffer* buffer, int32_t& code, std::vector<std::wstring>*) override {
         code = 0;
         return buffer != nullptr;
     }
     void Clear() override {}
-    void CreateCells(OnlineInterface*, std::shared_ptr<const ProcessorInitConditions>) override {}
+    void CreateCells(OnlineInterface*, const ProcessorInitConditions*) override {}
     int32_t ProcessInputs(uint16_t inputs, bool first, r6600::FILETIME, int32_t) override {
         std::lock_guard<std::mutex> g(log->lock);
         log->readings.push_back({inputs, first});
