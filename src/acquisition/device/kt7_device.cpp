@@ -211,7 +211,9 @@ void KT7Device::PositionMultiplexer() {
     if (!multiplexer)
         return;
     while (running.load()) {
-        if (multiplexer->SelectInput(module->positionInGroup, module->GetIcpFlags()))
+        if (multiplexer->SetPosition(module->positionInGroup,
+                                     static_cast<int32_t>(instrument().groupSize),
+                                     module->GetIcpFlags()))
             break;
         multiplexerError.store(true);
         WaitWhileRunning(kMultiplexerRetrySteps);
@@ -641,14 +643,14 @@ void KT7Device::Watchdog::Run() {
 
 void KT7Device::Watchdog::ResetBoard() {
     std::lock_guard<std::mutex> guard(resetLock);
-    if (!resetter || !resetter->MayReset(board))
+    if (!resetter || !resetter->CanReset(board))
         return;
-    if (!resetter->Open()) {
-        resetter->MarkAttempt(board);
+    if (!resetter->Reopen(true, true)) {
+        resetter->MarkReset(board);
         return;
     }
     const bool sent = resetter->Reset(board);
-    resetter->Close();
+    resetter->Release();
     if (sent)
-        WaitForStop(resetter->HoldMs());
+        WaitForStop(static_cast<uint32_t>(std::max(resetter->GetHoldTime(), 0)));
 }
