@@ -23,4 +23,18 @@ class BlockingWnd : public CMsgDlg {
     void OnTimer(uint32_t id) override;
 };
 
+// The waiting for the instrument disc that the file tasks use (system/instrument_disc.h;
+// install_dialog_hooks installs it): the disc path (instrument_disc_path); while it is
+// empty, a BlockingWnd "Disconnect USB Cable." and, after its OK, up to 21 polls 200 ms
+// apart, then the box again. From its third showing on the box also offers Cancel, which
+// gives the empty path. UI thread.
+std::wstring wait_for_disc_in_window();
+inline constexpr int kDiscPollMs = 200;
+inline constexpr int kDiscPollsPerShowing = 21;
+
+// The disc path the waiting polls; null gives instrument_disc_path back. Returns the
+// previous source (null for instrument_disc_path).
+using DiscPathSource = std::wstring (*)();
+DiscPathSource set_disc_path_source(DiscPathSource source);
+
 }  // namespace widgets
