@@ -1,7 +1,10 @@
 // The command port under load: 20 concurrent loopback clients, each sending ping (0) and the
 // status snapshot (7) in turn, through the real accept thread, sessions and framing. The
 // counters give the per-request latency's median and 99th percentile (microseconds) and the
-// requests per second of all clients together. Goal: ping p99 below 1 ms.
+// requests per second of all clients together. Goal: ping p99 below 1 ms. Each client is
+// answered once before its requests are timed: a connection's first answer waits for the
+// accept thread to take it and start its session, which is not a request's latency (with
+// 100 pings per client that first one would be the 99th percentile by itself).
 // Without an engine data client the snapshot is answered 6 at once, so this measures the
 // port itself rather than the engine.
 
@@ -78,6 +81,8 @@ void BM_CommandPortPingAndStatus(benchmark::State& state) {
                 platform::TcpStream stream;
                 if (stream.Connect("127.0.0.1", port) !=
                     platform::TcpStream::ConnectResult::Connected)
+                    return;
+                if (!ask(stream, ping))
                     return;
                 for (int i = 0; i < perClient; ++i) {
                     const bool isPing = i % 2 == 0;

@@ -24,9 +24,13 @@
 //
 // The fifth road: a scripted source (two inputs at right angles, a tacho pulse every 2048
 // samples) feeds one phase shift (64 Hz), one speed, one real and one complex Smax (2048
-// samples) and one recording into a scratch measurement directory; same counter, goal at
-// least 50. The online-tree point needs a device with hidden measurements and the
-// ultrasound a 196608 Hz road: neither is measured here.
+// samples), one recording into a scratch measurement directory and one online-tree point
+// with its four hidden source measurements (order spectrum, velocity and acceleration
+// spectra, velocity RMS), which the device makes as the engine's module device does; same
+// counter, goal at least 50.
+//
+// The sixth road: one ultrasound measurement alone on a scripted source at 196608 Hz (a
+// 29952 Hz tone on input 0); same counter, goal at least 20.
 
 #include <benchmark/benchmark.h>
 
@@ -71,12 +75,15 @@
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_speed.h"
 #include "processors/data_processor_tevra.h"
+#include "processors/data_processor_ulmex.h"
+#include "processors/data_processor_ultrasound.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_device.h"
 #include "processors/processor_factory.h"
 #include "processors/sample_drive.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_ptr.h"
 #include "support/test_device.h"
 #include "system/app_paths.h"
 
@@ -90,8 +97,25 @@ double process_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The processor of a hidden source measurement's type (those the online-tree point asks
+// for); null for another type.
+std::unique_ptr<DataProcessor> hidden_processor(r6600::DataType type) {
+    switch (type) {
+        case r6600::DataTypeSpec:
+            return std::make_unique<DataProcessorSpec>();
+        case r6600::DataTypeOrderSpectrum:
+            return std::make_unique<DataProcessorOrdSpec>();
+        case r6600::DataTypeWideband:
+            return std::make_unique<DataProcessorWideband>();
+        default:
+            return nullptr;
+    }
+}
+
 // The device's side for the processors; the hub and processors run in the loop's cycle
-// hook in the device's order.
+// hook in the device's order. Hidden source measurements are made as the engine's module
+// device makes them: one buffer and processor per distinct definition, run before the
+// processors that ask for them.
 class RoadDevice : public test::TestDevice, public ProcessorDevice {
   public:
     r6600::FILETIME GetDataTime() const override { return time; }
@@ -100,6 +124,29 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     int32_t GetBlockPosition() const override { return hub.SampleIndex(); }
     double GetModuleSpeed(int32_t) const override { return 0.0; }
     const ProcessorCycleFlags& GetCycleFlags() const override { return flags; }
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition,
+                                       int32_t& resultCode, std::vector<std::wstring>& errors,
+                                       std::vector<std::wstring>& warnings) override {
+        for (const Hidden& h : hidden) {
+            if (h.buffer.Get()->GetItemTypeParam().Equals(definition))
+                return h.buffer.Get();
+        }
+        Hidden h{r6600::DataBufferPtr(definition, 0), hidden_processor(definition.type)};
+        if (!h.buffer || !h.processor ||
+            !h.processor->Init(h.buffer.Get(), nullptr, resultCode, errors, warnings, nullptr) ||
+            !h.processor->InitOnDevice(this, resultCode, errors, nullptr, true))
+            return nullptr;
+        processors.push_back(h.processor.get());
+        hidden.push_back(std::move(h));
+        return hidden.back().buffer.Get();
+    }
+    DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* buffer) const override {
+        for (const Hidden& h : hidden) {
+            if (h.buffer.Get() == buffer)
+                return h.processor.get();
+        }
+        return nullptr;
+    }
 
     void Cycle() {
         if (!prepared) {
@@ -118,11 +165,17 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
         drive_hub_block(hub, drive, processors);
         for (DataProcessor* p : processors)
             p->EndOfCycle();
-        time += 1250000;  // 8192 samples at 65536 Hz
+        time += ticksPerCycle;
         ++counter;
     }
 
-    std::vector<DataProcessor*> processors;  // not owned
+    struct Hidden {
+        r6600::DataBufferPtr buffer;
+        std::unique_ptr<DataProcessor> processor;
+    };
+    std::vector<DataProcessor*> processors;  // not owned (the hidden ones: in hidden)
+    std::vector<Hidden> hidden;
+    int64_t ticksPerCycle = 1250000;  // 8192 samples at 65536 Hz
     SampleDrive drive;
     ModuleSignalHub hub;
     ProcessorCycleFlags flags;
@@ -148,10 +201,10 @@ struct ScratchPaths {
     fs::path root;
 };
 
-// Runs the device's loop for 400 cycles of 8192 samples (50 s of signal) per iteration and
-// sets the counter of signal seconds per CPU second of the process.
+// Runs the device's loop for 400 cycles (of 8192 samples at 65536 Hz: 50 s of signal) per
+// iteration and sets the counter of signal seconds per CPU second of the process.
 template <typename Device>
-void measure_loop(benchmark::State& state, Device& device) {
+void measure_loop(benchmark::State& state, Device& device, double cycleSeconds = 8192.0 / 65536.0) {
     constexpr int32_t kCycles = 400;
     double signalSeconds = 0.0;
     double cpuSeconds = 0.0;
@@ -165,7 +218,7 @@ void measure_loop(benchmark::State& state, Device& device) {
         device.WaitForCycles(start + kCycles, std::chrono::minutes(5));
         device.StopMeasLoop();
         cpuSeconds += process_cpu_seconds() - cpu0;
-        signalSeconds += (device.cycles.load() - start) * 8192.0 / 65536.0;
+        signalSeconds += (device.cycles.load() - start) * cycleSeconds;
     }
     state.counters["signal_s_per_cpu_s"] = cpuSeconds > 0.0 ? signalSeconds / cpuSeconds : 0.0;
 }
@@ -631,6 +684,11 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
                                                 s.source.acEnabled = {1, 1, 0, 0};
                                                 s.trigger.length = 0.0f;
                                             }),
+        road_item<r6600::UlmexPointSettings>(r6600::DataTypeUlmexPoint,
+                                             [](auto& s) {
+                                                 s.machineId = 1;
+                                                 s.channel = 0;
+                                             }),
     };
     std::vector<r6600::OwnedDataBuffer> buffers;
     std::vector<std::unique_ptr<DataProcessor>> processors;
@@ -639,6 +697,7 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
     processors.push_back(std::make_unique<DataProcessorRealSmax>());
     processors.push_back(std::make_unique<DataProcessorComplexSmax>());
     processors.push_back(std::make_unique<DataProcessorRecord>());
+    processors.push_back(std::make_unique<DataProcessorUlmex>());
     RoadDevice device;
     std::vector<int32_t> readings(processors.size(), 0);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -650,8 +709,10 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
         int32_t code = 0;
         DataProcessor::Messages errors, warnings;
         if (buffers.back() == nullptr ||
-            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
+            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr) ||
+            !processors[i]->InitOnDevice(&device, code, errors, nullptr, true)) {
             state.SkipWithError("a processor did not initialise");
+            AnalyserMeasurementDirectory::Clear();
             return;
         }
         int32_t* count = &readings[i];
@@ -686,12 +747,81 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
 
     measure_loop(state, device);
     int32_t fewest = readings.empty() ? 0 : readings[0];
-    for (std::size_t i = 0; i + 1 < readings.size(); ++i)  // the recording stores none
-        fewest = std::min(fewest, readings[i]);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (dynamic_cast<DataProcessorRecord*>(processors[i].get()) == nullptr)  // stores none
+            fewest = std::min(fewest, readings[i]);
+    }
     state.counters["fewest_readings"] = fewest;
-    processors.back()->FreeRunData();
+    state.counters["hidden_sources"] = static_cast<double>(device.hidden.size());
+    for (const auto& p : processors) {
+        if (dynamic_cast<DataProcessorRecord*>(p.get()) != nullptr)
+            p->FreeRunData();
+    }
     device.hub.Clear();
     AnalyserMeasurementDirectory::Clear();
+}
+
+void BM_Ultrasound196608(benchmark::State& state) {
+    const ScratchPaths paths;
+    Instrument& inst = instrument();
+    inst.InitCnt(1, 1);
+    InstrumentModule* module = inst.GetModule(0);
+    r6600::AcSensorSettings sensor;
+    sensor.unit = r6600::kUnitGAcceleration;
+    inst.SetInputRecord(0, &sensor);
+    module->setup.acSensors[0] = sensor;
+
+    r6600::DataCellTypeParam d;
+    d.type = r6600::DataTypeUltrasound;
+    d.LoadDefaultSettings();
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = 1;
+    item.body.cell.typeParam = d;
+    r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+    DataProcessorUltrasound processor;
+    int32_t code = 0;
+    DataProcessor::Messages errors, warnings;
+    if (buffer == nullptr ||
+        !processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr)) {
+        state.SkipWithError("the processor did not initialise");
+        return;
+    }
+    int32_t readings = 0;
+    processor.AddReadingCallback([&readings](DataProcessor&) {
+        ++readings;
+        return true;
+    });
+    RoadDevice device;
+    device.processors.push_back(&processor);
+    constexpr int32_t kRate = 196608;
+    constexpr int32_t kSamples = 6144;  // a cycle: whole blocks of the 4096 Hz stages
+    device.ticksPerCycle = int64_t{10000000} * kSamples / kRate;
+
+    test::ScriptedSource::Script script;
+    script.rate = kRate;
+    script.acEnabled = {1, 0, 0, 0};
+    script.blockLength8 = kSamples / 8;
+    script.code = [](int64_t sample, int32_t) {
+        // 29952 Hz: 156 whole periods in 1024 samples, looked up.
+        static const std::vector<int32_t> period = [] {
+            std::vector<int32_t> p(1024);
+            for (std::size_t n = 0; n < p.size(); ++n)
+                p[n] = static_cast<int32_t>(
+                    200000.0 * std::sin(2.0 * 3.141592653589793 * 156.0 *
+                                        static_cast<double>(n) / 1024.0));
+            return p;
+        }();
+        return period[static_cast<std::size_t>(sample % 1024)];
+    };
+    device.onCycle = [](test::TestDevice& dev) { static_cast<RoadDevice&>(dev).Cycle(); };
+    if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
+        state.SkipWithError("no source");
+        return;
+    }
+    measure_loop(state, device, static_cast<double>(kSamples) / kRate);
+    state.counters["readings"] = readings;
+    device.hub.Clear();
 }
 
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -709,5 +839,6 @@ BENCHMARK(BM_CepstrumDensityCentreLineOrbitFaultSource)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PhaseSpeedSmaxRecording)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ultrasound196608)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

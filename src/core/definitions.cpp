@@ -32,7 +32,8 @@ const StatusBitText kStatusBitTexts[kStatusBitTextCount] = {
 
 namespace {
 
-// sqrt(2), 2 sqrt(2), 1/sqrt(2) and 1/(2 sqrt(2)) as the Part gives them.
+// sqrt(2), 2 sqrt(2), 1/sqrt(2) and 1/(2 sqrt(2)) with the instrument's own digits (its 1/sqrt(2)
+// ends in 5, one step below the nearest double), so converted values match its files bit for bit.
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kTwoSqrt2 = 2.8284271247461903;
 constexpr double kHalfSqrt2 = 0.7071067811865475;

@@ -34,8 +34,8 @@ constexpr double value_or_zero(double x) {
 constexpr bool is_invalid(double x) {
     return x >= DBL_MAX || x == static_cast<double>(FLT_MAX);
 }
-// The negation of is_invalid, so NaN is valid here too (the Part's shorthand
-// "x < DBL_MAX and x != FLT_MAX" would call NaN invalid; the Part's rule wins).
+// The negation of is_invalid, so NaN is valid here too (the shorthand
+// "x < DBL_MAX and x != FLT_MAX" would call NaN invalid, which callers do not expect).
 constexpr bool is_valid_value(double x) {
     return !is_invalid(x);
 }

@@ -579,6 +579,11 @@ double HwModul::GetModuleSpeed(int32_t position) const {
     return speedSource ? speedSource->GetSpeed(position) : 0.0;
 }
 
+const r6600::SpeedSourceParam* HwModul::GetModuleSpeedSourceParam() const {
+    const InstrumentModule* m = GetModule();
+    return m != nullptr ? m->setup.speedSource.get() : nullptr;
+}
+
 // --- Loop hooks ---------------------------------------------------------------------------
 
 void HwModul::AfterSetup() {
@@ -637,9 +642,7 @@ void HwModul::AfterSetup() {
     settleSeconds = 0;
     MeasDurationCounter::Global().ClearStarted();
 
-    pacer.Start(samplesPerBlock, pipeline.GetSampleRate(),
-                !source->IsHardware() && source->GetTypeText() != L"MIC" &&
-                    instrument_globals().recPlaySpeed == 1);
+    pacer.Start(samplesPerBlock, pipeline.GetSampleRate(), paces_in_real_time(*source));
     for (DataProcessor* p : conditionProcessors) {
         if (p->GetBuffer() != nullptr)
             p->GetBuffer()->ClearFinal();

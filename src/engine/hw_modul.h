@@ -200,6 +200,7 @@ class HwModul : public KT7Device, public ProcessorDevice {
     DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* buffer) const override {
         return FindProcessorByBuffer(buffer);
     }
+    const r6600::SpeedSourceParam* GetModuleSpeedSourceParam() const override;
     // The engine that owns this device; it makes the processors of hidden measurements.
     void SetEngine(MeasEngine* owner) { engine_ = owner; }
 

@@ -25,18 +25,6 @@ namespace {
 
 constexpr int32_t kUtf8CodePage = 65001;
 
-// The buffer's lock for a scope.
-class BufferLock {
-  public:
-    explicit BufferLock(DataBuffer& buffer) : buffer_(buffer) { buffer_.Lock(); }
-    ~BufferLock() { buffer_.Unlock(); }
-    BufferLock(const BufferLock&) = delete;
-    BufferLock& operator=(const BufferLock&) = delete;
-
-  private:
-    DataBuffer& buffer_;
-};
-
 // The name a measurement of the definition gets when the user gives none.
 std::string display_name_utf8(const DataCellTypeParam& params) {
     return text_to_utf8(graph_title_text(params, true, true));
@@ -295,6 +283,13 @@ bool MeasurementSet::LoadReferences(const ProjectAnalyser* project) {
     return true;
 }
 
+bool save_buffer_readings(DataBuffer& buffer, std::wstring_view dataFolder, FILETIME time,
+                          std::wstring_view projectFolder) {
+    if (!is_checked_measurement(buffer) || !buffer.IsUnsaved() || !buffer.IsDataValid())
+        return true;
+    return buffer.SaveCurrentRecord(dataFolder, time, projectFolder);
+}
+
 bool MeasurementSet::SaveReadings() {
     const std::wstring folder = GetProjectFolder();
     if (folder.empty())
@@ -331,9 +326,7 @@ bool MeasurementSet::SaveReadings() {
     bool all = true;
     for (const OwnedDataBuffer& buffer : buffers_) {
         BufferLock guard(*buffer);
-        if (!is_checked_measurement(*buffer) || !buffer->IsUnsaved() || !buffer->IsDataValid())
-            continue;
-        if (!buffer->SaveCurrentRecord(dataFolder, time, folder))
+        if (!save_buffer_readings(*buffer, dataFolder, time, folder))
             all = false;
     }
     return all;

@@ -123,6 +123,13 @@ class MeasurementSet {
 // The measurement is checked (selected for measuring): the check flag of the buffer's cell.
 bool is_checked_measurement(const DataBuffer& buffer);
 
+// The per-buffer write of SaveReadings: a checked buffer that holds unsaved readings writes
+// them as a record stamped with the time into its data file in dataFolder (the "data" folder
+// of projectFolder); any other buffer writes nothing. False only when the write failed. The
+// caller holds the buffer's lock.
+bool save_buffer_readings(DataBuffer& buffer, std::wstring_view dataFolder, FILETIME time,
+                          std::wstring_view projectFolder);
+
 // Fills graph settings from the instrument's default graph record, as a new measurement of the
 // definition gets them (the Y axis cleared for one value per record, the option byte
 // cleared).

@@ -1,5 +1,7 @@
 #include "engine/replay_pacer.h"
 
+#include "acquisition/device/signal_source.h"
+#include "acquisition/instrument_globals.h"
 #include "platform/clock.h"
 
 int64_t ReplayPacer::BlockIntervalMs(int32_t samplesPerBlock, int32_t sampleRate) {
@@ -29,4 +31,8 @@ void ReplayPacer::Pace() {
         now = clock.monotonic_ms();
     }
     last_ms = now;
+}
+
+bool paces_in_real_time(const SignalSource& source) {
+    return !source.IsLiveInput() && instrument_globals().recPlaySpeed == 1;
 }

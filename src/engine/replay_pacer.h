@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+class SignalSource;
+
 class ReplayPacer {
   public:
     static constexpr int64_t kSleepStepMs = 10;
@@ -35,3 +37,6 @@ class ReplayPacer {
     int64_t last_ms = 0;
     int64_t interval_ms = 0;
 };
+
+// Whether a device's pacer runs: the source is no live input and "rec play speed" is 1.
+bool paces_in_real_time(const SignalSource& source);

@@ -436,8 +436,9 @@ void CGraph::SetXWindowByValues(double from, double to) {
     if (buffer == nullptr)
         return;
     r6600::SampleWindow& w = buffer->GetView();
-    // A step that is not a positive finite number would divide into garbage.
-    if (!(w.step > 0.0) || !std::isfinite(w.step))
+    // A step that is not a positive finite number would divide into garbage, and a value
+    // that is not finite has no sample index.
+    if (!(w.step > 0.0) || !std::isfinite(w.step) || !std::isfinite(from) || !std::isfinite(to))
         return;
     const auto index = [&](double v) {
         const double i = v / w.step;

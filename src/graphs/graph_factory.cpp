@@ -2,6 +2,9 @@
 
 #include "graphs/graph.h"
 #include "graphs/graph_spectrum.h"
+#include "graphs/graph_static_phase_shift.h"
+#include "graphs/graph_static_ultrasound.h"
+#include "graphs/graph_static_wideband.h"
 #include "graphs/graph_time.h"
 #include "widgets/select_dlg.h"
 
@@ -76,6 +79,12 @@ GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews) 
 std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool withViews) {
     const GraphClass kind = graph_class_for(dataType, innerType, withViews);
     switch (kind) {
+        case GraphClass::StaticWideband:
+            return std::make_unique<CGraphStaticWideband>();
+        case GraphClass::StaticPhaseShift:
+            return std::make_unique<CGraphStaticPhaseShift>();
+        case GraphClass::StaticUltrasound:
+            return std::make_unique<CGraphStaticUltrasound>();
         case GraphClass::Time:
             return std::make_unique<CGraphTime>();
         case GraphClass::Orbit:
@@ -116,13 +125,6 @@ class PickListSpectrum final : public CGraphSpectrum, public widgets::PickListGr
             Refresh();
     }
 };
-
-// The library sets itself up with the program: the object file that creates every graph
-// is always linked into a program that shows graphs.
-const bool kHooksInstalled = [] {
-    install_graph_hooks();
-    return true;
-}();
 
 }  // namespace
 

@@ -39,6 +39,6 @@ GraphClass graph_class_for(int32_t dataType, int32_t innerType, bool withViews);
 std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool withViews);
 
 // Installs what lower libraries reach through hooks: the spectrum beside the speed pick
-// list. Runs once when the program starts (this library's set-up does it); calling it again
+// list. The interactive program's start calls it (install_drawing_hooks); calling it again
 // changes nothing.
 void install_graph_hooks();

@@ -134,6 +134,9 @@ void CGraphWnd::LoadHistorySet(int32_t selectItemId, bool singleGraph) {
     TrendState& t = trend_state();
     t.trendMode = 1;
     single_ = singleGraph ? 1 : 0;
+    // The source only widens the range it is given.
+    t.trendStart = ~r6600::FILETIME(0);
+    t.trendEnd = 0;
     source_->HistoryTimeSpan(t.trendStart, t.trendEnd);
     t.currentReadingTime = t.trendEnd;
     t.viewStart = t.trendStart;
@@ -639,14 +642,6 @@ void CGraphWnd::UpdatePageStatus() {
             text += L" " + maximisedText_;
     }
     SetStatusField(0, text);
-}
-
-void CGraphWnd::UpdateTrendStatus() {
-    // TODO: the reading-time navigation writes the reading time into field 1 here.
-}
-
-void CGraphWnd::OnTrendTimeSelected() {
-    // TODO: the reading-time navigation moves to the trend-selected time here.
 }
 
 // --- Window

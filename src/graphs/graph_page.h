@@ -43,6 +43,11 @@ std::array<int32_t, 5>& screen_graph_heights();
 
 inline constexpr uint32_t kTrendTimeSelectedPageMessage = 0x8000 + 31;
 
+// The span (100-ns units) of one accelerated reading-time step at a key repeat level: the
+// trend range (signed) divided by 1600 below level 25, then by 800, 400, 200, 100, 50 and,
+// from level 55 on, 25.
+int64_t trend_step_span(int32_t repeat);
+
 class CGraphWnd : public ui::Window {
   public:
     using GraphCreator =
@@ -96,9 +101,28 @@ class CGraphWnd : public ui::Window {
     void RebuildPreviewAndLayout();
     void UpdateStatusFormats();
     void UpdatePageStatus();
-    // The reading-time status (field 1); the reading-time navigation fills it.
+    // --- Reading time (trend mode 1: a history set by reading time) ---
+    // Every graph selects its reading at the current reading time; the page list is rebuilt
+    // when forced or when a graph gained or lost its reading; then the status.
+    void ShowReadingAtSelectedTime(bool force);
+    // Status field 1: the current reading time (elapsed from the trend start with the
+    // relative-time flag), with " (%d/%d)" when the selected graph's buffer holds a record
+    // exactly at it; empty with an empty trend range; nothing outside trend mode 1.
     void UpdateTrendStatus();
+    // WM_APP+31 (posted by a trend view): moves to the trend-selected time when it differs.
     void OnTrendTimeSelected();
+    // The previous or next reading: the selected graph's reading at least repeat / 10 + 1
+    // pixels away, else the buffer's (or, without a selected graph, the history's) nearest
+    // reading before or after the current time, which from repeat level 16 on is moved by
+    // trend_step_span first. Nothing is redrawn when the time stays.
+    void TrendBack(int32_t repeat);
+    void TrendForward(int32_t repeat);
+    // Deletes the newest reading of the history in every buffer (files inside the project
+    // folder only), moves the reading time off it and recomputes the trend range.
+    void ClearLastData();
+    // At the start of a measurement: the shared history window of "online trend minutes",
+    // and trend stores of 10000 and 25000 readings for every graph of the page.
+    void StartTrends();
 
     // --- Key actions ---
     void KeyCursorLeft();
@@ -160,10 +184,6 @@ class CGraphWnd : public ui::Window {
     static constexpr int kToggleSingleAction = 41;
     Ftion& Action(int index) { return *actions_.at(size_t(index)); }
 
-    // Trend stepping; the reading-time navigation fills them in (nothing until then).
-    void TrendBack(int32_t repeat) { (void)repeat; }
-    void TrendForward(int32_t repeat) { (void)repeat; }
-
     // --- Classic layout ---
     bool OnLeftKey(int32_t repeat);
     bool OnRightKey(int32_t repeat);
@@ -208,6 +228,8 @@ class CGraphWnd : public ui::Window {
 
   private:
     bool HighlightWanted() const;
+    // TrendForward (forward) and TrendBack.
+    void StepReadingTime(bool forward, int32_t repeat);
     // The selected graph when the index names one whose selected flag is set.
     CGraph* ActiveSelected() const;
     int32_t& SubModeRef();

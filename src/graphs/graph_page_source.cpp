@@ -18,6 +18,18 @@ bool HolderPageSource::KeepsHistory() const {
     return holder_.HasHistoryFolders();
 }
 
+void HolderPageSource::NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const {
+    holder_.HistoryNextRecordTime(t, result);
+}
+
+void HolderPageSource::PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const {
+    holder_.HistoryPrevRecordTime(t, result);
+}
+
+std::wstring HolderPageSource::ProjectPath() const {
+    return holder_.GetProjectPath();
+}
+
 r6600::DataBuffer* HolderPageSource::AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
                                                     const std::wstring& name) {
     return holder_.AddMeasurement(cell, afterId, name, nullptr);

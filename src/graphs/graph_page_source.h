@@ -1,7 +1,7 @@
 #pragma once
 // What the graph page asks of the analyser's project holder: the measurement buffers of the
-// actual and of the history set, the history's time span, and the changes of the actual set
-// (add, remove, change type, swap). The page may work without a source (animation modules):
+// actual and of the history set, the history's time span and reading times, the project's
+// folder, and the changes of the actual set (add, remove, change type, swap). The page may work without a source (animation modules):
 // then the loads add nothing and the changes do nothing.
 //
 // HolderPageSource answers from an AnalyserProjectHolder. UI thread only.
@@ -27,6 +27,12 @@ class GraphPageSource {
     // 0 when there is none).
     virtual void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const = 0;
     virtual bool KeepsHistory() const = 0;
+    // result becomes the earliest reading time of the history set after t when that is
+    // earlier than result (the latest before t when that is later).
+    virtual void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const = 0;
+    virtual void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const = 0;
+    // The open project's folder (directory "/" name); empty without one.
+    virtual std::wstring ProjectPath() const = 0;
     virtual r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
                                               const std::wstring& name) = 0;
     virtual void RemoveMeasurement(uint32_t itemId) = 0;
@@ -43,6 +49,9 @@ class HolderPageSource : public GraphPageSource {
     std::vector<r6600::DataBuffer*> HistorySetBuffers() const override;
     void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override;
     bool KeepsHistory() const override;
+    void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
+    void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
+    std::wstring ProjectPath() const override;
     r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
                                       const std::wstring& name) override;
     void RemoveMeasurement(uint32_t itemId) override;

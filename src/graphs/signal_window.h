@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -53,6 +54,9 @@ struct ColorSet;
 namespace gfx {
 struct AaPen;
 }
+namespace Tools {
+class Table;
+}
 namespace widgets {
 class LineTarget;
 }
@@ -63,6 +67,23 @@ inline constexpr double kWheelZoomIn = 1.2;
 inline constexpr double kWheelZoomOut = 5.0 / 6.0;
 static_assert(std::bit_cast<uint64_t>(kWheelZoomIn) == 0x3FF3333333333333ull);
 static_assert(std::bit_cast<uint64_t>(kWheelZoomOut) == 0x3FEAAAAAAAAAAAABull);
+
+// The state a graph shows beside a big value (an alarm band, for example): the colour of
+// the status disc (null: no status at all), two texts and a count shown in the disc.
+struct ValuePanelStatus {
+    const ColorSet* style = nullptr;  // not owned
+    std::wstring upperText;
+    std::wstring lowerText;
+    uint16_t count = 0;
+};
+
+// The font of the value-panel ladder (the drawing style's eight sized fonts, smallest
+// first) for a big text in a box of width x height, measured on the screen: from start
+// (7 when outside 0..7) down, the first font whose text box, widened to the left by its
+// height and centred in the box, lies inside it; fonts from 4 up only when the box height
+// less five axis-font lines holds the ladder's sample height. Null when none fits.
+gfx::FontPtr fit_value_font(std::wstring_view text, int32_t width, int32_t height,
+                            int32_t startIndex);
 
 class SignalWindow {
   public:
@@ -103,6 +124,27 @@ class SignalWindow {
     // The outline of plotRect with the cursor pen.
     void DrawFrame(gfx::DrawContext& dc) const;
 
+    // --- Value panel (signal_window_value_panel.cpp) ---
+    // areaRect filled with a big value: the legend table at the top left, the status texts
+    // (upper text, a blank and the suffix; the lower text) at the top right, the "Min: ..;
+    // Max: .." line at the bottom left (when showMinMax is set, hideMinMax is not and both
+    // values are valid), then the value text with the unit two sizes smaller after it in
+    // the largest ladder font (from fontIndex down) whose box, with room for the status disc
+    // on its left, stays inside areaRect and clear of the other elements (touching counts);
+    // fontIndex keeps the font taken, -1 when none. The status disc shows the count. An
+    // empty value text draws only the rest. Font and background mode are restored.
+    void DrawValuePanel(gfx::DrawContext& dc, const std::wstring& valueText,
+                        const std::wstring& unitText, Tools::Table& table,
+                        const ValuePanelStatus& status, const std::wstring& statusSuffix,
+                        double minValue, double maxValue, bool hideMinMax, bool showMinMax);
+    // The same without unit, status and suffix.
+    void DrawValuePanelPlain(gfx::DrawContext& dc, const std::wstring& valueText,
+                             Tools::Table& table, double minValue, double maxValue,
+                             bool hideMinMax, bool showMinMax);
+    // The value box and the occupied rectangles of the last value panel.
+    const gfx::Rect& ValueBox() const { return valueBox_; }
+    const std::vector<gfx::Rect>& OccupiedRects() const { return occupied_; }
+
     // The cursors of the last drawing call (owned).
     void InstallCursor(std::unique_ptr<Pt2Cursor> c) { cursor = std::move(c); }
     void InstallCursor2(std::unique_ptr<Pt2Cursor2> c) { cursor2 = std::move(c); }
@@ -124,6 +166,9 @@ class SignalWindow {
     // One line of areaRect, line x lineHeight down, with the horizontal alignment.
     void DrawHeaderLine(gfx::DrawContext& dc, std::wstring_view text, int32_t line,
                         unsigned align) const;
+
+    gfx::Rect valueBox_;
+    std::vector<gfx::Rect> occupied_;
 };
 
 // Headers and body frames of graphs.

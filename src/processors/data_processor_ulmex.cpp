@@ -227,11 +227,14 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
             q->SetTreshold(level);
     };
 
-    // The order spectrum only where no speed source of any kind is configured.
-    // TODO(engine): the module's own speed-source parameter is not offered through the
-    // device interface; only the cell's is checked.
+    // The order spectrum only where no speed source of any kind is configured: neither the
+    // cell's nor its module's.
     orderSource_ = nullptr;
-    const bool noSpeedSource = cell.speedSource == nullptr || cell.speedSource->GetType() == 0;
+    const auto none = [](const r6600::SpeedSourceParam* param) {
+        return param == nullptr || param->GetType() == 0;
+    };
+    const bool noSpeedSource =
+        none(cell.speedSource.get()) && none(given->GetModuleSpeedSourceParam());
     if (cell.speedCoefficient == 1.0 && noSpeedSource) {
         r6600::DataCellTypeParam d = source_definition(r6600::DataTypeOrderSpectrum);
         auto* s = d.GetSettings<r6600::OrderSpectrumSettings>();

@@ -15,6 +15,7 @@ class DataProcessor;
 namespace r6600 {
 class DataBuffer;
 class DataCellTypeParam;
+class SpeedSourceParam;
 }  // namespace r6600
 
 // The per-channel flags of one acquisition cycle (module-local channels 0 to 3).
@@ -53,4 +54,7 @@ class ProcessorDevice {
     virtual DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* /*buffer*/) const {
         return nullptr;
     }
+    // The speed-source record of the device's module (set-up thread); null when the module
+    // names none or the device has no module.
+    virtual const r6600::SpeedSourceParam* GetModuleSpeedSourceParam() const { return nullptr; }
 };

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/filesystem.h"
 #include "online/unit_script.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
@@ -702,8 +703,11 @@ void unit_configuration(int32_t client, std::span<const uint8_t> data, CCmdServe
                         CmdRun& run) {
     client_log(client, "CMD CFG");
     const ServerPaths& paths = server_paths();
+    // The staging file gets a copy of the installed script, which stays in place until the
+    // new one replaces it whole: a failed write leaves the unit with its old script.
     ::unlink(paths.script_staging.c_str());
-    ::rename(paths.unit_script.c_str(), paths.script_staging.c_str());
+    (void)r6600::copy_file(nullptr, platform::from_utf8(paths.unit_script),
+                           platform::from_utf8(paths.script_staging), false, nullptr);
     if (!write_script(client, paths.unit_script, data))
         return;
     client_log(client, "cfg written");

@@ -112,7 +112,11 @@ void CCmdServerThread(CCmdServer& server, CmdListener& listener, const CmdAccess
                 }
                 ServerLog("TCP : Accept... failed (%d)", socketServer->GetLastError());
                 backoffMs = backoffMs == 0 ? 1 : std::min<int64_t>(backoffMs * 2, 1000);
-                std::this_thread::sleep_for(std::chrono::milliseconds(backoffMs));
+                // In short steps: a stop must not wait out a second of back-off.
+                for (int64_t slept = 0;
+                     slept < backoffMs && server.AcceptStopFlag().load() == 0; slept += 10)
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(std::min<int64_t>(10, backoffMs - slept)));
                 continue;
             }
             backoffMs = 0;

@@ -25,6 +25,9 @@ uint32_t get_u32(const uint8_t* in) {
            static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
+// Messages up to this size are copied behind their header and sent in one write.
+constexpr uint32_t kSingleWriteBytes = 64 * 1024;
+
 bool is_timeout(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
 }
@@ -188,6 +191,13 @@ int32_t R5100Socket::SendMessage(const void* payload, uint32_t length) {
     header.crc = (payload != nullptr && length > 0) ? r6600::crc32(payload, length) : 0;
     uint8_t raw[CmdMessageHeader::kSize];
     header.Write(raw);
+    if (length > 0 && length <= kSingleWriteBytes) {
+        // A small message goes out as one write: one segment, one wake-up of the peer.
+        std::vector<uint8_t> message(raw, raw + sizeof raw);
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        message.insert(message.end(), bytes, bytes + length);
+        return SendAll(message.data(), static_cast<uint32_t>(message.size()));
+    }
     const int32_t rc = SendAll(raw, sizeof raw);
     if (rc != 0 || length == 0)
         return rc;

@@ -71,6 +71,7 @@ class R5100Socket {
     int32_t SendAll(const void* data, uint32_t n);
     // One frame; the payload is exactly the announced length. On failure it is empty.
     int32_t RecvMessage(std::vector<uint8_t>& payload);
+    // The header and the payload; a message of up to 64 KiB goes out as one write.
     int32_t SendMessage(const void* payload, uint32_t length);
 
   protected:

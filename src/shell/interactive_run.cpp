@@ -7,6 +7,7 @@
 #include "acquisition/instrument_globals.h"
 #include "core/drives.h"
 #include "graphs/axis_rounding.h"
+#include "graphs/graph_factory.h"
 #include "platform/code_page.h"
 #include "platform/session_power.h"
 #include "platform/ui/event_loop.h"
@@ -75,6 +76,8 @@ void install_drawing_hooks() {
     set_preferred_number_rounder(round_to_preferred_number);
     // The utility layer's message box and text entry open the program's own dialogs.
     widgets::install_dialog_hooks();
+    // The speed pick list shows its spectrum.
+    install_graph_hooks();
 }
 
 int run_main_window() {

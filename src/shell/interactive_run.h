@@ -16,9 +16,9 @@
 StartOptions interactive_start_options();
 
 // Installs the number formatters of the value texts and the "phase range" reader into the
-// drawing helpers (system/gui/value_text_hooks.h), and the graphs' preferred-number rounding
-// into the octave value texts. First thing in main(), before any
-// thread runs.
+// drawing helpers (system/gui/value_text_hooks.h), the graphs' preferred-number rounding
+// into the octave value texts, the program's dialogs into the utility layer and the
+// spectrum into the speed pick list. First thing in main(), before any thread runs.
 void install_drawing_hooks();
 
 // Opens the display, installs the display hook of the power management (the screen saver

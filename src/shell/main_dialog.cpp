@@ -149,6 +149,7 @@ bool CKT7Dlg::OnInitDialog() {
     layout_record().ApplyWindowRect();
     const AppPaths& paths = app_paths();
     skin().Load(paths.data_dir + L"/Bmp", paths.program_pictures_dir);
+    logoPicture.Load(skin().logo);
     compute_layout_metrics();
     if (layout.facelift >= 2)
         widgets::build_soft_key_manager();
@@ -254,6 +255,10 @@ void CKT7Dlg::ShowStartPicture() {
 void CKT7Dlg::OnPaint(gfx::DrawContext& dc) {
     if (const gfx::BrushPtr& brush = drawing_style().Brushes[14])
         dc.FillRect(GetClientRect(), *brush);
+    // The soft-key layout has a logo bar at the top of the window.
+    if (layout_settings().facelift >= 2 && layout_record().topBarHeight > 0 &&
+        !logoPicture.IsEmpty())
+        logoPicture.DrawAt(dc, (GetClientRect().Width() - logoPicture.Width()) / 2, 0);
     // The start picture stays behind the pages until the start has ended.
     if (!startPicture.IsEmpty()) {
         const r6600::ScreenArea& area = r6600::screen_area();

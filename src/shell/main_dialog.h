@@ -111,8 +111,10 @@ class CKT7Dlg : public ui::TopLevelWindow {
     uint32_t PowerSettingEvent() const { return powerSettingEvent; }
     widgets::BmpWnd& ConnectedPicture() { return connectedPicture; }
     widgets::BatteryChecker* Battery() const { return battery_.get(); }
+    ClockBar* Clock() const { return clock_.get(); }
     // The partner edition's start picture, held from its load until the start ends.
     const PictureHolder& StartPicture() const { return startPicture; }
+    const PictureHolder& LogoPicture() const { return logoPicture; }
 
   protected:
     intptr_t OnMessage(ui::Message& m) override;
@@ -142,6 +144,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
 
     int templateId_;
     PictureHolder startPicture;
+    PictureHolder logoPicture;  // the skin's
     bool powerOffQuestionPending = false;
     bool cleanupDone = false;
     std::unique_ptr<ScreenLauncher> launcher_;

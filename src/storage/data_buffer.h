@@ -83,6 +83,18 @@ struct DisplayCurve {
     int32_t count = 0;
 };
 
+// The alarm limit of an item as the overall-value graphs show it: flags (bit 0 valid,
+// bit 1 enabled), the level in the item's unit and the status word of the limit.
+struct LimitRecord {
+    static constexpr uint32_t kValid = 0x1;
+    static constexpr uint32_t kEnabled = 0x2;
+    uint32_t flags = 0;
+    double level = 0.0;
+    uint32_t status = 0;
+
+    bool IsActive() const { return (flags & (kValid | kEnabled)) == (kValid | kEnabled); }
+};
+
 class DataBuffer {
   public:
     // Kinds of the x axis.
@@ -243,6 +255,9 @@ class DataBuffer {
 
     // The reference loaded by LoadReference; null without one.
     const Reference* GetLoadedReference() const { return reference_.get(); }
+    // The item's alarm-limit record; empty (no flags) until a writer sets one.
+    const LimitRecord& GetLimitRecord() const { return limitRecord_; }
+    void SetLimitRecord(const LimitRecord& record) { limitRecord_ = record; }
     // Whether the buffer holds a condition (value buffers).
     bool HasCondition() const { return condition_ != nullptr; }
     // The limit bands built by LoadLimitBands over the main signal group; null without.
@@ -528,6 +543,7 @@ class DataBuffer {
     DataFileStream dataFile_;
     DataRecordIndex index_;
     std::unique_ptr<Reference> reference_;
+    LimitRecord limitRecord_;
     std::unique_ptr<LimitBandMask> bandLimits_;
     bool trendReset_ = false;
     std::unique_ptr<TrendRowStore> trend_;
@@ -581,5 +597,17 @@ bool DataBuffer::TestCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& st
     }
     return true;
 }
+
+// Holds a buffer's lock for a scope.
+class BufferLock {
+  public:
+    explicit BufferLock(DataBuffer& buffer) : buffer_(buffer) { buffer_.Lock(); }
+    ~BufferLock() { buffer_.Unlock(); }
+    BufferLock(const BufferLock&) = delete;
+    BufferLock& operator=(const BufferLock&) = delete;
+
+  private:
+    DataBuffer& buffer_;
+};
 
 }  // namespace r6600

@@ -108,6 +108,10 @@ class TrendRowStore {
                                                  : nullptr;
     }
     const double* GetSpeeds() const { return speeds_.empty() ? nullptr : speeds_.data(); }
+    // The entries' seconds and marks the same way; null without arrays (marks: without
+    // marks).
+    const double* GetSecondsValues() const { return seconds_.empty() ? nullptr : seconds_.data(); }
+    const uint8_t* GetMarkValues() const { return marks_.empty() ? nullptr : marks_.data(); }
     double GetSpeedMinimum() const { return speedMinimum_; }
     double GetSpeedMaximum() const { return speedMaximum_; }
     // Armed by Setup until the next Append takes time zero over.

@@ -59,6 +59,10 @@ std::wstring channel_code(int32_t modules, int64_t channel, int64_t module) {
 
 }  // namespace
 
+std::wstring format_module_letter(int32_t module) {
+    return std::wstring(1, module_letter(texts::modul_offset() + module));
+}
+
 std::wstring format_channel_label(int32_t channel) {
     return channel_label(texts::MenuSensors().Ac, texts::module_count(), channel);
 }

@@ -31,6 +31,10 @@ std::wstring format_dc_channel_name(int32_t channel, int32_t module);
 std::wstring format_ac_channel_code(int32_t channel, int32_t module);
 std::wstring format_dc_channel_code(int32_t channel, int32_t module);
 
+// The letter of a module ("B" for module 1), the offset included: the captions and message
+// prefixes of the modules of an instrument with more than one.
+std::wstring format_module_letter(int32_t module);
+
 // The number of an AC or DC input (offset x 4 + channel + 1), at least `width` digits.
 std::wstring format_channel_number(const uint8_t* channel, int32_t width);
 // The number of a binary input (offset x 8 + channel + 1).

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "acquisition/device/device_hooks.h"
+#include "acquisition/device/signal_source_demo.h"
+#include "acquisition/device/signal_source_mic.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
 #include "engine/replay_pacer.h"
@@ -266,6 +268,20 @@ TEST(ReplayPacer, PacesOnTheMonotonicClockAcrossTheTickWrap) {
     pacer.Pace();
     EXPECT_GE(clock.monotonic_ms() - t2, 120);
     EXPECT_LT(clock.monotonic_ms() - t2, 125 + ReplayPacer::kSleepStepMs);
+}
+
+TEST(ReplayPacer, OnlySourcesThatAreNoLiveInputArePacedAndOnlyAtRecPlaySpeedOne) {
+    const int32_t saved = instrument_globals().recPlaySpeed;
+    SignalSourceDemo demo;
+    SignalSourceMic soundCard;
+    EXPECT_FALSE(demo.IsLiveInput());
+    EXPECT_TRUE(soundCard.IsLiveInput());
+    instrument_globals().recPlaySpeed = 1;
+    EXPECT_TRUE(paces_in_real_time(demo));
+    EXPECT_FALSE(paces_in_real_time(soundCard));
+    instrument_globals().recPlaySpeed = 0;
+    EXPECT_FALSE(paces_in_real_time(demo));
+    instrument_globals().recPlaySpeed = saved;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The measurement engine end to end: a demo source on one module, one spectrum measurement,
 // the engine's whole life (init, add, end of initialisation, start, stop, close) on its
-// loop thread, and a stored reading that numpy recomputes from its time block.
+// loop thread, and a stored reading that numpy recomputes from its time block; the
+// temperature board's DC input, and readings that repeat while a recording runs.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,17 @@
 #include <cstring>
 #include <fstream>
 
+#include "acquisition/analyser_measurement_directory.h"
 #include "acquisition/device/board_status.h"
 #include "acquisition/speed_check_settings.h"
+#include "engine/board/dc_value_holder.h"
+#include "engine/engine_hooks.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_record.h"
+#include "storage/data_buffer_record.h"
 #include "storage/interval_trigger.h"
 #include "support/test_support.h"
 #include "system/current_module.h"
@@ -163,7 +169,124 @@ TEST_F(EngineRoad, PauseHoldsTheReadingsAndResumeLetsThemGrow) {
     EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
 }
 
-}  // namespace
+// The temperature board as the engine sees it: its DC channel, its value, and whether the
+// run polls it.
+struct PollCalls {
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+};
+
+class FakeTemperature : public engine::TemperatureInput {
+  public:
+    FakeTemperature(int32_t channel, PollCalls& calls)
+        : channel(channel), calls(calls), value(std::make_shared<DcValueHolder>()) {
+        value->Set(23.5f);
+    }
+    int32_t DcChannel() const override { return channel; }
+    std::shared_ptr<DcValueHolder> Value() override { return value; }
+    void StartPolling() override { ++calls.starts; }
+    void StopPolling() override { ++calls.stops; }
+
+    int32_t channel;
+    PollCalls& calls;
+    std::shared_ptr<DcValueHolder> value;
+};
+
+TEST_F(EngineRoad, TemperatureBoardFeedsTheDcInputOfItsModuleWhileTheRunPollsIt) {
+    struct Case {
+        int32_t channel;  // global DC channel, four per module
+        const char* logged;
+        bool fed;  // DC input 2 of the run's only module reads the temperature
+    };
+    const Case cases[] = {
+        {2, "Setting temperature board as dc source / modul = 0 / ch = 2", true},
+        {6, nullptr, false},  // module 1's input: no device of the run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        PollCalls calls;
+        const auto settings = [this] {
+            int n = 0;
+            for (const std::string& line : ProgramMessages())
+                n += line.rfind("Setting temperature board as dc source", 0) == 0 ? 1 : 0;
+            return n;
+        };
+        const int before = settings();
+        engine::set_temperature_creator(
+            [&] { return std::make_unique<FakeTemperature>(c.channel, calls); });
+        SetUpRun();
+        engine::set_temperature_creator(nullptr);
+        EXPECT_EQ(settings() - before, c.logged != nullptr ? 1 : 0);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(Count(c.logged), 1);
+        }
+        EXPECT_EQ(calls.starts.load(), 0);
+        // The DC inputs as the device's thread reads them while it measures.
+        HwModul& device = *engine.GetDevices()[0];
+        std::atomic<double> input2{-1.0};
+        std::atomic<double> input1{-1.0};
+        engine.GetProcessors()[0]->AddReadingCallback([&](DataProcessor&) {
+            input2.store(device.GetDcValue(2));
+            input1.store(device.GetDcValue(1));
+            return true;
+        });
+        MeasEngine::Messages errors;
+        ASSERT_TRUE(engine.Start(errors));
+        EXPECT_EQ(calls.starts.load(), 1);
+        ASSERT_TRUE(wait_until([&] { return Appended() >= 2; }, 60s));
+        engine.Stop(false, false);
+        ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+        EXPECT_EQ(input2.load() == 23.5, c.fed) << input2.load();
+        EXPECT_NE(input1.load(), 23.5);
+        const int stops = calls.stops.load();
+        engine.Close();
+        EXPECT_GT(calls.stops.load(), stops);
+    }
+}
+
+TEST_F(EngineRoad, ReadingsRepeatWhileARecordingRuns) {
+    const fs::path measurements = dir_.path() / "meas";
+    fs::create_directories(measurements);
+    AnalyserMeasurementDirectory::Set(test::wide(measurements));
+    r6600::DataCellTypeParam d;
+    d.type = r6600::DataTypeRecord;
+    d.LoadDefaultSettings();
+    auto* s = d.GetSettings<r6600::RecordingSettings>();
+    s->source.sampleRate = 65536;
+    s->source.acEnabled = {1, 0, 0, 0};
+    s->source.dcEnabled = {0, 0, 0, 0};
+    s->trigger.startKind = r6600::RecordStartFreerun;
+    s->trigger.length = 10.0f;  // minutes: longer than the test
+    r6600::OwnedDataBuffer record = item_buffer(8, d);
+    ASSERT_TRUE(record);
+
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+    ::instrument().SetModulesStartMode(2);  // a new pass once every counted reading is done
+    std::vector<r6600::DataBuffer*> all{buffer.get(), record.get()};
+    for (r6600::DataBuffer* b : all) {
+        int32_t code = -1;
+        ASSERT_TRUE(engine.AddMeasurement(b, all, code, errors, warnings))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+    }
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    ASSERT_EQ(engine.GetProcessors().size(), 2u);
+    auto* recording = dynamic_cast<DataProcessorRecord*>(engine.GetProcessors()[1]);
+    ASSERT_NE(recording, nullptr);
+    ASSERT_TRUE(engine.Start(errors));
+    // The recording does not count for the end of a pass: the spectrum's readings repeat.
+    const bool repeated = wait_until([&] { return Appended() >= 3; }, 60s);
+    engine.LockDevices();
+    const bool recordingDone = recording->IsDone();
+    engine.UnlockDevices();
+    engine.Stop(false, false);
+    ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
+    engine.Close();
+    AnalyserMeasurementDirectory::Clear();
+    EXPECT_TRUE(repeated) << Appended();
+    EXPECT_FALSE(recordingDone);
+    EXPECT_TRUE(fs::exists(measurements / "records" / "Records_00008"));
+}
 
 TEST_F(EngineRoad, ExternalTriggerModeStartsTheFirstReadingAndWaitsForARetrigger) {
     SetUpRun(5);
@@ -342,3 +465,5 @@ TEST_F(EngineRoad, AGracefulStopShowsThatTheReadingUnderWayIsBeingFinished) {
     engine.Stop(false, false);
     EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));
 }
+
+}  // namespace

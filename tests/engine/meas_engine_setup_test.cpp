@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <json/value.h>
+
 #include <set>
 
+#include "core/definitions.h"
+#include "core/signal_characteristics.h"
+#include "core/signal_group.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
+#include "params/meas_enums.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_aps.h"
 #include "processors/data_processor_ceps.h"
@@ -25,12 +31,21 @@
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
+#include "processors/data_processor_phase_shift.h"
+#include "processors/data_processor_record.h"
+#include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_spec_zoom.h"
+#include "processors/data_processor_speed.h"
 #include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
+#include "processors/data_processor_ulmex.h"
+#include "processors/data_processor_ultrasound.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_factory.h"
+#include "storage/data_buffer_static.h"
+#include "storage/project_analyser.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -108,6 +123,77 @@ TEST_F(EngineSetup, MeasurementsWithoutProcessorClassAreRegisteredWithTheirCodes
     }
     EXPECT_FALSE(engine.HasDataProcessors());
     EXPECT_EQ(engine.GetMeasurements().size(), 4u);
+}
+
+// A value buffer bound to its project that offers a main signal group, as the spectral
+// classes do: with band files for its item in the project it gets limit bands.
+class LimitedValueBuffer : public r6600::DataBufferStatic {
+  public:
+    static r6600::OwnedDataBuffer For(const r6600::ProjectItem& item,
+                                      r6600::ProjectAnalyser* project) {
+        auto* buffer = new LimitedValueBuffer();
+        buffer->item_ = item;
+        buffer->project_ = project;
+        buffer->ResetRecordState();
+        return r6600::OwnedDataBuffer(buffer);
+    }
+    r6600::SignalGroup* GetMainGroup() override { return &group; }
+
+    r6600::SignalGroup group{L"A", std::make_shared<r6600::SignalCharacteristicsCommon>()};
+};
+
+TEST_F(EngineSetup, ExternalValuesGetNoProcessorAndRefuseALimitChecker) {
+    test::TempDir dir;
+    r6600::ProjectAnalyser project;
+    project.directory = test::wide(dir.path());
+    project.name = L"proj";
+    auto root = std::make_unique<r6600::ProjectItem>();
+    root->id = 1;
+    root->parentId = 1;
+    root->SetName("root", 0);
+    project.AppendItem(std::move(root));
+    // Machine, place, measurement.
+    uint32_t id = 1;
+    for (const char* name : {"machine", "place", "value"}) {
+        r6600::ProjectItem* made = nullptr;
+        ASSERT_EQ(project.AddItem(made, id, 0, name, true), r6600::NoError);
+        ASSERT_NE(made, nullptr);
+        id = static_cast<uint32_t>(made->id);
+    }
+    // An overall value entered by hand, with a band file.
+    r6600::ProjectItem copy = *project.GetItem(id);
+    ASSERT_EQ(copy.body.nodeType, r6600::NodeMeasurement);
+    copy.body.cell.typeParam = of_type(r6600::DataTypeWideband);
+    copy.body.cell.typeParam.subtype = r6600::SubtypeManualEntry;
+    ASSERT_EQ(project.UpdateItem(copy, false), r6600::NoError);
+    ASSERT_TRUE(project.GetItem(id)->body.cell.typeParam.IsExternalValue());
+    Json::Value borders(Json::objectValue);
+    borders[std::to_string(id)]["names"].append("band.txt");
+    project.SetExtra("borders", borders);
+
+    struct Case {
+        bool limited;
+        bool ok;
+        int32_t code;
+    };
+    for (const Case& c : {Case{false, true, 0}, Case{true, false, 10}}) {
+        SCOPED_TRACE(c.limited);
+        auto buffer = LimitedValueBuffer::For(*project.GetItem(id), &project);
+        if (c.limited)
+            buffer->LoadLimitBands();
+        ASSERT_EQ(buffer->GetLimitBands() != nullptr, c.limited);
+        auto& value = static_cast<r6600::DataBufferStatic&>(*buffer);
+        value.value = 4.5;  // the value entered
+        int32_t code = -1;
+        MeasEngine::Messages errors, warnings;
+        std::vector<r6600::DataBuffer*> all{buffer.get()};
+        EXPECT_EQ(engine.AddMeasurement(buffer.get(), all, code, errors, warnings), c.ok);
+        EXPECT_EQ(code, c.code);
+        // Only the refused value loses its data.
+        EXPECT_EQ(r6600::is_invalid(value.value), c.limited);
+        EXPECT_FALSE(engine.HasDataProcessors());
+        engine.Close();  // before the buffer goes
+    }
 }
 
 TEST_F(EngineSetup, FactoryFollowsTheInnerTypeOfAMinMaxOnce) {
@@ -257,13 +343,27 @@ TEST_F(EngineSetup, FactoryMakesThePairDcPhaseResponseMotorAndLevelProcessors) {
     }
 }
 
-TEST_F(EngineSetup, FactoryMakesTheCepstrumCentreLineFaultSourceOrbitAndDensityProcessors) {
+TEST_F(EngineSetup, FactoryMakesTheCompositeDependentShaftAndRecordingProcessors) {
     using Check = bool (*)(DataProcessor*);
     struct Case {
         int32_t type;
         Check check;
     };
     const Case cases[] = {
+        {r6600::DataTypeSpeed,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorSpeed*>(p) != nullptr; }},
+        {r6600::DataTypeSmax,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorRealSmax*>(p) != nullptr; }},
+        {r6600::DataTypePhaseShift,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorPhaseShift*>(p) != nullptr; }},
+        {r6600::DataTypeRecord,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorRecord*>(p) != nullptr; }},
+        {r6600::DataTypeUltrasound,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorUltrasound*>(p) != nullptr; }},
+        {r6600::DataTypeComplexSmax,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorComplexSmax*>(p) != nullptr; }},
+        {r6600::DataTypeUlmexPoint,
+         [](DataProcessor* p) { return dynamic_cast<DataProcessorUlmex*>(p) != nullptr; }},
         {r6600::DataTypeCenterLine,
          [](DataProcessor* p) { return dynamic_cast<DataProcessorGaps*>(p) != nullptr; }},
         {r6600::DataTypeCepstrum,

@@ -1,5 +1,6 @@
 // The run's speed sources made from their records: one source per distinct record, the
-// module and channel of DC and AC records, the server sources, and a cache that does not
+// module and channel of DC and AC records, the spectra that spectrum records take (online
+// points, fault sources, the default), the server sources, and a cache that does not
 // outlive the run.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "processors/data_processor.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_tevra.h"
+#include "processors/data_processor_ulmex.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "storage/data_buffer.h"
@@ -254,6 +256,67 @@ TEST_F(EngineSpeed, SpectrumRecordsUseTheVelocitySpectrumOfAFaultSourceMeasureme
     EXPECT_EQ(source, made->GetBuffer());
     EXPECT_EQ(device.FindProcessorForBuffer(source), made);
     engine.Close();  // before the measurement's buffer goes
+}
+
+TEST_F(EngineSpeed, SpectrumRecordsPreferTheVelocitySpectrumOfAnOnlinePoint) {
+    // An online point on channel 0 and a fault-source measurement on channel 1.
+    r6600::DataCellTypeParam pointDefinition;
+    pointDefinition.type = r6600::DataTypeUlmexPoint;
+    pointDefinition.LoadDefaultSettings();
+    pointDefinition.GetUlmexPointPtr()->machineId = 3;
+    pointDefinition.GetUlmexPointPtr()->channel = 0;
+    r6600::DataCellTypeParam expert;
+    expert.type = r6600::DataTypeTevra;
+    expert.LoadDefaultSettings();
+    expert.GetSettings<r6600::TevraSettings>()->channel = 1;
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    buffers.push_back(item_buffer(4, pointDefinition));
+    buffers.push_back(item_buffer(5, expert));
+    std::vector<r6600::DataBuffer*> all{buffers[0].get(), buffers[1].get()};
+    for (r6600::DataBuffer* b : all) {
+        ASSERT_NE(b, nullptr);
+        int32_t code = -1;
+        MeasEngine::Messages errors, warnings;
+        ASSERT_TRUE(engine.AddMeasurement(b, all, code, errors, warnings))
+            << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
+    }
+    ASSERT_EQ(engine.GetProcessors().size(), 2u);
+    auto* point = dynamic_cast<DataProcessorUlmex*>(engine.GetProcessors()[0]);
+    auto* tevra = dynamic_cast<DataProcessorTevra*>(engine.GetProcessors()[1]);
+    ASSERT_TRUE(point != nullptr && tevra != nullptr);
+    const DataProcessor* velocity = point->GetVelocitySpectrumProcessor();
+    ASSERT_NE(velocity, nullptr);
+
+    // On the point's channel its velocity spectrum itself feeds the source.
+    r6600::SpeedSourceSpectrumParam same;
+    same.channel = 0;
+    same.maximum_speed = 100.0;
+    auto first = engine.CreateSpeedSource(&same);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetSourceProcessor(), velocity);
+    EXPECT_EQ(
+        Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on ulmex point found"),
+        1);
+
+    // On the fault source's channel the point's definition still comes first: measured anew
+    // on that channel, not the fault source's own spectrum.
+    r6600::SpeedSourceSpectrumParam other;
+    other.channel = 1;
+    other.maximum_speed = 100.0;
+    auto second = engine.CreateSpeedSource(&other);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other "
+                    "ulmex point found"),
+              1);
+    EXPECT_EQ(Count("MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on tevra found"),
+              0);
+    const DataProcessor* made = second->GetSourceProcessor();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, tevra->GetSpectrumProcessor());
+    r6600::DataCellTypeParam expected = velocity->GetBuffer()->GetItemTypeParam();
+    *expected.GetFirstChannelPtr() = 1;
+    EXPECT_TRUE(made->GetBuffer()->GetItemTypeParam().Equals(expected));
+    engine.Close();  // before the measurements' buffers go
 }
 
 TEST_F(EngineSpeed, ServerRecordReplacesTheSourceOfItsId) {

@@ -11,6 +11,7 @@
 
 #include "acquisition/instrument_globals.h"
 #include "graphs/graph.h"
+#include "graphs/graph_page_source.h"
 #include "graphs/graph_settings_dialog.h"
 #include "graphs/signal_window.h"
 #include "graphs/trend_state.h"
@@ -60,6 +61,41 @@ class FakeBuffer : public r6600::DataBuffer {
     int32_t GetPayloadSize(int32_t) const override { return 0; }
     int32_t WritePayload(r6600::Stream&) override { return 0; }
     bool ReadPayload(int32_t) override { return true; }
+};
+
+// A source over history buffers (also the actual set), the history's span and reading
+// times answered from their indices.
+class BufferSource : public GraphPageSource {
+  public:
+    std::vector<r6600::DataBuffer*> ActualSetBuffers() const override { return buffers; }
+    std::vector<r6600::DataBuffer*> HistorySetBuffers() const override { return buffers; }
+    void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override {
+        for (r6600::DataBuffer* b : buffers)
+            b->ExtendTimeRange(first, last);
+    }
+    bool KeepsHistory() const override { return keepsHistory; }
+    void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override {
+        for (r6600::DataBuffer* b : buffers)
+            b->FindNextRecordTime(t, result);
+    }
+    void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override {
+        for (r6600::DataBuffer* b : buffers)
+            b->FindPreviousRecordTime(t, result);
+    }
+    std::wstring ProjectPath() const override { return projectPath; }
+    r6600::DataBuffer* AddMeasurement(const r6600::DataCell&, uint32_t,
+                                      const std::wstring&) override {
+        return nullptr;
+    }
+    void RemoveMeasurement(uint32_t) override {}
+    r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell&, uint32_t, bool) override {
+        return nullptr;
+    }
+    void SwapMeasurements(uint32_t, uint32_t) override {}
+
+    std::vector<r6600::DataBuffer*> buffers;
+    bool keepsHistory = false;
+    std::wstring projectPath;
 };
 
 // A plot area that records what the view hands it.

@@ -19,27 +19,6 @@ namespace {
 using test::FakeBuffer;
 using test::TestGraph;
 
-class FakeSource : public GraphPageSource {
-  public:
-    std::vector<r6600::DataBuffer*> ActualSetBuffers() const override { return actual; }
-    std::vector<r6600::DataBuffer*> HistorySetBuffers() const override { return {}; }
-    void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override {
-        first = ~r6600::FILETIME(0);
-        last = 0;
-    }
-    bool KeepsHistory() const override { return false; }
-    r6600::DataBuffer* AddMeasurement(const r6600::DataCell&, uint32_t,
-                                      const std::wstring&) override {
-        return nullptr;
-    }
-    void RemoveMeasurement(uint32_t) override {}
-    r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell&, uint32_t, bool) override {
-        return nullptr;
-    }
-    void SwapMeasurements(uint32_t, uint32_t) override {}
-    std::vector<r6600::DataBuffer*> actual;
-};
-
 class Page : public test::GraphTest {
   protected:
     void SetUp() override {
@@ -58,7 +37,7 @@ class Page : public test::GraphTest {
         for (int i = 0; i < n; ++i) {
             buffers.push_back(std::make_unique<FakeBuffer>(100 + i, type));
             buffers.back()->SetComplete(true);
-            source.actual.push_back(buffers.back().get());
+            source.buffers.push_back(buffers.back().get());
         }
         page = std::make_unique<CGraphWnd>(&top, &bar, &source, gfx::Rect(0, 0, 400, height));
         page->SetGraphCreator([this](int32_t, int32_t, bool) {
@@ -72,7 +51,7 @@ class Page : public test::GraphTest {
     std::wstring Field0() const { return bar.Field(0)->right; }
 
     CMyStatusBar bar;
-    FakeSource source;
+    test::BufferSource source;
     std::vector<std::unique_ptr<FakeBuffer>> buffers;
     std::unique_ptr<CGraphWnd> page;
     std::vector<TestGraph*> graphs;
@@ -147,21 +126,32 @@ TEST_F(Page, PollPullsRedrawsAndClearsInOneLockSpan) {
     EXPECT_EQ(hidden.pulls, hiddenPulls);
     EXPECT_TRUE(buffers[0]->HasNewData());
 
-    page->SelectGraph(0);  // graph 0 comes on the page
-    buffers[0]->SetNewData(true);
+    // Hidden, it keeps the flag through further polls.
     page->PollData();
+    EXPECT_EQ(hidden.pulls, hiddenPulls);
+    EXPECT_TRUE(buffers[0]->HasNewData());
+
+    // On the page again it catches up at once: the layout ends by refreshing every graph.
+    page->SelectGraph(0);
     EXPECT_GT(hidden.pulls, hiddenPulls);
     EXPECT_FALSE(buffers[0]->HasNewData());
+    const int caughtUp = hidden.pulls;
+    page->PollData();
+    EXPECT_EQ(hidden.pulls, caughtUp) << "nothing new is left to pull";
 }
 
 TEST_F(Page, NewElapsedSecondsRepaintOnlyTheHeader) {
     Open(2, 101);
     TestGraph& g = *graphs[1];
+    g.TimeLabel().SetDuration(10.0);
     buffers[1]->SetProgressShown(true);
     buffers[1]->SetProgressValue(3);
     const int redraws = g.RedrawCount();
+    ASSERT_EQ(g.DrawnHeaderLeft().find(L"T: 3s/10s"), std::wstring::npos);
     page->PollData();
     EXPECT_EQ(g.RedrawCount(), redraws);
+    EXPECT_NE(g.DrawnHeaderLeft().find(L" T: 3s/10s"), std::wstring::npos)
+        << "the header was drawn again";
     EXPECT_FALSE(g.TimeLabel().Update(3));  // the poll took the count
 }
 

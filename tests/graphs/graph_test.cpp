@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/signal_group.h"
 #include "graph_fixture.h"
@@ -171,7 +173,7 @@ TEST_F(Graph, FitXWindowMakesTheWindowValid) {
     }
 }
 
-TEST_F(Graph, SetXWindowByValuesNeedsAPositiveStep) {
+TEST_F(Graph, SetXWindowByValuesNeedsAPositiveStepAndFiniteValues) {
     FakeBuffer b(7, 4);
     auto g = Shown(b);
     r6600::SampleWindow& w = b.GetView();
@@ -179,13 +181,23 @@ TEST_F(Graph, SetXWindowByValuesNeedsAPositiveStep) {
     w.highest = 99;
     w.first = 0;
     w.last = 99;
-    for (double step : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double step : {0.0, -1.0, inf, nan}) {
         w.step = step;
         g->SetXWindowByValues(10, 20);
-        EXPECT_EQ(w.first, 0);
-        EXPECT_EQ(w.last, 99);
+        EXPECT_EQ(w.first, 0) << step;
+        EXPECT_EQ(w.last, 99) << step;
     }
+    // A value without a sample index changes nothing (a NaN must never reach the integer
+    // conversion).
     w.step = 0.5;
+    for (const auto& [from, to] : {std::pair{nan, 20.0}, std::pair{10.0, nan},
+                                   std::pair{-inf, 20.0}, std::pair{10.0, inf}}) {
+        g->SetXWindowByValues(from, to);
+        EXPECT_EQ(w.first, 0) << from << " " << to;
+        EXPECT_EQ(w.last, 99) << from << " " << to;
+    }
     g->SetXWindowByValues(10, 20);
     EXPECT_EQ(w.first, 20);
     EXPECT_EQ(w.last, 40);

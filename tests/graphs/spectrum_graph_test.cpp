@@ -18,6 +18,7 @@
 #include "spectrum_graph_fixture.h"
 #include "support/test_support.h"
 #include "texts/number_texts.h"
+#include "widgets/select_dlg.h"
 
 namespace {
 
@@ -95,22 +96,24 @@ TEST_F(SpectrumGraph, MeasuredSpectrumDrawsItsPeakAndReadout) {
     test::TempDir dir;
     const auto png = dir / "spectrum.png";
     ASSERT_TRUE(gfx::save_png(s->Buffer(), png));
-    if (test::have_python()) {
-        const gfx::Rect& p = s->AmplitudeArea().plotRect;
-        const test::CommandOutput out = test::run_python_script(
-            kColumnScript, test::quoted(png) + " 0,170,255 " +
-                               fmt::format("{},{},{},{}", p.left, p.top, p.right, p.bottom));
-        int column = -1, height = 0, outside = -1;
-        ASSERT_EQ(std::sscanf(out.output.c_str(), "%d %d %d", &column, &height, &outside), 3)
-            << out.output;
-        EXPECT_NEAR(column, s->AmplitudeArea().XPixelRounded(100), 1);
-        EXPECT_GT(height, 20);
-        EXPECT_EQ(outside, 0);
-    }
+    const gfx::Rect p = s->AmplitudeArea().plotRect;
+    const int peakX = s->AmplitudeArea().XPixelRounded(100);
 
     b.Header().SetSpeed(0.0);
     s->Refresh();
     EXPECT_EQ(s->ReadoutText(), L"f=100; Y=2.5; tot=2.04");
+
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3: the drawn spectrum is not read back";
+    const test::CommandOutput out = test::run_python_script(
+        kColumnScript, test::quoted(png) + " 0,170,255 " +
+                           fmt::format("{},{},{},{}", p.left, p.top, p.right, p.bottom));
+    int column = -1, height = 0, outside = -1;
+    ASSERT_EQ(std::sscanf(out.output.c_str(), "%d %d %d", &column, &height, &outside), 3)
+        << out.output;
+    EXPECT_NEAR(column, peakX, 1);
+    EXPECT_GT(height, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(SpectrumGraph, FactoryRowsGiveTheGraphClasses) {
@@ -122,6 +125,41 @@ TEST_F(SpectrumGraph, FactoryRowsGiveTheGraphClasses) {
         EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(t, t, false).get()), nullptr) << t;
     EXPECT_NE(dynamic_cast<CGraphSpectrum*>(CreateGraph(5, 5, true).get()), nullptr);
     EXPECT_EQ(CreateGraph(35, 35, false), nullptr);
+}
+
+// The spectrum beside the speed pick list: no header line, no cursor, a tap places the
+// cursor instead of selecting the graph; it needs a buffer to show.
+TEST_F(SpectrumGraph, PickListSpectrumHasNoHeaderNorCursorAndNeedsABuffer) {
+    SpecBuffer b(400);
+    Fill(b);
+    {
+        auto plain = Show<CGraphSpectrum>(b);
+        ASSERT_FALSE(plain->DrawnHeaderLeft().empty());
+        ASSERT_FALSE(plain->ReadoutText().empty());
+    }
+
+    install_graph_hooks();
+    const widgets::PickListGraphFactory factory = widgets::set_pick_list_graph_factory({});
+    ASSERT_TRUE(factory) << "the hooks install the pick list's spectrum";
+    std::unique_ptr<widgets::PickListGraph> pick = factory();
+    auto* g = dynamic_cast<CGraphSpectrum*>(pick.get());
+    ASSERT_NE(g, nullptr);
+    pick->ConfigureForPickList();
+    const gfx::Rect placed{10, 20, 410, 320};
+    EXPECT_FALSE(pick->Attach(&top, nullptr, placed));
+    EXPECT_FALSE(g->IsWindow());
+
+    ASSERT_TRUE(pick->Attach(&top, &b, placed));
+    pick->Setup();
+    EXPECT_EQ(g->GetNormalRect(), placed);
+    EXPECT_GT(g->RedrawCount(), 0) << "set up with the buffer's reading";
+    EXPECT_TRUE(g->DrawnHeaderLeft().empty()) << "no header line";
+    EXPECT_TRUE(g->ReadoutText().empty()) << "no cursor read-out";
+
+    const auto& area = g->AmplitudeArea();
+    const int y = (area.plotRect.top + area.plotRect.bottom) / 2;
+    harness.Tap(g->ClientToScreen(gfx::Point{area.XPixelRounded(300), y}));
+    EXPECT_NEAR(b.GetView().cursor, 300, 2) << "the tap acts inside the graph";
 }
 
 TEST_F(SpectrumGraph, TwoSidedMirrorJoinsBothValuesAndVanishesOutsideTheLines) {

@@ -8,6 +8,7 @@
 
 #include "core/dc_sensor_settings.h"
 #include "graphs/axe.h"
+#include "graphs/plot_style.h"
 #include "spectrum_graph_fixture.h"
 #include "texts/view_setting_texts.h"
 
@@ -54,7 +55,28 @@ TEST_F(TimeGraph, PreTriggerPutsZeroOnTheTriggerAndMovesTheCursorOnlyWhenNew) {
 
     GraphBufferLock lock(*g);
     b.GetView().cursor = 700;  // the user moves it
-    g->PullNewData();          // a second reading with the same trigger
+
+    // The trigger's tick at the top of the plot: drawn while sample 512 is in view.
+    const gfx::Colour tick = plot::trigger_pen()->GetColour();
+    const auto tickPixels = [&](int32_t x) {
+        const gfx::Rect& p = g->LinearArea().plotRect;
+        int n = 0;
+        for (int32_t y = p.top + 1; y <= p.top + 24; ++y)
+            n += g->MemDC().GetPixel(x, y) == tick ? 1 : 0;
+        return n;
+    };
+    g->Redraw();
+    const int32_t x512 = g->LinearArea().XPixelRounded(512);
+    EXPECT_GE(tickPixels(x512), 20);
+    b.GetView().first = 600;  // scrolled past the trigger
+    g->Redraw();
+    const gfx::Rect& p = g->LinearArea().plotRect;
+    int seen = 0;
+    for (int32_t x = p.left; x <= p.right; ++x)
+        seen += tickPixels(x);
+    EXPECT_EQ(seen, 0);
+    b.GetView().first = 0;
+    g->PullNewData();  // a second reading with the same trigger
     EXPECT_EQ(b.GetView().cursor, 700);
     b.Header().Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, 256);
     g->PullNewData();

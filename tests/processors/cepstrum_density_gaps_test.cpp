@@ -492,6 +492,12 @@ TEST_F(CentreLineRoad, RunningMeanOfChangingGaps) {
     EXPECT_NEAR(seen[3].second - seen[2].second, step, 1e-9);
 }
 
+// A centre-line processor left with the first of its two probes.
+class OneProbeGaps : public DataProcessorGaps {
+  public:
+    void DropSecondProbe() { dcChannels.resize(1); }
+};
+
 TEST_F(CentreLineRoad, ProbesThatCannotLocateTheShaft) {
     SetSensors();
     // Probes at the same angle cannot locate the shaft: Init refuses with code 5.
@@ -526,6 +532,16 @@ TEST_F(CentreLineRoad, ProbesThatCannotLocateTheShaft) {
         source->Disconnect();
         rig.hub.Clear();
         source.reset();
+    }
+    // One DC channel cannot locate it either: the run's set-up refuses.
+    {
+        auto buffer = test::item_buffer(64, Definition(45.0f, -45.0f, 1));
+        OneProbeGaps processor;
+        Attach(processor, buffer.get());
+        processor.DropSecondProbe();
+        StartSource([](int64_t, int32_t) { return 0; });
+        EXPECT_FALSE(Prepare());
+        rig.processors.clear();
     }
 }
 

@@ -277,10 +277,12 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
         const char* name;
         double speed;
         std::array<double, 4> velocities;
+        bool second;  // the second overall child can measure
     };
     const Case cases[] = {
-        {"below 1 Hz", 0.5, {4.0, 2.0, 1.0, 0.5}},
-        {"a large 1x part", 25.0, {20.0, 0.0, 0.0, 0.0}},
+        {"below 1 Hz", 0.5, {4.0, 2.0, 1.0, 0.5}, true},
+        {"a large 1x part", 25.0, {20.0, 0.0, 0.0, 0.0}, true},
+        {"without the second overall child", 25.0, {4.0, 2.0, 1.0, 0.5}, false},
     };
     int32_t id = 81;
     for (const Case& c : cases) {
@@ -289,8 +291,13 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
         rig.speed = c.speed;
         auto buffer = item_buffer(id++, Definition());
         auto& tevra = static_cast<r6600::DataBufferTevra&>(*buffer);
+        // The second overall (sub-buffer 1) in a unit the g sensor cannot give: its child
+        // does not start, and the measurement goes on without it.
+        if (!c.second)
+            *tevra.GetSubBuffer(1)->GetItemTypeParam().GetUnitPtr() = r6600::kUnitHz;
         DataProcessorTevra processor;
         Attach(processor, buffer.get());
+        ASSERT_EQ(processor.HasSecondOverall(), c.second);
         int readings = 0;
         uint32_t status = 0;
         r6600::ExpertResult record;
@@ -311,6 +318,12 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
             std::memcpy(&d[2 + i], record.bytes.data() + 22 + 8 * i, 8);
         const double first = d[1];
         EXPECT_GT(first, 0.0);
+        // +0, the second overall value, and its grade.
+        EXPECT_EQ(d[0] > 0.0, c.second);
+        if (!c.second) {
+            EXPECT_EQ(d[0], 0.0);
+            EXPECT_EQ(record.bytes[17], 0);
+        }
         if (c.speed < 1.0) {
             EXPECT_EQ(status & 0x80u, 0x80u);
             for (int i = 4; i < 8; ++i)

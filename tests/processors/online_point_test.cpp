@@ -1,20 +1,26 @@
 // The online-tree point: the unbalance and looseness shares of the harmonic ratio, the
 // bearing value against scipy's median filter, the averaging states each point kind makes
-// with their backup names, the published value block read by python's struct, and an
-// evaluation without readings.
+// with their backup names, the published value block read by python's struct (without
+// readings and after an evaluation: grade bytes and the closing state word), the sources a
+// point makes for its speed factor and speed sources, and the buffer a bearing point offers
+// its machine's treshold group.
 
 #include <gtest/gtest.h>
 
 #include <fmt/printf.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/definitions.h"
+#include "core/speed_source_param.h"
 #include "dsp/long_term_averaging.h"
 #include "params/cell_settings.h"
 #include "processor_rig.h"
 #include "processors/data_processor_ulmex.h"
+#include "processors/speed_groups.h"
 #include "processors/ulmex_evaluation.h"
+#include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "storage/data_buffer_ulmex.h"
 #include "waveform_road.h"
@@ -162,7 +168,11 @@ for i in range(6):
     r = 116 + 354 * i
     size, kind, warning, danger, ref100, mult = struct.unpack_from("<iidddd", block, r + 314)
     out.append((size, warning))
-out.append(struct.unpack_from("<i", block, 2240)[0] is not None)
+# The closing int32: the worst live state of the six records (live record at +233, its
+# state at +40 of it).
+states = [struct.unpack_from("<i", block, 116 + 354 * i + 273)[0] for i in range(6)]
+closing = struct.unpack_from("<i", block, 2240)[0]
+out.append((closing, closing == max(states)))
 out.append(struct.unpack_from("<dd", result, 0))
 print(out)
 )PY",
@@ -172,7 +182,7 @@ print(out)
     EXPECT_EQ(*out,
               "[2244, 2244, (28, 7, 128, 0.0), (28, 7, 8192, True), (28, 7, 8192, True), "
               "(28, 7, 8192, True), (40, 150.0), (40, 23.333333333333332), (40, 150.0), "
-              "(40, 150.0), (40, 150.0), (40, 150.0), True, (0.0, 0.0)]\n");
+              "(40, 150.0), (40, 150.0), (40, 150.0), (0, True), (0.0, 0.0)]\n");
 }
 
 // A device that makes a hidden buffer for every source definition asked for.
@@ -184,27 +194,43 @@ class SourceDevice : public test::ProcessorRig {
         made.push_back(test::item_buffer(100 + static_cast<int32_t>(made.size()), definition));
         return made.back().get();
     }
+    const r6600::SpeedSourceParam* GetModuleSpeedSourceParam() const override {
+        return moduleSource;
+    }
     std::vector<r6600::OwnedDataBuffer> made;
+    const r6600::SpeedSourceParam* moduleSource = nullptr;  // not owned
 };
 
-TEST_F(WaveformRoad, SourcesFollowTheSpeedFactor) {
+TEST_F(WaveformRoad, SourcesFollowTheSpeedFactorAndTheSpeedSources) {
+    // The order spectrum only with speed factor 1 and no speed source of any kind.
+    enum Source { kNone, kCommon, kCell, kModule };
     struct Case {
         double speedFactor;
+        Source source;
         std::vector<int32_t> types;
     };
+    const std::vector<int32_t> order = {r6600::DataTypeOrderSpectrum, r6600::DataTypeSpec,
+                                        r6600::DataTypeSpec, r6600::DataTypeWideband};
+    const std::vector<int32_t> plain = {r6600::DataTypeSpec, r6600::DataTypeSpec,
+                                        r6600::DataTypeWideband};
     const Case cases[] = {
-        {1.0,
-         {r6600::DataTypeOrderSpectrum, r6600::DataTypeSpec, r6600::DataTypeSpec,
-          r6600::DataTypeWideband}},
-        {2.0, {r6600::DataTypeSpec, r6600::DataTypeSpec, r6600::DataTypeWideband}},
+        {1.0, kNone, order}, {1.0, kCommon, order}, {2.0, kNone, plain},
+        {1.0, kCell, plain}, {1.0, kModule, plain},
     };
+    r6600::SpeedSourceCommonParam common;
+    r6600::SpeedSourceValueParam fixed;
+    fixed.value = 25.0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.speedFactor);
+        SCOPED_TRACE(c.speedFactor * 10 + c.source);
         r6600::ProjectItem item;
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 7;
         item.body.cell.typeParam = point_definition(0, 0);
         item.body.cell.speedCoefficient = c.speedFactor;
+        if (c.source == kCommon)
+            item.body.cell.speedSource = common.Clone();
+        if (c.source == kCell)
+            item.body.cell.speedSource = fixed.Clone();
         auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
         PointProbe point;
         point.OnBufferAssigned(buffer.get());
@@ -212,17 +238,144 @@ TEST_F(WaveformRoad, SourcesFollowTheSpeedFactor) {
         DataProcessor::Messages errors;
         ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
         SourceDevice device;
+        device.moduleSource = c.source == kModule ? &fixed : nullptr;
         ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
         std::vector<int32_t> types;
         for (const auto& b : device.made)
             types.push_back(b->GetItemTypeParam().type);
         EXPECT_EQ(types, c.types);
-        EXPECT_EQ(point.OrderSource() != nullptr, c.speedFactor == 1.0);
+        EXPECT_EQ(point.OrderSource() != nullptr, c.types.size() == 4);
         ASSERT_NE(point.RmsSource(), nullptr);
         const auto* rms =
             point.RmsSource()->GetItemTypeParam().GetSettings<r6600::OverallSettings>();
         EXPECT_EQ(rms->numSamples, 4096);  // the velocity spectrum's 1600 lines
     }
+}
+
+// A record of one average in a source buffer, with the header's speed.
+void give_record(r6600::DataBuffer& source, double speed, int32_t lines) {
+    source.Lock();
+    r6600::DataRecordHeader h = source.GetHeader();
+    h.SetAverages(1);
+    h.SetStatus(0);
+    h.SetSpeed(speed);
+    if (lines > 0)
+        h.SetDataLength(lines);
+    source.AppendRecord(h, true, true);
+    source.Unlock();
+}
+
+TEST_F(WaveformRoad, EvaluatedPointPublishesGradesAndItsWorstStateAsPythonReadsThem) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = 7;
+    item.body.cell.typeParam = point_definition(0, 0);
+    auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+    auto& ulmex = static_cast<r6600::DataBufferUlmex&>(*buffer);
+    PointProbe point;
+    point.SetTexts(L"pump");
+    point.OnBufferAssigned(buffer.get());
+    point.SetBuffer(buffer.get());
+    int32_t code = 0;
+    DataProcessor::Messages errors;
+    ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+    SourceDevice device;
+    ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+    ASSERT_NE(point.OrderSource(), nullptr);
+    ASSERT_NE(point.AccelerationSource(), nullptr);
+
+    // The order spectrum at 25 Hz: 1x, 2x and 3x lines (1/32 order per line) over a floor.
+    r6600::DataBufferSpec& order = *point.OrderSource();
+    const r6600::DataCellTypeParam& orders = order.GetItemTypeParam();
+    const int32_t orderLines = orders.GetDataLength();
+    order.Lock();
+    order.SetLength(orderLines);
+    // The scale its processor gives it at the run's set-up.
+    order.GetView().SetScale(orderLines, orders.GetAbscissaStep(), orders.GetAbscissaStart());
+    std::fill(order.amplitude.begin(), order.amplitude.begin() + orderLines, 0.01);
+    order.amplitude[32] = 6.0;
+    order.amplitude[64] = 2.0;
+    order.amplitude[96] = 1.0;
+    order.Unlock();
+    give_record(order, 25.0, orderLines);
+    // The acceleration spectrum: its overall value and a floor with a few lines above it.
+    r6600::DataBufferSpec& acc = *point.AccelerationSource();
+    const int32_t accLines = acc.GetItemTypeParam().GetDataLength();
+    acc.Lock();
+    acc.SetLength(accLines);
+    for (int32_t i = 0; i < accLines; ++i)
+        acc.amplitude[static_cast<std::size_t>(i)] = 0.02 + (i % 50 == 0 ? 1.0 : 0.0);
+    const double overall = 1.25;
+    std::memcpy(acc.workArea.data(), &overall, sizeof overall);
+    acc.Unlock();
+    give_record(acc, 25.0, accLines);
+    r6600::DataBufferStatic& rms = *point.RmsSource();
+    rms.Lock();
+    rms.value = 6.5;
+    rms.Unlock();
+    give_record(rms, 25.0, 0);
+
+    point.OnSourcesUpdated(4);
+    ulmex.Lock();
+    const std::string block(reinterpret_cast<const char*>(ulmex.block.data()),
+                            r6600::UlmexValueBlock::kSize);
+    const std::string result(reinterpret_cast<const char*>(ulmex.result.bytes.data()),
+                             r6600::ExpertResult::kSize);
+    ulmex.Unlock();
+    const auto out = test::run_python_on(R"PY(
+import math, struct, sys
+b = open(sys.argv[1], "rb").read()
+block, rec = b[:2244], b[2244:]
+second, first = struct.unpack_from("<dd", rec, 0)
+grades = list(rec[16:22])
+lim0, lim1, unb, mis, loo, rest = struct.unpack_from("<6d", rec, 22)
+def grade(x, lim): return min(255, math.trunc(x / (3 * lim) * 255)) if x > 0 and lim > 0 else 0
+want = [grade(first, lim0), grade(second, lim1), grade(unb, lim0), grade(loo, lim0),
+        grade(mis, lim0), grade(rest, lim0)]
+states = [struct.unpack_from("<i", block, 116 + 354 * i + 273)[0] for i in range(6)]
+closing = struct.unpack_from("<i", block, 2240)[0]
+print("grades" if grades == want else "grades %s %s" % (grades, want),
+      sum(1 for g in grades if g > 0), closing, closing == max(states))
+)PY",
+                                         block + result);
+    ASSERT_TRUE(out.has_value());
+    // Every value is present (misalignment only on an axial point), the machine above its
+    // danger limit.
+    EXPECT_EQ(*out, "grades 5 3 True\n");
+}
+
+TEST_F(WaveformRoad, BearingPointOffersTheAccelerationSpectrumToItsTresholdGroup) {
+    r6600::ProjectItem item;
+    item.body.nodeType = r6600::NodeMeasurement;
+    item.id = 7;
+    item.body.cell.typeParam = point_definition(0, 1);
+    item.body.cell.typeParam.GetUlmexPointPtr()->velThreshold = 1.0f;
+    item.body.cell.typeParam.GetUlmexPointPtr()->accThreshold = 0.5f;
+    auto buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+    PointProbe point;
+    point.OnBufferAssigned(buffer.get());
+    int32_t code = 0;
+    DataProcessor::Messages errors;
+    ASSERT_TRUE(point.AttachBuffer(buffer.get(), code, errors, errors));
+    SourceDevice device;
+    ASSERT_TRUE(point.InitOnDevice(&device, code, errors, nullptr));
+    EXPECT_EQ(point.AccelerationSource()->GetDataCell().threshold, 0.5);
+    EXPECT_EQ(point.RmsSource()->GetDataCell().threshold, 0.0);
+    // The machine's group: the acceleration spectrum (treshold 0.5, no reading yet) joins;
+    // the velocity RMS (treshold 0) would have disabled the group.
+    SignalAnalysis::TresholdGroup group(3, true);
+    point.AddToTresholdGroup(&group);
+    EXPECT_FALSE(group.IsDisabled());
+    EXPECT_EQ(group.GetStatus(), SignalAnalysis::TresholdGroup::kStatusNoReading);
+    EXPECT_EQ(Count("DataProcessorUlmex::AddToTresholdGroup: ulmex point acc spec on channel 1 "
+                    "added into treshold group machine id 3"),
+              2);  // its own group and the machine's
+    // Another machine's group is left alone.
+    SignalAnalysis::TresholdGroup other(4, true);
+    point.AddToTresholdGroup(&other);
+    EXPECT_EQ(other.GetStatus(), 0);  // never given a buffer, it never computed
 }
 
 TEST_F(WaveformRoad, MachineBelowItsTresholdZeroesTheSpeedAndTheFaultValues) {

@@ -1,8 +1,8 @@
 // The recording measurement on the measuring road: the record folder's place and name
 // under the analyser's measurement directory (the cycle time, the next free millisecond, a
 // run's name), python3 reading whole frames from its "data", the directory errors of the
-// run set-up, a folder that cannot be opened ending the reading at once, and a recorder
-// handed in from outside.
+// run set-up, a folder that cannot be opened ending the reading at once with a level-0 log
+// line, and a recorder handed in from outside.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "processors/data_processor_record.h"
 #include "storage/data_buffer_record.h"
 #include "storage/project_recorder.h"
+#include "system/program_log.h"
 #include "waveform_road.h"
 
 namespace {
@@ -138,7 +139,14 @@ TEST_F(RecordRoad, FolderNames) {
 
 TEST_F(RecordRoad, UnopenableRunNameEndsTheReadingAtOnce) {
     test::fs::create_directories(Records() / "taken");
-    for (const std::wstring name : {L"a/b", L"taken", L".."}) {
+    // While multiplexer positions cycle only lines of level 0 are written: the error is one.
+    ProgramLog().SetDefaultLevel(999);
+    struct Case {
+        std::wstring name;
+        int code;  // 12: not one plain name, 9: exists
+    };
+    for (const Case& c : {Case{L"a/b", 12}, Case{L"taken", 9}, Case{L"..", 12}}) {
+        const std::wstring& name = c.name;
         SCOPED_TRACE(narrow(name));
         ContinuousSavingStamp::Set(name);
         auto buffer = RecordBuffer(0.0f);
@@ -148,6 +156,9 @@ TEST_F(RecordRoad, UnopenableRunNameEndsTheReadingAtOnce) {
         ASSERT_TRUE(Prepare());
         rig.Run(1);
         EXPECT_TRUE(processor.IsDone());
+        EXPECT_EQ(Count(fmt::sprintf("DataProcessorRecord: record %s in %s not opened, error %d",
+                                     narrow(name), Records().string(), c.code)),
+                  1);
         EXPECT_FALSE(test::fs::exists(Records() / "a"));
         EXPECT_FALSE(test::fs::exists(Records() / "taken" / "data"));
         rig.processors.clear();

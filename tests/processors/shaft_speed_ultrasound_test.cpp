@@ -1,7 +1,8 @@
 // The running-speed, Smax, ultrasound and phase-shift processors on the measuring road: the
 // speed converted and averaged from a scripted speed source, the largest radius of an orbit
-// and its direction against numpy, the revolution blocks, the ultrasound level of the
-// first overall child, and ratio, difference and coherence of two tones.
+// and its direction against numpy (of two equal maxima the earlier), the revolution blocks,
+// the ultrasound level of the first overall child and the overloads of both children, and
+// ratio, difference and coherence of two tones, also at a tracked frequency.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <numbers>
 
 #include "acquisition/instrument_globals.h"
+#include "acquisition/speed_check_settings.h"
 #include "core/definitions.h"
+#include "dsp/channel_spectrum_monitor.h"
 #include "processors/data_processor_phase_shift.h"
 #include "processors/data_processor_smax.h"
 #include "processors/data_processor_speed.h"
@@ -291,6 +294,66 @@ TEST_F(SmaxRoad, ComplexSmaxPointsAlongTheLargestRadius) {
     }
 }
 
+TEST_F(SmaxRoad, OfTwoEqualMaximaTheEarlierGivesTheDirection) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    SetSensors(0.0f, 90.0f);
+    // Revolution blocks start at the pulse of sample 0. X reaches +30 g at sample 300 and
+    // -30 g at sample 1300 (the same radius, opposite directions), 10 g elsewhere; Y is 0.
+    auto buffer =
+        test::item_buffer(6, smax_definition(r6600::DataTypeComplexSmax, 1, 1, true, 65536.0f));
+    auto& smax = static_cast<r6600::DataBufferSmax&>(*buffer);
+    DataProcessorComplexSmax processor;
+    Attach(processor, buffer.get());
+    std::vector<double> angles;
+    processor.AddReadingCallback([&](DataProcessor&) {
+        angles.push_back(smax.phase);
+        return true;
+    });
+    codes.assign(2 * 2048, 0);
+    for (int i = 0; i < 2048; ++i) {
+        const double x = i == 300 ? 30.0 : i == 1300 ? -30.0 : 10.0;
+        codes[2 * i] = static_cast<int32_t>(std::lround(x / kGPerCode));
+    }
+    StartOrbit([](int64_t n) { return n % 2048 == 0; });
+    ASSERT_TRUE(Prepare());
+    rig.Run(8);
+    ASSERT_GE(angles.size(), 1u);
+    test::TempDir dir;
+    std::string bytes;
+    for (int32_t v : codes)
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * b)));
+    test::write_bytes(dir / "codes.bin", bytes);
+    const auto out = test::python_output(R"PY(
+import sys
+import numpy as np
+c = np.fromfile(sys.argv[1] + "/codes.bin", dtype="<i4").reshape(-1, 2)
+f = float(sys.argv[2])
+X, Y = c[:, 0] * f, c[:, 1] * f
+a1, a2 = np.radians(0.0), np.radians(90.0)
+s = np.sin(a1 - a2)
+u = (Y * np.cos(a1) - X * np.cos(a2)) / s
+v = (X * np.sin(a2) - Y * np.sin(a1)) / s
+r2 = u * u + v * v
+k = np.flatnonzero(r2 == r2.max())
+print(len(k), int(k[0]), repr(float(np.degrees(np.arctan2(u[k[0]], v[k[0]])))),
+      repr(float(np.degrees(np.arctan2(u[k[-1]], v[k[-1]])))))
+)PY",
+                                         test::quoted(dir.path()) + " " +
+                                             fmt::sprintf("%.17g", Factor(0)));
+    ASSERT_TRUE(out.has_value());
+    int count = 0, first = 0;
+    double earlier = 0.0, later = 0.0;
+    ASSERT_EQ(std::sscanf(out->c_str(), "%d %d %lf %lf", &count, &first, &earlier, &later), 4)
+        << *out;
+    ASSERT_EQ(count, 2);  // exactly equal radii
+    ASSERT_EQ(first, 300);
+    ASSERT_GT(std::fabs(earlier - later), 90.0);
+    for (double angle : angles)
+        EXPECT_NEAR(angle, earlier, 1e-9);
+}
+
 TEST_F(SmaxRoad, AveragedMaximaFinishAtTheRequestedCount) {
     SetSensors(0.0f, 90.0f);
     auto definition = smax_definition(r6600::DataTypeSmax, 2048, 3);
@@ -442,6 +505,39 @@ print(bad)
     EXPECT_NE(statuses.back() & 1u, 0u);
 }
 
+TEST_F(WaveformRoad, UltrasoundShowsAnOverloadOfItsSecondChild) {
+    sourceRate = 196608;
+    SetSensors();
+    auto buffer = test::item_buffer(4, test::definition_of(r6600::DataTypeUltrasound));
+    auto& ultra = static_cast<r6600::DataBufferUltrasound&>(*buffer);
+    // The second child on input 1, which only it measures.
+    *ultra.GetSubBuffer(1)->GetItemTypeParam().GetFirstChannelPtr() = 1;
+    DataProcessorUltrasound processor;
+    Attach(processor, buffer.get());
+    std::vector<uint32_t> statuses;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        statuses.push_back(p.GetStatus());
+        return true;
+    });
+    StartSource(
+        [](int64_t n, int32_t) {
+            return static_cast<int32_t>(
+                200000 * std::sin(2 * kPi * 30000.0 * static_cast<double>(n) / 196608.0));
+        },
+        {}, {1, 1, 0, 0}, 0.5, 768);
+    ASSERT_TRUE(Prepare());
+    rig.Run(60);
+    ASSERT_GE(statuses.size(), 1u);
+    EXPECT_EQ(statuses.back() & 1u, 0u);
+    ProcessorCycleFlags overload;
+    overload.acOverload[1] = 1;
+    const std::size_t before = statuses.size();
+    rig.flags = overload;
+    rig.Run(60);
+    ASSERT_GT(statuses.size(), before);
+    EXPECT_NE(statuses.back() & 1u, 0u);
+}
+
 // --- Phase shift ---------------------------------------------------------------------------
 
 r6600::DataCellTypeParam phase_shift_definition(double frequency, uint32_t averages) {
@@ -455,38 +551,85 @@ r6600::DataCellTypeParam phase_shift_definition(double frequency, uint32_t avera
     return d;
 }
 
+// The phase-shift processor with the module's fixed speed set by the test: every reading
+// starts with it in its header.
+class ShiftProbe : public DataProcessorPhaseShift {
+  public:
+    void SetFixedSpeed(double speed) {
+        nominalSpeed = speed;
+        header.SetSpeed(speed);
+    }
+};
+
+// A speed-check monitor whose result is the frequency of a tone it has analysed (0.5 Hz
+// lines: a tone on a line gives its frequency but for the peak interpolation's rounding).
+std::unique_ptr<ChannelSpectrumMonitor> tracker_at(double hz) {
+    SpeedCheckSettings settings;
+    settings.expected_speed = hz;
+    auto monitor = std::make_unique<ChannelSpectrumMonitor>(settings, 65536.0, 0);
+    std::vector<double> tone(static_cast<std::size_t>(monitor->BlockLength()));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = std::cos(2 * kPi * hz * static_cast<double>(i) / 65536.0);
+    monitor->Push(tone.data(), static_cast<int32_t>(tone.size()));
+    return monitor;
+}
+
 TEST_F(WaveformRoad, PhaseShiftOfTwoTonesAtOneFrequency) {
     struct Case {
         double shift;
         double stored;
+        double toneHz;  // the cell's fixed frequency is 64 Hz
+        bool tracked;   // the children follow a tracker at the tone
+        double ratioTolerance;
     };
-    for (const Case& c : {Case{30.0, 30.0}, Case{190.0, -170.0}}) {
-        SCOPED_TRACE(c.shift);
+    // The block of four revolutions carries the symmetric Hanning window (N - 1 in its
+    // cosine), which lets a little of a tone's negative-frequency image into its order line:
+    // each child's amplitude depends on the tone's phase by up to some 5e-4. Equal phases
+    // give the ratio exactly; shifted ones within 1e-3.
+    const Case cases[] = {
+        {0.0, 0.0, 64.0, false, 1e-5},
+        {30.0, 30.0, 64.0, false, 1e-3},
+        {190.0, -170.0, 64.0, false, 1e-3},
+        {30.0, 30.0, 50.0, true, 1e-3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift * 1000 + c.toneHz);
         SetSensors();
         auto buffer = test::item_buffer(2, phase_shift_definition(64.0, 4));
         auto& shift = static_cast<r6600::DataBufferPhaseShift&>(*buffer);
-        DataProcessorPhaseShift processor;
+        ShiftProbe processor;
         Attach(processor, buffer.get());
+        // The children measure at a fixed or tracked frequency and report no speed: the
+        // header keeps its own.
+        processor.SetFixedSpeed(12.5);
         struct Reading {
-            double ratio, shift, coherence;
+            double ratio, shift, coherence, speed, first;
             int32_t averages;
             bool final;
         };
         std::vector<Reading> seen;
+        const auto& first = static_cast<const r6600::DataBufferAps&>(*shift.GetSubBuffer(0));
         processor.AddReadingCallback([&](DataProcessor& p) {
-            seen.push_back({shift.ratio, shift.shift, shift.coherence, p.GetHeader().GetAverages(),
-                            buffer->IsFinal()});
+            seen.push_back({shift.ratio, shift.shift, shift.coherence, p.GetHeader().GetSpeed(),
+                            first.amplitude, p.GetHeader().GetAverages(), buffer->IsFinal()});
             return true;
         });
         const double rad = c.shift * kPi / 180.0;
+        const double hz = c.toneHz;
         StartSource(
-            [rad](int64_t n, int32_t channel) {
-                const double theta = 2 * kPi * 64.0 * static_cast<double>(n) / 65536.0;
+            [rad, hz](int64_t n, int32_t channel) {
+                const double theta = 2 * kPi * hz * static_cast<double>(n) / 65536.0;
                 const double x = channel == 0 ? std::cos(theta) : 2.0 * std::cos(theta + rad);
                 return static_cast<int32_t>(std::lround(x / kGPerCode));
             },
             {}, {1, 1, 0, 0});
         ASSERT_TRUE(Prepare());
+        std::unique_ptr<ChannelSpectrumMonitor> tracker;
+        if (c.tracked) {
+            tracker = tracker_at(c.toneHz);
+            ASSERT_NEAR(tracker->Result(), c.toneHz, 1e-4);
+            processor.SetSpectrumTracker(tracker.get());
+        }
         rig.Run(80);
         // The first average spans the settling of the channels' filters; the second is
         // measured on the settled tones.
@@ -494,11 +637,17 @@ TEST_F(WaveformRoad, PhaseShiftOfTwoTonesAtOneFrequency) {
         for (std::size_t i = 0; i < 8; ++i) {
             EXPECT_EQ(seen[i].averages, static_cast<int32_t>(i % 4 + 1));
             EXPECT_EQ(seen[i].final, i % 4 == 3);
+            EXPECT_EQ(seen[i].speed, 12.5);
             if (i < 4)
                 continue;
-            EXPECT_NEAR(seen[i].ratio, 2.0, 1e-3);
-            EXPECT_NEAR(seen[i].shift, c.stored, 0.01);
+            EXPECT_NEAR(seen[i].ratio, 2.0, c.ratioTolerance);
+            // Followed, the children analyse the tracker's interpolated line, a few
+            // micro-hertz off the tones.
+            EXPECT_NEAR(seen[i].shift, c.stored, c.tracked ? 0.1 : 0.01);
             EXPECT_NEAR(seen[i].coherence, 1.0, 1e-6);
+            // The first child measures the whole tone (1 g at 100 mV/g: 70.7 mV RMS, less the
+            // channel filters' 2 %); off its line it would see some 60 % of it.
+            EXPECT_NEAR(seen[i].first, 100.0 * std::sqrt(0.5), 2.0);
         }
         rig.processors.clear();
         source->Disconnect();

@@ -111,6 +111,10 @@ class Commands : public test::OpenServerLogs {
         server_ = std::make_unique<CCmdServer>(bodies);
     }
     void TearDown() override {
+        {
+            std::lock_guard<std::mutex> guard(data_server_slot().lock);
+            data_server_slot().server.reset();
+        }
         server_.reset();
         use_server_settings_file(L"");
         set_server_paths({});
@@ -410,6 +414,61 @@ TEST_F(Commands, UnitConfigurationComparesAndRestarts) {
     EXPECT_TRUE(server_->HasWatchdogThread());
 }
 
+TEST_F(Commands, FailedWritesKeepTheOldFiles) {
+    // A directory where a save puts its temporary file makes the write fail, also as root.
+    write_text(root_ / "Data/sub/a.bin", "old");
+    fs::create_directory(root_ / "Data/sub/a.bin.tmp");
+    EXPECT_EQ(Run(3, concat(name_field("SERVERPATHData\\sub\\a.bin"), {'n', 'e', 'w'})).result, 2);
+    EXPECT_TRUE(has_ending("C0001: !! Cannot write file !!"));
+    EXPECT_EQ(read_text(root_ / "Data/sub/a.bin"), "old");
+
+    const fs::path scratch = dir_.path() / "s.r51";
+    const auto installed = script_bytes(script(L"P", 1), scratch);
+    const std::string old(installed.begin(), installed.end());
+    write_text(root_ / "Data/script.r51", old);
+    fs::create_directory(root_ / "Data/script.r51.tmp");
+    ClearRecentLogLines();
+    EXPECT_EQ(Run(6, script_bytes(script(L"Q", 1), scratch)).result, 2);
+    EXPECT_TRUE(has_ending("C0001: err writing cfg file"));
+    EXPECT_FALSE(has_ending("cfg written"));
+    EXPECT_EQ(read_text(root_ / "Data/script.r51"), old);
+    EXPECT_EQ(read_text(root_ / "Data/script.tmp"), old);
+    EXPECT_FALSE(server_->HasWatchdogThread());
+
+    write_text(root_ / "Data/script.ulmex", R"({"type":"root"})");
+    fs::create_directory(root_ / "Data/script.ulmex.tmp");
+    ClearRecentLogLines();
+    EXPECT_EQ(Run(35, {'{', '}'}).result, 2);
+    EXPECT_TRUE(has_ending("C0001: err writing cfg file"));
+    EXPECT_EQ(read_text(root_ / "Data/script.ulmex"), R"({"type":"root"})");
+    EXPECT_FALSE(server_->HasWatchdogThread());
+}
+
+TEST_F(Commands, FoldersThatCannotBeEmptiedAnswerTwo) {
+    // A file where the regulator directory should be cannot be emptied.
+    fs::remove_all(root_ / "regulator");
+    write_text(root_ / "regulator", "not a folder");
+    EXPECT_EQ(Run(24).result, 2);
+    EXPECT_TRUE(server_->HasWatchdogThread());  // restarted all the same
+    EXPECT_EQ(Run(33).result, 2);
+    EXPECT_FALSE(server_->HasWatchdogThread());
+    EXPECT_FALSE(fs::exists(root_ / "Data/queue/q1.bin"));  // the queue is emptied all the same
+    // A configuration logs the failure and keeps its answer.
+    const fs::path scratch = dir_.path() / "s.r51";
+    EXPECT_EQ(Run(6, script_bytes(script(L"P", 1), scratch)).result, 0);
+    EXPECT_TRUE(has_ending("can't empty the regulator directory"));
+
+    // The regulator emptied, the queue not: still 2.
+    fs::remove(root_ / "regulator");
+    fs::create_directory(root_ / "regulator");
+    write_text(root_ / "regulator/r.bin", "r");
+    fs::remove_all(root_ / "Data/queue");
+    write_text(root_ / "Data/queue", "not a folder");
+    EXPECT_EQ(Run(33).result, 2);
+    EXPECT_FALSE(fs::exists(root_ / "regulator/r.bin"));
+    EXPECT_EQ(Run(24).result, 0);
+}
+
 TEST_F(Commands, SensorChannelsAsJson) {
     EXPECT_EQ(Run(44).result, 2);
     EXPECT_EQ(script(L"P", 2).SaveVerified((root_ / "Data/script.r51").wstring()), r6600::NoError);
@@ -450,8 +509,11 @@ TEST_F(Commands, DataCommandsWithoutAndWithTheEngine) {
 
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    test::PyFakeEngine fake(
-        R"({"5": {"value1": 5, "value2": 1}, "9": {"value1": [1, 0, 7]}, "4": {"hex": "4c4f47"}})");
+    // The saving timers run on the program's clock.
+    platform::ManualClock clock;
+    platform::ScopedClock scopedClock(clock);
+    test::PyFakeEngine fake(R"({"5": {"value1": 5, "value2": 1}, "7": {"value1": [1, 0, 7]},
+        "9": {"value1": [1, 0, 7]}, "4": {"hex": "4c4f47"}})");
     ASSERT_TRUE(fake.Ready());
     DataServerSetup setup;
     setup.queuePort = fake.queuePort;
@@ -464,12 +526,25 @@ TEST_F(Commands, DataCommandsWithoutAndWithTheEngine) {
     EXPECT_EQ(size.result, 0);
     EXPECT_EQ(int_at(size.reply, 0), 5);
     EXPECT_EQ(int_at(size.reply, 4), 1);
-    EXPECT_EQ(Run(40).result, 0);
-    EXPECT_EQ(Run(40).result, 2);
-    EXPECT_EQ(Run(40).result, 1);
-    uint8_t on5[5] = {1, 2, 0, 0, 0};
-    EXPECT_EQ(Run(39, std::vector<uint8_t>(on5, on5 + 5)).result, 0);
+    // The engine's states 1 (on), 0 (off) and another: 0, 2 and 1.
+    for (int32_t code : {38, 40}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(Run(code).result, 0);
+        EXPECT_EQ(Run(code).result, 2);
+        EXPECT_EQ(Run(code).result, 1);
+    }
+    const std::vector<uint8_t> on2 = {1, 2, 0, 0, 0};
+    EXPECT_EQ(Run(39, on2).result, 0);
     EXPECT_TRUE(has_ending("Saving All Data - 1 - 2 [sec]"));
+    // Manual saving on for 2 s: the button goes on, and off once the clock has moved 2 s.
+    EXPECT_EQ(Run(31, on2).result, 0);
+    EXPECT_TRUE(has_ending("Saving Manual Data - 1 - 2 [sec]"));
+    EXPECT_TRUE(fake.WaitFor("req 1 3 1 0 1"));
+    clock.Advance(1999);
+    std::this_thread::sleep_for(150ms);  // the timer looks at the clock every 10 ms
+    EXPECT_EQ(fake.Count("req 1 3 0 0 1"), 0);
+    clock.Advance(1);
+    EXPECT_TRUE(fake.WaitFor("req 1 3 0 0 1"));
 
     ServerLog("before the first take");
     const CmdRun first = Run(32);
@@ -557,7 +632,7 @@ TEST_F(MeasCommands, MeasurementListAndActualData) {
         r6600::ProjectItem read;
         ASSERT_TRUE(read.Read(stream));
         const auto& original = items[std::string(expected) == "Pump A" ? 1 : 0];
-        EXPECT_EQ(read.id, original.id) << expected;
+        EXPECT_TRUE(read.Equals(original)) << expected;
         at += 4 + static_cast<std::size_t>(length);
     }
     EXPECT_EQ(at, list.reply.size());

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -24,6 +27,7 @@
 #include "server/server_paths.h"
 #include "server/server_settings.h"
 #include "server_log_fixture.h"
+#include "system/system_queries.h"
 
 namespace {
 
@@ -125,13 +129,6 @@ class Client {
     bool ok_ = false;
 };
 
-int32_t result_of(const std::vector<uint8_t>& reply) {
-    int32_t r = -99;
-    if (reply.size() >= 4)
-        std::memcpy(&r, reply.data(), 4);
-    return r;
-}
-
 bool wait_for_line(const std::string& line, int times = 1) {
     for (int i = 0; i < 500; ++i) {
         if (test::recent_count(line) >= times)
@@ -191,6 +188,14 @@ bool wait_ending(const std::string& tail, int times = 1) {
     return false;
 }
 
+// Resident memory of the process, in bytes.
+int64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
 std::vector<uint8_t> bytes_of(std::initializer_list<int32_t> values) {
     std::vector<uint8_t> out;
     for (int32_t v : values) {
@@ -241,12 +246,15 @@ TEST_F(CmdPort, BrokenFramesEndTheSessionWithoutReply) {
     int faults = 0;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
+        const int64_t before = resident_bytes();
         Client c(port_);
         ASSERT_TRUE(c.ok());
         ASSERT_TRUE(c.Send(row.bytes));
         EXPECT_TRUE(c.Closed());
         EXPECT_TRUE(wait_ending(row.line));
         EXPECT_TRUE(wait_ending(": WD close socket... Err", ++faults));
+        // Refused before anything of the announced size is allocated.
+        EXPECT_LT(resident_bytes() - before, 10 << 20);
     }
 }
 
@@ -330,6 +338,83 @@ TEST_F(CmdPort, SessionLimitClosesTheExtraConnectionUntilOneLeaves) {
             std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(served);
+}
+
+TEST_F(CmdPort, AcceptFailuresBackOff) {
+    StartPort();
+    ASSERT_TRUE(wait_for_line("TCP : Waiting for connection..."));
+    // A listener shut down under the accept thread (without a stop) fails every accept.
+    listener_->Shutdown();
+    std::this_thread::sleep_for(600ms);
+    auto failures = [] {
+        int n = 0;
+        for (const std::string& m : test::recent_messages())
+            n += m.rfind("TCP : Accept... failed", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    // Waits of 1, 2, 4 ... ms between tries: the n-th try comes 2^(n-1) - 1 ms after the
+    // first at the soonest, so 600 ms hold at most ten, where a spin would log thousands.
+    EXPECT_GE(failures(), 3);
+    EXPECT_LE(failures(), 10);
+    // A stop ends the accept thread within its wait, back-off or not.
+    server_.reset();
+    EXPECT_EQ(test::recent_count("TCP : Thread term..."), 0);
+    EXPECT_EQ(test::recent_count("TCP : Thread stopped"), 1);
+}
+
+namespace {
+
+// Where the recording launcher writes (the parent's scratch directory, from the
+// environment, since the death test's child runs the test anew in a directory of its own).
+std::string g_shutdown_record;
+std::string g_reply_marker;
+
+// Records the program and its arguments once the client has its reply (waits up to 5 s).
+int record_shutdown(const std::string& program, const std::vector<std::string>& argv) {
+    bool replied = false;
+    for (int i = 0; i < 500 && !replied; ++i) {
+        replied = std::filesystem::exists(g_reply_marker);
+        if (!replied)
+            std::this_thread::sleep_for(10ms);
+    }
+    std::ofstream out(g_shutdown_record);
+    out << program;
+    for (const std::string& a : argv)
+        out << ' ' << a;
+    out << (replied ? " replied" : " unreplied") << '\n';
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(CmdPort, RebootAndPowerOffComeAfterTheReply) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("R6600_SHUTDOWN_RECORD_DIR", dir_.path().c_str(), 0);
+    for (const auto& [code, verb] : {std::pair{1, "reboot"}, std::pair{2, "poweroff"}}) {
+        SCOPED_TRACE(verb);
+        const std::string record =
+            std::string(std::getenv("R6600_SHUTDOWN_RECORD_DIR")) + "/shutdown" +
+            std::to_string(code) + ".txt";
+        EXPECT_EXIT(
+            {
+                g_shutdown_record = record;
+                g_reply_marker = record + ".reply";
+                utils::set_shutdown_launcher(record_shutdown);
+                StartPort();
+                Client c(port_);
+                if (c.Ask(code) == bytes_of({0}))
+                    std::ofstream(g_reply_marker) << "0";
+                // The session ends the process; this only bounds a failure.
+                std::this_thread::sleep_for(10s);
+                ::_exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        std::ifstream in(record);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, std::string("/usr/bin/systemctl systemctl ") + verb + " replied");
+    }
+    ::unsetenv("R6600_SHUTDOWN_RECORD_DIR");
 }
 
 TEST_F(CmdPort, StopShutsSessionsDownAndJoinsThem) {

@@ -8,7 +8,8 @@
 // "value2" (default: the block's size and zlib CRC-32), "block" (size of a block of known
 // bytes), "crc_delta", "bad_sign", "bad_xor", "cut" (send that many block bytes, then close),
 // "reset" (close with a reset after the answer), "silent" (no answer), "hex" (the block's
-// bytes in hexadecimal), "number" (bytes 27-30). An object value maps the request's
+// bytes in hexadecimal), "hexfile" (a file holding them, read anew for every request, so a
+// test can change the answer while the engine runs), "number" (bytes 27-30). An object value maps the request's
 // argument (as text) to the value, the default for another argument; a list value gives the
 // successive requests' values (per argument), the last one repeating.
 
@@ -92,6 +93,9 @@ def serve(lst, idx):
             if take(cmd, 'silent', False, arg):
                 continue
             hexv = take(cmd, 'hex', None, arg)
+            hexfile = take(cmd, 'hexfile', None, arg)
+            if hexfile is not None:
+                hexv = open(hexfile).read().strip()
             if hexv is not None:
                 block = bytes.fromhex(hexv)
             else:

@@ -59,6 +59,47 @@ print(name, n, start, m, v, len(b))
     EXPECT_EQ(Block(other), Block(meas));
 }
 
+// A measurement with a name beyond the item's 50-byte field, as an unnamed item's default
+// descriptor can give one (up to 255 bytes).
+class LongNamedMeas final : public CR51ServerMeas {
+  public:
+    LongNamedMeas(CR51DataServer& server, std::string name)
+        : CR51ServerMeas(server, item(4, "", 1)), name_(std::move(name)) {}
+    std::string GetName() const override { return name_; }
+
+  private:
+    std::string name_;
+};
+
+TEST_F(MeasDecoding, LongNamesAreCutAt127BytesOnACharacterBoundary) {
+    const std::string e2 = "\xC3\xA9";      // é, two bytes
+    const std::string e3 = "\xE2\x82\xAC";  // €, three bytes
+    const struct {
+        std::string name;
+        std::string field;  // what the name field holds before its zeros
+    } cases[] = {
+        {std::string(127, 'a'), std::string(127, 'a')},
+        {std::string(200, 'a'), std::string(127, 'a')},
+        {std::string(126, 'a') + e2, std::string(126, 'a')},
+        {std::string(125, 'a') + e3 + "b", std::string(125, 'a')},
+        {std::string(125, 'a') + e2 + "b", std::string(125, 'a') + e2},
+    };
+    const std::vector<uint8_t> record = engine_record(1, 0, f32(1.5f));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        LongNamedMeas meas(server_, c.name);
+        std::size_t consumed = 0;
+        ASSERT_TRUE(meas.SetEngineData(record.data(), record.size(), consumed));
+        std::vector<uint8_t> named;
+        ASSERT_TRUE(meas.GetNamedDataBlock(named));
+        ASSERT_EQ(named.size(), 128 + Block(meas).size());
+        std::vector<uint8_t> field(128, 0);
+        std::copy(c.field.begin(), c.field.end(), field.begin());
+        EXPECT_EQ(std::vector<uint8_t>(named.begin(), named.begin() + 128), field);
+        EXPECT_EQ(std::vector<uint8_t>(named.begin() + 128, named.end()), Block(meas));
+    }
+}
+
 TEST_F(MeasDecoding, BlocksThatBreakTheirLengthsLeaveNoPayload) {
     std::vector<uint8_t> good = engine_record(1, 0, f32(1.5f));
     std::vector<uint8_t> negative = good;

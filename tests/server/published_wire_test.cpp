@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/clock.h"
@@ -57,7 +58,7 @@ class PublishedWire : public test::OpenServerLogs {
         test::OpenServerLogs::TearDown();
     }
 
-    void Start(const Json::Value& cfg) {
+    void Start(const Json::Value& cfg, int32_t updateRateMs = 500) {
         write_script(dir_, {item(1, "Pump A", 1), item(2, "S1", 1)});
         test::write_bytes(dir_ / "script.ulmex", kTree);
         engine_ = std::make_unique<test::PyFakeEngine>(config_text(cfg));
@@ -65,6 +66,7 @@ class PublishedWire : public test::OpenServerLogs {
         DataServerSetup setup = memory_setup(*engine_, dir_, nullptr);
         setup.ua.serve = true;
         setup.ua.port = 0;
+        setup.ua.updateRateMs = updateRateMs;
         client_ = std::make_unique<CR51DataServer>(setup);
         for (int i = 0; i < 500 && client_->UaPort() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -152,25 +154,35 @@ TEST_F(PublishedWire, ClientReadsValuesBrowsesTheTreeAndWritesSpeeds) {
 TEST_F(PublishedWire, SubscriptionIsToldOfAChangeOnly) {
     if (!noPeer_.empty())
         GTEST_SKIP() << noPeer_;
+    // The tree's answer comes from a file the test changes: passes of one value for as long
+    // as the client listens, then another, whatever the time the client takes to start.
+    const std::filesystem::path blockFile = dir_ / "ulmex.hex";
+    auto answer_acceleration = [&](double value) {
+        test::write_bytes(dir_ / "ulmex.hex.new", hex(value_record(2, block_with_acceleration(value))));
+        std::filesystem::rename(dir_ / "ulmex.hex.new", blockFile);
+    };
+    answer_acceleration(2.5);
     Json::Value cfg;
     answer_actual(cfg, 1, actual_answer("Pump A", 1, 0, f32(1.5f), kStart));
     answer_actual(cfg, 2, actual_answer("S1", 1, 0, f32(1.5f), kStart));
-    // Seven passes of one value, then another.
-    for (int i = 0; i < 7; ++i)
-        cfg["14"]["hex"].append(hex(value_record(2, block_with_acceleration(2.5))));
-    cfg["14"]["hex"].append(hex(value_record(2, block_with_acceleration(3.5))));
-    Start(cfg);
-    ASSERT_TRUE(engine_->WaitFor("req 1 14 0 0 1", 1));
+    cfg["14"]["hexfile"] = blockFile.string();
+    Start(cfg, 100);
+    const std::string treeRequest = "req 1 14 0 0 1";
+    // The second request comes after the first pass has written its values.
+    ASSERT_TRUE(engine_->WaitFor(treeRequest, 2));
     Json::Value o(Json::objectValue);
     o["node"] = "ns=1;s=U1_UlmexItem_2-acc_g";
     o["publishing"] = 100;
     o["sampling"] = 100;
     test::PeerProcess peer(Url(), "subscribe", o);
     (void)peer.JsonLine("READY ");
-    peer.Send("same 600");
+    const int before = engine_->Count(treeRequest);
+    peer.Send("same 2000");
     (void)peer.LineStarting("PHASE same");
-    // More passes of the same value, then the changed one.
-    ASSERT_TRUE(engine_->WaitFor("req 1 14 0 0 1", 8, 20000));
+    // The client listened over passes of the same value.
+    EXPECT_GE(engine_->Count(treeRequest) - before, 5);
+    answer_acceleration(3.5);
+    ASSERT_TRUE(engine_->WaitFor(treeRequest, engine_->Count(treeRequest) + 2));
     peer.Send("changed 1200");
     (void)peer.LineStarting("PHASE changed");
     peer.Send("done");

@@ -19,13 +19,15 @@ namespace {
 using namespace meas_test;
 
 // The example tree: prefix U1; speed inputs Speed3 (id 3, k 0.5, q 1), Speed5 (id 5, no k,
-// q 7), Speed9 (id 9) and one under a member name that is no number; machine Pump (1) with
-// the part Motor (4, typed as the tree writer types parts) holding the point P1 (2).
+// q 7), Speed9 (id 9), Speed3b (id 3 again, k 2: it takes id 3 in the map) and one under a
+// member name that is no number; machine Pump (1) with the part Motor (4, typed as the tree
+// writer types parts) holding the point P1 (2).
 constexpr const char* kTree = R"({"type":"root","uniqueueprefix":"U1",
   "speed_input":{"inputs":{
     "0":{"id":3,"name":"line speed","opcNode":"Speed3","k":0.5,"q":1},
     "1":{"id":5,"name":"b","opcNode":"Speed5","q":7},
     " 2x":{"id":9,"name":"c","opcNode":"Speed9","k":1},
+    "3":{"id":3,"name":"e","opcNode":"Speed3b","k":2},
     "x":{"id":6,"name":"d","opcNode":"Speed6"}}},
   "subitems":[{"type":"machine","name":"Pump","id":1,"subitems":[
     {"type":"machine_part","name":"Motor","id":4,"subitems":[
@@ -133,7 +135,13 @@ TEST_F(UlmexTree, ElementsGetFoldersVariablesAndSpeedInputs) {
     EXPECT_TRUE(Node("Speed5"));
     EXPECT_TRUE(Node("Speed9"));
     EXPECT_FALSE(Node("Speed6"));
-    EXPECT_EQ(client_->GetUlmexProject()->SpeedInputs().size(), 3u);
+    // Two inputs of one id: both variables exist, the map keeps the later one.
+    EXPECT_TRUE(Node("Speed3b"));
+    const auto& inputs = client_->GetUlmexProject()->SpeedInputs();
+    EXPECT_EQ(inputs.size(), 3u);
+    ASSERT_EQ(inputs.count(3), 1u);
+    EXPECT_EQ(inputs.at(3)->GetName(), L"Speed3b");
+    EXPECT_EQ(inputs.at(3)->k, 2.0);
 }
 
 TEST_F(UlmexTree, AdditInfoAddsTheStatusAndCountVariables) {
@@ -193,8 +201,9 @@ TEST_F(UlmexTree, FaultyFilesBuildWhatTheyCan) {
                 folders.push_back(name);
         }
         EXPECT_EQ(folders, c.folders);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(ServerLogText().find(c.logged), std::string::npos);
+        }
         // The machine of "two machines" keeps the first one's id.
         if (std::string(c.what) == "two machines of one name") {
             EXPECT_TRUE(Node("UlmexItem_1-acc_g"));
@@ -271,9 +280,13 @@ TEST_F(UlmexTree, SpeedInputWritesSendScaledSpeeds) {
         v.value = value;
         return space_->ClientWrite(ua::NodeId::String(1, node), v);
     };
+    // Speed3 lost id 3 in the map to Speed3b, yet its variable still reaches it (under
+    // ASan: no use after free) and sends with its own scaling.
     EXPECT_EQ(write("Speed3", 100.0f), ua::kGood);
     EXPECT_TRUE(engine_->WaitFor("req 0 12 3 51 1"));
     EXPECT_EQ(std::get<float>(Value("Speed3").value), 100.0f);
+    EXPECT_EQ(write("Speed3b", 10.0f), ua::kGood);
+    EXPECT_TRUE(engine_->WaitFor("req 0 12 3 20 1"));
     // Without "k" every write sends q.
     EXPECT_EQ(write("Speed5", 30.0f), ua::kGood);
     EXPECT_TRUE(engine_->WaitFor("req 0 12 5 7 1"));
@@ -287,7 +300,7 @@ TEST_F(UlmexTree, SpeedInputWritesSendScaledSpeeds) {
     int speeds = 0;
     for (const std::string& line : engine_->Log())
         speeds += line.rfind("req 0 12 ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(speeds, 3);
+    EXPECT_EQ(speeds, 4);
     // Once the data client is gone, a write reaches nothing of it.
     client_.reset();
     EXPECT_EQ(write("Speed3", 1.0f), ua::kGood);

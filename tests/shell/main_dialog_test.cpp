@@ -1,15 +1,23 @@
 // The main dialog: its start on a fresh work directory, the language file choice, the key
-// routing with the USB manager's keys, and the ways the program ends.
+// routing with the USB manager's keys, the start module and the switches between modules
+// and the launcher, the login manager's sleep and shutdown events, and the ways the program
+// ends.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "platform/clock.h"
 #include "platform/disk_space.h"
+#include "platform/gfx/draw_context.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/virtual_keys.h"
@@ -22,7 +30,11 @@
 #include "system/app_paths.h"
 #include "system/current_module.h"
 #include "system/program_log.h"
+#include "system/settings_records.h"
+#include "system/settings_store.h"
+#include "texts/message_texts.h"
 #include "widgets/battery_checker.h"
+#include "widgets/clock_bar.h"
 #include "widgets/launcher_icon.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/side_button_support.h"
@@ -51,6 +63,21 @@ class RecordingUsb : public UsbManager {
     int Count(const std::string& what) const {
         return int(std::count(calls.begin(), calls.end(), what));
     }
+};
+
+// The login manager's sleep and shutdown watch: the test fires its handlers.
+class FakeSessionPower : public platform::SessionPowerWatch {
+  public:
+    bool Start(Handlers h) override {
+        handlers = std::move(h);
+        return true;
+    }
+    void Stop() override { ++stops; }
+    // Fires a handler from a thread of its own, as the bus thread does.
+    void Fire(const std::function<void()>& handler) { std::thread(handler).join(); }
+
+    Handlers handlers;
+    int stops = 0;
 };
 
 // What the boxes shown during a run said.
@@ -129,6 +156,12 @@ TEST_F(MainDialogTest, FirstStartOnAFreshSystem) {
     EXPECT_EQ(dialog_->GetWindowText(), L"Vantri");
     EXPECT_TRUE(dialog_->Battery() != nullptr && dialog_->Battery()->IsWindow());
     EXPECT_FALSE(dialog_->Battery()->IsWindowVisible());
+    EXPECT_TRUE(dialog_->Clock() != nullptr && dialog_->Clock()->IsWindowVisible());
+    ASSERT_NE(widgets::soft_key_panels(), nullptr);
+    for (const auto& panel : widgets::soft_key_panels()->panels)
+        EXPECT_TRUE(panel.IsWindowVisible() && panel.GetParent() == dialog_.get());
+    EXPECT_TRUE(LogHas(L"RegisterPowerNotify no module")) << "no session watch";
+    EXPECT_EQ(dialog_->PowerSettingEvent(), 10u);
 
     const std::vector<std::wstring> order{
         L"CKT7Dlg::Ctor", L"CKT7Dlg::OnInitDialog", L"x = 66, y = 0, cx = 1225, cy = 864",
@@ -149,12 +182,15 @@ TEST_F(MainDialogTest, FirstStartOnAFreshSystem) {
     EXPECT_EQ(current_screen(), dialog_->Launcher());
 }
 
-TEST_F(MainDialogTest, LaterStartShowsNoNoticeAndWarnsOfAFullDisc) {
+TEST_F(MainDialogTest, LaterStartTakesTheVirtualTitleAndWarnsOfAFullDisc) {
     test::write_bytes(dir_ / "work/data/first", "");
+    SetGlobal(L"virtual title", L"X");
+    settings_store().LoadGlobalOptions(false);
     harness_.Clock().Advance(30000);  // 40 s since boot
     disk_.Set(10, 100);
     AnswerBoxes(1);
     Start();
+    EXPECT_EQ(dialog_->GetWindowText(), L"X");
     EXPECT_LT(LogIndex(L"uptime = 40000 miliseconds - no sleep"), test::caught_log_lines().size());
     ASSERT_EQ(boxes_.titles.size(), 1u);
     EXPECT_EQ(boxes_.titles[0].substr(0, 20), L"90% of disc is full.");
@@ -188,11 +224,62 @@ TEST_F(MainDialogTest, StartPictureOnlyForThePartnerEditionFullScreen) {
     }
 }
 
+// The skin's logo sits centred at the top of the window, in the soft-key layout's logo bar
+// only (a window, not the instrument's full screen).
+TEST_F(MainDialogTest, LogoCentredInTheLogoBar) {
+    class PaintedDialog : public CKT7Dlg {
+      public:
+        using CKT7Dlg::CKT7Dlg;
+        void Paint(gfx::DrawContext& dc) { OnPaint(dc); }
+    };
+    test::write_bytes(dir_ / "work/data/first", "");
+    fs::create_directories(dir_ / "prog/bin/Bmp");
+    gfx::Image logo(40, 20);
+    const gfx::Colour red(255, 0, 0);
+    logo.Fill(red);
+    ASSERT_TRUE(gfx::save_png(logo, dir_ / "prog/bin/Bmp/logo.png"));
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window);
+        instrument_globals().virtualUseWindow = window;
+        layout_settings().facelift = 2;
+        harness_.Clock().Advance(40000);  // no start-up pause
+        auto dialog = std::make_unique<PaintedDialog>(CKT7Dlg::kDecoratedTemplate);
+        ASSERT_TRUE(dialog->Create());
+        harness_.RunUntilIdle();
+        EXPECT_EQ(dialog->LogoPicture().Width(), 40);
+        const gfx::Rect client = dialog->GetClientRect();
+        gfx::Image target(client.Width(), client.Height());
+        target.Fill(gfx::Colour(0, 0, 255));
+        {
+            gfx::DrawContext dc(target);
+            dialog->Paint(dc);
+        }
+        // The logo's columns x0 to x0 + 39 and rows 0 to 19, nothing beside or below.
+        const int x0 = (client.Width() - 40) / 2;
+        EXPECT_EQ(target.GetPixel(x0, 1) == red, window);
+        EXPECT_EQ(target.GetPixel(x0 + 39, 1) == red, window);
+        EXPECT_EQ(target.GetPixel(x0 + 20, 19) == red, window);
+        EXPECT_FALSE(target.GetPixel(x0 - 1, 1) == red);
+        EXPECT_FALSE(target.GetPixel(x0 + 40, 1) == red);
+        EXPECT_FALSE(target.GetPixel(x0 + 20, 20) == red);
+        dialog.reset();
+        widgets::release_soft_key_panels();
+        test::remove_side_buttons();
+    }
+}
+
 TEST_F(MainDialogTest, LanguageFallsBackToTheFirstFileOfTheFolder) {
     const fs::path lang = dir_ / "prog/bin/KT7lang";
     fs::create_directories(lang);
     instrument_globals().language = L"CZE";
     EXPECT_FALSE(load_language_file(true)) << "an empty folder leaves English";
+    // The start goes on with the English texts.
+    test::write_bytes(dir_ / "work/data/first", "");
+    Start();
+    EXPECT_EQ(texts::Messages().PowerOffQuestion, L"Power off the instrument?");
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
+    dialog_.reset();
 
     fs::create_directories(lang / "CZ.txt");  // a folder is no language file
     test::write_bytes(lang / "ENG.txt", "[Messages]\r\n");
@@ -280,6 +367,13 @@ TEST_F(MainDialogRunning, EditFieldsKeepTheirKeysExceptEnterAndEscape) {
     harness_.Key(ui::VK_ESCAPE);
     EXPECT_EQ(KeysAtPage(), keys + 2);
     EXPECT_EQ(edit.GetWindowText(), L"a");
+
+    // With the focus on the page its key-downs reach OnKey, its key-ups no handler.
+    Page()->SetFocus();
+    harness_.Key(ui::VK_LEFT);
+    harness_.Key(ui::vk_f(10));  // a system key
+    EXPECT_EQ(KeysAtPage(), keys + 4);
+    EXPECT_EQ(Page()->keyUps, 0);
 }
 
 TEST_F(MainDialogRunning, WheelOutsideTheDialogIsDropped) {
@@ -342,10 +436,13 @@ TEST_F(MainDialogRunning, PowerOffQuestionAfterASecond) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         int64_t shownAt = -1;
+        std::wstring question;
         const int64_t postedAt = harness_.Now();
         harness_.OnModalIdle({}, [&] {
             shownAt = harness_.Now();
             const std::vector<ui::Window*> w = harness_.ModalWindows();
+            if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w.empty() ? nullptr : w.back()))
+                question = box->Title();
             if (!w.empty())
                 w.back()->EndModalLoop(yes ? 0x08 : 0x04);
         });
@@ -353,6 +450,7 @@ TEST_F(MainDialogRunning, PowerOffQuestionAfterASecond) {
         EXPECT_TRUE(dialog_->PowerOffQuestionPending());
         harness_.RunUntilIdle();
         EXPECT_GE(shownAt - postedAt, 1000);
+        EXPECT_EQ(question, L"Power off the instrument?");
         EXPECT_EQ(dialog_->PowerOffQuestionPending(), yes);
         EXPECT_EQ(dialog_->CleanupDone(), yes);
     }
@@ -463,6 +561,58 @@ TEST_F(MainDialogRunning, IdsWithoutAScreenShowAFreshLauncherAndZeroOnItCloses) 
     harness_.RunUntilIdle();
     EXPECT_TRUE(LogHas(L"WM_CLOSE"));
     EXPECT_TRUE(dialog_->CleanupDone());
+}
+
+TEST_F(MainDialogRunning, HomeRequestWaitsForAModalLoopAboveTheDialog) {
+    dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
+    harness_.RunUntilIdle();
+    test::StubScreen* module = pages_.last;
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(current_screen(), module);
+    module->exitOnRequest = true;
+    bool exitedDuringBox = true;
+    harness_.OnModalIdle({}, [&] {
+        dialog_->PostMessage(CKT7Dlg::kHomeRequest);
+        harness_.RunUntilIdle();
+        exitedDuringBox = current_screen() != module || module->deactivations != 0;
+        harness_.Key(ui::VK_RETURN);
+    });
+    widgets::CMsgDlg(L"over the module", 0x20, 0, L"").DoModal();
+    EXPECT_FALSE(exitedDuringBox);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(dialog_->Module(), nullptr) << "the home exit left the module";
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
+}
+
+// The login manager's events: sleep and wake become the power events 4 and 7, a shutdown
+// the session end with its clean-up.
+TEST_F(MainDialogTest, SessionWatchPostsSleepWakeAndShutdown) {
+    FakeSessionPower watch;
+    main_dialog_services().power = &watch;
+    test::write_bytes(dir_ / "work/data/first", "");
+    Start();
+    EXPECT_FALSE(LogHas(L"RegisterPowerNotify no module"));
+    EXPECT_EQ(dialog_->PowerSettingEvent(), 0x8013u);
+    ASSERT_TRUE(watch.handlers.prepareForSleep && watch.handlers.prepareForShutdown);
+
+    watch.Fire([&] { watch.handlers.prepareForSleep(true); });
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"going to stand by..."));
+    EXPECT_FALSE(LogHas(L"waking from stand by..."));
+    harness_.Clock().Advance(5000);
+    watch.Fire([&] { watch.handlers.prepareForSleep(false); });
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"waking from stand by..."));
+    EXPECT_EQ(wake_tick().load(), platform::tick_count());
+
+    watch.Fire([&] { watch.handlers.prepareForShutdown(); });
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"WM_ENDSESSION wParam=1 lParam=0 "));
+    EXPECT_TRUE(LogHas(L"Cleanup done"));
+    EXPECT_TRUE(dialog_->CleanupDone());
+    dialog_.reset();
+    EXPECT_EQ(watch.stops, 1) << "the watch ends with the dialog";
 }
 
 }  // namespace

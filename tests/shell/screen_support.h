@@ -1,6 +1,7 @@
 #pragma once
-// A stub page for the shell tests: it records what reaches its operations, fills its F5 to
-// F7 menus with numbered rows and its keys with what the test gives it.
+// A stub page for the shell tests: it records what reaches its operations (key-ups and wheel
+// turns included), fills its F5 to F7 menus with numbered rows and its keys with what the
+// test gives it.
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,9 @@ class StubScreen : public Screen {
     int menuRows = 20;
     int infoUpdates = 0;  // once per key that reaches OnKey
     int wheels = 0;
-    int fills = 0;  // FillSoftKeys and FillSideButtons calls
+    int keyUps = 0;  // key-ups that reached the window's handler
+    bool exitOnRequest = false;
+    int fills = 0;                          // FillSoftKeys and FillSideButtons calls
     std::function<void(StubScreen&)> fill;  // what the fills bind
     RecordPreviewKeys* layer = nullptr;     // not owned
     int* sharedDeactivations = nullptr;     // also counted here (outlives the screen)
@@ -37,6 +40,7 @@ class StubScreen : public Screen {
     }
     std::wstring GetTitle() override { return L"stub"; }
     bool IsBusy() override { return busy; }
+    bool CanExitOnRequest() override { return exitOnRequest; }
     int GetBarFieldCount() override { return barFields; }
     void FillSoftKeys() override {
         ++fills;
@@ -76,6 +80,8 @@ class StubScreen : public Screen {
     intptr_t WindowProc(ui::Message& m) override {
         if (m.id == ui::WM_MOUSEWHEEL)
             ++wheels;
+        if (m.id == ui::WM_KEYUP || m.id == ui::WM_SYSKEYUP)
+            ++keyUps;
         return Screen::WindowProc(m);
     }
 

@@ -134,6 +134,8 @@ TEST_F(ScreenTest, ExitKeyLeavesOnlyAnIdleScreen) {
     EXPECT_FALSE(s.lastDeactivateFinal);
     ASSERT_EQ(recMain_.appMessages.size(), 1u);
     EXPECT_EQ(recMain_.appMessages[0], Screen::kSwitchPageMessage);
+    EXPECT_EQ(recMain_.appParams[0], (std::pair<uintptr_t, intptr_t>{0, 0}))
+        << "0: back to the launcher";
 }
 
 // A small screen area caps every height at E = 3/2 of the free height; kinds 1 to 3 are

@@ -16,6 +16,7 @@
 #include "acquisition/instrument_globals.h"
 #include "acquisition/source_factory.h"
 #include "engine/records/file_source_factory.h"
+#include "graphs/graph_spectrum.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"
 #include "shell/start/log_retention.h"
@@ -30,6 +31,7 @@
 #include "texts/module_names.h"
 #include "texts/number_texts.h"
 #include "texts/text_registry.h"
+#include "widgets/select_dlg.h"
 
 namespace {
 
@@ -255,6 +257,11 @@ TEST(StartHooks, AnswerThroughTheValueTextsAndSettings) {
     // Records and WAV files open through the records library's factory.
     EXPECT_NE(dynamic_cast<records::FileSourceFactory*>(source_factory()), nullptr);
     set_source_factory(nullptr);
+
+    // The speed pick list shows the graphs' spectrum.
+    const widgets::PickListGraphFactory pickGraph = widgets::set_pick_list_graph_factory({});
+    ASSERT_TRUE(pickGraph);
+    EXPECT_NE(dynamic_cast<CGraphSpectrum*>(pickGraph().get()), nullptr);
 }
 
 }  // namespace

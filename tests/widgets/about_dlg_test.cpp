@@ -11,6 +11,7 @@
 #include "dialog_support.h"
 #include "platform/power_status.h"
 #include "platform/volumes.h"
+#include "system/calibration_dates.h"
 #include "system/instrument_disc.h"
 #include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
@@ -67,6 +68,7 @@ class AboutTest : public test::DialogTest {
         size_t rows = 0;
         int height = 0;
         std::wstring discValue;
+        int calibrationTop = -1;  // the top of the calibration date's row, -1 when hidden
     };
     Shown Open(AboutDlg& dlg) {
         Shown s;
@@ -75,6 +77,8 @@ class AboutTest : public test::DialogTest {
                 s.rows += r.labelWnd.IsWindow() ? 1 : 0;
             s.height = dlg.GetNormalRect().Height();
             s.discValue = dlg.Rows()[6].value;
+            if (const auto& label = dlg.Rows()[12].labelWnd; label.IsWindow())
+                s.calibrationTop = label.GetNormalRect().top;
             harness_.Key(ENTER);
         });
         dlg.DoModal();
@@ -86,6 +90,9 @@ class AboutTest : public test::DialogTest {
 
 TEST_F(AboutTest, EmptyIdentityRowsVanishAndTheDiscRowShowsADash) {
     UseSoftKeys();
+    // The calibration dates give rows below the identity rows.
+    std::ofstream(dir_ / "work/data/calibration.txt") << "2024-1-2\n2099-1-2\n";
+    check_calibration_dates();
     AboutDlg withIdentity;
     withIdentity.processorText = L"CPU 1";
     withIdentity.computerText = L"Box";
@@ -102,6 +109,9 @@ TEST_F(AboutTest, EmptyIdentityRowsVanishAndTheDiscRowShowsADash) {
     EXPECT_GT(full.height, bare.height);
     EXPECT_EQ(full.height - bare.height, 4 * (full.height - 20) / int(full.rows))
         << "each vanished row gives its height back";
+    EXPECT_GT(full.calibrationTop, 0);
+    EXPECT_EQ(full.calibrationTop - bare.calibrationTop, full.height - bare.height)
+        << "the rows below move up into the room";
     EXPECT_EQ(bare.discValue, L"-");
     for (const AboutDlg::Row& r : without.Rows())
         EXPECT_TRUE(r.label.empty() || r.label.back() == L':') << "every label ends with a colon";
@@ -109,6 +119,7 @@ TEST_F(AboutTest, EmptyIdentityRowsVanishAndTheDiscRowShowsADash) {
     InsertDisc();
     AboutDlg withDisc;
     EXPECT_NE(Open(withDisc).discValue, L"-");
+    reset_calibration_dates();
 }
 
 TEST_F(AboutTest, BatteryRowFollowsTheChargeAtTheFiveSecondTick) {

@@ -123,10 +123,16 @@ TEST_F(BatteryTest, LowChargeBlinksOnlyWhileNotCharging) {
     }
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"10!.bmp", L"10.bmp", L"10!.bmp", L"10.bmp"}));
 
-    // An unchanged status logs nothing more.
+    // An unchanged status logs and draws nothing: a marker in the back buffer survives it,
+    // while the next blink paints over it.
     const size_t lines = LogCount(L"battery:");
+    const gfx::Colour marker(1, 2, 3);
+    battery_.MemDC().SetPixel(0, 0, marker);
     battery_.Update();
     EXPECT_EQ(LogCount(L"battery:"), lines);
+    EXPECT_EQ(battery_.MemDC().GetPixel(0, 0), marker) << "not drawn again";
+    harness_.Advance(BatteryChecker::kBlinkIntervalMs);
+    EXPECT_NE(battery_.MemDC().GetPixel(0, 0), marker);
 
     // Charging ends the warning.
     Set(5, true, true);

@@ -1,12 +1,13 @@
 #pragma once
 // The fixture of the dialog tests: a main window that records what reaches it (key-downs
-// in its pre-translation, its own timer, the HOME request), the soft-key layout with its
-// panels or the classic layout with its side buttons, and helpers that press keys inside
-// a modal loop from a harness script.
+// in its pre-translation, its own timer, application messages with their parameters), the
+// soft-key layout with its panels or the classic layout with its side buttons, and helpers
+// that press keys inside a modal loop from a harness script.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/top_level_window.h"
@@ -24,6 +25,8 @@ class RecordingMain : public ui::TopLevelWindow {
     static constexpr uint32_t kTimer = 9;
     std::vector<uint32_t> preTranslatedKeys;
     std::vector<uint32_t> appMessages;
+    // The parameters (wParam, lParam) of each of appMessages.
+    std::vector<std::pair<uintptr_t, intptr_t>> appParams;
     int ticks = 0;
 
     bool PreTranslateMessage(ui::Message& m) override {
@@ -38,8 +41,10 @@ class RecordingMain : public ui::TopLevelWindow {
             ++ticks;
     }
     intptr_t OnMessage(ui::Message& m) override {
-        if (m.id >= ui::WM_APP)
+        if (m.id >= ui::WM_APP) {
             appMessages.push_back(m.id);
+            appParams.emplace_back(m.wparam, m.lparam);
+        }
         return 0;
     }
 };

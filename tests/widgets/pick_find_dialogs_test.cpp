@@ -169,12 +169,16 @@ TEST_F(FindTest, TypingSelectsTheFirstEntryByPrefixWithoutRegardToCase) {
         // Enter reports the missing entry in a box instead of closing.
         const size_t depth = Depth();
         bool boxShown = false;
+        std::wstring boxText;
         Script([&] {
             boxShown = Depth() == depth + 1;
+            if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost()))
+                boxText = box->Message();
             harness_.Key(ESC);
         });
         harness_.Key(ENTER);
         EXPECT_TRUE(boxShown);
+        EXPECT_EQ(boxText, L"Entered item does not exist");
         EXPECT_EQ(Depth(), depth);
 
         edit.SetText(L"");

@@ -319,6 +319,28 @@ void BoardStatus::MarkPassStart() {
 
 // --- Readers ---------------------------------------------------------------------------------
 
+BoardStatus::View BoardStatus::TakeView() {
+    std::lock_guard<std::mutex> guard(lock);
+    View view;
+    view.changed = changed.exchange(false, std::memory_order_acq_rel);
+    view.progress = progressState;
+    view.waitValue = waitValue;
+    view.waitStart = waitStart;
+    view.remainingTime = remainingTime;
+    view.errorCode = errorCode;
+    view.errorDetail = errorDetail;
+    view.icpError = HasIcpError();
+    view.nonRealTime = nonRealTime != 0;
+    view.waitingForTrigger = (flags & 1) != 0;
+    view.waitingForRetrigger = waitingForRetrigger;
+    view.outOfWindow = outOfWindow;
+    view.averaging = averaging;
+    view.endOfData = IsEndOfData();
+    view.initialised = initialised;
+    view.counter = counter;
+    return view;
+}
+
 bool BoardStatus::TakeChanged() {
     return changed.exchange(false, std::memory_order_acq_rel);
 }

@@ -121,6 +121,27 @@ class BoardStatus : public ModuleBoardStatus {
 
     // --- Readers ---
 
+    // What the status display of a run shows, read in one step.
+    struct View {
+        bool changed = false;  // something changed since the last TakeView or TakeChanged
+        int32_t progress = kIdle;
+        uint32_t waitValue = 0;
+        uint32_t waitStart = 0;
+        int64_t remainingTime = 0;
+        int32_t errorCode = 0;
+        uint8_t errorDetail = 0;  // 1: the error is reported at the end of the run
+        bool icpError = false;
+        bool nonRealTime = false;
+        bool waitingForTrigger = false;
+        bool waitingForRetrigger = false;
+        bool outOfWindow = false;
+        bool averaging = false;
+        bool endOfData = false;
+        bool initialised = false;  // a device set the record up for this run
+        int32_t counter = 0;
+    };
+    // The view under the lock, with the changed flag read and cleared in the same step.
+    View TakeView();
     // True, clearing it, when something changed since the last call.
     bool TakeChanged();
     void GetProgress(int32_t& state, uint32_t& waitValue, uint32_t& waitStart,

@@ -71,6 +71,9 @@ class SignalSource {
 
     // The board over USB (the device then keeps a board watchdog).
     virtual bool IsHardware() const { return false; }
+    // The data come live (the board, the sound card) rather than replayed or synthesised;
+    // only the others are paced to real time.
+    virtual bool IsLiveInput() const { return IsHardware(); }
     // A finished pass is measured again (the board answers false).
     virtual bool RepeatsPasses() const { return true; }
     // The device waits at least 4 s before the transfer.

@@ -45,6 +45,7 @@ class SignalSourceMic : public SignalSource {
     SignalSourceMic();
     ~SignalSourceMic() override;
 
+    bool IsLiveInput() const override { return true; }
     bool RepeatsPasses() const override { return false; }
     bool GetDecoderOption() const override { return false; }
     std::wstring GetTypeText() const override { return L"SOUND CARD"; }

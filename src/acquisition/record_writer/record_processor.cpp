@@ -25,17 +25,6 @@ int64_t minutes_ticks(float minutes) {
     return static_cast<int64_t>(ticks);
 }
 
-class BufferLock {
-  public:
-    explicit BufferLock(r6600::DataBufferRecord& b) : buffer(b) { buffer.Lock(); }
-    ~BufferLock() { buffer.Unlock(); }
-    BufferLock(const BufferLock&) = delete;
-    BufferLock& operator=(const BufferLock&) = delete;
-
-  private:
-    r6600::DataBufferRecord& buffer;
-};
-
 }  // namespace
 
 // --- Copiers ---
@@ -174,7 +163,7 @@ bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer,
 
     bool ok = true;
     {
-        BufferLock lock(*buffer);
+        r6600::BufferLock lock(*buffer);
         buffer->ResetRecordSlots();
         copiers.clear();
         for (int32_t i = 0; i < 4; ++i) {
@@ -345,7 +334,7 @@ void RecordProcessor::ProcessBlock(r6600::FILETIME blockTime) {
 }
 
 void RecordProcessor::FillBuffer() {
-    BufferLock lock(*buffer);
+    r6600::BufferLock lock(*buffer);
     for (const auto& copier : copiers)
         copier->Run();
     buffer->PublishRecordValues();
@@ -399,7 +388,7 @@ void RecordProcessor::AssembleFrame() {
 }
 
 void RecordProcessor::FillPreviewRow() {
-    BufferLock lock(*buffer);
+    r6600::BufferLock lock(*buffer);
     for (std::size_t i = 0; i < previewValues.size(); ++i)
         previewRow[i] = static_cast<float>(*previewValues[i]);
 }
@@ -409,7 +398,7 @@ bool RecordProcessor::WriteTail() {
         return false;
     r6600::RecorderTail tail;
     {
-        BufferLock lock(*buffer);
+        r6600::BufferLock lock(*buffer);
         tail.flag = 0;  // the first status byte of the record rate's stage; none here
         for (int32_t i = 0; i < 4; ++i) {
             const auto& ac = buffer->recordChannels[i];

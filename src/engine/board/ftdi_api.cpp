@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/usb_link/d2xx_adapter.h"
@@ -15,6 +16,7 @@ namespace {
 FtdiApi g_api;
 std::unique_ptr<usb_link::D2xxLibrary> g_library;  // while the library back end is active
 std::string g_library_path_for_testing;
+std::vector<FtdiBackend> g_last_order;  // of the last LoadFtdiDriver
 
 constexpr std::array<const char*, 20> kStatusTexts = {
     "FT_OK",
@@ -89,13 +91,8 @@ bool load_backend(FtdiBackend backend, FtdiApi& api) {
     return false;
 }
 
-}  // namespace
-
-const FtdiApi& ftdi_api() { return g_api; }
-
-void LoadFtdiDriver() { LoadFtdiDriver({FtdiBackend::Library, FtdiBackend::Adapter}); }
-
-void LoadFtdiDriver(std::initializer_list<FtdiBackend> order) {
+// Unloads what was loaded, then takes the first back end of the order that loads.
+void load_in_order(const std::vector<FtdiBackend>& order) {
     UnloadFtdiDriver();
     ProgramLog().Log(-1, L"Loading FTDI driver");
     for (FtdiBackend backend : order) {
@@ -113,6 +110,24 @@ void LoadFtdiDriver(std::initializer_list<FtdiBackend> order) {
                              platform::from_utf8(FtdiStatusText(status)));
         return;
     }
+}
+
+}  // namespace
+
+const FtdiApi& ftdi_api() { return g_api; }
+
+void LoadFtdiDriver() { LoadFtdiDriver({FtdiBackend::Library, FtdiBackend::Adapter}); }
+
+void LoadFtdiDriver(std::initializer_list<FtdiBackend> order) {
+    g_last_order.assign(order.begin(), order.end());
+    load_in_order(g_last_order);
+}
+
+void ReloadFtdiDriver() {
+    if (g_last_order.empty())
+        LoadFtdiDriver();
+    else
+        load_in_order(g_last_order);
 }
 
 void UnloadFtdiDriver() {

@@ -48,6 +48,9 @@ const FtdiApi& ftdi_api();
 // next back end is tried. The back end taken logs its name and the number of devices found.
 void LoadFtdiDriver();
 void LoadFtdiDriver(std::initializer_list<FtdiBackend> order);
+// LoadFtdiDriver once more with the order of the last load (the start-up order when nothing
+// was loaded yet), so that a board plugged in since is found. Same threads as the load.
+void ReloadFtdiDriver();
 // Closes the active back end (unloading a library, closing the adapter's handles) and clears
 // the table; nothing when none is active.
 void UnloadFtdiDriver();

@@ -2,11 +2,13 @@
 // measurement of a record into a project.
 
 #include "engine/engine_runner.h"
+#include "engine/temperature_board_input.h"
 #include "shell/interactive_run.h"
 #include "shell/start/headless_run.h"
 
 int main(int argc, char** argv) {
     install_drawing_hooks();
     set_headless_runner(&run_engine_record);
+    engine::install_temperature_board_creator();
     return run_program(argc, argv, interactive_start_options());
 }
