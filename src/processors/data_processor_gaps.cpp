@@ -57,6 +57,15 @@ bool DataProcessorGaps::SetupRun(const void*) {
     return true;
 }
 
+int32_t DataProcessorGaps::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || finished || processedThisCycle || record_ == nullptr)
+        return to;
+    // Without this cycle's data flag every step finds the trigger as it is.
+    if (!record_->data_flag && !trigger.IsReady())
+        return to;
+    return from;
+}
+
 void DataProcessorGaps::ProcessBlock() {
     if (overloaded || finished || processedThisCycle || record_ == nullptr)
         return;
