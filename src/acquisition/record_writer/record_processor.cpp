@@ -352,13 +352,12 @@ void RecordProcessor::AssembleFrame() {
     const uint8_t* mark = marks->marks_a;
     for (int32_t row = 0; row < rowsPerFrame; ++row) {
         const int32_t first = row * kRowSamples;
-        for (int32_t j = 0; j < kRowSamples; ++j) {
-            for (std::size_t c = 0; c < frameChannels.size(); ++c) {
-                const std::array<uint8_t, 3> code = pipeline->EncodeSample(
-                    frameChannels[c], channelTaps[c]->first_samples[first + j]);
-                out = std::copy(code.begin(), code.end(), out);
-            }
-        }
+        // The row's instants one after the other, each with a code of every channel.
+        const auto stride = static_cast<int32_t>(3 * frameChannels.size());
+        for (std::size_t c = 0; c < frameChannels.size(); ++c)
+            pipeline->EncodeSamples(frameChannels[c], channelTaps[c]->first_samples + first,
+                                    kRowSamples, out + 3 * c, stride);
+        out += kRowSamples * stride;
         uint8_t bits = 0;
         for (int32_t l = 0; l < kRowSamples; ++l) {
             if (mark[first + l] != 0)

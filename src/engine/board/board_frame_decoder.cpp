@@ -434,16 +434,37 @@ void BoardFrameDecoder::SetHoldCounts(int32_t n) {
     hold_ = n;
 }
 
+namespace {
+
+// value / factor truncated toward zero, saturated to +-kMaxCode; NaN gives 0.
+inline uint32_t encode_code(double value, double factor) {
+    double q = std::trunc(value / factor);
+    if (std::isnan(q))
+        q = 0.0;
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::clamp(q, -double{kMaxCode}, double{kMaxCode})));
+}
+
+}  // namespace
+
 std::array<uint8_t, 3> BoardFrameDecoder::EncodeSample(int32_t channel, double value) const {
     if (!valid_channel(channel))
         return {0, 0, 0};
-    double q = std::trunc(value / channels_[static_cast<size_t>(channel)].factor);
-    if (std::isnan(q))
-        q = 0.0;
-    const int32_t code = static_cast<int32_t>(std::clamp(q, -double{kMaxCode}, double{kMaxCode}));
-    const uint32_t bits = static_cast<uint32_t>(code);
+    const uint32_t bits = encode_code(value, channels_[static_cast<size_t>(channel)].factor);
     return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
             static_cast<uint8_t>(bits >> 16)};
+}
+
+void BoardFrameDecoder::EncodeSamples(int32_t channel, const double* values, int32_t count,
+                                      uint8_t* out, int32_t outStride) const {
+    const bool valid = valid_channel(channel);
+    const double factor = valid ? channels_[static_cast<size_t>(channel)].factor : 0.0;
+    for (int32_t i = 0; i < count; ++i, out += outStride) {
+        const uint32_t bits = valid ? encode_code(values[i], factor) : 0;
+        out[0] = static_cast<uint8_t>(bits);
+        out[1] = static_cast<uint8_t>(bits >> 8);
+        out[2] = static_cast<uint8_t>(bits >> 16);
+    }
 }
 
 double BoardFrameDecoder::GetFactor(int32_t c) const {

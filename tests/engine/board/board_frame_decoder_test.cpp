@@ -396,6 +396,20 @@ TEST(BoardFrameDecoder, EncodeSampleTruncatesAndSaturatesAsymmetrically) {
     EXPECT_EQ(d.EncodeSample(1, -2.9 * factor), (Bytes{0xFE, 0xFF, 0xFF}));
     EXPECT_EQ(d.EncodeSample(1, std::numeric_limits<double>::quiet_NaN()), (Bytes{0, 0, 0}));
     EXPECT_EQ(d.EncodeSample(4, 1.0), (Bytes{0, 0, 0}));
+    // A run of values (strided out, as a frame writer interleaves channels) gives the same
+    // codes, for another channel zeros.
+    const std::vector<double> run = {1e12, -1e12, 2.9 * factor, -2.9 * factor,
+                                     std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+    for (const int32_t channel : {1, 4}) {
+        std::vector<uint8_t> codes(5 * run.size(), 0xAA);
+        d.EncodeSamples(channel, run.data(), static_cast<int32_t>(run.size()), codes.data(), 5);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            EXPECT_EQ((Bytes{codes[5 * i], codes[5 * i + 1], codes[5 * i + 2]}),
+                      d.EncodeSample(channel, run[i]))
+                << channel << " " << i;
+            EXPECT_EQ(codes[5 * i + 3], 0xAA);  // between the codes nothing is written
+        }
+    }
 
     // Round trip through a frame: within one step of the value.
     std::vector<double> values;
