@@ -324,13 +324,16 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     double frequency = estimator_.frequency;
     double perRevolution = estimator_.pulses_per_revolution;
     double speed = estimator_.Speed();
+    // Copies: the byte stores below could otherwise change them for the compiler.
+    const bool speedEstimate = speedEstimate_;
+    const bool hasCounter = hasCounter_;
     for (int32_t g = 0; g < groups; ++g) {
         const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
+        tachoDelay_.PushBits(tacho, raw + pos);
         for (int32_t i = 0; i < 8; ++i) {
-            const uint8_t pulse = tachoDelay_.Push(static_cast<uint8_t>((tacho >> i) & 1));
-            raw[pos] = pulse;
+            const uint8_t pulse = raw[pos];
             uint8_t passed = pulse;
-            if (speedEstimate_) {
+            if (speedEstimate) {
                 bool ready = false;
                 estimator_.Tick(pulse != 0, ready);
                 passed = ready ? 1 : 0;
@@ -342,7 +345,7 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
                 }
                 speeds[pos] = speed;
             }
-            if (hasCounter_)
+            if (hasCounter)
                 passed = everyNth_.Tick(passed);
             processed[pos] = passed;
             ++pos;
