@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dsp/vector_unit.h"
+
 namespace platform::detail {
 
 namespace {
@@ -155,18 +157,16 @@ void strided_sse2(const double* taps, size_t tap_count, const double* newest, si
     strided_tiles<2, 8>(taps, tap_count, newest, stride, out, count);
 }
 
-FirUnit detect_fir_unit() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return FirUnit::Avx512;
-    if (__builtin_cpu_supports("avx2"))
-        return FirUnit::Avx2;
-    return FirUnit::Sse2;
-}
-
 FirUnit widest_fir_unit() {
-    static const FirUnit unit = detect_fir_unit();
-    return unit;
+    switch (widest_vector_unit()) {
+        case VectorUnit::Avx512:
+            return FirUnit::Avx512;
+        case VectorUnit::Avx2:
+            return FirUnit::Avx2;
+        case VectorUnit::Baseline:
+            break;
+    }
+    return FirUnit::Sse2;
 }
 
 void unit_stride_outputs(FirUnit unit, const double* taps, size_t tap_count,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/dsp/vector_unit.h"
+
 // The C library's vector variants (libmvec), by their vector-ABI names: four and eight
 // lanes of sin, atan2 and log10.
 // Declared with the units they need, so that every compiler passes the vectors in registers.
@@ -19,22 +21,6 @@ extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_log10(__m512d);
 namespace platform {
 
 namespace {
-
-enum class VectorUnit { None, Avx2, Avx512 };
-
-VectorUnit detect_vector_unit() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return VectorUnit::Avx512;
-    if (__builtin_cpu_supports("avx2"))
-        return VectorUnit::Avx2;
-    return VectorUnit::None;
-}
-
-VectorUnit vector_unit() {
-    static const VectorUnit unit = detect_vector_unit();
-    return unit;
-}
 
 __attribute__((target("avx2"))) size_t sine_avx2(const double* in, double* out, size_t count) {
     size_t i = 0;
@@ -151,14 +137,14 @@ __attribute__((target("avx512f"))) size_t log10_avx512(const double* in, double*
 
 void log10_values(const double* in, double* out, size_t count) {
     size_t done = 0;
-    switch (vector_unit()) {
+    switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
             done = log10_avx512(in, out, count);
             break;
         case VectorUnit::Avx2:
             done = log10_avx2(in, out, count);
             break;
-        case VectorUnit::None:
+        case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)
@@ -167,14 +153,14 @@ void log10_values(const double* in, double* out, size_t count) {
 
 void angle_values(const double* y, const double* x, double* out, size_t count) {
     size_t done = 0;
-    switch (vector_unit()) {
+    switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
             done = angle_avx512(y, x, out, count);
             break;
         case VectorUnit::Avx2:
             done = angle_avx2(y, x, out, count);
             break;
-        case VectorUnit::None:
+        case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)
@@ -183,14 +169,14 @@ void angle_values(const double* y, const double* x, double* out, size_t count) {
 
 void sine_values(const double* in, double* out, size_t count) {
     size_t done = 0;
-    switch (vector_unit()) {
+    switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
             done = sine_avx512(in, out, count);
             break;
         case VectorUnit::Avx2:
             done = sine_avx2(in, out, count);
             break;
-        case VectorUnit::None:
+        case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)
