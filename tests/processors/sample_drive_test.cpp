@@ -109,6 +109,21 @@ int32_t probe_code(int64_t n, int32_t c) {
     return static_cast<int32_t>(60000.0 * wave) + static_cast<int32_t>(noise >> 24) - 128;
 }
 
+// Free running with a pulse every 2048 samples, then with the pulses gone after 40000
+// samples (time-outs and too slow shafts), then triggered by the pulses with a pre-trigger
+// history and with a delay.
+struct PulseCase {
+    const char* name;
+    int32_t mode, percent;
+    std::function<bool(int64_t)> pulses;
+};
+const std::vector<PulseCase> kPulseCases = {
+    {"free running", 0, 0, [](int64_t n) { return n % 2048 == 0; }},
+    {"pulses stop", 0, 0, [](int64_t n) { return n < 40000 && n % 2048 == 100; }},
+    {"pre-trigger", 1, 10, [](int64_t n) { return n % 5000 == 17; }},
+    {"trigger delay", 1, -20, [](int64_t n) { return n % 5000 == 17; }},
+};
+
 class SampleDriveRoad : public test::WaveformRoad {
   protected:
     // The road's readings and end states, with or without quiet runs.
@@ -236,6 +251,20 @@ class SampleDriveRoad : public test::WaveformRoad {
         r6600::DcSensorSettings dc;
         ::instrument().SetDcRecord(0, &dc);
     }
+    // The road of `items` under every pulse case.
+    void ExpectSameTraces(const std::vector<Item>& items, int32_t blocks, double speed = 0.0) {
+        for (const PulseCase& c : kPulseCases) {
+            SCOPED_TRACE(c.name);
+            Road road;
+            road.items = items;
+            road.mode = c.mode;
+            road.percent = c.percent;
+            road.pulses = c.pulses;
+            road.blocks = blocks;
+            road.speed = speed;
+            ExpectSameTrace(road);
+        }
+    }
     // Gap probes on DC inputs 0 and 1 at 45 and -45 degrees.
     void SetGapProbes() {
         for (uint32_t i = 0; i < 2; ++i) {
@@ -252,9 +281,7 @@ const auto kFullBand = [](auto& s) {
     s.fs = 65536.0f;
 };
 
-// The waveform, value, orbit, band and order processors, free running with a pulse every
-// 2048 samples, then with the pulses gone after 40000 samples (time-outs and too slow
-// shafts), then triggered by the pulses with a pre-trigger history and with a delay.
+// The waveform, value, orbit, band and order processors under every pulse case.
 TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample) {
     SetSensors(45.0f, 135.0f);
     const std::vector<Item> items = {
@@ -302,27 +329,7 @@ TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample)
                                     s.overlap = 50;
                                 })),
     };
-    struct Case {
-        const char* name;
-        int32_t mode, percent;
-        std::function<bool(int64_t)> pulses;
-    };
-    const std::vector<Case> cases = {
-        {"free running", 0, 0, [](int64_t n) { return n % 2048 == 0; }},
-        {"pulses stop", 0, 0, [](int64_t n) { return n < 40000 && n % 2048 == 100; }},
-        {"pre-trigger", 1, 10, [](int64_t n) { return n % 5000 == 17; }},
-        {"trigger delay", 1, -20, [](int64_t n) { return n % 5000 == 17; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Road road;
-        road.items = items;
-        road.mode = c.mode;
-        road.percent = c.percent;
-        road.pulses = c.pulses;
-        road.blocks = 40;
-        ExpectSameTrace(road);
-    }
+    ExpectSameTraces(items, 40);
 }
 
 // The pair, DC, phase, response, level and motor-current processors; the motor current's
@@ -435,27 +442,7 @@ TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadA
         item<DataProcessorRealSmax>(r6600::DataTypeSmax, smax),
         item<DataProcessorComplexSmax>(r6600::DataTypeComplexSmax, smax),
     };
-    struct Case {
-        const char* name;
-        int32_t mode, percent;
-        std::function<bool(int64_t)> pulses;
-    };
-    const std::vector<Case> cases = {
-        {"free running", 0, 0, [](int64_t n) { return n % 2048 == 0; }},
-        {"pulses stop", 0, 0, [](int64_t n) { return n < 40000 && n % 2048 == 100; }},
-        {"pre-trigger", 1, 10, [](int64_t n) { return n % 5000 == 17; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Road road;
-        road.items = items;
-        road.mode = c.mode;
-        road.percent = c.percent;
-        road.pulses = c.pulses;
-        road.blocks = 80;
-        road.speed = 32.0;
-        ExpectSameTrace(road);
-    }
+    ExpectSameTraces(items, 80, 32.0);
     set_processor_factory({});
 }
 
