@@ -398,8 +398,15 @@ TEST(BoardFrameDecoder, EncodeSampleTruncatesAndSaturatesAsymmetrically) {
     EXPECT_EQ(d.EncodeSample(4, 1.0), (Bytes{0, 0, 0}));
     // A run of values (strided out, as a frame writer interleaves channels) gives the same
     // codes, for another channel zeros.
-    const std::vector<double> run = {1e12, -1e12, 2.9 * factor, -2.9 * factor,
-                                     std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0};
+    // Long enough for the chunked form, with the values at and beyond the limits and the
+    // infinities among them.
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> run = {1e12, -1e12, 2.9 * factor, -2.9 * factor,
+                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0, inf, -inf,
+                               8388607.9 * factor, -8388607.9 * factor, 8388608.0 * factor,
+                               -8388608.5 * factor};
+    for (int32_t n = 0; n < 600; ++n)
+        run.push_back(run[static_cast<std::size_t>(n % 13)] + (n % 7 - 3) * 0.37 * factor);
     for (const int32_t channel : {1, 4}) {
         std::vector<uint8_t> codes(5 * run.size(), 0xAA);
         d.EncodeSamples(channel, run.data(), static_cast<int32_t>(run.size()), codes.data(), 5);
