@@ -310,9 +310,9 @@ std::array<uint8_t, 3> DeviceFramePipeline::EncodeSample(int32_t channel, double
     return decoder.EncodeSample(channel, value);
 }
 
-void DeviceFramePipeline::EncodeSamples(int32_t channel, const double* values, int32_t count,
-                                        uint8_t* out, int32_t outStride) const {
-    decoder.EncodeSamples(channel, values, count, out, outStride);
+void DeviceFramePipeline::EncodeCodes(int32_t channel, const double* values, int32_t count,
+                                      uint32_t* codes) const {
+    decoder.EncodeCodes(channel, values, count, codes);
 }
 
 bool DeviceFramePipeline::IsValidHeader(r6600::BlockHeader header) {

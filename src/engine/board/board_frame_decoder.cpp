@@ -458,39 +458,23 @@ std::array<uint8_t, 3> BoardFrameDecoder::EncodeSample(int32_t channel, double v
             static_cast<uint8_t>(bits >> 16)};
 }
 
-void BoardFrameDecoder::EncodeSamples(int32_t channel, const double* values, int32_t count,
-                                      uint8_t* out, int32_t outStride) const {
-    const auto store = [&out, outStride](uint32_t bits) {
-        out[0] = static_cast<uint8_t>(bits);
-        out[1] = static_cast<uint8_t>(bits >> 8);
-        out[2] = static_cast<uint8_t>(bits >> 16);
-        out += outStride;
-    };
+void BoardFrameDecoder::EncodeCodes(int32_t channel, const double* values, int32_t count,
+                                    uint32_t* codes) const {
     if (!valid_channel(channel)) {
-        for (int32_t i = 0; i < count; ++i)
-            store(0);
+        std::fill_n(codes, std::max(count, 0), 0u);
         return;
     }
     const double factor = channels_[static_cast<size_t>(channel)].factor;
-    // Whole chunks in a loop of plain arithmetic that vectorises: the limits are whole
-    // numbers, so saturating before the truncating conversion gives encode_code's codes.
-    constexpr int32_t kChunk = 256;
+    // Plain arithmetic that vectorises: the limits are whole numbers, so saturating before
+    // the truncating conversion gives encode_code's codes.
     constexpr double kLimit = kMaxCode;
-    int32_t codes[kChunk];
-    int32_t i = 0;
-    for (; i + kChunk <= count; i += kChunk) {
-        for (int32_t k = 0; k < kChunk; ++k) {
-            double q = values[i + k] / factor;
-            q = q == q ? q : 0.0;  // NaN gives 0
-            q = q < kLimit ? q : kLimit;
-            q = q > -kLimit ? q : -kLimit;
-            codes[k] = static_cast<int32_t>(q);
-        }
-        for (int32_t k = 0; k < kChunk; ++k)
-            store(static_cast<uint32_t>(codes[k]));
+    for (int32_t i = 0; i < count; ++i) {
+        double q = values[i] / factor;
+        q = q == q ? q : 0.0;  // NaN gives 0
+        q = q < kLimit ? q : kLimit;
+        q = q > -kLimit ? q : -kLimit;
+        codes[i] = static_cast<uint32_t>(static_cast<int32_t>(q)) & 0xFFFFFFu;
     }
-    for (; i < count; ++i)
-        store(encode_code(values[i], factor));
 }
 
 double BoardFrameDecoder::GetFactor(int32_t c) const {
