@@ -16,6 +16,7 @@
 #include "dialogs/tool_functions.h"
 #include "dialogs_fixture.h"
 #include "platform/wall_clock_setter.h"
+#include "support/test_support.h"
 #include "system/app_paths.h"
 
 namespace fs = std::filesystem;
@@ -34,27 +35,6 @@ platform::SystemTime date_time(uint16_t year, uint16_t month, uint16_t day, uint
     t.minute = minute;
     return t;
 }
-
-// The time zone for the test's lifetime, restored afterwards.
-class ZoneGuard {
-  public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
 
 class DateTimeShortcutsTest : public test::SettingsDialogTest {
   protected:
@@ -176,7 +156,7 @@ TEST_F(DateTimeShortcutsTest, TheToolSetsTheClockInUtcAndAFailureIsLoggedAndShow
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
     UseSoftKeys();
-    const ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const test::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     for (int failure : {0, EPERM}) {
         SCOPED_TRACE(failure);
         failure_ = failure;

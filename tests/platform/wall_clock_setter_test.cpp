@@ -9,29 +9,9 @@
 #include <string>
 
 #include "platform/wall_clock_setter.h"
+#include "support/test_support.h"
 
 namespace {
-
-// The time zone for the test's lifetime, restored afterwards.
-class ZoneGuard {
-  public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
 
 platform::SystemTime local(uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
                            uint16_t minute) {
@@ -45,7 +25,7 @@ platform::SystemTime local(uint16_t year, uint16_t month, uint16_t day, uint16_t
 }
 
 TEST(WallClockSetter, LocalTimeBecomesUtcByTheZoneRulesOfThatTime) {
-    const ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const test::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     struct Case {
         platform::SystemTime local;
         int64_t utcSeconds;
