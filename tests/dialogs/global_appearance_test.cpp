@@ -258,18 +258,30 @@ TEST_F(GlobalAppearanceTest, AStyleChangeIsSavedAndYesAsksForARestart) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
     UseSoftKeys();
+    instrument_globals().virtualUseWindow = false;  // "Use Right Buttons" may show
+    const LayoutSettings before = layout_settings();
+    layout_settings().facelift = 2;
+    layout_settings().useRightButtons = true;
     test::ShownBox asked;
+    bool rightButtonsBefore = false;
+    bool rightButtonsAfter = true;
     Script([&] {
         auto* dialog = dynamic_cast<ModalParamDlg*>(Innermost());
         ASSERT_NE(dialog, nullptr);
+        rightButtonsBefore = dialog->IndexOfId(AppearanceRow::kRightButtons) < dialog->Count();
         OpenRow(*dialog, AppearanceRow::kInterfaceStyle);
         Choose(*dialog, L"Old (KT7 II)");
+        rightButtonsAfter = dialog->IndexOfId(AppearanceRow::kRightButtons) < dialog->Count();
         AnswerNext(asked, widgets::kMsgYes);
         harness_.Key(ui::VK_LEFT);
     });
     EXPECT_TRUE(run_appearance_tool(screen_));
+    layout_settings() = before;
+    EXPECT_TRUE(rightButtonsBefore);
+    EXPECT_FALSE(rightButtonsAfter) << "style 1 has no right buttons";
     EXPECT_EQ(asked.title, L"Changes will take effect after the application restarts. Restart now?");
     EXPECT_EQ(GlobalByPython("facelift"), "1");
+    EXPECT_EQ(GlobalByPython("use right buttons"), "1") << "the old value is kept";
     EXPECT_TRUE(restart_requested());
     EXPECT_TRUE(recMain_.IsWindow());
     harness_.RunUntilIdle();
