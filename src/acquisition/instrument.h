@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "acquisition/module_board_status.h"
+#include "acquisition/recent_bearing_list.h"
 #include "acquisition/record_player.h"
 #include "acquisition/wav_file_reader.h"
 #include "core/ac_sensor_settings.h"
@@ -161,7 +162,7 @@ class InstrumentModule {
 
 class Instrument {
   public:
-    static constexpr std::size_t kRecentBearingsCapacity = 10;
+    static constexpr std::size_t kRecentBearingsCapacity = r6600::RecentBearingList::kCapacity;
     static constexpr std::size_t kPhaseShiftFrequenciesCapacity = 5;
 
     // No modules, 4 AC and 4 DC inputs per module, the default MCA sensors, empty lists.
@@ -170,7 +171,7 @@ class Instrument {
     Instrument& operator=(const Instrument&) = delete;
 
     // Recently used bearings and phase-shift frequencies, oldest first.
-    std::vector<r6600::BearingDefinition> bearings;
+    r6600::RecentBearingList bearings;
     std::vector<double> phaseShiftFrequencies;
     std::array<r6600::AcSensorSettings, 4> mcaSensors;
     McaSettings mca;
