@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev
-  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted xvfb xauth
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted fonts-symbola xvfb xauth
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
   clang-14 libclang-rt-14-dev
   libcrypt-dev tshark

@@ -151,10 +151,16 @@ bool is_valid_file_name(std::wstring_view name) {
 }
 
 std::wstring unique_name(std::wstring_view directory, std::wstring_view base) {
+    return unique_name(directory, base,
+                       [directory](std::wstring_view name) { return exists_in(directory, name); });
+}
+
+std::wstring unique_name(std::wstring_view directory, std::wstring_view base,
+                         const std::function<bool(std::wstring_view name)>& taken) {
     for (uint64_t n = 1;; ++n) {
-        std::wstring path = path_join(directory, fmt::format(L"{}{:02d}", base, n));
-        if (!path_exists(path))
-            return path;
+        const std::wstring name = fmt::format(L"{}{:02d}", base, n);
+        if (!taken(name))
+            return path_join(directory, name);
     }
 }
 

@@ -7,6 +7,7 @@
 // at the disk. Everything is thread-safe.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,5 +69,9 @@ bool is_valid_file_name(std::wstring_view name);
 // candidate differs, however long the base; a name too long for the file system does
 // not exist, so it is returned and creating it fails there.
 std::wstring unique_name(std::wstring_view directory, std::wstring_view base);
+// The same with the caller's test of whether a name (base and number, without the
+// directory) is taken, in place of its existence in the directory.
+std::wstring unique_name(std::wstring_view directory, std::wstring_view base,
+                         const std::function<bool(std::wstring_view name)>& taken);
 
 }  // namespace r6600

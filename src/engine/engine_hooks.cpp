@@ -10,7 +10,7 @@ struct Creators {
     std::mutex lock;
     TemperatureCreator temperature;
     OnlineLinkCreator online;
-    OnlineIoBoardsCreator boards;
+    OnlineBoardsCreator boards;
 };
 
 Creators& creators() {
@@ -30,18 +30,18 @@ void set_online_link_creator(OnlineLinkCreator creator) {
     creators().online = std::move(creator);
 }
 
-void set_online_io_boards_creator(OnlineIoBoardsCreator creator) {
+void set_online_boards_creator(OnlineBoardsCreator creator) {
     std::lock_guard<std::mutex> g(creators().lock);
     creators().boards = std::move(creator);
 }
 
-OnlineIoBoards create_online_io_boards() {
-    OnlineIoBoardsCreator c;
+OnlineBoards create_online_boards() {
+    OnlineBoardsCreator c;
     {
         std::lock_guard<std::mutex> g(creators().lock);
         c = creators().boards;
     }
-    return c ? c() : OnlineIoBoards{};
+    return c ? c() : OnlineBoards{};
 }
 
 std::unique_ptr<TemperatureInput> create_temperature_input() {

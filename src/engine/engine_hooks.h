@@ -22,6 +22,7 @@ class OnlineInterface;
 struct ProcessorInitConditions;
 namespace r6600 {
 class DataBuffer;
+class LoopRecord;
 class RelayDefinition;
 class UlmexValueNode;
 }  // namespace r6600
@@ -57,46 +58,45 @@ class OnlineLink {
     virtual void StartServers() = 0;
 };
 
-// A current-loop output of an online I/O board, as the board reads it from its
-// configuration; the engine only hands the list on.
-struct CurrentLoopConfig;
-
-// An online I/O board of the online unit: relays and binary inputs 0 to 3 on the first
-// board, current loops and binary inputs from 4 on the second.
-class OnlineIoBoard {
+// An online I/O board of the online unit as the engine drives it (the board itself is the
+// online library's OnlineBoard): relays and binary inputs 0 to 3 on the first board,
+// current loops and binary inputs from 4 on the second (one object when there is one board).
+class OnlineBoard {
   public:
-    virtual ~OnlineIoBoard() = default;
+    virtual ~OnlineBoard() = default;
+    // The loop records of the unit script; loopsLog may be null and outlives the board's
+    // run. False when the board refuses the list (more than it takes).
+    virtual bool AddLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops,
+                          Logger* loopsLog) = 0;
+    // The relay records of the unit script; false when the board refuses the list.
+    virtual bool AddRelays(const std::vector<r6600::RelayDefinition>& relays) = 0;
     // A binary-input measurement of the board's inputs; the answer is the board's.
-    virtual bool RegisterBinaryInput(r6600::DataBuffer* buffer, int32_t& resultCode,
-                                     std::vector<std::wstring>& errors) = 0;
-    // Every attached measurement (boards ignore binary ones).
-    virtual void RegisterMeasurement(r6600::DataBuffer* buffer) = 0;
+    virtual bool AddBinaryInput(r6600::DataBuffer* buffer, int32_t& resultCode,
+                                std::vector<std::wstring>& errors) = 0;
+    // Every other measurement of the run (boards ignore binary ones).
+    virtual void BindMeasurement(r6600::DataBuffer* buffer) = 0;
     virtual void EndInitialisation(OnlineInterface* online,
                                    std::shared_ptr<const ProcessorInitConditions> conditions) = 0;
-    // False when the board refuses the list (more than it takes).
-    virtual bool SetRelays(const std::vector<r6600::RelayDefinition>& relays) = 0;
-    // loopsLog may be null; it outlives the board's run.
-    virtual bool SetLoops(const std::vector<std::shared_ptr<const CurrentLoopConfig>>& loops,
-                          Logger* loopsLog) = 0;
-    // After a completed cycle or a retrigger.
-    virtual void MarkUpdate() = 0;
-    // The start of a pass (local FILETIME, bias in minutes), kept under the board's lock.
-    virtual void SetStartTime(uint64_t time, int32_t bias) = 0;
-    // Starts the board's worker; false when it already runs (or could not start).
+    // The start of a pass (local FILETIME, bias in minutes), kept under the board's time lock.
+    virtual void SetClock(uint64_t time, int32_t bias) = 0;
+    // Starts the board's worker; false when it already exists (or could not start).
     virtual bool StartWorker() = 0;
     virtual bool IsWorkerRunning() const = 0;
-    // The worker ends its run.
-    virtual void ClearRunFlag() = 0;
-    // The board's data lock (MeasEngine::LockDevices).
-    virtual void LockData() = 0;
-    virtual void UnlockData() = 0;
-    // Clears the run flag and waits until the worker has ended; before the board is deleted.
-    virtual void Shutdown() = 0;
+    // After a completed cycle over the multiplexer positions or a retrigger: the next
+    // reading of the inputs goes to every binary-input measurement.
+    virtual void MarkFirstReading() = 0;
+    // The worker ends after its current exchange and pause.
+    virtual void RequestStop() = 0;
+    // The board's state lock (MeasEngine::LockDevices).
+    virtual void LockState() = 0;
+    virtual void UnlockState() = 0;
+    // Asks the worker to stop and waits until it has ended; before the board is deleted.
+    virtual void StopWorker() = 0;
 };
 
 // The boards of a run; first and second index into boards (negative: none).
-struct OnlineIoBoards {
-    std::vector<std::unique_ptr<OnlineIoBoard>> boards;
+struct OnlineBoards {
+    std::vector<std::unique_ptr<OnlineBoard>> boards;
     int32_t first = -1;
     int32_t second = -1;
 };
@@ -110,13 +110,13 @@ using OnlineLinkCreator = std::function<std::unique_ptr<OnlineLink>(
     bool onlineFlag)>;
 
 // Makes the online I/O boards of the run (the online unit's engine only); null: none.
-using OnlineIoBoardsCreator = std::function<OnlineIoBoards()>;
+using OnlineBoardsCreator = std::function<OnlineBoards()>;
 
 // Registration; an empty function removes the creator.
 void set_temperature_creator(TemperatureCreator creator);
 void set_online_link_creator(OnlineLinkCreator creator);
-void set_online_io_boards_creator(OnlineIoBoardsCreator creator);
-OnlineIoBoards create_online_io_boards();
+void set_online_boards_creator(OnlineBoardsCreator creator);
+OnlineBoards create_online_boards();
 
 std::unique_ptr<TemperatureInput> create_temperature_input();
 std::unique_ptr<OnlineLink> create_online_link(

@@ -133,9 +133,9 @@ bool MeasEngine::Init(Messages& errors, const std::wstring& name,
     multiplexer.reset();
     if (inst.HasHardwareModule())
         multiplexer = make_input_multiplexer();
-    engine::OnlineIoBoards boards = engine::create_online_io_boards();
+    engine::OnlineBoards boards = engine::create_online_boards();
     onlineBoards = std::move(boards.boards);
-    const auto board_at = [this](int32_t i) -> engine::OnlineIoBoard* {
+    const auto board_at = [this](int32_t i) -> engine::OnlineBoard* {
         return i >= 0 && static_cast<std::size_t>(i) < onlineBoards.size()
                    ? onlineBoards[static_cast<std::size_t>(i)].get()
                    : nullptr;
@@ -184,9 +184,9 @@ bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const Buf
     // to the second. Without the board the measurement simply has nothing to measure it.
     if (r6600::is_binary_type(buffer->GetItemTypeParam().type)) {
         const uint8_t* input = buffer->GetItemTypeParam().GetFirstChannelPtr();
-        engine::OnlineIoBoard* board = input != nullptr && *input < 4 ? onlineBoard1 : onlineBoard2;
+        engine::OnlineBoard* board = input != nullptr && *input < 4 ? onlineBoard1 : onlineBoard2;
         if (board != nullptr)
-            board->RegisterBinaryInput(buffer, resultCode, errors);
+            board->AddBinaryInput(buffer, resultCode, errors);
         return true;
     }
     DataProcessor* processor =
@@ -196,7 +196,7 @@ bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const Buf
         return false;
     }
     for (auto& board : onlineBoards)
-        board->RegisterMeasurement(buffer);
+        board->BindMeasurement(buffer);
     processors.push_back(processor);
     return true;
 }
@@ -519,7 +519,7 @@ void MeasEngine::Retrigger() {
     for (auto& d : devices)
         d->RequestRetrigger();
     for (auto& board : onlineBoards)
-        board->MarkUpdate();
+        board->MarkFirstReading();
 }
 
 // --- Run ------------------------------------------------------------------------------------
@@ -601,7 +601,7 @@ void MeasEngine::Loop() {
         currentPosition.store(index);
         if (cycleDone) {
             for (auto& board : onlineBoards)
-                board->MarkUpdate();
+                board->MarkFirstReading();
             OnCycleCompleted();
         }
         if (!more) {
@@ -617,7 +617,7 @@ void MeasEngine::Loop() {
 }
 
 void MeasEngine::WaitBoards() {
-    for (engine::OnlineIoBoard* board : boardThreads) {
+    for (engine::OnlineBoard* board : boardThreads) {
         while (board->IsWorkerRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -629,7 +629,7 @@ void MeasEngine::StampStartTime() {
     for (auto& d : devices)
         d->SetPositionTime(now, bias);
     for (auto& board : onlineBoards)
-        board->SetStartTime(now, bias);
+        board->SetClock(now, bias);
 }
 
 void MeasEngine::SwitchPosition() {
@@ -647,7 +647,8 @@ void MeasEngine::SwitchPosition() {
             }
         }
         while (measuring.load()) {
-            if (multiplexer->SelectInput(position, icp))
+            if (multiplexer->SetPosition(position, static_cast<int32_t>(instrument().groupSize),
+                                         icp))
                 break;
             multiplexerSwitching.store(true);
             SleepWhileMeasuring(kMultiplexerRetrySteps);
@@ -731,7 +732,7 @@ void MeasEngine::Stop(bool passOn, bool graceful) {
     for (auto& d : devices)
         d->Stop(passOn, graceful);
     for (auto& board : onlineBoards)
-        board->ClearRunFlag();
+        board->RequestStop();
     if (paused.exchange(false)) {
         for (auto& d : devices)
             d->ResumePacing();
@@ -758,14 +759,14 @@ void MeasEngine::LockDevices() {
     for (auto& d : devices)
         d->DataLock().lock();
     for (auto& board : onlineBoards)
-        board->LockData();
+        board->LockState();
 }
 
 void MeasEngine::UnlockDevices() {
     for (auto& d : devices)
         d->DataLock().unlock();
     for (auto& board : onlineBoards)
-        board->UnlockData();
+        board->UnlockState();
 }
 
 void MeasEngine::Close() {
@@ -786,7 +787,7 @@ void MeasEngine::Close() {
     deviceThreads.clear();
     boardThreads.clear();
     for (auto& board : onlineBoards)
-        board->Shutdown();
+        board->StopWorker();
     onlineBoards.clear();
     onlineBoard1 = nullptr;
     onlineBoard2 = nullptr;

@@ -38,6 +38,7 @@ struct ProcessorInitConditions;
 namespace r6600 {
 class DataBuffer;
 class DataCellTypeParam;
+class LoopRecord;
 class RelayDefinition;
 class SpeedSourceParam;
 struct UlmexTreeItem;
@@ -109,7 +110,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     bool SetRelays(const std::vector<r6600::RelayDefinition>& relays);
     // The loop list to the second board, with "loops.log" (made on the first non-empty list
     // while "log loops" is on; it lives as long as the engine); false without the board.
-    bool SetLoops(const std::vector<std::shared_ptr<const engine::CurrentLoopConfig>>& loops);
+    bool SetLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops);
     // The value nodes of the machine tree (null: none); always true.
     bool SetUlmexTree(const r6600::UlmexTreeItem* root);
     // The node of the description, built depth first: a point of a registered measurement,
@@ -215,10 +216,10 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     std::unique_ptr<engine::OnlineLink> onlineInterface;
     // The online I/O boards (the online unit's engine only); board1 and board2 point into
     // them (null: none).
-    std::vector<std::unique_ptr<engine::OnlineIoBoard>> onlineBoards;
-    engine::OnlineIoBoard* onlineBoard1 = nullptr;
-    engine::OnlineIoBoard* onlineBoard2 = nullptr;
-    std::vector<engine::OnlineIoBoard*> boardThreads;  // boards whose worker this pass started
+    std::vector<std::unique_ptr<engine::OnlineBoard>> onlineBoards;
+    engine::OnlineBoard* onlineBoard1 = nullptr;
+    engine::OnlineBoard* onlineBoard2 = nullptr;
+    std::vector<engine::OnlineBoard*> boardThreads;  // boards whose worker this pass started
     std::shared_ptr<r6600::UlmexValueNode> ulmexTree;
     std::unique_ptr<Logger> loopsLog;  // "loops.log"; made on first use, kept until the end
     std::unique_ptr<engine::TemperatureInput> temperatureBoard;

@@ -23,11 +23,10 @@ constexpr int32_t kLevelDefault = -1;
 bool MeasEngine::SetRelays(const std::vector<r6600::RelayDefinition>& relays) {
     if (onlineBoard1 == nullptr)
         return false;
-    return onlineBoard1->SetRelays(relays);
+    return onlineBoard1->AddRelays(relays);
 }
 
-bool MeasEngine::SetLoops(
-    const std::vector<std::shared_ptr<const engine::CurrentLoopConfig>>& loops) {
+bool MeasEngine::SetLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops) {
     if (onlineBoard2 == nullptr)
         return false;
     const LogSwitches& log = log_switches();
@@ -41,7 +40,7 @@ bool MeasEngine::SetLoops(
             // until the log can be opened.
         }
     }
-    return onlineBoard2->SetLoops(loops, loopsLog.get());
+    return onlineBoard2->AddLoops(loops, loopsLog.get());
 }
 
 bool MeasEngine::SetUlmexTree(const r6600::UlmexTreeItem* root) {

@@ -259,6 +259,22 @@ class CGraph : public widgets::CWndDoubleBuffer {
 
     // The 26 key-action objects, in creation order (zoom out X ... next mask file).
     static constexpr int kKeyActionCount = 26;
+    static constexpr int kZoomOutXAction = 0;
+    static constexpr int kZoomInXAction = 1;
+    static constexpr int kZoomInYAction = 2;
+    static constexpr int kZoomOutYAction = 3;
+    static constexpr int kCursorLeftAction = 4;
+    static constexpr int kCursorRightAction = 5;
+    static constexpr int kMoveXLeftAction = 6;
+    static constexpr int kMoveXRightAction = 7;
+    static constexpr int kMoveYUpAction = 8;
+    static constexpr int kMoveYDownAction = 9;
+    static constexpr int kStepSmallerAction = 10;
+    static constexpr int kStepLargerAction = 11;
+    // Shift down, shift up, shorten and lengthen of channel 0, then of 1, then of both.
+    static constexpr int kFirstBandAction = 12;
+    static constexpr int kOwnSettingsAction = 24;
+    static constexpr int kNextMaskAction = 25;
     Ftion& KeyAction(int index) { return *keyActions_.at(size_t(index)); }
 
     // --- Read-outs: each replaces readoutText (graph_readouts.cpp). Values go through the

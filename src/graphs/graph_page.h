@@ -168,6 +168,20 @@ class CGraphWnd : public ui::Window {
     bool OpenGraphSettings();
     // The 42 action objects in creation order (40 repeating, then the two bool ones).
     static constexpr int kActionCount = 42;
+    static constexpr int kSelectPreviousAction = 2;
+    static constexpr int kSelectNextAction = 3;
+    static constexpr int kMoveGraphUpAction = 18;
+    static constexpr int kMoveGraphDownAction = 19;
+    static constexpr int kStepSmallerAction = 20;
+    static constexpr int kStepLargerAction = 21;
+    static constexpr int kTrendBackAction = 22;
+    static constexpr int kTrendForwardAction = 23;
+    static constexpr int kZoomInZAction = 24;
+    static constexpr int kZoomOutZAction = 25;
+    static constexpr int kMoveZDownAction = 26;
+    static constexpr int kMoveZUpAction = 27;
+    static constexpr int kSettingsAction = 40;
+    static constexpr int kToggleSingleAction = 41;
     Ftion& Action(int index) { return *actions_.at(size_t(index)); }
 
     // --- Classic layout ---

@@ -15,9 +15,12 @@
 #include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/language_file.h"
+#include "shell/module_table.h"
 #include "shell/screen.h"
+#include "shell/screen_launcher.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
+#include "system/current_module.h"
 #include "system/gui/screen_capture.h"
 #include "system/power_management.h"
 #include "system/settings_records.h"
@@ -43,42 +46,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::wstring_view, 21> kModuleStartNames{L"",
-                                                              L"analyzer",
-                                                              L"route",
-                                                              L"runup",
-                                                              L"balancer",
-                                                              L"recorder",
-                                                              L"stethoscope",
-                                                              L"pomur",
-                                                              L"tevra",
-                                                              L"octave",
-                                                              L"calib",
-                                                              L"bumptest",
-                                                              L"zep",
-                                                              L"tests",
-                                                              L"ultrasound",
-                                                              L"thermo",
-                                                              L"camera",
-                                                              L"galery",
-                                                              L"mcsa",
-                                                              L"advanced balancer",
-                                                              L"wav animation"};
 
 // Screens of a power-off question over the dialog: Yes.
 constexpr uint32_t kAnswerYes = 0x08;
 
-std::wstring trim(std::wstring_view s) {
-    const size_t first = s.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring_view::npos)
-        return {};
-    const size_t last = s.find_last_not_of(L" \t\r\n");
-    return std::wstring(s.substr(first, last - first + 1));
-}
 
-bool layout2() {
-    return soft_key_mode() || layout_settings().facelift >= 2;
-}
 
 fs::path native(const std::wstring& wide) {
     std::string bytes;
@@ -98,40 +70,6 @@ void sleep_ms(int ms) {
 MainDialogServices& main_dialog_services() {
     static MainDialogServices services;
     return services;
-}
-
-int32_t& current_module_id() {
-    static int32_t id = 0;
-    return id;
-}
-
-StartModule resolve_start_module(const std::wstring& setting) {
-    const std::wstring value = trim(setting);
-    // Tokens at "/", leading (and empty) separators skipped.
-    std::vector<std::wstring> tokens;
-    size_t pos = 0;
-    while (pos < value.size() && tokens.size() < 2) {
-        const size_t start = value.find_first_not_of(L'/', pos);
-        if (start == std::wstring::npos)
-            break;
-        const size_t end = value.find(L'/', start);
-        tokens.push_back(
-            value.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        pos = end == std::wstring::npos ? value.size() : end;
-    }
-    StartModule result;
-    std::wstring name = tokens.empty() ? std::wstring() : trim(tokens[0]);
-    for (wchar_t& c : name)
-        c = wchar_t(std::towlower(wint_t(c)));
-    for (size_t i = 0; i < kModuleStartNames.size(); ++i) {
-        if (name == kModuleStartNames[i]) {
-            result.id = int(i);
-            break;
-        }
-    }
-    if (tokens.size() > 1)
-        result.argument = trim(tokens[1]);
-    return result;
 }
 
 std::unique_ptr<ui::TopLevelWindow> create_main_dialog() {
@@ -248,7 +186,7 @@ bool CKT7Dlg::OnInitDialog() {
         FILE* f = std::fopen(first.c_str(), "wb");
         if (f != nullptr)
             std::fclose(f);
-        if (layout2())
+        if (soft_key_layout())
             widgets::CMsgDlg(texts::Common().NewInterfaceInfo, 0x20, 0, L"").DoModal();
     }
 
@@ -345,9 +283,8 @@ void CKT7Dlg::OpenModule(int id, const std::wstring& argument) {
         module_->DestroyWindow();
         module_.reset();
     }
-    current_module_id() = id;
-    PageFactory* pages = main_dialog_services().pages;
-    std::unique_ptr<Screen> screen = pages ? pages->CreateModule(id, argument) : nullptr;
+    CurrentModuleId = id;
+    std::unique_ptr<Screen> screen = create_module_screen(id, argument);
     if (!screen) {
         OpenLauncher();
         Invalidate();
@@ -365,16 +302,14 @@ void CKT7Dlg::OpenLauncher() {
         launcher_->DestroyWindow();
         launcher_.reset();
     }
+    // Every way here from a module has deactivated it already (OpenModule).
     if (module_) {
         module_->DestroyWindow();
         module_.reset();
     }
-    PageFactory* pages = main_dialog_services().pages;
-    launcher_ = pages ? pages->CreateLauncher() : nullptr;
-    if (launcher_) {
-        launcher_->CreateScreen(this);
-        launcher_->OnOpened();
-    }
+    launcher_ = std::make_unique<ScreenLauncher>();
+    launcher_->Create(this);
+    launcher_->OnOpened();
 }
 
 bool CKT7Dlg::ModalAbove() const {
@@ -475,7 +410,7 @@ void CKT7Dlg::OnUsbConnected() {
         return;
     }
     // Only from the launcher: a dialog open over it may be using the disc.
-    if (!launcher_ || !services.launcherHasFocus || !services.launcherHasFocus())
+    if (!launcher_ || !launcher_->HasFocus())
         return;
     if (services.ejectVolume && services.ejectVolume(drive)) {
         utils::log_line(L"KT7_DISC ejected");

@@ -12,8 +12,10 @@
 // would delete the screen under its own handler, so such switches wait, in order, until
 // the dialog's loop is the innermost again.
 //
-// The services that come with later work (the USB manager, the pages, the disc ejection,
-// the session-and-power watch) are reached through MainDialogServices; tests give fakes.
+// The pages come from the module table (module_table.h): the launcher for the ids without
+// a screen in the build. The services that come with later work (the USB manager, the disc
+// ejection, the session-and-power watch) are reached through MainDialogServices; tests
+// give fakes.
 //
 // UI thread only.
 
@@ -29,6 +31,7 @@
 #include "widgets/bitmap_player.h"
 
 class Screen;
+class ScreenLauncher;
 class ClockBar;
 namespace widgets {
 class BatteryChecker;
@@ -43,40 +46,20 @@ class UsbManager {
     virtual void RegisterCommand(int command, int value) = 0;
     virtual void Tick() = 0;
     virtual void SetConnected(bool connected) = 0;
-};
-
-// The pages the dialog shows. Until the module screens exist the program's factory makes
-// none and tests give stub screens.
-class PageFactory {
-  public:
-    virtual ~PageFactory() = default;
-    virtual std::unique_ptr<Screen> CreateLauncher() = 0;
-    // Null for the ids that show the launcher.
-    virtual std::unique_ptr<Screen> CreateModule(int id, const std::wstring& argument) = 0;
+    // The instrument controller's USB link is up (set and cleared by F20 and F21).
+    virtual bool IsConnected() const = 0;
 };
 
 struct MainDialogServices {
     UsbManager* usb = nullptr;                          // not owned; null: the USB keys only log
     platform::SessionPowerWatch* power = nullptr;       // not owned; null: no power notifications
-    PageFactory* pages = nullptr;                       // not owned; null: no pages
     std::function<std::wstring()> findInstrumentDrive;  // empty: none found
     std::function<bool(const std::wstring& drive)> ejectVolume;  // empty: not ejected
-    std::function<bool()> launcherHasFocus;                      // empty: false
     // Told the dialog's window as soon as it exists, before the initialisation (the
     // program's start sends it the session end from then on).
     std::function<void(ui::WindowHandle)> windowCreated;
 };
 MainDialogServices& main_dialog_services();
-
-// The id last passed to CKT7Dlg::OpenModule.
-int32_t& current_module_id();
-
-// The [globals] "open" value as a module id and its argument.
-struct StartModule {
-    int id = 0;
-    std::wstring argument;
-};
-StartModule resolve_start_module(const std::wstring& setting);
 
 // The program's main window: a CKT7Dlg on template 103 when "virtual use window" is on,
 // else 102, created and initialised; null when it could not be created.
@@ -115,12 +98,14 @@ class CKT7Dlg : public ui::TopLevelWindow {
     void AskPowerOff();
     void RegisterPowerNotifications();
 
-    // Replaces the shown page: the launcher for ids without a module.
+    // Replaces the shown page by module id (CurrentModuleId := id): the module table's
+    // screen, or the launcher for ids without one.
     void OpenModule(int id, const std::wstring& argument);
+    // A new launcher; CurrentModuleId stays as it is.
     void OpenLauncher();
 
     Screen* Module() const { return module_.get(); }
-    Screen* Launcher() const { return launcher_.get(); }
+    ScreenLauncher* Launcher() const { return launcher_.get(); }
     bool CleanupDone() const { return cleanupDone; }
     bool PowerOffQuestionPending() const { return powerOffQuestionPending; }
     uint32_t PowerSettingEvent() const { return powerSettingEvent; }
@@ -162,7 +147,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
     PictureHolder logoPicture;  // the skin's
     bool powerOffQuestionPending = false;
     bool cleanupDone = false;
-    std::unique_ptr<Screen> launcher_;
+    std::unique_ptr<ScreenLauncher> launcher_;
     std::unique_ptr<Screen> module_;
     widgets::BmpWnd connectedPicture;
     uint32_t powerSettingEvent = 10;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "acquisition/device/audio_output.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
 #include "graphs/graph_page.h"
+#include "graphs/record_preview_keys.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/window_helpers.h"
 #include "system/settings_records.h"
@@ -18,17 +20,17 @@
 
 namespace {
 
-ScreenAudio* g_audio = nullptr;
-
 ToolMenuBuilder& tool_menu_builder() {
     static ToolMenuBuilder builder;
     return builder;
 }
 
-// Layout 2: the soft keys exist or the layout setting asks for them.
-bool layout2() {
-    return soft_key_mode() || layout_settings().facelift >= 2;
-}
+// The virtual-key codes the update binds besides the 19 keys; the indices of the right
+// panel's keys.
+constexpr uint32_t kSpaceCode = 32;
+constexpr int kBackKey = 16;
+constexpr int kTabKey = 17;
+constexpr int kHomeKey = 18;
 
 int font_height(int index) {
     const gfx::FontPtr& font = drawing_style().Fonts.at(size_t(index));
@@ -89,10 +91,6 @@ widgets::BatteryChecker*& screen_battery_checker() {
     return checker;
 }
 
-void set_screen_audio(ScreenAudio* audio) {
-    g_audio = audio;
-}
-
 void set_tool_menu_builder(ToolMenuBuilder builder) {
     tool_menu_builder() = std::move(builder);
 }
@@ -121,7 +119,7 @@ bool Screen::CreateScreen(ui::Window* parent) {
         label.SetWindowText(L"");
     heldSteps_ = 1;
     keyRepeat_ = 0;
-    if (layout2()) {
+    if (soft_key_layout()) {
         soft_key_manager().Reset();
     } else {
         BtnBar& bar = screen_button_bar();
@@ -162,7 +160,7 @@ int Screen::OnCreate() {
     const int statusBottom = statusBar_.GetNormalRect().bottom;
     status_bar_bottom() = statusBottom + area.top;
     r6600::content_top() =
-        layout2() ? messageBar_.GetNormalRect().bottom + area.top : status_bar_bottom();
+        soft_key_layout() ? messageBar_.GetNormalRect().bottom + area.top : status_bar_bottom();
 
     // The minimum heights of the graph height classes, capped at 3/2 of the free height.
     const int h = GetClientRect().Height() - statusBottom;
@@ -204,7 +202,7 @@ void Screen::OnNcDestroy() {
     current_screen() = top;
     current_status_bar() = &top->statusBar_;
     current_message_bar() = &top->messageBar_;
-    if (layout2())
+    if (soft_key_layout())
         send_soft_key_refresh();
 }
 
@@ -221,7 +219,7 @@ intptr_t Screen::OnMessage(ui::Message& m) {
 }
 
 void Screen::SetSoftKeyPage(int page) {
-    if (!layout2())
+    if (!soft_key_layout())
         return;
     softKeyPage_ = page;
     send_soft_key_refresh();
@@ -247,7 +245,7 @@ void Screen::ActivateTopContent() {
         ui::Window* below = candidates[i];
         if (below == nullptr || !below->IsWindow())
             continue;
-        if (!layout2() || below == this)
+        if (!soft_key_layout() || below == this)
             below->EnableWindow(false);
         else
             below->ShowWindow(false);
@@ -378,18 +376,18 @@ void Screen::FindInSecondOrMainList() {
 }
 
 void Screen::VolumeUp() {
-    if (g_audio != nullptr)
-        g_audio->StepVolume(1);
+    AudioOutput::SetLevel(AudioOutput::GetLevel() + 1);
 }
 
 void Screen::VolumeDown() {
-    if (g_audio != nullptr)
-        g_audio->StepVolume(-1);
+    AudioOutput::SetLevel(AudioOutput::GetLevel() - 1);
 }
 
 void Screen::ToggleMute() {
-    if (g_audio != nullptr)
-        g_audio->ToggleMute();
+    // A mixer that cannot tell its state is left alone.
+    bool muted = false;
+    if (GetSpeakerMute(muted))
+        SetSpeakerMute(!muted);
 }
 
 // --- Menu and list events --------------------------------------------------------------
@@ -448,20 +446,61 @@ void Screen::OnListEvent(int code, int controlId) {
 // --- Keys ------------------------------------------------------------------------------
 
 void Screen::UpdateSoftKeys() {
-    // TODO: the page model and the hint line come with the soft-key pages; until then the
-    // screen only fills its keys.
-    if (layout2()) {
-        keysFilled = 0;
-        pageAvailable[0] = 1;
-        FillSoftKeys();
-        soft_key_manager().Refresh();
-    } else {
+    auto enabled = [](const ui::Window* w) { return w != nullptr && w->IsWindowEnabled(); };
+    if (!enabled(this) && !enabled(popupList_.get()) && !enabled(mainList_.get()) &&
+        !enabled(secondList_.get()))
+        return;
+    if (!soft_key_layout()) {
         FillSideButtons();
+        return;
     }
+    SoftKeyManager& keys = soft_key_manager();
+    // Also drops what an earlier fill bound to other codes (letters, page keys).
+    keys.ClearCallbacks();
+    keysFilled = 0;
+    FillSoftKeys();
+    // A record-preview strip that was given the keys and is not shown on this fill lets
+    // them go again.
+    if (keysFilled == 0 && pendingLayerWindow != nullptr) {
+        pendingLayerWindow = GetLayerWindow();
+        if (pendingLayerWindow != nullptr) {
+            pendingLayerWindow->SetSelected(false, true);
+            pendingLayerWindow = nullptr;
+        }
+    }
+    // The pages offered on page 0 are those its F2-F7 keys lead to; leaving page 0 keeps
+    // them.
+    if (softKeyPage_ == 0) {
+        const std::array<const Ftion*, kPageCount - 1> pages{&page1Action, &page2Action,
+                                                             &page3Action, &page4Action,
+                                                             &page5Action, &page6Action};
+        pageAvailable.fill(0);
+        pageAvailable[0] = 1;
+        hasPages = 0;
+        for (int key = 0; key < 6; ++key) {
+            if (!keys.IsKeyEnabledAt(key))
+                continue;
+            const Ftion* callback = keys.GetCallbackAt(key);
+            for (size_t p = 0; p < pages.size(); ++p) {
+                if (callback == pages[p]) {
+                    pageAvailable[p + 1] = 1;
+                    hasPages = 1;
+                }
+            }
+        }
+    }
+    if (keys.GetCallbackAt(kHomeKey) == nullptr)
+        keys.SetKeyText(kHomeKey, L"", CanExitOnRequest(), nullptr, &exitByHomeAction);
+    if (keys.GetCallbackAt(kTabKey) == nullptr)
+        keys.SetKeyText(kTabKey, L"", hasPages != 0, nullptr, &nextPageAction);
+    if (keys.GetCallbackAt(kBackKey) == nullptr)
+        keys.SetKeyText(kBackKey, L"", hasPages != 0 && softKeyPage_ != 0, nullptr, &page0Action);
+    keys.SetKeyCallback(kSpaceCode, true, &spaceAction);
+    keys.Refresh();
 }
 
 void Screen::OnKey(uint32_t code, uint32_t keyData) {
-    if (layout2())
+    if (soft_key_layout())
         soft_key_manager().Dispatch(code, keyData);
     else
         HandleKey(code, keyData);
@@ -485,14 +524,16 @@ bool Screen::HandleListKey(MyListBox& list, bool isSecond, uint32_t code) {
         case 27:
             list.Escape();
             return true;
+        // The list's own keys are named by the soft key they sit on: the own F3 key is the
+        // classic F2 button, the own F4 key the F3 button.
         case 0x71:
-            if (pick != nullptr && pick->ownKeys[0] != 0)
+            if (pick != nullptr && pick->ownKeys[widgets::MySelectDlg::kOwnF3] != 0)
                 return isSecond ? OnSecondListF2() : OnMainListF2();
             if (pick != nullptr && pick->findKey != 0)
                 FindInList(list);
             return true;
         case 0x72:
-            if (pick != nullptr && pick->ownKeys[1] != 0)
+            if (pick != nullptr && pick->ownKeys[widgets::MySelectDlg::kOwnF4] != 0)
                 return isSecond ? OnSecondListF3() : OnMainListF3();
             if (list.GetCheckOnSelect())
                 list.ToggleMultiCheck();
@@ -639,26 +680,12 @@ bool Screen::OpenPopupMenu(int left, int right, int menu, int softKey) {
                       this, menu, 1))
         return false;
     popupList_ = std::move(list);
-    if (layout2()) {
+    if (soft_key_layout()) {
         menuTitle_ = soft_key_manager().GetKeyCaption(softKey);
         std::replace(menuTitle_.begin(), menuTitle_.end(), L'\n', L' ');
         std::replace(menuTitle_.begin(), menuTitle_.end(), L'\r', L' ');
     } else {
-        for (widgets::MyStaticDisplay& label : hint_labels())
-            label.SetWindowText(L"");
-        refresh_standard_button_texts();
-        BtnBar& bar = screen_button_bar();
-        bar.EnableButton(side_button_index(0x26), true);
-        bar.EnableButton(side_button_index(0x28), true);
-        bar.EnableButton(side_button_index(0x0D), true);
-        bar.EnableButton(side_button_index(0x25), false);
-        bar.EnableButton(side_button_index(0x27), false);
-        const int enter = side_button_index(0x0D);
-        bar.SetButtonText(enter, bar.Button(enter).picture, L"OK", true);
-        const int esc = side_button_index(0x1B);
-        bar.SetButtonText(esc, bar.Button(esc).picture, L"Cancel", true);
-        for (uint32_t key : {0x79u, 0x71u, 0x72u, 0x09u})
-            bar.EnableButton(side_button_index(key), false);
+        SetListButtons();
     }
     return true;
 }
@@ -700,7 +727,7 @@ bool Screen::OnF7Key() {
 }
 
 bool Screen::OnF8Key() {
-    if (!layout2())
+    if (!soft_key_layout())
         return OpenMenuForKey(4);
     std::vector<widgets::MainMenuEntry> entries;
     if (tool_menu_builder())

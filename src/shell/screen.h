@@ -27,7 +27,10 @@
 #include "widgets/main_menu_dialog.h"
 #include "widgets/status_bar.h"
 
+class CGraph;
+class CGraphWnd;
 class MyListBox;
+class RecordPreviewKeys;
 namespace widgets {
 class MySelectDlg;
 class BatteryChecker;
@@ -48,20 +51,14 @@ int32_t& dynamic_graph_height();
 // it). Screens ask it before a measurement starts.
 widgets::BatteryChecker*& screen_battery_checker();
 
-// The audio output level and mute switch the volume and mute keys act on. The program
-// installs the real one; until then the keys do nothing.
-class ScreenAudio {
-  public:
-    virtual ~ScreenAudio() = default;
-    virtual void StepVolume(int delta) = 0;
-    virtual void ToggleMute() = 0;
-};
-void set_screen_audio(ScreenAudio* audio);  // not owned; null removes it
-
 // The list of tool functions of the layout-2 F8 menu. The tools menu installs its
 // builder; until then the menu is empty.
 using ToolMenuBuilder = std::function<std::vector<widgets::MainMenuEntry>(Screen&)>;
 void set_tool_menu_builder(ToolMenuBuilder builder);
+// Whether the build has the tool function (its number, 1-31): a user shortcut to one it
+// lacks is not offered. The tools menu installs the answer; until then it has none.
+using ToolFunctionQuery = bool (*)(int function);
+void set_tool_function_query(ToolFunctionQuery query);
 
 class Screen : public ui::Window {
   public:
@@ -96,7 +93,8 @@ class Screen : public ui::Window {
     virtual bool HasProfilesAndNotes() { return true; }
     virtual void FillSoftKeys() = 0;
     virtual void FillSideButtons() = 0;
-    virtual ui::Window* GetLayerWindow() = 0;
+    // The record-preview strip the screen shows, or null.
+    virtual RecordPreviewKeys* GetLayerWindow() = 0;
     virtual void UpdateInfoLine() = 0;
 
     // --- Pop-up menus ---
@@ -171,8 +169,16 @@ class Screen : public ui::Window {
     virtual void RunTestFunction() {}
 
     // User shortcut n (0-8). TODO: the shortcut runner comes with the user shortcuts;
-    // until then a shortcut does nothing.
+    // until then a shortcut does nothing (and IsShortcutUsable offers none).
     void RunShortcut(int n) { (void)n; }
+    // "." for a shortcut without a function (entry below 1), else the function's name.
+    std::wstring GetShortcutText(int n);
+    // The shortcut has a function the build has; signal source (11) only where the screen
+    // may choose one.
+    bool IsShortcutUsable(int n);
+    // Leaves the program, logging the user off when asked: running as the instrument's
+    // software (no window) only after Yes to "Log off?" or "Power off the instrument?".
+    void UserExit(bool logOff);
     // F4. TODO: comes with the language toggle; until then the key is used without effect.
     void ToggleLanguage() {}
 
@@ -182,8 +188,37 @@ class Screen : public ui::Window {
     void OnKey(uint32_t code, uint32_t keyData);
     // The classic key map; true when the key was used.
     bool HandleKey(uint32_t code, uint32_t keyData);
-    // Asks the screen for its keys (layout 2: FillSoftKeys, layout 1: FillSideButtons).
+    // Re-evaluates the keys after every event (layout 2: FillSoftKeys over cleared
+    // callbacks, then the page flags and the HOME, TAB, BACK and SPACE keys; layout 1:
+    // FillSideButtons). Nothing while the screen and all its lists are disabled (a dialog
+    // is open over them).
     void UpdateSoftKeys();
+
+    // --- Standard key sets (screen_soft_keys.cpp) ---
+    // Layout 2, pop-up list open: F2-F7 cleared; ENTER, UP, DOWN, ESC and HOME (back) act on
+    // the pop-up list; LEFT and RIGHT cleared; F8-F11 left as they are.
+    void SetPopupListSoftKeys();
+    // Layout 2: the keys of the active pick list (the second list, else the main list);
+    // with clearBottomKeys F9-F11 are cleared.
+    void SetListSoftKeys(bool clearBottomKeys);
+    // Layout 1: the side buttons of a screen with a list (those of an open pop-up menu).
+    void SetListButtons();
+    // Layout 1: the side buttons from the state of the active list.
+    void SetListNavigationButtons();
+    // The title of the active list in the status bar or the message bar; the status-bar
+    // field used, or -1.
+    int UpdateHintLine();
+    // The active list laid out again, the hint line, then the top content activated.
+    void RefreshLayout();
+    // A module showing one graph (null: none) and its record-preview strip (may be null):
+    // START/STOP, zoom, control and spectral-window pages. spectralWindowOnly offers the
+    // spectral window in place of the control page; control keeps F5 disabled.
+    void SetGraphSoftKeys(CGraph* graph, RecordPreviewKeys* preview, int page,
+                          bool spectralWindowOnly, bool control);
+    // A module showing a graph page; its record-preview strip is GetLayerWindow.
+    void SetGraphPageSoftKeys(CGraphWnd& graphPage, int page);
+    // Page 1 of both: the record-preview strip's keys (the strip takes the arrow keys).
+    void SetRecordPreviewSoftKeys(RecordPreviewKeys* preview);
 
     // --- Content lists ---
     void ActivateTopContent();
@@ -204,6 +239,25 @@ class Screen : public ui::Window {
     // Opens (or, for the same menu again, closes) pop-up menu n; true when one is open.
     bool OpenPopupMenu(int left, int right, int menu, int softKey);
 
+    // --- Notices (screen_notices.cpp) ---
+    // The notices of project item `item`: "notices/Notices_%05d.txt" in the folder, through
+    // EditNotices.
+    static bool EditItemNotices(const std::wstring& folder, int32_t item, const std::wstring& name,
+                                bool& changed, uint32_t timeLow, uint32_t timeHigh);
+    // Reads the notices file (when it exists or the folder does not), lets the user edit the
+    // notes and writes the file back when they changed (an empty list deletes it). The
+    // notices directory is created when missing (one level; empty: none needed). changed:
+    // the file was written or deleted. The new-note time (a FILETIME in two halves, 0 for
+    // the current time) stamps the notes added. False after a failure, shown in a box, or
+    // when the user cancelled after a read error.
+    static bool EditNotices(const std::wstring& folder, const std::wstring& noticesDir,
+                            const std::wstring& file, const std::wstring& name, bool& changed,
+                            uint32_t timeLow, uint32_t timeHigh);
+    // The instrument's predefined notices: the whole text file edited at once and written
+    // back in its encoding (UTF-16 when the text holds characters its code page lacks); an
+    // empty text deletes the file. False after a failure, shown in a box.
+    static bool EditPredefinedNotices(const std::wstring& file, const std::wstring& caption);
+
     MyListBox* PopupList() const { return popupList_.get(); }
     widgets::MySelectDlg* MainList() const { return mainList_.get(); }
     MyListBox* SecondList() const { return secondList_.get(); }
@@ -222,7 +276,7 @@ class Screen : public ui::Window {
     std::array<uint8_t, kPageCount> pageAvailable{};
     uint8_t hasPages = 0;
     uint8_t keysFilled = 0;
-    ui::Window* pendingLayerWindow = nullptr;  // not owned
+    RecordPreviewKeys* pendingLayerWindow = nullptr;  // not owned
 
     // --- Key callbacks, bound to this screen ---
     FtionBool<Screen> f5Action{this, &Screen::OnF5Key};

@@ -9,7 +9,9 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/dir_iterator.h"
 #include "core/filesystem.h"
+#include "core/paths.h"
 #include "core/stream_file.h"
 #include "platform/file_replace.h"
 #include "platform/last_error.h"
@@ -18,6 +20,7 @@
 #include "system/dir_enumerator.h"
 #include "system/path_helpers.h"
 #include "system/ret_errors.h"
+#include "system/text_helpers.h"
 #include "system/utility_texts.h"
 
 namespace utils {
@@ -199,6 +202,17 @@ void write_file(const std::wstring& path, const std::string& text) {
         ::unlink(temp.c_str());
         throw_write_error(path);
     }
+}
+
+bool name_taken_in(std::wstring_view directory, std::wstring_view name) {
+    if (r6600::exists_in(directory, name))
+        return true;
+    r6600::DirIterator entries(directory);
+    while (entries.Next()) {
+        if (equal_no_case(entries.GetName(), name))
+            return true;
+    }
+    return false;
 }
 
 bool file_exists(const std::wstring& path) {

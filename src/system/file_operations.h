@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "system/utils_error.h"
 
@@ -28,6 +29,11 @@ void write_file(const std::wstring& path, const std::string& text);
 // True when the file or directory exists; always false for paths of 260 UTF-16 units or
 // more.
 bool file_exists(const std::wstring& path);
+
+// True when directory/name exists or an entry of the directory has the name without regard
+// to letter case: the instrument disc and older data trees cannot hold two such names.
+// Never throws; a directory that cannot be listed holds no such entry.
+bool name_taken_in(std::wstring_view directory, std::wstring_view name);
 
 // True as soon as the sizes of the files in the directory and all its subdirectories add
 // up to the limit (so a limit of 0 is reached at the first file, even an empty one);

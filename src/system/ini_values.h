@@ -42,6 +42,11 @@ bool ini_read_bool(const std::wstring& section, const std::wstring& key, bool de
                    const std::wstring& path);
 int32_t ini_read_int(const std::wstring& section, const std::wstring& key, int32_t default_value,
                      const std::wstring& path);
+// A decimal unsigned number as a wide stream reads it: blanks skipped, digits up to the first
+// other character ("12abc" gives 12). Empty, no digit, a minus sign or a number beyond 32
+// bits gives the default.
+uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstring& key,
+                                  uint32_t default_value, const std::wstring& path);
 // ini_read_int, then a value below 0 or not below count gives 0 (not the default).
 int32_t ini_read_enum(const std::wstring& section, const std::wstring& key, int32_t default_value,
                       int32_t count, const std::wstring& path);

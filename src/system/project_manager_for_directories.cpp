@@ -1,9 +1,9 @@
 #include "system/project_manager_for_directories.h"
 
-#include "core/dir_iterator.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
+#include "system/file_operations.h"
 #include "system/flash_transfer.h"
 #include "system/text_helpers.h"
 
@@ -31,14 +31,7 @@ Ret ProjectManagerForDirectories::ProjectPath(std::wstring_view name, std::wstri
 }
 
 bool ProjectManagerForDirectories::IsNameTaken(std::wstring_view name) const {
-    if (r6600::exists_in(root_directory_, name))
-        return true;
-    r6600::DirIterator entries(root_directory_);
-    while (entries.Next()) {
-        if (utils::equal_no_case(entries.GetName(), name))
-            return true;
-    }
-    return false;
+    return utils::name_taken_in(root_directory_, name);
 }
 
 bool ProjectManagerForDirectories::CanExport() {

@@ -32,4 +32,10 @@ std::wstring describe_last_error(const std::wstring& name) {
                         system_error_text(static_cast<uint32_t>(code)));
 }
 
+std::wstring com_error_text(uint32_t code) {
+    if (code == kComFail)
+        return L"Unspecified error";
+    return fmt::sprintf(L"Error 0x%08X", code);
+}
+
 }  // namespace utils

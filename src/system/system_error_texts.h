@@ -18,4 +18,9 @@ std::wstring last_error_text();
 // and its text.
 std::wstring describe_last_error(const std::wstring& name);
 
+// The message of a COM result code (an HRESULT) as the picture loading reports it:
+// "Unspecified error" for E_FAIL, "Error 0x%08X" for any other code.
+inline constexpr uint32_t kComFail = 0x80004005;  // E_FAIL
+std::wstring com_error_text(uint32_t code);
+
 }  // namespace utils

@@ -2,7 +2,8 @@
 // BlockingWnd: the message box that holds the user interface while the instrument's disc
 // is handed to a computer over USB. It polls for the instrument drive once a second and
 // ends itself with OK (0x20) when the drive is back; OK (Enter) ends it too, and Cancel
-// (Esc, 0x01) when the caller allows it. The title is the safe-removal warning, the
+// (Esc, 0x01) when the caller allows it (otherwise, in the soft-key layout, Esc gives OK
+// as in every box with one answer). The title is the safe-removal warning, the
 // message the caller's text. Created on the caller's stack for one modal run; UI thread.
 
 #include <string>
@@ -22,5 +23,19 @@ class BlockingWnd : public CMsgDlg {
     bool OnInitDialog() override;
     void OnTimer(uint32_t id) override;
 };
+
+// The waiting for the instrument disc that the file tasks use (system/instrument_disc.h;
+// install_dialog_hooks installs it): the disc path (instrument_disc_path); while it is
+// empty, a BlockingWnd "Disconnect USB Cable." and, after its OK, up to 21 polls 200 ms
+// apart, then the box again. From its third showing on the box also offers Cancel, which
+// gives the empty path. UI thread.
+std::wstring wait_for_disc_in_window();
+inline constexpr int kDiscPollMs = 200;
+inline constexpr int kDiscPollsPerShowing = 21;
+
+// The disc path the waiting polls; null gives instrument_disc_path back. Returns the
+// previous source (null for instrument_disc_path).
+using DiscPathSource = std::wstring (*)();
+DiscPathSource set_disc_path_source(DiscPathSource source);
 
 }  // namespace widgets

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "system/gui/text_entry_dialog.h"
+#include "system/instrument_disc.h"
 #include "system/message_box.h"
+#include "widgets/blocking_wnd.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/text_edit_dlg.h"
 
@@ -43,6 +45,7 @@ std::unique_ptr<utils::TextEntryDialog> open_text_entry(const utils::TextEntryRe
 void install_dialog_hooks() {
     set_message_box(message_box);
     utils::set_text_entry_dialog(open_text_entry);
+    set_instrument_disc_wait(wait_for_disc_in_window);
 }
 
 }  // namespace widgets

@@ -53,7 +53,8 @@ const gfx::BrushPtr& style_brush(int index) {
 
 }  // namespace
 
-int run_modal_with_siblings_disabled(ui::Window& window, const std::function<void()>& prepare) {
+int run_modal_with_siblings_disabled(ui::Window& window, const std::function<void()>& prepare,
+                                     const std::function<bool(const ui::Window&)>& hideInstead) {
     ui::Window* parent = window.GetParent();
     if (!parent || !window.IsWindow())
         return -1;
@@ -76,10 +77,16 @@ int run_modal_with_siblings_disabled(ui::Window& window, const std::function<voi
     // Every other child the keyboard could reach; the walk comes back to the window itself
     // (the count guards against a tree that changes under it).
     std::vector<ui::WindowHandle> disabled;
+    std::vector<ui::WindowHandle> hidden;
     ui::Window* next = parent->GetNextDlgTabItem(&window);
     for (size_t guard = parent->Children().size(); next && next != &window && guard > 0; --guard) {
-        disabled.push_back(next->Handle());
-        next->EnableWindow(false);
+        if (hideInstead && hideInstead(*next)) {
+            hidden.push_back(next->Handle());
+            next->ShowWindow(false);
+        } else {
+            disabled.push_back(next->Handle());
+            next->EnableWindow(false);
+        }
         next = parent->GetNextDlgTabItem(next);
     }
 
@@ -94,6 +101,10 @@ int run_modal_with_siblings_disabled(ui::Window& window, const std::function<voi
     for (ui::WindowHandle h : disabled) {
         if (ui::Window* w = ui::Window::FromHandle(h))
             w->EnableWindow(true);
+    }
+    for (ui::WindowHandle h : hidden) {
+        if (ui::Window* w = ui::Window::FromHandle(h))
+            w->ShowWindow(true);
     }
     if (parentWasDisabled && ui::Window::FromHandle(parent->Handle()) == parent)
         parent->EnableWindow(false);

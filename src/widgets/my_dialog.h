@@ -86,8 +86,11 @@ class MyDialog : public ui::Window {
 // (may be empty; it may place the focus), the parent's other visible and enabled tab-stop children
 // are disabled, the top-level window's close request is refused; after the loop every one of those
 // is restored in reverse. The window is not destroyed. Returns the loop's end code (-1 without a
-// parent).
-int run_modal_with_siblings_disabled(ui::Window& window, const std::function<void()>& prepare = {});
+// parent). A child for which hideInstead answers true is hidden instead of disabled, and shown
+// again afterwards. A child that went meanwhile is skipped.
+int run_modal_with_siblings_disabled(
+    ui::Window& window, const std::function<void()>& prepare = {},
+    const std::function<bool(const ui::Window&)>& hideInstead = {});
 
 // The brightness dialog: Up and Down step the display brightness by 10 %, Enter, Esc and
 // Home close it with 0; the value shows as "%d%%".

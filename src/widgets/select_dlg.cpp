@@ -33,6 +33,10 @@ MySelectDlg::MySelectDlg() {
     SetTapSendsRight(true);
 }
 
+bool MySelectDlg::Allows(uint32_t key) const {
+    return std::find(allowedKeys.begin(), allowedKeys.end(), key) != allowedKeys.end();
+}
+
 void MySelectDlg::AddRow(const ListRowSpec& item) {
     showUserData = true;
     ListRowSpec spec;

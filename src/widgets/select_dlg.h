@@ -42,16 +42,26 @@ class MySelectDlg : public MyListBox {
     // without value; the list then shows the selected row's user data in the info line.
     void AddRow(const ListRowSpec& item);
 
+    // The list's own keys, named by the soft key they sit on (F2 to F8); in the classic
+    // layout the own F3 and F4 keys are the F2 and F3 buttons.
+    enum OwnKey { kOwnF2, kOwnF3, kOwnF4, kOwnF5, kOwnF6, kOwnF7, kOwnF8, kOwnKeyCount };
+
     // Pop-up options of the owning screen (cleared at construction).
     bool showUserData = false;
     std::wstring title;
+    bool titleInMessageBar = false;  // soft-key layout: the title goes to the message bar
+    // The answer keys offered, of LEFT, RIGHT, ENTER and ESC (virtual-key codes).
     std::vector<uint32_t> allowedKeys;
-    int page = 0;
+    int page = 0;  // the page keys
     uint32_t findKey = 0;
-    uint32_t propertiesKey = 0;
-    std::array<uint32_t, 7> ownKeys{};  // F2 to F8
-    std::array<std::wstring, 7> ownCaptions;
-    bool dateFlag = false;
+    uint32_t propertiesKey = 0;  // the right action shown as "Properties"
+    std::array<uint32_t, kOwnKeyCount> ownKeys{};
+    std::array<std::wstring, kOwnKeyCount> ownCaptions;
+    std::wstring enterCaption;  // the classic layout's ENTER and ESC buttons
+    std::wstring escCaption;
+    bool dateFlag = false;  // the selected row's user data is its file time
+
+    bool Allows(uint32_t key) const;
 };
 
 class DlgSelect : public MyDialog {

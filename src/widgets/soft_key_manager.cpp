@@ -3,6 +3,7 @@
 #include "core/log_sink.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "system/settings_records.h"
 #include "texts/about_texts.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
@@ -374,6 +375,10 @@ SoftKeyManager& soft_key_manager() {
 bool& soft_key_mode() {
     static bool mode = false;
     return mode;
+}
+
+bool soft_key_layout() {
+    return soft_key_mode() || layout_settings().facelift >= 2;
 }
 
 void push_soft_keys() {

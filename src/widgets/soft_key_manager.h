@@ -195,6 +195,9 @@ class SoftKeyManager {
 SoftKeyManager& soft_key_manager();
 // True once the soft-key panels are built (the soft-key layout), for the rest of the run.
 bool& soft_key_mode();
+// The soft-key layout: the panels are built, or the layout setting ("facelift" 2 or more)
+// asks for them. Every choice between the two layouts of a screen tests this.
+bool soft_key_layout();
 
 // Saves the whole state on the soft-key stack, then resets the manager.
 void push_soft_keys();

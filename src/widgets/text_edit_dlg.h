@@ -39,6 +39,8 @@ class CTextEditDlg : public MyDialog {
 
     bool PreTranslateMessage(ui::Message& m) override;
 
+    const std::wstring& Title() const { return title_; }
+    uint8_t Kind() const { return kind_; }
     const MyDisplay& Field() const { return field_; }
     MyDisplay& Field() { return field_; }
 

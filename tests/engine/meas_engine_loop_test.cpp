@@ -65,7 +65,7 @@ class FakeDevice : public HwModul {
 class RefusingMultiplexer : public InputMultiplexer {
   public:
     explicit RefusingMultiplexer(std::vector<int64_t>& t, std::mutex& l) : times(t), lock(l) {}
-    bool SelectInput(int32_t, const std::array<uint8_t, 4>&) override {
+    bool SetPosition(int32_t, int32_t, const std::array<uint8_t, 4>&) override {
         std::lock_guard<std::mutex> g(lock);
         times.push_back(platform::clock().monotonic_ms());
         return false;
@@ -77,7 +77,7 @@ class RefusingMultiplexer : public InputMultiplexer {
 
 class AcceptingMultiplexer : public InputMultiplexer {
   public:
-    bool SelectInput(int32_t, const std::array<uint8_t, 4>&) override { return true; }
+    bool SetPosition(int32_t, int32_t, const std::array<uint8_t, 4>&) override { return true; }
     void Release() override {}
 };
 

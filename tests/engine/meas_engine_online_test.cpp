@@ -11,16 +11,11 @@
 #include "engine/engine_hooks.h"
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
+#include "online/unit_script_records.h"
 #include "storage/relay_definition.h"
 #include "storage/ulmex_tree_items.h"
 #include "storage/ulmex_value_node.h"
 #include "system/settings_records.h"
-
-namespace engine {
-struct CurrentLoopConfig {
-    int32_t number = 0;
-};
-}  // namespace engine
 
 namespace {
 
@@ -40,39 +35,39 @@ struct BoardLog {
     }
 };
 
-// Its worker "runs" from StartWorker until the run flag is cleared.
-class FakeBoard : public engine::OnlineIoBoard {
+// Its worker "runs" from StartWorker until it is asked to stop.
+class FakeBoard : public engine::OnlineBoard {
   public:
     FakeBoard(std::string name, BoardLog& log) : name(std::move(name)), log(log) {}
-    bool RegisterBinaryInput(r6600::DataBuffer*, int32_t&, std::vector<std::wstring>&) override {
-        log.Add(name + " binary");
-        return true;
-    }
-    void RegisterMeasurement(r6600::DataBuffer*) override { log.Add(name + " measurement"); }
-    void EndInitialisation(OnlineInterface*,
-                           std::shared_ptr<const ProcessorInitConditions>) override {
-        log.Add(name + " end init");
-    }
-    bool SetRelays(const std::vector<r6600::RelayDefinition>& relays) override {
-        log.Add(name + " relays " + std::to_string(relays.size()));
-        return relays.size() <= 128;
-    }
-    bool SetLoops(const std::vector<std::shared_ptr<const engine::CurrentLoopConfig>>& loops,
+    bool AddLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops,
                   Logger* loopsLog) override {
         log.Add(name + " loops " + std::to_string(loops.size()) + (loopsLog ? " log" : ""));
         return true;
     }
-    void MarkUpdate() override { log.Add(name + " update"); }
-    void SetStartTime(uint64_t, int32_t) override { log.Add(name + " start time"); }
+    bool AddRelays(const std::vector<r6600::RelayDefinition>& relays) override {
+        log.Add(name + " relays " + std::to_string(relays.size()));
+        return relays.size() <= 128;
+    }
+    bool AddBinaryInput(r6600::DataBuffer*, int32_t&, std::vector<std::wstring>&) override {
+        log.Add(name + " binary");
+        return true;
+    }
+    void BindMeasurement(r6600::DataBuffer*) override { log.Add(name + " measurement"); }
+    void EndInitialisation(OnlineInterface*,
+                           std::shared_ptr<const ProcessorInitConditions>) override {
+        log.Add(name + " end init");
+    }
+    void SetClock(uint64_t, int32_t) override { log.Add(name + " start time"); }
     bool StartWorker() override {
         log.Add(name + " worker");
         return !worker.exchange(true);
     }
     bool IsWorkerRunning() const override { return worker.load(); }
-    void ClearRunFlag() override { worker.store(false); }
-    void LockData() override {}
-    void UnlockData() override {}
-    void Shutdown() override {
+    void MarkFirstReading() override { log.Add(name + " update"); }
+    void RequestStop() override { worker.store(false); }
+    void LockState() override {}
+    void UnlockState() override {}
+    void StopWorker() override {
         worker.store(false);
         log.Add(name + " shutdown");
     }
@@ -91,13 +86,13 @@ class EngineOnline : public EngineTest {
     }
     void TearDown() override {
         engine.Close();
-        engine::set_online_io_boards_creator(nullptr);
+        engine::set_online_boards_creator(nullptr);
         log_switches().logLoops.store(logLoops);
         EngineTest::TearDown();
     }
     void WithBoards() {
-        engine::set_online_io_boards_creator([this] {
-            engine::OnlineIoBoards b;
+        engine::set_online_boards_creator([this] {
+            engine::OnlineBoards b;
             b.boards.push_back(std::make_unique<FakeBoard>("relays", boards));
             b.boards.push_back(std::make_unique<FakeBoard>("loops", boards));
             b.first = 0;
@@ -119,7 +114,7 @@ class EngineOnline : public EngineTest {
 TEST_F(EngineOnline, RelaysAndLoopsNeedTheirBoardsAndLoopsLogOnlyAList) {
     log_switches().logLoops.store(true);
     Init();
-    std::vector<std::shared_ptr<const engine::CurrentLoopConfig>> loops;
+    std::vector<std::shared_ptr<const r6600::LoopRecord>> loops;
     EXPECT_FALSE(engine.SetRelays({}));
     EXPECT_FALSE(engine.SetLoops(loops));
 
@@ -130,7 +125,7 @@ TEST_F(EngineOnline, RelaysAndLoopsNeedTheirBoardsAndLoopsLogOnlyAList) {
     EXPECT_TRUE(engine.SetLoops(loops));
     EXPECT_FALSE(engine.HasLoopsLog());
     EXPECT_FALSE(LoopsLogExists());
-    loops.push_back(std::make_shared<engine::CurrentLoopConfig>());
+    loops.push_back(std::make_shared<r6600::LoopRecord>());
     EXPECT_TRUE(engine.SetLoops(loops));
     EXPECT_TRUE(engine.HasLoopsLog());
     EXPECT_EQ(boards.Get(), (std::vector<std::string>{"relays relays 3", "relays relays 129",

@@ -1,6 +1,7 @@
 // The main dialog: its start on a fresh work directory, the language file choice, the key
-// routing with the USB manager's keys, the login manager's sleep and shutdown events, and
-// the ways the program ends.
+// routing with the USB manager's keys, the start module and the switches between modules
+// and the launcher, the login manager's sleep and shutdown events, and the ways the program
+// ends.
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,18 @@
 #include "screen_support.h"
 #include "shell/language_file.h"
 #include "shell/main_dialog.h"
+#include "shell/module_table.h"
+#include "shell/screen_launcher.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
+#include "system/current_module.h"
 #include "system/program_log.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 #include "texts/message_texts.h"
 #include "widgets/battery_checker.h"
 #include "widgets/clock_bar.h"
+#include "widgets/launcher_icon.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/side_button_support.h"
 #include "widgets/soft_key_panels.h"
@@ -49,7 +54,12 @@ class RecordingUsb : public UsbManager {
         calls.push_back("command " + std::to_string(command) + " " + std::to_string(value));
     }
     void Tick() override { calls.push_back("tick"); }
-    void SetConnected(bool on) override { calls.push_back(on ? "connected" : "disconnected"); }
+    void SetConnected(bool on) override {
+        connected = on;
+        calls.push_back(on ? "connected" : "disconnected");
+    }
+    bool IsConnected() const override { return connected; }
+    bool connected = false;
     int Count(const std::string& what) const {
         return int(std::count(calls.begin(), calls.end(), what));
     }
@@ -70,26 +80,6 @@ class FakeSessionPower : public platform::SessionPowerWatch {
     int stops = 0;
 };
 
-class StubPages : public PageFactory {
-  public:
-    test::StubScreen* lastModule = nullptr;
-    test::StubScreen* lastLauncher = nullptr;
-    bool moduleBusy = false;
-    std::unique_ptr<Screen> CreateLauncher() override {
-        auto s = std::make_unique<test::StubScreen>();
-        lastLauncher = s.get();
-        return s;
-    }
-    std::unique_ptr<Screen> CreateModule(int id, const std::wstring&) override {
-        if (id == 0)
-            return nullptr;
-        auto s = std::make_unique<test::StubScreen>();
-        s->busy = moduleBusy;
-        lastModule = s.get();
-        return s;
-    }
-};
-
 // What the boxes shown during a run said.
 struct BoxLog {
     std::vector<std::wstring> titles;
@@ -107,13 +97,14 @@ class MainDialogTest : public test::WidgetsTest {
         MainDialogServices& services = main_dialog_services();
         services = MainDialogServices();
         services.usb = &usb_;
-        services.pages = &pages_;
         disk_.Set(50, 100);
         platform::set_disk_space_source(&disk_);
         harness_.Clock().Advance(10000);
     }
     void TearDown() override {
         dialog_.reset();
+        CurrentModuleId = 0;
+        last_launcher_module() = 0;
         main_dialog_services() = MainDialogServices();
         platform::set_disk_space_source(nullptr);
         widgets::release_soft_key_panels();
@@ -147,10 +138,10 @@ class MainDialogTest : public test::WidgetsTest {
             all += std::string(l.begin(), l.end()) + "\n";
         return all;
     }
-    test::StubScreen* Page() const { return static_cast<test::StubScreen*>(current_screen()); }
+    test::StubScreen* Page() const { return dynamic_cast<test::StubScreen*>(current_screen()); }
 
     RecordingUsb usb_;
-    StubPages pages_;
+    test::StubModules pages_{{4}};
     platform::FixedDiskSpace disk_;
     BoxLog boxes_;
     std::unique_ptr<CKT7Dlg> dialog_;
@@ -187,8 +178,8 @@ TEST_F(MainDialogTest, FirstStartOnAFreshSystem) {
     ASSERT_EQ(boxes_.titles.size(), 1u);
     EXPECT_EQ(boxes_.titles[0].substr(0, 12), L"This version");
     EXPECT_EQ(harness_.PendingScripts(), 0u);
-    EXPECT_NE(pages_.lastLauncher, nullptr);
-    EXPECT_EQ(current_screen(), pages_.lastLauncher);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
 }
 
 TEST_F(MainDialogTest, LaterStartTakesTheVirtualTitleAndWarnsOfAFullDisc) {
@@ -286,8 +277,8 @@ TEST_F(MainDialogTest, LanguageFallsBackToTheFirstFileOfTheFolder) {
     test::write_bytes(dir_ / "work/data/first", "");
     Start();
     EXPECT_EQ(texts::Messages().PowerOffQuestion, L"Power off the instrument?");
-    EXPECT_NE(pages_.lastLauncher, nullptr);
-    EXPECT_EQ(current_screen(), pages_.lastLauncher);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
     dialog_.reset();
 
     fs::create_directories(lang / "CZ.txt");  // a folder is no language file
@@ -320,9 +311,16 @@ class MainDialogRunning : public MainDialogTest {
         test::caught_log_lines().clear();
     }
     int KeysAtPage() const { return Page() ? Page()->infoUpdates : 0; }
+    // A stub module in place of the launcher, to count what reaches the page.
+    void OpenStub() {
+        dialog_->OpenModule(4, L"");
+        harness_.RunUntilIdle();
+        ASSERT_NE(Page(), nullptr);
+    }
 };
 
 TEST_F(MainDialogRunning, FunctionKeysF13ToF24GoToTheUsbManager) {
+    OpenStub();
     const int keys = KeysAtPage();
     harness_.Key(0x7C);  // F13
     EXPECT_TRUE(LogHas(L"USB Manager: received F13 (code = 1)"));
@@ -344,7 +342,6 @@ TEST_F(MainDialogRunning, FunctionKeysF13ToF24GoToTheUsbManager) {
 
 TEST_F(MainDialogRunning, FailedEjectFlashesAfterTwoSeconds) {
     main_dialog_services().findInstrumentDrive = [] { return std::wstring(L"/media/KT7_DISC"); };
-    main_dialog_services().launcherHasFocus = [] { return true; };
     main_dialog_services().ejectVolume = [](const std::wstring&) { return false; };
     harness_.Key(0x83);
     EXPECT_TRUE(LogHas(L"KT7_DISC not ejected"));
@@ -357,6 +354,7 @@ TEST_F(MainDialogRunning, FailedEjectFlashesAfterTwoSeconds) {
 }
 
 TEST_F(MainDialogRunning, EditFieldsKeepTheirKeysExceptEnterAndEscape) {
+    OpenStub();
     ui::EditControl edit;
     ASSERT_TRUE(
         edit.CreateEdit(ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 200, 40}, dialog_.get(), 77));
@@ -379,6 +377,7 @@ TEST_F(MainDialogRunning, EditFieldsKeepTheirKeysExceptEnterAndEscape) {
 }
 
 TEST_F(MainDialogRunning, WheelOutsideTheDialogIsDropped) {
+    OpenStub();
     const gfx::Rect r = dialog_->GetWindowRect();
     const int wheelsBefore = Page()->wheels;
     // The page holds the mouse, so the layer hands it the turn; the dialog drops it.
@@ -401,17 +400,17 @@ TEST_F(MainDialogRunning, UsbTimerTicksEvery50MsWhileACommandRuns) {
 }
 
 TEST_F(MainDialogRunning, CloseWaitsForABusyModuleAndCleansUpOnce) {
-    pages_.moduleBusy = true;
+    pages_.busy = true;
     dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
     harness_.RunUntilIdle();
-    ASSERT_NE(pages_.lastModule, nullptr);
+    ASSERT_NE(pages_.last, nullptr);
     dialog_->PostMessage(ui::WM_CLOSE);
     harness_.RunUntilIdle();
     EXPECT_TRUE(LogHas(L"WM_CLOSE"));
     EXPECT_FALSE(LogHas(L"Cleanup"));
     EXPECT_FALSE(dialog_->CleanupDone());
 
-    pages_.lastModule->busy = false;
+    pages_.last->busy = false;
     dialog_->PostMessage(ui::WM_CLOSE);
     dialog_->PostMessage(ui::WM_ENDSESSION, 1, 0);
     harness_.RunUntilIdle();
@@ -471,13 +470,103 @@ TEST_F(MainDialogRunning, PageSwitchWaitsForAModalLoopAboveTheDialog) {
     EXPECT_FALSE(switchedDuringBox);
     harness_.RunUntilIdle();
     EXPECT_NE(current_screen(), launcher);
-    EXPECT_EQ(current_screen(), pages_.lastModule);
+    EXPECT_EQ(current_screen(), pages_.last);
+}
+
+// --- Module switching ------------------------------------------------------------------
+
+TEST(StartModule, NamesTheModuleAndHandsTheArgumentWhereTheModuleTakesOne) {
+    std::vector<int> ids;
+    for (int id = 1; id < kModuleIdCount; ++id)
+        ids.push_back(id);
+    test::StubModules modules(ids);
+    struct Case {
+        const wchar_t* setting;
+        int id;
+        const wchar_t* argument;  // null: the launcher shows
+    };
+    const Case cases[] = {
+        {L" Route / Plant A ", 2, L"Plant A"},
+        {L"Analyzer", 1, L""},
+        {L"octave/x", 9, L""},
+        {L"advanced balancer/x", 19, L"x"},
+        {L"//zep//p1", 12, L"p1"},
+        {L"mcsa", 18, L""},
+        {L"wav animation", 20, L""},
+        {L"thermo", 15, nullptr},
+        {L"", 0, nullptr},
+        {L"nope", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.setting));
+        const StartModule start = resolve_start_module(c.setting);
+        EXPECT_EQ(start.id, c.id);
+        modules.last = nullptr;
+        std::unique_ptr<Screen> screen = create_module_screen(start.id, start.argument);
+        if (c.argument == nullptr) {
+            EXPECT_EQ(screen, nullptr);
+            continue;
+        }
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(modules.last->calls.front(), std::wstring(L"argument ") + c.argument);
+    }
+}
+
+TEST_F(MainDialogRunning, RecorderOpensFromItsIconAndF9ComesBackToItsIcon) {
+    test::StubModules recorder({5});
+    ScreenLauncher* launcher = dialog_->Launcher();
+    ASSERT_NE(launcher, nullptr);
+    widgets::Icon* icon = nullptr;
+    for (const auto& i : launcher->Icons())
+        if (i->GetDlgCtrlID() == 5)
+            icon = i.get();
+    ASSERT_NE(icon, nullptr);
+    const gfx::Rect r = icon->GetWindowRect();
+    harness_.DoubleTap({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"opening recorder"));
+    EXPECT_EQ(CurrentModuleId.load(), 5);
+    ASSERT_NE(recorder.last, nullptr);
+    ASSERT_EQ(current_screen(), recorder.last);
+    EXPECT_EQ(dialog_->Launcher(), nullptr);
+
+    // F9 deactivates the module, and the switch deactivates it again.
+    recorder.last->fill = [](test::StubScreen& s) {
+        soft_key_manager().SetKeyText(7, L"Exit", true, nullptr, &s.f9Action);
+    };
+    recorder.last->UpdateSoftKeys();
+    harness_.Key(ui::vk_f(9));
+    harness_.RunUntilIdle();
+    EXPECT_EQ(recorder.deactivations, 2);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
+    const int focused = dialog_->Launcher()->FocusedIndex();
+    ASSERT_GE(focused, 0);
+    EXPECT_EQ(dialog_->Launcher()->Icons()[size_t(focused)]->GetDlgCtrlID(), 5);
+    EXPECT_EQ(CurrentModuleId.load(), 0);
+}
+
+TEST_F(MainDialogRunning, IdsWithoutAScreenShowAFreshLauncherAndZeroOnItCloses) {
+    ScreenLauncher* before = dialog_->Launcher();
+    ASSERT_NE(before, nullptr);
+    dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 16);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(CurrentModuleId.load(), 16);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_NE(dialog_->Launcher(), before);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
+    EXPECT_FALSE(LogHas(L"WM_CLOSE"));
+
+    dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 0);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"WM_CLOSE"));
+    EXPECT_TRUE(dialog_->CleanupDone());
 }
 
 TEST_F(MainDialogRunning, HomeRequestWaitsForAModalLoopAboveTheDialog) {
     dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
     harness_.RunUntilIdle();
-    test::StubScreen* module = pages_.lastModule;
+    test::StubScreen* module = pages_.last;
     ASSERT_NE(module, nullptr);
     ASSERT_EQ(current_screen(), module);
     module->exitOnRequest = true;
@@ -492,8 +581,8 @@ TEST_F(MainDialogRunning, HomeRequestWaitsForAModalLoopAboveTheDialog) {
     EXPECT_FALSE(exitedDuringBox);
     harness_.RunUntilIdle();
     EXPECT_EQ(dialog_->Module(), nullptr) << "the home exit left the module";
-    EXPECT_NE(current_screen(), nullptr);
-    EXPECT_EQ(current_screen(), pages_.lastLauncher);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    EXPECT_EQ(current_screen(), dialog_->Launcher());
 }
 
 // The login manager's events: sleep and wake become the power events 4 and 7, a shutdown

@@ -1,10 +1,14 @@
 #pragma once
 // A stub page for the shell tests: it records what reaches its operations (key-ups and wheel
-// turns included) and fills its F5 to F7 menus with numbered rows.
+// turns included), fills its F5 to F7 menus with numbered rows and its keys with what the
+// test gives it.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/module_table.h"
 #include "shell/screen.h"
 #include "widgets/list_box.h"
 
@@ -22,19 +26,33 @@ class StubScreen : public Screen {
     int wheels = 0;
     int keyUps = 0;  // key-ups that reached the window's handler
     bool exitOnRequest = false;
+    int fills = 0;                          // FillSoftKeys and FillSideButtons calls
+    std::function<void(StubScreen&)> fill;  // what the fills bind
+    RecordPreviewKeys* layer = nullptr;     // not owned
+    int* sharedDeactivations = nullptr;     // also counted here (outlives the screen)
 
     void OnInit() override { calls.push_back(L"OnInit"); }
     void Deactivate(bool final) override {
         ++deactivations;
+        if (sharedDeactivations != nullptr)
+            ++*sharedDeactivations;
         lastDeactivateFinal = final;
     }
     std::wstring GetTitle() override { return L"stub"; }
     bool IsBusy() override { return busy; }
     bool CanExitOnRequest() override { return exitOnRequest; }
     int GetBarFieldCount() override { return barFields; }
-    void FillSoftKeys() override {}
-    void FillSideButtons() override {}
-    ui::Window* GetLayerWindow() override { return this; }
+    void FillSoftKeys() override {
+        ++fills;
+        if (fill)
+            fill(*this);
+    }
+    void FillSideButtons() override {
+        ++fills;
+        if (fill)
+            fill(*this);
+    }
+    RecordPreviewKeys* GetLayerWindow() override { return layer; }
     void UpdateInfoLine() override { ++infoUpdates; }
     bool OnOtherKey(uint32_t code) override {
         calls.push_back(L"OtherKey " + std::to_wstring(code));
@@ -83,6 +101,39 @@ class StubScreen : public Screen {
         for (int i = 0; i < menuRows; ++i)
             list.AddItem(L"row " + std::to_wstring(i), 100 + i);
     }
+};
+
+// Stub screens registered in the module table for the ids while it lives: each opening
+// makes a fresh one, with the busy flag as set here, and notes its argument.
+class StubModules {
+  public:
+    explicit StubModules(std::vector<int> ids) : ids_(std::move(ids)) {
+        for (int id : ids_) {
+            register_module_screen(id, [this, id](const std::wstring& argument) {
+                auto screen = std::make_unique<StubScreen>();
+                screen->busy = busy;
+                screen->sharedDeactivations = &deactivations;
+                screen->calls.push_back(L"argument " + argument);
+                last = screen.get();
+                lastId = id;
+                return screen;
+            });
+        }
+    }
+    ~StubModules() {
+        for (int id : ids_)
+            register_module_screen(id, nullptr);
+    }
+    StubModules(const StubModules&) = delete;
+    StubModules& operator=(const StubModules&) = delete;
+
+    StubScreen* last = nullptr;  // the newest (it may be gone)
+    int lastId = 0;
+    bool busy = false;
+    int deactivations = 0;  // of all its screens
+
+  private:
+    std::vector<int> ids_;
 };
 
 }  // namespace test

@@ -6,9 +6,11 @@
 
 #include <memory>
 
+#include "acquisition/device/audio_output.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
 #include "graphs/graph_page.h"
+#include "platform/audio_playback/fake_playback.h"
 #include "platform/ui/virtual_keys.h"
 #include "screen_support.h"
 #include "shell/screen.h"
@@ -269,14 +271,6 @@ TEST_F(ScreenTest, SoftKeyF8RunsTheToolMenuWithItsMessage) {
     EXPECT_FALSE(s.MessageBar().IsWindowVisible());
 }
 
-class RecordingAudio : public ScreenAudio {
-  public:
-    int level = 0;
-    int mutes = 0;
-    void StepVolume(int delta) override { level += delta; }
-    void ToggleMute() override { ++mutes; }
-};
-
 TEST_F(ScreenTest, KeyCallbacksStepPagesAndTheAudio) {
     UseSoftKeys();
     test::StubScreen& s = NewScreen();
@@ -292,16 +286,24 @@ TEST_F(ScreenTest, KeyCallbacksStepPagesAndTheAudio) {
     s.nextPageAction.Invoke();
     EXPECT_EQ(s.SoftKeyPage(), 0) << "back where it started";
 
-    s.volumeUpAction.Invoke();  // nothing installed: nothing happens
-    RecordingAudio audio;
-    set_screen_audio(&audio);
+    // The volume keys step the listening level; the mute key turns the speakers' switch,
+    // and leaves a switch alone that cannot be read.
+    AudioOutput::SetLevel(0);
     s.volumeUpAction.Invoke();
     s.volumeUpAction.Invoke();
     s.volumeDownAction.Invoke();
+    EXPECT_EQ(AudioOutput::GetLevel(), 1);
+    AudioOutput::SetLevel(0);
+    auto mute = std::make_shared<audio_playback::FakeSpeakerMute>();
+    audio_playback::use_fake_speaker_mute(mute);
     s.muteAction.Invoke();
-    set_screen_audio(nullptr);
-    EXPECT_EQ(audio.level, 1);
-    EXPECT_EQ(audio.mutes, 1);
+    EXPECT_TRUE(mute->muted);
+    s.muteAction.Invoke();
+    EXPECT_FALSE(mute->muted);
+    mute->reachable = false;
+    s.muteAction.Invoke();
+    EXPECT_EQ(mute->writes, 2);
+    audio_playback::use_fake_speaker_mute(nullptr);
     EXPECT_EQ(s.volumeUpAction.repeat, 1);
     EXPECT_EQ(s.muteAction.repeat, 0);
 }

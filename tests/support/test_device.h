@@ -38,6 +38,8 @@ class TestDevice : public KT7Device {
     // Called on the loop thread for every completed data block.
     std::function<void(TestDevice&)> onCycle;
     std::function<void(TestDevice&)> onInitBlock;
+    // Called on the loop thread before every pass.
+    std::function<void(TestDevice&)> onBeforePass;
 
     std::atomic<int32_t> passes{0};
     std::atomic<int32_t> cycles{0};
@@ -71,7 +73,11 @@ class TestDevice : public KT7Device {
     }
 
   protected:
-    void BeforePass() override { ++passes; }
+    void BeforePass() override {
+        ++passes;
+        if (onBeforePass)
+            onBeforePass(*this);
+    }
     void AfterSetup() override {
         settleBlocks = passSettleBlocks;
         settleSeconds = passSettleSeconds;

@@ -12,6 +12,7 @@
 #include "platform/power_status.h"
 #include "platform/volumes.h"
 #include "system/calibration_dates.h"
+#include "system/instrument_disc.h"
 #include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
 #include "widgets/blocking_wnd.h"
@@ -276,6 +277,46 @@ TEST_F(AboutTest, BlockingWindowEndsAtTheFirstTickWhenTheDiscIsThere) {
         harness_.Key(ESC);
     });
     EXPECT_EQ(cancellable.DoModal(), int(widgets::kMsgCancel));
+}
+
+// The disc wait of the file tasks: the work directory's "KT9_DISC" stands in for a missing
+// disc; a disc source that stays empty shows "Disconnect USB Cable." again after every 21
+// polls of 200 ms, and only from its third showing on may the user cancel (empty path).
+// Before that, Esc gives the box's one answer, OK, and the wait goes on.
+std::wstring no_disc() {
+    return {};
+}
+
+TEST_F(AboutTest, DiscWaitPollsAndOffersCancelFromTheThirdShowing) {
+    UseSoftKeys();
+    set_instrument_disc_wait(widgets::wait_for_disc_in_window);
+    EXPECT_EQ(wait_for_instrument_disc(), dir_.Wide("work/KT9_DISC"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "work/KT9_DISC"));
+
+    widgets::set_disc_path_source(no_disc);
+    std::vector<int64_t> shownAt;
+    std::vector<std::wstring> messages;
+    std::vector<uint32_t> flags;
+    for (int showing = 0; showing < 3; ++showing) {
+        Script([&] {
+            shownAt.push_back(harness_.Now());
+            auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+            messages.push_back(box ? box->Message() : L"");
+            flags.push_back(box ? box->Flags() : 0);
+            harness_.Key(ESC);
+            EXPECT_EQ(Depth(), 0u) << "Esc answers";
+        });
+    }
+    EXPECT_EQ(wait_for_instrument_disc(), L"");
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
+    ASSERT_EQ(shownAt.size(), 3u);
+    EXPECT_EQ(shownAt[1] - shownAt[0], widgets::kDiscPollsPerShowing * widgets::kDiscPollMs);
+    EXPECT_EQ(shownAt[2] - shownAt[1], 4200);
+    EXPECT_EQ(messages, std::vector<std::wstring>(3, L"Disconnect USB Cable."));
+    const uint32_t okOnly = widgets::kMsgOk, okOrCancel = widgets::kMsgOk | widgets::kMsgCancel;
+    EXPECT_EQ(flags, (std::vector<uint32_t>{okOnly, okOnly, okOrCancel})) << "no Cancel yet";
+    widgets::set_disc_path_source(nullptr);
+    set_instrument_disc_wait(nullptr);
 }
 
 }  // namespace

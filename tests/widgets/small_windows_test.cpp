@@ -17,6 +17,7 @@
 #include "widgets/dlg_image.h"
 #include "widgets/drawing_style.h"
 #include "widgets/html_dlg.h"
+#include "widgets/info_wnd.h"
 #include "widgets/main_menu_dialog.h"
 #include "widgets/text_cells.h"
 
@@ -285,6 +286,39 @@ TEST_F(SmallWindowsTest, MainMenuReturnsTheChosenFunction) {
     Script({ui::VK_DOWN}, ENTER);
     ASSERT_EQ(menu.DoModal(), 1);
     EXPECT_EQ(menu.box.GetSelectedId(), 7);
+}
+
+// --- Information window ------------------------------------------------------------------
+
+TEST_F(SmallWindowsTest, InfoWindowJoinsTheTitleToItsLines) {
+    UseSoftKeys();
+    widgets::InfoWnd box;
+    ASSERT_TRUE(box.Create({100, 100, 400, 180}));
+    EXPECT_FALSE(box.IsWindowVisible());
+    EXPECT_FALSE(box.IsWindowEnabled()) << "it never takes input";
+    box.SetTitle(L"V");
+    box.SetLine1(L"5 mm/s");
+    box.SetLine2(L"");
+    EXPECT_EQ(box.Line1(), L"V: 5 mm/s");
+    EXPECT_EQ(box.Line2(), L"");
+    box.SetTitle(L"");
+    box.SetLine2(L"7 Hz");
+    EXPECT_EQ(box.Line2(), L"7 Hz");
+
+    // A line drawn in the middle of the box: the background brush around it.
+    box.SetTextFont(drawing_style().Fonts[1]);
+    box.Draw();
+    const gfx::Colour background = drawing_style().Colors[34];
+    const gfx::Image& picture = box.Buffer();
+    EXPECT_EQ(picture.GetPixel(picture.Width() / 2, 3), background);
+    bool drawn = false;
+    for (int x = 0; x < picture.Width(); ++x)
+        drawn = drawn || picture.GetPixel(x, picture.Height() / 2) != background;
+    EXPECT_TRUE(drawn);
+
+    box.MoveBottomRightTo(500, 300);
+    EXPECT_EQ(box.GetNormalRect(), (gfx::Rect{200, 220, 500, 300}));
+    box.Destroy();
 }
 
 }  // namespace

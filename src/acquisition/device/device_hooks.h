@@ -36,9 +36,10 @@ extern std::atomic<int32_t> minimumSettleSeconds;
 class InputMultiplexer {
   public:
     virtual ~InputMultiplexer() = default;
-    // Switches to the position in the program's multiplexer switching mode (which may
-    // also switch the inputs' sensor supplies by the four flags). True on success.
-    virtual bool SelectInput(int32_t position, const std::array<uint8_t, 4>& supplies) = 0;
+    // Switches to the position; with exactly one module (moduleCount 1) it also sets each
+    // input's coupling and sensor supply by its flag. True on success.
+    virtual bool SetPosition(int32_t position, int32_t moduleCount,
+                             const std::array<uint8_t, 4>& supplies) = 0;
     // Gives its serial port back.
     virtual void Release() = 0;
 };
@@ -58,16 +59,18 @@ class BoardResetter {
   public:
     virtual ~BoardResetter() = default;
     // False when the board was reset too recently to reset it again.
-    virtual bool MayReset(int32_t board) = 0;
-    // Opens its port and counts the call; false when it cannot.
-    virtual bool Open() = 0;
-    // Sends the reset of the board; true when sent.
+    virtual bool CanReset(int32_t board) = 0;
+    // Opens its port anew (log: with log lines; count: the call counts towards the
+    // supervisor's limit of reopenings); false when it cannot.
+    virtual bool Reopen(bool log, bool count) = 0;
+    // Sends the reset of the board; true when acknowledged.
     virtual bool Reset(int32_t board) = 0;
-    virtual void Close() = 0;
+    // Gives its port back.
+    virtual void Release() = 0;
     // How long a reset holds the board off, in milliseconds.
-    virtual uint32_t HoldMs() const = 0;
-    // Records now as the board's last reset attempt.
-    virtual void MarkAttempt(int32_t board) = 0;
+    virtual int32_t GetHoldTime() const = 0;
+    // Records now as the board's last reset.
+    virtual void MarkReset(int32_t board) = 0;
 };
 
 // Makes the supervisor of one watchdog, under the given name.

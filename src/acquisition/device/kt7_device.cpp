@@ -124,6 +124,7 @@ bool KT7Device::StartMeasLoop() {
     manualTriggerRequest.store(false);
     retriggerRequest.store(true);
     threadAlive.store(true);
+    terminationRequested.store(false);
     running.store(true);
     draining.store(false);
 
@@ -210,7 +211,9 @@ void KT7Device::PositionMultiplexer() {
     if (!multiplexer)
         return;
     while (running.load()) {
-        if (multiplexer->SelectInput(module->positionInGroup, module->GetIcpFlags()))
+        if (multiplexer->SetPosition(module->positionInGroup,
+                                     static_cast<int32_t>(instrument().groupSize),
+                                     module->GetIcpFlags()))
             break;
         multiplexerError.store(true);
         WaitWhileRunning(kMultiplexerRetrySteps);
@@ -221,7 +224,7 @@ void KT7Device::PositionMultiplexer() {
 
 void KT7Device::RunPass() {
     ProgramLog().Log(kLevelDefault, L"%s: MeasLoop BEGIN (%s)", GetName(), source->GetTypeText());
-    restart.store(mayRepeat.load() &&
+    restart.store(mayRepeat.load() && !terminationRequested.load() &&
                   (source->RepeatsPasses() || instrument_globals().remeasuring));
     draining.store(false);
     passEnd.store(false);
@@ -254,7 +257,7 @@ void KT7Device::RunPass() {
     source->Disconnect();
     ProgramLog().Log(kLevelDefault, L"%s: Disconnect End", GetName());
     if (!keepRunning.load())
-        running.store(restart.load() && !status->IsEndOfData());
+        running.store(restart.load() && !terminationRequested.load() && !status->IsEndOfData());
     if (watchdog) {
         watchdog->Stop();
         watchdog->Kick();
@@ -542,6 +545,7 @@ bool KT7Device::UserTermination(bool graceful) {
     if (!source)
         return true;
     ProgramLog().Log(kLevelDefault, L"%s: user termination", GetName());
+    terminationRequested.store(true);
     restart.store(false);
     int32_t state = 0;
     uint32_t waitValue = 0;
@@ -639,14 +643,14 @@ void KT7Device::Watchdog::Run() {
 
 void KT7Device::Watchdog::ResetBoard() {
     std::lock_guard<std::mutex> guard(resetLock);
-    if (!resetter || !resetter->MayReset(board))
+    if (!resetter || !resetter->CanReset(board))
         return;
-    if (!resetter->Open()) {
-        resetter->MarkAttempt(board);
+    if (!resetter->Reopen(true, true)) {
+        resetter->MarkReset(board);
         return;
     }
     const bool sent = resetter->Reset(board);
-    resetter->Close();
+    resetter->Release();
     if (sent)
-        WaitForStop(resetter->HoldMs());
+        WaitForStop(static_cast<uint32_t>(std::max(resetter->GetHoldTime(), 0)));
 }

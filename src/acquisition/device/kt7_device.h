@@ -179,6 +179,9 @@ class KT7Device {
     std::atomic<bool> threadAlive{false};
     std::atomic<bool> running{false};
     std::atomic<bool> restart{false};
+    // Set by UserTermination until the next StartMeasLoop: a pass that begins or ends after
+    // the request must not arm a repeat (a stop right after the start was otherwise lost).
+    std::atomic<bool> terminationRequested{false};
     std::atomic<bool> keepRunning{false};
     std::atomic<bool> draining{false};
     std::atomic<bool> markFirstBlock{false};

@@ -116,6 +116,11 @@ class SerialComUser {
     bool SendCommandAckPrefix(bool shortForm, const char* command, uint32_t length,
                               bool verboseUnexpected, bool verbose, bool ignoreErr1);
     std::wstring ResultText() const;
+    // The unexpected-answer step of the exchanges, for a caller that checks an answer
+    // itself: the code of an "ERR:<hex>;" answer (-1 for any other), nothing more for
+    // code 1 when ignoreErr1 is set; otherwise "%s: UNEXPECTED ANSWER %s -> %s" when
+    // verbose, result 3, and the port given back closed unless the code is 4.
+    void UnexpectedAnswer(const std::wstring& commandText, bool verbose, bool ignoreErr1);
 
     const std::wstring& GetName() const { return name; }
     const PortSettings& GetSettings() const { return settings; }
@@ -126,8 +131,6 @@ class SerialComUser {
     bool HoldsPort() const { return com != nullptr; }
 
   private:
-    void UnexpectedAnswer(const std::wstring& commandText, bool verbose, bool ignoreErr1);
-
     SerialCom* com = nullptr;  // reserved from the pool, not owned
     std::wstring name;
     PortSettings settings;

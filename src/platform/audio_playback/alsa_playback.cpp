@@ -186,6 +186,17 @@ PlaybackFactory& installed_factory() {
     return factory;
 }
 
+SpeakerMuteHooks& installed_mute_hooks() {
+    static SpeakerMuteHooks hooks;
+    return hooks;
+}
+
+// A copy taken under the lock, so a hook may be replaced while another thread reads.
+SpeakerMuteHooks mute_hooks() {
+    std::lock_guard<std::mutex> guard(factory_lock());
+    return installed_mute_hooks();
+}
+
 // The default card's master playback control, or null.
 snd_mixer_elem_t* open_master(snd_mixer_t*& mixer) {
     mixer = nullptr;
@@ -224,7 +235,16 @@ std::unique_ptr<PlaybackDevice> make_playback_device() {
     return installed_factory() ? installed_factory()() : make_alsa_playback();
 }
 
+SpeakerMuteHooks set_speaker_mute_hooks(SpeakerMuteHooks hooks) {
+    std::lock_guard<std::mutex> guard(factory_lock());
+    SpeakerMuteHooks previous = std::move(installed_mute_hooks());
+    installed_mute_hooks() = std::move(hooks);
+    return previous;
+}
+
 bool read_speaker_mute(bool& muted) {
+    if (std::function<bool(bool&)> read = mute_hooks().read)
+        return read(muted);
     snd_mixer_t* mixer = nullptr;
     snd_mixer_elem_t* master = open_master(mixer);
     bool ok = false;
@@ -241,6 +261,8 @@ bool read_speaker_mute(bool& muted) {
 }
 
 bool write_speaker_mute(bool muted) {
+    if (std::function<bool(bool)> write = mute_hooks().write)
+        return write(muted);
     snd_mixer_t* mixer = nullptr;
     snd_mixer_elem_t* master = open_master(mixer);
     const bool ok =

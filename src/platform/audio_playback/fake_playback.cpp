@@ -120,4 +120,25 @@ void use_fake_playback(const std::shared_ptr<FakePlaybackScript>& script) {
     set_playback_factory([script] { return std::make_unique<FakePlayback>(script); });
 }
 
+void use_fake_speaker_mute(const std::shared_ptr<FakeSpeakerMute>& fake) {
+    SpeakerMuteHooks hooks;
+    if (fake) {
+        hooks.read = [fake](bool& muted) {
+            std::lock_guard<std::mutex> guard(fake->lock);
+            if (fake->reachable)
+                muted = fake->muted;
+            return fake->reachable;
+        };
+        hooks.write = [fake](bool muted) {
+            std::lock_guard<std::mutex> guard(fake->lock);
+            if (!fake->reachable)
+                return false;
+            fake->muted = muted;
+            ++fake->writes;
+            return true;
+        };
+    }
+    set_speaker_mute_hooks(std::move(hooks));
+}
+
 }  // namespace audio_playback

@@ -31,4 +31,15 @@ struct FakePlaybackScript {
 // Installs a factory of fakes reporting into the script.
 void use_fake_playback(const std::shared_ptr<FakePlaybackScript>& script);
 
+// The speakers' mute switch of a test: reachable or not, its state, the writes made.
+struct FakeSpeakerMute {
+    std::mutex lock;
+    bool reachable = true;
+    bool muted = false;
+    int writes = 0;
+};
+
+// Puts the fake behind read_speaker_mute and write_speaker_mute; null gives ALSA back.
+void use_fake_speaker_mute(const std::shared_ptr<FakeSpeakerMute>& fake);
+
 }  // namespace audio_playback

@@ -67,4 +67,12 @@ std::unique_ptr<PlaybackDevice> make_playback_device();
 bool read_speaker_mute(bool& muted);
 bool write_speaker_mute(bool muted);
 
+// Another mixer behind read_speaker_mute and write_speaker_mute (tests: the fake of
+// fake_playback.h). Both empty: the ALSA mixer. Returns the hooks installed before.
+struct SpeakerMuteHooks {
+    std::function<bool(bool& muted)> read;
+    std::function<bool(bool muted)> write;
+};
+SpeakerMuteHooks set_speaker_mute_hooks(SpeakerMuteHooks hooks);
+
 }  // namespace audio_playback

@@ -298,6 +298,12 @@ int line_width(const Font& font, std::wstring_view line, bool prefix) {
     return width;
 }
 
+int Font::UnknownGlyphs(std::wstring_view text) const {
+    std::lock_guard<std::recursive_mutex> hold(text_lock());
+    set_line(impl_->layout, prepare_line(text, false));
+    return pango_layout_get_unknown_glyphs_count(impl_->layout);
+}
+
 void show_line(cairo_t* cr, const Font& font, std::wstring_view line, bool prefix, double x,
                double baseline) {
     if (line.empty())

@@ -74,6 +74,9 @@ class Font {
     Size Measure(std::wstring_view text) const;
     // The font file that draws the character in this font (tests and diagnostics).
     std::string FileFor(char32_t ch) const;
+    // How many characters of the one-line text no installed face can draw (tests and
+    // diagnostics).
+    int UnknownGlyphs(std::wstring_view text) const;
 
     // Private state of the text layer (layouts, metrics, measuring cache).
     struct Impl;

@@ -14,6 +14,7 @@ const char* const kFontDirectories[] = {
     "/usr/share/fonts/truetype/crosextra",        // Carlito (Calibri's metrics)
     "/usr/share/fonts/truetype/roboto/unhinted",  // Roboto Condensed
     "/usr/share/fonts/truetype/dejavu",           // DejaVu Sans, the symbol fallback
+    "/usr/share/fonts/truetype/ancient-scripts",  // Symbola: pictographs DejaVu lacks
     nullptr,
 };
 

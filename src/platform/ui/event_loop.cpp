@@ -349,6 +349,14 @@ bool EventLoop::IsInModalLoop(const Window& window) const {
     return false;
 }
 
+bool EventLoop::IsModalLoopEnding(const Window& window) const {
+    assert_ui_thread("EventLoop::IsModalLoopEnding");
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+        if ((*it)->window == window.Handle())
+            return (*it)->ended;
+    return false;
+}
+
 std::vector<WindowHandle> EventLoop::ModalStack() const {
     assert_ui_thread("EventLoop::ModalStack");
     std::vector<WindowHandle> out;

@@ -110,6 +110,9 @@ class EventLoop final : public platform::UiPoster {
     // window runs none.
     bool EndModal(Window& window, int code);
     bool IsInModalLoop(const Window& window) const;
+    // True when the window's innermost modal loop is marked to end but has not returned
+    // yet: the pass in which it was marked (an idle hook's, say) still runs.
+    bool IsModalLoopEnding(const Window& window) const;
     // The windows whose modal loops run, outermost first.
     std::vector<WindowHandle> ModalStack() const;
     // True when a message with an id in [first, last] for the window waits in the queue

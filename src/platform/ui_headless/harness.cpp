@@ -262,8 +262,11 @@ std::string Harness::DescribeTree() const {
 
 std::vector<Window*> Harness::ModalWindows() const {
     std::vector<Window*> out;
-    for (WindowHandle h : loop_.ModalStack())
-        out.push_back(loop_.FromHandle(h));
+    for (WindowHandle h : loop_.ModalStack()) {
+        Window* w = loop_.FromHandle(h);
+        if (w && !loop_.IsModalLoopEnding(*w))
+            out.push_back(w);
+    }
     return out;
 }
 

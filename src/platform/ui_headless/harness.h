@@ -11,7 +11,10 @@
 // entry says "when the modal loop of a window of class X (or with text Y) becomes idle,
 // run these actions"; each entry runs once, in the order added, so such code is tested on
 // one thread. Actions may inject input, advance the clock, open further dialogs or end
-// loops.
+// loops. A loop that the actions end (a key that closes a box) returns only after they
+// do: from then on the loop dispatches nothing, so input the same actions inject later
+// waits and reaches whatever loop runs next, as keys typed ahead on a display would.
+// ModalWindows leaves such a loop out.
 //
 // The harness lives on the UI thread (the test's thread); only the loop's thread-safe
 // calls may be used from other threads.
@@ -95,6 +98,7 @@ class Harness {
     // --- Inspection ---
     // One line per window, children indented: class, text, id, rectangle, flags.
     std::string DescribeTree() const;
+    // The windows whose modal loops run and are not marked to end, outermost first.
     std::vector<Window*> ModalWindows() const;
     // The timers that run: window, id, interval and next deadline.
     const std::vector<TimerTable::Timer>& LiveTimers() const { return loop_.Timers().Timers(); }

@@ -3,6 +3,7 @@
 
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
+#include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
 #include "shell/start/headless_run.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     install_drawing_hooks();
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
+    install_online_device_hooks();
     return run_program(argc, argv, interactive_start_options());
 }

@@ -39,7 +39,7 @@ Calls g_calls;
 
 class FakeMultiplexer : public InputMultiplexer {
   public:
-    bool SelectInput(int32_t, const std::array<uint8_t, 4>&) override {
+    bool SetPosition(int32_t, int32_t, const std::array<uint8_t, 4>&) override {
         ++g_calls.selects;
         return g_calls.selectSucceeds.load();
     }
@@ -48,8 +48,8 @@ class FakeMultiplexer : public InputMultiplexer {
 
 class FakeResetter : public BoardResetter {
   public:
-    bool MayReset(int32_t) override { return true; }
-    bool Open() override {
+    bool CanReset(int32_t) override { return true; }
+    bool Reopen(bool, bool) override {
         ++g_calls.opens;
         return g_calls.opensPort.load();
     }
@@ -57,9 +57,9 @@ class FakeResetter : public BoardResetter {
         ++g_calls.resets;
         return true;
     }
-    void Close() override {}
-    uint32_t HoldMs() const override { return 10; }
-    void MarkAttempt(int32_t) override { ++g_calls.attempts; }
+    void Release() override {}
+    int32_t GetHoldTime() const override { return 10; }
+    void MarkReset(int32_t) override { ++g_calls.attempts; }
 };
 
 class KT7DeviceTest : public test::DeviceTest {
@@ -394,6 +394,21 @@ TEST_F(KT7DeviceTest, APassIsRestartedWhenTheSourceRepeatsOrRemeasuringIsOn) {
         EXPECT_EQ(device.RestartFlag(), c.restart);
         device.StopMeasLoop();
     }
+}
+
+// A stop that comes before the loop's first pass has begun (a stop right after the start,
+// the loop thread not yet scheduled) ends the loop: the pass must not arm its repeat over it.
+TEST_F(KT7DeviceTest, ATerminationBeforeThePassBeginsIsNotUndoneByTheRepeat) {
+    Script script;
+    script.repeatsPasses = true;
+    Attach(script);
+    device.onBeforePass = [](test::TestDevice& d) {
+        if (d.passes.load() == 1)
+            d.UserTermination(false);
+    };
+    RunToEnd();
+    EXPECT_EQ(device.passes.load(), 1);
+    EXPECT_FALSE(device.RestartFlag());
 }
 
 TEST_F(KT7DeviceTest, BlocksForSecondsCountsWholeBlocksOfTheSetUpFormat) {

@@ -50,11 +50,15 @@ class SignalSourceMicTest : public test::DeviceTest {
         return script->steps;
     }
     // Waits until the fake was closed (the reader's last act on the card).
+    // Until the card is closed and the source has logged its last step ("msg close" comes
+    // after the card's close, on the reader thread).
     bool WaitForClose(std::chrono::milliseconds limit) {
         return test::TestDevice::WaitUntil(
             [this] {
                 const std::vector<std::string> s = Steps();
-                return std::find(s.begin(), s.end(), "close") != s.end();
+                const std::vector<std::string> m = MicSteps();
+                return std::find(s.begin(), s.end(), "close") != s.end() &&
+                       std::find(m.begin(), m.end(), "msg close") != m.end();
             },
             limit);
     }

@@ -55,6 +55,7 @@ TEST(ModalLoops, NestedDialogsKeepTimersRunningAndReturnInnermostFirst) {
     s.h.OnModalIdle({L"DialogB", L""}, [&] {
         // A is marked but still waits for B.
         EXPECT_TRUE(order.empty());
+        EXPECT_EQ(s.h.ModalWindows(), (std::vector<Window*>{&s.b}));
         s.b.EndModalLoop(5);
     });
 

@@ -75,6 +75,46 @@ TEST(Harness, ScriptEntriesRunOnceInOrderForTheirLoop) {
     EXPECT_EQ(h.PendingScripts(), 1u);
 }
 
+// A box that ends its loop with the first key it gets.
+class KeyBox : public Window {
+  public:
+    std::vector<uint32_t> keys;
+
+  protected:
+    void OnKeyDown(const Message& m) override {
+        keys.push_back(m.key_code);
+        EndModalLoop(int(m.key_code));
+    }
+};
+
+// Actions run inside the loop they end, which returns only after them: a key they press
+// after the closing one waits and goes to the next loop, and the ended loop is no longer
+// listed as running.
+TEST(Harness, KeysAfterTheClosingOneOfAScriptGoToTheNextLoop) {
+    Harness h;
+    TopLevelWindow top;
+    ASSERT_TRUE(top.CreateTopLevel(L"t", {0, 0, 100, 100}, false));
+    KeyBox first, second;
+    ASSERT_TRUE(first.Create(L"First", L"", WS_VISIBLE, {0, 0, 50, 50}, &top, 1));
+    ASSERT_TRUE(second.Create(L"Second", L"", WS_VISIBLE, {0, 0, 50, 50}, &top, 2));
+    h.OnModalIdle({L"First", L""}, [&] {
+        EXPECT_EQ(h.ModalWindows(), (std::vector<Window*>{&first}));
+        h.Key(VK_ESCAPE);
+        EXPECT_TRUE(h.ModalWindows().empty()) << "ended, though it has not returned";
+        EXPECT_TRUE(h.Loop().IsModalLoopEnding(first));
+        h.Key(VK_RETURN);
+        EXPECT_EQ(first.keys, std::vector<uint32_t>{VK_ESCAPE}) << "nothing more reaches it";
+    });
+    first.SetFocus();
+    EXPECT_EQ(first.RunModalLoop(), int(VK_ESCAPE));
+    EXPECT_FALSE(h.Loop().IsModalLoopEnding(first));
+    h.OnModalIdle({L"Second", L""}, [&] { h.Key(VK_F2); });
+    second.SetFocus();
+    EXPECT_EQ(second.RunModalLoop(), int(VK_RETURN)) << "the waiting key closed it";
+    EXPECT_EQ(second.keys, std::vector<uint32_t>{VK_RETURN});
+    EXPECT_EQ(h.PendingScripts(), 1u) << "its own script never ran";
+}
+
 TEST(Harness, RecordsPostedApplicationMessagesFromAnyThread) {
     Harness h;
     TopLevelWindow top;

@@ -1,0 +1,256 @@
+#include "dialogs/meas_settings_dialog.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/instrument.h"
+#include "system/stream_number.h"
+#include "texts/channel_texts.h"
+#include "texts/common_texts.h"
+#include "texts/enum_words.h"
+#include "texts/meas_setup_texts.h"
+#include "texts/number_texts.h"
+#include "texts/sensor_texts.h"
+#include "texts/translated_format.h"
+#include "texts/unit_factors.h"
+#include "texts/unit_texts.h"
+#include "texts/view_setting_texts.h"
+#include "widgets/msg_dlg.h"
+
+namespace {
+
+constexpr int32_t kSourceFreerun = 0;
+constexpr int32_t kSourceAmplitude = 3;
+
+bool several_modules() {
+    return instrument().moduleCount > 1;
+}
+
+double speed_factor() {
+    const double factor = SpeedUnitFactor();
+    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
+}
+
+std::wstring three_digits(double value) {
+    return format_number_text(value, 3, true, true, true, false);
+}
+
+std::wstring yes_no(uint8_t flag) {
+    return flag != 0 ? texts::Common().yes : texts::Common().no;
+}
+
+std::wstring runup_mode_text(int32_t mode) {
+    const texts::TrigDlgSection& s = texts::TrigDlg();
+    return texts::word_of(&mode, {&s.RunupModeAsap, &s.RunupModeManual, &s.RunupModeSpeed,
+                                  &s.RunupModeTime, &s.RunupModeTimeOrSpeed, &s.RunupModeAsapAll});
+}
+
+std::wstring speed_label(const std::wstring& stem) {
+    return stem + L" [" + SpeedUnitName() + L"]";
+}
+
+// A float typed as a number; a text without one is read as 0.
+float leading_float(const std::wstring& text) {
+    return read_stream_float<float>(text).value_or(0.0f);
+}
+
+}  // namespace
+
+void CMeasSettingsDialog::Load(const r6600::MeasTriggerSettings& settings,
+                               const r6600::MeasParamLimits& limits,
+                               const r6600::SensorSetupBlock& module) {
+    settings_ = settings;
+    limits_ = &limits;
+    module_ = &module;
+}
+
+const r6600::Unit* CMeasSettingsDialog::TriggerUnit() const {
+    // The channel is a byte of the settings file: only a sensor the chain holds is read.
+    const r6600::AcSensorSettings* sensor =
+        module_ ? module_->GetAcSensor(settings_.thresholdChannel) : nullptr;
+    return sensor ? &sensor->unit : nullptr;
+}
+
+bool CMeasSettingsDialog::IsTextRow(int rowId) {
+    return rowId == kLevel || rowId == kSpeedChange || rowId == kTimeChange || rowId == kHysteresis;
+}
+
+void CMeasSettingsDialog::BuildRows() {
+    const bool several = several_modules();
+    if (several && settings_.trigger == kSourceAmplitude)
+        settings_.trigger = kSourceFreerun;
+    const texts::TrigDlgSection& t = texts::TrigDlg();
+    const double factor = speed_factor();
+    const int32_t mode = settings_.runupMode;
+    const bool amplitude = settings_.trigger == kSourceAmplitude;
+    const bool amplTacho = settings_.useAmplTacho != 0;
+
+    AddFieldRow(t.AnalyzerTriggerMode, analyzer_trigger_mode_text(&settings_.triggerMode),
+                kAnalyzerMode, settings_.triggerMode);
+    AddFieldRow(t.RunupTriggerMode, runup_mode_text(mode), kRunupMode, settings_.runupMode);
+    AddFieldRow(texts::format_translated(t.RunupSpeed, SpeedUnitName()),
+                format_value_precision(settings_.runupSpeed * factor), kSpeedChange,
+                settings_.runupSpeed, mode == 2 || mode == 4);
+    AddFieldRow(t.RunupTime, format_value_precision(settings_.runupTime), kTimeChange,
+                settings_.runupTime, mode == 3 || mode == 4);
+    AddFieldRow(speed_label(t.RunupMinimumSpeed),
+                settings_.runupMinSpeed == 0.0f ? texts::MeasDlg().undef
+                                                : three_digits(settings_.runupMinSpeed * factor),
+                kMinimumSpeed, settings_.runupMinSpeed);
+    AddFieldRow(speed_label(t.RunupMaximumSpeed),
+                settings_.runupMaxSpeed == FLT_MAX
+                    ? texts::MeasDlg().undef
+                    : three_digits(double(settings_.runupMaxSpeed) * factor),
+                kMaximumSpeed, settings_.runupMaxSpeed);
+    AddFieldRow(t.Trigger, trigger_source_text(&settings_.trigger), kSource, settings_.trigger);
+    if (!several) {
+        const r6600::Unit* unit = TriggerUnit();
+        const std::wstring unitText = unit ? unit_text_copy(unit) : std::wstring(L"-");
+        AddFieldRow(t.UseAmplTacho, yes_no(settings_.useAmplTacho), kUseAmplTacho,
+                    settings_.useAmplTacho);
+        AddFieldRow(t.TresholdChannel, format_channel_number(&settings_.thresholdChannel, 1),
+                    kChannel, settings_.thresholdChannel, amplitude || amplTacho);
+        AddFieldRow(trigger_level_label_for_unit(unit),
+                    format_value_precision(settings_.thresholdLevel), kLevel,
+                    settings_.thresholdLevel, amplitude || amplTacho);
+        AddFieldRow(fmt::sprintf(L"%s [%s]", t.AmplTachoHysteresis, unitText),
+                    format_value_precision(settings_.amplTachoHysteresis), kHysteresis,
+                    settings_.amplTachoHysteresis, amplTacho);
+        AddFieldRow(t.NegativeAveraging, yes_no(settings_.negAveraging), kNegativeAveraging,
+                    settings_.negAveraging, amplitude);
+    }
+    AddFieldRow(t.Pretrig, fmt::sprintf(L"%d", static_cast<int32_t>(settings_.pretrigger)),
+                kPretrigger, settings_.pretrigger, settings_.trigger != kSourceFreerun);
+}
+
+void CMeasSettingsDialog::FillOptions(int rowId) {
+    const texts::TrigDlgSection& t = texts::TrigDlg();
+    switch (rowId) {
+        case kAnalyzerMode:
+            AddOption(t.TrigmodeRetrig, int32_t(1));
+            AddOption(t.TrigmodeSingle, int32_t(0));
+            break;
+        case kRunupMode:
+            for (int32_t mode = 0; mode <= 5; ++mode)
+                AddOption(runup_mode_text(mode), mode);
+            break;
+        case kSource:
+            for (int32_t source : {0, 1, 2, 5, 3, 4}) {
+                if (source == kSourceAmplitude && several_modules())
+                    continue;
+                AddOption(trigger_source_text(&source), source);
+            }
+            break;
+        case kPretrigger:
+            // The record's field is unsigned; the percent is its signed reading.
+            for (int32_t percent : {100, 50, 25, 10, 0, -10, -25, -50, -100})
+                AddOption(fmt::sprintf(L"%d", percent), percent);
+            AddUserOption(texts::MeasDlg().user);
+            break;
+        case kChannel:
+            for (uint32_t c = 0; c < instrument().acPerModule && c <= 0xFF; ++c) {
+                const uint8_t channel = uint8_t(c);
+                AddOption(format_channel_number(&channel, 1), channel);
+            }
+            break;
+        case kMinimumSpeed:
+            AddOption(texts::MeasDlg().undef, 0.0f);
+            AddUserOption(texts::MeasDlg().user);
+            break;
+        case kMaximumSpeed:
+            AddOption(texts::MeasDlg().undef, FLT_MAX);
+            AddUserOption(texts::MeasDlg().user);
+            break;
+        case kUseAmplTacho:
+        case kNegativeAveraging:
+            AddOption(texts::Common().yes, uint8_t(1));
+            AddOption(texts::Common().no, uint8_t(0));
+            break;
+        default:
+            break;
+    }
+}
+
+bool CMeasSettingsDialog::ParseSpeed(float& out, const std::wstring& text) {
+    const std::wstring label = GetSelectedText();
+    const std::optional<double> read = read_stream_float<double>(text);
+    if (!read) {
+        widgets::show_invalid_value(label, text);
+        return false;
+    }
+    const double factor = speed_factor();
+    const double hz = *read / factor;
+    if (!(hz <= double(FLT_MAX))) {
+        widgets::show_must_be_less_or_equal(label, text, three_digits(double(FLT_MAX) * factor));
+        return false;
+    }
+    if (hz < 0.0) {
+        widgets::show_must_be_greater_or_equal(label, text, three_digits(0.0));
+        return false;
+    }
+    out = static_cast<float>(hz);
+    return true;
+}
+
+void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
+    const texts::TrigDlgSection& t = texts::TrigDlg();
+    switch (rowId) {
+        case kPretrigger: {
+            const int64_t percent = read_stream_integer<int64_t>(text).value_or(0);
+            const int32_t minimum = limits_ ? limits_->constantMinus100 : -100;
+            const int32_t maximum = limits_ ? limits_->constant100 : 100;
+            if (percent < minimum) {
+                widgets::show_must_be_greater_or_equal(t.Pretrig, text,
+                                                       fmt::sprintf(L"%d", minimum));
+                keepState = true;
+            } else if (percent > maximum) {
+                widgets::show_must_be_less_or_equal(t.Pretrig, text, fmt::sprintf(L"%d", maximum));
+                keepState = true;
+            } else {
+                settings_.pretrigger = static_cast<uint32_t>(static_cast<int32_t>(percent));
+            }
+            break;
+        }
+        case kLevel:
+            settings_.thresholdLevel = leading_float(text);
+            break;
+        case kSpeedChange: {
+            const float smallest = limits_ ? limits_->constant001 : 0.01f;
+            const double hz = std::fabs(double(leading_float(text))) / speed_factor();
+            settings_.runupSpeed =
+                std::max(static_cast<float>(std::min(hz, double(FLT_MAX))), smallest);
+            break;
+        }
+        case kTimeChange: {
+            const float smallest = limits_ ? limits_->constant01 : 0.1f;
+            settings_.runupTime = std::max(std::fabs(leading_float(text)), smallest);
+            break;
+        }
+        case kMinimumSpeed:
+            if (!ParseSpeed(settings_.runupMinSpeed, text))
+                keepState = true;
+            break;
+        case kMaximumSpeed:
+            if (!ParseSpeed(settings_.runupMaxSpeed, text))
+                keepState = true;
+            break;
+        case kHysteresis: {
+            const float value = leading_float(text);
+            if (value > 0.0f) {
+                settings_.amplTachoHysteresis = value;
+            } else {
+                widgets::show_must_be_greater(t.AmplTachoHysteresis, text, L"0");
+                keepState = true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -1,0 +1,16 @@
+#include "dialogs/record_params_dlg.h"
+
+#include "acquisition/instrument.h"
+
+void RecordParamsDlg::SetRecordSettings(const r6600::RecordingSettings& settings,
+                                        const r6600::RecorderHeader& header) {
+    settings_ = settings;
+    header_ = header;
+    conditions_ = r6600::RecordSettings();
+    if (const auto setup = instrument().GetChannelSetup(false))
+        setup->GetRecordSettings(conditions_);
+}
+
+void RecordParamsDlg::GetParams(r6600::ParamList& list) {
+    list = r6600::DataCellTypeParam::GetRecordingParameterList(settings_, conditions_);
+}

@@ -1,0 +1,56 @@
+#include "widgets/smart_num_entry.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "system/stream_number.h"
+#include "texts/message_texts.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace smart {
+
+std::optional<double> read_number_text(const std::wstring& text) {
+    return read_stream_float<double>(text);
+}
+
+std::optional<int> read_int_text(const std::wstring& text) {
+    return read_stream_integer<int>(text);
+}
+
+template <typename T>
+bool NumEntry<T>::Edit(Display& display) {
+    widgets::CTextEditDlg dialog(Title(), hasValue_ ? Text() : std::wstring(), kMaxLength, L"",
+                                 uint8_t(widgets::CTextEditDlg::Number), L"");
+    if (dialog.DoModal() != widgets::kDialogAccepted)
+        return false;
+    const std::wstring text = dialog.GetText();
+    std::optional<T> number;
+    if constexpr (std::is_same_v<T, int>) {
+        number = read_int_text(text);
+    } else {
+        number = read_number_text(text);
+    }
+    if (!number)
+        return false;
+    try {
+        checks_.Check(*number);
+    } catch (const ValueCheckerException& e) {
+        const std::wstring message =
+            Title().empty() ? e.Message() : fmt::sprintf(L"%s: %s", Title(), e.Message());
+        widgets::show_message(texts::Messages().Error, message);
+        return false;
+    }
+    value_ = *number;
+    if constexpr (std::is_same_v<T, int>) {
+        display.SetText(std::to_wstring(*number));
+    } else {
+        display.SetText(text);
+    }
+    return true;
+}
+
+template class NumEntry<double>;
+template class NumEntry<int>;
+
+}  // namespace smart
