@@ -129,8 +129,8 @@ void OnlineRequestHandler::HandleCommand(const Record& request, Record& answer,
             LogRequest(kLevelTrace, request, received);
             const bool notEmpty = !state_.drained;
             set_word(answer, kWord19, notEmpty ? 1 : 0);
+            // The room stays for the next packet: packets run to tens of megabytes.
             state_.packet.clear();
-            state_.packet.shrink_to_fit();
             state_.crc = 0;
             if (OnlineQueue* queue = online_queue())
                 queue->Return();
