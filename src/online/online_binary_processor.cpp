@@ -144,15 +144,13 @@ void OnlineBinaryProcessorList::CreateCells(::OnlineInterface* online,
 
 int32_t OnlineBinaryProcessorList::ProcessInputs(uint16_t word, bool firstReading,
                                                  r6600::FILETIME time, int32_t bias) {
-    int32_t count = 0;
     for (const auto& processor : processors) {
         r6600::DataBuffer* buffer = processor->GetBuffer();
         if (!firstReading && (buffer == nullptr || !buffer->HasCondition()))
             continue;
         processor->ProcessInput(word, time, bias);
-        ++count;
     }
-    return count;
+    return static_cast<int32_t>(processors.size());
 }
 
 }  // namespace online

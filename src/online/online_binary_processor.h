@@ -77,7 +77,7 @@ class OnlineBinaryProcessorList final : public ::OnlineBinaryInputs {
     void Clear() override { processors.clear(); }
     void CreateCells(::OnlineInterface* online, const ProcessorInitConditions* naming) override;
     // Every processor on the first reading, else only those of condition buffers; the
-    // number of processors that took the reading.
+    // number of processors.
     int32_t ProcessInputs(uint16_t word, bool firstReading, r6600::FILETIME time,
                           int32_t bias) override;
 

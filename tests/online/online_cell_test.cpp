@@ -412,8 +412,12 @@ TEST_F(Cells, BinaryInputWaitsForItsControlButtonAndStoresTheHeaderFields) {
         buffer->Unlock();
         EXPECT_EQ(input.GetLastState(), c.state);
     }
-    // Without the first-reading flag only condition buffers read.
-    EXPECT_EQ(boards.ProcessInputs(0, false, kTime, -60), 0);
+    // Without the first-reading flag only condition buffers read: this one keeps its record.
+    EXPECT_EQ(boards.ProcessInputs(0x0002, false, kTime + 100, -60), 1);
+    buffer->Lock();
+    EXPECT_EQ(buffer->GetHeader().GetRecordTime(), kTime);
+    buffer->Unlock();
+    EXPECT_EQ(input.GetLastState(), 0);
 
     boards.Clear();
     ASSERT_TRUE(boards.Add(buffer, code, &errors));
