@@ -6,6 +6,7 @@
 
 #include "acquisition/instrument.h"
 #include "core/byte_order.h"
+#include "core/feature_tables.h"
 #include "engine/meas_engine.h"
 #include "online/online_item_settings.h"
 #include "online/reset_device.h"
@@ -23,6 +24,7 @@
 #include "system/settings_store.h"
 #include "system/system_error_texts.h"
 #include "system/system_queries.h"
+#include "system/text_tools.h"
 #include "texts/composite_names.h"
 
 namespace online {
@@ -38,32 +40,13 @@ constexpr int64_t kAliveStepMs = 100;
 constexpr int32_t kResetFailuresToGiveUp = 2;
 constexpr int32_t kLinkUnexpectedAnswer = 3;
 
-const wchar_t* const kResultNames[] = {
-    L"BUFFER_ERROR_OK",
-    L"BUFFER_ERROR_UNKNOWN_DATA_TYPE",
-    L"BUFFER_ERROR_MEAS_SETTINGS",
-    L"BUFFER_ERROR_CHANNELS_SETTINGS",
-    L"BUFFER_ERROR_SENSOR_SETTINGS",
-    L"BUFFER_ERROR_SENSOR_ANGLES",
-    L"BUFFER_ERROR_TRIGGER_SETTINGS",
-    L"BUFFER_ERROR_IMPROPER_FREQ_RANGES",
-    L"BUFFER_ERROR_MORE_CHANNELS_OR_IMPROPER_FREQ_RANGES",
-    L"BUFFER_ERROR_SIGNAL_SOURCE",
-    L"BUFFER_ERROR_UNKNOWN",
-};
-
-std::wstring joined(const std::vector<std::wstring>& texts, const wchar_t* separator) {
-    std::wstring out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 std::wstring describe(const r6600::ProjectItem& item) {
     return node_name_text(&item);
+}
+
+// The name of an engine set-up result code (codes above 10: "BUFFER_ERROR_UNKNOWN").
+std::wstring result_name(int32_t code) {
+    return std::wstring(r6600::buffer_error_name(static_cast<uint32_t>(code)));
 }
 
 Logger& log() {
@@ -83,11 +66,6 @@ struct OnlineAdmin::ResourceState {
     double maxLoad = 0.0;
     int64_t lastLineMs = 0;
 };
-
-const wchar_t* OnlineAdmin::ResultName(int32_t code) {
-    constexpr int32_t last = static_cast<int32_t>(std::size(kResultNames)) - 1;
-    return kResultNames[code < 0 || code > last ? last : code];
-}
 
 std::wstring OnlineAdmin::SysAlivePath() {
     // The Windows program's ".exe" is dropped, as for the engine itself.
@@ -153,7 +131,7 @@ void OnlineAdmin::CreateConditions() {
         const std::wstring name = describe(record.item);
         std::vector<std::wstring> texts;
         if (!record.item.body.cell.typeParam.Validate(instrument().GetChannelSetup(false), &texts)) {
-            log().Log(kLevelDefault, L"Condition %s not created. %s", name, joined(texts, L"\n"));
+            log().Log(kLevelDefault, L"Condition %s not created. %s", name, utils::join(texts, L"\n"));
             continue;
         }
         r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&record.item, nullptr);
@@ -237,7 +215,7 @@ bool OnlineAdmin::SetupEngine() {
             names->itemTexts[static_cast<int32_t>(id)] = text;
     }
     if (!engine->Init(errors, script.projectName, names)) {
-        log().Log(kLevelDefault, L"Error meas: \n%s", joined(errors, L"\n"));
+        log().Log(kLevelDefault, L"Error meas: \n%s", utils::join(errors, L"\n"));
         return false;
     }
     inst.SetModulesStartMode(1);
@@ -260,10 +238,10 @@ bool OnlineAdmin::SetupEngine() {
         std::vector<std::wstring> warnings;
         if (!engine->AddMeasurement(buffer, all, code, failures, warnings)) {
             log().Log(kLevelDefault, L"Error %s: %s (%s)\n%s", kind, describe(buffer->GetItem()),
-                      ResultName(code), joined(failures, L"\n"));
+                      result_name(code), utils::join(failures, L"\n"));
         } else if (!warnings.empty()) {
             log().Log(kLevelDefault, L"Warning %s: %s (%s)\n%s", kind,
-                      describe(buffer->GetItem()), ResultName(code), joined(warnings, L"\n"));
+                      describe(buffer->GetItem()), result_name(code), utils::join(warnings, L"\n"));
         }
     };
     for (const r6600::OwnedDataBuffer& b : conditions)
@@ -274,7 +252,7 @@ bool OnlineAdmin::SetupEngine() {
     engine->SetUlmexTree(setup->GetUlmexTree());
     errors.clear();
     if (!engine->EndInitialisation(errors, script.dataLogger != 0)) {
-        log().Log(kLevelDefault, L"Error meas: \n%s", joined(errors, L"\n"));
+        log().Log(kLevelDefault, L"Error meas: \n%s", utils::join(errors, L"\n"));
         return false;
     }
     errors.clear();
@@ -282,7 +260,7 @@ bool OnlineAdmin::SetupEngine() {
         log().Log(kLevelDefault, L"Meas loop started.");
         return true;
     }
-    log().Log(kLevelDefault, L"Meas loop not started. %s", joined(errors, L"\n"));
+    log().Log(kLevelDefault, L"Meas loop not started. %s", utils::join(errors, L"\n"));
     return false;
 }
 

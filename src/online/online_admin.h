@@ -76,8 +76,6 @@ class OnlineAdmin {
 
     // The outside check program: base directory/"R5180_SysAlive".
     static std::wstring SysAlivePath();
-    // The name of an engine set-up result code (codes above 10: "BUFFER_ERROR_UNKNOWN").
-    static const wchar_t* ResultName(int32_t code);
 
   private:
     void DeleteBuffers();

@@ -4,21 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "online/online_item_settings.h"
 #include "online/online_queue.h"
 #include "online/online_queue_cfg.h"
 #include "params/file_name_cleaning.h"
 #include "platform/code_page.h"
-#include "platform/path_codec.h"
 #include "storage/data_buffer.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/logger.h"
 #include "system/program_log.h"
 #include "system/system_error_texts.h"
+#include "system/utils_error.h"
 #include "texts/datetime_texts.h"
 
 namespace online {
@@ -42,14 +41,6 @@ std::wstring cut_to_utf8_bytes(const std::wstring& text, std::size_t max) {
         bytes += width;
     }
     return text;
-}
-
-void ensure_directory(const std::wstring& path) {
-    std::string native;
-    if (!platform::path_to_native(path, native))
-        return;
-    std::error_code ec;
-    std::filesystem::create_directories(native, ec);
 }
 
 std::unique_ptr<Logger> open_cell_log(const std::wstring& path, uint32_t lines, int32_t level) {
@@ -111,7 +102,11 @@ OnlineCell::OnlineCell(r6600::DataBuffer* buffer, IOnlineCellCmdListener* cellLi
     const int32_t logLevel = static_cast<int32_t>(std::min<int64_t>(level, INT32_MAX));
     if (logLevel > 0) {
         const std::wstring dir = meas_log_dir();
-        ensure_directory(dir);
+        try {
+            utils::create_directory(dir);
+        } catch (const utils::UtilsError&) {
+            // The logs opened in it report it.
+        }
         const std::wstring base =
             dir + L"/" +
             LogBaseName(ownerName, static_cast<int32_t>(settings.itemId),

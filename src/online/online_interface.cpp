@@ -1,8 +1,6 @@
 #include "online/online_interface.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/stream_mem.h"
@@ -11,26 +9,19 @@
 #include "online/online_queue_cfg.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
-#include "platform/path_codec.h"
 #include "processors/speed_sources.h"
 #include "storage/data_buffer.h"
 #include "storage/ulmex_value_node.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/program_log.h"
+#include "system/utils_error.h"
 
 namespace online {
 
 namespace {
 
 constexpr int32_t kLevelDefault = -1;
-
-void ensure_directory(const std::wstring& path) {
-    std::string native;
-    if (!platform::path_to_native(path, native))
-        return;
-    std::error_code ec;
-    std::filesystem::create_directories(native, ec);
-}
 
 // The interface as the engine holds it.
 class EngineLink final : public engine::OnlineLink {
@@ -55,7 +46,11 @@ class EngineLink final : public engine::OnlineLink {
 }  // namespace
 
 OnlineInterface::OnlineInterface(const std::wstring& projectName, bool dataLogger) {
-    ensure_directory(regulator_dir());
+    try {
+        utils::create_directory(regulator_dir());
+    } catch (const utils::UtilsError&) {
+        // The regulators' files report it when they are written.
+    }
     online_queue_cfg().loadIds(regulators_cfg_path(projectName));
     ProgramLog().Log(kLevelDefault,
                      L"OnlineInterface: creating OnlineQueue, ProjectName: %s, DataLogger: %d",

@@ -24,6 +24,7 @@
 #include "acquisition/instrument.h"
 #include "core/byte_order.h"
 #include "engine/engine_hooks.h"
+#include "engine/engine_test_util.h"
 #include "engine/meas_engine.h"
 #include "online/online_admin.h"
 #include "online/online_interface.h"
@@ -50,16 +51,7 @@ using online::OnlineAdmin;
 
 const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL"};
 
-template <typename Condition>
-bool wait_until(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using engine_test::wait_until;
 
 // The set-up of the tests: the unit script "script.r51" of the data directory.
 class ScriptSetup : public online::OnlineSetupSource {
