@@ -22,6 +22,7 @@
 #include "online/online_request_handler.h"
 #include "online/online_server.h"
 #include "processors/online_words.h"
+#include "server/r51_data_server.h"
 #include "support/test_support.h"
 #include "system/program_log_fixture.h"
 
@@ -220,6 +221,40 @@ TEST_F(DataServer, PythonClientTable) {
     ASSERT_EQ(listener.speeds.size(), 1u);
     EXPECT_EQ(listener.speeds[0], (std::pair<uint32_t, double>{3, 12.5}));
     EXPECT_EQ(queue->GetSize(), 0u);
+}
+
+// The online server's own data client against both ports: the queue's packets fetched and
+// acknowledged until it is empty, the size and the all-readings word.
+TEST_F(DataServer, TheOnlineServersDataClientIsServed) {
+    queue->Push(std::vector<uint8_t>(60, 0xA1));
+    queue->Push(std::vector<uint8_t>(50, 0xB2));
+    online::OnlineServer queuePort("0", cells, &listener);
+    online::OnlineServer actualPort("0", cells, &listener);
+    DataServerSetup setup;
+    setup.queuePort = queuePort.GetPort();
+    setup.actualPort = actualPort.GetPort();
+    CR51DataServer client(setup);
+    std::vector<uint8_t> block;
+    int32_t err = -1;
+    bool more = false;
+    ASSERT_TRUE(client.GetQueueData(block, err)) << err;
+    EXPECT_EQ(block, std::vector<uint8_t>(60, 0xA1));
+    ASSERT_TRUE(client.AckQueueData(0, more, err)) << err;
+    EXPECT_TRUE(more);
+    ASSERT_TRUE(client.GetQueueData(block, err)) << err;
+    EXPECT_EQ(block, std::vector<uint8_t>(50, 0xB2));
+    ASSERT_TRUE(client.AckQueueData(0, more, err)) << err;
+    EXPECT_FALSE(more);
+    int32_t low = -1;
+    int32_t high = -1;
+    ASSERT_TRUE(client.GetQueueDataSize(low, high, err)) << err;
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 0);
+    ASSERT_TRUE(client.SaveAllReadings(true, 0, err)) << err;
+    int32_t readings = 0;
+    ASSERT_TRUE(client.GetAllReadingsState(readings, err)) << err;
+    EXPECT_NE(readings, 0);
+    EXPECT_EQ(static_cast<int32_t>(all_readings_word()), readings);
 }
 
 // One row per request: the answer's status, words and block as the builder gives them.
