@@ -76,12 +76,12 @@ void OnlineServerFn::Run() {
                     static_cast<int64_t>(n));
             if (n == 0) {
                 log.Log(kLevelDefault, L"OnlineServer (%s): client connection closed", portText_);
-                socket_->Close();
+                socket_->Shutdown();
                 return;
             }
             if (n < 0) {
                 failed(code);
-                socket_->Close();
+                socket_->Shutdown();
                 return;
             }
             received += static_cast<std::size_t>(n);
@@ -93,7 +93,9 @@ void OnlineServerFn::Run() {
             break;
         }
     }
-    socket_->Close();
+    // The connection ends here; the descriptor is closed by the destructor after the join,
+    // so that a stop from the accept thread never shuts down a reused descriptor.
+    socket_->Shutdown();
 }
 
 bool OnlineServerFn::CheckConsistency(const uint8_t* block, uint64_t length) {
