@@ -63,8 +63,8 @@ bool exchange(platform::TcpStream& s, uint8_t command, uint32_t argument,
     r6600::OnlineRecord decoded;
     if (decoded.Decode(answer) != r6600::OnlineRecord::Check::Ok || decoded.status != 0)
         return false;
-    const bool hasBlock = command == r6600::OnlineRecord::CMD_SEND ||
-                          command == r6600::OnlineRecord::CMD_ACTUAL;
+    const bool hasBlock =
+        command == r6600::OnlineRecord::CMD_SEND || command == r6600::OnlineRecord::CMD_ACTUAL;
     block.resize(hasBlock ? decoded.value1 : 0);
     return block.empty() || s.ReceiveAll(block.data(), block.size());
 }

@@ -29,9 +29,8 @@ class CellRegulator {
 
 // Makes the regulator of a cell over its data with the cell's logs (either may be null);
 // all three outlive the regulator.
-using CellRegulatorCreator =
-    std::function<std::unique_ptr<CellRegulator>(OnlineData& data, Logger* cellLog,
-                                                 Logger* summaryLog)>;
+using CellRegulatorCreator = std::function<std::unique_ptr<CellRegulator>(
+    OnlineData& data, Logger* cellLog, Logger* summaryLog)>;
 
 // Registration; an empty function removes the creator.
 void set_cell_regulator_creator(CellRegulatorCreator creator);

@@ -130,8 +130,10 @@ void OnlineAdmin::CreateConditions() {
     for (const r6600::ConditionRecord& record : setup->GetScript().conditions) {
         const std::wstring name = describe(record.item);
         std::vector<std::wstring> texts;
-        if (!record.item.body.cell.typeParam.Validate(instrument().GetChannelSetup(false), &texts)) {
-            log().Log(kLevelDefault, L"Condition %s not created. %s", name, utils::join(texts, L"\n"));
+        if (!record.item.body.cell.typeParam.Validate(instrument().GetChannelSetup(false),
+                                                      &texts)) {
+            log().Log(kLevelDefault, L"Condition %s not created. %s", name,
+                      utils::join(texts, L"\n"));
             continue;
         }
         r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&record.item, nullptr);
@@ -240,8 +242,8 @@ bool OnlineAdmin::SetupEngine() {
             log().Log(kLevelDefault, L"Error %s: %s (%s)\n%s", kind, describe(buffer->GetItem()),
                       result_name(code), utils::join(failures, L"\n"));
         } else if (!warnings.empty()) {
-            log().Log(kLevelDefault, L"Warning %s: %s (%s)\n%s", kind,
-                      describe(buffer->GetItem()), result_name(code), utils::join(warnings, L"\n"));
+            log().Log(kLevelDefault, L"Warning %s: %s (%s)\n%s", kind, describe(buffer->GetItem()),
+                      result_name(code), utils::join(warnings, L"\n"));
         }
     };
     for (const r6600::OwnedDataBuffer& b : conditions)

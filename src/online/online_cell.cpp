@@ -107,10 +107,9 @@ OnlineCell::OnlineCell(r6600::DataBuffer* buffer, IOnlineCellCmdListener* cellLi
         } catch (const utils::UtilsError&) {
             // The logs opened in it report it.
         }
-        const std::wstring base =
-            dir + L"/" +
-            LogBaseName(ownerName, static_cast<int32_t>(settings.itemId),
-                        static_cast<int32_t>(settings.cellId));
+        const std::wstring base = dir + L"/" +
+                                  LogBaseName(ownerName, static_cast<int32_t>(settings.itemId),
+                                              static_cast<int32_t>(settings.cellId));
         if (logLevel > 1) {
             cellLog = open_cell_log(base + L".log", cfg.logLines, logLevel);
             if (cellLog) {

@@ -29,9 +29,8 @@ class EngineLink final : public engine::OnlineLink {
     explicit EngineLink(std::unique_ptr<OnlineInterface> online) : online_(std::move(online)) {}
 
     ::OnlineInterface* Interface() override { return online_.get(); }
-    void SetSpeedSources(
-        const std::map<int32_t, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& sources)
-        override {
+    void SetSpeedSources(const std::map<int32_t, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>&
+                             sources) override {
         online_->SetSpeedInputs(sources);
     }
     void SetUlmexTree(std::shared_ptr<r6600::UlmexValueNode> root) override {
@@ -144,17 +143,17 @@ void OnlineInterface::GetUlmexCopied(std::vector<uint8_t>& out) {
 }
 
 void install_online_link_creator() {
-    engine::set_online_link_creator(
-        [](const std::wstring& queueConfigPath, const std::wstring& projectName,
-           std::shared_ptr<const ProcessorInitConditions>,
-           bool dataLogger) -> std::unique_ptr<engine::OnlineLink> {
-            OnlineQueueCfg& cfg = online_queue_cfg();
-            cfg.Load(queueConfigPath);
-            if (!cfg.UseQueue())
-                return nullptr;
-            return std::make_unique<EngineLink>(
-                std::make_unique<OnlineInterface>(projectName, dataLogger));
-        });
+    engine::set_online_link_creator([](const std::wstring& queueConfigPath,
+                                       const std::wstring& projectName,
+                                       std::shared_ptr<const ProcessorInitConditions>,
+                                       bool dataLogger) -> std::unique_ptr<engine::OnlineLink> {
+        OnlineQueueCfg& cfg = online_queue_cfg();
+        cfg.Load(queueConfigPath);
+        if (!cfg.UseQueue())
+            return nullptr;
+        return std::make_unique<EngineLink>(
+            std::make_unique<OnlineInterface>(projectName, dataLogger));
+    });
 }
 
 }  // namespace online

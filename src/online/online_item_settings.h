@@ -39,9 +39,7 @@ struct OnlineItemSettings {
     const r6600::DataCellOptionBlock* regulatorSettings = nullptr;
 
     // The id the regulator settings are looked up by: the cell id, else the item id.
-    int32_t SettingsId() const {
-        return static_cast<int32_t>(cellId != 0 ? cellId : itemId);
-    }
+    int32_t SettingsId() const { return static_cast<int32_t>(cellId != 0 ? cellId : itemId); }
 };
 
 OnlineItemSettings online_item_settings(const r6600::ProjectItem& item);

@@ -77,17 +77,15 @@ OnlineQueue::OnlineQueue(bool dataLogger)
 
 OnlineQueue::OnlineQueue(bool dataLogger, const std::wstring& directory, const OnlineQueueCfg& cfg)
     : directory_(directory), dataLogger_(dataLogger) {
-    packetSize_ = static_cast<uint32_t>(sane_value(cfg.GetOptimalPacket(), 1,
-                                                   OnlineQueueCfg::kDefaultOptimalPacket,
-                                                   L"optimal packet"));
-    const int32_t memoryPackets = sane_value(cfg.GetMemoryPackets(), 0,
-                                             OnlineQueueCfg::kDefaultMemoryPackets,
-                                             L"memory packets");
-    const int32_t filePackets = sane_value(cfg.GetFilePackets(), 0,
-                                           OnlineQueueCfg::kDefaultFilePackets, L"file packets");
-    const int32_t interval = sane_value(cfg.GetReportingInterval(), 1,
-                                        OnlineQueueCfg::kDefaultReportingInterval,
-                                        L"reporting interval [sec]");
+    packetSize_ = static_cast<uint32_t>(sane_value(
+        cfg.GetOptimalPacket(), 1, OnlineQueueCfg::kDefaultOptimalPacket, L"optimal packet"));
+    const int32_t memoryPackets = sane_value(
+        cfg.GetMemoryPackets(), 0, OnlineQueueCfg::kDefaultMemoryPackets, L"memory packets");
+    const int32_t filePackets =
+        sane_value(cfg.GetFilePackets(), 0, OnlineQueueCfg::kDefaultFilePackets, L"file packets");
+    const int32_t interval =
+        sane_value(cfg.GetReportingInterval(), 1, OnlineQueueCfg::kDefaultReportingInterval,
+                   L"reporting interval [sec]");
     periodMs_ = int64_t{interval} * 1000;
 
     memoryPool_ = std::make_unique<OnlineQueuePacketPool>(

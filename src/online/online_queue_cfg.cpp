@@ -106,8 +106,8 @@ std::wstring read_raw(const std::wstring& path, const std::wstring& section, con
 }
 
 template <typename T, typename Reader>
-void read_key(const std::wstring& path, const std::wstring& section, const wchar_t* key,
-              T& field, Reader reader) {
+void read_key(const std::wstring& path, const std::wstring& section, const wchar_t* key, T& field,
+              Reader reader) {
     reader(read_raw(path, section, key), field);
 }
 
@@ -202,10 +202,8 @@ void RegulatorCfg::ReadSection(const std::wstring& path, const std::wstring& sec
     read_key(path, section, L"check heads", checkHeads, read_bool);
     read_key(path, section, L"short dynamic max samples", shortDynamicMaxSamples, read_int32);
     read_key(path, section, L"statics interval save", staticsIntervalSave, read_int64);
-    read_key(path, section, L"short dynamics interval save", shortDynamicsIntervalSave,
-             read_int64);
-    read_key(path, section, L"long dynamics interval save", longDynamicsIntervalSave,
-             read_int64);
+    read_key(path, section, L"short dynamics interval save", shortDynamicsIntervalSave, read_int64);
+    read_key(path, section, L"long dynamics interval save", longDynamicsIntervalSave, read_int64);
     read_key(path, section, L"interval check changes", intervalCheckChanges, read_int64);
     read_key(path, section, L"interval check runups", intervalCheckRunups, read_int64);
     read_key(path, section, L"min interval [sec]", minInterval, read_int64);

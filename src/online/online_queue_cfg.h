@@ -24,31 +24,31 @@
 
 // The settings of one save regulator. A plain value.
 struct RegulatorCfg {
-    bool allReadings = false;                       // "all readings"
-    bool checkHeads = true;                         // "check heads"
-    int32_t shortDynamicMaxSamples = 4096;          // "short dynamic max samples"
-    int64_t staticsIntervalSave = 21600;            // "statics interval save", s
-    int64_t shortDynamicsIntervalSave = 21600;      // "short dynamics interval save", s
-    int64_t longDynamicsIntervalSave = 21600;       // "long dynamics interval save", s
-    int64_t intervalCheckChanges = 21600;           // "interval check changes", s
-    int64_t intervalCheckRunups = 86400;            // "interval check runups", s
-    int64_t minInterval = 0;                        // "min interval [sec]"
-    bool adaptive = true;                           // "adaptive"
-    bool alwaysSaveFirstAfterCondition = false;     // "always save first after condtion"
-    std::wstring rel = L"0.05,0.1,0.2,0.5";         // "rel"
-    std::wstring abs = L"\u00b5m,10;mm/s,0.3;g,0.5;mV,5;Hz,0.5";   // "abs"
-    std::wstring min = L"\u00b5m,5;mm/s,0.5;g,0.3;mV,5;Hz,0.01";   // "min"
-    int32_t nMaxAbs = 50;                           // "n max abs"
-    double nMaxRel = 0.15;                          // "n max rel"
-    double nMinRel = 0.3;                           // "n min rel"
-    double signsRel = 0.2;                          // "signs rel"
-    int32_t runupsMax = 5;                          // "runups max"
-    int32_t runupsMin = 2;                          // "runups min"
-    int32_t delayAfterMin = 0;                      // "delay after min [sec]"
-    uint32_t log = 0;                               // "log": level of the cell's logs
-    uint32_t logLines = 5000;                       // "log lines": per log file
-    uint32_t param = 1;                             // "param"
-    uint32_t summaryInterval = 86400;               // "summary interval [sec]"
+    bool allReadings = false;                    // "all readings"
+    bool checkHeads = true;                      // "check heads"
+    int32_t shortDynamicMaxSamples = 4096;       // "short dynamic max samples"
+    int64_t staticsIntervalSave = 21600;         // "statics interval save", s
+    int64_t shortDynamicsIntervalSave = 21600;   // "short dynamics interval save", s
+    int64_t longDynamicsIntervalSave = 21600;    // "long dynamics interval save", s
+    int64_t intervalCheckChanges = 21600;        // "interval check changes", s
+    int64_t intervalCheckRunups = 86400;         // "interval check runups", s
+    int64_t minInterval = 0;                     // "min interval [sec]"
+    bool adaptive = true;                        // "adaptive"
+    bool alwaysSaveFirstAfterCondition = false;  // "always save first after condtion"
+    std::wstring rel = L"0.05,0.1,0.2,0.5";      // "rel"
+    std::wstring abs = L"\u00b5m,10;mm/s,0.3;g,0.5;mV,5;Hz,0.5";  // "abs"
+    std::wstring min = L"\u00b5m,5;mm/s,0.5;g,0.3;mV,5;Hz,0.01";  // "min"
+    int32_t nMaxAbs = 50;                                         // "n max abs"
+    double nMaxRel = 0.15;                                        // "n max rel"
+    double nMinRel = 0.3;                                         // "n min rel"
+    double signsRel = 0.2;                                        // "signs rel"
+    int32_t runupsMax = 5;                                        // "runups max"
+    int32_t runupsMin = 2;                                        // "runups min"
+    int32_t delayAfterMin = 0;                                    // "delay after min [sec]"
+    uint32_t log = 0;                                             // "log": level of the cell's logs
+    uint32_t logLines = 5000;                                     // "log lines": per log file
+    uint32_t param = 1;                                           // "param"
+    uint32_t summaryInterval = 86400;                             // "summary interval [sec]"
 
     // Reads every key of the table, in table order, from the section of the file over the
     // current values.

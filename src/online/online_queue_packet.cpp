@@ -32,8 +32,8 @@ bool OnlineQueuePacketMem::Open(uint32_t newCapacity) {
         bytes.clear();
         bytes.reserve(capacity);
     } catch (const std::exception& e) {
-        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open %u bytes (%s)",
-                         name, capacity, platform::from_utf8(e.what()));
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open %u bytes (%s)", name,
+                         capacity, platform::from_utf8(e.what()));
         return false;
     }
     ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened", name);
@@ -58,8 +58,8 @@ bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
         out = bytes;
     } catch (const std::exception& e) {
         out.clear();
-        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%s)",
-                         name, bytes.size(), platform::from_utf8(e.what()));
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%s)", name,
+                         bytes.size(), platform::from_utf8(e.what()));
         return false;
     }
     return true;
@@ -94,8 +94,8 @@ bool OnlineQueuePacketFile::Open(uint32_t newCapacity) {
     fd = platform::open_file(native, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
     if (fd < 0) {
         const int code = errno;
-        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open (%d %s)", name,
-                         code, error_text(code));
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open (%d %s)", name, code,
+                         error_text(code));
         return false;
     }
     ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened", name);

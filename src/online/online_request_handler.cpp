@@ -32,11 +32,14 @@ constexpr std::size_t kWord23 = 23;
 constexpr std::size_t kWord27 = 27;
 
 const wchar_t* const kCommandNames[] = {
-    L"CMD_PING",           L"CMD_SEND",           L"CMD_ACK",
-    L"CMD_BUTTON",         L"CMD_LOG",            L"CMD_SIZE",
-    L"CMD_ACTUAL",         L"CMD_BUTTON_GET",     L"CMD_ALL_READINGS",
-    L"CMD_ALL_READINGS_GET", L"CMD_ONE_READING",  L"CMD_ONE_READING_BUTTON",
-    L"CMD_SPEED",          L"CMD_ULMEX_SERIALIZED", L"CMD_ULMEX_COPIED",
+    L"CMD_PING",         L"CMD_SEND",
+    L"CMD_ACK",          L"CMD_BUTTON",
+    L"CMD_LOG",          L"CMD_SIZE",
+    L"CMD_ACTUAL",       L"CMD_BUTTON_GET",
+    L"CMD_ALL_READINGS", L"CMD_ALL_READINGS_GET",
+    L"CMD_ONE_READING",  L"CMD_ONE_READING_BUTTON",
+    L"CMD_SPEED",        L"CMD_ULMEX_SERIALIZED",
+    L"CMD_ULMEX_COPIED",
 };
 
 void set_word(OnlineRequestHandler::Record& answer, std::size_t offset, uint32_t value) {
@@ -174,8 +177,8 @@ void OnlineRequestHandler::HandleCommand(const Record& request, Record& answer,
         case R::CMD_BUTTON_GET:
         case R::CMD_ALL_READINGS_GET: {
             LogRequest(kLevelTrace, request, received);
-            const uint32_t word = command == R::CMD_BUTTON_GET ? control_button_word()
-                                                               : all_readings_word();
+            const uint32_t word =
+                command == R::CMD_BUTTON_GET ? control_button_word() : all_readings_word();
             set_word(answer, kWord19, word);
             answerText = fmt::sprintf(L"%d", word);
             break;

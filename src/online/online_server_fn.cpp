@@ -152,8 +152,7 @@ bool OnlineServerFn::CheckConsistency(const uint8_t* block, uint64_t length) {
         }
         const uint64_t d = paramPos + static_cast<uint64_t>(consumed);
         if (d > length) {
-            log_consistency(L"OnlineServerFn::CheckConsistency: pos error 3, pos = 0x%x",
-                            paramPos);
+            log_consistency(L"OnlineServerFn::CheckConsistency: pos error 3, pos = 0x%x", paramPos);
             return false;
         }
         const uint32_t dataLength =

@@ -62,8 +62,8 @@ bool read_system_memory_load(int32_t& percent) {
         errno = EIO;
         return false;
     }
-    percent = static_cast<int32_t>(100.0 * (1.0 - static_cast<double>(available) /
-                                                      static_cast<double>(total)));
+    percent = static_cast<int32_t>(
+        100.0 * (1.0 - static_cast<double>(available) / static_cast<double>(total)));
     return true;
 }
 

@@ -350,12 +350,16 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
         std::vector<bool> logged;
     } cases[] = {
         // Two failures at the start end the device's use.
-        {{0, 0}, 2, 2,
+        {{0, 0},
+         2,
+         2,
          {"COM ERRORtotal memory load: 37%;cpu usage: 0%;",
           "COM ERRORtotal memory load: NA (err 5);cpu usage: 75%;"},
          {false, true}},
         // After a good one, three are needed.
-        {{1, 1, 3, 0, 0}, 1, 5,
+        {{1, 1, 3, 0, 0},
+         1,
+         5,
          {"ACK:1;total memory load: 37%;cpu usage: 0%;",
           "ACK:2;total memory load: NA (err 5);cpu usage: 75%;",
           "ERR:7;total memory load: 37%;cpu usage: 0%;",
@@ -372,21 +376,20 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
         auto samples = std::make_shared<std::vector<platform::CpuTimes>>(
             std::vector<platform::CpuTimes>{{0, 0}, {50, 100}, {50, 100}, {100, 300}});
         auto memoryCalls = std::make_shared<int>(0);
-        platform::set_system_load_source(
-            {[samples](platform::CpuTimes& t) {
-                 t = samples->front();
-                 if (samples->size() > 1)
-                     samples->erase(samples->begin());
-                 return true;
-             },
-             [memoryCalls](int32_t& percent) {
-                 if (++*memoryCalls == 2) {
-                     errno = 5;
-                     return false;
-                 }
-                 percent = 37;
-                 return true;
-             }});
+        platform::set_system_load_source({[samples](platform::CpuTimes& t) {
+                                              t = samples->front();
+                                              if (samples->size() > 1)
+                                                  samples->erase(samples->begin());
+                                              return true;
+                                          },
+                                          [memoryCalls](int32_t& percent) {
+                                              if (++*memoryCalls == 2) {
+                                                  errno = 5;
+                                                  return false;
+                                              }
+                                              percent = 37;
+                                              return true;
+                                          }});
         FakeResetDevice::Log log;
         log.answers = c.answers;
         online::set_reset_device_creator(
@@ -398,8 +401,8 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
         // Run until three minutes past the last expected ready signal.
         const int64_t until = static_cast<int64_t>(c.readies + 3) * OnlineAdmin::kResourcePeriodMs;
         EXPECT_TRUE(wait_until([&] { return clock.monotonic_ms() > until; }, 30s));
-        EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4,
-                                        {static_cast<uint8_t>(c.stop), 0, 0, 0}));
+        EXPECT_TRUE(
+            test::write_segment("R5100_STOP_RQ", 4, {static_cast<uint8_t>(c.stop), 0, 0, 0}));
         loop.join();
 
         std::vector<std::string> expected{"WDT:0258;"};
@@ -415,7 +418,8 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
             EXPECT_LT(gap, OnlineAdmin::kResourcePeriodMs + 2000);
         }
         std::vector<std::string> lines;
-        for (const std::string& line : test::file_lines(Narrow(app_paths().log_dir) / "rdy_(1).log"))
+        for (const std::string& line :
+             test::file_lines(Narrow(app_paths().log_dir) / "rdy_(1).log"))
             lines.push_back(test::message_of(line));
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(Count("DisableWd"), c.stop == 1 ? 1 : 0);
@@ -469,8 +473,8 @@ TEST_F(FixedSegmentAdmin, AliveLogGetsADotAMinuteAndTheOutsideProgramFollowsTheS
     log_switches().logAlive.store(false);
     admin.StartSysAlive();
     EXPECT_EQ(Count("Log alive off"), 1);
-    EXPECT_TRUE(wait_until([&] { return !utils::is_process_running(OnlineAdmin::SysAlivePath()); },
-                           5s));
+    EXPECT_TRUE(
+        wait_until([&] { return !utils::is_process_running(OnlineAdmin::SysAlivePath()); }, 5s));
     EXPECT_EQ(::kill(otherPid, 0), 0) << "a program of the same name elsewhere was ended";
     ::kill(otherPid, SIGKILL);
     int status = 0;

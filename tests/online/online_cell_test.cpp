@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
@@ -170,7 +172,9 @@ class Cells : public test::ProgramLogTest {
         set_control_button_word(0);
         ProgramLogTest::TearDown();
     }
-    static fs::path Narrow(const std::wstring& path) { return fs::path(std::string(path.begin(), path.end())); }
+    static fs::path Narrow(const std::wstring& path) {
+        return fs::path(std::string(path.begin(), path.end()));
+    }
     r6600::DataBuffer* Buffer(const r6600::ProjectItem& item) {
         buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
         return buffers.back().get();
@@ -188,8 +192,7 @@ class Cells : public test::ProgramLogTest {
         const std::string script = fmt::sprintf(kDecoder, kTime);
         test::TempDir tmp;
         test::write_bytes(tmp / "block.bin", std::string(block.begin(), block.end()));
-        const auto out =
-            test::python_output(script, test::quoted(tmp / "block.bin") + " " + mode);
+        const auto out = test::python_output(script, test::quoted(tmp / "block.bin") + " " + mode);
         return out ? *out : "no python";
     }
     std::vector<std::string> MeasFiles() const {
@@ -238,7 +241,8 @@ TEST_F(Cells, RecordItemsDecodeInPythonAndPortedConsistencyRulesAgree) {
         const char* fault;
     } cases[] = {
         {"whole", [](std::vector<uint8_t>&) {}, "ok"},
-        {"stray bytes", [](std::vector<uint8_t>& b) { b.insert(b.end(), 10, 0xEE); }, "pos error 1"},
+        {"stray bytes", [](std::vector<uint8_t>& b) { b.insert(b.end(), 10, 0xEE); },
+         "pos error 1"},
         {"cut in the header", [](std::vector<uint8_t>& b) { b.resize(200); }, "pos error 2"},
         {"other id", [](std::vector<uint8_t>& b) { r6600::put_le32(&b[128], 8); }, "id error"},
         {"other time", [](std::vector<uint8_t>& b) { b[128 + 12] ^= 1; }, "time error"},
@@ -274,11 +278,11 @@ TEST_F(Cells, ErrorBitsTakeAnArraysDataOnlyWithoutAveragesAndEmptyRecordsGet0x20
         uint32_t servedLength;
         int32_t servedStatus;
     } cases[] = {
-        {true, 0x80, 0, 8, 0, 0x80},    // error bits, nothing averaged: no data
-        {true, 0x80, 2, 8, 72, 0x80},   // averaged: the data stays
+        {true, 0x80, 0, 8, 0, 0x80},        // error bits, nothing averaged: no data
+        {true, 0x80, 2, 8, 72, 0x80},       // averaged: the data stays
         {true, 0x40000, 0, 8, 0, 0x40000},  // bits 17 to 22 count as well
-        {false, 0x80, 0, 1, 8, 0x80},   // a single value keeps its data
-        {true, 0, 0, 0, 0, 0x2000},     // empty and without status
+        {false, 0x80, 0, 1, 8, 0x80},       // a single value keeps its data
+        {true, 0, 0, 0, 0, 0x2000},         // empty and without status
     };
     int32_t id = 20;
     for (const Case& c : cases) {
@@ -372,6 +376,27 @@ TEST_F(Cells, LogLevelsChooseTheLogsAndOwnerNamesStayInsideTheFolder) {
               std::wstring(50, L'\u00e9') + L"_id=00040_cellid=00000");
 }
 
+TEST_F(Cells, ACellLogKeptOpenRaisesTheOpenFileLimit) {
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max <= 1024)
+        GTEST_SKIP() << "the hard limit leaves no room";
+    struct rlimit low = saved;
+    low.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    test::write_bytes(Narrow(app_paths().data_dir) / "online.cfg", "[Regulator]\nlog=2\n");
+    online_queue_cfg().Load(online_cfg_path());
+    EXPECT_NE(Cell(Buffer(item_of(50, overall())), L"Fan"), nullptr);
+    struct rlimit raised;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const rlim_t wanted =
+        saved.rlim_max == RLIM_INFINITY ? 8192 : std::min<rlim_t>(8192, saved.rlim_max);
+    EXPECT_EQ(raised.rlim_cur, wanted);
+    const auto messages = ProgramMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "_setmaxstdio OK"), 1);
+}
+
 TEST_F(Cells, BinaryInputWaitsForItsControlButtonAndStoresTheHeaderFields) {
     r6600::ProjectItem item = item_of(44, binary_input(1));
     item.body.cell.controlButton = 2;
@@ -422,7 +447,8 @@ TEST_F(Cells, BinaryInputWaitsForItsControlButtonAndStoresTheHeaderFields) {
     boards.Clear();
     ASSERT_TRUE(boards.Add(buffer, code, &errors));
     const r6600::DataRecordHeader& h = boards.GetProcessors()[0]->GetHeader();
-    const std::string bytes(reinterpret_cast<const char*>(h.data()), r6600::DataRecordHeader::kSize);
+    const std::string bytes(reinterpret_cast<const char*>(h.data()),
+                            r6600::DataRecordHeader::kSize);
     const auto out = test::run_python_on(
         "import struct, sys\n"
         "h = open(sys.argv[1], 'rb').read()\n"

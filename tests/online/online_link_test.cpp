@@ -88,7 +88,8 @@ TEST_F(OnlineLink, CloseEndsTheServersBeforeTheProcessorsTheirClientsCall) {
             platform::TcpStream::ConnectResult::Connected)
             return;
         connected.store(true);
-        const auto request = r6600::OnlineRecord::Request(r6600::OnlineRecord::CMD_BUTTON, 1).Encode();
+        const auto request =
+            r6600::OnlineRecord::Request(r6600::OnlineRecord::CMD_BUTTON, 1).Encode();
         r6600::OnlineRecord::Bytes answer{};
         while (s.SendAll(request.data(), request.size()) &&
                s.ReceiveAll(answer.data(), answer.size()))

@@ -115,11 +115,11 @@ TEST_F(QueueCfg, ValuesConvertAsTheWideStreamDid) {
                       "min interval [sec]=600\n");
     OnlineQueueCfg cfg;
     cfg.Load(online_cfg_path());
-    EXPECT_EQ(cfg.GetUseQueue(), 1u);             // a minus sign keeps an unsigned value
-    EXPECT_EQ(cfg.GetOptimalPacket(), 100);       // blanks first, stops at the letter
+    EXPECT_EQ(cfg.GetUseQueue(), 1u);        // a minus sign keeps an unsigned value
+    EXPECT_EQ(cfg.GetOptimalPacket(), 100);  // blanks first, stops at the letter
     EXPECT_EQ(cfg.GetMemoryPackets(), 3);
-    EXPECT_EQ(cfg.GetFilePackets(), 200);         // no number at its start
-    EXPECT_EQ(cfg.GetReportingInterval(), 86400); // beyond int32
+    EXPECT_EQ(cfg.GetFilePackets(), 200);          // no number at its start
+    EXPECT_EQ(cfg.GetReportingInterval(), 86400);  // beyond int32
     const RegulatorCfg& r = cfg.GetDefault();
     EXPECT_EQ(r.staticsIntervalSave, 1);
     EXPECT_EQ(r.shortDynamicsIntervalSave, 21600);

@@ -41,9 +41,9 @@ std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
 // "online.cfg" text of the queue values.
 std::string queue_cfg(int packet, int memory, int files, int interval = 86400) {
     return "[Queue]\noptimal packet=" + std::to_string(packet) +
-           "\nmemory packets=" + std::to_string(memory) + "\nfile packets=" +
-           std::to_string(files) + "\nreporting interval [sec]=" + std::to_string(interval) +
-           "\n";
+           "\nmemory packets=" + std::to_string(memory) +
+           "\nfile packets=" + std::to_string(files) +
+           "\nreporting interval [sec]=" + std::to_string(interval) + "\n";
 }
 
 class Queue : public test::ProgramLogTest {
@@ -149,9 +149,7 @@ TEST_F(Queue, LeftoversAreAdoptedInTheirNumbersOrderAndTheRestDeleted) {
     test::write_bytes(dir_ / "queue/notes.txt", "notes");
     test::write_bytes(dir_ / "queue/file.packet.9", "");
     // A packet counts its size in 32 bits: 4 GiB and more cannot be served whole.
-    {
-        std::ofstream big(dir_ / "queue/file.packet.5");
-    }
+    { std::ofstream big(dir_ / "queue/file.packet.5"); }
     fs::resize_file(dir_ / "queue/file.packet.5", (uint64_t{1} << 32) + 1);
     auto queue = Make();
     EXPECT_EQ(QueueFiles(), (std::vector<std::string>{"file.packet.0", "file.packet.1"}));

@@ -189,8 +189,8 @@ TEST_F(DataServer, PythonClientTable) {
     online::OnlineServer queuePort("0", cells, &listener);
     online::OnlineServer actualPort("0", cells, &listener);
     ASSERT_NE(queuePort.GetPort(), 0);
-    const auto out = test::python_output(kClient, std::to_string(queuePort.GetPort()) + " " +
-                                                      std::to_string(actualPort.GetPort()));
+    const auto out = test::python_output(
+        kClient, std::to_string(queuePort.GetPort()) + " " + std::to_string(actualPort.GetPort()));
     ASSERT_TRUE(out);
     const std::string expected =
         "ping VORLA 0 xor-ok once\n"
