@@ -477,6 +477,15 @@ void DataProcessor::FinishReadingWith(r6600::DataBuffer* target, uint32_t extraS
     FinishReading(target, status);
 }
 
+int32_t DataProcessor::DcQuietSamples(const DcValueRecord* record, int32_t from,
+                                      int32_t to) const {
+    if (overloaded || finished || processedThisCycle || record == nullptr)
+        return to;
+    if (!record->data_flag && !trigger.IsReady())
+        return to;
+    return from;
+}
+
 bool DataProcessor::StoreReading(bool finishedReading, bool newRecord) {
     uint32_t status = GetStatus();
     if (finishedReading) {

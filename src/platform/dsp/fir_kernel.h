@@ -16,6 +16,17 @@ inline constexpr size_t kFirChunk = 512;
 void fir_outputs(const double* taps, size_t tap_count, const double* newest, size_t stride,
                  double* out, size_t count);
 
+// The forms of fir_outputs: the plain loop and one per vector unit, each with tiles as wide
+// as the unit's registers. All give the same bits; fir_outputs takes the widest one the
+// processor has.
+enum class FirUnit { Plain, Sse2, Avx2, Avx512 };
+// True when this processor runs the form (Plain and Sse2 always).
+bool fir_unit_available(FirUnit unit);
+// fir_outputs in the form of `unit`, which must be available (tests compare every form with
+// the plain one). Calls that the tiled forms cannot take run the plain loop.
+void fir_outputs_on(FirUnit unit, const double* taps, size_t tap_count, const double* newest,
+                    size_t stride, double* out, size_t count);
+
 // out[i x out_stride] = sum over j < terms, in ascending j, of taps[j x tap_stride] x
 // newest[i - j], for i < count; each sum starts from +0 (one phase of a polyphase filter).
 void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, const double* newest,

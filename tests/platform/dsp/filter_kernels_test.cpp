@@ -8,6 +8,7 @@
 #include "platform/dsp/biquad_filter.h"
 #include "platform/dsp/decimating_fir.h"
 #include "platform/dsp/fir_filter.h"
+#include "platform/dsp/fir_kernel.h"
 #include "platform/dsp/interpolating_fir.h"
 #include "platform/dsp/multirate.h"
 #include "support/test_signals.h"
@@ -21,7 +22,8 @@ using test::noise;
 const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64};
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
@@ -50,6 +52,37 @@ TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
     for (size_t i = 0; i < x.size(); ++i)
         one[i] = clone.FilterOne(x[i]);
     EXPECT_TRUE(same_bits(one, expected));
+}
+
+// Every vector unit's form of the FIR sums against the plain loop: unit stride and strided,
+// the decimators' tap counts, counts that fill no tile, a few tiles and the rows' limit.
+TEST(FirKernel, EveryVectorUnitGivesThePlainSumsBitForBit) {
+    using platform::detail::FirUnit;
+    const std::vector<double> x = noise(12000, 9);
+    const std::vector<std::pair<size_t, size_t>> shapes = {{1, 1},  {1, 7},  {1, 87}, {2, 87},
+                                                           {3, 130}, {2, 4},  {5, 301}, {4, 9}};
+    for (const FirUnit unit : {FirUnit::Plain, FirUnit::Sse2, FirUnit::Avx2, FirUnit::Avx512}) {
+        if (!platform::detail::fir_unit_available(unit))
+            continue;
+        for (const auto& [stride, tap_count] : shapes) {
+            const std::vector<double> taps = noise(tap_count, 10);
+            for (const size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{17}, size_t{33},
+                                       size_t{256}, size_t{511}, size_t{1500}}) {
+                const double* newest = x.data() + tap_count;
+                std::vector<double> expected(count), got(count, -1.0);
+                for (size_t j = 0; j < count; ++j) {
+                    double acc = 0.0;
+                    for (size_t k = 0; k < tap_count; ++k)
+                        acc += taps[k] * newest[j * stride - k];
+                    expected[j] = acc;
+                }
+                platform::detail::fir_outputs_on(unit, taps.data(), tap_count, newest, stride,
+                                                 got.data(), count);
+                EXPECT_TRUE(same_bits(got, expected))
+                    << static_cast<int>(unit) << " " << stride << " " << tap_count << " " << count;
+            }
+        }
+    }
 }
 
 TEST(FirFilter, ImpulseGivesTheTapsAndNoTapsIsRefused) {
