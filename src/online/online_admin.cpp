@@ -221,8 +221,8 @@ bool OnlineAdmin::SetupEngine() {
         return false;
     }
     inst.SetModulesStartMode(1);
-    // TODO(online): the measurement interval (script.measInterval, at least 1 s) has no
-    // setter on the engine yet; the engine's own timing applies.
+    // TODO(engine): the engine has no timer period to take the measurement interval
+    // (script.measInterval, at least 1 s) yet; its own timing applies.
     std::vector<std::shared_ptr<const r6600::LoopRecord>> loops;
     for (const r6600::LoopRecord& loop : script.loops)
         loops.push_back(std::make_shared<const r6600::LoopRecord>(loop));
