@@ -1,6 +1,7 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
@@ -89,6 +90,8 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphTime>();
         case GraphClass::Orbit:
             return std::make_unique<CGraphOrbit>();
+        case GraphClass::Record:
+            return std::make_unique<CGraphRecord>();
         // The spectrum family with views shows the plain spectrum graph until its cascade
         // view exists.
         case GraphClass::Spectrum:
