@@ -187,3 +187,23 @@ bool Pt2Cursor2Flat::IndexAt(gfx::Point point, int32_t& index, double& second) c
     }
     return best < std::numeric_limits<int32_t>::max();
 }
+
+void SignalWindowFlat::DrawCursorX(gfx::DrawContext& dc, int32_t index) const {
+    const int32_t px = XPixelRounded(double(index));
+    if (!WithinXSpan(px))
+        return;
+    const gfx::PenPtr old = dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour()));
+    dc.MoveTo(px, plotRect.top);
+    dc.LineTo(px, plotRect.bottom);
+    dc.SelectPen(old);
+}
+
+void SignalWindowFlat::DrawCursorY(gfx::DrawContext& dc, double y) const {
+    const int32_t py = YPixelRounded(y);
+    if (!WithinYSpan(py))
+        return;
+    const gfx::PenPtr old = dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour()));
+    dc.MoveTo(plotRect.left, py);
+    dc.LineTo(plotRect.right, py);
+    dc.SelectPen(old);
+}

@@ -31,6 +31,10 @@ class SignalWindowFlat : public SignalWindow2D {
     // One cell x1 .. x2, y1 .. y2 (inclusive) in the colour of the index (clamped).
     void DrawCell(gfx::DrawContext& dc, int32_t x1, int32_t x2, int32_t y1, int32_t y2,
                   int32_t colourIndex) const;
+    // Black lines across the plot at the pixel of an index (vertical) or of a depth value
+    // (horizontal); nothing outside the axis's span.
+    void DrawCursorX(gfx::DrawContext& dc, int32_t index) const;
+    void DrawCursorY(gfx::DrawContext& dc, double y) const;
     // The colour index of a level for a reference and a dB span.
     static int32_t LevelIndex(double value, double reference, double dbRange);
 
