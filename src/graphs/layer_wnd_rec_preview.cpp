@@ -272,6 +272,11 @@ void LayerWndRecPreview::OnMouseMove(const ui::Message& m) {
         SeekToPoint(m.point);
 }
 
+void LayerWndRecPreview::OnDestroy() {
+    if (!soft_key_mode())
+        set_hint_labels_visible(false);
+}
+
 void LayerWndRecPreview::OnTimer(uint32_t id) {
     if (id != kOverviewTimer)
         return;

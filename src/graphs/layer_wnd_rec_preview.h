@@ -85,6 +85,8 @@ class LayerWndRecPreview : public LayerWnd, public RecordPreviewKeys {
     void OnLButtonDown(const ui::Message& m) override;
     void OnMouseMove(const ui::Message& m) override;
     void OnTimer(uint32_t id) override;
+    // The classic layout's hint labels go with the window.
+    void OnDestroy() override;
 
   private:
     void DrawOverview();

@@ -554,6 +554,11 @@ void LayerWndRecPreviewAll::OnMouseMove(const ui::Message& m) {
         SetSelectionFromPoint(PositionAtPoint(m.point));
 }
 
+void LayerWndRecPreviewAll::OnDestroy() {
+    if (!soft_key_mode())
+        set_hint_labels_visible(false);
+}
+
 void LayerWndRecPreviewAll::OnTimer(uint32_t id) {
     if (id == kOverviewTimer)
         Redraw();

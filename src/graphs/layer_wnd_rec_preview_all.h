@@ -113,6 +113,8 @@ class LayerWndRecPreviewAll : public LayerWnd {
     void OnLButtonDown(const ui::Message& m) override;
     void OnMouseMove(const ui::Message& m) override;
     void OnTimer(uint32_t id) override;
+    // The classic layout's hint labels go with the window.
+    void OnDestroy() override;
 
   private:
     int64_t SelectionStep(int32_t repeat) const;
