@@ -325,6 +325,9 @@ class Instrument {
     // True when a record module plays the record of that directory and file name.
     bool FindRecordByFileNames(const std::wstring& directory, const std::wstring& fileName) const;
     RecordPlayer* FindRecordPlayer() const;
+    // The player of the first module that plays a record (source type 1 with a player);
+    // null when none does.
+    RecordPlayer* GetRecordSource() const;
     void SetPlayerPosition(int64_t value);
     // Module n takes the player without changing its source type (ignored out of range).
     void SetModuleRecordPlayer(uint32_t n, std::unique_ptr<RecordPlayer> player);
