@@ -10,6 +10,11 @@ namespace platform::detail {
 // Samples per chunk that a FIR kernel moves through its delay line at a time.
 inline constexpr size_t kFirChunk = 512;
 
+// Inputs per chunk for a caller of strided fir_outputs: kFirChunk outputs' worth where the
+// vector forms can take so many in one call (fewer outputs per call leave more of them to the
+// slow ends of the tiles), else kFirChunk.
+size_t fir_strided_chunk(size_t tap_count, size_t stride);
+
 // out[j] = sum over k < tap_count, in ascending k, of taps[k] x newest[j x stride - k], for
 // j < count; each sum starts from +0. newest points at the latest input of output 0; the
 // tap_count - 1 values before it must be readable.

@@ -19,7 +19,7 @@ using test::noise;
 
 // Block sizes that cross the kernels' internal chunks at odd places; they repeat until the
 // stream ends.
-const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64};
+const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64, 3000};
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() &&
@@ -55,12 +55,13 @@ TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
 }
 
 // Every vector unit's form of the FIR sums against the plain loop: unit stride and strided,
-// the decimators' tap counts, counts that fill no tile, a few tiles and the rows' limit.
+// the decimators' tap counts, fewer taps than the stride, counts that fill no tile, a few
+// tiles and the rows' limit.
 TEST(FirKernel, EveryVectorUnitGivesThePlainSumsBitForBit) {
     using platform::detail::FirUnit;
     const std::vector<double> x = noise(12000, 9);
-    const std::vector<std::pair<size_t, size_t>> shapes = {{1, 1},  {1, 7},  {1, 87}, {2, 87},
-                                                           {3, 130}, {2, 4},  {5, 301}, {4, 9}};
+    const std::vector<std::pair<size_t, size_t>> shapes = {
+        {1, 1}, {1, 7}, {1, 87}, {2, 87}, {3, 130}, {2, 4}, {5, 301}, {4, 9}, {2, 1}, {3, 2}};
     for (const FirUnit unit : {FirUnit::Plain, FirUnit::Sse2, FirUnit::Avx2, FirUnit::Avx512}) {
         if (!platform::detail::fir_unit_available(unit))
             continue;
@@ -318,7 +319,7 @@ TEST(DecimatingFir, EqualsThePlainPathBitForBit) {
             ASSERT_TRUE(plain.Init(taps.data(), taps.size()));
             platform::DecimatingFir fast;
             ASSERT_TRUE(fast.Init(taps.data(), taps.size(), factor));
-            std::vector<double> filtered(2000), expected, got;
+            std::vector<double> filtered(x.size()), expected, got;
             size_t plain_phase = start, fast_phase = start;
             for (size_t at = 0, b = 0; at < x.size(); ++b) {
                 const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
