@@ -484,13 +484,14 @@ void OnlineRegulator::Decide() {
                     interestOk = true;
         }
         minOk = machineOk && interestOk;
+        const bool rawMinOk = minOk;
         if (!minOk)
             minOkSince = readingTime;
         const bool justOk = minOk && !previousMinOk;
         if (justOk && static_cast<int64_t>(readingTime - minOkSince) < delayAfterMin)
             minOk = false;
         Diag(fmt::format(L"avgs: {}; machine th ok: {}, interest th ok: {}, min ok : {}; ", averages,
-                         machineOk ? 1 : 0, interestOk ? 1 : 0, justOk ? 1 : (minOk ? 1 : 0)));
+                         machineOk ? 1 : 0, interestOk ? 1 : 0, rawMinOk ? 1 : 0));
         Diag(fmt::format(L"min ok with delay: {}; ", minOk ? 1 : 0));
     }
 
@@ -603,10 +604,9 @@ void OnlineRegulator::Decide() {
                 Prepare();
                 if (Save("P"))
                     ++counters.spectrumSignificantChange;
+                return;
             }
-            return;
-        }
-        if (band.inUse) {
+        } else if (band.inUse) {
             RegulatorBandChange change;
             if (band_change(referenceBand, band, a, q, counters.bands, change)) {
                 Diag(fmt::format(L"lineIdx: {}, freq: {}, refVal: {}, tstVal: {}, refPeak: {}, "
@@ -616,10 +616,10 @@ void OnlineRegulator::Decide() {
                 Prepare();
                 if (Save("P"))
                     ++counters.spectrumSignificantChange;
+                return;
             }
-            return;
         }
-        // Nothing changed: the interval decides.
+        // Nothing changed: the interval decides, for spectra too.
     }
     if (checkInterval && (((interestOk || intervalWithoutInterest) && machineOk) ||
                           (!checkChanges && minOk != referenceMinOk && scalar))) {

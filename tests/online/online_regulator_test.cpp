@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
+#include "params/cell_settings.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/logger.h"
@@ -64,6 +67,10 @@ class Regulator : public test::ProgramLogTest {
         r6600::DataCellTypeParam& p = item.body.cell.typeParam;
         p.type = type;
         p.LoadDefaultSettings();
+        if (auto* spectrum = p.GetSettings<r6600::SpectrumSettings>()) {
+            spectrum->lines = 3200;
+            spectrum->range = 1600.0f;
+        }
         r6600::DataCell& cell = item.body.cell;
         cell.hasOptionBlock = 1;
         cell.optionBlock.flag1 = 1;     // params from script
@@ -94,7 +101,13 @@ class Regulator : public test::ProgramLogTest {
         buffer_->Lock();
         if (auto* value = dynamic_cast<r6600::DataBufferStatic*>(buffer_.get()))
             value->value = r.value;
-        buffer_->SetBands({std::complex<double>(r.value, 0.0)});
+        if (auto* spec = dynamic_cast<r6600::DataBufferSpec*>(buffer_.get())) {
+            spec->SetLength(dataLength);
+            std::fill(spec->amplitude.begin(), spec->amplitude.end(), 0.0);
+            spec->amplitude[static_cast<size_t>(dataLength) - 100] = r.value;
+        }
+        if (dataLength == 1)
+            buffer_->SetBands({std::complex<double>(r.value, 0.0)});
         buffer_->AppendRecord(header, true, r.averages > 0);
         buffer_->Unlock();
         data_->Update();
@@ -212,6 +225,28 @@ TEST_F(Regulator, ResultRecordsAreCountedPerValueAndTheTailIsZero) {
     const size_t tail = 271 + length - 2 * 79;
     for (size_t i = tail; i < item.size(); ++i)
         ASSERT_EQ(item[i], 0) << i;
+}
+
+TEST_F(Regulator, ASpectrumPeakThatChangesIsSavedP) {
+    Make(3600, 0, 0, r6600::DataTypeSpec);
+    const Reading readings[] = {
+        {0, 4.0, 0, 1, false, "S"},
+        {10, 4.0, 0, 1, false, "X"},
+        {20, 6.0, 0, 1, false, "P"},
+        {30, 6.0, 0, 1, false, "X"},
+        {4000, 6.0, 0, 1, false, "I"},  // a steady spectrum still gets its interval save
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.t);
+        Run(r, 3200);
+        EXPECT_EQ(data_->GetDecision(), r.decision);
+    }
+    const auto& c = regulator_->GetCounters();
+    EXPECT_EQ(c.spectrumSignificantChange, 1u);
+    uint32_t perBand = 0;
+    for (uint32_t n : c.bands.perBand)
+        perBand += n;
+    EXPECT_EQ(perBand + c.bands.peakAppearance, 1u);
 }
 
 TEST(RegulatorUnitThreshold, ListedUnitThenConvertedFixedUnits) {
