@@ -53,6 +53,23 @@ size_t line_index(double position, size_t lo, size_t hi) {
     return static_cast<size_t>(r);
 }
 
+// The largest line as max_element finds it, in four lanes.
+double largest(std::span<const double> x) {
+    double m0 = x[0], m1 = x[0], m2 = x[0], m3 = x[0];
+    size_t i = 0;
+    for (; i + 4 <= x.size(); i += 4) {
+        m0 = m0 < x[i] ? x[i] : m0;
+        m1 = m1 < x[i + 1] ? x[i + 1] : m1;
+        m2 = m2 < x[i + 2] ? x[i + 2] : m2;
+        m3 = m3 < x[i + 3] ? x[i + 3] : m3;
+    }
+    for (; i < x.size(); ++i)
+        m0 = m0 < x[i] ? x[i] : m0;
+    m0 = m0 < m1 ? m1 : m0;
+    m2 = m2 < m3 ? m3 : m2;
+    return m0 < m2 ? m2 : m0;
+}
+
 }  // namespace
 
 void RegulatorBandView::Clear() {
@@ -76,11 +93,10 @@ bool RegulatorBandView::Build(std::span<const double> x, double s, double t, boo
     const size_t m = x.size();
     w1 = s;
     w2 = std::max(s, kMinBandWidthHz);
-    if (m > 0 && *std::max_element(x.begin(), x.end()) / t > kPeakToThreshold)
+    if (m > 0 && largest(x) / t > kPeakToThreshold)
         t *= 2.0;
     const double noiseRoot = std::sqrt(noiseBandwidth);
 
-    values.reserve(m);
     // Fine lines.
     size_t i = 0;
     for (; i < m && static_cast<double>(i) * s <= kFineLimitHz; ++i) {
@@ -96,12 +112,24 @@ bool RegulatorBandView::Build(std::span<const double> x, double s, double t, boo
         keep_local_maxima(x, 0, i - 1, over, peak);
 
     auto add_band = [&](size_t first, size_t end, bool lowBand) {
-        double sum = 0.0;
-        bool any = false;
-        for (size_t l = first; l < end; ++l) {
-            sum += x[l] * x[l];
-            any = any || x[l] >= t;
+        // Four partial sums break the chain of additions (the order differs from one sum
+        // by rounding only).
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        int hit = 0;
+        size_t l = first;
+        for (; l + 4 <= end; l += 4) {
+            s0 += x[l] * x[l];
+            s1 += x[l + 1] * x[l + 1];
+            s2 += x[l + 2] * x[l + 2];
+            s3 += x[l + 3] * x[l + 3];
+            hit |= (x[l] >= t) | (x[l + 1] >= t) | (x[l + 2] >= t) | (x[l + 3] >= t);
         }
+        for (; l < end; ++l) {
+            s0 += x[l] * x[l];
+            hit |= x[l] >= t;
+        }
+        const double sum = (s0 + s1) + (s2 + s3);
+        const bool any = hit != 0;
         double value = std::sqrt(sum);
         if (end - first > 1)
             value /= noiseRoot;
@@ -130,7 +158,6 @@ bool RegulatorBandView::Build(std::span<const double> x, double s, double t, boo
     }
     if (values.size() > static_cast<size_t>(n1))
         keep_local_maxima(values, static_cast<size_t>(n1), values.size() - 1, over, peak);
-    values.shrink_to_fit();
     inUse = 1;
     return true;
 }
