@@ -17,6 +17,7 @@
 #include "shell/language_file.h"
 #include "shell/module_table.h"
 #include "shell/screen.h"
+#include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
@@ -457,7 +458,8 @@ intptr_t CKT7Dlg::OnMessage(ui::Message& m) {
     Screen* screen = current_screen();
     switch (m.id) {
         case kMeasurementEnded:
-            // TODO: reaches the measurement screens' stop handling once they exist.
+            if (auto* module = dynamic_cast<ScreenModul*>(screen))
+                module->MeasurementStopped();
             return 0;
         case kSwitchPage:
         case kHomeRequest:
