@@ -34,6 +34,8 @@ using r6600::AcSensorSettings;
 using r6600::DcSensorSettings;
 
 constexpr uint32_t kSlots = 4;
+// The states of a group action's selection (one per field the dialogs may mark).
+constexpr uint32_t kSelectionSize = 198;
 
 // The row actions of the sensor menu (the low byte of a row id).
 enum SensorAction : int {
@@ -333,6 +335,7 @@ void Screen::EditAllAcSensors() {
         return;
     StatusText status(texts::MenuSensors().AllAc);
     MultiEditMarks marks;
+    marks.Resize(kSelectionSize);
     inst.CompareInputRecords(marks);
     AcPointEdit edit{AcPointEdit::GroupSensors, *first, {}, {}, &marks};
     if (const r6600::ChannelBearing* b = inst.GetChannelRecord(0))
@@ -362,6 +365,7 @@ void Screen::EditAllBearings() {
         return;
     StatusText status(texts::MenuSensors().AllBearings);
     MultiEditMarks marks;
+    marks.Resize(kSelectionSize);
     inst.CompareChannelRecords(marks);
     AcPointEdit edit{AcPointEdit::GroupBearings, *sensor, *first, {}, &marks};
     if (!s.acPointDialog(edit) || !marks.AnyChanged())
@@ -382,6 +386,7 @@ void Screen::EditAllIsoClasses() {
         return;
     StatusText status(texts::MenuSensors().AllIso);
     MultiEditMarks marks;
+    marks.Resize(kSelectionSize);
     inst.CompareChannelOptions(marks);
     AcPointEdit edit{AcPointEdit::GroupIso, *sensor, {}, *first, &marks};
     if (!s.acPointDialog(edit) || !marks.AnyChanged())
@@ -420,6 +425,7 @@ void Screen::EditAllDcSensors() {
         return;
     StatusText status(texts::MenuSensors().AllDc);
     MultiEditMarks marks;
+    marks.Resize(kSelectionSize);
     inst.CompareDcRecords(marks);
     DcSensorSettings edited = *first;
     if (!s.dcDialog(edited, &marks) || !marks.AnyChanged())
@@ -462,6 +468,7 @@ void Screen::EditAllTachoInputs() {
         return;
     StatusText status(texts::MenuSensors().AllTachoExternal);
     MultiEditMarks marks;
+    marks.Resize(kSelectionSize);
     inst.CompareTachoRecords(marks);
     r6600::TachoSensorSettings edited = *first;
     if (!s.tachoDialog(edited, &marks) || !marks.AnyChanged())
