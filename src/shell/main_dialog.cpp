@@ -16,6 +16,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/language_file.h"
 #include "shell/module_table.h"
+#include "shell/meas_status_window.h"
 #include "shell/screen.h"
 #include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
@@ -74,6 +75,8 @@ MainDialogServices& main_dialog_services() {
 }
 
 std::unique_ptr<ui::TopLevelWindow> create_main_dialog() {
+    // The status windows of a running measurement are information windows of this one.
+    set_meas_status_window_factory(info_window_status_factory());
     auto dialog = std::make_unique<CKT7Dlg>(instrument_globals().virtualUseWindow
                                                 ? CKT7Dlg::kDecoratedTemplate
                                                 : CKT7Dlg::kBorderlessTemplate);

@@ -17,6 +17,9 @@
 #include "platform/ui/virtual_keys.h"
 #include "processors/data_processor.h"
 #include "shell/meas_status_manager.h"
+#include "shell/meas_status_window.h"
+#include "widgets/info_wnd.h"
+#include "widgets/main_window_link.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer_spec.h"
 #include "widgets/dialog_support.h"
@@ -554,6 +557,31 @@ TEST_F(ModuleScreenTest, NoticeKeysAreContinueStopEnterAndEscOnly) {
     EXPECT_TRUE(m.CloseNotices());
     EXPECT_FALSE(manager->HasNotification());
     EXPECT_FALSE(m.CloseNotices());
+}
+
+TEST_F(ModuleScreenTest, StatusWindowsAreInformationWindowsOfTheMainWindow) {
+    const MeasStatusWindowFactory factory = info_window_status_factory();
+    const gfx::FontPtr font = drawing_style().Fonts[3];
+    std::unique_ptr<MeasStatusWindow> status = factory({500, 400, 700, 460}, font, font);
+    ASSERT_NE(status, nullptr);
+    widgets::InfoWnd* shown = nullptr;
+    for (ui::Window* child : recMain_.Children())
+        if (auto* info = dynamic_cast<widgets::InfoWnd*>(child))
+            shown = info;
+    ASSERT_NE(shown, nullptr);
+    status->SetTitle(L"A");
+    status->SetLine1(L"Measuring");
+    status->Show(true);
+    status->Draw();
+    EXPECT_EQ(shown->Line1(), L"A: Measuring");
+    EXPECT_TRUE(shown->IsWindowVisible());
+    status.reset();
+    for (ui::Window* child : recMain_.Children())
+        EXPECT_EQ(dynamic_cast<widgets::InfoWnd*>(child), nullptr) << "destroyed with it";
+
+    set_main_window(nullptr);
+    EXPECT_EQ(factory({0, 0, 10, 10}, font, font), nullptr);
+    set_main_window(&recMain_);
 }
 
 TEST_F(ModuleScreenTest, SpaceTogglesPauseAndIsNeverConsumed) {
