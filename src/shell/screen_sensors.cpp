@@ -489,7 +489,7 @@ void Screen::EditSettlingProlongation() {
     StatusText status(caption);
     widgets::CTextEditDlg dialog(
         fmt::sprintf(L"%s [%s]", caption, std::wstring(texts::Common().secondShortcut)),
-        fmt::sprintf(L"%d", current), -1, L"", 9, L"");
+        fmt::sprintf(L"%d", current), -1, L"", widgets::CTextEditDlg::Number, L"");
     if (dialog.DoModal() != 1)
         return;
     // A classic-locale decimal integer; no number gives 0.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "acquisition/record_player.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "platform/ui/virtual_keys.h"
@@ -22,6 +24,7 @@
 #include "widgets/main_window_link.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer_spec.h"
+#include "storage/recording_format.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
@@ -492,6 +495,87 @@ TEST_F(ModuleScreenTest, SpeedDetectionUsesDisplacementInputWhenNoVelocityInputE
         EXPECT_EQ(s->range, 800.0f);
         EXPECT_EQ(acquisition.Notice()->Text(), L"Speed Detection");
     }
+}
+
+// --- Record sources ------------------------------------------------------------------------
+
+// A record that has been played up to a frame (or stands at its start).
+class PlayedRecord : public RecordPlayer {
+  public:
+    explicit PlayedRecord(int64_t read) : read_(read) {}
+    void Close() override {}
+    int64_t GetFrameCount() const override { return 100; }
+    int32_t GetModuleNumber() const override { return 0; }
+    std::wstring GetDirectory() const override { return L"rec"; }
+    std::wstring GetFileName() const override { return L"one"; }
+    r6600::AcSensorSettings* GetInputRecord(uint32_t c) override { return c < 4 ? &ac_[c] : nullptr; }
+    r6600::DcSensorSettings* GetDcRecord(uint32_t c) override { return c < 4 ? &dc_[c] : nullptr; }
+    r6600::TachoSensorSettings* GetTachoRecord() override { return &tacho_; }
+    void SetInputRecord(uint32_t c, const r6600::AcSensorSettings& r) override { ac_.at(c) = r; }
+    void SetDcRecord(uint32_t c, const r6600::DcSensorSettings& r) override { dc_.at(c) = r; }
+    void SetTachoRecord(const r6600::TachoSensorSettings& r) override { tacho_ = r; }
+    bool IsChannelEnabled(uint32_t c) const override { return c < 4; }
+    bool IsChannelUsed(uint32_t c) const override { return c < 4; }
+    int64_t GetReadPosition() const override { return read_; }
+    int64_t GetStartPosition() const override { return 0; }
+    bool IsAtOpenedPosition() const override { return read_ == 0; }
+    void SetPosition(int64_t value) override { read_ = value; }
+    const r6600::RecordingFormat& GetFormat() const override { return format_; }
+    bool IsHeaderInFront() const override { return false; }
+    r6600::FILETIME GetPositionTime() const override { return 0; }
+    int32_t GetTimeZoneBias() const override { return 0; }
+    bool StartReading(int64_t) override { return false; }
+    bool ReadFrame(uint8_t*, int32_t) override { return false; }
+    bool Rewind() override { return false; }
+    void AdvanceFrame() override {}
+    void StopReading() override {}
+
+  private:
+    int64_t read_;
+    r6600::RecordingFormat format_;
+    std::array<r6600::AcSensorSettings, 4> ac_;
+    std::array<r6600::DcSensorSettings, 4> dc_;
+    r6600::TachoSensorSettings tacho_;
+};
+
+TEST_F(ModuleScreenTest, RecordStartModeComesFromTheSettingOrTheQuestion) {
+    TestModule& m = NewModule();
+    InstrumentModule& module = *instrument().GetModule(0);
+    struct Case {
+        int64_t read;        // the player's position
+        bool continueRun;
+        int32_t setting;     // "rec play start"
+        uint32_t answer;     // to the question (0: none asked)
+        int32_t mode;
+    };
+    const std::vector<Case> cases{
+        {0, false, 1, 0, 7},  // at its start: nothing to choose
+        {50, true, 1, 0, 0},
+        {50, false, 1, 0, 1},
+        {50, false, 2, 0, 2},
+        {50, false, 3, widgets::kMsgCustomF5, 2},
+        {50, false, 3, widgets::kMsgCustomF4, 1},
+        {50, false, 3, widgets::kMsgCustomF6, 0},
+    };
+    for (const Case& c : cases) {
+        module.SetRecordSource(std::make_unique<PlayedRecord>(c.read));
+        module.recordStartMode = 7;
+        instrument_globals().recPlayStart = c.setting;
+        std::wstring title;
+        if (c.answer != 0) {
+            Script([&] {
+                auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+                ASSERT_NE(box, nullptr);
+                title = box->Title();
+                box->EndModalLoop(int(c.answer));
+            });
+        }
+        m.ChooseSourceStartMode(c.continueRun);
+        EXPECT_EQ(module.recordStartMode, c.mode) << c.setting << " " << c.answer;
+        EXPECT_EQ(title, c.answer != 0 ? L"Record Analysis Start" : L"");
+    }
+    module.SetHardwareSource();
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
 }
 
 // --- Countdown, notices, pause -------------------------------------------------------------------

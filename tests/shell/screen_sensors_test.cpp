@@ -317,6 +317,7 @@ TEST_F(ScreenSensorsTest, SettlingProlongationIsAskedInSecondsAndSetInEveryModul
             ASSERT_NE(entry, nullptr);
             title = entry->Title();
             initial = entry->GetText();
+            EXPECT_EQ(entry->Kind(), widgets::CTextEditDlg::Number);
             entry->Field().SetWindowText(c.typed);
             harness_.Key(ui::VK_RETURN);
         });
