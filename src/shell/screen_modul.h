@@ -87,6 +87,7 @@ class ScreenModul : public Screen {
     void CloseLayer();
     RecordPreviewKeys* GetLayer() const { return layer.get(); }
     bool IsLayerSelected() const { return layer != nullptr && layer->IsSelected(); }
+    // TODO: rebuilds the strip once the strip window exists; without a strip nothing.
     void RebuildLayer() {}
 
     // --- Record sources and sensors ---
