@@ -151,8 +151,12 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     void Cycle() {
         if (!prepared) {
             hub.Setup(GetPipeline(), GetSource()->GetFormat(), 0, 0);
-            for (DataProcessor* p : processors)
+            for (DataProcessor* p : processors) {
                 p->Prepare(&hub, nullptr);
+                // As the engine's module device: only those that take chain data are driven.
+                if (p->TakesChainData())
+                    chainConsumers.push_back(p);
+            }
             prepared = true;
         }
         hub.Cycle();
@@ -162,7 +166,7 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
         }
         for (DataProcessor* p : processors)
             p->OnCycle(flags);
-        drive_hub_block(hub, drive, processors);
+        drive_hub_block(hub, drive, chainConsumers);
         for (DataProcessor* p : processors)
             p->EndOfCycle();
         time += ticksPerCycle;
@@ -174,6 +178,7 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
         std::unique_ptr<DataProcessor> processor;
     };
     std::vector<DataProcessor*> processors;  // not owned (the hidden ones: in hidden)
+    std::vector<DataProcessor*> chainConsumers;  // those of processors the hub block drives
     std::vector<Hidden> hidden;
     int64_t ticksPerCycle = 1250000;  // 8192 samples at 65536 Hz
     SampleDrive drive;
@@ -201,11 +206,19 @@ struct ScratchPaths {
     fs::path root;
 };
 
+// The cycles a road runs per iteration: 400, or R6600_BENCH_CYCLES when set (fewer keep an
+// instruction-counting run under valgrind short).
+int32_t road_cycles() {
+    const char* text = std::getenv("R6600_BENCH_CYCLES");
+    const int32_t cycles = text != nullptr ? std::atoi(text) : 0;
+    return cycles > 0 ? cycles : 400;
+}
+
 // Runs the device's loop for 400 cycles (of 8192 samples at 65536 Hz: 50 s of signal) per
 // iteration and sets the counter of signal seconds per CPU second of the process.
 template <typename Device>
 void measure_loop(benchmark::State& state, Device& device, double cycleSeconds = 8192.0 / 65536.0) {
-    constexpr int32_t kCycles = 400;
+    const int32_t cycles = road_cycles();
     double signalSeconds = 0.0;
     double cpuSeconds = 0.0;
     for (auto _ : state) {
@@ -215,7 +228,7 @@ void measure_loop(benchmark::State& state, Device& device, double cycleSeconds =
             state.SkipWithError("the loop did not start");
             break;
         }
-        device.WaitForCycles(start + kCycles, std::chrono::minutes(5));
+        device.WaitForCycles(start + cycles, std::chrono::minutes(5));
         device.StopMeasLoop();
         cpuSeconds += process_cpu_seconds() - cpu0;
         signalSeconds += (device.cycles.load() - start) * cycleSeconds;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "acquisition/module_board_status.h"
+#include "acquisition/recent_bearing_list.h"
 #include "acquisition/record_player.h"
 #include "acquisition/wav_file_reader.h"
 #include "core/ac_sensor_settings.h"
@@ -168,7 +169,7 @@ class InstrumentModule {
 
 class Instrument {
   public:
-    static constexpr std::size_t kRecentBearingsCapacity = 10;
+    static constexpr std::size_t kRecentBearingsCapacity = r6600::RecentBearingList::kCapacity;
     static constexpr std::size_t kPhaseShiftFrequenciesCapacity = 5;
 
     // No modules, 4 AC and 4 DC inputs per module, the default MCA sensors, empty lists.
@@ -177,7 +178,7 @@ class Instrument {
     Instrument& operator=(const Instrument&) = delete;
 
     // Recently used bearings and phase-shift frequencies, oldest first.
-    std::vector<r6600::BearingDefinition> bearings;
+    r6600::RecentBearingList bearings;
     std::vector<double> phaseShiftFrequencies;
     std::array<r6600::AcSensorSettings, 4> mcaSensors;
     McaSettings mca;
@@ -331,6 +332,9 @@ class Instrument {
     // True when a record module plays the record of that directory and file name.
     bool FindRecordByFileNames(const std::wstring& directory, const std::wstring& fileName) const;
     RecordPlayer* FindRecordPlayer() const;
+    // The player of the first module that plays a record (source type 1 with a player);
+    // null when none does.
+    RecordPlayer* GetRecordSource() const;
     void SetPlayerPosition(int64_t value);
     // Module n takes the player without changing its source type (ignored out of range).
     void SetModuleRecordPlayer(uint32_t n, std::unique_ptr<RecordPlayer> player);

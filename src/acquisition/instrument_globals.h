@@ -86,6 +86,9 @@ class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
     int32_t zeroEnvLines = 3;
     bool remeasuring = true;
     bool enableTouchscreen = true;
+    // The instrument keyboard's backlight: kept in memory only (never in the settings
+    // file), so it is off after every start until the user sets it.
+    bool keyboardBacklight = false;
     int32_t screenshotOnBattery = 0;
     bool currentTimeInRecords = false;
     int32_t numHwBoards = -1;  // the board discovery uses at least 1

@@ -84,6 +84,13 @@ RecordPlayer* Instrument::FindRecordPlayer() const {
     return nullptr;
 }
 
+RecordPlayer* Instrument::GetRecordSource() const {
+    for (const InstrumentModule& module : modules)
+        if (module.sourceType == InstrumentModule::kSourceRecord && module.recordPlayer)
+            return module.recordPlayer.get();
+    return nullptr;
+}
+
 void Instrument::SetPlayerPosition(int64_t value) {
     for (InstrumentModule& module : modules)
         if (module.sourceType == InstrumentModule::kSourceRecord && module.recordPlayer)

@@ -3,7 +3,7 @@
 // initial value and final XOR 0xFFFFFFFF (the checksum of zlib and of PNG files).
 // "123456789" gives 0xCBF43926; no bytes give 0.
 //
-// Table-driven; no state beyond the constant table; any thread.
+// Table-driven, eight bytes at a time; no state beyond the constant tables; any thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -154,10 +154,7 @@ void CMeasSettingsDialog::FillOptions(int rowId) {
             AddUserOption(texts::MeasDlg().user);
             break;
         case kChannel:
-            for (uint32_t c = 0; c < instrument().acPerModule && c <= 0xFF; ++c) {
-                const uint8_t channel = uint8_t(c);
-                AddOption(format_channel_number(&channel, 1), channel);
-            }
+            AddChannelOptions(instrument().acPerModule);
             break;
         case kMinimumSpeed:
             AddOption(texts::MeasDlg().undef, 0.0f);

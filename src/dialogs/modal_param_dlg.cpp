@@ -6,6 +6,7 @@
 #include "core/app_constants.h"
 #include "platform/ui/virtual_keys.h"
 #include "texts/button_texts.h"
+#include "texts/channel_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/layout_record.h"
@@ -150,9 +151,11 @@ ListRowSpec ModalParamDlg::MakeRow(const std::wstring& label, const std::wstring
 }
 
 void ModalParamDlg::AddPlainRow(const std::wstring& label, const std::wstring& value, int id,
-                                bool enabled, const std::wstring& unit, int kind) {
+                                bool enabled, const std::wstring& unit, int kind,
+                                const std::wstring& note) {
     ListRowSpec spec = MakeRow(label, value, id, enabled, unit);
     spec.kind = kind;
+    spec.info = note;
     AddParamRow(spec);
 }
 
@@ -163,6 +166,25 @@ void ModalParamDlg::AddOptionRow(const ListRowSpec& spec) {
 
 void ModalParamDlg::AddUserOption(const std::wstring& text) {
     AddOptionRow(MakeRow(L"", text, kUserOptionId, true, L""));
+}
+
+void ModalParamDlg::AddCommandOption(const std::wstring& text, int id) {
+    AddOptionRow(MakeRow(L"", text, id, true, L""));
+}
+
+void ModalParamDlg::AddChannelOptions(uint32_t count) {
+    for (uint32_t c = 0; c < count && c <= 0xFF; ++c) {
+        const uint8_t channel = uint8_t(c);
+        AddOption(format_channel_number(&channel, 1), channel);
+    }
+}
+
+int ModalParamDlg::ChosenOptionId() const {
+    return options_ && options_->CurrentCell() ? options_->GetSelectedId() : 0;
+}
+
+bool ModalParamDlg::ChosenOptionValue(int32_t& value) const {
+    return options_ && options_->CurrentCell() && OptionIndex(options_->CurrentIndex(), value);
 }
 
 bool ModalParamDlg::OptionIndex(unsigned n, int32_t& index) const {

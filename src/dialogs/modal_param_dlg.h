@@ -166,9 +166,11 @@ class ModalParamDlg : public MyListBox {
         spec.valueSize = int(sizeof(T));
         AddParamRow(spec);
     }
-    // A row without a variable: a parameter object's row, an action, a text row.
+    // A row without a variable: a parameter object's row, an action, a text row. The note
+    // is drawn right-aligned over the whole row.
     void AddPlainRow(const std::wstring& label, const std::wstring& value, int id,
-                     bool enabled = true, const std::wstring& unit = {}, int kind = 0);
+                     bool enabled = true, const std::wstring& unit = {}, int kind = 0,
+                     const std::wstring& note = {});
 
     // --- Options (FillOptions; nothing without an open option list) ---
     // An option storing value (id 0, or kUserOptionId for a text-entry option that also
@@ -183,6 +185,16 @@ class ModalParamDlg : public MyListBox {
     }
     // The text-entry option (id 1), storing nothing.
     void AddUserOption(const std::wstring& text);
+    // An option that stands for a command of the dialog (an id of its own, storing
+    // nothing): ApplyOption tells it by the chosen option's id.
+    void AddCommandOption(const std::wstring& text, int id);
+    // One option per input channel index below count, shown by its channel number
+    // ("modul offset" included) and storing the 1-byte index.
+    void AddChannelOptions(uint32_t count);
+    // The id of the option chosen in the open list; 0 without one.
+    int ChosenOptionId() const;
+    // The 4-byte value stored with the option chosen in the open list; false without one.
+    bool ChosenOptionValue(int32_t& value) const;
     // The 4-byte index stored with option row n of the open list (the generic dialogs
     // store choice indexes); false when the row stores none.
     bool OptionIndex(unsigned n, int32_t& index) const;

@@ -30,6 +30,12 @@ bool confirm_about(const r6600::SensorCatalogueEntry& entry, const std::wstring&
 }
 
 template <typename Record>
+bool lists_same(const r6600::SensorCatalogue& catalogue, const Record& record) {
+    const auto found = catalogue.entries.find(std::string(record.GetName()));
+    return found != catalogue.entries.end() && found->second.Equals(entry_of(record));
+}
+
+template <typename Record>
 bool set_name_and_load(const std::wstring& name, Record& record, SensorList& list, bool ask,
                        MultiEditMarks* states) {
     // A cut inside a character would leave invalid UTF-8 in the record and, once saved,
@@ -123,6 +129,18 @@ bool SensorList::Remove(std::string_view name) {
         return false;
     Save();
     return true;
+}
+
+bool SensorList::Lists(std::string_view name) const {
+    return catalogue_.entries.count(std::string(name)) != 0;
+}
+
+bool SensorList::ListsSame(const r6600::AcSensorSettings& record) const {
+    return lists_same(catalogue_, record);
+}
+
+bool SensorList::ListsSame(const r6600::DcSensorSettings& record) const {
+    return lists_same(catalogue_, record);
 }
 
 bool set_sensor_name_and_load(const std::wstring& name, r6600::AcSensorSettings& record,

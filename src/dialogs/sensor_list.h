@@ -39,6 +39,11 @@ class SensorList {
     void SaveCurrent(const r6600::DcSensorSettings& record);
     // Removes the name and saves; false when it is not listed.
     bool Remove(std::string_view name);
+    // Whether a sensor of the record's name is listed, and whether it is listed with the
+    // record's own sensor part.
+    bool Lists(std::string_view name) const;
+    bool ListsSame(const r6600::AcSensorSettings& record) const;
+    bool ListsSame(const r6600::DcSensorSettings& record) const;
 
     const r6600::SensorCatalogue& Catalogue() const { return catalogue_; }
     r6600::SensorCatalogue& Catalogue() { return catalogue_; }

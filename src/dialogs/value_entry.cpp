@@ -1,6 +1,8 @@
 #include "dialogs/value_entry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -95,6 +97,20 @@ void store_float_text_scaled(float* out, float divisor, const std::wstring& text
         return;
     if (const std::optional<float> read = read_stream_float<float>(text))
         *out = *read / divisor;
+}
+
+std::optional<int32_t> read_int32_text(const std::wstring& text) {
+    const std::optional<int64_t> read = read_stream_integer<int64_t>(text);
+    if (!read)
+        return std::nullopt;
+    return int32_t(std::clamp<int64_t>(*read, INT32_MIN, INT32_MAX));
+}
+
+std::optional<int32_t> read_magnitude_text(const std::wstring& text) {
+    const std::optional<int32_t> read = read_int32_text(text);
+    if (!read)
+        return std::nullopt;
+    return int32_t(std::min<int64_t>(std::abs(int64_t(*read)), INT32_MAX));
 }
 
 std::wstring unsigned_to_text(uint32_t value) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ void store_short_from(int16_t* out, Converter&& convert, const Argument& argumen
     } catch (...) {
     }
 }
+
+// The whole number the text starts with, held to the 32-bit range; none without a number.
+std::optional<int32_t> read_int32_text(const std::wstring& text);
+// Its magnitude: "-7" gives 7 (at most the largest 32-bit number).
+std::optional<int32_t> read_magnitude_text(const std::wstring& text);
 
 // The value in decimal.
 std::wstring unsigned_to_text(uint32_t value);

@@ -1,5 +1,6 @@
 #include "dsp/frf_estimator.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -129,6 +130,9 @@ uint32_t FrfEstimator::Response(Form form, double* re, double* im, double* coher
                                 double* magnitude, double* phase) const {
     if (form == Form::YAmplitude)
         Amplitude(gyy_, magnitude);
+    // The cross spectrum's angles in one pass of the vector kernel (radians until the loop).
+    platform::phase(gxyRe_.data(), gxyIm_.data(), phase,
+                    static_cast<std::size_t>(std::max(lines_, 0)));
     for (int32_t k = 0; k < lines_; ++k) {
         const double p = gxx_[k], q = gyy_[k], b = gxyMagnitude_[k];
         if (p == 0.0 || q == 0.0 || b == 0.0) {
@@ -141,7 +145,6 @@ uint32_t FrfEstimator::Response(Form form, double* re, double* im, double* coher
             continue;
         }
         coherence[k] = (b / p) / (q / b);
-        const double angle = std::atan2(gxyIm_[k], gxyRe_[k]);
         switch (form) {
             case Form::H1:
                 magnitude[k] = b / p;
@@ -155,9 +158,10 @@ uint32_t FrfEstimator::Response(Form form, double* re, double* im, double* coher
             case Form::YAmplitude:
                 break;
         }
-        re[k] = magnitude[k] * std::cos(angle);
-        im[k] = magnitude[k] * std::sin(angle);
-        phase[k] = angle * kDegreesPerRadian;
+        // The cosine and sine of the angle are the cross spectrum over its magnitude.
+        re[k] = magnitude[k] * (gxyRe_[k] / b);
+        im[k] = magnitude[k] * (gxyIm_[k] / b);
+        phase[k] *= kDegreesPerRadian;
     }
     return count_;
 }

@@ -45,8 +45,8 @@ class FrfEstimator {
     void AmplitudeY(double* out) const;
     // Per line: real and imaginary part, coherence, magnitude and phase (degrees) of the
     // response B / P (H1), Q / B (H2) or sqrt(Q / P) (Hv), with P = gxx, Q = gyy and B =
-    // |gxy|; all five are 0 on a line where P, Q or B is 0. Each returns the count of
-    // blocks in the average.
+    // |gxy|; all five are 0 on a line where P, Q or B is 0. The five arrays are distinct.
+    // Each returns the count of blocks in the average.
     uint32_t ResponseH1(double* re, double* im, double* coherence, double* magnitude,
                         double* phase) const;
     uint32_t ResponseH2(double* re, double* im, double* coherence, double* magnitude,

@@ -82,6 +82,25 @@ class FlagDelayLine {
             write_ = 0;
         return data_[write_];
     }
+    // The eight pushes of a byte's bits, lowest first: out[i] = Push((bits >> i) & 1). The
+    // frame decoder's form: the position stays in a register while the bytes are stored.
+    void PushBits(uint8_t bits, uint8_t* out) {
+        const std::size_t n = data_.size();
+        uint8_t* d = data_.data();
+        std::size_t w = write_;
+        for (int i = 0; i < 8; ++i) {
+            const auto flag = static_cast<uint8_t>((bits >> i) & 1);
+            if (n == 0) {
+                out[i] = flag;
+                continue;
+            }
+            d[w] = flag;
+            if (++w == n)
+                w = 0;
+            out[i] = d[w];
+        }
+        write_ = w;
+    }
     // All bytes 0, the write position at the start.
     void Clear();
     // Releases the bytes.

@@ -7,6 +7,7 @@
 
 #include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/median.h"
+#include "platform/dsp/vector_math.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ void log10_lifted(double* values, int32_t n) {
             platform::add_constant(values, -lo, values, count);
         platform::add_constant(values, 1e-06, values, count);
     }
-    for (size_t i = 0; i < count; ++i)
-        values[i] = std::log10(values[i]);
+    platform::log10_values(values, values, count);
 }
 
 int32_t index_of_value(double x, double x_start, double x_step) {

@@ -31,13 +31,29 @@ TriggerMarkDecimator::TriggerMarkDecimator(const uint8_t* source, int32_t source
 void TriggerMarkDecimator::Update() {
     if (source_ == nullptr)
         return;
-    const uint8_t* group = source_;
-    for (int32_t j = 0; j < length_; ++j, group += factor_) {
-        uint8_t mark = 0;
-        for (int32_t k = 0; k < factor_ && mark == 0; ++k)
-            mark = group[k];
-        output_[static_cast<std::size_t>(j)] = mark;
+    // Marks are rare: the entries start at 0 and only the source's marks are visited, in
+    // ascending order, so each entry takes the first mark of its group. The source is
+    // scanned eight bytes at a time for them.
+    std::fill(output_.begin(), output_.end(), uint8_t{0});
+    const std::size_t covered =
+        static_cast<std::size_t>(length_) * static_cast<std::size_t>(std::max(factor_, 0));
+    const auto take = [this](std::size_t i) {
+        const uint8_t mark = source_[i];
+        uint8_t& entry = output_[i / static_cast<std::size_t>(factor_)];
+        if (mark != 0 && entry == 0)
+            entry = mark;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= covered; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, source_ + i, sizeof word);
+        if (word == 0)
+            continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            take(k);
     }
+    for (; i < covered; ++i)
+        take(i);
 }
 
 void TriggerMarkRegistry::Setup(const uint8_t* marks_a, const uint8_t* marks_b,

@@ -54,14 +54,14 @@ std::unique_ptr<TemperatureInput> create_temperature_input() {
 }
 
 std::unique_ptr<OnlineLink> create_online_link(
-    const std::wstring& queueConfigPath, std::shared_ptr<const ProcessorInitConditions> conditions,
-    bool onlineFlag) {
+    const std::wstring& queueConfigPath, const std::wstring& projectName,
+    std::shared_ptr<const ProcessorInitConditions> conditions, bool onlineFlag) {
     OnlineLinkCreator c;
     {
         std::lock_guard<std::mutex> g(creators().lock);
         c = creators().online;
     }
-    return c ? c(queueConfigPath, std::move(conditions), onlineFlag) : nullptr;
+    return c ? c(queueConfigPath, projectName, std::move(conditions), onlineFlag) : nullptr;
 }
 
 }  // namespace engine

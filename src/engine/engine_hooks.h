@@ -103,11 +103,13 @@ struct OnlineBoards {
 
 // Makes the temperature board of the configuration; null: none used.
 using TemperatureCreator = std::function<std::unique_ptr<TemperatureInput>()>;
-// Loads the online queue configuration from the file and, when the queue is enabled (mode
-// above 1), makes the online interface for the run; null: queue disabled.
+// Loads the online queue configuration from the file and, when the queue is enabled, makes
+// the online interface for the run of the project (the unit script's project name) with the
+// data-logger flag; null: queue disabled. May throw utils::UtilsError (the queue could not be
+// made), which fails the engine's end of initialisation with its text.
 using OnlineLinkCreator = std::function<std::unique_ptr<OnlineLink>(
-    const std::wstring& queueConfigPath, std::shared_ptr<const ProcessorInitConditions> conditions,
-    bool onlineFlag)>;
+    const std::wstring& queueConfigPath, const std::wstring& projectName,
+    std::shared_ptr<const ProcessorInitConditions> conditions, bool onlineFlag)>;
 
 // Makes the online I/O boards of the run (the online unit's engine only); null: none.
 using OnlineBoardsCreator = std::function<OnlineBoards()>;
@@ -120,7 +122,7 @@ OnlineBoards create_online_boards();
 
 std::unique_ptr<TemperatureInput> create_temperature_input();
 std::unique_ptr<OnlineLink> create_online_link(
-    const std::wstring& queueConfigPath, std::shared_ptr<const ProcessorInitConditions> conditions,
-    bool onlineFlag);
+    const std::wstring& queueConfigPath, const std::wstring& projectName,
+    std::shared_ptr<const ProcessorInitConditions> conditions, bool onlineFlag);
 
 }  // namespace engine

@@ -54,6 +54,7 @@
 #include "storage/trend_start_time.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"
+#include "system/utils_error.h"
 #include "texts/message_texts.h"
 
 std::atomic<bool> multiplexerSwitching{false};
@@ -435,7 +436,14 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
         devices[i]->SetSpeedSource(std::move(source));
     }
 
-    onlineInterface = engine::create_online_link(online_cfg_path(), initConditions, onlineFlag);
+    try {
+        onlineInterface =
+            engine::create_online_link(online_cfg_path(), projectName, initConditions, onlineFlag);
+    } catch (const utils::UtilsError& e) {
+        // The queue could not be made (a leftover in its folder that cannot be deleted).
+        errors.push_back(e.Join(L"\n"));
+        return false;
+    }
     if (onlineInterface)
         ProgramLog().Log(kLevelDefault, L"MeasEngine: registering OnlineInterface");
 
@@ -779,6 +787,12 @@ void MeasEngine::Close() {
         loopThread.join();
     for (r6600::DataBuffer* b : measurements)
         b->SetThresholdSource(nullptr);
+    // Every thread that reaches a cell has ended (the devices with the loop, the boards'
+    // workers here); the online interface then ends its servers, whose clients call the
+    // processors and boards, before those are deleted.
+    for (auto& board : onlineBoards)
+        board->StopWorker();
+    onlineInterface.reset();
     processors.clear();
     measurements.clear();
     for (auto& d : devices)
@@ -786,8 +800,6 @@ void MeasEngine::Close() {
     devices.clear();
     deviceThreads.clear();
     boardThreads.clear();
-    for (auto& board : onlineBoards)
-        board->StopWorker();
     onlineBoards.clear();
     onlineBoard1 = nullptr;
     onlineBoard2 = nullptr;
@@ -796,7 +808,6 @@ void MeasEngine::Close() {
     multiplexer.reset();
     multiplexerSwitching.store(false);
     multiplexerCycling.store(false);
-    onlineInterface.reset();
     positions.clear();
     speedSourceCache.clear();
     serverSpeedSources.clear();

@@ -1,7 +1,9 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
+#include "graphs/graph_spectrum_views.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
@@ -89,11 +91,12 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphTime>();
         case GraphClass::Orbit:
             return std::make_unique<CGraphOrbit>();
-        // The spectrum family with views shows the plain spectrum graph until its cascade
-        // view exists.
+        case GraphClass::Record:
+            return std::make_unique<CGraphRecord>();
         case GraphClass::Spectrum:
-        case GraphClass::SpectrumViews:
             return std::make_unique<CGraphSpectrum>();
+        case GraphClass::SpectrumViews:
+            return std::make_unique<CGraphSpectrumViews>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "acquisition/instrument.h"
+#include "engine/records/record_player.h"
 #include "graphs/graph.h"
 #include "graphs/graph_factory.h"
 #include "graphs/graph_page_source.h"
@@ -78,6 +80,7 @@ CGraphWnd::CGraphWnd(ui::Window* parent, CMyStatusBar* statusBar, GraphPageSourc
 }
 
 CGraphWnd::~CGraphWnd() {
+    preview_.reset();
     ClearGraphs();
     if (IsWindow())
         DestroyWindow();
@@ -134,6 +137,7 @@ void CGraphWnd::LoadHistorySet(int32_t selectItemId, bool singleGraph) {
     TrendState& t = trend_state();
     t.trendMode = 1;
     single_ = singleGraph ? 1 : 0;
+    preview_.reset();
     // The source only widens the range it is given.
     t.trendStart = ~r6600::FILETIME(0);
     t.trendEnd = 0;
@@ -330,7 +334,7 @@ void CGraphWnd::Layout() {
         UpdateKeys();
         return;
     }
-    const int32_t S = 0;  // no preview strip yet
+    const int32_t S = preview_ ? drawing_style().Metrics.recordPreviewStripHeight : 0;
     const int32_t W = width_;
     const int32_t H = height_;
     const bool wanted = HighlightWanted();
@@ -504,6 +508,8 @@ void CGraphWnd::SetKeysActive(bool active) {
             g->SetActive(true, HighlightWanted());
             g->Refresh();
         }
+    if (keyMode_ == 8 && preview_)
+        preview_->SetSelected(true, active);
 }
 
 // --- Queries of the selection -------------------------------------------------------------------
@@ -599,6 +605,8 @@ void CGraphWnd::PollData() {
         keyRefreshPending_ = false;
         UpdateKeys();
     }
+    if (preview_)
+        preview_->Repaint();
 }
 
 void CGraphWnd::RefreshAll(bool clearMessages) {
@@ -611,10 +619,23 @@ void CGraphWnd::RefreshAll(bool clearMessages) {
         g->Refresh();
     }
     keyRefreshPending_ = true;
+    if (preview_)
+        preview_->Rebuild();
 }
 
 void CGraphWnd::RebuildPreview() {
-    // TODO: the record-preview strip is made here while a record plays, once it exists.
+    preview_.reset();
+    if (trend_state().trendMode != 0)
+        return;
+    auto* player = dynamic_cast<records::RecordPlayer*>(instrument().GetRecordSource());
+    if (player == nullptr)
+        return;
+    auto strip = std::make_unique<LayerWndRecPreview>();
+    const int32_t height = drawing_style().Metrics.recordPreviewStripHeight;
+    if (!strip->Create(player, this, gfx::Rect(0, 0, width_, height), 0))
+        return;
+    preview_ = std::move(strip);
+    preview_->SetSelected(keyMode_ == 8, keysActive_);
 }
 
 void CGraphWnd::RebuildPreviewAndLayout() {

@@ -13,8 +13,8 @@
 // Heights: the page sizes its graphs by the five heights of the height classes 0 to 4
 // (screen_graph_heights, set by the screen when its window is created).
 //
-// The record-preview strip comes later: until then no strip is made and key mode 8 is never
-// available.
+// While a module plays a record (trend mode 0), the record-preview strip lies along the top
+// of the page; key mode 8 gives it the arrow keys.
 //
 // UI thread only. The page holds at most one buffer lock at a time.
 
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
 
@@ -137,10 +138,10 @@ class CGraphWnd : public ui::Window {
     void KeyMoveXRight();
     void KeyMoveYUp();
     void KeyMoveYDown();
-    void KeyPreviewBack() {}
-    void KeyPreviewForward() {}
-    void KeyPreviewPreviousChannel() {}
-    void KeyPreviewNextChannel() {}
+    void KeyPreviewBack();
+    void KeyPreviewForward();
+    void KeyPreviewPreviousChannel();
+    void KeyPreviewNextChannel();
     void KeyPreviewNone1() {}
     void KeyPreviewNone2() {}
     void KeyMoveGraphUp();
@@ -220,6 +221,8 @@ class CGraphWnd : public ui::Window {
     bool KeyRefreshPending() const { return keyRefreshPending_; }
     // The classic layout's hint line 2 as last set.
     const std::wstring& HintLine2() const { return hint2_; }
+    // The record-preview strip; null without one.
+    LayerWndRecPreview* Preview() const { return preview_.get(); }
 
   protected:
     void OnSize(int cx, int cy) override;
@@ -243,6 +246,7 @@ class CGraphWnd : public ui::Window {
     CMyStatusBar* statusBar_;        // not owned; may be null
     std::vector<CGraph*> pageList_;  // not owning
     std::vector<std::unique_ptr<CGraph>> graphs_;
+    std::unique_ptr<LayerWndRecPreview> preview_;
     bool keyRefreshPending_ = false;
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -53,6 +53,22 @@ void CGraphWnd::KeyCursorLeft() {
 void CGraphWnd::KeyCursorRight() {
     R6600_ON_CACHED(DoMoveCursorRight(repeat_level()));
 }
+void CGraphWnd::KeyPreviewBack() {
+    if (preview_)
+        preview_->ScrollBack(repeat_level());
+}
+void CGraphWnd::KeyPreviewForward() {
+    if (preview_)
+        preview_->ScrollForward(repeat_level());
+}
+void CGraphWnd::KeyPreviewPreviousChannel() {
+    if (preview_)
+        preview_->OnPreviousChannel();
+}
+void CGraphWnd::KeyPreviewNextChannel() {
+    if (preview_)
+        preview_->OnNextChannel();
+}
 void CGraphWnd::KeySelectPrevious() {
     SelectGraph(selected_ - 1);
 }
@@ -170,7 +186,9 @@ bool CGraphWnd::OpenGraphSettings() {
 bool CGraphWnd::OnLeftKey(int32_t repeat) {
     if (!CanLeft())
         return false;
-    if (CGraph* g = ActiveSelected())
+    if (keyMode_ == 8)
+        preview_->ScrollBack(repeat);
+    else if (CGraph* g = ActiveSelected())
         g->DoMoveCursorLeft(repeat);
     return true;
 }
@@ -178,13 +196,21 @@ bool CGraphWnd::OnLeftKey(int32_t repeat) {
 bool CGraphWnd::OnRightKey(int32_t repeat) {
     if (!CanRight())
         return false;
-    if (CGraph* g = ActiveSelected())
+    if (keyMode_ == 8)
+        preview_->ScrollForward(repeat);
+    else if (CGraph* g = ActiveSelected())
         g->DoMoveCursorRight(repeat);
     return true;
 }
 
 bool CGraphWnd::OnUpKey(int32_t repeat) {
     CGraph* g = ActiveSelected();
+    if (keyMode_ == 8) {
+        if (!CanUp())
+            return false;
+        preview_->OnPreviousChannel();
+        return true;
+    }
     if (!CanUp() || g == nullptr)
         return false;
     switch (keyMode_) {
@@ -222,6 +248,12 @@ bool CGraphWnd::OnUpKey(int32_t repeat) {
 
 bool CGraphWnd::OnDownKey(int32_t repeat) {
     CGraph* g = ActiveSelected();
+    if (keyMode_ == 8) {
+        if (!CanDown())
+            return false;
+        preview_->OnNextChannel();
+        return true;
+    }
     if (!CanDown() || g == nullptr)
         return false;
     switch (keyMode_) {
@@ -270,18 +302,24 @@ bool CGraphWnd::NextSubModeKey() {
 }
 
 bool CGraphWnd::CanLeft() {
+    if (keyMode_ == 8)
+        return preview_ && preview_->CanScrollBack();
     CGraph* g = ActiveSelected();
-    return keyMode_ != 8 && g != nullptr && g->CanMoveCursorLeft();
+    return g != nullptr && g->CanMoveCursorLeft();
 }
 
 bool CGraphWnd::CanRight() {
+    if (keyMode_ == 8)
+        return preview_ && preview_->CanScrollForward();
     CGraph* g = ActiveSelected();
-    return keyMode_ != 8 && g != nullptr && g->CanMoveCursorRight();
+    return g != nullptr && g->CanMoveCursorRight();
 }
 
 bool CGraphWnd::CanUp() {
+    if (keyMode_ == 8)
+        return preview_ && preview_->HasPreviousChannel();
     CGraph* g = ActiveSelected();
-    if (keyMode_ == 8 || g == nullptr)
+    if (g == nullptr)
         return false;
     const TrendState& t = trend_state();
     switch (keyMode_) {
@@ -309,8 +347,10 @@ bool CGraphWnd::CanUp() {
 }
 
 bool CGraphWnd::CanDown() {
+    if (keyMode_ == 8)
+        return preview_ && preview_->HasNextChannel();
     CGraph* g = ActiveSelected();
-    if (keyMode_ == 8 || g == nullptr)
+    if (g == nullptr)
         return false;
     const TrendState& t = trend_state();
     switch (keyMode_) {
@@ -343,18 +383,21 @@ bool CGraphWnd::HasSettingsDialog() {
 }
 
 bool CGraphWnd::CanSelectedGraphTakeKeys() {
-    // No preview strip exists yet, so none holds the keys.
-    return ActiveSelected() != nullptr;
+    return ActiveSelected() != nullptr && !(preview_ && preview_->IsSelected());
 }
 
 bool CGraphWnd::SelectedSupportsLimits() {
+    if (preview_ && preview_->IsSelected())
+        return false;
     CGraph* g = ActiveSelected();
     return g != nullptr && g->SupportsLimits();
 }
 
 bool CGraphWnd::IsModeAvailable(int32_t mode) {
+    if (mode == 8)
+        return preview_ != nullptr;
     if (pageList_.empty())
-        return mode == 0;  // mode 8 needs a preview strip, which is never made yet
+        return mode == 0 && preview_ == nullptr;
     CGraph* g = ActiveSelected();
     if (g == nullptr)
         return mode == 0;
@@ -452,6 +495,8 @@ void CGraphWnd::NextMode() {
         return;
     keyMode_ = mode;
     cached_ = ActiveSelected();
+    if (preview_)
+        preview_->SetSelected(mode == 8, keysActive_);
     if (cached_ != nullptr)
         cached_->SetActive(true, HighlightWanted());
     UpdatePageStatus();
@@ -472,6 +517,10 @@ void CGraphWnd::UpdateKeys() {
                     UpdateSideButtons();
                     return;
                 }
+        } else if (pageList_.empty() && preview_) {
+            NextMode();
+            UpdateSideButtons();
+            return;
         }
     }
     ValidateSubMode();
@@ -540,6 +589,11 @@ void CGraphWnd::UpdateSideButtons() {
                       keyMode_ != 8 && pageList_.size() >= 2);
     bar.SetButtonText(kButtonF3, nullptr, texts::Buttons().GraphProperties,
                       keyMode_ != 8 && g != nullptr && g->HasSettingsDialog());
+    if (keyMode_ == 8) {
+        if (preview_)
+            preview_->UpdateKeys();
+        return;
+    }
     const bool up = CanUp();
     const bool down = CanDown();
     const bool left = CanLeft();

@@ -83,8 +83,8 @@ class CGraphSpectrum : public CGraphDynamic {
     void DrawPlot(gfx::DrawContext& dc) override;
 
     virtual bool HasCursorStep() { return true; }
-    bool IsTimeView() const;
-    bool IsPhaseView() const;
+    virtual bool IsTimeView() const;
+    virtual bool IsPhaseView() const;
 
     // --- What the drawing decides, open to the page and to tests ---
     // The cursor's mirror about the zero line of a two-sided spectrum; -1 when the mirror

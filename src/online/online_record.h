@@ -34,6 +34,7 @@ struct OnlineRecord {
         CMD_ONE_READING = 10,
         CMD_ONE_READING_BUTTON = 11,
         CMD_SPEED = 12,
+        CMD_ULMEX_SERIALIZED = 13,
         CMD_ULMEX_COPIED = 14,
     };
 

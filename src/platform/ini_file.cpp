@@ -331,6 +331,24 @@ std::wstring read_ini_string(const std::wstring& section, const std::wstring& ke
     return default_value;
 }
 
+bool read_ini_lines(const std::wstring& path, std::vector<std::wstring>& lines) {
+    lines.clear();
+    std::string native;
+    std::string bytes;
+    bool missing = false;
+    if (!path_to_native(path, native)) {
+        set_last_error(EINVAL, false);
+        return false;
+    }
+    if (!read_bytes(native, bytes, missing))
+        return false;
+    const IniFile file = split_file(bytes);
+    lines.reserve(file.lines.size());
+    for (const std::string& raw : file.lines)
+        lines.push_back(line_text(raw, file.encoding));
+    return true;
+}
+
 bool write_ini_string(const std::wstring& section, const std::wstring& key,
                       const std::wstring& value, const std::wstring& path) {
     const std::wstring trimmed_key = trim_blanks(key);

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,5 +45,10 @@ std::wstring read_ini_string(const std::wstring& section, const std::wstring& ke
 // key, "]" in the section, or a key or section beginning with ";" or "[".
 bool write_ini_string(const std::wstring& section, const std::wstring& key,
                       const std::wstring& value, const std::wstring& path);
+
+// Every line of the file decoded as read_ini_string decodes it (encoding by mark, else UTF-8,
+// else the ANSI page), without its line end; for readers that scan a file's lines
+// themselves. False (last error recorded, lines empty) when the file cannot be read.
+bool read_ini_lines(const std::wstring& path, std::vector<std::wstring>& lines);
 
 }  // namespace platform

@@ -187,7 +187,11 @@ ProcessRunner& installed_runner() {
 ProcessResult run_process_directly(const ProcessRequest& request) {
     using Outcome = ProcessResult::Outcome;
     int output_fd = -1;
-    if (!request.detached && !request.outputFile.empty()) {
+    if (!request.detached && request.discardOutput) {
+        output_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (output_fd < 0)
+            return failure(Outcome::OutputFailed, errno);
+    } else if (!request.detached && !request.outputFile.empty()) {
         output_fd = ::open(request.outputFile.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (output_fd < 0)

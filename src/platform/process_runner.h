@@ -28,6 +28,8 @@ struct ProcessRequest {
     // Waited runs: the file created for standard output and error; empty: they stay
     // this process's.
     std::string outputFile;
+    // Waited runs: standard output and error go to /dev/null (outputFile is not used).
+    bool discardOutput = false;
     int timeoutMs = -1;     // waited runs: negative waits without limit
     bool detached = false;  // start in a new session and return at once
 };

@@ -1,4 +1,5 @@
 #include "processors/data_processor.h"
+#include "processors/online_words.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -247,9 +248,9 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
         Log(fmt::sprintf(L"%s; blocked by condition on reading's begin", ReadingText()));
         return;
     }
-    // TODO(online): the control-button word of the online data server comes with the online
-    // interface; until then a mask blocks every start that no one-reading request releases.
-    if (controlButtonMask != 0 && !oneReadingRequested.load()) {
+    // A reading waits for a control button of its mask unless one reading was asked for.
+    if (controlButtonMask != 0 && !oneReadingRequested.load() &&
+        (control_button_word() & controlButtonMask) == 0) {
         blocked = true;
         FinishReading(buffer, status | kStatusControlButton);
         Log(fmt::sprintf(L"%s; blocked by control button", ReadingText()));
@@ -474,6 +475,15 @@ void DataProcessor::FinishReadingWith(r6600::DataBuffer* target, uint32_t extraS
     const uint32_t status = GetStatus() | extraStatus;
     UpdateSpeed();
     FinishReading(target, status);
+}
+
+int32_t DataProcessor::DcQuietSamples(const DcValueRecord* record, int32_t from,
+                                      int32_t to) const {
+    if (overloaded || finished || processedThisCycle || record == nullptr)
+        return to;
+    if (!record->data_flag && !trigger.IsReady())
+        return to;
+    return from;
 }
 
 bool DataProcessor::StoreReading(bool finishedReading, bool newRecord) {
@@ -1067,6 +1077,9 @@ void DataProcessor::ConnectOnline(OnlineInterface* online) {
         buffer->SetBands(
             std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
     }
+    // Only the online unit's readings wait for control buttons.
+    controlButtonMask =
+        online != nullptr ? static_cast<uint32_t>(buffer->GetDataCell().controlButton) : 0;
     if (online != nullptr && !buffer->IsConditionBuffer())
         onlineCell = online->CreateCell(buffer, this, ItemText(GetItemId()));
 }

@@ -56,6 +56,7 @@ class SpeedSource;
 class TresholdGroup;
 }  // namespace SignalAnalysis
 class ModuleSignalHub;
+struct DcValueRecord;
 class WindowWeights;
 
 // The texts of the items of a run, by item id: the names the log lines and online cells use.
@@ -182,6 +183,10 @@ class DataProcessor : public IOnlineCellCmdListener {
     void FinishReadingWith(r6600::DataBuffer* buffer, uint32_t extraStatus);
     // Called with the buffer lock held.
     bool StoreReading(bool finishedReading, bool newRecord);
+    // TakeQuietSamples of a processor that acts once per cycle on the hub's DC values
+    // (`record`): without this cycle's data flag every step finds the trigger as it is, so
+    // all are quiet; with it, none.
+    int32_t DcQuietSamples(const DcValueRecord* record, int32_t from, int32_t to) const;
     bool FinishIfBufferFull(const void* arg);
     std::pair<double, double> ComputeOverall(const double* values, int32_t count,
                                              double given) const;

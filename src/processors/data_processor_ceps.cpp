@@ -98,6 +98,13 @@ void DataProcessorCeps::ProcessBlock() {
         ComputeBlock();
 }
 
+int32_t DataProcessorCeps::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded || engine_.Size() == 0 || tap_ == nullptr || tap_->position == nullptr)
+        return to;
+    return collect_quiet_run(*tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_,
+                             [](auto& ring, const TapStep& step) { ring.Push(step.sample); });
+}
+
 void DataProcessorCeps::ComputeBlock() {
     ApplyOverloadStatus();
     engine_.Compute(mainRing_.Samples());

@@ -28,7 +28,8 @@ class DataProcessorCeps : public DataProcessor {
     DataProcessorCeps();
     ~DataProcessorCeps() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override;

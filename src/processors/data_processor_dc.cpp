@@ -27,12 +27,7 @@ bool DataProcessorDc::SetupRun(const void*) {
 }
 
 int32_t DataProcessorDc::TakeQuietSamples(int32_t from, int32_t to) {
-    if (overloaded || finished || processedThisCycle || record_ == nullptr)
-        return to;
-    // Without this cycle's data flag every step finds the trigger as it is.
-    if (!record_->data_flag && !trigger.IsReady())
-        return to;
-    return from;
+    return DcQuietSamples(record_, from, to);
 }
 
 void DataProcessorDc::ProcessBlock() {

@@ -107,6 +107,15 @@ void DataProcessorDensity::ProcessBlock() {
         TakeInnerValue();
 }
 
+int32_t DataProcessorDensity::TakeQuietSamples(int32_t from, int32_t to) {
+    if (inner_ == nullptr)
+        return to;
+    // A done inner reading: the next step takes its value and restarts it.
+    if (!finished && inner_->IsDone())
+        return from;
+    return inner_->TakeQuietSamples(from, to);
+}
+
 void DataProcessorDensity::TakeInnerValue() {
     r6600::DataBuffer* innerBuffer = inner_->GetBuffer();
     innerBuffer->Lock();

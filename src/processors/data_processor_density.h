@@ -28,7 +28,9 @@ class DataProcessorDensity : public DataProcessor {
     DataProcessorDensity();
     ~DataProcessorDensity() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    // The inner processor's quiet samples, up to the step that takes its done reading.
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override {}
     bool CanEnd() const override;
     bool IsIdle() const override;

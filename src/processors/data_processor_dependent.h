@@ -34,7 +34,9 @@ class DataProcessorDependent : public DataProcessor {
     bool IsDependentOn(const DataProcessor& other) override;
     bool TakesChainData() const override { return false; }
     void StartGate(ProcessorDevice* device) override;
-    void ProcessBlock() override {}
+    // No step of its own: every sample is quiet, so a drive never stops for this processor.
+    void ProcessBlock() final {}
+    int32_t TakeQuietSamples(int32_t, int32_t to) final { return to; }
     void OnCycle(const ProcessorCycleFlags&) override {}
     void Stop(uint32_t) override {}
     void TriggerTimeout() override {}

@@ -67,6 +67,7 @@ bool DataProcessorFOrbit::AttachBuffer(r6600::DataBuffer* given, int32_t& result
 }
 
 bool DataProcessorFOrbit::SetupRun(const void*) {
+    ForgetChildDrive();
     trigger.Setup(hub == nullptr || hub->free_running, 0, 0);
     processedThisCycle = false;
     finished = true;

@@ -57,6 +57,10 @@ bool DataProcessorGaps::SetupRun(const void*) {
     return true;
 }
 
+int32_t DataProcessorGaps::TakeQuietSamples(int32_t from, int32_t to) {
+    return DcQuietSamples(record_, from, to);
+}
+
 void DataProcessorGaps::ProcessBlock() {
     if (overloaded || finished || processedThisCycle || record_ == nullptr)
         return;

@@ -26,7 +26,8 @@ class DataProcessorGaps : public DataProcessor {
     DataProcessorGaps();
     ~DataProcessorGaps() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;

@@ -37,6 +37,10 @@ class DataProcessorRecord : public DataProcessor {
 
     bool UsesAcChannel(uint8_t channel) const override;
     bool UsesDcChannel(uint8_t channel) const override;
+    // The recording takes the whole block at the end of the cycle: no step per sample, so
+    // a drive never stops for this processor.
+    void ProcessBlock() final {}
+    int32_t TakeQuietSamples(int32_t, int32_t to) final { return to; }
     void EndOfCycle() override;
     // Closes the recording (its tail) and frees the writer's buffers.
     void FreeRunData() override;

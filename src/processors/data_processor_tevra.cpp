@@ -108,6 +108,8 @@ uint32_t DataProcessorTevra::GetProgressCount() const {
 }
 
 bool DataProcessorTevra::SetupRun(const void* arg) {
+    // A new run's cycles may count as the last run's did: the children start anew.
+    childDrive_.Forget();
     if (phase_ != nullptr)
         phase_->Prepare(hub, arg);
     trigger.Setup(hub == nullptr || hub->free_running, 0, 0);
@@ -135,29 +137,56 @@ void DataProcessorTevra::StoreValues() {
         buffer->SetBand(i, {parts[i], 0.0});
 }
 
+bool DataProcessorTevra::ChildrenDone() const {
+    return (second_ == nullptr || second_->IsDone()) && (first_ == nullptr || first_->IsDone()) &&
+           (spectrum_ == nullptr || spectrum_->IsDone());
+}
+
+SampleDrive& DataProcessorTevra::ChildDrive() {
+    if (childDrive_.BeginsCycle(hub->CycleCount())) {
+        childDrive_.Begin(children);
+        phaseNext_ = 0;
+    }
+    return childDrive_;
+}
+
+int32_t DataProcessorTevra::TakeQuietSamples(int32_t from, int32_t to) {
+    if (overloaded)
+        return to;
+    // A phase reading that did not restart is offered its restart at every step; done
+    // children: the next step evaluates.
+    if (hub == nullptr || (phase_ != nullptr && phase_->IsFinished()) ||
+        (!finished && ChildrenDone()))
+        return from;
+    const int32_t next = ChildDrive().Run(from, to, true);
+    if (phase_ == nullptr)
+        return next;
+    // The evaluation re-arms the phase reading too: it takes no sample beyond the first
+    // step at which the others may be done.
+    phaseNext_ = phase_->TakeQuietSamples(std::max(phaseNext_, from), next);
+    return std::min(next, phaseNext_);
+}
+
 void DataProcessorTevra::ProcessBlock() {
     if (overloaded)
         return;
+    SampleDrive* drive = hub != nullptr ? &ChildDrive() : nullptr;
+    const int32_t s = hub != nullptr ? hub->SampleIndex() : 0;
     if (phase_ != nullptr) {
-        phase_->ProcessBlock();
+        if (drive == nullptr || phaseNext_ <= s) {
+            phase_->ProcessBlock();
+            phaseNext_ = s + 1;
+        }
         // The phase reading restarts by itself; the evaluation takes whatever it holds.
         phase_->StartGate(device);
     }
-    bool ready = true;
-    if (second_ != nullptr) {
-        second_->ProcessBlock();
-        ready = second_->IsDone();
+    if (drive != nullptr) {
+        drive->Step(s);
+    } else {
+        for (DataProcessor* child : children)
+            child->ProcessBlock();
     }
-    if (first_ != nullptr) {
-        first_->ProcessBlock();
-        ready = ready && first_->IsDone();
-    }
-    if (spectrum_ != nullptr) {
-        spectrum_->ProcessBlock();
-        if (!spectrum_->IsDone())
-            return;
-    }
-    if (ready && !finished)
+    if (ChildrenDone() && !finished)
         Evaluate();
 }
 

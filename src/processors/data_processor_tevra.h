@@ -15,6 +15,7 @@
 // the other (first overall, spectrum, second overall, amplitude and phase) and its own
 // last; it never holds two buffer locks at once.
 
+#include <cstdint>
 #include <memory>
 
 #include "core/fault_severity.h"
@@ -22,6 +23,7 @@
 #include "processors/data_processor_aps.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_wideband.h"
+#include "processors/sample_drive.h"
 
 namespace r6600 {
 class DataBufferTevra;
@@ -33,7 +35,8 @@ class DataProcessorTevra : public DataProcessor {
     DataProcessorTevra();
     ~DataProcessorTevra() override;
 
-    void ProcessBlock() override;
+    void ProcessBlock() final;
+    int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void EndOfCycle() override;
     void FreeRunData() override {}
     uint32_t GetProgressCount() const override;
@@ -55,6 +58,11 @@ class DataProcessorTevra : public DataProcessor {
 
   private:
     void Evaluate();
+    // The overall and spectrum children are done (those that exist).
+    bool ChildrenDone() const;
+    // The drive of the overall and spectrum children (the child list), begun once per cycle
+    // of the hub; the phase child steps beside it (phaseNext_: its first sample not taken).
+    SampleDrive& ChildDrive();
 
     r6600::DataBufferTevra* tevraBuffer_ = nullptr;  // not owned
     std::unique_ptr<DataProcessorWideband> first_;
@@ -65,6 +73,8 @@ class DataProcessorTevra : public DataProcessor {
     double xStart_ = 0.0;
     double xStep_ = 1.0;
     r6600::FaultSeverityValues values_;
+    SampleDrive childDrive_;
+    int32_t phaseNext_ = 0;
 };
 
 // Bytes 0 to 69 of a fault result record: the values in their stored order, little-endian

@@ -11,7 +11,6 @@
 namespace r6600 {
 class DataBuffer;
 }
-class DataProcessor;
 
 // The receiver of an online cell's operator commands.
 class IOnlineCellCmdListener {
@@ -33,7 +32,8 @@ class OnlineCell {
 class OnlineInterface {
   public:
     virtual ~OnlineInterface() = default;
-    // The cell of the item (owned by the interface, valid for the run); null when none.
-    virtual OnlineCell* CreateCell(r6600::DataBuffer* buffer, DataProcessor* processor,
+    // The cell of the item (owned by the interface, valid for the run); null when none. The
+    // listener (the item's processor) receives the cell's operator commands.
+    virtual OnlineCell* CreateCell(r6600::DataBuffer* buffer, IOnlineCellCmdListener* listener,
                                    const std::wstring& text) = 0;
 };

@@ -462,6 +462,8 @@ void execute(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     platform::ProcessRequest request;
     request.program = path.path;
     request.argv.push_back(path.path);
+    // The peer never sees what the program prints, and the server's own log stays its own.
+    request.discardOutput = true;
     std::size_t start = 0;
     while (start < parameters.size()) {
         const std::size_t blank = std::min(parameters.find(' ', start), parameters.size());

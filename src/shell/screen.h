@@ -226,6 +226,11 @@ class Screen : public ui::Window {
     // FillSideButtons). Nothing while the screen and all its lists are disabled (a dialog
     // is open over them).
     void UpdateSoftKeys();
+    // After a change of language, colours or layout (screen_appearance.cpp): the language
+    // file of the "language" setting is loaded again (with its fall-back), the keys are
+    // filled anew (layout 2 from a cleared soft-key layer), the side buttons and hint
+    // labels are drawn again and the whole main window is repainted.
+    void RefreshAppearance();
 
     // --- Standard key sets (screen_soft_keys.cpp) ---
     // Layout 2, pop-up list open: F2-F7 cleared; ENTER, UP, DOWN, ESC and HOME (back) act on

@@ -304,6 +304,10 @@ class DataBuffer {
     // The raw payload bytes of record n loaded into a caller's block. False out of range, for
     // records whose values the index holds (scalar and binary records) and on a failed read.
     bool ReadRecordPayload(int32_t n, std::vector<uint8_t>& block);
+    // The first count stored values (the main array) of record n into destination, the
+    // current record left as it is. False (destination unchanged) when the record cannot be
+    // read so; this base holds no such values.
+    virtual bool ReadRecordValues(int32_t n, double* destination, int32_t count);
 
     const DataRecordIndex& GetIndex() const { return index_; }
     int32_t GetRecordCount() const { return index_.GetCount(); }

@@ -85,6 +85,10 @@ void DataBuffer::CommitAndClose() {
     appendPosition_ = 0;
 }
 
+bool DataBuffer::ReadRecordValues(int32_t, double*, int32_t) {
+    return false;
+}
+
 bool DataBuffer::ReadRecordPayload(int32_t n, std::vector<uint8_t>& block) {
     const DataRecordIndexEntry* entry = index_.GetEntry(n);
     // Scalar and binary records keep their values in the index and no payload offset.

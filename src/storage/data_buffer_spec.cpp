@@ -106,7 +106,7 @@ bool DataBufferSpec::ReadPayload(int32_t i) {
     return read;
 }
 
-bool DataBufferSpec::ReadRecordInto(int32_t n, double* target, int32_t count) {
+bool DataBufferSpec::ReadRecordValues(int32_t n, double* target, int32_t count) {
     const DataRecordIndexEntry* entry = index_.GetEntry(n);
     bool read = false;
     if (entry != nullptr && target != nullptr && count >= 0 &&

@@ -47,7 +47,7 @@ class DataBufferSpec : public DataBuffer {
     // The first count doubles (the amplitude lines) of record n's payload into target. False
     // (target unchanged) for n out of range, a count the payload does not hold, or a failed
     // seek or read.
-    bool ReadRecordInto(int32_t n, double* target, int32_t count);
+    bool ReadRecordValues(int32_t n, double* target, int32_t count) override;
 
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override;

@@ -84,6 +84,8 @@ IrCameraSettings& ir_camera_settings();
 // Section "STETHOSCOPE".
 struct StethoscopeSettings {
     bool stereo = false;
+    // The playback speed factor: kept in memory only, never written to the file.
+    double playbackSpeed = 1.0;
 };
 StethoscopeSettings& stethoscope_settings();
 

@@ -270,7 +270,7 @@ void SettingsStore::SaveBearings() {
 void SettingsStore::LoadRecentBearings() {
     if (!MainFileIsCurrent())
         return;
-    std::vector<r6600::BearingDefinition>& list = instrument().bearings;
+    r6600::RecentBearingList& list = instrument().bearings;
     list.clear();
     for (std::size_t i = 1; i <= kRecentBearings; ++i) {
         const std::wstring section = fmt::sprintf(L"%s %d", kRecentBearingsBase, i);
@@ -283,14 +283,7 @@ void SettingsStore::LoadRecentBearings() {
         bearing.flags = GetInt(section, L"flags", 0);
         for (const BearingDouble& value : kBearingDoubles)
             bearing.*value.field = GetDouble(section, value.key, 0.0);
-        auto same = std::find_if(list.begin(), list.end(), [&](const r6600::BearingDefinition& b) {
-            return b.Equals(bearing);
-        });
-        if (same != list.end())
-            list.erase(same);
-        else if (list.size() >= kRecentBearings)
-            list.erase(list.begin());
-        list.push_back(bearing);
+        list.Add(bearing);
     }
 }
 

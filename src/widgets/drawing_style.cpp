@@ -418,6 +418,10 @@ void apply_graph_color_scheme() {
     set_scheme(s, colours);
 }
 
+SchemeColours current_graph_colours() {
+    return current_scheme(drawing_style());
+}
+
 void compute_layout_metrics() {
     DrawingStyle& s = drawing_style();
     LayoutRecord& record = layout_record();

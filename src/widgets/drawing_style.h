@@ -36,6 +36,8 @@
 #include "platform/gfx/pen.h"
 #include "system/gui/skin_resources.h"
 
+struct SchemeColours;
+
 // A colour with its solid brush and 1-pixel pen, and a contrast colour (each channel moved
 // 70 towards the middle) with its own brush and pen.
 struct ColorSet {
@@ -149,6 +151,8 @@ void compute_layout_metrics();
 // missing file sets the choice to 0 with an empty name and gives the dark colours), then
 // rebuilds their pens and brushes.
 void apply_graph_color_scheme();
+// The graph colours in use: what a colour-scheme file written now would hold.
+SchemeColours current_graph_colours();
 
 // --- Fonts ---------------------------------------------------------------------------
 

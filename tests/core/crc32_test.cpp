@@ -19,7 +19,8 @@ TEST(Crc32Test, KnownValues) {
 
 TEST(Crc32Test, EqualsZlibOnEveryByteValue) {
     std::string bytes;
-    for (int i = 0; i < 1000; ++i)
+    // Not a multiple of eight: the bytes after the last whole group count too.
+    for (int i = 0; i < 1003; ++i)
         bytes += static_cast<char>((i * 7 + i / 3) & 0xFF);
     const auto out = test::run_python_on(
         "import sys, zlib\nprint(zlib.crc32(open(sys.argv[1], 'rb').read()))\n", bytes);

@@ -254,29 +254,6 @@ TEST(Filetime, CurrentTimeComesFromTheClockInWholeMilliseconds) {
     EXPECT_EQ(filetime_text(local), "2024-03-05 08:08:09");
 }
 
-// Sets TZ for the life of the object and restores the former value afterwards.
-class ScopedTimeZone {
-  public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-  private:
-    std::optional<std::string> old_;
-};
-
 TEST(Filetime, LocalTimePlusBiasIsUtcInEveryZone) {
     struct Zone {
         const char* name;
@@ -286,7 +263,7 @@ TEST(Filetime, LocalTimePlusBiasIsUtcInEveryZone) {
     for (const Zone& zone : {Zone{"Europe/Prague", -60, -120}, Zone{"America/New_York", 300, 240},
                              Zone{"UTC", 0, 0}}) {
         SCOPED_TRACE(zone.name);
-        ScopedTimeZone tz(zone.name);
+        test::ScopedTimeZone tz(zone.name);
         FILETIME local = 0;
         int32_t bias = 12345;
         r6600::local_time_now_bias(local, bias);

@@ -12,6 +12,7 @@
 
 #include "acquisition/instrument.h"
 #include "dialogs/modal_param_dlg.h"
+#include "shell/screen.h"
 #include "system/gui/text_entry_dialog.h"
 #include "system/message_box.h"
 #include "widgets/dialog_hooks.h"
@@ -20,6 +21,20 @@
 #include "widgets/text_edit_dlg.h"
 
 namespace test {
+
+// The screen a tools function runs on: it counts how often it was asked for its keys.
+class ToolScreen : public Screen {
+  public:
+    int keyFills = 0;
+
+    void OnInit() override {}
+    void Deactivate(bool) override {}
+    std::wstring GetTitle() override { return L"tools"; }
+    void FillSoftKeys() override { ++keyFills; }
+    void FillSideButtons() override { ++keyFills; }
+    RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
+    void UpdateInfoLine() override {}
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -93,6 +108,11 @@ class SettingsDialogTest : public DialogTest {
     static std::wstring LabelOf(const ModalParamDlg& dialog, int id) {
         const MyListBoxCell* row = dialog.GetRow(dialog.IndexOfId(id));
         return row ? row->label : L"<none>";
+    }
+    // Selects the row at the index (rows that share an id) and opens it with RIGHT.
+    void OpenRowAt(ModalParamDlg& dialog, unsigned index) {
+        ASSERT_TRUE(dialog.Select(index, true)) << "row " << index << " is disabled";
+        harness_.Key(ui::VK_RIGHT);
     }
     static bool EnabledOf(const ModalParamDlg& dialog, int id) {
         return dialog.IsCellEnabled(dialog.IndexOfId(id));

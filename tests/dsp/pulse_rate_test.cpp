@@ -201,6 +201,23 @@ TEST(FlagDelayLine, DelaysFlagsByTheGivenSamples) {
     line.Free();
     EXPECT_EQ(line.Length(), 0u);
     EXPECT_EQ(line.Push(1), 1);
+
+    // A byte's bits at once equal eight pushes, for delays shorter and longer than a byte
+    // and without bytes.
+    for (const int32_t delay : {0, 3, 8, 21, -1}) {
+        FlagDelayLine one, eight;
+        if (delay >= 0) {
+            one.Init(delay);
+            eight.Init(delay);
+        }
+        for (const uint8_t bits : {0x01, 0x80, 0xA5, 0x00, 0xFF, 0x3C, 0x00, 0x00, 0x00}) {
+            uint8_t got[8] = {};
+            eight.PushBits(bits, got);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(got[i], one.Push(static_cast<uint8_t>((bits >> i) & 1)))
+                    << delay << " " << int{bits} << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -95,6 +95,32 @@ TEST(TriggerMarkRegistry, DecimatorsKeepTheFirstMarkOfEachGroup) {
     EXPECT_EQ(marked(delayed_by4->marks_b, kBlock / 4), (std::vector<int32_t>{13}));
 }
 
+TEST(TriggerMarkRegistry, DecimatorsMatchThePlainFirstMarkOfEachGroup) {
+    // Sparse and dense marks of several values, for factors below, at and above a word, and
+    // one that leaves samples beyond the last whole group.
+    for (const int32_t down : {2, 3, 4, 8, 16, 64}) {
+        for (const int32_t every : {1, 3, 37, 500}) {
+            Tracks tracks;
+            TriggerMarkRegistry registry;
+            registry.Setup(tracks.a.data(), tracks.b.data(), kBlock);
+            const int32_t m = kBlock / down;
+            const auto connector = registry.GetConnector(stage_of(0, down, m));
+            for (int32_t i = 0; i < kBlock; ++i) {
+                const uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+                if (i % every == 0 && (h >> 28) < 9)
+                    tracks.a[static_cast<std::size_t>(i)] = static_cast<uint8_t>(1 + (h >> 30));
+            }
+            registry.Update();
+            for (int32_t j = 0; j < m; ++j) {
+                uint8_t first = 0;
+                for (int32_t k = 0; k < down && first == 0; ++k)
+                    first = tracks.a[static_cast<std::size_t>(j * down + k)];
+                ASSERT_EQ(connector->marks_a[j], first) << down << " " << every << " " << j;
+            }
+        }
+    }
+}
+
 TEST(TriggerMarkRegistry, SharesLinesDecimatorsAndConnectorsAndKeepsTheLargestDelay) {
     Tracks tracks;
     TriggerMarkRegistry registry;

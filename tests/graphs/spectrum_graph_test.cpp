@@ -15,6 +15,7 @@
 #include "params/bearing_definition.h"
 #include "params/limit_band_mask.h"
 #include "platform/gfx/picture.h"
+#include "png_rows_script.h"
 #include "spectrum_graph_fixture.h"
 #include "support/test_support.h"
 #include "texts/number_texts.h"
@@ -36,36 +37,7 @@ class SpectrumGraph : public test::SpectrumGraphTest {
 };
 
 // Finds the tallest column of the colour and whether the colour shows outside the rectangle.
-constexpr const char* kColumnScript = R"PY(
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-pos, w, h, chunks = 8, 0, 0, b''
-while pos < len(data):
-    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if kind == b'IHDR':
-        w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif kind == b'IDAT':
-        chunks += body
-    pos += 12 + n
-raw = zlib.decompress(chunks)
-stride = w * bpp
-rows, prev = [], bytearray(stride)
-for y in range(h):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
+const std::string kColumnScript = std::string(test::kPngRowsScript) + R"PY(
 want = tuple(int(v) for v in sys.argv[2].split(','))
 l, t, r, bo = (int(v) for v in sys.argv[3].split(','))
 count, outside = [0] * w, 0

@@ -393,7 +393,8 @@ class LogCell : public OnlineCell, public OnlineInterface {
   public:
     void Log(const std::wstring& line) override { lines.push_back(line); }
     void OnReadingFinished() override { ++finished; }
-    OnlineCell* CreateCell(r6600::DataBuffer*, DataProcessor*, const std::wstring&) override {
+    OnlineCell* CreateCell(r6600::DataBuffer*, IOnlineCellCmdListener*,
+                           const std::wstring&) override {
         return this;
     }
     std::vector<std::wstring> lines;

@@ -12,6 +12,7 @@
 
 #include "acquisition/instrument.h"
 #include "processor_rig.h"
+#include "processors/online_words.h"
 #include "storage/data_buffer_spec.h"
 #include "support/test_support.h"
 
@@ -115,7 +116,8 @@ class TestCell : public OnlineCell {
 
 class TestOnline : public OnlineInterface {
   public:
-    OnlineCell* CreateCell(r6600::DataBuffer*, DataProcessor*, const std::wstring&) override {
+    OnlineCell* CreateCell(r6600::DataBuffer*, IOnlineCellCmdListener*,
+                           const std::wstring&) override {
         return &cell;
     }
     TestCell cell;
@@ -212,6 +214,18 @@ TEST_F(ReadingLifecycle, ABlockedStartIsStoredOnceUntilSomethingChanges) {
     Cycle();
     EXPECT_FALSE(processor.IsBlocked());
     EXPECT_FALSE(processor.IsFinished());
+}
+
+TEST_F(ReadingLifecycle, AControlButtonOfTheMaskReleasesTheStart) {
+    // The online server's control-button word: a bit of the mask releases every start.
+    processor.SetControlButtonMask(2);
+    set_control_button_word(1);
+    Cycle();
+    EXPECT_TRUE(processor.IsBlocked());
+    set_control_button_word(3);
+    Cycle();
+    EXPECT_FALSE(processor.IsBlocked());
+    set_control_button_word(0);
 }
 
 TEST_F(ReadingLifecycle, AnOverloadAtTheStartStopsTheReadingAtOnce) {

@@ -16,18 +16,27 @@
 #include "core/stream_mem.h"
 #include "params/cell_settings.h"
 #include "processors/data_processor_aps.h"
+#include "processors/data_processor_ceps.h"
 #include "processors/data_processor_dc.h"
+#include "processors/data_processor_density.h"
+#include "processors/data_processor_forbit.h"
 #include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"
+#include "processors/data_processor_gaps.h"
 #include "processors/data_processor_level.h"
 #include "processors/data_processor_mca.h"
 #include "processors/data_processor_octave.h"
 #include "processors/data_processor_orbit.h"
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
+#include "processors/data_processor_phase_shift.h"
+#include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
+#include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
+#include "processors/processor_factory.h"
+#include "storage/data_buffer_tevra.h"
 #include "waveform_road.h"
 
 namespace {
@@ -88,6 +97,7 @@ struct Road {
     int32_t percent = 0;
     int32_t blocks = 24;
     std::function<bool(int64_t)> pulses;
+    double speed = 0.0;  // the module speed the device reports (Hz)
 };
 
 int32_t probe_code(int64_t n, int32_t c) {
@@ -99,6 +109,21 @@ int32_t probe_code(int64_t n, int32_t c) {
     return static_cast<int32_t>(60000.0 * wave) + static_cast<int32_t>(noise >> 24) - 128;
 }
 
+// Free running with a pulse every 2048 samples, then with the pulses gone after 40000
+// samples (time-outs and too slow shafts), then triggered by the pulses with a pre-trigger
+// history and with a delay.
+struct PulseCase {
+    const char* name;
+    int32_t mode, percent;
+    std::function<bool(int64_t)> pulses;
+};
+const std::vector<PulseCase> kPulseCases = {
+    {"free running", 0, 0, [](int64_t n) { return n % 2048 == 0; }},
+    {"pulses stop", 0, 0, [](int64_t n) { return n < 40000 && n % 2048 == 100; }},
+    {"pre-trigger", 1, 10, [](int64_t n) { return n % 5000 == 17; }},
+    {"trigger delay", 1, -20, [](int64_t n) { return n % 5000 == 17; }},
+};
+
 class SampleDriveRoad : public test::WaveformRoad {
   protected:
     // The road's readings and end states, with or without quiet runs.
@@ -106,6 +131,7 @@ class SampleDriveRoad : public test::WaveformRoad {
         Trace trace;
         auto rig = std::make_unique<test::ProcessorRig>();
         rig->quietRuns = quiet;
+        rig->speed = road.speed;
         std::vector<r6600::OwnedDataBuffer> buffers;
         std::vector<std::unique_ptr<DataProcessor>> processors;
         for (std::size_t i = 0; i < road.items.size(); ++i) {
@@ -131,6 +157,17 @@ class SampleDriveRoad : public test::WaveformRoad {
                 r6600::StreamMem stream;
                 stream.AttachVector(&reading.payload);
                 buffer->WritePayload(stream);
+                // A fault source's children too (its own record keeps only the result).
+                if (auto* tevra = dynamic_cast<r6600::DataBufferTevra*>(buffer)) {
+                    for (int32_t k = 0; k < r6600::DataBufferTevra::kSubBufferCount; ++k) {
+                        if (r6600::DataBuffer* sub = tevra->GetSubBuffer(k)) {
+                            const auto& bytes = sub->GetHeader().bytes();
+                            reading.payload.insert(reading.payload.end(), bytes.begin(),
+                                                   bytes.end());
+                            sub->WritePayload(stream);
+                        }
+                    }
+                }
                 trace.readings.push_back(std::move(reading));
                 return true;
             });
@@ -214,6 +251,28 @@ class SampleDriveRoad : public test::WaveformRoad {
         r6600::DcSensorSettings dc;
         ::instrument().SetDcRecord(0, &dc);
     }
+    // The road of `items` under every pulse case.
+    void ExpectSameTraces(const std::vector<Item>& items, int32_t blocks, double speed = 0.0) {
+        for (const PulseCase& c : kPulseCases) {
+            SCOPED_TRACE(c.name);
+            Road road;
+            road.items = items;
+            road.mode = c.mode;
+            road.percent = c.percent;
+            road.pulses = c.pulses;
+            road.blocks = blocks;
+            road.speed = speed;
+            ExpectSameTrace(road);
+        }
+    }
+    // Gap probes on DC inputs 0 and 1 at 45 and -45 degrees.
+    void SetGapProbes() {
+        for (uint32_t i = 0; i < 2; ++i) {
+            r6600::DcSensorSettings dc;
+            dc.positionAngle = i == 0 ? 45.0f : -45.0f;
+            ::instrument().SetDcRecord(i, &dc);
+        }
+    }
 };
 
 const auto kFullBand = [](auto& s) {
@@ -222,9 +281,7 @@ const auto kFullBand = [](auto& s) {
     s.fs = 65536.0f;
 };
 
-// The waveform, value, orbit, band and order processors, free running with a pulse every
-// 2048 samples, then with the pulses gone after 40000 samples (time-outs and too slow
-// shafts), then triggered by the pulses with a pre-trigger history and with a delay.
+// The waveform, value, orbit, band and order processors under every pulse case.
 TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample) {
     SetSensors(45.0f, 135.0f);
     const std::vector<Item> items = {
@@ -272,27 +329,7 @@ TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample)
                                     s.overlap = 50;
                                 })),
     };
-    struct Case {
-        const char* name;
-        int32_t mode, percent;
-        std::function<bool(int64_t)> pulses;
-    };
-    const std::vector<Case> cases = {
-        {"free running", 0, 0, [](int64_t n) { return n % 2048 == 0; }},
-        {"pulses stop", 0, 0, [](int64_t n) { return n < 40000 && n % 2048 == 100; }},
-        {"pre-trigger", 1, 10, [](int64_t n) { return n % 5000 == 17; }},
-        {"trigger delay", 1, -20, [](int64_t n) { return n % 5000 == 17; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Road road;
-        road.items = items;
-        road.mode = c.mode;
-        road.percent = c.percent;
-        road.pulses = c.pulses;
-        road.blocks = 40;
-        ExpectSameTrace(road);
-    }
+    ExpectSameTraces(items, 40);
 }
 
 // The pair, DC, phase, response, level and motor-current processors; the motor current's
@@ -347,6 +384,66 @@ TEST_F(SampleDriveRoad, PairDcPhaseResponseLevelAndMotorProcessorsReadAsPerSampl
         // Triggered, the motor current waits for a trigger of its own that never comes.
         ExpectSameTrace(road, mode == 0 ? SIZE_MAX : items.size() - 1);
     }
+}
+
+// The cepstrum, density, centre-line, filtered-orbit, fault-source, phase-shift and Smax
+// processors; the composites drive their children (inner value, order analyses, overall
+// values, spectrum and phase, amplitude-and-phase pairs) themselves.
+TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadAsPerSample) {
+    SetSensors(0.0f, 90.0f);
+    SetGapProbes();
+    set_processor_factory([](r6600::DataBuffer*) -> std::unique_ptr<DataProcessor> {
+        return std::make_unique<DataProcessorWideband>();
+    });
+    r6600::DataCellTypeParam density = test::definition_of(r6600::DataTypeDensity);
+    density.innerType = r6600::DataTypeWideband;
+    density.LoadDefaultSettings();
+    density.LoadWrapperDefaults();
+    density.wrapper.duration = 1;
+    density.wrapper.densityInterval = r6600::DensityDecade;
+    density.wrapper.bandsPerInterval = 10;
+    with<r6600::OverallSettings>([](auto& s) {
+        kFullBand(s);
+        s.numSamples = 3000;
+    })(density);
+    const auto smax = with<r6600::SmaxSettings>([](auto& s) {
+        kFullBand(s);
+        s.numSamples = 1500;
+        s.numAvg = 2;
+    });
+    const std::vector<Item> items = {
+        item<DataProcessorCeps>(r6600::DataTypeCepstrum, with<r6600::CepstrumSettings>([](auto& s) {
+                                    s.lines = 400;
+                                    s.range = 3200.0f;
+                                    s.highpass = 0.0f;
+                                    s.numAvg = 2;
+                                    s.overlap = 50;
+                                })),
+        Item{density, [] { return std::make_unique<DataProcessorDensity>(); }},
+        item<DataProcessorGaps>(r6600::DataTypeCenterLine,
+                                with<r6600::CenterLineSettings>([](auto& s) { s.numAvg = 2; },
+                                                                r6600::kUnitMillivolt)),
+        item<DataProcessorFOrbit>(r6600::DataTypeFilteredOrbit,
+                                  with<r6600::FilteredOrbitSettings>([](auto& s) {
+                                      s.channel = 0;
+                                      s.channel2 = 1;
+                                      s.orders.halfOrders = true;
+                                      s.orders.highestOrder = 3;
+                                      s.numAvg = 2;
+                                  })),
+        item<DataProcessorTevra>(r6600::DataTypeTevra, with<r6600::TevraSettings>([](auto& s) {
+                                     s.channel = 0;
+                                 })),
+        item<DataProcessorPhaseShift>(r6600::DataTypePhaseShift,
+                                      with<r6600::PhaseShiftSettings>([](auto& s) {
+                                          s.frequency = 64.0;
+                                          s.numAvg = 2;
+                                      })),
+        item<DataProcessorRealSmax>(r6600::DataTypeSmax, smax),
+        item<DataProcessorComplexSmax>(r6600::DataTypeComplexSmax, smax),
+    };
+    ExpectSameTraces(items, 80, 32.0);
+    set_processor_factory({});
 }
 
 }  // namespace

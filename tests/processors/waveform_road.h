@@ -179,7 +179,9 @@ class WaveformRoad : public DeviceTest {
     // The python-written signal on the channels (with its tacho pulses and DC words).
     void Play(const PlayedSignal& signal, std::array<uint8_t, 4> channels,
               double minimumSpeed = 0.5) {
-        const PlayedSignal* s = &signal;
+        // The source's reader thread may still play after the test's own signal is gone (until
+        // TearDown disconnects it): it plays a copy that lives with the source.
+        const auto s = std::make_shared<const PlayedSignal>(signal);
         if (!signal.dc.empty())
             dcWords = [s](int64_t frame, int32_t c) { return s->Dc(frame, c); };
         std::function<bool(int64_t)> pulse;

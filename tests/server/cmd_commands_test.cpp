@@ -220,7 +220,10 @@ TEST_F(Commands, FileVersionAndSerialNumber) {
 
 TEST_F(Commands, ExecuteRunsOnlyTreeProgramsWithoutAShell) {
     const fs::path script = root_ / "run.sh";
-    write_text(script, "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"$(dirname \"$0\")/marker\"\n");
+    write_text(script,
+               "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"$(dirname \"$0\")/marker\"\n"
+               "out=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
+               "echo \"$out\" > \"$(dirname \"$0\")/outputs\"\n");
     fs::permissions(script, fs::perms::owner_all);
     write_text(root_ / "slow.sh", "#!/bin/sh\nsleep 5\n");
     fs::permissions(root_ / "slow.sh", fs::perms::owner_all);
@@ -238,6 +241,7 @@ TEST_F(Commands, ExecuteRunsOnlyTreeProgramsWithoutAShell) {
 
     EXPECT_EQ(exec("SERVERPATHrun.sh", "one two", 0xFFFFFFFFu), 0);
     EXPECT_EQ(read_text(root_ / "marker"), "one|two");
+    EXPECT_EQ(read_text(root_ / "outputs"), "/dev/null\n/dev/null\n");
     EXPECT_EQ(exec("SERVERPATHrun.sh", "a;touch b", 10000), 0);
     EXPECT_EQ(read_text(root_ / "marker"), "a;touch|b");
     EXPECT_FALSE(fs::exists(root_ / "b"));

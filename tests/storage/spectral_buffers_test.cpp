@@ -169,7 +169,7 @@ TEST(SpectrumBuffer, OrderSpectrumShowsNoDisplayCurve) {
     EXPECT_EQ(spec.timeBlock.size(), static_cast<size_t>(spec.timeBlockLength));
 }
 
-TEST(SpectrumBuffer, ReadRecordIntoAnswersWhetherItRead) {
+TEST(SpectrumBuffer, ReadRecordValuesAnswersWhetherItRead) {
     ProjectFolder folder;
     DataBufferPtr buffer = buffer_of(r6600::DataTypeSpec);
     fill_spectrum(as<r6600::DataBufferSpec>(buffer), false, false);
@@ -177,14 +177,14 @@ TEST(SpectrumBuffer, ReadRecordIntoAnswersWhetherItRead) {
     DataBufferPtr reader = open_reader(r6600::DataTypeSpec, folder);
     auto& spec = as<r6600::DataBufferSpec>(reader);
     std::vector<double> target(1000, -1.0);
-    ASSERT_TRUE(spec.ReadRecordInto(0, target.data(), 400));
+    ASSERT_TRUE(spec.ReadRecordValues(0, target.data(), 400));
     EXPECT_EQ(target[399], 399.0);
     EXPECT_EQ(target[400], -1.0);
     // Beyond the record's payload, a negative count, a record that does not exist: nothing.
     std::vector<double> untouched(1000, -1.0);
-    EXPECT_FALSE(spec.ReadRecordInto(0, untouched.data(), 801));
-    EXPECT_FALSE(spec.ReadRecordInto(0, untouched.data(), -1));
-    EXPECT_FALSE(spec.ReadRecordInto(1, untouched.data(), 1));
+    EXPECT_FALSE(spec.ReadRecordValues(0, untouched.data(), 801));
+    EXPECT_FALSE(spec.ReadRecordValues(0, untouched.data(), -1));
+    EXPECT_FALSE(spec.ReadRecordValues(1, untouched.data(), 1));
     EXPECT_EQ(untouched, std::vector<double>(1000, -1.0));
 }
 

@@ -207,24 +207,28 @@ class ScriptedSource : public SignalSource {
   private:
     void MakeFrame(int64_t n) {
         const int64_t samples = 8 * static_cast<int64_t>(format.blockLength);
-        bytes.clear();
         std::array<int32_t, 4> enabled{};
         int32_t channels = 0;
         for (int32_t c = 0; c < 4; ++c) {
             if (format.IsAcEnabled(c))
                 enabled[static_cast<std::size_t>(channels++)] = c;
         }
+        // The data part written in place (the benchmarks count this thread's time too).
+        const std::size_t groupBytes = static_cast<std::size_t>(24 * channels + 1);
+        bytes.resize(static_cast<std::size_t>(format.blockLength) * groupBytes);
+        uint8_t* out = bytes.data();
         for (int64_t g = 0; g < format.blockLength; ++g) {
             for (int64_t t = 0; t < 8; ++t) {
                 for (int32_t i = 0; i < channels; ++i) {
                     const int32_t c = enabled[static_cast<std::size_t>(i)];
                     const int32_t code = script.code ? script.code(n * samples + g * 8 + t, c) : 0;
-                    bytes.push_back(static_cast<uint8_t>(code));
-                    bytes.push_back(static_cast<uint8_t>(code >> 8));
-                    bytes.push_back(static_cast<uint8_t>(code >> 16));
+                    out[0] = static_cast<uint8_t>(code);
+                    out[1] = static_cast<uint8_t>(code >> 8);
+                    out[2] = static_cast<uint8_t>(code >> 16);
+                    out += 3;
                 }
             }
-            bytes.push_back(script.tacho ? script.tacho(n * format.blockLength + g) : 0);
+            *out++ = script.tacho ? script.tacho(n * format.blockLength + g) : 0;
         }
         std::array<uint8_t, 16> header{};
         r6600::init_block_header(header);

@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers shared by every test program: a scratch directory, whole-file bytes, the wide
-// form of a path and Debian's python3 as an independent reader and writer of byte formats.
+// form of a path, a scoped time zone and Debian's python3 as an independent reader and writer of byte formats.
 // The older helper headers of the test folders (core/fs_test_util.h, system/test_files.h,
 // storage/online_test_util.h) are built on this one.
 
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,29 @@
 namespace test {
 
 namespace fs = std::filesystem;
+
+// Sets TZ for the life of the object and restores the former value afterwards.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
 
 // A fresh directory under the system's temporary directory, removed with its content (links
 // inside it are removed, never followed). Unique across test processes running in parallel.

@@ -310,6 +310,11 @@ std::array<uint8_t, 3> DeviceFramePipeline::EncodeSample(int32_t channel, double
     return decoder.EncodeSample(channel, value);
 }
 
+void DeviceFramePipeline::EncodeCodes(int32_t channel, const double* values, int32_t count,
+                                      uint32_t* codes) const {
+    decoder.EncodeCodes(channel, values, count, codes);
+}
+
 bool DeviceFramePipeline::IsValidHeader(r6600::BlockHeader header) {
     return BoardFrameDecoder::CheckHeaderAt(header) == kHeaderGood;
 }

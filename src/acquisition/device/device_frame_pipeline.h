@@ -113,6 +113,9 @@ class DeviceFramePipeline {
 
     // The 3-byte code of a value for channel 0 to 3 (for writers of frames).
     std::array<uint8_t, 3> EncodeSample(int32_t channel, double value) const;
+    // The codes of count values, each in the low three bytes of codes[i] (BoardFrameDecoder).
+    void EncodeCodes(int32_t channel, const double* values, int32_t count,
+                     uint32_t* codes) const;
     // Letters and checksum of a 16-byte header.
     static bool IsValidHeader(r6600::BlockHeader header);
 

@@ -231,6 +231,8 @@ bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer,
         return false;
     previewRow.assign(previewValues.size(), 0.0f);
     frame.assign(static_cast<std::size_t>(format.GetFrameBytes()), 0);
+    frameCodes.assign(
+        frameChannels.size() * static_cast<std::size_t>(rowsPerFrame) * kRowSamples, 0);
     headerBytes = format.frameHeaderBytes;
 
     blockDuration =
@@ -350,13 +352,23 @@ void RecordProcessor::FillBuffer() {
 void RecordProcessor::AssembleFrame() {
     uint8_t* out = frame.data();
     const uint8_t* mark = marks->marks_a;
+    // Every channel's codes of the frame in one call, then the rows: the instants one after
+    // the other, each with a code of every channel.
+    const int32_t samples = rowsPerFrame * kRowSamples;
+    const std::size_t channels = frameChannels.size();
+    for (std::size_t c = 0; c < channels; ++c)
+        pipeline->EncodeCodes(frameChannels[c], channelTaps[c]->first_samples, samples,
+                              frameCodes.data() + c * static_cast<std::size_t>(samples));
     for (int32_t row = 0; row < rowsPerFrame; ++row) {
         const int32_t first = row * kRowSamples;
-        for (int32_t j = 0; j < kRowSamples; ++j) {
-            for (std::size_t c = 0; c < frameChannels.size(); ++c) {
-                const std::array<uint8_t, 3> code = pipeline->EncodeSample(
-                    frameChannels[c], channelTaps[c]->first_samples[first + j]);
-                out = std::copy(code.begin(), code.end(), out);
+        for (int32_t j = first; j < first + kRowSamples; ++j) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                const uint32_t code = frameCodes[c * static_cast<std::size_t>(samples) +
+                                                 static_cast<std::size_t>(j)];
+                out[0] = static_cast<uint8_t>(code);
+                out[1] = static_cast<uint8_t>(code >> 8);
+                out[2] = static_cast<uint8_t>(code >> 16);
+                out += 3;
             }
         }
         uint8_t bits = 0;

@@ -146,6 +146,7 @@ class RecordProcessor {
     int32_t recordRate = 0;
     int32_t rowsPerFrame = 0;
     std::vector<uint8_t> frame;
+    std::vector<uint32_t> frameCodes;  // a frame's codes, channel after channel
     int32_t headerBytes = 16;
     uint8_t frameCounter = 0;
     std::vector<int32_t> frameChannels;             // recorded signal channels, in order

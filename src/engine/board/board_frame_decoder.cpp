@@ -324,13 +324,16 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     double frequency = estimator_.frequency;
     double perRevolution = estimator_.pulses_per_revolution;
     double speed = estimator_.Speed();
+    // Copies: the byte stores below could otherwise change them for the compiler.
+    const bool speedEstimate = speedEstimate_;
+    const bool hasCounter = hasCounter_;
     for (int32_t g = 0; g < groups; ++g) {
         const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
+        tachoDelay_.PushBits(tacho, raw + pos);
         for (int32_t i = 0; i < 8; ++i) {
-            const uint8_t pulse = tachoDelay_.Push(static_cast<uint8_t>((tacho >> i) & 1));
-            raw[pos] = pulse;
+            const uint8_t pulse = raw[pos];
             uint8_t passed = pulse;
-            if (speedEstimate_) {
+            if (speedEstimate) {
                 bool ready = false;
                 estimator_.Tick(pulse != 0, ready);
                 passed = ready ? 1 : 0;
@@ -342,7 +345,7 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
                 }
                 speeds[pos] = speed;
             }
-            if (hasCounter_)
+            if (hasCounter)
                 passed = everyNth_.Tick(passed);
             processed[pos] = passed;
             ++pos;
@@ -434,16 +437,44 @@ void BoardFrameDecoder::SetHoldCounts(int32_t n) {
     hold_ = n;
 }
 
+namespace {
+
+// value / factor truncated toward zero, saturated to +-kMaxCode; NaN gives 0.
+inline uint32_t encode_code(double value, double factor) {
+    double q = std::trunc(value / factor);
+    if (std::isnan(q))
+        q = 0.0;
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::clamp(q, -double{kMaxCode}, double{kMaxCode})));
+}
+
+}  // namespace
+
 std::array<uint8_t, 3> BoardFrameDecoder::EncodeSample(int32_t channel, double value) const {
     if (!valid_channel(channel))
         return {0, 0, 0};
-    double q = std::trunc(value / channels_[static_cast<size_t>(channel)].factor);
-    if (std::isnan(q))
-        q = 0.0;
-    const int32_t code = static_cast<int32_t>(std::clamp(q, -double{kMaxCode}, double{kMaxCode}));
-    const uint32_t bits = static_cast<uint32_t>(code);
+    const uint32_t bits = encode_code(value, channels_[static_cast<size_t>(channel)].factor);
     return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
             static_cast<uint8_t>(bits >> 16)};
+}
+
+void BoardFrameDecoder::EncodeCodes(int32_t channel, const double* values, int32_t count,
+                                    uint32_t* codes) const {
+    if (!valid_channel(channel)) {
+        std::fill_n(codes, std::max(count, 0), 0u);
+        return;
+    }
+    const double factor = channels_[static_cast<size_t>(channel)].factor;
+    // Plain arithmetic that vectorises: the limits are whole numbers, so saturating before
+    // the truncating conversion gives encode_code's codes.
+    constexpr double kLimit = kMaxCode;
+    for (int32_t i = 0; i < count; ++i) {
+        double q = values[i] / factor;
+        q = q == q ? q : 0.0;  // NaN gives 0
+        q = q < kLimit ? q : kLimit;
+        q = q > -kLimit ? q : -kLimit;
+        codes[i] = static_cast<uint32_t>(static_cast<int32_t>(q)) & 0xFFFFFFu;
+    }
 }
 
 double BoardFrameDecoder::GetFactor(int32_t c) const {

@@ -144,6 +144,10 @@ class BoardFrameDecoder {
     // truncated toward zero and saturated to +-0x7FFFFF (FF FF 7F, 01 00 80); NaN gives 0.
     // Nothing encodes to 00 00 80, which decodes to -8388608 x factor.
     std::array<uint8_t, 3> EncodeSample(int32_t channel, double value) const;
+    // The codes of count values of channel c, as EncodeSample gives them, each in the low
+    // three bytes of codes[i] (for writers of whole frames); zeros for another channel.
+    void EncodeCodes(int32_t channel, const double* values, int32_t count,
+                     uint32_t* codes) const;
 
     // --- Geometry of the set-up ---
     const r6600::RecordingFormat& GetFormat() const { return format_; }

@@ -111,8 +111,10 @@ bool RecordPreview::Build(RecordPlayer* player, bool headerInFront) {
     for (int32_t i = 0; i < 4; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
         if (format.IsAcEnabled(i))
+            // The writer latches the overload in the tail's first status and the ICP fault in
+            // its second.
             signals_.push_back(std::make_unique<PreviewChannel>(
-                PreviewChannel::kSignal, i, tail.acStatus1[k], tail.acStatus2[k]));
+                PreviewChannel::kSignal, i, tail.acStatus2[k], tail.acStatus1[k]));
         if (format.IsDcEnabled(i))
             dcInputs_.push_back(
                 std::make_unique<PreviewChannel>(PreviewChannel::kDcInput, i, 0, tail.dcStatus[k]));

@@ -13,6 +13,7 @@ DecimatingFir DecimatingFir::Clone() const {
     copy.taps_ = taps_;
     copy.line_ = line_;
     copy.factor_ = factor_;
+    copy.chunk_ = chunk_;
     return copy;
 }
 
@@ -21,7 +22,8 @@ bool DecimatingFir::Init(const double* taps, size_t tap_count, size_t factor) {
     if (taps == nullptr || tap_count == 0 || factor == 0)
         return false;
     taps_.assign(taps, taps + tap_count);
-    line_.assign(tap_count - 1 + detail::kFirChunk, 0.0);
+    chunk_ = detail::fir_strided_chunk(tap_count, factor);
+    line_.assign(tap_count - 1 + chunk_, 0.0);
     factor_ = factor;
     return true;
 }
@@ -32,6 +34,7 @@ void DecimatingFir::Free() {
     line_.clear();
     line_.shrink_to_fit();
     factor_ = 1;
+    chunk_ = 0;
 }
 
 bool DecimatingFir::Filter(const double* in, size_t n, double* out, size_t capacity,
@@ -47,7 +50,7 @@ bool DecimatingFir::Filter(const double* in, size_t n, double* out, size_t capac
     size_t next = phase;  // block index of the next kept output
     size_t produced = 0;
     for (size_t done = 0; done < n;) {
-        const size_t m = std::min(detail::kFirChunk, n - done);
+        const size_t m = std::min(chunk_, n - done);
         std::memcpy(line + history, in + done, m * sizeof(double));
         if (next < done + m) {
             const size_t here = (done + m - next + factor_ - 1) / factor_;

@@ -44,6 +44,7 @@ class DecimatingFir {
     std::vector<double> taps_;
     std::vector<double> line_;  // the last T - 1 inputs, then one chunk
     size_t factor_ = 1;
+    size_t chunk_ = 0;  // inputs per chunk, set by Init
 };
 
 }  // namespace platform

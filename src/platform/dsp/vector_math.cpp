@@ -6,33 +6,21 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/dsp/vector_unit.h"
+
 // The C library's vector variants (libmvec), by their vector-ABI names: four and eight
-// lanes of sin and of atan2.
+// lanes of sin, atan2 and log10.
 // Declared with the units they need, so that every compiler passes the vectors in registers.
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_log10(__m256d);
+extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_log10(__m512d);
 
 namespace platform {
 
 namespace {
-
-enum class VectorUnit { None, Avx2, Avx512 };
-
-VectorUnit detect_vector_unit() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return VectorUnit::Avx512;
-    if (__builtin_cpu_supports("avx2"))
-        return VectorUnit::Avx2;
-    return VectorUnit::None;
-}
-
-VectorUnit vector_unit() {
-    static const VectorUnit unit = detect_vector_unit();
-    return unit;
-}
 
 __attribute__((target("avx2"))) size_t sine_avx2(const double* in, double* out, size_t count) {
     size_t i = 0;
@@ -106,18 +94,73 @@ __attribute__((target("avx512f"))) size_t angle_avx512(const double* y, const do
     return i;
 }
 
+// Lanes of values: the vector form when every one is a positive normal finite number, else
+// the scalar function for each.
+__attribute__((target("avx2"))) size_t log10_avx2(const double* in, double* out, size_t count) {
+    const __m256d smallest = _mm256_set1_pd(std::numeric_limits<double>::min());
+    const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d v = _mm256_loadu_pd(in + i);
+        const __m256d ordinary = _mm256_and_pd(_mm256_cmp_pd(v, smallest, _CMP_GE_OQ),
+                                               _mm256_cmp_pd(v, largest, _CMP_LE_OQ));
+        if (_mm256_movemask_pd(ordinary) == 0xF) {
+            _mm256_storeu_pd(out + i, _ZGVdN4v_log10(v));
+        } else {
+            for (size_t k = i; k < i + 4; ++k)
+                out[k] = std::log10(in[k]);
+        }
+    }
+    return i;
+}
+
+__attribute__((target("avx512f"))) size_t log10_avx512(const double* in, double* out,
+                                                       size_t count) {
+    const __m512d smallest = _mm512_set1_pd(std::numeric_limits<double>::min());
+    const __m512d largest = _mm512_set1_pd(std::numeric_limits<double>::max());
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512d v = _mm512_loadu_pd(in + i);
+        const __mmask8 ordinary = _mm512_cmp_pd_mask(v, smallest, _CMP_GE_OQ) &
+                                  _mm512_cmp_pd_mask(v, largest, _CMP_LE_OQ);
+        if (ordinary == 0xFF) {
+            _mm512_storeu_pd(out + i, _ZGVeN8v_log10(v));
+        } else {
+            for (size_t k = i; k < i + 8; ++k)
+                out[k] = std::log10(in[k]);
+        }
+    }
+    return i;
+}
+
 }  // namespace
+
+void log10_values(const double* in, double* out, size_t count) {
+    size_t done = 0;
+    switch (widest_vector_unit()) {
+        case VectorUnit::Avx512:
+            done = log10_avx512(in, out, count);
+            break;
+        case VectorUnit::Avx2:
+            done = log10_avx2(in, out, count);
+            break;
+        case VectorUnit::Baseline:
+            break;
+    }
+    for (size_t i = done; i < count; ++i)
+        out[i] = std::log10(in[i]);
+}
 
 void angle_values(const double* y, const double* x, double* out, size_t count) {
     size_t done = 0;
-    switch (vector_unit()) {
+    switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
             done = angle_avx512(y, x, out, count);
             break;
         case VectorUnit::Avx2:
             done = angle_avx2(y, x, out, count);
             break;
-        case VectorUnit::None:
+        case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)
@@ -126,14 +169,14 @@ void angle_values(const double* y, const double* x, double* out, size_t count) {
 
 void sine_values(const double* in, double* out, size_t count) {
     size_t done = 0;
-    switch (vector_unit()) {
+    switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
             done = sine_avx512(in, out, count);
             break;
         case VectorUnit::Avx2:
             done = sine_avx2(in, out, count);
             break;
-        case VectorUnit::None:
+        case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)

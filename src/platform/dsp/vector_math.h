@@ -17,5 +17,8 @@ void sine_values(const double* in, double* out, size_t count);
 // the scalar function, so the signed zeros and the other special cases give exactly its
 // results. out may be x or y.
 void angle_values(const double* y, const double* x, double* out, size_t count);
+// out[i] = log10(in[i]). Values that are not positive, normal and finite take the scalar
+// function, so zeros, negative values, infinities and NaN give exactly its results.
+void log10_values(const double* in, double* out, size_t count);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
 #include "online/online_device_hooks.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     install_drawing_hooks();
+    install_settings_dialogs();
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
     install_online_device_hooks();

@@ -396,6 +396,28 @@ TEST(BoardFrameDecoder, EncodeSampleTruncatesAndSaturatesAsymmetrically) {
     EXPECT_EQ(d.EncodeSample(1, -2.9 * factor), (Bytes{0xFE, 0xFF, 0xFF}));
     EXPECT_EQ(d.EncodeSample(1, std::numeric_limits<double>::quiet_NaN()), (Bytes{0, 0, 0}));
     EXPECT_EQ(d.EncodeSample(4, 1.0), (Bytes{0, 0, 0}));
+    // A run of values gives the same codes (in the low three bytes), for another channel
+    // zeros: long enough for the vector loop, with the values at and beyond the limits and
+    // the infinities among them.
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> run = {1e12, -1e12, 2.9 * factor, -2.9 * factor,
+                               std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0, inf, -inf,
+                               8388607.9 * factor, -8388607.9 * factor, 8388608.0 * factor,
+                               -8388608.5 * factor};
+    for (int32_t n = 0; n < 600; ++n)
+        run.push_back(run[static_cast<std::size_t>(n % 13)] + (n % 7 - 3) * 0.37 * factor);
+    for (const int32_t channel : {1, 4}) {
+        std::vector<uint32_t> codes(run.size(), 0xAAAAAAAAu);
+        d.EncodeCodes(channel, run.data(), static_cast<int32_t>(run.size()), codes.data());
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const uint32_t c = codes[i];
+            EXPECT_EQ((Bytes{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                             static_cast<uint8_t>(c >> 16)}),
+                      d.EncodeSample(channel, run[i]))
+                << channel << " " << i;
+            EXPECT_EQ(c >> 24, 0u);
+        }
+    }
 
     // Round trip through a frame: within one step of the value.
     std::vector<double> values;

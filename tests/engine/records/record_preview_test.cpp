@@ -115,7 +115,8 @@ TEST_F(RecordPreviewTest, ChannelListsComeFromTheFormatAndTheTail) {
     const Row rows[] = {
         {PreviewChannel::kSpeed, 0, L""},
         {PreviewChannel::kDcInput, 2, overload},
-        {PreviewChannel::kSignal, 1, overload},
+        // The tail's first status is the overload, its second the ICP fault.
+        {PreviewChannel::kSignal, 1, icp},
         {PreviewChannel::kSignal, 3, icp + overload},
     };
     ASSERT_EQ(preview.GetChannelCount(), 4);

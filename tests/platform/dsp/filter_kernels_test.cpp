@@ -8,6 +8,7 @@
 #include "platform/dsp/biquad_filter.h"
 #include "platform/dsp/decimating_fir.h"
 #include "platform/dsp/fir_filter.h"
+#include "platform/dsp/fir_kernel.h"
 #include "platform/dsp/interpolating_fir.h"
 #include "platform/dsp/multirate.h"
 #include "support/test_signals.h"
@@ -18,10 +19,11 @@ using test::noise;
 
 // Block sizes that cross the kernels' internal chunks at odd places; they repeat until the
 // stream ends.
-const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64};
+const std::vector<size_t> kBlockSizes = {1, 7, 0, 513, 1024, 3, 511, 2000, 64, 3000};
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
@@ -50,6 +52,38 @@ TEST(FirFilter, BlocksOfAnySizeGiveTheReferenceBitForBit) {
     for (size_t i = 0; i < x.size(); ++i)
         one[i] = clone.FilterOne(x[i]);
     EXPECT_TRUE(same_bits(one, expected));
+}
+
+// Every vector unit's form of the FIR sums against the plain loop: unit stride and strided,
+// the decimators' tap counts, fewer taps than the stride, counts that fill no tile, a few
+// tiles and the rows' limit.
+TEST(FirKernel, EveryVectorUnitGivesThePlainSumsBitForBit) {
+    using platform::detail::FirUnit;
+    const std::vector<double> x = noise(12000, 9);
+    const std::vector<std::pair<size_t, size_t>> shapes = {
+        {1, 1}, {1, 7}, {1, 87}, {2, 87}, {3, 130}, {2, 4}, {5, 301}, {4, 9}, {2, 1}, {3, 2}};
+    for (const FirUnit unit : {FirUnit::Plain, FirUnit::Sse2, FirUnit::Avx2, FirUnit::Avx512}) {
+        if (!platform::detail::fir_unit_available(unit))
+            continue;
+        for (const auto& [stride, tap_count] : shapes) {
+            const std::vector<double> taps = noise(tap_count, 10);
+            for (const size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{17}, size_t{33},
+                                       size_t{256}, size_t{511}, size_t{1500}}) {
+                const double* newest = x.data() + tap_count;
+                std::vector<double> expected(count), got(count, -1.0);
+                for (size_t j = 0; j < count; ++j) {
+                    double acc = 0.0;
+                    for (size_t k = 0; k < tap_count; ++k)
+                        acc += taps[k] * newest[j * stride - k];
+                    expected[j] = acc;
+                }
+                platform::detail::fir_outputs_on(unit, taps.data(), tap_count, newest, stride,
+                                                 got.data(), count);
+                EXPECT_TRUE(same_bits(got, expected))
+                    << static_cast<int>(unit) << " " << stride << " " << tap_count << " " << count;
+            }
+        }
+    }
 }
 
 TEST(FirFilter, ImpulseGivesTheTapsAndNoTapsIsRefused) {
@@ -285,7 +319,7 @@ TEST(DecimatingFir, EqualsThePlainPathBitForBit) {
             ASSERT_TRUE(plain.Init(taps.data(), taps.size()));
             platform::DecimatingFir fast;
             ASSERT_TRUE(fast.Init(taps.data(), taps.size(), factor));
-            std::vector<double> filtered(2000), expected, got;
+            std::vector<double> filtered(x.size()), expected, got;
             size_t plain_phase = start, fast_phase = start;
             for (size_t at = 0, b = 0; at < x.size(); ++b) {
                 const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);

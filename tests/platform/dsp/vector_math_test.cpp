@@ -82,4 +82,41 @@ TEST(VectorMath, AnglesAndSinesOfOrdinaryValuesAgreeWithTheScalarFunctions) {
         EXPECT_NEAR(got[i], std::sin(wide[i]), 1e-15) << wide[i];
 }
 
+TEST(VectorMath, LogarithmsAgreeWithTheScalarFunctionAndItsSpecialCases) {
+    // Positive values over many decades among the cases the scalar function takes: zeros,
+    // negative values, the smallest normal and a subnormal, infinities and NaN.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double specials[] = {0.0, -0.0, -1.0, std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(), inf, -inf, nan};
+    std::vector<double> in;
+    const std::vector<double> noise = test::noise(2000, 23);
+    for (size_t i = 0; i < noise.size(); ++i) {
+        in.push_back(std::pow(10.0, 40.0 * noise[i]));
+        if (i % 97 == 5)
+            in.push_back(specials[(i / 97) % std::size(specials)]);
+    }
+    for (size_t n : {size_t{0}, size_t{3}, size_t{8}, size_t{17}, in.size()}) {
+        std::vector<double> out(n);
+        platform::log10_values(in.data(), out.data(), n);
+        std::vector<double> in_place(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+        platform::log10_values(in_place.data(), in_place.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const double expected = std::log10(in[i]);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(out[i])) << in[i];
+            } else if (!(in[i] >= std::numeric_limits<double>::min()) || std::isinf(in[i]) ||
+                       expected == 0.0) {
+                EXPECT_TRUE(same_bits(out[i], expected)) << in[i] << " " << out[i];
+            } else {
+                EXPECT_LE(ulps_apart(out[i], expected), 4) << in[i];
+                EXPECT_EQ(std::signbit(out[i]), std::signbit(expected)) << in[i];
+            }
+            EXPECT_TRUE(same_bits(in_place[i], out[i]) ||
+                        (std::isnan(in_place[i]) && std::isnan(out[i])))
+                << i;
+        }
+    }
+}
+
 }  // namespace

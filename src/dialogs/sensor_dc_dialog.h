@@ -1,0 +1,39 @@
+#pragma once
+// CSensorDCDialog: the sensor of a DC input (sensitivity, offset, unit, name, mounting
+// position) over a copy of its DcSensorSettings, for one DC channel or, with the caller's
+// edit-state list, for every DC channel at once ("All DC", which has no position row).
+//
+// Sensitivities and offsets are in mV, or in mA when the instrument's DC inputs read a
+// current; choosing a unit that converts to that electrical unit sets both to the
+// conversion (V gives 1000 and 0 on voltage inputs). The "Name" row shares the named-sensor
+// list with the AC measuring-point dialog.
+//
+// Built on the caller's stack, set up, run once, read back. UI thread only.
+
+#include <string>
+
+#include "core/dc_sensor_settings.h"
+#include "dialogs/named_sensor_dialog.h"
+
+class CSensorDCDialog : public NamedSensorDialog<r6600::DcSensorSettings> {
+  public:
+    static constexpr int kOffset = 69;
+
+    // Copies the record, keeps the two flags and loads the named-sensor list.
+    void Setup(const r6600::DcSensorSettings& sensor, bool allChannels, bool viewOnly);
+    const r6600::DcSensorSettings& GetSensor() const { return sensor_; }
+
+  protected:
+    void BuildRows() override;
+    void FillOptions(int rowId) override;
+    void ApplyText(const std::wstring& text, int rowId) override;
+    void ApplyOption() override;
+    std::wstring GetEditText() override;
+    int GetEditNumberMode() override;
+    int GetEditMaxLength(int rowId) override;
+    bool IsTextRow(int rowId) override { return rowId == kName; }
+    void SelectCurrentOption(int rowId) override;
+
+  private:
+    bool allChannels_ = false;
+};

@@ -1,0 +1,83 @@
+#include "dialogs/settings_dialogs_install.h"
+
+#include "dialogs/ac_point_dialog.h"
+#include "dialogs/sensor_dc_dialog.h"
+#include "dialogs/sensor_tacho_dialog.h"
+#include "shell/sensor_dialog_runners.h"
+
+namespace {
+
+bool edit_ac_input(r6600::AcSensorSettings& sensor, r6600::ChannelBearing& bearing,
+                   r6600::ChannelOption& iso) {
+    AcPointDialog dialog;
+    dialog.SetupChannel(sensor, bearing, iso);
+    if (!dialog.DoModal(false))
+        return false;
+    sensor = dialog.GetSensor();
+    bearing = dialog.GetBearing();
+    iso = dialog.GetIso();
+    return true;
+}
+
+bool edit_all_ac(r6600::AcSensorSettings& sensor, MultiEditMarks& marks) {
+    AcPointDialog dialog;
+    dialog.SetupAllAc(sensor);
+    dialog.SetEditStates(&marks);
+    if (!dialog.DoModal(false))
+        return false;
+    sensor = dialog.GetSensor();
+    return true;
+}
+
+bool edit_all_bearings(r6600::ChannelBearing& bearing, MultiEditMarks& marks) {
+    AcPointDialog dialog;
+    dialog.SetupAllBearings(bearing);
+    dialog.SetEditStates(&marks);
+    if (!dialog.DoModal(false))
+        return false;
+    bearing = dialog.GetBearing();
+    return true;
+}
+
+bool edit_all_iso(r6600::ChannelOption& iso, MultiEditMarks& marks) {
+    AcPointDialog dialog;
+    dialog.SetupAllIso(iso);
+    dialog.SetEditStates(&marks);
+    if (!dialog.DoModal(false))
+        return false;
+    iso = dialog.GetIso();
+    return true;
+}
+
+bool edit_dc_input(r6600::DcSensorSettings& sensor, MultiEditMarks* marks) {
+    CSensorDCDialog dialog;
+    dialog.Setup(sensor, marks != nullptr, false);
+    dialog.SetEditStates(marks);
+    if (!dialog.DoModal(false))
+        return false;
+    sensor = dialog.GetSensor();
+    return true;
+}
+
+bool edit_tacho_input(r6600::TachoSensorSettings& tacho, MultiEditMarks* marks) {
+    CSensorTachoDlg dialog;
+    dialog.Setup(tacho);
+    dialog.SetEditStates(marks);
+    if (!dialog.DoModal(false))
+        return false;
+    tacho = dialog.GetSettings();
+    return true;
+}
+
+}  // namespace
+
+void install_settings_dialogs() {
+    SensorDialogRunners runners;
+    runners.acInput = edit_ac_input;
+    runners.allAc = edit_all_ac;
+    runners.allBearings = edit_all_bearings;
+    runners.allIso = edit_all_iso;
+    runners.dcInput = edit_dc_input;
+    runners.tachoInput = edit_tacho_input;
+    set_sensor_dialog_runners(std::move(runners));
+}

@@ -1,0 +1,182 @@
+#include "online/online_queue_packet.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <new>
+
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/path_codec.h"
+#include "system/program_log.h"
+#include "system/system_error_texts.h"
+
+namespace {
+
+constexpr int32_t kLevelError = 0;
+constexpr int32_t kLevelTrace = 1;
+
+std::wstring error_text(int code) {
+    return utils::system_error_text(static_cast<uint32_t>(code));
+}
+
+}  // namespace
+
+// --- Memory ----------------------------------------------------------------------------
+
+bool OnlineQueuePacketMem::Open(uint32_t newCapacity) {
+    capacity = newCapacity;
+    try {
+        bytes.clear();
+        bytes.reserve(capacity);
+    } catch (const std::exception& e) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open %u bytes (%s)", name,
+                         capacity, platform::from_utf8(e.what()));
+        return false;
+    }
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened", name);
+    return true;
+}
+
+int64_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& item) {
+    if (uint64_t{bytes.size()} + item.size() >= capacity)
+        return 0;
+    try {
+        bytes.insert(bytes.end(), item.begin(), item.end());
+    } catch (const std::exception& e) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not write %u bytes (%s)",
+                         name, item.size(), platform::from_utf8(e.what()));
+        return -1;
+    }
+    return static_cast<int64_t>(item.size());
+}
+
+bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
+    try {
+        out = bytes;
+    } catch (const std::exception& e) {
+        out.clear();
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%s)", name,
+                         bytes.size(), platform::from_utf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void OnlineQueuePacketMem::SetSize(uint32_t size) {
+    bytes.resize(size, 0);
+}
+
+// --- File ------------------------------------------------------------------------------
+
+OnlineQueuePacketFile::~OnlineQueuePacketFile() {
+    CloseFile();
+}
+
+void OnlineQueuePacketFile::CloseFile() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool OnlineQueuePacketFile::Open(uint32_t newCapacity) {
+    CloseFile();
+    capacity = newCapacity;
+    size = 0;
+    std::string native;
+    if (!platform::path_to_native(name, native)) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open (%d %s)", name,
+                         EINVAL, error_text(EINVAL));
+        return false;
+    }
+    fd = platform::open_file(native, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int code = errno;
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open (%d %s)", name, code,
+                         error_text(code));
+        return false;
+    }
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened", name);
+    return true;
+}
+
+int64_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& item) {
+    // Full, or the item would take the size beyond what the packet counts.
+    if (size >= capacity ||
+        (size > 0 && item.size() > std::numeric_limits<uint32_t>::max() - uint64_t{size})) {
+        CloseFile();
+        return 0;
+    }
+    if (fd < 0 || item.size() > std::numeric_limits<uint32_t>::max() - uint64_t{size}) {
+        const int code = fd < 0 ? EBADF : EFBIG;
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not write %u bytes (%d %s)",
+                         name, item.size(), code, error_text(code));
+        return -1;
+    }
+    int64_t offset = size;
+    if (platform::write_fully(fd, item.data(), item.size(), &offset) != platform::Transfer::Done) {
+        const int code = errno;
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not write %u bytes (%d %s)",
+                         name, item.size(), code, error_text(code));
+        return -1;
+    }
+    size += static_cast<uint32_t>(item.size());
+    return static_cast<int64_t>(item.size());
+}
+
+bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out) {
+    out.clear();
+    if (size == 0)
+        return true;
+    if (fd < 0) {
+        std::string native;
+        if (platform::path_to_native(name, native))
+            fd = platform::open_file(native, O_RDONLY | O_NOFOLLOW);
+        else
+            errno = EINVAL;
+        if (fd < 0) {
+            const int code = errno;
+            ProgramLog().Log(kLevelError,
+                             L"OnlineQueue: %s error - could not open for reading (%d %s)", name,
+                             code, error_text(code));
+            return false;
+        }
+        ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened for reading", name);
+    }
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
+                         name, size, ENOMEM, error_text(ENOMEM));
+        return false;
+    }
+    int64_t offset = 0;
+    const platform::Transfer t = platform::read_fully(fd, out.data(), out.size(), &offset);
+    if (t != platform::Transfer::Done) {
+        // A file cut shorter than its size is an error of the read as well.
+        const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
+        out.clear();
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
+                         name, size, code, error_text(code));
+        return false;
+    }
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s %d bytes was read", name, out.size());
+    return true;
+}
+
+void OnlineQueuePacketFile::Release() {
+    CloseFile();
+    size = 0;
+    std::string native;
+    if (!platform::path_to_native(name, native) || ::unlink(native.c_str()) != 0) {
+        const int code = errno;
+        if (code != ENOENT) {
+            ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not delete file (%d %s)",
+                             name, code, error_text(code));
+            return;
+        }
+    }
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s deleted", name);
+}

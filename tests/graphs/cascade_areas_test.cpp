@@ -1,0 +1,263 @@
+// The cascade and spectrograph plot areas: faces and depth, the cursor slice, gradient
+// traces, level colours, rows, the colour bar, the palette and the two-coordinate cursors.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "core/definitions.h"
+#include "graphs/signal_window_3d.h"
+#include "graphs/signal_window_flat.h"
+#include "graphs/spectrogram_palette.h"
+#include "plot_fixture.h"
+
+namespace {
+
+class CascadeArea : public test::PlotTest {
+  protected:
+    // A plot of exactly the rectangle (no header, no axes) over x 0..lines-1, y 0..10 and
+    // depths 0..9.
+    void Layout(SignalWindow3D& a, const gfx::Rect& r, int32_t lines) {
+        a.SetArea(r, 0, false);
+        a.xAxis.SetFixedRange(0.0, double(lines - 1));
+        a.yAxis.SetRangeMode(Axe::kFixedRange);
+        a.yAxis.SetFixedRange(0.0, 10.0);
+        a.zAxis.SetFixedRange(0.0, 9.0);
+    }
+    std::vector<uint8_t> Snapshot() const {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < image_.Height(); ++y)
+            for (int x = 0; x < image_.Width(); ++x) {
+                const gfx::Colour c = image_.GetPixel(x, y);
+                out.insert(out.end(), {c.r, c.g, c.b});
+            }
+        return out;
+    }
+    gfx::DrawContext Dc() { return gfx::DrawContext(image_); }
+};
+
+CascadeEntry entry(double time, std::vector<double> values) {
+    CascadeEntry e;
+    e.count = int32_t(values.size());
+    e.time = time;
+    e.values = std::move(values);
+    return e;
+}
+
+}  // namespace
+
+TEST_F(CascadeArea, FacesAndShiftsOfTheLayout) {
+    SignalWindow3DProporcional a;
+    a.SetArea(gfx::Rect(10, 20, 310, 170), 0, false);
+    EXPECT_EQ(a.frontFace, gfx::Rect(10, 70, 210, 170));
+    EXPECT_EQ(a.backFace, gfx::Rect(110, 20, 310, 120));
+    EXPECT_EQ(a.zAxis.GetLastPixel(), 111);
+    EXPECT_NEAR(a.shiftX, 100.0 / 111.0, 1e-12);
+    EXPECT_NEAR(a.shiftY, -50.0 / 111.0, 1e-12);
+    EXPECT_NEAR(a.shiftX, 0.9009, 1e-4);
+    EXPECT_NEAR(a.shiftY, -0.45045, 1e-5);
+    // The far end of the depth axis lands on the back face.
+    a.zAxis.SetFixedRange(0.0, 1.0);
+    a.SetDepthPixel(111);
+    EXPECT_EQ(a.xAxis.GetPixelOffset(), 100);
+    EXPECT_EQ(a.yAxis.GetPixelOffset(), -50);
+    a.ResetDepth();
+    EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
+}
+
+TEST_F(CascadeArea, TinyPlotHasNoDepthAndDrawsSafely) {
+    SignalWindow3DPolar a;
+    Layout(a, gfx::Rect(0, 0, 2, 2), 10);
+    EXPECT_EQ(a.shiftX, 0.0);
+    EXPECT_EQ(a.shiftY, 0.0);
+    auto dc = Dc();
+    const std::vector<double> v(10, 5.0);
+    const std::vector<double> d{0.0, 1.0, 2.0};
+    a.DrawTraceGradient(dc, gfx::Colour(), v.data(), 0, 9, 1.0);
+    a.DrawCursorSliceStored(dc, 3, v.data(), d.data(), 3);
+    a.DrawFrame(dc, true);
+    a.DrawGrid(dc, 1.0);
+    a.ClipOffAndResetDepth(dc);
+}
+
+TEST_F(CascadeArea, SliceDrawnTwiceRestoresEveryPixelAndNeedsItsPoints) {
+    SignalWindow3DProporcional a;
+    Layout(a, gfx::Rect(20, 20, 320, 170), 100);
+    auto dc = Dc();
+    a.ClipToPlot(dc);
+    std::vector<double> trace(100);
+    for (int i = 0; i < 100; ++i)
+        trace[size_t(i)] = 5.0 + 4.0 * std::sin(i * 0.2);
+    for (double depth : {8.0, 4.0, 0.0})
+        a.DrawTraceGradient(dc, test::kSignalColour, trace.data(), 0, 99, depth);
+    const std::vector<double> values{5.0, 7.0, 9.0};
+    const std::vector<double> depths{0.0, 4.0, 8.0};
+    const std::vector<uint8_t> before = Snapshot();
+
+    a.DrawCursorSlice(dc, 40, 6.0, 2.0, values.data(), depths.data(), 3);
+    EXPECT_EQ(a.PolygonPoints().size(), 6u);
+    EXPECT_NE(Snapshot(), before);
+    a.DrawCursorSlice(dc, 40, 6.0, 2.0, values.data(), depths.data(), 3);
+    EXPECT_EQ(Snapshot(), before);
+
+    // An index outside the X range, or only the two base points, draw nothing.
+    a.DrawCursorSliceStored(dc, 100, values.data(), depths.data(), 3);
+    EXPECT_EQ(Snapshot(), before);
+    a.DrawCursorSliceStored(dc, 40, values.data(), depths.data(), 0);
+    EXPECT_EQ(a.PolygonPoints().size(), 2u);
+    EXPECT_EQ(Snapshot(), before);
+    // A live trace at a stored depth replaces that entry.
+    a.DrawCursorSlice(dc, 40, 6.0, 4.0, values.data(), depths.data(), 3);
+    EXPECT_EQ(a.PolygonPoints().size(), 5u);
+}
+
+TEST_F(CascadeArea, TraceHasOnePointPerFaceColumnAndSkipsDepthsOutsideTheAxis) {
+    SignalWindow3DProporcional a;
+    Layout(a, gfx::Rect(0, 0, 600, 300), 2000);
+    ASSERT_EQ(a.frontFace.right - a.frontFace.left, 400);
+    std::vector<double> trace(2000, 3.0);
+    trace[1000] = INVALID_VALUE;
+    auto dc = Dc();
+    a.ClipToPlot(dc);
+    a.DrawTraceGradient(dc, test::kSignalColour, trace.data(), 0, 1999, 0.0);
+    EXPECT_LE(a.PolygonPoints().size(), 401u + 2u);
+    EXPECT_GE(a.PolygonPoints().size(), 400u);
+    const size_t grown = a.PolygonCapacity();
+    a.DrawCursorSliceStored(dc, 10, trace.data(), trace.data(), 1);
+    EXPECT_EQ(a.PolygonCapacity(), grown);  // the buffer never shrinks
+
+    image_.Fill(test::kBackground);
+    a.DrawTraceGradient(dc, test::kSignalColour, trace.data(), 0, 1999, 20.0);
+    EXPECT_EQ(CountNotBackground(gfx::Rect(0, 0, 640, 480)), 0);
+}
+
+TEST_F(CascadeArea, GradientColoursRunTopToBottom) {
+    const gfx::Colour cascade[7] = {{255, 120, 50}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255},
+                                    {0, 0, 255},    {255, 0, 255}, {255, 255, 190}};
+    for (int k = 0; k < 7; ++k)
+        plot_style().GraphColors[size_t(21 + k)] = cascade[k];
+    SignalWindow3DProporcional a;
+    Layout(a, gfx::Rect(0, 0, 300, 210), 10);
+    const std::vector<double> full(10, 10.0);
+    auto dc = Dc();
+    a.ClipToPlot(dc);
+    a.DrawTraceGradient(dc, gfx::Colour(), full.data(), 0, 9, 0.0);
+    const int x = 100;
+    const int top = a.frontFace.top;
+    const int band = (a.frontFace.bottom + 1 - top) / 6;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(image_.GetPixel(x, top + k * band), cascade[k]) << k;
+    const gfx::Colour last = image_.GetPixel(x, a.frontFace.bottom);
+    EXPECT_NEAR(last.r, cascade[6].r, 45);
+    EXPECT_NEAR(last.b, cascade[6].b, 45);
+
+    image_.Fill(test::kBackground);
+    a.DrawTraceGradient(dc, test::kSignalColour, full.data(), 0, 9, 0.0);
+    const gfx::Rect face(a.frontFace.left + 1, top + 1, a.frontFace.right, a.frontFace.bottom);
+    EXPECT_EQ(CountColour(face, test::kSignalColour), face.Width() * face.Height());
+}
+
+TEST(SpectrogramLevels, IndexOfALevel) {
+    struct Case {
+        double value, reference, range;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {2.0, 2.0, 60.0, 255},   {0.002, 2.0, 60.0, 0},     {0.0, 2.0, 60.0, 0},
+        {-1.0, 2.0, 60.0, 0},    {INVALID_VALUE, 2.0, 60.0, 0}, {20.0, 2.0, 60.0, 255},
+        {0.2, 2.0, 40.0, 128},   {0.2, 2.0, 0.0, 128},      {1.0, -DBL_MAX, 40.0, 0},
+        {1e-300, 1e300, 40.0, 0}, {1.0, 0.0, 40.0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SignalWindowFlat::LevelIndex(c.value, c.reference, c.range), c.index)
+            << c.value << " " << c.reference << " " << c.range;
+}
+
+TEST(SpectrogramLevels, PaletteAnchorsAreExact) {
+    const SpectrogramPalette& p = SpectrogramPalette::Get();
+    const std::pair<int, gfx::Colour> anchors[] = {
+        {0, {0, 0, 0}},       {32, {0, 0, 112}},     {64, {35, 0, 150}},
+        {96, {95, 0, 150}},   {128, {170, 1, 148}},  {160, {225, 91, 35}},
+        {192, {249, 161, 0}}, {224, {255, 214, 68}}, {255, {255, 255, 255}},
+    };
+    for (const auto& [i, c] : anchors)
+        EXPECT_EQ(p.Colour(i), c) << i;
+    // Half-way between 0 and 32 on blue: 56; rounded half up between 128 and 160 on green.
+    EXPECT_EQ(p.Colour(16), gfx::Colour(0, 0, 56));
+    EXPECT_EQ(p.Colour(144).g, 46);
+    EXPECT_EQ(&p, &SpectrogramPalette::Get());
+}
+
+TEST_F(CascadeArea, SpectrogramRowsBarAndEdgeCases) {
+    plot_style().Metrics.workHeight = 480;
+    SignalWindowFlat f;
+    f.SetArea(gfx::Rect(0, 0, 600, 300), 1, true);
+    EXPECT_EQ(f.colourBarWidth, 40);
+    EXPECT_EQ(f.plotRect.left, 40 + plot::ColourLabelBand() + plot::YLabelBand());
+    f.xAxis.SetFixedRange(0.0, 99.0);
+    f.yAxis.SetFixedRange(0.0, 10.0);
+    std::vector<CascadeEntry> list;
+    list.push_back(entry(0.0, std::vector<double>(100, 1.0)));
+    list.push_back(entry(1.0, std::vector<double>(100, 0.5)));
+    list.push_back(entry(2.0, std::vector<double>(60, 0.25)));  // shorter than the lines
+    const std::vector<double> depths{2.0, 2.0, 8.0};
+    auto dc = Dc();
+    f.ClipToPlot(dc);
+    f.DrawSpectrogram(dc, list, depths.data(), 1.0, 40.0, 0, 99);
+    ASSERT_EQ(f.DrawnRows().size(), 2u);
+    EXPECT_EQ(f.DrawnRows()[0].record, 0);
+    EXPECT_EQ(f.DrawnRows()[1].record, 2);
+    const SpectrogramPalette& p = SpectrogramPalette::Get();
+    const int rowY = f.DrawnRows()[0].top + 1;
+    EXPECT_EQ(image_.GetPixel(f.XPixelRounded(50.0), rowY), p.Colour(255));
+    const int shortY = f.DrawnRows()[1].top + 1;
+    EXPECT_NE(image_.GetPixel(f.XPixelRounded(50.0), shortY), test::kBackground);
+    EXPECT_EQ(image_.GetPixel(f.XPixelRounded(80.0), shortY), test::kBackground);
+    EXPECT_EQ(f.ColourBar().Width(), 40);
+
+    // Without valid values or a usable reference, and with a span of 0: no cells, no fault.
+    image_.Fill(test::kBackground);
+    std::vector<CascadeEntry> invalid;
+    invalid.push_back(entry(0.0, std::vector<double>(100, INVALID_VALUE)));
+    f.DrawSpectrogram(dc, invalid, depths.data(), -DBL_MAX, 0.0, 0, 99);
+    EXPECT_EQ(CountNotBackground(f.plotRect), 0);
+    SignalWindowFlat tiny;
+    tiny.SetArea(gfx::Rect(0, 0, 2, 2), 0, false);
+    tiny.DrawSpectrogram(dc, list, depths.data(), 1.0, 0.0, 0, 99);
+}
+
+TEST_F(CascadeArea, TwoCoordinateCursors) {
+    SignalWindow3DProporcional a;
+    Layout(a, gfx::Rect(0, 0, 300, 150), 10);
+    std::vector<CascadeEntry> list;
+    int32_t index = -5;
+    double second = 0.0;
+    a.SetCascadeCursor(&list, nullptr, nullptr, 0.0, 0, 9);
+    EXPECT_FALSE(a.Cursor2At({10, 10}, index, second));
+    EXPECT_EQ(second, -1.0);
+
+    list.push_back(entry(3.5, std::vector<double>(10, 5.0)));
+    list.push_back(entry(7.0, std::vector<double>(10, 5.0)));
+    const std::vector<double> depths{0.0, 0.0};  // both traces on one plane: the first wins
+    a.SetCascadeCursor(&list, depths.data(), nullptr, 0.0, 0, 9);
+    gfx::Point p;
+    a.PointAt(p, 4.0, 5.0);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(second, 3.5);
+    EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
+    EXPECT_EQ(a.yAxis.GetPixelOffset(), 0);
+
+    SignalWindowFlat f;
+    f.SetArea(gfx::Rect(0, 0, 300, 150), 0, false);
+    f.xAxis.SetFixedRange(0.0, 9.0);
+    f.yAxis.SetFixedRange(0.0, 10.0);
+    const std::vector<double> rows{2.0, 8.0};
+    f.SetFlatCursor(&list, rows.data(), 0, 9);
+    f.PointAt(p, 6.0, 8.0);
+    ASSERT_TRUE(f.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(second, 7.0);
+}

@@ -1,0 +1,124 @@
+// The online interface as the engine makes it through its creator hook: cells for the
+// processors, servers started by the end of initialisation, a queue that cannot be made
+// failing the initialisation with its text, and the engine's close ending the servers
+// before the processors that their clients call.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/engine_hooks.h"
+#include "engine/engine_test_util.h"
+#include "engine/meas_engine.h"
+#include "online/online_interface.h"
+#include "online/online_queue_cfg.h"
+#include "online/online_record.h"
+#include "online/online_server.h"
+#include "platform/tcp_stream.h"
+#include "system/program_log.h"
+
+namespace {
+
+using namespace engine_test;
+using namespace std::chrono_literals;
+
+// A port the system gives out now (free a moment later).
+uint16_t free_port() {
+    platform::TcpListener probe;
+    return probe.Listen("127.0.0.1", 0) ? probe.Port() : 0;
+}
+
+class OnlineLink : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        DemoModules(1, 1);
+        set_engine_build(true);
+        online::install_online_link_creator();
+        ports = online::online_server_ports();
+        online::online_server_ports().queue = std::to_string(free_port());
+        online::online_server_ports().actual = std::to_string(free_port());
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 5;
+        item.body.cell.typeParam = spectrum(400, 1600.0f, 0);
+        item.body.cell.controlButton = 1;
+        buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        ASSERT_TRUE(buffer);
+    }
+    void TearDown() override {
+        engine.Close();
+        engine::set_online_link_creator(nullptr);
+        online::online_server_ports() = ports;
+        online_queue_cfg().Load(L"");
+        online_queue_cfg().loadIds(L"");
+        EngineTest::TearDown();
+    }
+    bool SetUpRun(MeasEngine::Messages& errors) {
+        MeasEngine::Messages warnings;
+        if (!engine.Init(errors, L"Plant", nullptr))
+            return false;
+        int32_t code = -1;
+        std::vector<r6600::DataBuffer*> all{buffer.get()};
+        if (!engine.AddMeasurement(buffer.get(), all, code, errors, warnings))
+            return false;
+        return engine.EndInitialisation(errors, false);
+    }
+
+    online::OnlineServerPorts ports;
+    r6600::OwnedDataBuffer buffer;
+    MeasEngine engine;
+};
+
+TEST_F(OnlineLink, CloseEndsTheServersBeforeTheProcessorsTheirClientsCall) {
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(SetUpRun(errors));
+    EXPECT_TRUE(Logged("MeasEngine: registering OnlineInterface"));
+    EXPECT_TRUE(Logged("OnlineInterface: cell 5 created"));
+    // A client asks for one reading by button as fast as it can while the engine closes:
+    // every request reaches the cell and its processor.
+    std::atomic<bool> connected{false};
+    std::atomic<int> answered{0};
+    std::thread client([&] {
+        platform::TcpStream s;
+        if (s.Connect("127.0.0.1",
+                      static_cast<uint16_t>(std::stoi(online::online_server_ports().actual))) !=
+            platform::TcpStream::ConnectResult::Connected)
+            return;
+        connected.store(true);
+        const auto request =
+            r6600::OnlineRecord::Request(r6600::OnlineRecord::CMD_BUTTON, 1).Encode();
+        r6600::OnlineRecord::Bytes answer{};
+        while (s.SendAll(request.data(), request.size()) &&
+               s.ReceiveAll(answer.data(), answer.size()))
+            ++answered;
+    });
+    EXPECT_TRUE(wait_until([&] { return answered.load() > 20; }, 10s));
+    EXPECT_TRUE(connected.load());
+    engine.Close();
+    client.join();
+    EXPECT_GT(answered.load(), 20);
+    EXPECT_TRUE(Logged("OnlineServer (" + online::online_server_ports().actual + "): destroyed"));
+}
+
+TEST_F(OnlineLink, AQueueThatCannotBeMadeFailsTheEndOfInitialisationWithItsText) {
+    // The queue folder's entries cannot be deleted (the process's own descriptor table).
+    const fs::path queue = Narrow(app_paths().data_dir) / "queue";
+    fs::create_directory_symlink("/proc/self/fdinfo", queue);
+    MeasEngine::Messages errors;
+    EXPECT_FALSE(SetUpRun(errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(L"queue"), std::wstring::npos) << errors.back();
+    fs::remove(queue);
+}
+
+TEST_F(OnlineLink, UseQueueZeroMakesNoInterface) {
+    test::write_bytes(Narrow(online_cfg_path()), "[Queue]\nuse queue=0\n");
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(SetUpRun(errors));
+    EXPECT_FALSE(Logged("MeasEngine: registering OnlineInterface"));
+}
+
+}  // namespace
