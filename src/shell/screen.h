@@ -109,8 +109,8 @@ class Screen : public ui::Window {
     // --- Pop-up menus ---
     virtual void FillF5Menu(MyListBox& list) { (void)list; }
     // One row per input with a sensor record and the group rows, each only where its dialog
-    // is installed (sensor_services.h), and "Settling Prolongation" (row id = input x 256 +
-    // action).
+    // runner is registered (sensor_dialog_runners.h), and "Settling Prolongation" (row id =
+    // input x 256 + action).
     virtual void FillSensorMenu(MyListBox& list);
     virtual void FillF7Menu(MyListBox& list) { (void)list; }
     virtual void FillToolsMenu(MyListBox& list) { (void)list; }

@@ -12,6 +12,7 @@
 #include "params/bearing_definition.h"
 #include "params/sensor_setup_block.h"
 #include "shell/screen.h"
+#include "shell/sensor_dialog_runners.h"
 #include "shell/sensor_services.h"
 #include "system/settings_store.h"
 #include "system/stream_number.h"
@@ -89,8 +90,8 @@ void show_record_source_notice() {
 }
 
 void add_recent_bearing(const r6600::BearingDefinition& bearing) {
-    if (is_database_bearing(bearing) && sensor_services().addRecentBearing)
-        sensor_services().addRecentBearing(bearing);
+    if (is_database_bearing(bearing))
+        instrument().bearings.Add(bearing);
 }
 
 // Shows the caption as the status text while an action runs.
@@ -216,20 +217,23 @@ void Screen::TakeOverSensors(const r6600::SensorSetupBlock& set, std::set<uint8_
 // --- The sensor menu ------------------------------------------------------------------------
 
 void Screen::FillSensorMenu(MyListBox& list) {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const texts::MenuSensorsSection& t = texts::MenuSensors();
-    if (s.acPointDialog) {
+    if (run.acInput) {
         for (uint32_t i = 0; i < inst.GetAcChannelCount(); ++i) {
             if (const AcSensorSettings* r = inst.GetInputRecord(i))
                 list.AddItem(format_channel_label(int32_t(i)) + name_suffix(r->GetName()),
                              row_id(i, kAcInput));
         }
-        list.AddItem(t.AllAc, kAllAc);
-        list.AddItem(t.AllBearings, kAllBearings);
-        list.AddItem(t.AllIso, kAllIso);
     }
-    if (s.dcDialog) {
+    if (run.allAc)
+        list.AddItem(t.AllAc, kAllAc);
+    if (run.allBearings)
+        list.AddItem(t.AllBearings, kAllBearings);
+    if (run.allIso)
+        list.AddItem(t.AllIso, kAllIso);
+    if (run.dcInput) {
         for (uint32_t i = 0; i < inst.GetDcChannelCount(); ++i) {
             if (const DcSensorSettings* r = inst.GetDcRecord(i))
                 list.AddItem(format_dc_channel_label(int32_t(i)) + name_suffix(r->GetName()),
@@ -237,7 +241,7 @@ void Screen::FillSensorMenu(MyListBox& list) {
         }
         list.AddItem(t.AllDc, kAllDc);
     }
-    if (s.tachoDialog) {
+    if (run.tachoInput) {
         const uint32_t n = inst.GetTachoChannelCount();
         if (n == 1) {
             list.AddItem(t.TachoExternal, row_id(0, kTachoInput));
@@ -288,24 +292,26 @@ void Screen::OnSensorMenuItem(int, int id, const std::wstring&) {
 }
 
 void Screen::EditAcInput(uint32_t i) {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const AcSensorSettings* sensor = inst.GetInputRecord(i);
     const r6600::ChannelBearing* bearing = inst.GetChannelRecord(i);
     const r6600::ChannelOption* iso = inst.GetChannelOptions(i);
-    if (sensor == nullptr || bearing == nullptr || iso == nullptr || !s.acPointDialog)
+    if (sensor == nullptr || bearing == nullptr || iso == nullptr || !run.acInput)
         return;
     StatusText status(format_channel_label(int32_t(i)));
-    AcPointEdit edit{AcPointEdit::Single, *sensor, *bearing, *iso, nullptr};
-    if (!s.acPointDialog(edit))
+    AcSensorSettings editedSensor = *sensor;
+    r6600::ChannelBearing editedBearing = *bearing;
+    r6600::ChannelOption editedIso = *iso;
+    if (!run.acInput(editedSensor, editedBearing, editedIso))
         return;
     inst.SaveIcpSnapshots();
-    const bool sensorChanged = !edit.sensor.Equals(*sensor);
-    const bool bearingChanged = !edit.bearing.Equals(*bearing);
-    const bool isoChanged = !edit.iso.Equals(*iso);
-    inst.SetInputRecord(i, &edit.sensor);
-    inst.SetChannelRecord(i, &edit.bearing);
-    inst.SetChannelOptions(i, &edit.iso);
+    const bool sensorChanged = !editedSensor.Equals(*sensor);
+    const bool bearingChanged = !editedBearing.Equals(*bearing);
+    const bool isoChanged = !editedIso.Equals(*iso);
+    inst.SetInputRecord(i, &editedSensor);
+    inst.SetChannelRecord(i, &editedBearing);
+    inst.SetChannelOptions(i, &editedIso);
     SettingsStore& store = settings_store();
     if (sensorChanged) {
         if (inst.HasRecordModule()) {
@@ -316,7 +322,7 @@ void Screen::EditAcInput(uint32_t i) {
         }
     }
     if (bearingChanged) {
-        add_recent_bearing(edit.bearing.bearing);
+        add_recent_bearing(editedBearing.bearing);
         store.SaveBearings();
         store.SaveRecentBearings();
     }
@@ -328,24 +334,20 @@ void Screen::EditAcInput(uint32_t i) {
 }
 
 void Screen::EditAllAcSensors() {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const AcSensorSettings* first = inst.GetFirstInputRecord();
-    if (first == nullptr || !s.acPointDialog)
+    if (first == nullptr || !run.allAc)
         return;
     StatusText status(texts::MenuSensors().AllAc);
     MultiEditMarks marks;
     marks.Resize(kSelectionSize);
     inst.CompareInputRecords(marks);
-    AcPointEdit edit{AcPointEdit::GroupSensors, *first, {}, {}, &marks};
-    if (const r6600::ChannelBearing* b = inst.GetChannelRecord(0))
-        edit.bearing = *b;
-    if (const r6600::ChannelOption* o = inst.GetChannelOptions(0))
-        edit.iso = *o;
-    if (!s.acPointDialog(edit) || !marks.AnyChanged())
+    AcSensorSettings edited = *first;
+    if (!run.allAc(edited, marks) || !marks.AnyChanged())
         return;
     inst.SaveIcpSnapshots();
-    inst.ApplyInputRecords(edit.sensor, marks);
+    inst.ApplyInputRecords(edited, marks);
     if (inst.HasRecordModule()) {
         show_record_source_notice();
     } else if (inst.HasHardwareModule()) {
@@ -357,54 +359,52 @@ void Screen::EditAllAcSensors() {
 }
 
 void Screen::EditAllBearings() {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const r6600::ChannelBearing* first = inst.GetChannelRecord(0);
-    const AcSensorSettings* sensor = inst.GetInputRecord(0);
-    if (first == nullptr || sensor == nullptr || !s.acPointDialog)
+    if (first == nullptr || !run.allBearings)
         return;
     StatusText status(texts::MenuSensors().AllBearings);
     MultiEditMarks marks;
     marks.Resize(kSelectionSize);
     inst.CompareChannelRecords(marks);
-    AcPointEdit edit{AcPointEdit::GroupBearings, *sensor, *first, {}, &marks};
-    if (!s.acPointDialog(edit) || !marks.AnyChanged())
+    r6600::ChannelBearing edited = *first;
+    if (!run.allBearings(edited, marks) || !marks.AnyChanged())
         return;
-    inst.ApplyChannelRecords(edit.bearing, marks);
-    add_recent_bearing(edit.bearing.bearing);
+    inst.ApplyChannelRecords(edited, marks);
+    add_recent_bearing(edited.bearing);
     settings_store().SaveBearings();
     settings_store().SaveRecentBearings();
     OnSensorsChanged();
 }
 
 void Screen::EditAllIsoClasses() {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const r6600::ChannelOption* first = inst.GetChannelOptions(0);
-    const AcSensorSettings* sensor = inst.GetInputRecord(0);
-    if (first == nullptr || sensor == nullptr || !s.acPointDialog)
+    if (first == nullptr || !run.allIso)
         return;
     StatusText status(texts::MenuSensors().AllIso);
     MultiEditMarks marks;
     marks.Resize(kSelectionSize);
     inst.CompareChannelOptions(marks);
-    AcPointEdit edit{AcPointEdit::GroupIso, *sensor, {}, *first, &marks};
-    if (!s.acPointDialog(edit) || !marks.AnyChanged())
+    r6600::ChannelOption edited = *first;
+    if (!run.allIso(edited, marks) || !marks.AnyChanged())
         return;
-    inst.ApplyChannelOptions(edit.iso, marks);
+    inst.ApplyChannelOptions(edited, marks);
     settings_store().SaveMachineSettings();
     OnSensorsChanged();
 }
 
 void Screen::EditDcInput(uint32_t i) {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const DcSensorSettings* old = inst.GetDcRecord(i);
-    if (old == nullptr || !s.dcDialog)
+    if (old == nullptr || !run.dcInput)
         return;
     StatusText status(format_dc_channel_label(int32_t(i)));
     DcSensorSettings edited = *old;
-    if (!s.dcDialog(edited, nullptr))
+    if (!run.dcInput(edited, nullptr))
         return;
     const bool differs = !edited.Equals(*old);
     inst.SetDcRecord(i, &edited);
@@ -418,17 +418,17 @@ void Screen::EditDcInput(uint32_t i) {
 }
 
 void Screen::EditAllDcSensors() {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const DcSensorSettings* first = inst.GetFirstDcRecord();
-    if (first == nullptr || !s.dcDialog)
+    if (first == nullptr || !run.dcInput)
         return;
     StatusText status(texts::MenuSensors().AllDc);
     MultiEditMarks marks;
     marks.Resize(kSelectionSize);
     inst.CompareDcRecords(marks);
     DcSensorSettings edited = *first;
-    if (!s.dcDialog(edited, &marks) || !marks.AnyChanged())
+    if (!run.dcInput(edited, &marks) || !marks.AnyChanged())
         return;
     inst.ApplyDcRecords(edited, marks);
     if (inst.HasRecordModule())
@@ -439,15 +439,15 @@ void Screen::EditAllDcSensors() {
 }
 
 void Screen::EditTachoInput(uint32_t i) {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const r6600::TachoSensorSettings* old = inst.GetTachoRecord(i);
-    if (old == nullptr || !s.tachoDialog)
+    if (old == nullptr || !run.tachoInput)
         return;
     StatusText status(inst.GetTachoChannelCount() < 2 ? texts::MenuSensors().TachoExternal
                                                       : tacho_input_label(uint16_t(i)));
     r6600::TachoSensorSettings edited = *old;
-    if (!s.tachoDialog(edited, nullptr))
+    if (!run.tachoInput(edited, nullptr))
         return;
     const bool differs = !edited.Equals(*old);
     inst.SetTachoRecord(i, &edited);
@@ -461,17 +461,17 @@ void Screen::EditTachoInput(uint32_t i) {
 }
 
 void Screen::EditAllTachoInputs() {
-    const SensorServices& s = sensor_services();
+    const SensorDialogRunners& run = sensor_dialog_runners();
     Instrument& inst = instrument();
     const r6600::TachoSensorSettings* first = inst.GetFirstTachoRecord();
-    if (first == nullptr || !s.tachoDialog)
+    if (first == nullptr || !run.tachoInput)
         return;
     StatusText status(texts::MenuSensors().AllTachoExternal);
     MultiEditMarks marks;
     marks.Resize(kSelectionSize);
     inst.CompareTachoRecords(marks);
     r6600::TachoSensorSettings edited = *first;
-    if (!s.tachoDialog(edited, &marks) || !marks.AnyChanged())
+    if (!run.tachoInput(edited, &marks) || !marks.AnyChanged())
         return;
     inst.ApplyTachoRecords(edited, marks);
     if (inst.HasRecordModule())

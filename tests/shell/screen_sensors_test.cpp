@@ -16,6 +16,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/usb_link/usb_simulator.h"
 #include "shell/screen_modul.h"
+#include "shell/sensor_dialog_runners.h"
 #include "shell/sensor_services.h"
 #include "system/config.h"
 #include "widgets/dialog_support.h"
@@ -52,11 +53,16 @@ class ScreenSensorsTest : public test::DialogTest {
         test::DialogTest::SetUp();
         UseSoftKeys();
         Modules(1);
+        previousRunners_ = sensor_dialog_runners();
+        set_sensor_dialog_runners(SensorDialogRunners());
         sensor_services().sendChannels = [this](uint32_t m) { sent.push_back(m); };
+        instrument().bearings.clear();
     }
     void TearDown() override {
         screen_.reset();
         sensor_services() = SensorServices();
+        set_sensor_dialog_runners(previousRunners_);
+        instrument().bearings.clear();
         UnloadFtdiDriver();
         usb_link::UsbSimulator::Instance().Clear();
         instrument().InitCnt(1, 0);
@@ -112,6 +118,21 @@ class ScreenSensorsTest : public test::DialogTest {
         return set;
     }
 
+    // Registers runners that refuse every dialog, so that the menu offers all rows.
+    static SensorDialogRunners Refusing() {
+        SensorDialogRunners r;
+        r.acInput = [](AcSensorSettings&, r6600::ChannelBearing&, r6600::ChannelOption&) {
+            return false;
+        };
+        r.allAc = [](AcSensorSettings&, MultiEditMarks&) { return false; };
+        r.allBearings = [](r6600::ChannelBearing&, MultiEditMarks&) { return false; };
+        r.allIso = [](r6600::ChannelOption&, MultiEditMarks&) { return false; };
+        r.dcInput = [](r6600::DcSensorSettings&, MultiEditMarks*) { return false; };
+        r.tachoInput = [](r6600::TachoSensorSettings&, MultiEditMarks*) { return false; };
+        return r;
+    }
+
+    SensorDialogRunners previousRunners_;
     std::unique_ptr<SensorScreen> screen_;
     std::vector<std::wstring> boxes;
     std::vector<uint32_t> sent;
@@ -221,11 +242,16 @@ TEST_F(ScreenSensorsTest, MenuOffersOnlyTheRowsWhoseDialogExists) {
     NewScreen();
     EXPECT_EQ(MenuRows(), std::vector<std::wstring>{L"Settling Prolongation #9"});
 
-    sensor_services().acPointDialog = [](AcPointEdit&) { return false; };
-    sensor_services().dcDialog = [](r6600::DcSensorSettings&, MultiEditMarks*) { return false; };
-    sensor_services().tachoDialog = [](r6600::TachoSensorSettings&, MultiEditMarks*) {
-        return false;
-    };
+    // Each row by its own runner.
+    SensorDialogRunners some;
+    some.acInput = Refusing().acInput;
+    some.allBearings = Refusing().allBearings;
+    set_sensor_dialog_runners(some);
+    EXPECT_EQ(MenuRows(),
+              (std::vector<std::wstring>{L"AC 1 #1", L"AC 2 #257", L"AC 3 #513", L"AC 4 #769",
+                                         L"All Bearings #3", L"Settling Prolongation #9"}));
+
+    set_sensor_dialog_runners(Refusing());
     const AcSensorSettings named = sensor(100.0f, "Accel 7");
     instrument().SetInputRecord(1, &named);
     const std::vector<std::wstring> rows = MenuRows();
@@ -250,28 +276,29 @@ TEST_F(ScreenSensorsTest, MenuOffersOnlyTheRowsWhoseDialogExists) {
 TEST_F(ScreenSensorsTest, BearingOnlyChangeSavesBearingsAndSendsNothing) {
     SensorScreen& s = NewScreen();
     PlugBoard();
-    std::vector<r6600::BearingDefinition> recent;
-    sensor_services().addRecentBearing = [&](const r6600::BearingDefinition& b) {
-        recent.push_back(b);
-    };
-    sensor_services().acPointDialog = [](AcPointEdit& e) {
-        EXPECT_EQ(e.mode, AcPointEdit::Single);
-        e.bearing.bearingOption = r6600::ChannelBearing::kOptionNamed;
-        e.bearing.bearing.SetName(L"6205");
+    SensorDialogRunners runners = Refusing();
+    runners.acInput = [](AcSensorSettings&, r6600::ChannelBearing& bearing,
+                         r6600::ChannelOption&) {
+        bearing.bearingOption = r6600::ChannelBearing::kOptionNamed;
+        bearing.bearing.SetName(L"6205");
         return true;
     };
+    set_sensor_dialog_runners(runners);
     s.OnSensorMenuItem(0, 0 * 256 + 1, L"AC 1");
     EXPECT_TRUE(Saved(L"BEARING1"));
     EXPECT_FALSE(Saved(L"sensor1"));
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(recent.size(), 1u) << "a database bearing is remembered";
+    ASSERT_EQ(instrument().bearings.size(), 1u) << "a database bearing is remembered";
+    EXPECT_EQ(instrument().bearings.back().GetName(), L"6205");
     EXPECT_EQ(s.sensorsChanged, 1);
 
     // The ICP supply switched: the sensors are saved and the board gets its channels.
-    sensor_services().acPointDialog = [](AcPointEdit& e) {
-        e.sensor.icp = !e.sensor.icp;
+    runners.acInput = [](AcSensorSettings& sensor, r6600::ChannelBearing&,
+                         r6600::ChannelOption&) {
+        sensor.icp = !sensor.icp;
         return true;
     };
+    set_sensor_dialog_runners(runners);
     s.OnSensorMenuItem(0, 1, L"AC 1");
     EXPECT_TRUE(Saved(L"sensor1"));
     EXPECT_EQ(sent, std::vector<uint32_t>{0});
@@ -280,12 +307,17 @@ TEST_F(ScreenSensorsTest, BearingOnlyChangeSavesBearingsAndSendsNothing) {
 TEST_F(ScreenSensorsTest, AllAcOnDemoDataChangesTheSensorsWithoutSaving) {
     SensorScreen& s = NewScreen();
     instrument().SetAllDemo(L"demo");
-    sensor_services().acPointDialog = [](AcPointEdit& e) {
-        EXPECT_EQ(e.mode, AcPointEdit::GroupSensors);
-        e.sensor.sensitivity = 55.0f;
-        e.marks->MarkAllChanged();
+    SensorDialogRunners runners = Refusing();
+    runners.acInput = [](AcSensorSettings&, r6600::ChannelBearing&, r6600::ChannelOption&) {
+        ADD_FAILURE() << "the group runs the group dialog";
+        return false;
+    };
+    runners.allAc = [](AcSensorSettings& sensor, MultiEditMarks& marks) {
+        sensor.sensitivity = 55.0f;
+        marks.MarkAllChanged();
         return true;
     };
+    set_sensor_dialog_runners(runners);
     s.OnSensorMenuItem(4, 2, L"All AC");
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(instrument().GetInputRecord(i)->sensitivity, 55.0f) << i;
@@ -293,10 +325,11 @@ TEST_F(ScreenSensorsTest, AllAcOnDemoDataChangesTheSensorsWithoutSaving) {
     EXPECT_EQ(s.sensorsChanged, 1);
 
     // Nothing chosen in the group: nothing changes.
-    sensor_services().acPointDialog = [](AcPointEdit& e) {
-        e.sensor.sensitivity = 1.0f;
+    runners.allAc = [](AcSensorSettings& sensor, MultiEditMarks&) {
+        sensor.sensitivity = 1.0f;
         return true;
     };
+    set_sensor_dialog_runners(runners);
     s.OnSensorMenuItem(4, 2, L"All AC");
     EXPECT_EQ(instrument().GetInputRecord(0)->sensitivity, 55.0f);
     EXPECT_EQ(s.sensorsChanged, 1);
