@@ -1,12 +1,13 @@
 #include "shell/screen_modul.h"
 
+#include <algorithm>
 #include <set>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
-#include "graphs/record_preview_keys.h"
+#include "engine/records/record_player.h"
 #include "shell/meas_status_manager.h"
 #include "texts/button_texts.h"
 #include "texts/global_settings_texts.h"
@@ -213,9 +214,18 @@ gfx::Rect ScreenModul::PlaceLayer(gfx::Rect area) {
     layer.reset();
     if (area.IsEmpty())
         area = GetContentRect();
-    // TODO: the strip window comes with the record player's preview; until then a record
-    // source gives no strip, the same as no record source.
-    (void)wasSelected;
+    auto* player = dynamic_cast<records::RecordPlayer*>(instrument().FindRecordPlayer());
+    if (player == nullptr)
+        return area;
+    const int32_t height = std::min(drawing_style().Metrics.recordPreviewStripHeight, area.Height());
+    auto strip = std::make_unique<LayerWndRecPreview>();
+    if (!strip->Create(player, this, gfx::Rect(area.left, area.top, area.right, area.top + height),
+                       0))
+        return area;
+    if (wasSelected)
+        strip->SetSelected(true, true);
+    layer = std::move(strip);
+    area.top += height;
     return area;
 }
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/ac_sensor_settings.h"
-#include "graphs/record_preview_keys.h"
+#include "graphs/layer_wnd_rec_preview.h"
 #include "shell/screen.h"
 #include "shell/speed_acquisition.h"
 
@@ -85,10 +85,13 @@ class ScreenModul : public Screen {
     gfx::Rect PlaceLayer(gfx::Rect area);
     void ShowLayerAndRedraw(widgets::CWndDoubleBuffer* content, gfx::Rect area);
     void CloseLayer();
-    RecordPreviewKeys* GetLayer() const { return layer.get(); }
+    LayerWndRecPreview* GetLayer() const { return layer.get(); }
     bool IsLayerSelected() const { return layer != nullptr && layer->IsSelected(); }
-    // TODO: rebuilds the strip once the strip window exists; without a strip nothing.
-    void RebuildLayer() {}
+    // The strip's overview again (the record's data changed); without a strip nothing.
+    void RebuildLayer() {
+        if (layer)
+            layer->Rebuild();
+    }
 
     // --- Record sources and sensors ---
     // Before a run from records: the start mode of every record source, from the setting
@@ -110,8 +113,8 @@ class ScreenModul : public Screen {
     std::unique_ptr<SpeedAcquisition> speedAcquisition;
     AcquiredValue speedValue;
     AcquiredValue lineFrequencyValue;
-    // The record-preview strip; none until the strip window comes with the record player.
-    std::unique_ptr<RecordPreviewKeys> layer;
+    // The record-preview strip while a module plays a record (owned); null otherwise.
+    std::unique_ptr<LayerWndRecPreview> layer;
     FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
     // The AC sensor records put aside by OverrideSensors.
     std::vector<r6600::AcSensorSettings> savedSensors;

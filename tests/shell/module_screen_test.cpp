@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/instrument.h"
@@ -16,6 +18,8 @@
 #include "acquisition/record_player.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
+#include "engine/records/record_fixture.h"
+#include "engine/records/record_player.h"
 #include "platform/ui/virtual_keys.h"
 #include "processors/data_processor.h"
 #include "shell/meas_status_manager.h"
@@ -26,12 +30,14 @@
 #include "storage/data_buffer_spec.h"
 #include "storage/recording_format.h"
 #include "widgets/dialog_support.h"
+#include "widgets/drawing_style.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/progress_bar.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/text_edit_dlg.h"
+#include "widgets/window_bases.h"
 
 namespace {
 
@@ -576,6 +582,60 @@ TEST_F(ModuleScreenTest, RecordStartModeComesFromTheSettingOrTheQuestion) {
     }
     module.SetHardwareSource();
     EXPECT_EQ(harness_.PendingScripts(), 0u);
+}
+
+// --- Record-preview strip ------------------------------------------------------------------
+
+TEST_F(ModuleScreenTest, StripGoesAtTheTopWhileARecordPlaysAndKeepsItsSelection) {
+    TestModule& m = NewModule();
+    drawing_style().Metrics.recordPreviewStripHeight = 60;
+    ui::Window content;
+    ASSERT_TRUE(content.Create(widgets::kPlainWindowClass, L"", ui::WS_VISIBLE, gfx::Rect(0, 0, 10, 10), &m, 1));
+    const gfx::Rect area = m.GetContentRect();
+    ASSERT_FALSE(area.IsEmpty());
+
+    // No record source: no strip, the content takes the whole area.
+    m.ShowLayer(&content, gfx::Rect());
+    EXPECT_EQ(m.GetLayer(), nullptr);
+    EXPECT_EQ(content.GetNormalRect(), area);
+    m.RebuildLayer();  // nothing to rebuild
+
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3 to write the record";
+    test::TempDir dir;
+    test::RecordShape shape;
+    ASSERT_TRUE(test::make_record(dir.path(), "rec", shape));
+    auto player = std::make_unique<records::RecordPlayer>();
+    ASSERT_TRUE(player->Open(dir.Wide(""), L"rec", true));
+    records::RecordPlayer* raw = player.get();
+    instrument().GetModule(0)->SetRecordSource(std::move(player));
+
+    m.ShowLayer(&content, gfx::Rect());
+    ASSERT_NE(m.GetLayer(), nullptr);
+    EXPECT_EQ(m.GetLayerWindow(), m.GetLayer());
+    EXPECT_EQ(m.GetLayer()->GetNormalRect(),
+              gfx::Rect(area.left, area.top, area.right, area.top + 60));
+    EXPECT_EQ(content.GetNormalRect(), gfx::Rect(area.left, area.top + 60, area.right, area.bottom));
+    EXPECT_FALSE(m.IsLayerSelected());
+
+    // A given area; the selected strip stays selected when it is placed again.
+    m.GetLayer()->SetSelected(true, true);
+    const gfx::Rect given(10, 20, 300, 400);
+    EXPECT_EQ(m.PlaceLayer(given), gfx::Rect(10, 80, 300, 400));
+    ASSERT_NE(m.GetLayer(), nullptr);
+    EXPECT_EQ(m.GetLayer()->GetNormalRect(), gfx::Rect(10, 20, 300, 80));
+    EXPECT_TRUE(m.IsLayerSelected());
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (raw->GetPreview().IsLoading() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int32_t draws = m.GetLayer()->OverviewDrawCount();
+    m.RebuildLayer();
+    EXPECT_GT(m.GetLayer()->OverviewDrawCount(), draws);
+
+    m.ShowLayer(nullptr, gfx::Rect());
+    EXPECT_EQ(m.GetLayer(), nullptr);
+    instrument().GetModule(0)->SetHardwareSource();
 }
 
 // --- Countdown, notices, pause -------------------------------------------------------------------
