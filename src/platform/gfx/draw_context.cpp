@@ -144,10 +144,13 @@ struct DrawContext::Impl {
             Span(clipBox.Intersect(r), pixel, rop);
             return;
         }
-        for (const Rect& k : cl.Rects()) {
-            if (k.top >= r.bottom)
-                break;
-            const Rect part = k.Intersect(r);
+        // The bands lie top to bottom, so their bottoms never decrease: start at the first
+        // rectangle that reaches below the top row.
+        const std::vector<Rect>& rects = cl.Rects();
+        const auto from = std::partition_point(rects.begin(), rects.end(),
+                                               [&](const Rect& k) { return k.bottom <= r.top; });
+        for (auto k = from; k != rects.end() && k->top < r.bottom; ++k) {
+            const Rect part = k->Intersect(r);
             if (!part.IsEmpty())
                 Span(part, pixel, rop);
         }

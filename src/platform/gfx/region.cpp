@@ -182,37 +182,50 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     RegionBuilder builder;
     if (points.size() < 3)
         return builder.Finish();
-    int ymin = points[0].y, ymax = points[0].y;
-    for (const Point& p : points) {
-        ymin = std::min(ymin, p.y);
-        ymax = std::max(ymax, p.y);
-    }
     // Rows far beyond any screen hold nothing drawable; keep the scan bounded.
     constexpr int kRowLimit = 1 << 16;
+    // The non-horizontal edges, by the first row whose pixel centre height (y + 0.5) they
+    // cross: an edge from p to q covers the rows min(p.y, q.y) .. max(p.y, q.y) - 1. Each row
+    // then looks only at the edges that cross it rather than at every edge.
+    struct Edge {
+        int y0, y1;
+        Point p, q;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    const size_t n = points.size();
+    int ymin = points[0].y, ymax = points[0].y;
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p = points[i];
+        const Point& q = points[(i + 1) % n];
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+        if (p.y != q.y)
+            edges.push_back({std::min(p.y, q.y), std::max(p.y, q.y), p, q});
+    }
     ymin = std::max(ymin, -kRowLimit);
     ymax = std::min(ymax, kRowLimit);
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     struct Crossing {
         double x;
         int dir;
     };
     std::vector<Crossing> xs;
     std::vector<Span> spans;
-    const size_t n = points.size();
+    std::vector<const Edge*> active;
+    size_t next = 0;
     for (int y = ymin; y < ymax; ++y) {
+        while (next < edges.size() && edges[next].y0 <= y)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->y1 <= y; });
         // Sample each row at the pixel centres' height.
         const double sy = y + 0.5;
         xs.clear();
-        for (size_t i = 0; i < n; ++i) {
-            const Point& p = points[i];
-            const Point& q = points[(i + 1) % n];
-            if (p.y == q.y)
-                continue;
-            const bool down = q.y > p.y;
-            const double y0 = down ? p.y : q.y, y1 = down ? q.y : p.y;
-            if (sy < y0 || sy >= y1)
-                continue;
+        for (const Edge* e : active) {
+            const Point& p = e->p;
+            const Point& q = e->q;
             const double t = (sy - p.y) / double(q.y - p.y);
-            xs.push_back({p.x + t * (q.x - p.x), down ? 1 : -1});
+            xs.push_back({p.x + t * (q.x - p.x), q.y > p.y ? 1 : -1});
         }
         std::sort(xs.begin(), xs.end(),
                   [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
@@ -273,6 +286,9 @@ Region Region::Intersect(const Region& o) const {
     if (o.IsRect() && o.bounds_.left <= bounds_.left && o.bounds_.top <= bounds_.top &&
         o.bounds_.right >= bounds_.right && o.bounds_.bottom >= bounds_.bottom)
         return *this;
+    if (IsRect() && bounds_.left <= o.bounds_.left && bounds_.top <= o.bounds_.top &&
+        bounds_.right >= o.bounds_.right && bounds_.bottom >= o.bounds_.bottom)
+        return o;
     return combine(rects_, o.rects_, Op::Intersect);
 }
 
