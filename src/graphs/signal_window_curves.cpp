@@ -385,3 +385,78 @@ void SignalWindow2D::DrawNeedlesMasked(widgets::LineTarget& target, const gfx::A
     walk_runs_unless(*this, values, first, last, masked, add, add, [] {});
     needles.Flush();
 }
+
+void SignalWindow2D::XColumnRuns(int32_t first, int32_t last,
+                                 std::vector<XColumnRun>& runs) const {
+    runs.clear();
+    if (last < first)
+        return;
+    const auto column_of = [this](int32_t i) { return XPixelRounded(double(i)); };
+    bool decreasing = false;
+    const int32_t firstColumn = column_of(first);
+    const int32_t lastColumn = column_of(last);
+    if (!linear_chain(xAxis.GetDataPixelTransform(), decreasing) || decreasing ||
+        lastColumn < firstColumn) {
+        // Any other mapping: every sample mapped.
+        XColumnRun run{firstColumn, first, first};
+        for (int32_t i = first + 1; i <= last; ++i) {
+            const int32_t px = column_of(i);
+            if (px > run.column) {
+                runs.push_back(run);
+                run = XColumnRun{px, i, i};
+            } else {
+                run.last = i;
+            }
+        }
+        runs.push_back(run);
+        return;
+    }
+    // The columns never decrease: a run is the samples of one column, and its end is found
+    // from the mean run length, then by doubling and halving.
+    const int64_t samples = int64_t(last) - first + 1;
+    const int64_t columns = int64_t(lastColumn) - firstColumn + 1;
+    const int32_t mean = int32_t(std::max<int64_t>(1, samples / columns));
+    int32_t i = first;
+    int32_t column = firstColumn;
+    while (i <= last) {
+        // lo is in the run; hi (when at most last) is the first sample of the next column.
+        int32_t lo = i;
+        int32_t hi = last + 1;
+        int32_t hiColumn = 0;
+        const int32_t guess = int32_t(std::min<int64_t>(last, int64_t(i) + mean - 1));
+        if (guess > i) {
+            const int32_t c = column_of(guess);
+            if (c > column) {
+                hi = guess;
+                hiColumn = c;
+            } else {
+                lo = guess;
+            }
+        }
+        if (hi > last) {
+            for (int64_t step = 1; lo < last; step *= 2) {
+                const int32_t probe = int32_t(std::min<int64_t>(last, lo + step));
+                const int32_t c = column_of(probe);
+                if (c > column) {
+                    hi = probe;
+                    hiColumn = c;
+                    break;
+                }
+                lo = probe;
+            }
+        }
+        while (hi - lo > 1) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            const int32_t c = column_of(mid);
+            if (c > column) {
+                hi = mid;
+                hiColumn = c;
+            } else {
+                lo = mid;
+            }
+        }
+        runs.push_back(XColumnRun{column, i, lo});
+        i = lo + 1;
+        column = hiColumn;
+    }
+}

@@ -206,29 +206,41 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     ymin = std::max(ymin, -kRowLimit);
     ymax = std::min(ymax, kRowLimit);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    // The edges crossing the current row with their crossings, kept in crossing order from
+    // row to row: the order changes little between rows, so an insertion sort restores it.
     struct Crossing {
         double x;
         int dir;
+        int y1;       // the first row below the edge
+        double x0;    // the edge's start p
+        double y0;
+        double dx;    // q - p
+        double dy;
     };
     std::vector<Crossing> xs;
     std::vector<Span> spans;
-    std::vector<const Edge*> active;
     size_t next = 0;
     for (int y = ymin; y < ymax; ++y) {
-        while (next < edges.size() && edges[next].y0 <= y)
-            active.push_back(&edges[next++]);
-        std::erase_if(active, [y](const Edge* e) { return e->y1 <= y; });
+        std::erase_if(xs, [y](const Crossing& c) { return c.y1 <= y; });
+        for (; next < edges.size() && edges[next].y0 <= y; ++next) {
+            const Edge& e = edges[next];
+            if (e.y1 > y)
+                xs.push_back({0.0, e.q.y > e.p.y ? 1 : -1, e.y1, double(e.p.x), double(e.p.y),
+                              double(e.q.x - e.p.x), double(e.q.y - e.p.y)});
+        }
         // Sample each row at the pixel centres' height.
         const double sy = y + 0.5;
-        xs.clear();
-        for (const Edge* e : active) {
-            const Point& p = e->p;
-            const Point& q = e->q;
-            const double t = (sy - p.y) / double(q.y - p.y);
-            xs.push_back({p.x + t * (q.x - p.x), q.y > p.y ? 1 : -1});
+        for (Crossing& c : xs)
+            c.x = c.x0 + (sy - c.y0) / c.dy * c.dx;
+        for (size_t i = 1; i < xs.size(); ++i) {
+            if (!(xs[i].x < xs[i - 1].x))
+                continue;
+            const Crossing c = xs[i];
+            size_t j = i;
+            for (; j > 0 && c.x < xs[j - 1].x; --j)
+                xs[j] = xs[j - 1];
+            xs[j] = c;
         }
-        std::sort(xs.begin(), xs.end(),
-                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         spans.clear();
         int winding = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
