@@ -236,6 +236,10 @@ class SignalWindow2D : public SignalWindowDynamic {
         int32_t last;
     };
     void XColumnRuns(int32_t first, int32_t last, std::vector<XColumnRun>& runs) const;
+    // The highest valid value of values[first..last] (a missing value counts as
+    // -INVALID_VALUE), as a running maximum from the first value: a NaN first value stays, a
+    // later NaN is passed over.
+    static double ColumnMaximum(const double* values, int32_t first, int32_t last);
 
     // --- Axes ---
     void DrawAxisX(gfx::DrawContext& dc, const gfx::Rect& rect);

@@ -33,35 +33,6 @@ int32_t distance2(gfx::Point a, gfx::Point b) {
     return dx * dx + dy * dy;
 }
 
-// The highest valid value of values[first..last], -INVALID_VALUE when none is valid. As a
-// running maximum from the first value: a NaN first value stays, a later NaN is passed over.
-// Four running maxima keep the loop free of one long dependency chain; without NaN among
-// them their order does not matter.
-double column_maximum(const double* values, int32_t first, int32_t last) {
-    const auto valid_or_floor = [](double v) {
-        return r6600::is_invalid(v) ? -INVALID_VALUE : v;
-    };
-    const double start = valid_or_floor(values[first]);
-    if (std::isnan(start))
-        return start;
-    std::array<double, 4> m;
-    m.fill(start);
-    int32_t i = first + 1;
-    for (; i + 3 <= last; i += 4) {
-        for (size_t k = 0; k < 4; ++k) {
-            const double v = valid_or_floor(values[i + int32_t(k)]);
-            m[k] = v > m[k] ? v : m[k];
-        }
-    }
-    for (; i <= last; ++i) {
-        const double v = valid_or_floor(values[i]);
-        m[0] = v > m[0] ? v : m[0];
-    }
-    const double a = m[1] > m[0] ? m[1] : m[0];
-    const double b = m[3] > m[2] ? m[3] : m[2];
-    return b > a ? b : a;
-}
-
 }  // namespace
 
 // --- SignalWindow3D ------------------------------------------------------------------
@@ -218,7 +189,7 @@ void SignalWindow3D::DrawTraceGradient(gfx::DrawContext& dc, gfx::Colour colour,
     };
     XColumnRuns(first, last, runs_);
     for (const XColumnRun& run : runs_)
-        points_.emplace_back(run.column, column_y(column_maximum(values, run.first, run.last)));
+        points_.emplace_back(run.column, column_y(ColumnMaximum(values, run.first, run.last)));
     points_.emplace_back(right, bottom);
     for (gfx::Point& q : points_)
         q.y = std::clamp(q.y, top, std::max(top, bottom));

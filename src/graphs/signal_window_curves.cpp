@@ -2,7 +2,10 @@
 // bands and steps.
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -459,4 +462,52 @@ void SignalWindow2D::XColumnRuns(int32_t first, int32_t last,
         i = lo + 1;
         column = hiColumn;
     }
+}
+
+namespace {
+
+// Two doubles at once and their comparison masks (the compilers' vector extension).
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
+
+Pair select(PairMask mask, Pair a, Pair b) {
+    return Pair((mask & PairMask(a)) | (~mask & PairMask(b)));
+}
+
+}  // namespace
+
+double SignalWindow2D::ColumnMaximum(const double* values, int32_t first, int32_t last) {
+    const auto valid_or_floor = [](double v) {
+        return r6600::is_invalid(v) ? -INVALID_VALUE : v;
+    };
+    const double start = valid_or_floor(values[first]);
+    if (std::isnan(start))
+        return start;
+    // Four running maxima, two by two: a NaN never enters them (v > m is false), so without
+    // one their order does not matter. A missing value (as r6600::is_invalid tests it)
+    // counts as the floor.
+    const Pair top = {DBL_MAX, DBL_MAX};
+    const Pair single = {double(FLT_MAX), double(FLT_MAX)};
+    const Pair floor = {-INVALID_VALUE, -INVALID_VALUE};
+    Pair m0 = {start, start};
+    Pair m1 = m0;
+    int32_t i = first + 1;
+    for (; i + 3 <= last; i += 4) {
+        Pair a;
+        Pair b;
+        std::memcpy(&a, values + i, sizeof a);
+        std::memcpy(&b, values + i + 2, sizeof b);
+        a = select((a >= top) | (a == single), floor, a);
+        b = select((b >= top) | (b == single), floor, b);
+        m0 = select(a > m0, a, m0);
+        m1 = select(b > m1, b, m1);
+    }
+    double m = start;
+    for (const double v : {m0[0], m0[1], m1[0], m1[1]})
+        m = v > m ? v : m;
+    for (; i <= last; ++i) {
+        const double v = valid_or_floor(values[i]);
+        m = v > m ? v : m;
+    }
+    return m;
 }
