@@ -210,6 +210,7 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     // row to row: the order changes little between rows, so an insertion sort restores it.
     struct Crossing {
         double x;
+        int pixel;    // the first pixel whose centre lies at or right of x
         int dir;
         int y1;       // the first row below the edge
         double x0;    // the edge's start p
@@ -220,13 +221,21 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     size_t next = 0;
+    int firstEnd = kRowLimit;  // the first row below some edge in xs
     for (int y = ymin; y < ymax; ++y) {
-        std::erase_if(xs, [y](const Crossing& c) { return c.y1 <= y; });
+        if (y >= firstEnd) {
+            std::erase_if(xs, [y](const Crossing& c) { return c.y1 <= y; });
+            firstEnd = kRowLimit;
+            for (const Crossing& c : xs)
+                firstEnd = std::min(firstEnd, c.y1);
+        }
         for (; next < edges.size() && edges[next].y0 <= y; ++next) {
             const Edge& e = edges[next];
-            if (e.y1 > y)
-                xs.push_back({0.0, e.q.y > e.p.y ? 1 : -1, e.y1, double(e.p.x), double(e.p.y),
-                              double(e.q.x - e.p.x), double(e.q.y - e.p.y)});
+            if (e.y1 <= y)
+                continue;
+            xs.push_back({0.0, 0, e.q.y > e.p.y ? 1 : -1, e.y1, double(e.p.x), double(e.p.y),
+                          double(e.q.x - e.p.x), double(e.q.y - e.p.y)});
+            firstEnd = std::min(firstEnd, e.y1);
         }
         // Sample each row at the pixel centres' height.
         const double sy = y + 0.5;
@@ -241,6 +250,10 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
                 xs[j] = xs[j - 1];
             xs[j] = c;
         }
+        // Pixel x is inside when its centre x + 0.5 lies in [xa, xb) of an inside stretch.
+        for (Crossing& c : xs)
+            c.pixel = int(std::ceil(c.x - 0.5));
+        // The stretches come left to right, so the spans need merging only, not sorting.
         spans.clear();
         int winding = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -248,13 +261,16 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
             const bool inside = (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
             if (!inside)
                 continue;
-            // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
-            const int x0 = int(std::ceil(xs[i].x - 0.5));
-            const int x1 = int(std::ceil(xs[i + 1].x - 0.5));
-            if (x1 > x0)
+            const int x0 = xs[i].pixel;
+            const int x1 = xs[i + 1].pixel;
+            if (x1 <= x0)
+                continue;
+            if (!spans.empty() && x0 <= spans.back().x1) {
+                spans.back().x1 = std::max(spans.back().x1, x1);
+            } else {
                 spans.push_back({x0, x1});
+            }
         }
-        normalize_spans(spans);
         builder.AddBand(y, y + 1, spans);
     }
     return builder.Finish();
