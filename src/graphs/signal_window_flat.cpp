@@ -3,6 +3,7 @@
 #include "graphs/signal_window_flat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,43 @@ constexpr double kDefaultDbRange = 40.0;
 bool usable_reference(double reference) {
     return std::isfinite(reference) && reference > 0.0 && !r6600::is_invalid(reference);
 }
+
+// The level indices of one reference and dB span by the 255 level thresholds rather than a
+// logarithm per cell: index k begins at reference * 10^((k - 256) * span / 5120). A value
+// within a relative 1e-7 of a threshold, where rounding might decide, takes LevelIndex
+// itself, so every answer is LevelIndex's. Thresholds that are not increasing normal
+// numbers (an extreme reference or span) leave every value to LevelIndex.
+class LevelScale {
+  public:
+    LevelScale(double reference, double span) : reference_(reference), span_(span) {
+        for (size_t k = 0; k < thresholds_.size(); ++k) {
+            const double level = (double(k) + 1.0 - 256.0) * span / 5120.0;
+            thresholds_[k] = reference * std::pow(10.0, level);
+            if (!std::isnormal(thresholds_[k]) || !(thresholds_[k] > 0.0) ||
+                (k > 0 && !(thresholds_[k] > thresholds_[k - 1])))
+                usable_ = false;
+        }
+    }
+
+    int32_t Index(double value) const {
+        if (!usable_ || !(value > 0.0) || r6600::is_invalid(value))
+            return SignalWindowFlat::LevelIndex(value, reference_, span_);
+        // The thresholds at or below the value.
+        const auto above = std::upper_bound(thresholds_.begin(), thresholds_.end(), value);
+        const bool nearAbove = above != thresholds_.end() && value >= *above * (1.0 - kMargin);
+        const bool nearBelow = above != thresholds_.begin() && value <= above[-1] * (1.0 + kMargin);
+        if (nearAbove || nearBelow)
+            return SignalWindowFlat::LevelIndex(value, reference_, span_);
+        return int32_t(above - thresholds_.begin());
+    }
+
+  private:
+    static constexpr double kMargin = 1e-7;
+    double reference_;
+    double span_;
+    bool usable_ = true;
+    std::array<double, 255> thresholds_{};
+};
 
 // One row band of level cells: the cells' colours go into one row of pixels, which is then
 // copied onto each pixel row of the band, through the clip. The cells of a row follow one
@@ -125,7 +163,8 @@ void SignalWindowFlat::DrawSpectrogram(gfx::DrawContext& dc,
     const double span = dbRange > 0.0 ? dbRange : kDefaultDbRange;
     // Without a positive finite reference no level has a place on the scale.
     const bool cells = usable_reference(reference) && depthValues != nullptr;
-    const auto index_of = [&](double v) { return LevelIndex(v, reference, span); };
+    const LevelScale levels(reference, span);
+    const auto index_of = [&](double v) { return levels.Index(v); };
     const bool sameDepth = cells && !records.empty() && depthValues[0] == depthValues[records.size() - 1];
     int32_t bottomEdge = plotRect.bottom + 1;  // exclusive
     const int32_t width = plotRect.right - plotRect.left;

@@ -783,12 +783,35 @@ void DrawContext::GradientFillV(const Rect& r0, Colour top, Colour bottom) {
     const int h = r.Height();
     if (h <= 0 || r.Width() <= 0)
         return;
+    const Rect rd = r.Offset(d.origin);
+    const Region& cl = d.Clip();
+    if (!d.clipBox.Intersects(rd))
+        return;
+    d.BeginDirect();
+    // One colour per row; the clip's rectangles are walked once, band by band.
     auto lerp = [h](int a, int b, int i) { return uint8_t(a + (b - a) * i / h); };
-    for (int i = 0; i < h; ++i) {
-        const Colour c(lerp(top.r, bottom.r, i), lerp(top.g, bottom.g, i),
-                       lerp(top.b, bottom.b, i));
-        d.FillDevice(Rect(r.left, r.top + i, r.right, r.top + i + 1).Offset(d.origin), c,
-                     Rop2::CopyPen);
+    std::vector<uint32_t> rows(static_cast<size_t>(h));
+    for (int i = 0; i < h; ++i)
+        rows[size_t(i)] = Colour(lerp(top.r, bottom.r, i), lerp(top.g, bottom.g, i),
+                                 lerp(top.b, bottom.b, i))
+                              .Pixel();
+    const auto fill = [&](const Rect& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            uint32_t* row = d.image->Row(y);
+            std::fill(row + part.left, row + part.right, rows[size_t(y - rd.top)]);
+        }
+    };
+    if (d.clipSingle) {
+        fill(d.clipBox.Intersect(rd));
+        return;
+    }
+    const std::vector<Rect>& rects = cl.Rects();
+    const auto from = std::partition_point(rects.begin(), rects.end(),
+                                           [&](const Rect& k) { return k.bottom <= rd.top; });
+    for (auto k = from; k != rects.end() && k->top < rd.bottom; ++k) {
+        const Rect part = k->Intersect(rd);
+        if (!part.IsEmpty())
+            fill(part);
     }
 }
 
