@@ -206,69 +206,110 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     ymin = std::max(ymin, -kRowLimit);
     ymax = std::min(ymax, kRowLimit);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    // The edges crossing the current row with their crossings, kept in crossing order from
-    // row to row: the order changes little between rows, so an insertion sort restores it.
+    // The edges crossing the current row, each with the first pixel whose centre lies at or
+    // right of its crossing: ceil(x - 0.5). Along an edge that pixel never goes back (every
+    // step of its computation is monotonic in the row), so it is recomputed only where it
+    // changes, found by doubling and halving; a row where no pixel changed and no edge came
+    // or went has the spans of the row above. The spans depend only on the pixels and
+    // directions: crossings in one pixel bound empty stretches whatever their order, so the
+    // crossings are kept in pixel order.
     struct Crossing {
-        double x;
-        int pixel;    // the first pixel whose centre lies at or right of x
+        int pixel;
         int dir;
-        int y1;       // the first row below the edge
-        double x0;    // the edge's start p
+        int y1;          // the first row below the edge
+        int validUntil;  // the first row whose pixel may differ
+        double x0;       // the edge's start p
         double y0;
-        double dx;    // q - p
+        double dx;       // q - p
         double dy;
+        int PixelAt(int row) const {
+            const double x = x0 + (row + 0.5 - y0) / dy * dx;
+            return int(std::ceil(x - 0.5));
+        }
+        // The first row after row (whose pixel is pixel) with another pixel, or y1.
+        int NextChange(int row) const {
+            int lo = row;
+            int hi = y1;
+            for (int64_t step = 1; lo + 1 < y1; step *= 2) {
+                const int probe = int(std::min<int64_t>(int64_t(lo) + step, int64_t(y1) - 1));
+                if (PixelAt(probe) != pixel) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe;
+            }
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                if (PixelAt(mid) != pixel) {
+                    hi = mid;
+                } else {
+                    lo = mid;
+                }
+            }
+            return hi;
+        }
     };
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     size_t next = 0;
     int firstEnd = kRowLimit;  // the first row below some edge in xs
     for (int y = ymin; y < ymax; ++y) {
+        bool changed = false;
         if (y >= firstEnd) {
             std::erase_if(xs, [y](const Crossing& c) { return c.y1 <= y; });
             firstEnd = kRowLimit;
             for (const Crossing& c : xs)
                 firstEnd = std::min(firstEnd, c.y1);
+            changed = true;
         }
         for (; next < edges.size() && edges[next].y0 <= y; ++next) {
             const Edge& e = edges[next];
             if (e.y1 <= y)
                 continue;
-            xs.push_back({0.0, 0, e.q.y > e.p.y ? 1 : -1, e.y1, double(e.p.x), double(e.p.y),
-                          double(e.q.x - e.p.x), double(e.q.y - e.p.y)});
+            Crossing c{0, e.q.y > e.p.y ? 1 : -1, e.y1, 0, double(e.p.x), double(e.p.y),
+                       double(e.q.x - e.p.x), double(e.q.y - e.p.y)};
+            c.pixel = c.PixelAt(y);
+            c.validUntil = c.NextChange(y);
+            xs.push_back(c);
             firstEnd = std::min(firstEnd, e.y1);
+            changed = true;
         }
-        // Sample each row at the pixel centres' height.
-        const double sy = y + 0.5;
-        for (Crossing& c : xs)
-            c.x = c.x0 + (sy - c.y0) / c.dy * c.dx;
-        for (size_t i = 1; i < xs.size(); ++i) {
-            if (!(xs[i].x < xs[i - 1].x))
-                continue;
-            const Crossing c = xs[i];
-            size_t j = i;
-            for (; j > 0 && c.x < xs[j - 1].x; --j)
-                xs[j] = xs[j - 1];
-            xs[j] = c;
+        for (Crossing& c : xs) {
+            if (y >= c.validUntil) {
+                c.pixel = c.PixelAt(y);
+                c.validUntil = c.NextChange(y);
+                changed = true;
+            }
         }
-        // Pixel x is inside when its centre x + 0.5 lies in [xa, xb) of an inside stretch.
-        for (Crossing& c : xs)
-            c.pixel = int(std::ceil(c.x - 0.5));
-        // The stretches come left to right, so the spans need merging only, not sorting.
-        spans.clear();
-        int winding = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            winding += (rule == FillRule::Winding) ? xs[i].dir : 1;
-            const bool inside = (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
-            if (!inside)
-                continue;
-            const int x0 = xs[i].pixel;
-            const int x1 = xs[i + 1].pixel;
-            if (x1 <= x0)
-                continue;
-            if (!spans.empty() && x0 <= spans.back().x1) {
-                spans.back().x1 = std::max(spans.back().x1, x1);
-            } else {
-                spans.push_back({x0, x1});
+        if (changed) {
+            for (size_t i = 1; i < xs.size(); ++i) {
+                if (!(xs[i].pixel < xs[i - 1].pixel))
+                    continue;
+                const Crossing c = xs[i];
+                size_t j = i;
+                for (; j > 0 && c.pixel < xs[j - 1].pixel; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = c;
+            }
+            // Pixel x is inside when its centre x + 0.5 lies in an inside stretch [xa, xb).
+            // The stretches come left to right, so the spans need merging only.
+            spans.clear();
+            int winding = 0;
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                winding += (rule == FillRule::Winding) ? xs[i].dir : 1;
+                const bool inside =
+                    (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
+                if (!inside)
+                    continue;
+                const int x0 = xs[i].pixel;
+                const int x1 = xs[i + 1].pixel;
+                if (x1 <= x0)
+                    continue;
+                if (!spans.empty() && x0 <= spans.back().x1) {
+                    spans.back().x1 = std::max(spans.back().x1, x1);
+                } else {
+                    spans.push_back({x0, x1});
+                }
             }
         }
         builder.AddBand(y, y + 1, spans);

@@ -128,10 +128,12 @@ TEST(Region, PolygonMatchesTheWindingAtEveryPixelCentre) {
     // paints exactly its pixels.
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> coord(-4, 44);
-    for (int round = 0; round < 40; ++round) {
+    std::uniform_int_distribution<int> narrow(10, 14);
+    for (int round = 0; round < 60; ++round) {
+        // A third of the outlines are near-vertical: their crossings keep a pixel for rows.
         std::vector<Point> pts(size_t(3 + round % 17));
         for (Point& p : pts)
-            p = Point(coord(rng), coord(rng));
+            p = Point(round % 3 == 0 ? narrow(rng) : coord(rng), coord(rng));
         for (const FillRule rule : {FillRule::Winding, FillRule::Alternate}) {
             const Region r = Region::FromPolygon(pts, rule);
             Image img(40, 40);
