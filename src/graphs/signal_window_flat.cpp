@@ -42,13 +42,16 @@ class LevelScale {
     int32_t Index(double value) const {
         if (!usable_ || !(value > 0.0) || r6600::is_invalid(value))
             return SignalWindowFlat::LevelIndex(value, reference_, span_);
-        // The thresholds at or below the value.
-        const auto above = std::upper_bound(thresholds_.begin(), thresholds_.end(), value);
-        const bool nearAbove = above != thresholds_.end() && value >= *above * (1.0 - kMargin);
-        const bool nearBelow = above != thresholds_.begin() && value <= above[-1] * (1.0 + kMargin);
+        // The number of thresholds at or below the value, by halving without branches.
+        size_t count = 0;
+        for (size_t step = 128; step > 0; step /= 2)
+            count += thresholds_[count + step - 1] <= value ? step : 0;
+        const bool nearAbove = count < thresholds_.size() &&
+                               value >= thresholds_[count] * (1.0 - kMargin);
+        const bool nearBelow = count > 0 && value <= thresholds_[count - 1] * (1.0 + kMargin);
         if (nearAbove || nearBelow)
             return SignalWindowFlat::LevelIndex(value, reference_, span_);
-        return int32_t(above - thresholds_.begin());
+        return int32_t(count);
     }
 
   private:
