@@ -225,6 +225,21 @@ class SignalWindow2D : public SignalWindowDynamic {
     // True when the pixel lies within the axis's first .. last pixel (offset included).
     bool WithinXSpan(int32_t pixel) const;
     bool WithinYSpan(int32_t pixel) const;
+    // Samples first..last grouped by pixel column (XPixelRounded of the index), in order: a
+    // run ends where the next sample's column lies to the right of the run's column (a
+    // sample mapped to the left joins the run). Over a linear increasing mapping the run
+    // ends are searched for, so a dense range costs a few mappings per column, not one per
+    // sample.
+    struct XColumnRun {
+        int32_t column;
+        int32_t first;
+        int32_t last;
+    };
+    void XColumnRuns(int32_t first, int32_t last, std::vector<XColumnRun>& runs) const;
+    // The highest valid value of values[first..last] (a missing value counts as
+    // -INVALID_VALUE), as a running maximum from the first value: a NaN first value stays, a
+    // later NaN is passed over.
+    static double ColumnMaximum(const double* values, int32_t first, int32_t last);
 
     // --- Axes ---
     void DrawAxisX(gfx::DrawContext& dc, const gfx::Rect& rect);
@@ -327,6 +342,9 @@ class SignalWindow2D : public SignalWindowDynamic {
   protected:
     // A circle of radius r around a pixel (the layer's exclusive bounds).
     static void Circle(gfx::DrawContext& dc, gfx::Point p, int32_t r);
+
+    // The column runs of the last dense drawing, kept so that redrawing allocates nothing.
+    std::vector<XColumnRun> runs_;
 };
 
 // What a trend's alarm limits add to a trajectory: the limit lines (level and pen) and the

@@ -187,22 +187,9 @@ void SignalWindow3D::DrawTraceGradient(gfx::DrawContext& dc, gfx::Colour colour,
         return r6600::is_invalid(maximum) || maximum == -INVALID_VALUE ? bottom
                                                                          : YPixelRounded(maximum);
     };
-    const auto valid_or_floor = [](double v) {
-        return r6600::is_invalid(v) ? -INVALID_VALUE : v;
-    };
-    int32_t columnX = XPixelRounded(double(first));
-    double columnMax = valid_or_floor(values[first]);
-    for (int32_t i = first + 1; i <= last; ++i) {
-        const int32_t px = XPixelRounded(double(i));
-        if (px > columnX) {
-            points_.emplace_back(columnX, column_y(columnMax));
-            columnX = px;
-            columnMax = valid_or_floor(values[i]);
-        } else {
-            columnMax = std::max(columnMax, valid_or_floor(values[i]));
-        }
-    }
-    points_.emplace_back(columnX, column_y(columnMax));
+    XColumnRuns(first, last, runs_);
+    for (const XColumnRun& run : runs_)
+        points_.emplace_back(run.column, column_y(ColumnMaximum(values, run.first, run.last)));
     points_.emplace_back(right, bottom);
     for (gfx::Point& q : points_)
         q.y = std::clamp(q.y, top, std::max(top, bottom));

@@ -2,7 +2,10 @@
 // bands and steps.
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -384,4 +387,127 @@ void SignalWindow2D::DrawNeedlesMasked(widgets::LineTarget& target, const gfx::A
     const auto add = [&](int32_t, gfx::Point p) { needles.AddPoint(p.x, p.y); };
     walk_runs_unless(*this, values, first, last, masked, add, add, [] {});
     needles.Flush();
+}
+
+void SignalWindow2D::XColumnRuns(int32_t first, int32_t last,
+                                 std::vector<XColumnRun>& runs) const {
+    runs.clear();
+    if (last < first)
+        return;
+    const auto column_of = [this](int32_t i) { return XPixelRounded(double(i)); };
+    bool decreasing = false;
+    const int32_t firstColumn = column_of(first);
+    const int32_t lastColumn = column_of(last);
+    if (!linear_chain(xAxis.GetDataPixelTransform(), decreasing) || decreasing ||
+        lastColumn < firstColumn) {
+        // Any other mapping: every sample mapped.
+        XColumnRun run{firstColumn, first, first};
+        for (int32_t i = first + 1; i <= last; ++i) {
+            const int32_t px = column_of(i);
+            if (px > run.column) {
+                runs.push_back(run);
+                run = XColumnRun{px, i, i};
+            } else {
+                run.last = i;
+            }
+        }
+        runs.push_back(run);
+        return;
+    }
+    // The columns never decrease: a run is the samples of one column, and its end is found
+    // from the mean run length, then by doubling and halving.
+    const int64_t samples = int64_t(last) - first + 1;
+    const int64_t columns = int64_t(lastColumn) - firstColumn + 1;
+    const int32_t mean = int32_t(std::max<int64_t>(1, samples / columns));
+    int32_t i = first;
+    int32_t column = firstColumn;
+    while (i <= last) {
+        // lo is in the run; hi (when at most last) is the first sample of the next column.
+        int32_t lo = i;
+        int32_t hi = last + 1;
+        int32_t hiColumn = 0;
+        const int32_t guess = int32_t(std::min<int64_t>(last, int64_t(i) + mean - 1));
+        if (guess > i) {
+            const int32_t c = column_of(guess);
+            if (c > column) {
+                hi = guess;
+                hiColumn = c;
+            } else {
+                lo = guess;
+            }
+        }
+        if (hi > last) {
+            for (int64_t step = 1; lo < last; step *= 2) {
+                const int32_t probe = int32_t(std::min<int64_t>(last, lo + step));
+                const int32_t c = column_of(probe);
+                if (c > column) {
+                    hi = probe;
+                    hiColumn = c;
+                    break;
+                }
+                lo = probe;
+            }
+        }
+        while (hi - lo > 1) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            const int32_t c = column_of(mid);
+            if (c > column) {
+                hi = mid;
+                hiColumn = c;
+            } else {
+                lo = mid;
+            }
+        }
+        runs.push_back(XColumnRun{column, i, lo});
+        i = lo + 1;
+        column = hiColumn;
+    }
+}
+
+namespace {
+
+// Two doubles at once and their comparison masks (the compilers' vector extension).
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
+
+Pair select(PairMask mask, Pair a, Pair b) {
+    return Pair((mask & PairMask(a)) | (~mask & PairMask(b)));
+}
+
+}  // namespace
+
+double SignalWindow2D::ColumnMaximum(const double* values, int32_t first, int32_t last) {
+    const auto valid_or_floor = [](double v) {
+        return r6600::is_invalid(v) ? -INVALID_VALUE : v;
+    };
+    const double start = valid_or_floor(values[first]);
+    if (std::isnan(start))
+        return start;
+    // Four running maxima, two by two: a NaN never enters them (v > m is false), so without
+    // one their order does not matter. A missing value (as r6600::is_invalid tests it)
+    // counts as the floor.
+    const Pair top = {DBL_MAX, DBL_MAX};
+    const Pair single = {double(FLT_MAX), double(FLT_MAX)};
+    const Pair floor = {-INVALID_VALUE, -INVALID_VALUE};
+    Pair m0 = {start, start};
+    Pair m1 = m0;
+    int32_t i = first + 1;
+    for (; i + 3 <= last; i += 4) {
+        Pair a;
+        Pair b;
+        std::memcpy(&a, values + i, sizeof a);
+        std::memcpy(&b, values + i + 2, sizeof b);
+        a = select((a >= top) | (a == single), floor, a);
+        b = select((b >= top) | (b == single), floor, b);
+        m0 = select(a > m0, a, m0);
+        m1 = select(b > m1, b, m1);
+    }
+    double m = start;
+    for (const double v : {m0[0], m0[1], m1[0], m1[1]})
+        m = v > m ? v : m;
+    for (; i <= last; ++i) {
+        const double v = valid_or_floor(values[i]);
+        m = v > m ? v : m;
+    }
+    return m;
 }

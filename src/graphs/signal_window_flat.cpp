@@ -3,12 +3,14 @@
 #include "graphs/signal_window_flat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "core/definitions.h"
 #include "graphs/plot_style.h"
 #include "graphs/spectrogram_palette.h"
+#include "platform/gfx/image.h"
 #include "system/gui/round_clamped.h"
 
 namespace {
@@ -19,6 +21,97 @@ constexpr double kDefaultDbRange = 40.0;
 bool usable_reference(double reference) {
     return std::isfinite(reference) && reference > 0.0 && !r6600::is_invalid(reference);
 }
+
+// The level indices of one reference and dB span by the 255 level thresholds rather than a
+// logarithm per cell: index k begins at reference * 10^((k - 256) * span / 5120). A value
+// within a relative 1e-7 of a threshold, where rounding might decide, takes LevelIndex
+// itself, so every answer is LevelIndex's. Thresholds that are not increasing normal
+// numbers (an extreme reference or span) leave every value to LevelIndex.
+class LevelScale {
+  public:
+    LevelScale(double reference, double span) : reference_(reference), span_(span) {
+        for (size_t k = 0; k < thresholds_.size(); ++k) {
+            const double level = (double(k) + 1.0 - 256.0) * span / 5120.0;
+            thresholds_[k] = reference * std::pow(10.0, level);
+            if (!std::isnormal(thresholds_[k]) || !(thresholds_[k] > 0.0) ||
+                (k > 0 && !(thresholds_[k] > thresholds_[k - 1])))
+                usable_ = false;
+        }
+    }
+
+    int32_t Index(double value) const {
+        if (!usable_ || !(value > 0.0) || r6600::is_invalid(value))
+            return SignalWindowFlat::LevelIndex(value, reference_, span_);
+        // The number of thresholds at or below the value, by halving without branches.
+        size_t count = 0;
+        for (size_t step = 128; step > 0; step /= 2)
+            count += thresholds_[count + step - 1] <= value ? step : 0;
+        const bool nearAbove = count < thresholds_.size() &&
+                               value >= thresholds_[count] * (1.0 - kMargin);
+        const bool nearBelow = count > 0 && value <= thresholds_[count - 1] * (1.0 + kMargin);
+        if (nearAbove || nearBelow)
+            return SignalWindowFlat::LevelIndex(value, reference_, span_);
+        return int32_t(count);
+    }
+
+  private:
+    static constexpr double kMargin = 1e-7;
+    double reference_;
+    double span_;
+    bool usable_ = true;
+    std::array<double, 255> thresholds_{};
+};
+
+// One row band of level cells: the cells' colours go into one row of pixels, which is then
+// copied onto each pixel row of the band, through the clip. The cells of a row follow one
+// another without gaps from the left edge given, so the written pixels are one run.
+class CellRow {
+  public:
+    CellRow(const gfx::Rect& clipBox, int32_t left)
+        : left_(std::max(left, clipBox.left)),
+          right_(clipBox.right),
+          clipTop_(clipBox.top),
+          clipBottom_(clipBox.bottom) {}
+
+    // Starts a band from row top to row bottom (inclusive); false when none of it shows.
+    bool Begin(int32_t top, int32_t bottom) {
+        top_ = std::max(top, clipTop_);
+        bottom_ = std::min(int64_t(bottom) + 1, int64_t(clipBottom_));
+        if (right_ <= left_ || top_ >= bottom_)
+            return false;
+        if (pixels_.IsEmpty())
+            pixels_ = gfx::Image(right_ - left_, 1);
+        end_ = left_;
+        return true;
+    }
+    // The cell over columns x1 .. x2 (inclusive) in the colour of a level index.
+    void Cell(int32_t x1, int32_t x2, int32_t colourIndex) {
+        const int32_t a = std::max(x1, left_);
+        const int32_t b = int32_t(std::min(int64_t(x2) + 1, int64_t(right_)));
+        if (a >= b)
+            return;
+        uint32_t* row = pixels_.Row(0);
+        std::fill(row + (a - left_), row + (b - left_),
+                  SpectrogramPalette::Get().Colour(colourIndex).Pixel());
+        end_ = std::max(end_, b);
+    }
+    void Draw(gfx::DrawContext& dc) const {
+        if (end_ <= left_)
+            return;
+        for (int32_t y = top_; y < bottom_; ++y)
+            dc.BitBlt(gfx::Rect(left_, y, end_, y + 1), pixels_, gfx::Point(0, 0));
+    }
+
+  private:
+    int32_t left_;
+    int32_t right_;
+    int32_t clipTop_;
+    int32_t clipBottom_;
+    int32_t top_ = 0;
+    int32_t bottom_ = 0;
+    int32_t end_ = 0;
+    gfx::Image pixels_;
+};
 
 }  // namespace
 
@@ -73,10 +166,13 @@ void SignalWindowFlat::DrawSpectrogram(gfx::DrawContext& dc,
     const double span = dbRange > 0.0 ? dbRange : kDefaultDbRange;
     // Without a positive finite reference no level has a place on the scale.
     const bool cells = usable_reference(reference) && depthValues != nullptr;
-    const auto index_of = [&](double v) { return LevelIndex(v, reference, span); };
+    const LevelScale levels(reference, span);
+    const auto index_of = [&](double v) { return levels.Index(v); };
     const bool sameDepth = cells && !records.empty() && depthValues[0] == depthValues[records.size() - 1];
     int32_t bottomEdge = plotRect.bottom + 1;  // exclusive
     const int32_t width = plotRect.right - plotRect.left;
+    CellRow row(dc.GetClipBox(), plotRect.left);
+    int32_t runsEnd = -1;  // the last line of the column runs in runs_, -1 for none yet
     for (size_t k = 0; cells && k < records.size(); ++k) {
         const CascadeEntry& e = records[k];
         int32_t top = plotRect.top;
@@ -96,34 +192,32 @@ void SignalWindowFlat::DrawSpectrogram(gfx::DrawContext& dc,
             continue;
         // An entry shorter than the visible lines is drawn over its own values only.
         const int32_t end = std::min(last, e.count - 1);
-        if (end >= first) {
+        if (end >= first && row.Begin(top, rowBottom)) {
             const double* v = e.values.data();
+            // The cells run on from the plot's left edge without gaps: each starts after the
+            // one before, a cell wholly left of the plot is none.
             int32_t cellStart = plotRect.left;
             if (end - first > width) {
-                int32_t previous = XPixelRounded(double(first));
-                double maximum = r6600::is_invalid(v[first]) ? -INVALID_VALUE : v[first];
-                for (int32_t j = first + 1; j <= end; ++j) {
-                    const int32_t px = XPixelRounded(double(j));
-                    const double value = r6600::is_invalid(v[j]) ? -INVALID_VALUE : v[j];
-                    if (px > previous) {
-                        DrawCell(dc, cellStart, previous, top, rowBottom, index_of(maximum));
-                        cellStart = previous + 1;
-                        maximum = value;
-                    } else {
-                        maximum = std::max(maximum, value);
-                    }
-                    previous = px;
+                // Rows over the same lines share their columns.
+                if (end != runsEnd) {
+                    XColumnRuns(first, end, runs_);
+                    runsEnd = end;
                 }
-                if (previous >= cellStart)
-                    DrawCell(dc, cellStart, previous, top, rowBottom, index_of(maximum));
+                for (const XColumnRun& run : runs_) {
+                    if (run.column < cellStart)
+                        continue;
+                    row.Cell(cellStart, run.column, index_of(ColumnMaximum(v, run.first, run.last)));
+                    cellStart = run.column + 1;
+                }
             } else {
                 for (int32_t j = first; j <= end; ++j) {
                     const int32_t px = XPixelRounded(double(j));
                     if (px >= cellStart)
-                        DrawCell(dc, cellStart, px, top, rowBottom, index_of(v[j]));
+                        row.Cell(cellStart, px, index_of(v[j]));
                     cellStart = std::max(cellStart, px + 1);
                 }
             }
+            row.Draw(dc);
         }
         rows_.push_back({int32_t(k), top, rowBottom});
         bottomEdge = top;

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "core/definitions.h"
@@ -226,6 +227,74 @@ TEST_F(CascadeArea, SpectrogramRowsBarAndEdgeCases) {
     SignalWindowFlat tiny;
     tiny.SetArea(gfx::Rect(0, 0, 2, 2), 0, false);
     tiny.DrawSpectrogram(dc, list, depths.data(), 1.0, 0.0, 0, 99);
+}
+
+TEST_F(CascadeArea, SpectrogramCellsTakeTheLevelOfTheirColumnsHighestValue) {
+    // Cells of one value at, just below and just above level thresholds, then many values per
+    // pixel column (missing, negative and NaN ones among them): each column shows
+    // LevelIndex of the highest valid value of its samples, a NaN first sample staying.
+    const SpectrogramPalette& p = SpectrogramPalette::Get();
+    const double reference = 3.0;
+    const double span = 50.0;
+    SignalWindowFlat f;
+    f.SetArea(gfx::Rect(0, 0, 600, 300), 0, false);
+    f.yAxis.SetFixedRange(0.0, 10.0);
+    const std::vector<double> depths{5.0};
+    const auto draw = [&](const std::vector<double>& values) {
+        image_.Fill(test::kBackground);
+        f.xAxis.SetFixedRange(0.0, double(values.size() - 1));
+        std::vector<CascadeEntry> list;
+        list.push_back(entry(0.0, values));
+        auto dc = Dc();
+        f.ClipToPlot(dc);
+        f.DrawSpectrogram(dc, list, depths.data(), reference, span, 0, int32_t(values.size()) - 1);
+        f.ClipOff(dc);
+        EXPECT_EQ(f.DrawnRows().size(), 1u);
+        return f.DrawnRows().empty() ? 0 : f.DrawnRows()[0].top;
+    };
+
+    std::vector<double> sparse{0.0};  // line 0 is never drawn
+    for (int k = 1; k < 256; k += 6) {
+        const double t = reference * std::pow(10.0, (k - 256) * span / 5120.0);
+        sparse.insert(sparse.end(), {std::nextafter(t, 0.0), t, std::nextafter(t, 1e300), t * 1.01});
+    }
+    int32_t y = draw(sparse);
+    for (size_t j = 1; j < sparse.size(); ++j) {
+        const int32_t x = f.XPixelRounded(double(j));
+        EXPECT_EQ(image_.GetPixel(x, y), p.Colour(SignalWindowFlat::LevelIndex(sparse[j], reference, span)))
+            << j << " " << sparse[j];
+    }
+
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> exponent(-3.5, 0.3);
+    std::vector<double> dense(12000);
+    for (size_t j = 0; j < dense.size(); ++j)
+        dense[j] = j % 97 == 5 ? INVALID_VALUE : j % 89 == 7 ? -1.0 : reference * std::pow(10.0, exponent(rng));
+    dense[1] = std::nan("");
+    y = draw(dense);
+    int32_t column = f.XPixelRounded(1.0);
+    double maximum = dense[1];
+    int32_t checked = 0;
+    const auto check = [&] {
+        if (column < f.plotRect.left || column > f.plotRect.right)
+            return;
+        ++checked;
+        EXPECT_EQ(image_.GetPixel(column, y), p.Colour(SignalWindowFlat::LevelIndex(maximum, reference, span)))
+            << column;
+    };
+    for (size_t j = 2; j < dense.size(); ++j) {
+        const double v = r6600::is_invalid(dense[j]) ? -INVALID_VALUE : dense[j];
+        const int32_t px = f.XPixelRounded(double(j));
+        if (px > column) {
+            check();
+            column = px;
+            maximum = v;
+        } else {
+            maximum = std::max(maximum, v);
+        }
+    }
+    check();
+    EXPECT_GT(checked, 400);
 }
 
 TEST_F(CascadeArea, TwoCoordinateCursors) {

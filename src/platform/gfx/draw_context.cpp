@@ -131,26 +131,37 @@ struct DrawContext::Impl {
         }
     }
 
-    // Fills a rectangle given in image pixels through the clip.
-    void FillDevice(const Rect& r, Colour c, Rop2 rop) {
+    // Calls part(p) for each non-empty piece of a rectangle in image pixels that the clip
+    // lets through, top to bottom; false when none can show. The bands lie top to bottom,
+    // so their bottoms never decrease: the walk starts at the first rectangle that reaches
+    // below the top row.
+    template <class Part>
+    bool ForEachClipPart(const Rect& r, Part part) {
         if (!image || r.IsEmpty())
-            return;
+            return false;
         const Region& cl = Clip();
         if (!clipBox.Intersects(r))
-            return;
+            return false;
         BeginDirect();
-        const uint32_t pixel = c.Pixel();
         if (clipSingle) {
-            Span(clipBox.Intersect(r), pixel, rop);
-            return;
+            part(clipBox.Intersect(r));
+            return true;
         }
-        for (const Rect& k : cl.Rects()) {
-            if (k.top >= r.bottom)
-                break;
-            const Rect part = k.Intersect(r);
-            if (!part.IsEmpty())
-                Span(part, pixel, rop);
+        const std::vector<Rect>& rects = cl.Rects();
+        const auto from = std::partition_point(rects.begin(), rects.end(),
+                                               [&](const Rect& k) { return k.bottom <= r.top; });
+        for (auto k = from; k != rects.end() && k->top < r.bottom; ++k) {
+            const Rect p = k->Intersect(r);
+            if (!p.IsEmpty())
+                part(p);
         }
+        return true;
+    }
+
+    // Fills a rectangle given in image pixels through the clip.
+    void FillDevice(const Rect& r, Colour c, Rop2 rop) {
+        const uint32_t pixel = c.Pixel();
+        ForEachClipPart(r, [&](const Rect& part) { Span(part, pixel, rop); });
     }
 
     // One-pixel line from a to b (image pixels), b excluded.
@@ -780,13 +791,20 @@ void DrawContext::GradientFillV(const Rect& r0, Colour top, Colour bottom) {
     const int h = r.Height();
     if (h <= 0 || r.Width() <= 0)
         return;
+    // One colour per row; the clip's rectangles are walked once, band by band.
     auto lerp = [h](int a, int b, int i) { return uint8_t(a + (b - a) * i / h); };
-    for (int i = 0; i < h; ++i) {
-        const Colour c(lerp(top.r, bottom.r, i), lerp(top.g, bottom.g, i),
-                       lerp(top.b, bottom.b, i));
-        d.FillDevice(Rect(r.left, r.top + i, r.right, r.top + i + 1).Offset(d.origin), c,
-                     Rop2::CopyPen);
-    }
+    std::vector<uint32_t> rows(static_cast<size_t>(h));
+    for (int i = 0; i < h; ++i)
+        rows[size_t(i)] = Colour(lerp(top.r, bottom.r, i), lerp(top.g, bottom.g, i),
+                                 lerp(top.b, bottom.b, i))
+                              .Pixel();
+    const Rect rd = r.Offset(d.origin);
+    d.ForEachClipPart(rd, [&](const Rect& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            uint32_t* row = d.image->Row(y);
+            std::fill(row + part.left, row + part.right, rows[size_t(y - rd.top)]);
+        }
+    });
 }
 
 void DrawContext::PatBlt(const Rect& r) {

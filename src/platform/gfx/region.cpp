@@ -182,54 +182,136 @@ Region Region::FromPolygon(std::span<const Point> points, FillRule rule) {
     RegionBuilder builder;
     if (points.size() < 3)
         return builder.Finish();
-    int ymin = points[0].y, ymax = points[0].y;
-    for (const Point& p : points) {
-        ymin = std::min(ymin, p.y);
-        ymax = std::max(ymax, p.y);
-    }
     // Rows far beyond any screen hold nothing drawable; keep the scan bounded.
     constexpr int kRowLimit = 1 << 16;
+    // The non-horizontal edges, by the first row whose pixel centre height (y + 0.5) they
+    // cross: an edge from p to q covers the rows min(p.y, q.y) .. max(p.y, q.y) - 1. Each row
+    // then looks only at the edges that cross it rather than at every edge.
+    struct Edge {
+        int y0, y1;
+        Point p, q;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    const size_t n = points.size();
+    int ymin = points[0].y, ymax = points[0].y;
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p = points[i];
+        const Point& q = points[(i + 1) % n];
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+        if (p.y != q.y)
+            edges.push_back({std::min(p.y, q.y), std::max(p.y, q.y), p, q});
+    }
     ymin = std::max(ymin, -kRowLimit);
     ymax = std::min(ymax, kRowLimit);
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    // The edges crossing the current row, each with the first pixel whose centre lies at or
+    // right of its crossing: ceil(x - 0.5). Along an edge that pixel never goes back (every
+    // step of its computation is monotonic in the row), so it is recomputed only where it
+    // changes, found by doubling and halving; a row where no pixel changed and no edge came
+    // or went has the spans of the row above. The spans depend only on the pixels and
+    // directions: crossings in one pixel bound empty stretches whatever their order, so the
+    // crossings are kept in pixel order.
     struct Crossing {
-        double x;
+        int pixel;
         int dir;
+        int y1;          // the first row below the edge
+        int validUntil;  // the first row whose pixel may differ
+        double x0;       // the edge's start p
+        double y0;
+        double dx;       // q - p
+        double dy;
+        int PixelAt(int row) const {
+            const double x = x0 + (row + 0.5 - y0) / dy * dx;
+            return int(std::ceil(x - 0.5));
+        }
+        // The first row after row (whose pixel is pixel) with another pixel, or y1.
+        int NextChange(int row) const {
+            int lo = row;
+            int hi = y1;
+            for (int64_t step = 1; lo + 1 < y1; step *= 2) {
+                const int probe = int(std::min<int64_t>(int64_t(lo) + step, int64_t(y1) - 1));
+                if (PixelAt(probe) != pixel) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe;
+            }
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                if (PixelAt(mid) != pixel) {
+                    hi = mid;
+                } else {
+                    lo = mid;
+                }
+            }
+            return hi;
+        }
     };
     std::vector<Crossing> xs;
     std::vector<Span> spans;
-    const size_t n = points.size();
+    size_t next = 0;
+    int firstEnd = kRowLimit;  // the first row below some edge in xs
     for (int y = ymin; y < ymax; ++y) {
-        // Sample each row at the pixel centres' height.
-        const double sy = y + 0.5;
-        xs.clear();
-        for (size_t i = 0; i < n; ++i) {
-            const Point& p = points[i];
-            const Point& q = points[(i + 1) % n];
-            if (p.y == q.y)
-                continue;
-            const bool down = q.y > p.y;
-            const double y0 = down ? p.y : q.y, y1 = down ? q.y : p.y;
-            if (sy < y0 || sy >= y1)
-                continue;
-            const double t = (sy - p.y) / double(q.y - p.y);
-            xs.push_back({p.x + t * (q.x - p.x), down ? 1 : -1});
+        bool changed = false;
+        if (y >= firstEnd) {
+            std::erase_if(xs, [y](const Crossing& c) { return c.y1 <= y; });
+            firstEnd = kRowLimit;
+            for (const Crossing& c : xs)
+                firstEnd = std::min(firstEnd, c.y1);
+            changed = true;
         }
-        std::sort(xs.begin(), xs.end(),
-                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        spans.clear();
-        int winding = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            winding += (rule == FillRule::Winding) ? xs[i].dir : 1;
-            const bool inside = (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
-            if (!inside)
+        for (; next < edges.size() && edges[next].y0 <= y; ++next) {
+            const Edge& e = edges[next];
+            if (e.y1 <= y)
                 continue;
-            // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
-            const int x0 = int(std::ceil(xs[i].x - 0.5));
-            const int x1 = int(std::ceil(xs[i + 1].x - 0.5));
-            if (x1 > x0)
-                spans.push_back({x0, x1});
+            Crossing c{0, e.q.y > e.p.y ? 1 : -1, e.y1, 0, double(e.p.x), double(e.p.y),
+                       double(e.q.x - e.p.x), double(e.q.y - e.p.y)};
+            c.pixel = c.PixelAt(y);
+            c.validUntil = c.NextChange(y);
+            xs.push_back(c);
+            firstEnd = std::min(firstEnd, e.y1);
+            changed = true;
         }
-        normalize_spans(spans);
+        for (Crossing& c : xs) {
+            if (y >= c.validUntil) {
+                c.pixel = c.PixelAt(y);
+                c.validUntil = c.NextChange(y);
+                changed = true;
+            }
+        }
+        if (changed) {
+            for (size_t i = 1; i < xs.size(); ++i) {
+                if (!(xs[i].pixel < xs[i - 1].pixel))
+                    continue;
+                const Crossing c = xs[i];
+                size_t j = i;
+                for (; j > 0 && c.pixel < xs[j - 1].pixel; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = c;
+            }
+            // Pixel x is inside when its centre x + 0.5 lies in an inside stretch [xa, xb).
+            // The stretches come left to right, so the spans need merging only.
+            spans.clear();
+            int winding = 0;
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                winding += (rule == FillRule::Winding) ? xs[i].dir : 1;
+                const bool inside =
+                    (rule == FillRule::Winding) ? winding != 0 : (winding & 1) != 0;
+                if (!inside)
+                    continue;
+                const int x0 = xs[i].pixel;
+                const int x1 = xs[i + 1].pixel;
+                if (x1 <= x0)
+                    continue;
+                if (!spans.empty() && x0 <= spans.back().x1) {
+                    spans.back().x1 = std::max(spans.back().x1, x1);
+                } else {
+                    spans.push_back({x0, x1});
+                }
+            }
+        }
         builder.AddBand(y, y + 1, spans);
     }
     return builder.Finish();
@@ -273,6 +355,9 @@ Region Region::Intersect(const Region& o) const {
     if (o.IsRect() && o.bounds_.left <= bounds_.left && o.bounds_.top <= bounds_.top &&
         o.bounds_.right >= bounds_.right && o.bounds_.bottom >= bounds_.bottom)
         return *this;
+    if (IsRect() && bounds_.left <= o.bounds_.left && bounds_.top <= o.bounds_.top &&
+        bounds_.right >= o.bounds_.right && bounds_.bottom >= o.bounds_.bottom)
+        return o;
     return combine(rects_, o.rects_, Op::Intersect);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <random>
+#include <span>
 #include <vector>
 
 #include "platform/gfx/colour.h"
+#include "platform/gfx/draw_context.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/region.h"
@@ -100,6 +104,53 @@ TEST(Region, PolygonHoldsPixelCentresByFillRule) {
     EXPECT_FALSE(alt.Contains(5, 5));
     EXPECT_TRUE(alt.Contains(1, 5));
     EXPECT_TRUE(Region::FromPolygon(std::span<const Point>(square, 2)).IsEmpty());
+}
+
+// The winding number of the crossings at or left of a pixel centre, by the same crossing
+// rule the region uses (an edge covers the centre heights in [min y, max y)).
+int winding_at(std::span<const Point> pts, double cx, double cy, bool alternate) {
+    int w = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Point& p = pts[i];
+        const Point& q = pts[(i + 1) % pts.size()];
+        if (p.y == q.y || cy < std::min(p.y, q.y) || cy >= std::max(p.y, q.y))
+            continue;
+        const double t = (cy - p.y) / double(q.y - p.y);
+        if (p.x + t * (q.x - p.x) <= cx)
+            w += alternate ? 1 : (q.y > p.y ? 1 : -1);
+    }
+    return alternate ? w & 1 : w;
+}
+
+TEST(Region, PolygonMatchesTheWindingAtEveryPixelCentre) {
+    // Self-crossing outlines with spikes and long edges (as a dense curve's outline has),
+    // against a count of the crossings pixel by pixel; a fill through the region as the clip
+    // paints exactly its pixels.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coord(-4, 44);
+    std::uniform_int_distribution<int> narrow(10, 14);
+    for (int round = 0; round < 60; ++round) {
+        // A third of the outlines are near-vertical: their crossings keep a pixel for rows.
+        std::vector<Point> pts(size_t(3 + round % 17));
+        for (Point& p : pts)
+            p = Point(round % 3 == 0 ? narrow(rng) : coord(rng), coord(rng));
+        for (const FillRule rule : {FillRule::Winding, FillRule::Alternate}) {
+            const Region r = Region::FromPolygon(pts, rule);
+            Image img(40, 40);
+            DrawContext dc(img);
+            dc.SelectClipRgn(&r);
+            dc.FillSolidRect(Rect(-2, -2, 50, 50), Colour(255, 255, 255));
+            for (int y = -6; y < 46; ++y)
+                for (int x = -6; x < 46; ++x) {
+                    const bool inside =
+                        winding_at(pts, x + 0.5, y + 0.5, rule == FillRule::Alternate) != 0;
+                    ASSERT_EQ(r.Contains(x, y), inside) << round << " " << x << "," << y;
+                    if (x >= 0 && y >= 0 && x < 40 && y < 40)
+                        ASSERT_EQ(img.GetPixel(x, y) == Colour(255, 255, 255), inside)
+                            << round << " " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(Image, RowsPixelsAndLock) {
