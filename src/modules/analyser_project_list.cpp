@@ -2,6 +2,8 @@
 
 #include "modules/analyser_project_list.h"
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -185,6 +187,8 @@ void ScreenModulAnalyser::BuildProjectList() {
         for (const ProjectListRow& row : read_project_list(moduleDirectory, mode))
             rows.AddProject(row);
     }
+    if (list.Count() > 0 && list.CurrentIndex() >= list.Count())
+        list.SelectClamped(0);
     RefreshLayout();
 }
 
@@ -322,8 +326,8 @@ void ScreenModulAnalyser::DeleteProjects() {
     DeleteWithProgress(IsFlashExchangeEnabled() ? directoryName : std::wstring(), moduleDirectory,
                        names);
     BuildProjectList();
-    if (IsProjectListShown())
-        MainList()->SelectClamped(unsigned(first));
+    if (IsProjectListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
 }
 
 namespace {

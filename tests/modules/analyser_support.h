@@ -5,6 +5,7 @@
 // exchange installed as the flash transfer, and the screen registered in the module table.
 // Helpers answer the dialogs that the screen opens inside its modal loops.
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,17 +113,28 @@ class AnalyserTest : public DialogTest {
         return nullptr;
     }
 
-    // When the innermost modal loop is a W (waiting through other loops, such as a progress
-    // dialog's), the actions run on it.
+    // The steps answer the dialogs in the order they were added: each waits until the
+    // innermost modal loop is a W (other loops, such as a progress dialog's, pass), then its
+    // actions run on it.
     template <typename W>
     void When(std::function<void(W&)> actions) {
-        Script([this, actions] {
-            auto* w = dynamic_cast<W*>(Innermost());
-            if (w == nullptr) {
-                When<W>(actions);
-                return;
-            }
-            actions(*w);
+        const bool idle = steps_.empty();
+        steps_.push_back([actions](ui::Window* w) {
+            auto* dialog = dynamic_cast<W*>(w);
+            if (dialog == nullptr)
+                return false;
+            actions(*dialog);
+            return true;
+        });
+        if (idle)
+            Pump();
+    }
+    void Pump() {
+        Script([this] {
+            if (!steps_.empty() && Innermost() != nullptr && steps_.front()(Innermost()))
+                steps_.pop_front();
+            if (!steps_.empty())
+                Pump();
         });
     }
     // The next message box noted as "title|message" and answered.
@@ -156,6 +168,7 @@ class AnalyserTest : public DialogTest {
     std::unique_ptr<ScreenModulAnalyser> screen_;
     std::vector<std::wstring> boxes_;
     std::vector<std::wstring> proposals_;
+    std::deque<std::function<bool(ui::Window*)>> steps_;
 };
 
 }  // namespace test
