@@ -224,9 +224,9 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject begin (%s)", name));
-        const bool changed = project.WasChanged();
+        // Closing saves, which counts as a change too.
         project.CloseProject();
-        if (IsFlashExchangeEnabled() && changed) {
+        if (IsFlashExchangeEnabled() && project.WasChanged()) {
             if (exportFlag)
                 AskExportToDisc(name);
             else

@@ -155,3 +155,33 @@ TEST_F(DiscExchange, ExportToRunupReportsAStructuredProject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DiscExchange, ClosingAChangedProjectOffersTheExportOrPreparesTheDiscFolder) {
+    MakeProject("KT7analyser", L"Proj1", r6600::NodePlace);
+    instrument_globals().exportQuestion = true;
+    ScreenModulAnalyser& s = Open(1, L"Proj1");
+    ASSERT_NE(s.project.GetActualTree(), nullptr);
+    s.project.MarkChanged();
+    AnswerBox(widgets::kMsgYes);
+    s.CloseToProjectList();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Export Proj1 to KT9_DISC?|");
+    EXPECT_TRUE(fs::exists(Disc() / "KT7analyser/Proj1/script"));
+    EXPECT_EQ(s.MainList()->GetSelectedText(), L"Proj1");
+
+    // Without the question the disc folder is only prepared; an unchanged project asks
+    // nothing.
+    MakeProject("KT7analyser", L"Proj2", r6600::NodePlace);
+    instrument_globals().exportQuestion = false;
+    ScreenModulAnalyser& t = Open(1, L"Proj2");
+    t.project.MarkChanged();
+    t.CloseToProjectList();
+    EXPECT_TRUE(fs::exists(Disc() / "KT7analyser/Proj2/script.kt7"));
+    EXPECT_FALSE(fs::exists(Disc() / "KT7analyser/Proj2/script"));
+    Open(1, L"Proj1").CloseToProjectList();
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+}  // namespace
