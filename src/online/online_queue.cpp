@@ -191,8 +191,11 @@ void OnlineQueue::Push(const std::vector<uint8_t>& item) {
     }
 }
 
-void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost) {
+void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost, uint32_t* crc) {
     out.clear();
+    uint32_t readCrc = 0;
+    if (crc != nullptr)
+        *crc = 0;
     std::lock_guard<std::mutex> delivery(deliveryLock_);
     OnlineQueuePacket* packet = nullptr;
     {
@@ -220,11 +223,13 @@ void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost) {
     }
     if (packet == nullptr)
         return;
-    if (!packet->Read(out)) {
+    if (!packet->Read(out, readCrc)) {
         out.clear();
         return;
     }
     if (!out.empty()) {
+        if (crc != nullptr)
+            *crc = readCrc;
         std::lock_guard<std::mutex> hold(lock_);
         bytesOut_ += out.size();
         return;

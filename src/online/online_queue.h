@@ -51,8 +51,8 @@ class OnlineQueue {
     // CMD_SEND: out becomes the delivered packet's bytes (the oldest waiting packet, else
     // the one being filled), empty when there is none or it cannot be read; the same packet
     // again until Return. drained: no packet is being filled; lost: items were lost since
-    // the last Pop.
-    void Pop(std::vector<uint8_t>& out, bool& drained, bool& lost);
+    // the last Pop. crc (when given): the CRC-32 of out (0 when empty), taken while reading.
+    void Pop(std::vector<uint8_t>& out, bool& drained, bool& lost, uint32_t* crc = nullptr);
     // CMD_ACK: drops the delivered packet for good.
     void Return();
     // CMD_SIZE: the bytes of the waiting packets and of the one being filled.

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
+#include "core/crc32.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/path_codec.h"
@@ -17,6 +20,10 @@ namespace {
 
 constexpr int32_t kLevelError = 0;
 constexpr int32_t kLevelTrace = 1;
+// A file packet is read in pieces that stay in the processor's cache while their checksum is
+// taken and they are appended: the bytes cross memory once, not three times (zero-filled,
+// read, summed).
+constexpr std::size_t kReadPiece = 256 * 1024;
 
 std::wstring error_text(int code) {
     return utils::system_error_text(static_cast<uint32_t>(code));
@@ -53,9 +60,17 @@ int64_t OnlineQueuePacketMem::Write(const std::vector<uint8_t>& item) {
     return static_cast<int64_t>(item.size());
 }
 
-bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out) {
+bool OnlineQueuePacketMem::Read(std::vector<uint8_t>& out, uint32_t& crc) {
+    crc = 0;
     try {
-        out = bytes;
+        out.clear();
+        out.reserve(bytes.size());
+        for (std::size_t done = 0; done < bytes.size(); done += kReadPiece) {
+            const std::size_t n = std::min(kReadPiece, bytes.size() - done);
+            crc = r6600::crc32_update(crc, bytes.data() + done, n);
+            out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(done),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(done + n));
+        }
     } catch (const std::exception& e) {
         out.clear();
         ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%s)", name,
@@ -126,8 +141,9 @@ int64_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& item) {
     return static_cast<int64_t>(item.size());
 }
 
-bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out) {
+bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out, uint32_t& crc) {
     out.clear();
+    crc = 0;
     if (size == 0)
         return true;
     if (fd < 0) {
@@ -145,22 +161,32 @@ bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out) {
         }
         ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened for reading", name);
     }
+    std::unique_ptr<uint8_t[]> piece;
     try {
-        out.resize(size);
+        out.reserve(size);
+        piece.reset(new uint8_t[std::min<std::size_t>(kReadPiece, size)]);
     } catch (const std::bad_alloc&) {
         ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
                          name, size, ENOMEM, error_text(ENOMEM));
         return false;
     }
     int64_t offset = 0;
-    const platform::Transfer t = platform::read_fully(fd, out.data(), out.size(), &offset);
-    if (t != platform::Transfer::Done) {
-        // A file cut shorter than its size is an error of the read as well.
-        const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
-        out.clear();
-        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
-                         name, size, code, error_text(code));
-        return false;
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t n = std::min<std::size_t>(kReadPiece, size - done);
+        const platform::Transfer t = platform::read_fully(fd, piece.get(), n, &offset);
+        if (t != platform::Transfer::Done) {
+            // A file cut shorter than its size is an error of the read as well.
+            const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
+            out.clear();
+            crc = 0;
+            ProgramLog().Log(kLevelError,
+                             L"OnlineQueue: %s error - could not read %u bytes (%d %s)", name,
+                             size, code, error_text(code));
+            return false;
+        }
+        crc = r6600::crc32_update(crc, piece.get(), n);
+        out.insert(out.end(), piece.get(), piece.get() + n);
+        done += n;
     }
     ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s %d bytes was read", name, out.size());
     return true;

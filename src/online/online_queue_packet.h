@@ -27,8 +27,9 @@ class OnlineQueuePacket {
     // Appends the item: the number of bytes written, 0 when the packet is full, -1 on an
     // error (logged).
     virtual int64_t Write(const std::vector<uint8_t>& item) = 0;
-    // Replaces out's content with the packet's bytes; false (out empty, logged) on an error.
-    virtual bool Read(std::vector<uint8_t>& out) = 0;
+    // Replaces out's content with the packet's bytes and gives their CRC-32 (core/crc32.h),
+    // computed while the bytes are copied; false (out empty, logged) on an error.
+    virtual bool Read(std::vector<uint8_t>& out, uint32_t& crc) = 0;
     // Empties the packet; a file packet deletes its file.
     virtual void Release() = 0;
     // The bytes held.
@@ -52,7 +53,7 @@ class OnlineQueuePacketMem final : public OnlineQueuePacket {
     bool IsMemory() const override { return true; }
     bool Open(uint32_t newCapacity) override;
     int64_t Write(const std::vector<uint8_t>& item) override;
-    bool Read(std::vector<uint8_t>& out) override;
+    bool Read(std::vector<uint8_t>& out, uint32_t& crc) override;
     void Release() override { bytes.clear(); }
     uint32_t Size() const override { return static_cast<uint32_t>(bytes.size()); }
     void SetSize(uint32_t size) override;
@@ -69,7 +70,7 @@ class OnlineQueuePacketFile final : public OnlineQueuePacket {
     // Creates the file of the packet's name anew (read and write).
     bool Open(uint32_t newCapacity) override;
     int64_t Write(const std::vector<uint8_t>& item) override;
-    bool Read(std::vector<uint8_t>& out) override;
+    bool Read(std::vector<uint8_t>& out, uint32_t& crc) override;
     // Closes and deletes the file.
     void Release() override;
     uint32_t Size() const override { return size; }

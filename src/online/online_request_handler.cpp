@@ -117,9 +117,9 @@ void OnlineRequestHandler::HandleCommand(const Record& request, Record& answer,
         case R::CMD_SEND: {
             LogRequest(kLevelTrace, request, received);
             if (state_.packet.empty()) {
+                state_.crc = 0;
                 if (OnlineQueue* queue = online_queue())
-                    queue->Pop(state_.packet, state_.drained, state_.lost);
-                state_.crc = block_crc(state_.packet);
+                    queue->Pop(state_.packet, state_.drained, state_.lost, &state_.crc);
             }
             set_word(answer, kWord19, static_cast<uint32_t>(state_.packet.size()));
             set_word(answer, kWord23, state_.crc);
