@@ -23,13 +23,30 @@ constexpr int32_t kLevelTrace = 1;
 // A file packet is read in pieces that stay in the processor's cache while their checksum is
 // taken and they are appended: the bytes cross memory once, not three times (zero-filled,
 // read, summed).
-constexpr std::size_t kReadPiece = 256 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 std::wstring error_text(int code) {
     return utils::system_error_text(static_cast<uint32_t>(code));
 }
 
 }  // namespace
+
+void OnlineQueueBlock::Clear() {
+    file.Close();
+    bytes.clear();
+    size = 0;
+    crc = 0;
+}
+
+bool OnlineQueuePacket::ReadForSending(OnlineQueueBlock& out) {
+    out.Clear();
+    if (!Read(out.bytes, out.crc)) {
+        out.Clear();
+        return false;
+    }
+    out.size = out.bytes.size();
+    return true;
+}
 
 // --- Memory ----------------------------------------------------------------------------
 
@@ -146,6 +163,54 @@ bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out, uint32_t& crc) {
     crc = 0;
     if (size == 0)
         return true;
+    if (!OpenForReading())
+        return false;
+    try {
+        out.reserve(size);
+    } catch (const std::bad_alloc&) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
+                         name, size, ENOMEM, error_text(ENOMEM));
+        return false;
+    }
+    if (!ReadPieces(&out, crc)) {
+        out.clear();
+        crc = 0;
+        return false;
+    }
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s %d bytes was read", name, out.size());
+    return true;
+}
+
+bool OnlineQueuePacketFile::ReadPieces(std::vector<uint8_t>* out, uint32_t& crc) {
+    std::unique_ptr<uint8_t[]> piece;
+    try {
+        piece.reset(new uint8_t[std::min<std::size_t>(kReadPiece, size)]);
+    } catch (const std::bad_alloc&) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
+                         name, size, ENOMEM, error_text(ENOMEM));
+        return false;
+    }
+    int64_t offset = 0;
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t n = std::min<std::size_t>(kReadPiece, size - done);
+        const platform::Transfer t = platform::read_fully(fd, piece.get(), n, &offset);
+        if (t != platform::Transfer::Done) {
+            // A file cut shorter than its size is an error of the read as well.
+            const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
+            ProgramLog().Log(kLevelError,
+                             L"OnlineQueue: %s error - could not read %u bytes (%d %s)", name,
+                             size, code, error_text(code));
+            return false;
+        }
+        crc = r6600::crc32_update(crc, piece.get(), n);
+        if (out != nullptr)
+            out->insert(out->end(), piece.get(), piece.get() + n);
+        done += n;
+    }
+    return true;
+}
+
+bool OnlineQueuePacketFile::OpenForReading() {
     if (fd < 0) {
         std::string native;
         if (platform::path_to_native(name, native))
@@ -161,34 +226,30 @@ bool OnlineQueuePacketFile::Read(std::vector<uint8_t>& out, uint32_t& crc) {
         }
         ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s opened for reading", name);
     }
-    std::unique_ptr<uint8_t[]> piece;
-    try {
-        out.reserve(size);
-        piece.reset(new uint8_t[std::min<std::size_t>(kReadPiece, size)]);
-    } catch (const std::bad_alloc&) {
+    return true;
+}
+
+bool OnlineQueuePacketFile::ReadForSending(OnlineQueueBlock& out) {
+    out.Clear();
+    if (size == 0)
+        return true;
+    if (!OpenForReading())
+        return false;
+    // The checksum needs the bytes once; the kernel sends them from the file later.
+    uint32_t crc = 0;
+    if (!ReadPieces(nullptr, crc))
+        return false;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        const int code = errno;
         ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
-                         name, size, ENOMEM, error_text(ENOMEM));
+                         name, size, code, error_text(code));
         return false;
     }
-    int64_t offset = 0;
-    for (std::size_t done = 0; done < size;) {
-        const std::size_t n = std::min<std::size_t>(kReadPiece, size - done);
-        const platform::Transfer t = platform::read_fully(fd, piece.get(), n, &offset);
-        if (t != platform::Transfer::Done) {
-            // A file cut shorter than its size is an error of the read as well.
-            const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
-            out.clear();
-            crc = 0;
-            ProgramLog().Log(kLevelError,
-                             L"OnlineQueue: %s error - could not read %u bytes (%d %s)", name,
-                             size, code, error_text(code));
-            return false;
-        }
-        crc = r6600::crc32_update(crc, piece.get(), n);
-        out.insert(out.end(), piece.get(), piece.get() + n);
-        done += n;
-    }
-    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s %d bytes was read", name, out.size());
+    out.file.Attach(own);
+    out.size = size;
+    out.crc = crc;
+    ProgramLog().Log(kLevelTrace, L"OnlineQueue: %s %d bytes was read", name, out.size);
     return true;
 }
 
