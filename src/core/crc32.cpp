@@ -58,16 +58,14 @@ constexpr long long kFold128High = 0x0ccaa009e;  // x^96 mod P
 constexpr std::size_t kFoldMinimum = 64;
 
 __attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i a, __m128i k, __m128i next) {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00),
-                                       _mm_clmulepi64_si128(a, k, 0x11)),
-                         next);
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11)), next);
 }
 
 // The register after the bytes (at least kFoldMinimum): four blocks folded 64 bytes on at a
 // time, then into one, then block by block; the last block and the tail go through the tables
 // (a register of 0 over the folded block gives the register of everything before it).
-__attribute__((target("pclmul,sse2"))) uint32_t update_by_folding(uint32_t c,
-                                                                  const uint8_t* bytes,
+__attribute__((target("pclmul,sse2"))) uint32_t update_by_folding(uint32_t c, const uint8_t* bytes,
                                                                   std::size_t size) {
     const auto load = [](const uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -198,8 +198,8 @@ bool OnlineQueuePacketFile::ReadPieces(std::vector<uint8_t>* out, uint32_t& crc)
             // A file cut shorter than its size is an error of the read as well.
             const int code = t == platform::Transfer::EndOfFile ? EIO : errno;
             ProgramLog().Log(kLevelError,
-                             L"OnlineQueue: %s error - could not read %u bytes (%d %s)", name,
-                             size, code, error_text(code));
+                             L"OnlineQueue: %s error - could not read %u bytes (%d %s)", name, size,
+                             code, error_text(code));
             return false;
         }
         crc = r6600::crc32_update(crc, piece.get(), n);

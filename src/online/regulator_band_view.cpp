@@ -62,7 +62,9 @@ size_t line_index(double position, size_t lo, size_t hi) {
 }
 
 // The larger of two as max_element keeps it: one that is not a number never replaces.
-double larger(double kept, double next) { return kept < next ? next : kept; }
+double larger(double kept, double next) {
+    return kept < next ? next : kept;
+}
 
 struct BandSum {
     double squares = 0.0;
@@ -119,8 +121,7 @@ BandSum band_sum_portable(const double* x, size_t first, size_t end) {
 
 #if defined(__x86_64__)
 // The four partial sums in one register: half the instructions of the portable form.
-__attribute__((target("avx2"))) BandSum band_sum_avx2(const double* x, size_t first,
-                                                      size_t end) {
+__attribute__((target("avx2"))) BandSum band_sum_avx2(const double* x, size_t first, size_t end) {
     __m256d sums = _mm256_setzero_pd();
     __m256d top0 = _mm256_set1_pd(-HUGE_VAL), top1 = top0;
     size_t l = first;
@@ -267,8 +268,7 @@ bool RegulatorBandView::Build(std::span<const double> x, double s, double t, boo
     // all bands together.
     const std::span<const double> all(values);
     if (n2 > n1)
-        keep_local_maxima(all.first(static_cast<size_t>(n2)), i, static_cast<size_t>(n2) - 1,
-                          bits);
+        keep_local_maxima(all.first(static_cast<size_t>(n2)), i, static_cast<size_t>(n2) - 1, bits);
     if (values.size() > i)
         keep_local_maxima(all, i, values.size() - 1, bits);
 

@@ -305,8 +305,10 @@ TEST_F(DataServerFiles, FilePacketsAreSentFromTheirFiles) {
     online::OnlineServer portB("0", cells, &listener);
     platform::TcpStream a;
     platform::TcpStream b;
-    ASSERT_EQ(a.Connect("127.0.0.1", portA.GetPort()), platform::TcpStream::ConnectResult::Connected);
-    ASSERT_EQ(b.Connect("127.0.0.1", portB.GetPort()), platform::TcpStream::ConnectResult::Connected);
+    ASSERT_EQ(a.Connect("127.0.0.1", portA.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    ASSERT_EQ(b.Connect("127.0.0.1", portB.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
     std::vector<uint8_t> block;
     uint32_t crc = 0;
     for (int i = 0; i < 2; ++i) {
@@ -347,7 +349,8 @@ TEST_F(DataServerFiles, AClientLeavingInTheMiddleOfAPacketEndsOnlyItsConnection)
         ASSERT_TRUE(leaving.ReceiveAll(some.data(), some.size()));
     }  // closed with most of the packet unread
     platform::TcpStream next;
-    ASSERT_EQ(next.Connect("127.0.0.1", port.GetPort()), platform::TcpStream::ConnectResult::Connected);
+    ASSERT_EQ(next.Connect("127.0.0.1", port.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
     std::vector<uint8_t> block;
     uint32_t crc = 0;
     ASSERT_TRUE(Exchange(next, R::CMD_SEND, block, crc));
