@@ -117,6 +117,8 @@ bool OnlineQueuePacketFile::Open(uint32_t newCapacity) {
     CloseFile();
     capacity = newCapacity;
     size = 0;
+    crc = 0;
+    crcKnown = true;
     std::string native;
     if (!platform::path_to_native(name, native)) {
         ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not open (%d %s)", name,
@@ -155,6 +157,7 @@ int64_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& item) {
         return -1;
     }
     size += static_cast<uint32_t>(item.size());
+    crc = r6600::crc32_update(crc, item.data(), item.size());
     return static_cast<int64_t>(item.size());
 }
 
@@ -235,10 +238,19 @@ bool OnlineQueuePacketFile::ReadForSending(OnlineQueueBlock& out) {
         return true;
     if (!OpenForReading())
         return false;
-    // The checksum needs the bytes once; the kernel sends them from the file later.
-    uint32_t crc = 0;
-    if (!ReadPieces(nullptr, crc))
+    // The kernel sends the bytes from the file; only an adopted file is read here, for its
+    // checksum. A file cut shorter than its size fails as a read does.
+    if (!crcKnown) {
+        uint32_t sum = 0;
+        if (!ReadPieces(nullptr, sum))
+            return false;
+        crc = sum;
+        crcKnown = true;
+    } else if (platform::file_size(fd) < static_cast<int64_t>(size)) {
+        ProgramLog().Log(kLevelError, L"OnlineQueue: %s error - could not read %u bytes (%d %s)",
+                         name, size, EIO, error_text(EIO));
         return false;
+    }
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
         const int code = errno;
@@ -256,6 +268,8 @@ bool OnlineQueuePacketFile::ReadForSending(OnlineQueueBlock& out) {
 void OnlineQueuePacketFile::Release() {
     CloseFile();
     size = 0;
+    crc = 0;
+    crcKnown = true;
     std::string native;
     if (!platform::path_to_native(name, native) || ::unlink(native.c_str()) != 0) {
         const int code = errno;

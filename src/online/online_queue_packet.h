@@ -97,7 +97,11 @@ class OnlineQueuePacketFile final : public OnlineQueuePacket {
     // Closes and deletes the file.
     void Release() override;
     uint32_t Size() const override { return size; }
-    void SetSize(uint32_t newSize) override { size = newSize; }
+    // The checksum of an adopted file is taken when it is first sent.
+    void SetSize(uint32_t newSize) override {
+        size = newSize;
+        crcKnown = false;
+    }
     // The capacity of an adopted file.
     void SetCapacity(uint32_t newCapacity) { capacity = newCapacity; }
 
@@ -111,4 +115,8 @@ class OnlineQueuePacketFile final : public OnlineQueuePacket {
 
     int fd = -1;  // owned; -1 while closed
     uint32_t size = 0;
+    // The checksum of the bytes written, taken while each item is still in the cache, so
+    // that sending reads nothing; unknown for a file adopted from an earlier run.
+    uint32_t crc = 0;
+    bool crcKnown = true;
 };

@@ -332,6 +332,34 @@ TEST_F(DataServerFiles, FilePacketsAreSentFromTheirFiles) {
     EXPECT_TRUE(block.empty());
 }
 
+// The checksum of a written packet is taken while writing; an adopted file's when it is
+// first sent. A written packet whose file was cut shorter is not served (a read error).
+TEST_F(DataServerFiles, AdoptedAndCutFilesAreChecked) {
+    using R = r6600::OnlineRecord;
+    set_online_queue(nullptr);
+    queue.reset();
+    const std::vector<uint8_t> left = Pattern(5000, 4);
+    fs::create_directories(dir_ / "files");
+    test::write_bytes(dir_ / "files/file.packet.3", std::string(left.begin(), left.end()));
+    queue = std::make_unique<OnlineQueue>(true, dir_.Wide("files"), cfg);
+    set_online_queue(queue.get());
+    queue->Push(Pattern(3000, 5));
+    online::OnlineServer port("0", cells, &listener);
+    platform::TcpStream s;
+    ASSERT_EQ(s.Connect("127.0.0.1", port.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    std::vector<uint8_t> block;
+    uint32_t crc = 0;
+    ASSERT_TRUE(Exchange(s, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block, left);
+    EXPECT_EQ(crc, r6600::crc32(left.data(), left.size()));
+    ASSERT_TRUE(Exchange(s, R::CMD_ACK, block, crc));
+    fs::resize_file(dir_ / "files/file.packet.1", 1000);
+    ASSERT_TRUE(Exchange(s, R::CMD_SEND, block, crc));
+    EXPECT_TRUE(block.empty());
+    EXPECT_EQ(crc, 0u);
+}
+
 TEST_F(DataServerFiles, AClientLeavingInTheMiddleOfAPacketEndsOnlyItsConnection) {
     using R = r6600::OnlineRecord;
     const std::vector<uint8_t> big = Pattern(24u << 20, 3);
