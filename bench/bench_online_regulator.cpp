@@ -1,8 +1,8 @@
 // The save regulator's spectral comparison of one reading: the band view of a 25,601-line
 // spectrum and the band change test against the reference view. Counter readings_per_cpu_s;
-// the goal is at least what numpy reaches doing the same band sums on the same machine:
-//   python3 -c "import numpy as np, time; x = np.random.rand(25601); ..."
-// (the band sums np.sqrt(np.add.reduceat(x * x, edges)) over the same edges).
+// the goal is at least what numpy reaches doing the same band sums on the same machine,
+// measured at the same time by bench/band_view_numpy.py (np.sqrt(np.add.reduceat(x * x,
+// edges)) over the same edges).
 
 #include <benchmark/benchmark.h>
 

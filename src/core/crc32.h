@@ -3,7 +3,8 @@
 // initial value and final XOR 0xFFFFFFFF (the checksum of zlib and of PNG files).
 // "123456789" gives 0xCBF43926; no bytes give 0.
 //
-// Table-driven, eight bytes at a time; no state beyond the constant tables; any thread.
+// Carry-less multiplication where the processor has it (16 bytes a step), else tables eight
+// bytes at a time; both give the same checksum. No state beyond the constants; any thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "online/online_queue.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -191,8 +193,33 @@ void OnlineQueue::Push(const std::vector<uint8_t>& item) {
     }
 }
 
-void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost) {
+void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost, uint32_t* crc) {
     out.clear();
+    uint32_t readCrc = 0;
+    const uint64_t size = Deliver(drained, lost, [&](OnlineQueuePacket& packet) {
+        if (!packet.Read(out, readCrc)) {
+            out.clear();
+            return false;
+        }
+        return true;
+    });
+    if (crc != nullptr)
+        *crc = size > 0 ? readCrc : 0;
+}
+
+void OnlineQueue::Pop(OnlineQueueBlock& out, bool& drained, bool& lost) {
+    out.Clear();
+    Deliver(drained, lost, [&](OnlineQueuePacket& packet) {
+        if (!packet.ReadForSending(out)) {
+            out.Clear();
+            return false;
+        }
+        return true;
+    });
+}
+
+uint64_t OnlineQueue::Deliver(bool& drained, bool& lost,
+                              const std::function<bool(OnlineQueuePacket&)>& read) {
     std::lock_guard<std::mutex> delivery(deliveryLock_);
     OnlineQueuePacket* packet = nullptr;
     {
@@ -218,24 +245,20 @@ void OnlineQueue::Pop(std::vector<uint8_t>& out, bool& drained, bool& lost) {
         lost_ = false;
         packet = delivered_;
     }
-    if (packet == nullptr)
-        return;
-    if (!packet->Read(out)) {
-        out.clear();
-        return;
-    }
-    if (!out.empty()) {
+    if (packet == nullptr || !read(*packet))
+        return 0;
+    const uint64_t size = packet->Size();
+    if (size > 0) {
         std::lock_guard<std::mutex> hold(lock_);
-        bytesOut_ += out.size();
-        return;
+        bytesOut_ += size;
+        return size;
     }
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (packet->Size() != 0)
-            AddLost(packet->Size());
         delivered_ = nullptr;
     }
     ReleasePacket(packet);
+    return 0;
 }
 
 void OnlineQueue::Return() {

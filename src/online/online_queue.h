@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,8 +52,11 @@ class OnlineQueue {
     // CMD_SEND: out becomes the delivered packet's bytes (the oldest waiting packet, else
     // the one being filled), empty when there is none or it cannot be read; the same packet
     // again until Return. drained: no packet is being filled; lost: items were lost since
-    // the last Pop.
-    void Pop(std::vector<uint8_t>& out, bool& drained, bool& lost);
+    // the last Pop. crc (when given): the CRC-32 of out (0 when empty), taken while reading.
+    void Pop(std::vector<uint8_t>& out, bool& drained, bool& lost, uint32_t* crc = nullptr);
+    // The same as the server sends it: a file packet as a descriptor of the file (no copy of
+    // its bytes), a memory packet as its bytes; out empty as above.
+    void Pop(OnlineQueueBlock& out, bool& drained, bool& lost);
     // CMD_ACK: drops the delivered packet for good.
     void Return();
     // CMD_SIZE: the bytes of the waiting packets and of the one being filled.
@@ -66,6 +70,10 @@ class OnlineQueue {
     static std::wstring DefaultDirectory();
 
   private:
+    // Both Pops: takes the packet to deliver and reads it with read (false: it could not be
+    // read, and stays delivered); the bytes delivered, 0 when none.
+    uint64_t Deliver(bool& drained, bool& lost,
+                     const std::function<bool(OnlineQueuePacket&)>& read);
     OnlineQueuePacket* AllocatePacket(std::size_t bytes);
     // Release, then back to its pool; without the queue's lock.
     void ReleasePacket(OnlineQueuePacket* packet);

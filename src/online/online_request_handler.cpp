@@ -98,6 +98,10 @@ OnlineRequestHandler::Reply OnlineRequestHandler::Handle(const Record& request) 
         return reply;
     }
     HandleCommand(request, reply.answer, reply.block);
+    if (request[5] == r6600::OnlineRecord::CMD_SEND && state_.packet.file.IsValid()) {
+        reply.blockFile = state_.packet.file.Get();
+        reply.blockFileSize = state_.packet.size;
+    }
     return reply;
 }
 
@@ -119,13 +123,13 @@ void OnlineRequestHandler::HandleCommand(const Record& request, Record& answer,
             if (state_.packet.empty()) {
                 if (OnlineQueue* queue = online_queue())
                     queue->Pop(state_.packet, state_.drained, state_.lost);
-                state_.crc = block_crc(state_.packet);
             }
-            set_word(answer, kWord19, static_cast<uint32_t>(state_.packet.size()));
-            set_word(answer, kWord23, state_.crc);
+            set_word(answer, kWord19, static_cast<uint32_t>(state_.packet.size));
+            set_word(answer, kWord23, state_.packet.crc);
             set_word(answer, kWord27, state_.lost ? 1 : 0);
-            block = state_.packet;
-            answerText = fmt::sprintf(L"packet size = %uB", state_.packet.size());
+            // A file packet goes from its file (Handle names it); a memory packet from here.
+            block = state_.packet.bytes;
+            answerText = fmt::sprintf(L"packet size = %uB", state_.packet.size);
             break;
         }
         case R::CMD_ACK: {
@@ -133,8 +137,7 @@ void OnlineRequestHandler::HandleCommand(const Record& request, Record& answer,
             const bool notEmpty = !state_.drained;
             set_word(answer, kWord19, notEmpty ? 1 : 0);
             // The room stays for the next packet: packets run to tens of megabytes.
-            state_.packet.clear();
-            state_.crc = 0;
+            state_.packet.Clear();
             if (OnlineQueue* queue = online_queue())
                 queue->Return();
             answerText = notEmpty ? L"queue not empty" : L"queue empty";

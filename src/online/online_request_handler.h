@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "online/online_cell.h"
+#include "online/online_queue_packet.h"
 #include "online/online_server_cmds_listener.h"
 
 namespace online {
 
 // What a port keeps of the queue between its clients.
 struct OnlineSendState {
-    std::vector<uint8_t> packet;  // taken by CMD_SEND, dropped by CMD_ACK
-    uint32_t crc = 0;             // of packet
+    OnlineQueueBlock packet;  // taken by CMD_SEND, dropped by CMD_ACK
     bool drained = true;
     bool lost = false;
 };
@@ -45,6 +45,10 @@ class OnlineRequestHandler {
     struct Reply {
         Record answer{};
         std::span<const uint8_t> block;  // valid until the next Handle
+        // A block to send from a file instead (its descriptor, not owned, valid until the
+        // next Handle, and its byte count from the start); -1 for none.
+        int blockFile = -1;
+        uint64_t blockFileSize = 0;
     };
 
     OnlineRequestHandler(std::string port, OnlineSendState& state, const OnlineCellMap& cells,

@@ -88,7 +88,9 @@ void OnlineServerFn::Run() {
         }
         const OnlineRequestHandler::Reply reply = handler_.Handle(request);
         if (!socket_->SendAll(reply.answer.data(), reply.answer.size()) ||
-            (!reply.block.empty() && !socket_->SendAll(reply.block.data(), reply.block.size()))) {
+            (!reply.block.empty() && !socket_->SendAll(reply.block.data(), reply.block.size())) ||
+            (reply.blockFile >= 0 &&
+             !socket_->SendFileAll(reply.blockFile, 0, reply.blockFileSize))) {
             failed(errno);
             break;
         }

@@ -5,10 +5,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
@@ -139,6 +142,47 @@ bool TcpStream::SendAll(const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool TcpStream::SendFileAll(int fileFd, int64_t offset, std::size_t size) {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    // sendfile has no MSG_NOSIGNAL: SIGPIPE is blocked on this thread meanwhile, and one it
+    // raised is taken back before the mask is restored (one that was pending already stays).
+    sigset_t pipe;
+    sigset_t previous;
+    sigset_t pending;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+    sigpending(&pending);
+    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+    off_t position = static_cast<off_t>(offset);
+    bool done = true;
+    while (size > 0) {
+        const ssize_t n = ::sendfile(fd, fileFd, &position, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            done = false;
+            break;
+        }
+        size -= static_cast<std::size_t>(n);
+    }
+    const int code = errno;
+    if (!done && code == EPIPE && !pendingBefore) {
+        const timespec now{};
+        while (::sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = code;
+    return done;
 }
 
 bool TcpStream::ReceiveAll(void* data, std::size_t size) {

@@ -49,6 +49,10 @@ class TcpStream {
     ssize_t ReceiveSome(void* data, std::size_t size);
     // Sends everything, repeating partial sends; false on the first failure (errno kept).
     bool SendAll(const void* data, std::size_t size);
+    // Sends size bytes of the open file from offset, copied by the kernel straight from the
+    // file (sendfile); false on the first failure, or with errno EIO when the file ends
+    // early. The SIGPIPE rule holds: a closed peer fails the call.
+    bool SendFileAll(int fileFd, int64_t offset, std::size_t size);
     // Receives exactly size bytes; false on a failure or the peer's end (errno 0 then).
     bool ReceiveAll(void* data, std::size_t size);
 

@@ -21,6 +21,7 @@
 #include "online/online_record.h"
 #include "online/online_request_handler.h"
 #include "online/online_server.h"
+#include "platform/tcp_stream.h"
 #include "processors/online_words.h"
 #include "server/r51_data_server.h"
 #include "support/test_support.h"
@@ -255,6 +256,135 @@ TEST_F(DataServer, TheOnlineServersDataClientIsServed) {
     ASSERT_TRUE(client.GetAllReadingsState(readings, err)) << err;
     EXPECT_NE(readings, 0);
     EXPECT_EQ(static_cast<int32_t>(all_readings_word()), readings);
+}
+
+// File packets go from their files: the same bytes and checksum again until the
+// acknowledgement, also after the other port acknowledged (and so deleted) the packet that
+// this port still serves; a client that leaves in the middle of a large packet ends only
+// its connection (no SIGPIPE), and the next client gets that packet whole.
+class DataServerFiles : public DataServer {
+  protected:
+    void SetUp() override {
+        DataServer::SetUp();
+        set_online_queue(nullptr);
+        queue = std::make_unique<OnlineQueue>(true, dir_.Wide("files"), cfg);
+        set_online_queue(queue.get());
+    }
+
+    // One request and its answer; the block into block. False on a failed transfer.
+    static bool Exchange(platform::TcpStream& s, uint8_t command, std::vector<uint8_t>& block,
+                         uint32_t& crc) {
+        const auto request = r6600::OnlineRecord::Request(command, 0).Encode();
+        r6600::OnlineRecord::Bytes answer{};
+        if (!s.SendAll(request.data(), request.size()) ||
+            !s.ReceiveAll(answer.data(), answer.size()))
+            return false;
+        r6600::OnlineRecord decoded;
+        if (decoded.Decode(answer) != r6600::OnlineRecord::Check::Ok || decoded.status != 0)
+            return false;
+        crc = decoded.value2;
+        block.assign(command == r6600::OnlineRecord::CMD_SEND ? decoded.value1 : 0, 0);
+        return block.empty() || s.ReceiveAll(block.data(), block.size());
+    }
+
+    static std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>((i * 131 + seed) ^ (i >> 9));
+        return bytes;
+    }
+};
+
+TEST_F(DataServerFiles, FilePacketsAreSentFromTheirFiles) {
+    using R = r6600::OnlineRecord;
+    const std::vector<uint8_t> first = Pattern(150, 1);
+    const std::vector<uint8_t> second = Pattern(70001, 2);
+    queue->Push(first);
+    queue->Push(second);
+    online::OnlineServer portA("0", cells, &listener);
+    online::OnlineServer portB("0", cells, &listener);
+    platform::TcpStream a;
+    platform::TcpStream b;
+    ASSERT_EQ(a.Connect("127.0.0.1", portA.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    ASSERT_EQ(b.Connect("127.0.0.1", portB.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    std::vector<uint8_t> block;
+    uint32_t crc = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Exchange(a, R::CMD_SEND, block, crc));
+        EXPECT_EQ(block, first);
+        EXPECT_EQ(crc, r6600::crc32(first.data(), first.size()));
+    }
+    // Port B takes the same delivered packet and acknowledges it: its file is deleted.
+    ASSERT_TRUE(Exchange(b, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block, first);
+    ASSERT_TRUE(Exchange(b, R::CMD_ACK, block, crc));
+    ASSERT_TRUE(Exchange(a, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block, first);
+    EXPECT_EQ(crc, r6600::crc32(first.data(), first.size()));
+    ASSERT_TRUE(Exchange(a, R::CMD_ACK, block, crc));
+    ASSERT_TRUE(Exchange(a, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block, second);
+    EXPECT_EQ(crc, r6600::crc32(second.data(), second.size()));
+    ASSERT_TRUE(Exchange(a, R::CMD_ACK, block, crc));
+    ASSERT_TRUE(Exchange(a, R::CMD_SEND, block, crc));
+    EXPECT_TRUE(block.empty());
+}
+
+// The checksum of a written packet is taken while writing; an adopted file's when it is
+// first sent. A written packet whose file was cut shorter is not served (a read error).
+TEST_F(DataServerFiles, AdoptedAndCutFilesAreChecked) {
+    using R = r6600::OnlineRecord;
+    set_online_queue(nullptr);
+    queue.reset();
+    const std::vector<uint8_t> left = Pattern(5000, 4);
+    fs::create_directories(dir_ / "files");
+    test::write_bytes(dir_ / "files/file.packet.3", std::string(left.begin(), left.end()));
+    queue = std::make_unique<OnlineQueue>(true, dir_.Wide("files"), cfg);
+    set_online_queue(queue.get());
+    queue->Push(Pattern(3000, 5));
+    online::OnlineServer port("0", cells, &listener);
+    platform::TcpStream s;
+    ASSERT_EQ(s.Connect("127.0.0.1", port.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    std::vector<uint8_t> block;
+    uint32_t crc = 0;
+    ASSERT_TRUE(Exchange(s, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block, left);
+    EXPECT_EQ(crc, r6600::crc32(left.data(), left.size()));
+    ASSERT_TRUE(Exchange(s, R::CMD_ACK, block, crc));
+    fs::resize_file(dir_ / "files/file.packet.1", 1000);
+    ASSERT_TRUE(Exchange(s, R::CMD_SEND, block, crc));
+    EXPECT_TRUE(block.empty());
+    EXPECT_EQ(crc, 0u);
+}
+
+TEST_F(DataServerFiles, AClientLeavingInTheMiddleOfAPacketEndsOnlyItsConnection) {
+    using R = r6600::OnlineRecord;
+    const std::vector<uint8_t> big = Pattern(24u << 20, 3);
+    queue->Push(big);
+    online::OnlineServer port("0", cells, &listener);
+    {
+        platform::TcpStream leaving;
+        ASSERT_EQ(leaving.Connect("127.0.0.1", port.GetPort()),
+                  platform::TcpStream::ConnectResult::Connected);
+        const auto request = R::Request(R::CMD_SEND, 0).Encode();
+        r6600::OnlineRecord::Bytes answer{};
+        ASSERT_TRUE(leaving.SendAll(request.data(), request.size()));
+        ASSERT_TRUE(leaving.ReceiveAll(answer.data(), answer.size()));
+        std::vector<uint8_t> some(4096);
+        ASSERT_TRUE(leaving.ReceiveAll(some.data(), some.size()));
+    }  // closed with most of the packet unread
+    platform::TcpStream next;
+    ASSERT_EQ(next.Connect("127.0.0.1", port.GetPort()),
+              platform::TcpStream::ConnectResult::Connected);
+    std::vector<uint8_t> block;
+    uint32_t crc = 0;
+    ASSERT_TRUE(Exchange(next, R::CMD_SEND, block, crc));
+    EXPECT_EQ(block.size(), big.size());
+    EXPECT_TRUE(block == big);
+    EXPECT_EQ(crc, r6600::crc32(big.data(), big.size()));
 }
 
 // One row per request: the answer's status, words and block as the builder gives them.
