@@ -1,6 +1,9 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_cepstrum.h"
+#include "graphs/graph_density.h"
+#include "graphs/graph_octave.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_spectrum_views.h"
@@ -97,6 +100,12 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphSpectrum>();
         case GraphClass::SpectrumViews:
             return std::make_unique<CGraphSpectrumViews>();
+        case GraphClass::Octave:
+            return std::make_unique<CGraphOctave>();
+        case GraphClass::Density:
+            return std::make_unique<CGraphDensity>();
+        case GraphClass::Cepstrum:
+            return std::make_unique<CGraphCepstrum>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:
