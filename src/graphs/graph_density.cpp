@@ -121,6 +121,8 @@ void WindowForDensity::Rebuild(const r6600::DensityIntervals& data,
     if (!(std::isfinite(width) && width > 0.0)) {
         first = last = 0;
         counts = nullptr;
+        creator = nullptr;
+        xAxis.GetValues().SetCreator(nullptr);
         return;
     }
     const int32_t kmin = band_min(bands);
