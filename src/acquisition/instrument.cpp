@@ -562,6 +562,20 @@ void Instrument::ClearModulesState() {
     }
 }
 
+void Instrument::ClearModulesChannelUse() {
+    for (InstrumentModule& module : modules) {
+        module.acChannelUse.fill(0);
+        module.dcChannelUse.fill(0);
+    }
+}
+
+void Instrument::SetRecordStartMode(int32_t mode) {
+    for (InstrumentModule& module : modules) {
+        if (module.sourceType == InstrumentModule::kSourceRecord)
+            module.recordStartMode = mode;
+    }
+}
+
 Instrument& instrument() {
     static Instrument the_instrument;
     return the_instrument;

@@ -128,6 +128,13 @@ class InstrumentModule {
     // The ICP flags of the four AC inputs as last sent to the board (owned); null when
     // none were kept.
     std::unique_ptr<std::array<uint8_t, 4>> icpSnapshot;
+    // Whether each AC and DC input was already used by a measurement of the module screen
+    // that is open (1) or not yet (0); a first use counts as a change of sensor.
+    std::array<uint8_t, 4> acChannelUse{};
+    std::array<uint8_t, 4> dcChannelUse{};
+    // How replayed records start at the next run: 0 continue, 1 from the beginning, 2 the
+    // last reading again.
+    int32_t recordStartMode = 0;
     // What the parameter lists of measurement definitions know of the module's tacho input
     // (its lowest measured speed); refreshed by Instrument::GetChannelSetup, whose records
     // point here.
@@ -379,6 +386,10 @@ class Instrument {
     // The last field of every AC and DC sensor record of the setups and the run stamps
     // become 0.
     void ClearModulesState();
+    // Every module's AC and DC channel-use flags become 0 (a module screen opens or goes).
+    void ClearModulesChannelUse();
+    // The start mode of every module that replays a record.
+    void SetRecordStartMode(int32_t mode);
 
     // --- Settings dialogs with several channels at once ---
 

@@ -86,16 +86,16 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // time and refreshes the modules. False, with "Tacho pulses per rotation invalid value."
     // in errors, when a module is unusable; then the temperature board, the multiplexer and
     // the averaging clean-up are left out.
-    bool Init(Messages& errors, const std::wstring& projectName,
-              std::shared_ptr<const ProcessorInitConditions> conditions);
+    virtual bool Init(Messages& errors, const std::wstring& projectName,
+                      std::shared_ptr<const ProcessorInitConditions> conditions);
     // Registers one measurement (see the source for the rules); resultCode is one of the
     // buffer error codes 0 to 10.
-    bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
-                        int32_t& resultCode, Messages& errors, Messages& warnings);
+    virtual bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
+                                int32_t& resultCode, Messages& errors, Messages& warnings);
     bool HasDataProcessors() const;
     // Speed sources, treshold links, the devices' end of initialisation (stops at the first
     // failing device; the steps after it still run), sorted positions, multiplexer cycling.
-    bool EndInitialisation(Messages& errors, bool onlineFlag);
+    virtual bool EndInitialisation(Messages& errors, bool onlineFlag);
 
     r6600::DataBuffer* FindById(int32_t itemId, bool passOverLimited) override;
     r6600::DataBuffer* FindBufferById(int32_t itemId, bool passOverLimited) override {
@@ -163,19 +163,20 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
 
     // --- Run ---
 
-    bool Start(Messages& errors);
-    void Stop(bool passOn, bool graceful);
-    void Pause();
-    void Resume();
+    // The run operations a screen drives are virtual so that screen tests can run a fake.
+    virtual bool Start(Messages& errors);
+    virtual void Stop(bool passOn, bool graceful);
+    virtual void Pause();
+    virtual void Resume();
     void LockDevices() override;
     void UnlockDevices() override;
     void Close();
 
     // --- State ---
 
-    bool IsLoopRunning() const { return loopRunning.load(); }
+    virtual bool IsLoopRunning() const { return loopRunning.load(); }
     bool IsMeasuring() const { return measuring.load(); }
-    bool IsPaused() const { return paused.load(); }
+    virtual bool IsPaused() const { return paused.load(); }
     const std::vector<int32_t>& GetPositions() const { return positions; }
     const std::vector<std::unique_ptr<HwModul>>& GetDevices() const { return devices; }
     const std::vector<DataProcessor*>& GetProcessors() const { return processors; }

@@ -94,7 +94,7 @@ bool CGraphSpectrumViews::CanZoomOutY() {
     if (!cascadeActive)
         return false;
     if (ViewCode() == kViewSpectrograph)
-        return depthView != depthFull;
+        return IsDepthZoomed();
     const Axe& a = amplArea.yAxis;
     return !IsPhaseView() && a.IsZoomEnabled() &&
            (a.GetFullRange().second > a.GetView().second ||
@@ -105,7 +105,7 @@ bool CGraphSpectrumViews::CanMoveYUp() {
     if (!cascadeActive)
         return false;
     if (ViewCode() == kViewSpectrograph)
-        return depthFull.second > depthView.second;
+        return HasDepthAbove();
     const Axe& a = amplArea.yAxis;
     return !IsPhaseView() && a.GetFullRange().second > a.GetView().second;
 }
@@ -114,7 +114,7 @@ bool CGraphSpectrumViews::CanMoveYDown() {
     if (!cascadeActive)
         return false;
     if (ViewCode() == kViewSpectrograph)
-        return depthView.first > depthFull.first;
+        return HasDepthBelow();
     const Axe& a = amplArea.yAxis;
     return !IsPhaseView() && a.GetView().first > a.GetFullRange().first;
 }
@@ -124,15 +124,15 @@ bool CGraphSpectrumViews::CanZoomInZ() {
 }
 
 bool CGraphSpectrumViews::CanZoomOutZ() {
-    return cascadeActive && ViewCode() == kViewCascade && depthView != depthFull;
+    return cascadeActive && ViewCode() == kViewCascade && IsDepthZoomed();
 }
 
 bool CGraphSpectrumViews::CanMoveZDown() {
-    return cascadeActive && ViewCode() == kViewCascade && depthView.first > depthFull.first;
+    return cascadeActive && ViewCode() == kViewCascade && HasDepthBelow();
 }
 
 bool CGraphSpectrumViews::CanMoveZUp() {
-    return cascadeActive && ViewCode() == kViewCascade && depthFull.second > depthView.second;
+    return cascadeActive && ViewCode() == kViewCascade && HasDepthAbove();
 }
 
 void CGraphSpectrumViews::ZoomInY() {
@@ -188,16 +188,20 @@ void CGraphSpectrumViews::DepthViewFromWindow() {
     depthView = {seconds_after_trend_start(windowStart), seconds_after_trend_start(windowEnd)};
 }
 
+void CGraphSpectrumViews::ShiftDepthView(double sign) {
+    const double d = sign * (depthView.second - depthView.first) / 5.0;
+    Range v{depthView.first + d, depthView.second + d};
+    FitDepthWindow(v.first, v.second);
+    depthView = v;
+}
+
 void CGraphSpectrumViews::MoveZDown() {
     if (depthKind == kDepthTime) {
         MoveTimeWindowLeft(windowStart, windowEnd);
         DepthViewFromWindow();
         return;
     }
-    const double d = (depthView.second - depthView.first) / 5.0;
-    Range v{depthView.first - d, depthView.second - d};
-    FitDepthWindow(v.first, v.second);
-    depthView = v;
+    ShiftDepthView(-1.0);
 }
 
 void CGraphSpectrumViews::MoveZUp() {
@@ -206,10 +210,7 @@ void CGraphSpectrumViews::MoveZUp() {
         DepthViewFromWindow();
         return;
     }
-    const double d = (depthView.second - depthView.first) / 5.0;
-    Range v{depthView.first + d, depthView.second + d};
-    FitDepthWindow(v.first, v.second);
-    depthView = v;
+    ShiftDepthView(+1.0);
 }
 
 void CGraphSpectrumViews::ZoomOutZ() {

@@ -102,6 +102,12 @@ class CGraphSpectrumViews : public CGraphSpectrum, public TrendTimeRangeTarget {
     // Moves the pair inside the depth full range, keeping its span where it fits.
     void FitDepthWindow(double& low, double& high) const;
     void DepthViewFromWindow();
+    // The depth view within the full depth range: zoomed, room above, room below.
+    bool IsDepthZoomed() const { return depthView != depthFull; }
+    bool HasDepthAbove() const { return depthFull.second > depthView.second; }
+    bool HasDepthBelow() const { return depthView.first > depthFull.first; }
+    // Moves the depth view by a fifth of its width (up when sign is +1), within the range.
+    void ShiftDepthView(double sign);
     // The readout of the current spectrum on an area, with its status message below.
     void DrawCurrentReadout(gfx::DrawContext& dc, const SignalWindow& area);
 

@@ -11,6 +11,7 @@
 #include "core/stream.h"
 #include "core/stream_file.h"
 #include "core/stream_file_buffered.h"
+#include "online/ulmex_tree.h"
 #include "params/data_cell_graph_settings.h"
 #include "params/record_chunks.h"
 #include "storage/le_bytes.h"
@@ -101,6 +102,58 @@ void UnitScript::SetCounts(int32_t boardsWanted, int32_t measurementsWanted) {
     measurementCount = std::max(0, measurementsWanted);
     boards.resize(static_cast<size_t>(boardCount));
     measurements.resize(static_cast<size_t>(measurementCount));
+}
+
+void UnitScript::AddUlmexTree(const UlmexTree& tree,
+                               const std::vector<const SensorSetupBlock*>& moduleBlocks) {
+    if (projectName.empty())
+        projectName = tree.name;
+
+    // The tree's numbers are bytes in the unit's tables: larger keys wrap as they did there.
+    uint32_t highest = 0;
+    for (const auto& item : tree.items)
+        if (const uint8_t* channel = item->body.cell.typeParam.GetFirstChannelPtr())
+            highest = std::max<uint32_t>(highest, *channel);
+    for (const auto& entry : tree.inputSensors)
+        highest = std::max<uint32_t>(highest, static_cast<uint8_t>(entry.first));
+    for (const auto& entry : tree.tachoSensors)
+        highest = std::max<uint32_t>(highest, static_cast<uint8_t>(entry.first * 4));
+    const size_t needed = highest / BoardRecord::kInputs + 1;
+
+    while (boards.size() < needed) {
+        const size_t index = boards.size();
+        BoardRecord board;
+        if (index < moduleBlocks.size() && moduleBlocks[index] != nullptr) {
+            board.sensorSetup = *moduleBlocks[index];
+            board.sensorSetup.next.reset();
+        }
+        boards.push_back(std::move(board));
+    }
+    boardCount = static_cast<int32_t>(boards.size());
+
+    for (const auto& [number, sensor] : tree.inputSensors) {
+        const uint8_t input = static_cast<uint8_t>(number);
+        const size_t b = input / BoardRecord::kInputs;
+        const size_t slot = input % BoardRecord::kInputs;
+        if (b >= boards.size() || boards[b].acEnabled[slot] != 0)
+            continue;
+        boards[b].acEnabled[slot] = 1;
+        boards[b].sensorSetup.acSensors[slot] = sensor;
+    }
+    for (const auto& [number, tacho] : tree.tachoSensors) {
+        const size_t b = static_cast<uint8_t>(number);
+        if (b >= boards.size() || boards[b].tachoEnabled != 0)
+            continue;
+        boards[b].tachoEnabled = 1;
+        boards[b].sensorSetup.tacho = tacho;
+    }
+
+    for (const auto& item : tree.items) {
+        MeasurementRecord record;
+        record.item = *item;
+        measurements.push_back(std::move(record));
+    }
+    measurementCount = static_cast<int32_t>(measurements.size());
 }
 
 void UnitScript::SetBoard(uint32_t index, const BoardRecord& board) {

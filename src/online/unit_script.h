@@ -39,6 +39,7 @@
 namespace r6600 {
 
 class Stream;
+struct UlmexTree;
 
 class UnitScript {
   public:
@@ -91,6 +92,16 @@ class UnitScript {
     // beyond the count).
     int GetScriptMeasCount() const;
     const MeasurementRecord* GetScriptMeas(int index) const;
+
+    // Merges a machine tree into the script: the tree's name when the project name is empty;
+    // boards appended (each a copy of the module's block of the same index, or the default
+    // block, all enable bytes zero) until the highest input of the tree (an item's first
+    // channel, an input-sensor number, four times a tacho number; each as a byte) has its
+    // board; every tree input or tacho whose board exists and whose enable byte is 0 enabled
+    // with the tree's sensor record (inputs the script enabled keep theirs); every tree item
+    // appended as a measurement. Both counts follow the lists.
+    void AddUlmexTree(const UlmexTree& tree,
+                      const std::vector<const SensorSetupBlock*>& moduleBlocks);
 
     // Writes the whole file content. Sets both counts from the lists first. 0, or the
     // stream's code of the first failing write (24 write error, 20 a chunk whose content

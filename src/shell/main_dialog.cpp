@@ -16,7 +16,9 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/language_file.h"
 #include "shell/module_table.h"
+#include "shell/meas_status_window.h"
 #include "shell/screen.h"
+#include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
@@ -73,6 +75,8 @@ MainDialogServices& main_dialog_services() {
 }
 
 std::unique_ptr<ui::TopLevelWindow> create_main_dialog() {
+    // The status windows of a running measurement are information windows of this one.
+    set_meas_status_window_factory(info_window_status_factory());
     auto dialog = std::make_unique<CKT7Dlg>(instrument_globals().virtualUseWindow
                                                 ? CKT7Dlg::kDecoratedTemplate
                                                 : CKT7Dlg::kBorderlessTemplate);
@@ -457,7 +461,8 @@ intptr_t CKT7Dlg::OnMessage(ui::Message& m) {
     Screen* screen = current_screen();
     switch (m.id) {
         case kMeasurementEnded:
-            // TODO: reaches the measurement screens' stop handling once they exist.
+            if (auto* module = dynamic_cast<ScreenModul*>(screen))
+                module->MeasurementStopped();
             return 0;
         case kSwitchPage:
         case kHomeRequest:

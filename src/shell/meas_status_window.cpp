@@ -1,5 +1,7 @@
 #include "shell/meas_status_window.h"
 
+#include "widgets/info_wnd.h"
+
 namespace {
 
 // No information window is installed: nothing to show.
@@ -14,6 +16,21 @@ class UnshownStatusWindow final : public MeasStatusWindow {
     void Show(bool) override {}
 };
 
+// A status window shown in the toolkit's information window.
+class InfoStatusWindow final : public MeasStatusWindow {
+  public:
+    ~InfoStatusWindow() override { window.Destroy(); }
+    void SetTitle(const std::wstring& text) override { window.SetTitle(text); }
+    void SetLine1(const std::wstring& text) override { window.SetLine1(text); }
+    void SetLine2(const std::wstring& text) override { window.SetLine2(text); }
+    void SetBottomText(const std::wstring& text) override { window.SetBottomText(text); }
+    void MoveBottomRightTo(int x, int y) override { window.MoveBottomRightTo(x, y); }
+    void Draw() override { window.Draw(); }
+    void Show(bool visible) override { window.ShowWindow(visible); }
+
+    widgets::InfoWnd window;
+};
+
 MeasStatusWindowFactory& installed_factory() {
     static MeasStatusWindowFactory factory;
     return factory;
@@ -25,6 +42,18 @@ MeasStatusWindowFactory set_meas_status_window_factory(MeasStatusWindowFactory f
     MeasStatusWindowFactory previous = std::move(installed_factory());
     installed_factory() = std::move(factory);
     return previous;
+}
+
+MeasStatusWindowFactory info_window_status_factory() {
+    return [](const gfx::Rect& rect, const gfx::FontPtr& lineFont,
+              const gfx::FontPtr& smallFont) -> std::unique_ptr<MeasStatusWindow> {
+        auto status = std::make_unique<InfoStatusWindow>();
+        if (!status->window.Create(rect))
+            return nullptr;
+        status->window.SetTextFont(lineFont);
+        status->window.SetSmallFont(smallFont);
+        return status;
+    };
 }
 
 std::unique_ptr<MeasStatusWindow> make_meas_status_window(const gfx::Rect& rect,

@@ -5,8 +5,8 @@
 // These are the operations of the widget toolkit's information window (InfoWnd): the
 // program installs a factory that makes one per call (set_meas_status_window_factory).
 //
-// TODO: the information window itself is not in the toolkit yet; until the program installs
-// its factory, the manager's windows show nothing.
+// The program's main dialog installs the factory of the toolkit's information window
+// (info_window_status_factory); until a factory is installed the windows show nothing.
 //
 // UI thread only.
 
@@ -41,6 +41,9 @@ using MeasStatusWindowFactory = std::function<std::unique_ptr<MeasStatusWindow>(
 // Installs the factory (an empty one restores the window that shows nothing); returns the
 // previous one.
 MeasStatusWindowFactory set_meas_status_window_factory(MeasStatusWindowFactory factory);
+// Makes the status windows as information windows (widgets::InfoWnd) of the main window;
+// none (the factory answers null) without a main window.
+MeasStatusWindowFactory info_window_status_factory();
 // A new window from the installed factory, or the one that shows nothing.
 std::unique_ptr<MeasStatusWindow> make_meas_status_window(const gfx::Rect& rect,
                                                           const gfx::FontPtr& lineFont,

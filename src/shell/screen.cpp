@@ -393,8 +393,6 @@ void Screen::ToggleMute() {
 // --- Menu and list events --------------------------------------------------------------
 
 void Screen::OnF5MenuItem(int, int, const std::wstring&) {}
-// TODO: the sensor menu comes with the module screens; until then its actions do nothing.
-void Screen::OnSensorMenuItem(int, int, const std::wstring&) {}
 void Screen::OnF7MenuItem(int, int, const std::wstring&) {}
 // TODO: the tool functions come with the tools menu; until then nothing runs.
 void Screen::RunToolFunction(int, int, const std::wstring&) {}

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@
 
 class CGraph;
 class CGraphWnd;
+namespace r6600 {
+class BearingDefinition;
+class SensorSetupBlock;
+}  // namespace r6600
 class MyListBox;
 class RecordPreviewKeys;
 namespace widgets {
@@ -37,6 +42,10 @@ class BatteryChecker;
 }  // namespace widgets
 
 class Screen;
+
+// The bearing comes from the bearing database: kind 0 and at least one of its eight values
+// (geometry and fault factors) not 0 (a NaN counts as set).
+bool is_database_bearing(const r6600::BearingDefinition& bearing);
 
 // The screen that receives keys and status messages; null when none exists.
 Screen*& current_screen();
@@ -99,7 +108,10 @@ class Screen : public ui::Window {
 
     // --- Pop-up menus ---
     virtual void FillF5Menu(MyListBox& list) { (void)list; }
-    virtual void FillSensorMenu(MyListBox& list) { (void)list; }
+    // One row per input with a sensor record and the group rows, each only where its dialog
+    // runner is registered (sensor_dialog_runners.h), and "Settling Prolongation" (row id =
+    // input x 256 + action).
+    virtual void FillSensorMenu(MyListBox& list);
     virtual void FillF7Menu(MyListBox& list) { (void)list; }
     virtual void FillToolsMenu(MyListBox& list) { (void)list; }
     virtual bool OnF5Key();
@@ -167,6 +179,27 @@ class Screen : public ui::Window {
     virtual bool HasTestFunction() { return false; }
     virtual bool SuppressesUsedSensorsMessage() { return false; }
     virtual void RunTestFunction() {}
+
+    // --- Sensors (screen_sensors.cpp) ---
+    // Takes over the set's sensors (a chain of module blocks) for the AC and DC inputs in
+    // use (global indices module x 4 + channel): the inputs in use are listed to the user
+    // and the differing records copied into the instrument's modules, then the channel
+    // settings are sent. A displacement probe brings its gap channel into the DC set.
+    // changed becomes 1 when something was taken over (the caller sets it to 0).
+    void TakeOverSensors(const r6600::SensorSetupBlock& set, std::set<uint8_t>& acChannels,
+                         std::set<uint8_t>& dcChannels, uint8_t& changed);
+    void EditAcInput(uint32_t i);
+    void EditDcInput(uint32_t i);
+    void EditTachoInput(uint32_t i);
+    void EditAllAcSensors();
+    void EditAllBearings();
+    void EditAllIsoClasses();
+    void EditAllDcSensors();
+    void EditAllTachoInputs();
+    void EditSettlingProlongation();
+    // Sends the channel settings of every hardware module whose ICP flags changed since the
+    // snapshot (or without one) to its board, behind "Saving...".
+    void ApplyChannelSettings();
 
     // User shortcut n (0-8). TODO: the shortcut runner comes with the user shortcuts;
     // until then a shortcut does nothing (and IsShortcutUsable offers none).

@@ -274,6 +274,7 @@ class DataBuffer {
     // the given time zero, and fills it (RebuildTrend).
     void CreateHistoryStore(FILETIME origin);
     const TrendRowStore* GetTrendStore() const { return trend_.get(); }
+    TrendRowStore* GetTrendStore() { return trend_.get(); }
     const TrendRowStore* GetHistoryStore() const { return history_.get(); }
     // The number of trend series: with flag, the number of payload arrays; without, the
     // history store's value series plus the extra column (0 without a history store).

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/filetime.h"
@@ -63,6 +64,9 @@ class TrendRowStore {
     // Sets the mark of the newest entry whose time equals the given time; nothing without
     // marks or without such an entry.
     void Mark(FILETIME time);
+    // A short status text of the store's writer (the save regulator's "  saved/checked").
+    void SetStatusText(std::wstring text) { statusText_ = std::move(text); }
+    const std::wstring& GetStatusText() const { return statusText_; }
 
     // The window a scrolling trend graph shows. With no entries nothing changes. A length
     // (100-ns units) of 0 or less gives the whole trend: start and end the first and last
@@ -134,6 +138,7 @@ class TrendRowStore {
     std::vector<double> rowMinimum_;  // [rowCount]
     std::vector<double> rowMaximum_;  // [rowCount]
     std::vector<uint8_t> marks_;      // [capacity] once enabled
+    std::wstring statusText_;
     double speedMinimum_ = 0.0;
     double speedMaximum_ = 0.0;
     uint32_t entryCount_ = 0;

@@ -60,6 +60,9 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
         }
     }
     size_t i = reach;
+#if !defined(__clang__)
+    // GCC's two-vector shuffle; other compilers (the fuzz build's clang) take the plain
+    // split below, which gives the same rows.
     if (S == 2 && used_rows == 2) {
         // Inputs newest[2m - 1], newest[2m], ... go to row 1, row 0, row 1, ... entry i.
         using Tile = typename TileOf<W>::type;
@@ -82,6 +85,7 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
             std::memcpy(row1 + i, &r1, sizeof r1);
         }
     }
+#endif
     if (S != 0 && used_rows == S) {
         for (; i < row; ++i) {
             const double* x = newest + static_cast<std::ptrdiff_t>(i - reach) * step;

@@ -4,8 +4,10 @@
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
+#include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
+#include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
     install_online_device_hooks();
+    // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
+    sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
     return run_program(argc, argv, interactive_start_options());
 }

@@ -1,0 +1,319 @@
+#include "shell/screen_modul.h"
+
+#include <algorithm>
+#include <set>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "engine/meas_duration_counter.h"
+#include "engine/meas_engine.h"
+#include "engine/records/record_player.h"
+#include "shell/meas_status_manager.h"
+#include "texts/button_texts.h"
+#include "texts/global_settings_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "widgets/btn_bar.h"
+#include "widgets/drawing_style.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/progress_bar.h"
+#include "widgets/soft_key_manager.h"
+#include "widgets/window_bases.h"
+
+namespace {
+
+void forget_speed() {
+    Instrument& inst = instrument();
+    inst.SetModulesSpeed(0.0);
+    inst.SetModulesSpeedInfo(0, 0, 0, 0);
+}
+
+}  // namespace
+
+ScreenModul::ScreenModul() {
+    Instrument& inst = instrument();
+    inst.SetModulesSpeedInfo(0, 0, 0, 0);
+    inst.SetModulesSpeed(0.0);
+}
+
+ScreenModul::~ScreenModul() {
+    countDown.reset();
+    engine.reset();
+    set_hint_labels_visible(false);
+    layer.reset();
+    speedAcquisition.reset();
+}
+
+std::unique_ptr<MeasEngine> ScreenModul::NewEngine() {
+    return std::make_unique<MeasEngine>();
+}
+
+void ScreenModul::UpdateInstrument() {
+    instrument().UpdateModules();
+}
+
+void ScreenModul::OnInit() {
+    screen_button_bar().SetButton(9, nullptr, &texts::Menu().MainScreen, true);
+    SetFocus();
+}
+
+bool ScreenModul::OnSpaceKey() {
+    if (engine) {
+        if (engine->IsPaused())
+            engine->Resume();
+        else
+            engine->Pause();
+    }
+    return false;
+}
+
+bool ScreenModul::OnEraseBkgnd(gfx::DrawContext& dc) {
+    if (const gfx::BrushPtr& brush = drawing_style().Brushes[0])
+        dc.FillRect(dc.GetClipBox(), *brush);
+    return true;
+}
+
+void ScreenModul::OnDestroy() {
+    countDown.reset();
+    Screen::OnDestroy();
+}
+
+// --- Speed and line frequency ------------------------------------------------------------
+
+bool ScreenModul::PrepareSpeedValues(const SpeedAcquisition::Items& items, bool speedRequired,
+                                     bool askForSpeed, bool linearSpeed,
+                                     const r6600::ValueWithUnit& presetSpeed) {
+    forget_speed();
+    speedValue = AcquiredValue();
+    lineFrequencyValue = AcquiredValue();
+    auto acquisition = std::make_unique<SpeedAcquisition>();
+    acquisition->Setup(items, speedRequired, askForSpeed, linearSpeed, presetSpeed);
+    const std::vector<r6600::DataBuffer*> cells = acquisition->GetDetectionCells();
+    if (cells.empty()) {
+        acquisition->Finish(speedValue, lineFrequencyValue);
+        ApplySpeedValues();
+        UpdateInfoLine();
+        return acquisition->BothRequired();
+    }
+
+    std::unique_ptr<MeasEngine> detection = NewEngine();
+    MeasEngine::Messages errors;
+    MeasEngine::Messages warnings;
+    bool ok = detection->Init(errors, L"", nullptr);
+    if (ok) {
+        // Free-running single runs (the start mode and trigger mode of every module).
+        Instrument& inst = instrument();
+        inst.SetModulesStartMode(0);
+        inst.SetModulesTriggerMode(0);
+        const MeasEngine::BufferList all(cells.begin(), cells.end());
+        for (r6600::DataBuffer* cell : cells) {
+            int32_t code = 0;
+            ok = detection->AddMeasurement(cell, all, code, errors, warnings) && ok;
+        }
+    }
+    ok = ok && detection->EndInitialisation(errors, false);
+    if (ok) {
+        ChooseSourceStartMode(false);
+        ok = detection->Start(errors);
+    }
+    if (!ok) {
+        acquisition->ShowDetectionError(errors);
+        return true;
+    }
+    SetTimer(kMeasTimer, kDetectionTimerMs);
+    engine = std::move(detection);
+    speedAcquisition = std::move(acquisition);
+    return true;
+}
+
+void ScreenModul::FinishSpeedAcquisition() {
+    // Taken out first: the questions below run modal loops in which timers and a posted end
+    // of the run keep arriving, and a nested call must find no detection to evaluate again.
+    std::unique_ptr<SpeedAcquisition> acquisition = std::move(speedAcquisition);
+    if (!acquisition)
+        return;
+    acquisition->Finish(speedValue, lineFrequencyValue);
+    ApplySpeedValues();
+    KillTimer(kMeasTimer);
+    engine.reset();
+    const bool valid = acquisition->ValuesValid();
+    acquisition.reset();
+    if (valid)
+        StartMeasurement(true);
+}
+
+// --- Countdown ---------------------------------------------------------------------------
+
+void ScreenModul::ShowMeasCountDown() {
+    countDown.reset();
+    const MeasDurationCounter& counter = MeasDurationCounter::Global();
+    if (!counter.IsTracking())
+        return;
+    CMyStatusBar& bar = StatusBar();
+    if (!bar.IsWindow())
+        return;
+    gfx::Rect field;
+    bar.GetFieldRect(bar.LastFieldIndex(), field);
+    auto window = std::make_unique<widgets::MeasCountDownWnd>(counter);
+    if (!window->Create(&bar, field.left, field.top, field.left + field.Width() / 4, field.bottom,
+                        drawing_style().Brushes[16]))
+        return;
+    window->Start();
+    countDown = std::move(window);
+}
+
+void ScreenModul::CloseCountDown() {
+    countDown.reset();
+}
+
+// --- Notices -----------------------------------------------------------------------------
+
+bool ScreenModul::CloseNotices() {
+    MeasStatusManager* manager = MeasStatusManager::Global();
+    if (manager == nullptr || !manager->HasNotification())
+        return false;
+    manager->CloseNotices();
+    return true;
+}
+
+bool ScreenModul::CloseNoticesAndStop() {
+    if (!CloseNotices())
+        return false;
+    StopMeasurement();
+    return true;
+}
+
+void ScreenModul::CloseStatusNotices() {
+    if (MeasStatusManager* manager = MeasStatusManager::Global())
+        manager->CloseNotices();
+}
+
+bool ScreenModul::SetNoticeKeys() {
+    MeasStatusManager* manager = MeasStatusManager::Global();
+    if (manager == nullptr || !manager->HasNotification())
+        return false;
+    if (!soft_key_layout()) {
+        manager->ShowNoticeKeys();
+        return true;
+    }
+    SoftKeyManager& keys = soft_key_manager();
+    const texts::ButtonsSection& b = texts::Buttons();
+    keys.SetKeyText(0, b.Continue, true, nullptr, &closeNoticesCallback);
+    keys.SetKeyText(1, b.StopMeas, true, nullptr, &escAction);
+    keys.SetKeyText(15, L"", true, nullptr, &closeNoticesCallback);
+    keys.SetKeyText(10, L"", true, nullptr, &escAction);
+    for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 12, 13, 18, 17, 16})
+        keys.SetKeyText(k, L"", false, nullptr, nullptr);
+    return true;
+}
+
+// --- Record-preview strip ------------------------------------------------------------------
+
+gfx::Rect ScreenModul::PlaceLayer(gfx::Rect area) {
+    const bool wasSelected = IsLayerSelected();
+    layer.reset();
+    if (area.IsEmpty())
+        area = GetContentRect();
+    auto* player = dynamic_cast<records::RecordPlayer*>(instrument().FindRecordPlayer());
+    if (player == nullptr)
+        return area;
+    const int32_t height = std::min(drawing_style().Metrics.recordPreviewStripHeight, area.Height());
+    auto strip = std::make_unique<LayerWndRecPreview>();
+    if (!strip->Create(player, this, gfx::Rect(area.left, area.top, area.right, area.top + height),
+                       0))
+        return area;
+    if (wasSelected)
+        strip->SetSelected(true, true);
+    layer = std::move(strip);
+    area.top += height;
+    return area;
+}
+
+void ScreenModul::ShowLayer(ui::Window* content, gfx::Rect area) {
+    if (content == nullptr) {
+        CloseLayer();
+        return;
+    }
+    const gfx::Rect rest = PlaceLayer(area);
+    content->MoveWindow(rest, true);
+}
+
+void ScreenModul::ShowLayerAndRedraw(widgets::CWndDoubleBuffer* content, gfx::Rect area) {
+    ShowLayer(content, area);
+    if (content != nullptr)
+        content->Redraw();
+}
+
+void ScreenModul::CloseLayer() {
+    layer.reset();
+}
+
+// --- Record sources and sensors ---------------------------------------------------------------
+
+void ScreenModul::ChooseSourceStartMode(bool continueRun) {
+    Instrument& inst = instrument();
+    // Players that are all at their start have nothing to continue or repeat.
+    // TODO: the players' own "finished" state comes with the record player's replay.
+    if (!inst.HasRecordModule() || inst.AllRecordSourcesAtStart())
+        return;
+    if (continueRun) {
+        inst.SetRecordStartMode(0);
+        return;
+    }
+    int32_t mode = instrument_globals().recPlayStart;
+    if (mode == 3) {
+        const texts::GlobalDlgSection& g = texts::GlobalDlg();
+        widgets::CMsgDlg box(g.RecAnalysisStart,
+                             widgets::kMsgCustomF5 | widgets::kMsgCustomF4 | widgets::kMsgCustomF6,
+                             0, L"");
+        box.customF5Caption = &g.RecAnalysisStartAgain;
+        box.customF4Caption = &g.RecAnalysisStartBegin;
+        box.customF6Caption = &g.RecAnalysisStartContinue;
+        const uint32_t answer = uint32_t(box.DoModal());
+        mode = answer == widgets::kMsgCustomF5 ? 2 : answer == widgets::kMsgCustomF4 ? 1 : 0;
+    }
+    inst.SetRecordStartMode(mode);
+}
+
+void ScreenModul::OverrideSensors(const r6600::AcSensorSettings* records, uint32_t count) {
+    Instrument& inst = instrument();
+    inst.ClearModulesState();
+    r6600::SensorSetupBlock setup;
+    inst.GetSensorSetup(setup);
+    std::set<uint8_t> changed;
+    for (uint32_t i = 0; i < count; ++i) {
+        const r6600::AcSensorSettings* raw = inst.GetInputRecordRaw(i);
+        savedSensors.push_back(raw != nullptr ? *raw : r6600::default_ac_sensor_settings());
+        changed.insert(uint8_t(i));
+        if (r6600::AcSensorSettings* entry = setup.GetAcSensor(int32_t(i)))
+            *entry = records[i];
+    }
+    std::set<uint8_t> dc;
+    uint8_t taken = 0;
+    TakeOverSensors(setup, changed, dc, taken);
+}
+
+void ScreenModul::RestoreSensors(r6600::AcSensorSettings* records, uint32_t count) {
+    if (savedSensors.empty())
+        return;
+    Instrument& inst = instrument();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (const r6600::AcSensorSettings* raw = inst.GetInputRecordRaw(i))
+            records[i] = *raw;
+    }
+    inst.SaveIcpSnapshots();
+    for (uint32_t k = 0; k < savedSensors.size() && k < inst.acPerModule; ++k)
+        inst.SetInputRecordRaw(k, &savedSensors[k]);
+    ApplyChannelSettings();
+    inst.DiscardIcpSnapshots();
+    savedSensors.clear();
+}
+
+bool ScreenModul::CheckDevicesReady() {
+    if (!instrument().HasInvalidTachoPulses())
+        return true;
+    widgets::CMsgDlg box(texts::Messages().TachoPulsesPerRotationInvalidValue,
+                         widgets::kMsgOk | widgets::kMsgCancel, 0, L"");
+    box.DoModal();
+    return false;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// ScreenModul: the base of every measurement module screen. Beside the Screen it owns what
+// all modules share around a run: the run's MeasEngine, the measurement timer (id 2 of this
+// window), the machine speed and line frequency handed to the next run (preset, typed, or
+// detected by a short detection run and picked from its peaks: SpeedAcquisition), the
+// countdown bar over the status bar, the record-preview strip above the content, the keys
+// of the measurement notices and the temporary sensors some modules measure with.
+//
+// The concrete modules implement the start, stop and end of a run and handle timer 2: on
+// each tick they poll, and when the engine's loop has ended they kill the timer and call
+// MeasurementStopped, which branches to FinishSpeedAcquisition while a detection runs. The
+// main dialog calls MeasurementStopped too when a run's end is posted (0x8008), so every
+// module's MeasurementStopped must be idempotent.
+//
+// The detection run relies on MeasEngine::IsLoopRunning being true once Start returned.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ac_sensor_settings.h"
+#include "graphs/layer_wnd_rec_preview.h"
+#include "shell/screen.h"
+#include "shell/speed_acquisition.h"
+
+class MeasEngine;
+namespace widgets {
+class CWndDoubleBuffer;
+class MeasCountDownWnd;
+}  // namespace widgets
+
+class ScreenModul : public Screen {
+  public:
+    static constexpr uint32_t kMeasTimer = 2;
+    static constexpr int kDetectionTimerMs = 125;
+
+    ScreenModul();
+    ~ScreenModul() override;
+
+    // --- Run of the module (the base does nothing) ---
+    // speedReady: the speed and line frequency are prepared (FinishSpeedAcquisition).
+    virtual void StartMeasurement(bool speedReady) { (void)speedReady; }
+    virtual void StopMeasurement() {}
+    virtual void MeasurementStopped() {}
+    // The instrument's module settings refreshed before a run.
+    virtual void UpdateInstrument();
+    // speedValue and lineFrequencyValue were set.
+    virtual void ApplySpeedValues() {}
+
+    // --- Screen operations ---
+    void OnInit() override;
+    RecordPreviewKeys* GetLayerWindow() override { return layer.get(); }
+    // Pauses or resumes the engine; never consumes the key.
+    bool OnSpaceKey() override;
+    bool CanExitOnRequest() override { return !IsBusy(); }
+
+    // --- Speed and line frequency ---
+    // Prepares both values for the items about to be measured; true when the caller must not
+    // start its run now (a detection run started, or a failure was reported).
+    bool PrepareSpeedValues(const SpeedAcquisition::Items& items, bool speedRequired,
+                            bool askForSpeed, bool linearSpeed,
+                            const r6600::ValueWithUnit& presetSpeed);
+    // The end of the detection run: evaluates it and starts the real run when the values
+    // are complete. Nothing without a detection.
+    void FinishSpeedAcquisition();
+    bool IsAcquiringSpeed() const { return speedAcquisition != nullptr; }
+
+    // --- Countdown ---
+    void ShowMeasCountDown();
+    void CloseCountDown();
+
+    // --- Measurement notices (nothing without a status manager) ---
+    bool CloseNotices();
+    bool CloseNoticesAndStop();
+    void CloseStatusNotices();
+    bool SetNoticeKeys();
+
+    // --- Record-preview strip ---
+    // Places the strip at the top of the area (empty: the content rectangle) and moves the
+    // content window into the rest; a null content only removes the strip.
+    void ShowLayer(ui::Window* content, gfx::Rect area);
+    gfx::Rect PlaceLayer(gfx::Rect area);
+    void ShowLayerAndRedraw(widgets::CWndDoubleBuffer* content, gfx::Rect area);
+    void CloseLayer();
+    LayerWndRecPreview* GetLayer() const { return layer.get(); }
+    bool IsLayerSelected() const { return layer != nullptr && layer->IsSelected(); }
+    // The strip's overview again (the record's data changed); without a strip nothing.
+    void RebuildLayer() {
+        if (layer)
+            layer->Rebuild();
+    }
+
+    // --- Record sources and sensors ---
+    // Before a run from records: the start mode of every record source, from the setting
+    // or asked ("Record Analysis Start"); continueRun gives mode 0.
+    void ChooseSourceStartMode(bool continueRun);
+    // Measures with the given AC sensors of inputs 0 .. count - 1 until RestoreSensors.
+    void OverrideSensors(const r6600::AcSensorSettings* records, uint32_t count);
+    // The instrument's sensors back; records receive the ones in use. Nothing without an
+    // override.
+    void RestoreSensors(r6600::AcSensorSettings* records, uint32_t count);
+    // False, after "Tacho pulses per rotation invalid value.", when a module's tacho
+    // setting is unusable.
+    bool CheckDevicesReady();
+
+    // --- State ---
+    std::wstring argument;
+    std::unique_ptr<MeasEngine> engine;
+    std::unique_ptr<widgets::MeasCountDownWnd> countDown;
+    std::unique_ptr<SpeedAcquisition> speedAcquisition;
+    AcquiredValue speedValue;
+    AcquiredValue lineFrequencyValue;
+    // The record-preview strip while a module plays a record (owned); null otherwise.
+    std::unique_ptr<LayerWndRecPreview> layer;
+    FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
+    // The AC sensor records put aside by OverrideSensors.
+    std::vector<r6600::AcSensorSettings> savedSensors;
+
+  protected:
+    // The engine of a detection run; tests give a fake.
+    virtual std::unique_ptr<MeasEngine> NewEngine();
+    bool OnEraseBkgnd(gfx::DrawContext& dc) override;
+    void OnDestroy() override;
+};
