@@ -3,6 +3,7 @@
 #include "graphs/graph.h"
 #include "graphs/graph_cepstrum.h"
 #include "graphs/graph_density.h"
+#include "graphs/graph_fresp.h"
 #include "graphs/graph_octave.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
@@ -106,6 +107,8 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphDensity>();
         case GraphClass::Cepstrum:
             return std::make_unique<CGraphCepstrum>();
+        case GraphClass::Fresp:
+            return std::make_unique<CGraphFresp>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:
