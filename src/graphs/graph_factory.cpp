@@ -8,6 +8,8 @@
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_spectrum_views.h"
+#include "graphs/graph_static_forbit.h"
+#include "graphs/graph_static_gaps.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
@@ -109,6 +111,10 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphCepstrum>();
         case GraphClass::Fresp:
             return std::make_unique<CGraphFresp>();
+        case GraphClass::StaticFOrbit:
+            return std::make_unique<CGraphStaticFOrbit>();
+        case GraphClass::StaticGaps:
+            return std::make_unique<CGraphStaticGaps>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:

@@ -547,10 +547,7 @@ void CGraphOrbit::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t b
     const int32_t middle = top + (bottom - top) / 2;
     upperArea.SetArea(gfx::Rect(left, top, right, middle), 1, true);
     lowerArea.SetArea(gfx::Rect(left, middle, right, bottom), 1, true);
-    const gfx::Rect& p = orbitArea.plotRect;
-    const int32_t radius = std::min(p.right - p.left, p.bottom - p.top) / 2;
-    probeA.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
-    probeB.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+    place_probe_pictures(orbitArea, probeA, probeB);
 }
 
 void CGraphOrbit::SetProbeLabels() {
@@ -570,14 +567,7 @@ void CGraphOrbit::ConfigureFromMeasurement() {
     CGraphDynamicTimeOrbit::ConfigureFromMeasurement();
     SetupTimeAxis(upperArea);
     SetupTimeAxis(lowerArea);
-    const int32_t chA = channelCodes.size() > 0 ? channelCodes[0] : 0;
-    const int32_t chB = channelCodes.size() > 1 ? channelCodes[1] : 1;
-    const ColorSet& general = plot::signal_general_style();
-    const ColorSet& a = channelColours.size() > 0 ? *channelColours[0] : general;
-    const ColorSet& b = channelColours.size() > 1 ? *channelColours[1] : general;
-    probeA.Set(buffer->GetDcSensor(0).positionAngle, L"A" + format_int(chA + 1), a.colour, a.pen);
-    probeB.Set(buffer->GetDcSensor(1).positionAngle, L"B" + format_int(chB + 1), b.colour, b.pen);
-    SetProbeLabels();
+    configure_probe_pictures(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
 }
 
 void CGraphOrbit::BuildViews() {
