@@ -10,6 +10,7 @@
 #include "graphs/graph_spectrum_views.h"
 #include "graphs/graph_static_forbit.h"
 #include "graphs/graph_static_gaps.h"
+#include "graphs/graph_static_orda.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
@@ -115,6 +116,8 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphStaticFOrbit>();
         case GraphClass::StaticGaps:
             return std::make_unique<CGraphStaticGaps>();
+        case GraphClass::StaticOrda:
+            return std::make_unique<CGraphStaticOrda>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:
