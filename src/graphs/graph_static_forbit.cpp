@@ -9,6 +9,7 @@
 
 #include "acquisition/instrument_globals.h"
 #include "graphs/axis_rounding.h"
+#include "graphs/graph_static_orda.h"
 #include "graphs/plot_style.h"
 #include "graphs/view.h"
 #include "params/cell_settings.h"
@@ -26,10 +27,6 @@ constexpr int32_t kPointsPerRevolution = 512;
 
 bool has_value(double x) {
     return std::isfinite(x) && x != INVALID_VALUE;
-}
-
-std::wstring order_text(int32_t slot) {
-    return slot == 0 ? std::wstring(L"1/2") : format_int(slot);
 }
 
 }  // namespace
@@ -381,7 +378,7 @@ void CGraphStaticFOrbit::DrawPlot(gfx::DrawContext& dc) {
     viewValid = true;
     r6600::SampleWindow& orders = Orders();
     orders.cursor = std::clamp(orders.cursor, orders.first, std::max(orders.first, orders.last));
-    readoutPrefix = fmt::sprintf(L"ord=%s;", order_text(orders.cursor));
+    readoutPrefix = fmt::sprintf(L"ord=%s;", order_slot_text(orders.cursor));
     if (!HasReading()) {
         DrawNoData(dc);
         return;
@@ -442,7 +439,6 @@ void CGraphStaticFOrbit::DrawOrbit(gfx::DrawContext& dc) {
 void CGraphStaticFOrbit::DrawOrderBars(gfx::DrawContext& dc) {
     const auto* b = static_cast<const r6600::DataBufferFOrbit*>(buffer);
     const r6600::SampleWindow& w = buffer->GetView();
-    const double low = w.first == 0 ? 0.0 : w.first - 0.5;
     const bool marker = cursorShown;
     const ColorSet& general = plot::signal_general_style();
     const ColorSet* styles[2] = {channelColours.size() > 0 ? channelColours[0] : &general,
@@ -461,22 +457,11 @@ void CGraphStaticFOrbit::DrawOrderBars(gfx::DrawContext& dc) {
     const double top = std::max(b->scaleMaximum, 0.0);
     for (const Bars& bar : bars) {
         SignalWindowProporcional& a = *bar.area;
-        a.xAxis.SetFixedRange(low, w.last + 0.5);
         if (!bar.phase)
             a.yAxis.SetDataRange(0.0, top, 0.0, top);
-        a.DrawAxisX(dc, a.plotRect);
-        a.DrawAxisY(dc, a.plotRect);
-        a.DrawGridY(dc, a.plotRect, false);
-        a.ClipToPlot(dc);
-        a.DrawBars(dc, bar.style, bar.values, w.first, w.last, nullptr, nullptr);
+        draw_order_bars(dc, a, bar.style, bar.values, w, nullptr, nullptr, marker,
+                        bar.phase ? PhaseSuffixText() : amplitudeUnitText);
         const double value = bar.values[w.cursor];
-        if (marker)
-            a.DrawPeakMarker(dc, plot::cursor_pen(), w.cursor == 0 ? 0.5 : w.cursor, value, false,
-                             false);
-        a.ClipOff(dc);
-        dc.SelectFont(plot::axis_font());
-        draw_text_bottom_right(dc, L"ord", a.plotRect);
-        draw_text_top_left(dc, bar.phase ? PhaseSuffixText() : amplitudeUnitText, a.plotRect);
         if (bar.phase)
             ShowReadoutPhase(dc, a, value, L"P", bar.probe);
         else

@@ -43,16 +43,6 @@ bool any_of(const std::vector<Axe*>& axes, bool (*test)(const Axe&)) {
 bool can_zoom_in(const Axe& a) {
     return a.CanZoom();
 }
-bool can_zoom_out(const Axe& a) {
-    return a.IsZoomEnabled() && (a.GetFullRange().second > a.GetView().second ||
-                                 a.GetView().first > a.GetFullRange().first);
-}
-bool can_shift_up(const Axe& a) {
-    return a.GetFullRange().second > a.GetView().second;
-}
-bool can_shift_down(const Axe& a) {
-    return a.GetView().first > a.GetFullRange().first;
-}
 
 }  // namespace
 
@@ -74,6 +64,24 @@ void correct_speed_range(double& minimum, double& maximum) {
 
 std::wstring order_slot_text(int32_t slot) {
     return slot == 0 ? std::wstring(L"1/2") : format_int(slot);
+}
+
+void draw_order_bars(gfx::DrawContext& dc, SignalWindowProporcional& a, const ColorSet* style,
+                     const double* values, const r6600::SampleWindow& w, const double* marks,
+                     const double* tops, bool marker, const std::wstring& title) {
+    a.xAxis.SetFixedRange(w.first == 0 ? 0.0 : w.first - 0.5, w.last + 0.5);
+    a.DrawAxisX(dc, a.plotRect);
+    a.DrawAxisY(dc, a.plotRect);
+    a.DrawGridY(dc, a.plotRect, false);
+    a.ClipToPlot(dc);
+    a.DrawBars(dc, style, values, w.first, w.last, marks, tops);
+    if (marker)
+        a.DrawPeakMarker(dc, plot::cursor_pen(), w.cursor == 0 ? 0.5 : w.cursor,
+                         values[size_t(w.cursor)], false, false);
+    a.ClipOff(dc);
+    dc.SelectFont(plot::axis_font());
+    draw_text_bottom_right(dc, L"ord", a.plotRect);
+    draw_text_top_left(dc, title, a.plotRect);
 }
 
 CGraphStaticOrda::CGraphStaticOrda() {
@@ -198,19 +206,19 @@ bool CGraphStaticOrda::CanZoomInX() {
 bool CGraphStaticOrda::CanZoomOutX() {
     if (UsesTimeWindow())
         return CGraphStatic::CanZoomOutX();
-    return viewValid && any_of(XQueryAxes(), can_zoom_out);
+    return viewValid && any_of(XQueryAxes(), &CGraphStatic::CanZoomOutAxis);
 }
 
 bool CGraphStaticOrda::CanMoveXLeft() {
     if (UsesTimeWindow())
         return CGraphStatic::CanMoveXLeft();
-    return viewValid && any_of(XQueryAxes(), can_shift_down);
+    return viewValid && any_of(XQueryAxes(), &CGraphStatic::CanShiftAxisDown);
 }
 
 bool CGraphStaticOrda::CanMoveXRight() {
     if (UsesTimeWindow())
         return CGraphStatic::CanMoveXRight();
-    return viewValid && any_of(XQueryAxes(), can_shift_up);
+    return viewValid && any_of(XQueryAxes(), &CGraphStatic::CanShiftAxisUp);
 }
 
 void CGraphStaticOrda::ZoomInX() {
@@ -246,15 +254,15 @@ bool CGraphStaticOrda::CanZoomInY() {
 }
 
 bool CGraphStaticOrda::CanZoomOutY() {
-    return viewValid && any_of(YQueryAxes(), can_zoom_out);
+    return viewValid && any_of(YQueryAxes(), &CGraphStatic::CanZoomOutAxis);
 }
 
 bool CGraphStaticOrda::CanMoveYUp() {
-    return viewValid && any_of(YQueryAxes(), can_shift_up);
+    return viewValid && any_of(YQueryAxes(), &CGraphStatic::CanShiftAxisUp);
 }
 
 bool CGraphStaticOrda::CanMoveYDown() {
-    return viewValid && any_of(YQueryAxes(), can_shift_down);
+    return viewValid && any_of(YQueryAxes(), &CGraphStatic::CanShiftAxisDown);
 }
 
 void CGraphStaticOrda::ZoomInY() {
@@ -453,7 +461,6 @@ void CGraphStaticOrda::DrawOrderSpectrum(gfx::DrawContext& dc) {
     if (b == nullptr)
         return;
     const r6600::SampleWindow& w = Orders();
-    const double low = w.first == 0 ? 0.0 : w.first - 0.5;
     double top = 0.0;
     for (int32_t k = w.first; k <= w.last; ++k)
         if (has_value(b->amplitude[size_t(k)]))
@@ -470,24 +477,13 @@ void CGraphStaticOrda::DrawOrderSpectrum(gfx::DrawContext& dc) {
         bars.push_back({&orderPhases, b->phase.data(), true});
     for (const Bars& bar : bars) {
         SignalWindowProporcional& a = *bar.area;
-        a.xAxis.SetFixedRange(low, w.last + 0.5);
         if (!bar.phase)
             a.yAxis.SetDataRange(0.0, top, 0.0, top);
-        a.DrawAxisX(dc, a.plotRect);
-        a.DrawAxisY(dc, a.plotRect);
-        a.DrawGridY(dc, a.plotRect, false);
-        a.ClipToPlot(dc);
         const double* marks = !bar.phase && !b->minimum.empty() ? b->minimum.data() : nullptr;
         const double* tops = !bar.phase && !b->maximum.empty() ? b->maximum.data() : nullptr;
-        a.DrawBars(dc, &style, bar.values, w.first, w.last, marks, tops);
+        draw_order_bars(dc, a, &style, bar.values, w, marks, tops, cursorShown,
+                        bar.phase ? PhaseSuffixText() : amplitudeUnitText);
         const double value = bar.values[size_t(w.cursor)];
-        if (cursorShown)
-            a.DrawPeakMarker(dc, plot::cursor_pen(), w.cursor == 0 ? 0.5 : w.cursor, value, false,
-                             false);
-        a.ClipOff(dc);
-        dc.SelectFont(plot::axis_font());
-        draw_text_bottom_right(dc, L"ord", a.plotRect);
-        draw_text_top_left(dc, bar.phase ? PhaseSuffixText() : amplitudeUnitText, a.plotRect);
         if (bar.phase)
             ShowReadoutPhase(dc, a, value, L"P");
         else

@@ -25,6 +25,15 @@ void correct_speed_range(double& minimum, double& maximum);
 // The text of an order slot: "1/2" for the half order (slot 0), else the order number.
 std::wstring order_slot_text(int32_t slot);
 
+// One area of order bars over the window's visible orders (slot 0 at order 1/2): the abscissa
+// from half an order before the first (0 with the half order) to half an order after the
+// last, the bars with their inner and top marks when given, with marker a marker at the
+// cursor's order, "ord" bottom right and the title top left. The caller sets the ordinate.
+void draw_order_bars(gfx::DrawContext& dc, SignalWindowProporcional& area, const ColorSet* style,
+                     const double* values, const r6600::SampleWindow& window,
+                     const double* marks, const double* tops, bool marker,
+                     const std::wstring& title);
+
 class CGraphStaticOrda : public CGraphStatic {
   public:
     static constexpr int32_t kTableRows = 12;

@@ -184,6 +184,22 @@ TEST_F(ShaftGraphs, ReadingWithoutSpeedShowsNoSpeed) {
     }
 }
 
+TEST_F(ShaftGraphs, OrderBarsViewMovesTheOrderCursorWithinTheOrders) {
+    FOrbitBuffer b(28);
+    Prepare(b, 3);
+    b.Settings().fOrbitView = 1;
+    auto g = Show<CGraphStaticFOrbit>(b);
+    GraphBufferLock lock(*g);
+    b.GetView().cursor = 3;
+    EXPECT_FALSE(g->CanMoveCursorRight());
+    ASSERT_TRUE(g->CanMoveCursorLeft());
+    g->MoveCursorLeft(0);
+    EXPECT_EQ(b.GetView().cursor, 2);
+    g->Redraw();
+    EXPECT_NE(g->ReadoutText().find(L"B: "), std::wstring::npos) << g->ReadoutText();
+    EXPECT_TRUE(g->OrbitX().empty());  // the bars build no orbit
+}
+
 TEST_F(ShaftGraphs, StaticOffsetsFollowTheProbeFormula) {
     FOrbitBuffer b(28);
     Prepare(b);
