@@ -645,7 +645,11 @@ void CGraphFresp::BuildViews() {
     heightClass = v < 0 || v > 7 ? 3 : (v >= kAmpl && v <= kCoh ? 1 : 2);
     xUnitText = FreqUnitName();
     // An invalid conversion (dB of a value below the floor) is ignored by SetFixedRange.
-    const double amplitudeMax = f->ResetAmplitudeDisplay().ConvertValue(s.scaleValue);
+    // The display transform's parameters are computed again on its next update, so it is
+    // brought up to date before it converts.
+    r6600::TransformAmplDisplayUnit& display = f->ResetAmplitudeDisplay();
+    display.Update();
+    const double amplitudeMax = display.ConvertValue(s.scaleValue);
 
     const int32_t xScale = s.axeX == 1 ? Axe::kLogarithmic : Axe::kLinear;
     const double xFactor = FreqUnitFactor() * buffer->GetView().step;

@@ -49,7 +49,7 @@ class CGraphStaticFOrbit : public CGraphStatic {
     ~CGraphStaticFOrbit() override;
 
     SignalWindow2D* GetHistoryPlotArea() override { return nullptr; }
-    bool HasSettingsDialog() override { return true; }
+    bool HasSettingsDialog() override { return CGraph::HasSettingsDialog(); }
     bool CanMoveCursorLeft() override;
     bool CanMoveCursorRight() override;
     void MoveCursorLeft(int32_t repeat) override;

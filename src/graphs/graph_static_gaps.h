@@ -18,7 +18,9 @@ class CGraphStaticGaps : public CGraphStatic {
     ~CGraphStaticGaps() override;
 
     SignalWindow2D* GetHistoryPlotArea() override { return abscissaSet ? &gapA : nullptr; }
-    bool HasSettingsDialog() override { return historyAllowed || timeMode; }
+    bool HasSettingsDialog() override {
+        return CGraph::HasSettingsDialog() && (historyAllowed || timeMode);
+    }
     bool CanZoomInX() override;
     bool CanZoomOutX() override;
     bool CanMoveXLeft() override;

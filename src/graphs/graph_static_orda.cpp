@@ -101,6 +101,8 @@ int32_t CGraphStaticOrda::OrderSlot() {
 }
 
 bool CGraphStaticOrda::HasSettingsDialog() {
+    if (!CGraph::HasSettingsDialog())
+        return false;
     return historyAllowed || timeMode ||
            (buffer != nullptr &&
             buffer->GetTypeParam().GetEffectiveType() != r6600::DataTypeComplexSmax);

@@ -257,4 +257,19 @@ TEST_F(FrespGraph, FixedRangeModeBecomesDefaultOnTheTimeAreasAndLogScaleNeedsOne
     EXPECT_EQ(g->Ampl0().xAxis.GetScaleKind(), Axe::kLogarithmic);
 }
 
+TEST_F(FrespGraph, UserMaximumGoesThroughTheDisplayUnitAndAnInvalidOneIsIgnored) {
+    FrfBuffer b(400);
+    b.Settings().display = r6600::kScaleDb;
+    b.Settings().scaleValue = 10.0;
+    b.Settings().scaleMode = Axe::kFixedRange;
+    auto g = ShowView(b, 0);
+    EXPECT_NEAR(g->Ampl0().yAxis.GetFixedRange().second, 20.0, 1e-9);
+    // The real part's axes take the maximum as it is.
+    EXPECT_DOUBLE_EQ(g->Real1().yAxis.GetFixedRange().second, 10.0);
+    // Below the dB floor the conversion has no value: the previous range stays.
+    b.Settings().scaleValue = 1e-20;
+    g->Refresh();
+    EXPECT_NEAR(g->Ampl0().yAxis.GetFixedRange().second, 20.0, 1e-9);
+}
+
 }  // namespace

@@ -72,6 +72,13 @@ TEST_F(OrdersTrend, HalfOrderBarsStartAtZeroAndTheTableNamesEveryOrder) {
     EXPECT_EQ(t.Cell(1, 0), L"1/2");
     EXPECT_EQ(t.Cell(2, 0), L"1");
     EXPECT_EQ(t.Cell(11, 0), L"10");
+    // The cursor on the first bar reads it as the half order.
+    {
+        GraphBufferLock lock(*g);
+        b.GetView().cursor = 0;
+        g->Redraw();
+    }
+    EXPECT_EQ(g->ReadoutText().rfind(L"ord=1/2;", 0), 0u) << g->ReadoutText();
     // Without the half order the abscissa starts half an order before order 1.
     Define(b, false, 10);
     g->Refresh();
