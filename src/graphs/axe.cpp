@@ -762,3 +762,8 @@ void Axe::SetupOrderAxis(const r6600::DataCell& cell) {
     title_ = displayUnitText_;
     SetFixedRange(0.0, s.fixedMaximum);
 }
+
+double axis_display_value(const Axe& axis, double raw) {
+    const Transform* chain = axis.GetDisplayChain();
+    return chain != nullptr ? chain->Apply(raw) : raw;
+}

@@ -291,3 +291,6 @@ class Axe {
     std::wstring title_;
     AxeValues values_;
 };
+
+// A raw value through the axis into what it shows (its display chain; unchanged without one).
+double axis_display_value(const Axe& axis, double raw);

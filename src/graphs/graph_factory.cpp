@@ -1,9 +1,16 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_cepstrum.h"
+#include "graphs/graph_density.h"
+#include "graphs/graph_fresp.h"
+#include "graphs/graph_octave.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_spectrum_views.h"
+#include "graphs/graph_static_forbit.h"
+#include "graphs/graph_static_gaps.h"
+#include "graphs/graph_static_orda.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
@@ -97,6 +104,20 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphSpectrum>();
         case GraphClass::SpectrumViews:
             return std::make_unique<CGraphSpectrumViews>();
+        case GraphClass::Octave:
+            return std::make_unique<CGraphOctave>();
+        case GraphClass::Density:
+            return std::make_unique<CGraphDensity>();
+        case GraphClass::Cepstrum:
+            return std::make_unique<CGraphCepstrum>();
+        case GraphClass::Fresp:
+            return std::make_unique<CGraphFresp>();
+        case GraphClass::StaticFOrbit:
+            return std::make_unique<CGraphStaticFOrbit>();
+        case GraphClass::StaticGaps:
+            return std::make_unique<CGraphStaticGaps>();
+        case GraphClass::StaticOrda:
+            return std::make_unique<CGraphStaticOrda>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:

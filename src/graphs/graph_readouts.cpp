@@ -17,16 +17,10 @@
 
 namespace {
 
-// A value through an axis into what the axis shows (its display chain).
-double display_value(const Axe& axis, double v) {
-    const Transform* chain = axis.GetDisplayChain();
-    return chain != nullptr ? chain->Apply(v) : v;
-}
-
 // The x display value of an index: the tick creator's term when the axis has one (degrees of
 // a revolution), else the axis's display value.
 double display_x(const Axe& axis, double index) {
-    const double v = display_value(axis, index);
+    const double v = axis_display_value(axis, index);
     return axis.GetValues().ToAxisValue(v);
 }
 
@@ -43,8 +37,8 @@ std::wstring CGraph::PhaseSuffixText() const {
 void CGraph::FormatXYReadout(const SignalWindow2D& area, double x, double y,
                              const std::wstring& xName, const std::wstring& yName) {
     readoutText =
-        fmt::sprintf(L"%s=%s; %s=%s", xName, format_graph_value(display_value(area.xAxis, x)),
-                     yName, format_graph_value(display_value(area.yAxis, y)));
+        fmt::sprintf(L"%s=%s; %s=%s", xName, format_graph_value(axis_display_value(area.xAxis, x)),
+                     yName, format_graph_value(axis_display_value(area.yAxis, y)));
 }
 
 namespace {
@@ -67,7 +61,7 @@ void CGraph::FormatSpectrumReadout(const SignalWindow2D& area, double value,
         return;
     readoutText =
         frequency_part(area, buffer, GetSpeed()) +
-        fmt::sprintf(L"%s=%s", name, format_graph_value(display_value(area.yAxis, value)));
+        fmt::sprintf(L"%s=%s", name, format_graph_value(axis_display_value(area.yAxis, value)));
 }
 
 void CGraph::FormatSpectrumCoherenceReadout(const SignalWindow2D& area,
@@ -75,25 +69,26 @@ void CGraph::FormatSpectrumCoherenceReadout(const SignalWindow2D& area,
                                             double coherence, const std::wstring& name) {
     if (buffer == nullptr)
         return;
-    readoutText =
-        frequency_part(area, buffer, GetSpeed()) +
-        fmt::sprintf(L"%s=%s; Coh=%s", name, format_graph_value(display_value(area.yAxis, value)),
-                     format_fixed3(display_value(coherenceArea.yAxis, coherence)));
+    readoutText = frequency_part(area, buffer, GetSpeed()) +
+                  fmt::sprintf(L"%s=%s; Coh=%s", name,
+                               format_graph_value(axis_display_value(area.yAxis, value)),
+                               format_fixed3(axis_display_value(coherenceArea.yAxis, coherence)));
 }
 
 void CGraph::FormatCoherenceReadout(const SignalWindow2D& area, double coherence,
                                     const std::wstring& name) {
     if (buffer == nullptr)
         return;
-    readoutText = frequency_part(area, buffer, GetSpeed()) +
-                  fmt::sprintf(L"%s=%s", name, format_fixed3(display_value(area.yAxis, coherence)));
+    readoutText =
+        frequency_part(area, buffer, GetSpeed()) +
+        fmt::sprintf(L"%s=%s", name, format_fixed3(axis_display_value(area.yAxis, coherence)));
 }
 
 void CGraph::FormatPhaseReadout(const SignalWindow2D& area, double phase,
                                 const std::wstring& name) {
     if (buffer == nullptr)
         return;
-    const std::wstring p = format_phase(display_value(area.yAxis, phase));
+    const std::wstring p = format_phase(axis_display_value(area.yAxis, phase));
     if (buffer->GetTypeParam().IsOrderSpectrum()) {
         readoutText =
             fmt::sprintf(L"ord=%s; %s=%s",
@@ -106,16 +101,16 @@ void CGraph::FormatPhaseReadout(const SignalWindow2D& area, double phase,
 void CGraph::FormatTimeReadout(const SignalWindow2D& area, double x, double y,
                                const std::wstring& name) {
     readoutText = fmt::sprintf(L"t=%s; %s=%s", format_fixed4(display_x(area.xAxis, x)), name,
-                               format_graph_value(display_value(area.yAxis, y)));
+                               format_graph_value(axis_display_value(area.yAxis, y)));
 }
 
 void CGraph::FormatTimeReadoutTotals(const SignalWindow2D& area, double x, double y,
                                      const std::wstring& name, double totalRms, double total0P) {
     readoutText =
         fmt::sprintf(L"t=%s; %s=%s; totRMS=%s; tot0P=%s", format_fixed4(display_x(area.xAxis, x)),
-                     name, format_graph_value(display_value(area.yAxis, y)),
-                     format_graph_value(display_value(area.yAxis, totalRms)),
-                     format_graph_value(display_value(area.yAxis, total0P)));
+                     name, format_graph_value(axis_display_value(area.yAxis, y)),
+                     format_graph_value(axis_display_value(area.yAxis, totalRms)),
+                     format_graph_value(axis_display_value(area.yAxis, total0P)));
 }
 
 void CGraph::DrawReadout(gfx::DrawContext& dc, const SignalWindow& area) {
@@ -151,7 +146,7 @@ void CGraph::FormatAmplitudePhaseValue(const SignalWindow2D& area, double amplit
         valueText = fmt::sprintf(L"- %s;  ", yUnitText) + L"-°";
         return;
     }
-    valueText = value_text(display_value(area.yAxis, amplitude), u) + L";" + L" " + L" " +
+    valueText = value_text(axis_display_value(area.yAxis, amplitude), u) + L";" + L" " + L" " +
                 format_phase(phase) + PhaseSuffixText();
 }
 

@@ -32,13 +32,8 @@ constexpr double kLargestFloat = 3.4028234663852886e38;
 constexpr size_t kFirstBearingFlag = 1;
 constexpr size_t kLastBearingFlag = 4;
 
-double display_of(const Axe& axis, double v) {
-    const Transform* chain = axis.GetDisplayChain();
-    return chain != nullptr ? chain->Apply(v) : v;
-}
-
 double display_x(const Axe& axis, double index) {
-    return axis.GetValues().ToAxisValue(display_of(axis, index));
+    return axis.GetValues().ToAxisValue(axis_display_value(axis, index));
 }
 
 double inverse_x(const Axe& axis, double value) {
@@ -671,7 +666,7 @@ void CGraphSpectrum::DrawAmplitudeView(gfx::DrawContext& dc) {
 double CGraphSpectrum::ShownTotal(double value) const {
     if (value >= INVALID_VALUE)
         return INVALID_VALUE;
-    const double v = display_of(amplArea.yAxis, value);
+    const double v = axis_display_value(amplArea.yAxis, value);
     if (v >= INVALID_VALUE)
         return INVALID_VALUE;
     return v * amplArea.yAxis.GetDensityDivisor();
@@ -784,11 +779,12 @@ void CGraphSpectrum::FormatCursorReadout(const SignalWindow2D& area, const doubl
             text += fmt::sprintf(L"ord=%s; ", format_fixed3(x / unit));
     }
     if (two)
-        text +=
-            fmt::sprintf(L"%s=%s/%s", label, NumberText(display_of(area.yAxis, values[w.cursor])),
-                         NumberText(display_of(area.yAxis, values[mirrorCursor])));
+        text += fmt::sprintf(L"%s=%s/%s", label,
+                             NumberText(axis_display_value(area.yAxis, values[w.cursor])),
+                             NumberText(axis_display_value(area.yAxis, values[mirrorCursor])));
     else
-        text += fmt::sprintf(L"%s=%s", label, NumberText(display_of(area.yAxis, values[w.cursor])));
+        text += fmt::sprintf(L"%s=%s", label,
+                             NumberText(axis_display_value(area.yAxis, values[w.cursor])));
     if (totalValue > 0.0)
         text += fmt::sprintf(L"; tot=%s", NumberText(ShownTotal(totalValue)));
     readoutText = text;
@@ -907,7 +903,7 @@ void CGraphSpectrum::FillPeakTable() {
     for (int32_t r = 1; r <= 5; ++r) {
         const SpectrumPeak& p = peaks[size_t(r - 1)];
         peakTable.SetCell(NumberText(display_x(amplArea.xAxis, p.line)), r, 0, false);
-        peakTable.SetCell(NumberText(display_of(amplArea.yAxis, p.value)), r, 1, false);
+        peakTable.SetCell(NumberText(axis_display_value(amplArea.yAxis, p.value)), r, 1, false);
     }
 }
 

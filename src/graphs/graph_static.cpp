@@ -463,6 +463,10 @@ void CGraphStatic::InstallTrendClickView(SignalWindow* a, SignalWindow* b, Signa
 namespace {
 
 void centre_square(Axe& x, Axe& y, double cx, double cy, double half, double fixed) {
+    // All readings on one point (a single reading) give no span: the point is shown in the
+    // settings' range about it, not in an empty one.
+    if (!(half > 0.0))
+        half = fixed > 0.0 ? fixed : 1.0;
     x.SetRoundRange(false);
     y.SetRoundRange(false);
     x.SetDataRange(cx - half, cx + half, INVALID_VALUE, INVALID_VALUE);

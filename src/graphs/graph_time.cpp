@@ -28,15 +28,10 @@ namespace {
 
 constexpr double kNotComputed = -DBL_MAX;
 
-double display_of(const Axe& axis, double v) {
-    const Transform* chain = axis.GetDisplayChain();
-    return chain != nullptr ? chain->Apply(v) : v;
-}
-
 // The time of an index: degrees within the revolution with a tick generator, else the
 // index through the axis (time after the trigger).
 double time_of(const Axe& axis, double index) {
-    return axis.GetValues().ToAxisValue(display_of(axis, index));
+    return axis.GetValues().ToAxisValue(axis_display_value(axis, index));
 }
 
 const r6600::DataCellGraphSettings& settings_of(const r6600::DataBuffer* b) {
@@ -106,7 +101,7 @@ void CGraphDynamicTimeOrbit::DrawTimeCursor(gfx::DrawContext& dc, SignalWindow2D
     const bool label = instrument_globals().showCursorValues;
     const Axe& y = area.yAxis;
     const std::wstring t = format_fixed4(time_of(area.xAxis, cur));
-    const std::wstring value = format_graph_value(display_of(y, s[cur]));
+    const std::wstring value = format_graph_value(axis_display_value(y, s[cur]));
     const int32_t type = TimeCursorType();
     if (type != kTimeCursorPeriodic && type != kTimeCursorDelta) {
         area.DrawPeakMarker(dc, plot::cursor_pen(), cur, s[cur], label, label);
@@ -125,8 +120,8 @@ void CGraphDynamicTimeOrbit::DrawTimeCursor(gfx::DrawContext& dc, SignalWindow2D
         area.DrawPeakMarker(dc, plot::cursor_pen(), cur, s[cur], label, label);
         readoutText =
             fmt::sprintf(L"t=%s; d=%s; f=%s%s; %s=%s; totRMS=%s; tot0P=%s", t, d, f, FreqUnitName(),
-                         name, value, format_graph_value(display_of(y, totalRms)),
-                         format_graph_value(display_of(y, total0P)));
+                         name, value, format_graph_value(axis_display_value(y, totalRms)),
+                         format_graph_value(axis_display_value(y, total0P)));
         return;
     }
     const int32_t n = w.count;
@@ -138,8 +133,8 @@ void CGraphDynamicTimeOrbit::DrawTimeCursor(gfx::DrawContext& dc, SignalWindow2D
         area.DrawMarkerXPen(dc, plot::cursor_dotted_pen(), e);
     area.DrawPeakMarker(dc, plot::cursor_pen(), cur, s[cur], label, label);
     readoutText = fmt::sprintf(L"t=%s; d=%s; f=%s%s; %s=%s; RMS=%s; 0P=%s", t, d, f, FreqUnitName(),
-                               name, value, format_graph_value(display_of(y, rms)),
-                               format_graph_value(display_of(y, peak)));
+                               name, value, format_graph_value(axis_display_value(y, rms)),
+                               format_graph_value(axis_display_value(y, peak)));
 }
 
 // --- CGraphTime ---------------------------------------------------------------------------
@@ -552,10 +547,7 @@ void CGraphOrbit::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t b
     const int32_t middle = top + (bottom - top) / 2;
     upperArea.SetArea(gfx::Rect(left, top, right, middle), 1, true);
     lowerArea.SetArea(gfx::Rect(left, middle, right, bottom), 1, true);
-    const gfx::Rect& p = orbitArea.plotRect;
-    const int32_t radius = std::min(p.right - p.left, p.bottom - p.top) / 2;
-    probeA.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
-    probeB.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+    place_probe_pictures(orbitArea, probeA, probeB);
 }
 
 void CGraphOrbit::SetProbeLabels() {
@@ -575,14 +567,7 @@ void CGraphOrbit::ConfigureFromMeasurement() {
     CGraphDynamicTimeOrbit::ConfigureFromMeasurement();
     SetupTimeAxis(upperArea);
     SetupTimeAxis(lowerArea);
-    const int32_t chA = channelCodes.size() > 0 ? channelCodes[0] : 0;
-    const int32_t chB = channelCodes.size() > 1 ? channelCodes[1] : 1;
-    const ColorSet& general = plot::signal_general_style();
-    const ColorSet& a = channelColours.size() > 0 ? *channelColours[0] : general;
-    const ColorSet& b = channelColours.size() > 1 ? *channelColours[1] : general;
-    probeA.Set(buffer->GetDcSensor(0).positionAngle, L"A" + format_int(chA + 1), a.colour, a.pen);
-    probeB.Set(buffer->GetDcSensor(1).positionAngle, L"B" + format_int(chB + 1), b.colour, b.pen);
-    SetProbeLabels();
+    configure_probe_pictures(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
 }
 
 void CGraphOrbit::BuildViews() {
@@ -779,8 +764,9 @@ void CGraphOrbit::DrawOrbitView(gfx::DrawContext& dc) {
     draw_text_bottom_right(dc, yUnitText, orbitArea.plotRect);
     draw_text_top_left(dc, yUnitText, orbitArea.plotRect);
     const std::wstring unit = settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText;
-    readoutText = fmt::sprintf(L"t=%s%s;X=%s;Y=%s", format_fixed4(time_of(upperArea.xAxis, cur)),
-                               unit, format_graph_value(display_of(orbitArea.xAxis, x[cur])),
-                               format_graph_value(display_of(orbitArea.yAxis, y[cur])));
+    readoutText =
+        fmt::sprintf(L"t=%s%s;X=%s;Y=%s", format_fixed4(time_of(upperArea.xAxis, cur)), unit,
+                     format_graph_value(axis_display_value(orbitArea.xAxis, x[cur])),
+                     format_graph_value(axis_display_value(orbitArea.yAxis, y[cur])));
     DrawReadout(dc, orbitArea);
 }

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphs/plot_style.h"
+#include "graphs/signal_window.h"
+#include "storage/data_buffer.h"
 #include "system/orbit_converter.h"
+#include "texts/value_formats.h"
 
 void SensorPicture::Set(float angleDeg, std::wstring label, gfx::Colour colour, gfx::PenPtr pen) {
     angleDeg_ = angleDeg;
@@ -70,7 +74,7 @@ void ProbeGeometry::Set(double angleA, double angleB) {
 }
 
 bool ProbeGeometry::IsValid() const {
-    return std::fabs(det_) >= 0.5;
+    return std::fabs(det_) >= 0.5 - 1e-9;
 }
 
 bool ProbeGeometry::Centre(double gapA, double gapB, double& x, double& y) const {
@@ -83,4 +87,28 @@ bool ProbeGeometry::Centre(double gapA, double gapB, double& x, double& y) const
         return false;
     converter.ConvertPoint(gapA, gapB, x, y);
     return true;
+}
+
+void configure_probe_pictures(const r6600::DataBuffer& buffer,
+                              const std::vector<uint8_t>& channelCodes,
+                              const std::vector<const ColorSet*>& channelColours,
+                              SensorPicture& probeA, SensorPicture& probeB,
+                              ProbeGeometry& geometry) {
+    const int32_t chA = channelCodes.size() > 0 ? channelCodes[0] : 0;
+    const int32_t chB = channelCodes.size() > 1 ? channelCodes[1] : 1;
+    const ColorSet& general = plot::signal_general_style();
+    const ColorSet& a = channelColours.size() > 0 ? *channelColours[0] : general;
+    const ColorSet& b = channelColours.size() > 1 ? *channelColours[1] : general;
+    const float angleA = buffer.GetDcSensor(0).positionAngle;
+    const float angleB = buffer.GetDcSensor(1).positionAngle;
+    probeA.Set(angleA, L"A" + format_int(chA + 1), a.colour, a.pen);
+    probeB.Set(angleB, L"B" + format_int(chB + 1), b.colour, b.pen);
+    geometry.Set(angleA, angleB);
+}
+
+void place_probe_pictures(const SignalWindow& area, SensorPicture& probeA, SensorPicture& probeB) {
+    const gfx::Rect& p = area.plotRect;
+    const int32_t radius = std::min(p.right - p.left, p.bottom - p.top) / 2;
+    probeA.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+    probeB.Place(radius, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
 }

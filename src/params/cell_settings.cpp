@@ -124,6 +124,19 @@ double SpectrumSettings::GetAbscissaStart() const {
     return GetZoomStart();
 }
 
+int32_t OctaveSettings::GetBandsPerOctave() const {
+    switch (octResolution) {
+        case OctResolution1_3:
+            return 3;
+        case OctResolution1_12:
+            return 12;
+        case OctResolution1_24:
+            return 24;
+        default:
+            return 1;
+    }
+}
+
 int32_t OctaveSettings::GetSampleRate() const {
     // The range maps throw for an unknown code; a damaged code falls back instead.
     return octave_range_known(octRange) ? octave_sample_rate_hz(octRange) : 65536;

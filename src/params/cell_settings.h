@@ -391,6 +391,8 @@ struct OctaveSettings {
     // is not in the maps.
     int32_t GetSampleRate() const;
     int32_t GetBandCount() const;
+    // Bands per octave of octResolution: 1, 3, 12 or 24 (1 for an unknown code).
+    int32_t GetBandsPerOctave() const;
     // 8 x 2^(band count - 1) samples, and that length in seconds at GetSampleRate.
     int32_t GetBlockLength() const;
     double GetBlockTime() const;

@@ -330,10 +330,7 @@ int32_t DataCellTypeParam::GetDataLength() const {
             const OctaveSettings* s = GetSettings<OctaveSettings>();
             if (s == nullptr)
                 return 1;
-            static constexpr int32_t kBandsPerOctave[] = {1, 3, 12, 24};
-            const int32_t r = s->octResolution;
-            const int32_t factor = r >= 0 && r <= 3 ? kBandsPerOctave[r] : 1;
-            return s->GetBandCount() * factor;
+            return s->GetBandCount() * s->GetBandsPerOctave();
         }
         case DataTypeCepstrum:
             return lines != nullptr ? block_length(*lines) / 2 : 1;

@@ -7,16 +7,9 @@
 #include "processors/tap_step.h"
 
 int32_t OctaveBankProcessor::BandsPerOctave(int32_t resolution) {
-    switch (resolution) {
-        case r6600::OctResolution1_3:
-            return 3;
-        case r6600::OctResolution1_12:
-            return 12;
-        case r6600::OctResolution1_24:
-            return 24;
-        default:
-            return 1;
-    }
+    r6600::OctaveSettings s;
+    s.octResolution = static_cast<r6600::OctResolutions>(resolution);
+    return s.GetBandsPerOctave();
 }
 
 void OctaveBankProcessor::ProcessBlock() {

@@ -1,0 +1,275 @@
+// The frequency-response graph: the areas and height classes of its views, the coherence
+// axes, the curve the cursor keys search in each view, the band window of the time view, the
+// Nyquist view's missing X unit text, and a line-count change between two searches.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphs/graph_factory.h"
+#include "graphs/graph_fresp.h"
+#include "graphs/plot_style.h"
+#include "params/cell_settings.h"
+#include "platform/gfx/image.h"
+#include "spectrum_graph_fixture.h"
+#include "storage/data_buffer_frf.h"
+
+namespace {
+
+class FrfBuffer : public test::SignalBuffer<r6600::DataBufferFrf> {
+  public:
+    explicit FrfBuffer(int32_t lines) : SignalBuffer(11, lines) { Fill(lines); }
+    // A response of n lines with peaks every 37 lines, coherence 0.5, and the record header
+    // of that length.
+    void Fill(int32_t n) {
+        if (auto* s = GetItemTypeParam().GetSettings<r6600::FrespSettings>()) {
+            s->lines = n;
+            s->range = float(n);
+        }
+        double* re = ResizeRe(size_t(n));
+        double* im = ResizeIm(size_t(n));
+        double* coh = ResizeCoh(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            re[i] = 1.0 + (i % 37 == 0 ? 5.0 : 0.0) + 0.001 * i;
+            im[i] = -0.5 - (i % 53 == 0 ? 3.0 : 0.0);
+            coh[i] = 0.5;
+        }
+        FitGroupsToResponse();
+        SetupSignals(false);
+        Header().SetDataLength(n);
+        SetComplete(true);
+    }
+};
+
+class FrespGraph : public test::SpectrumGraphTest {
+  protected:
+    std::unique_ptr<CGraphFresp> ShowView(FrfBuffer& b, int32_t view) {
+        b.Settings().frespView = view;
+        return Show<CGraphFresp>(b);
+    }
+    static void SetView(CGraphFresp& g, FrfBuffer& b, int32_t view) {
+        b.Settings().frespView = view;
+        g.Refresh();
+    }
+    static gfx::Image Draw(CGraphFresp& g) {
+        gfx::Image image(640, 400);
+        gfx::DrawContext dc(image);
+        GraphBufferLock lock(g);
+        g.DrawPlot(dc);
+        return image;
+    }
+};
+
+TEST_F(FrespGraph, FactoryBuildsItForCode11) {
+    EXPECT_NE(dynamic_cast<CGraphFresp*>(CreateGraph(11, 0, false).get()), nullptr);
+}
+
+TEST_F(FrespGraph, ViewsGiveTheirHeightClassesAndHalvesShareTheMiddleRow) {
+    FrfBuffer b(400);
+    const struct {
+        int32_t view;
+        int32_t heightClass;
+    } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {9, 3}, {-1, 3}};
+    for (const auto& c : cases) {
+        auto g = ShowView(b, c.view);
+        EXPECT_EQ(g->HeightClass(), c.heightClass) << "view " << c.view;
+    }
+    auto g = ShowView(b, 0);
+    // Upper half: view 0's amplitude, the real part, input time and spectrum, the shared
+    // overlay; lower half the partners; whole body the single views.
+    EXPECT_EQ(g->Ampl0().areaRect.bottom, g->Phase0().areaRect.top);
+    for (const SignalWindow* upper : {static_cast<const SignalWindow*>(&g->Real1()),
+                                      static_cast<const SignalWindow*>(&g->TimeIn6()),
+                                      static_cast<const SignalWindow*>(&g->SpecIn7()),
+                                      static_cast<const SignalWindow*>(&g->CohOverlay01())})
+        EXPECT_EQ(upper->areaRect, g->Ampl0().areaRect);
+    for (const SignalWindow* lower : {static_cast<const SignalWindow*>(&g->Imag1()),
+                                      static_cast<const SignalWindow*>(&g->TimeOut6()),
+                                      static_cast<const SignalWindow*>(&g->SpecOut7()),
+                                      static_cast<const SignalWindow*>(&g->CohOverlayImag())})
+        EXPECT_EQ(lower->areaRect, g->Phase0().areaRect);
+    EXPECT_EQ(g->Ampl3().areaRect, g->Coh5().areaRect);
+    EXPECT_EQ(g->CohOverlay3().areaRect, g->Ampl3().areaRect);
+    EXPECT_EQ(g->Ampl3().areaRect.top, g->Ampl0().areaRect.top);
+    EXPECT_EQ(g->Ampl3().areaRect.bottom, g->Phase0().areaRect.bottom);
+}
+
+TEST_F(FrespGraph, ViewOutsideTheTableDrawsOnlyTheStatusText) {
+    FrfBuffer b(400);
+    auto g = ShowView(b, 9);
+    const gfx::Image image = Draw(*g);
+    EXPECT_TRUE(g->ReadoutText().empty());
+    EXPECT_FALSE(g->DrewXUnitText());
+    // No curve pixel in the body: everything is the background or the (empty) status line.
+    const gfx::Rect& r = g->Ampl3().plotRect;
+    int curve = 0;
+    for (int32_t y = r.top + 20; y < r.bottom; ++y)
+        for (int32_t x = r.left + 1; x < r.right; ++x)
+            curve += image.GetPixel(x, y) == plot::signal_general_style().colour;
+    EXPECT_EQ(curve, 0);
+}
+
+TEST_F(FrespGraph, CoherenceAxesShowZeroToOnePointTwoAndViewZeroUsesTheLightColour) {
+    FrfBuffer b(400);
+    const gfx::Colour light{12, 200, 34};
+    drawing_style().Markers.generalLight.Set(light);
+    auto g = ShowView(b, 0);
+    const gfx::Image image = Draw(*g);
+    for (const SignalWindow2D* a :
+         {static_cast<const SignalWindow2D*>(&g->Coh5()), static_cast<const SignalWindow2D*>(&g->CohOverlay3()),
+          static_cast<const SignalWindow2D*>(&g->CohOverlay01()),
+          static_cast<const SignalWindow2D*>(&g->CohOverlayImag())}) {
+        EXPECT_DOUBLE_EQ(a->yAxis.GetView().first, 0.0);
+        EXPECT_DOUBLE_EQ(a->yAxis.GetView().second, 1.2);
+        EXPECT_FALSE(a->yAxis.IsZoomEnabled());
+    }
+    int lit = 0;
+    const gfx::Rect& r = g->Ampl0().plotRect;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            lit += image.GetPixel(x, y) == light;
+    EXPECT_GT(lit, 0);
+    // The amplitude's read-out carries the coherence (view 0 ends with the phase's).
+    SetView(*g, b, 3);
+    Draw(*g);
+    EXPECT_NE(g->ReadoutText().find(L"; Coh="), std::wstring::npos) << g->ReadoutText();
+}
+
+TEST_F(FrespGraph, CursorKeysSearchTheCurveOfTheViewAndPrimaryCursor) {
+    FrfBuffer b(400);
+    const struct {
+        int32_t view;
+        uint8_t primary;
+        r6600::SignalGroup* group;
+    } cases[] = {
+        {1, 0, b.GetRealOutput()},       {1, 1, b.GetImagOutput()},
+        {1, 2, &b.GetCohGroup()},        {0, 1, b.GetPhaseView()},
+        {0, 0, b.GetAmplitudeDisplay()}, {4, 0, b.GetPhaseView()},
+        {5, 0, &b.GetCohGroup()},        {3, 1, b.GetAmplitudeDisplay()},
+    };
+    for (const auto& c : cases) {
+        b.Settings().primaryCursor = c.primary;
+        auto g = ShowView(b, c.view);
+        GraphBufferLock lock(*g);
+        EXPECT_EQ(g->GetCursorData(), c.group->GetSamples(0))
+            << "view " << c.view << " primary " << int(c.primary);
+    }
+}
+
+TEST_F(FrespGraph, SpectraViewSearchesTheAmplitudeOnlyAfterAnAmplitudeView) {
+    FrfBuffer b(400);
+    instrument_globals().cursorType = 1;  // peak search
+    auto g = ShowView(b, 7);
+    g->SetActive(true, true);
+    b.GetView().cursor = 10;
+    ASSERT_TRUE(g->DoMoveCursorRight(1));
+    EXPECT_EQ(b.GetView().cursor, 10);
+
+    SetView(*g, b, 0);
+    SetView(*g, b, 7);
+    ASSERT_TRUE(g->DoMoveCursorRight(1));
+    EXPECT_GT(b.GetView().cursor, 10);
+    instrument_globals().cursorType = 0;
+}
+
+TEST_F(FrespGraph, LineCountChangeBetweenDrawingAndSearchStaysInside) {
+    FrfBuffer b(400);
+    instrument_globals().cursorType = 1;
+    auto g = ShowView(b, 0);
+    g->SetActive(true, true);
+    {
+        GraphBufferLock lock(*g);
+        b.Fill(1600);
+        g->PullNewData();
+    }
+    SetView(*g, b, 7);
+    b.GetView().cursor = 1500;
+    g->DoMoveCursorRight(1);
+    g->DoMoveCursorRight(1);
+    EXPECT_LE(b.GetView().cursor, 1599);
+    // Back to fewer lines: the search never reads past the shorter array.
+    {
+        GraphBufferLock lock(*g);
+        b.Fill(100);
+    }
+    g->DoMoveCursorLeft(1);
+    EXPECT_LE(b.GetView().cursor, 99);
+    instrument_globals().cursorType = 0;
+}
+
+TEST_F(FrespGraph, BandZoomInOnANarrowWindowChangesNothing) {
+    FrfBuffer b(400);
+    auto g = ShowView(b, 6);
+    EXPECT_TRUE(g->HasBandView());
+    r6600::SampleWindow& w = b.GetSecondView();
+    ASSERT_GT(w.highest, 100);
+    GraphBufferLock lock(*g);
+    w.first = 50;
+    w.last = 53;  // last - first below 4
+    w.cursor = 51;
+    g->ZoomInX();
+    EXPECT_EQ(w.first, 50);
+    EXPECT_EQ(w.last, 53);
+    // A wide window halves about the cursor and stays inside the limits.
+    w.first = 0;
+    w.last = 99;
+    w.cursor = 10;
+    g->ZoomInX();
+    EXPECT_EQ(w.first, 0);
+    EXPECT_EQ(w.last, 48);
+    EXPECT_DOUBLE_EQ(g->TimeIn6().xAxis.GetView().first, 0.0);
+}
+
+TEST_F(FrespGraph, TimeViewOffersCursorKeysOnlyInsideTheBandLimits) {
+    FrfBuffer b(400);
+    auto g = ShowView(b, 6);
+    GraphBufferLock lock(*g);
+    r6600::SampleWindow& w = b.GetSecondView();
+    w.cursor = w.lowest;
+    EXPECT_FALSE(g->CanMoveCursorLeft());
+    EXPECT_TRUE(g->CanMoveCursorRight());
+    w.cursor = w.highest;
+    EXPECT_TRUE(g->CanMoveCursorLeft());
+    EXPECT_FALSE(g->CanMoveCursorRight());
+}
+
+TEST_F(FrespGraph, NyquistViewDrawsNoXUnitText) {
+    FrfBuffer b(400);
+    auto g = ShowView(b, 2);
+    Draw(*g);
+    EXPECT_FALSE(g->DrewXUnitText());
+    EXPECT_EQ(g->ReadoutText().rfind(L"Re=", 0), 0u) << g->ReadoutText();
+    SetView(*g, b, 0);
+    Draw(*g);
+    EXPECT_TRUE(g->DrewXUnitText());
+}
+
+TEST_F(FrespGraph, FixedRangeModeBecomesDefaultOnTheTimeAreasAndLogScaleNeedsOne) {
+    FrfBuffer b(400);
+    b.Settings().scaleMode = Axe::kFixedRange;
+    b.Settings().axeX = 5;
+    auto g = ShowView(b, 0);
+    EXPECT_EQ(g->TimeIn6().yAxis.GetRangeMode(), Axe::kDefaultRange);
+    EXPECT_EQ(g->Real1().yAxis.GetRangeMode(), Axe::kFixedRange);
+    EXPECT_EQ(g->Ampl0().xAxis.GetScaleKind(), Axe::kLinear);
+    b.Settings().axeX = 1;
+    SetView(*g, b, 0);
+    EXPECT_EQ(g->Ampl0().xAxis.GetScaleKind(), Axe::kLogarithmic);
+}
+
+TEST_F(FrespGraph, UserMaximumGoesThroughTheDisplayUnitAndAnInvalidOneIsIgnored) {
+    FrfBuffer b(400);
+    b.Settings().display = r6600::kScaleDb;
+    b.Settings().scaleValue = 10.0;
+    b.Settings().scaleMode = Axe::kFixedRange;
+    auto g = ShowView(b, 0);
+    EXPECT_NEAR(g->Ampl0().yAxis.GetFixedRange().second, 20.0, 1e-9);
+    // The real part's axes take the maximum as it is.
+    EXPECT_DOUBLE_EQ(g->Real1().yAxis.GetFixedRange().second, 10.0);
+    // Below the dB floor the conversion has no value: the previous range stays.
+    b.Settings().scaleValue = 1e-20;
+    g->Refresh();
+    EXPECT_NEAR(g->Ampl0().yAxis.GetFixedRange().second, 20.0, 1e-9);
+}
+
+}  // namespace
