@@ -4,6 +4,7 @@
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
+#include "modules/screen_modul_analyser.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
     install_online_device_hooks();
+    register_analyser_module();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
     return run_program(argc, argv, interactive_start_options());
