@@ -21,6 +21,7 @@
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
+#include "tools/flash_exchange.h"
 #include "widgets/gui_long_process_dlg.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
@@ -113,7 +114,8 @@ void ScreenModulAnalyser::OnInit() {
     ScreenModul::OnInit();
     FillItemTemplates();
     ChooseMode(CurrentModuleId.load());
-    if (FlashTransfer* transfer = flash_transfer(); transfer != nullptr && !directoryName.empty()) {
+    if (FlashTransfer* transfer = flash_transfer();
+        IsFlashExchangeEnabled() && transfer != nullptr && !directoryName.empty()) {
         utils::log_line(L"importing from flash...");
         transfer->ImportFromFlash(moduleDirectory, directoryName);
         utils::log_line(L"imported");
@@ -218,7 +220,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject begin (%s)", name));
         const bool changed = project.WasChanged();
         project.CloseProject();
-        if (flash_transfer() != nullptr && changed) {
+        if (IsFlashExchangeEnabled() && changed) {
             if (exportFlag)
                 AskExportToDisc(name);
             else

@@ -10,6 +10,7 @@
 #include "shell/interactive_run.h"
 #include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
+#include "tools/flash_exchange.h"
 
 int main(int argc, char** argv) {
     install_drawing_hooks();
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     engine::install_temperature_board_creator();
     install_online_device_hooks();
     register_analyser_module();
+    install_flash_exchange();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
     return run_program(argc, argv, interactive_start_options());
