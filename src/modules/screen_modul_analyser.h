@@ -183,6 +183,10 @@ class ScreenModulAnalyser : public ScreenModul {
     void CheckSetSensorsOnce(bool& stop);
     bool OnEnterKey() override;
     bool OnEscKey() override;
+    void OnMainListEvent(int code, int controlId, int rowId, int index,
+                         const std::wstring& text) override;
+    // The list's own key labelled with the kind word: the list's pop-up menu.
+    bool OnExtraKey3() override { return OnF5Key(); }
     void FillF5Menu(MyListBox& list) override;
     void FillF7Menu(MyListBox& list) override;
     void OnF5MenuItem(int index, int id, const std::wstring& text) override;

@@ -160,6 +160,37 @@ AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
     return f;
 }
 
+// --- List events ---------------------------------------------------------------------------
+
+void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, int index,
+                                          const std::wstring& text) {
+    if (controlId == kItemListId) {
+        if (IsBusy()) {
+            if (code == 1 && !CloseNotices())
+                engine->Retrigger();
+            else if (code == 2)
+                StopMeasurement();
+            return;
+        }
+        // TODO(item-list): the item list's own events come with the item list.
+        Screen::OnMainListEvent(code, controlId, rowId, index, text);
+        return;
+    }
+    if (controlId == kProjectListId) {
+        if (code == 1 || code == 4) {
+            const std::wstring name = MainList() != nullptr ? MainList()->GetSelectedText() : text;
+            if (OpenProject(name)) {
+                CloseMainList(false);
+                ReselectSet();
+            }
+        } else if (code == 2) {
+            OnExitKey();
+        }
+        return;
+    }
+    Screen::OnMainListEvent(code, controlId, rowId, index, text);
+}
+
 // --- ENTER and ESC ---------------------------------------------------------------------------
 
 bool ScreenModulAnalyser::OnEnterKey() {

@@ -278,3 +278,19 @@ TEST_F(AnalyserRunTest, EnterOnTheTrendPageShowsTheActualPageAndStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyserRunTest, EnterOnTheProjectListOpensTheFlatProjectOnItsGraphPage) {
+    MakeProject(L"Demo", {spectrum(), spectrum()});
+    TestAnalyser& s = Open(L"");
+    ASSERT_NE(s.MainList(), nullptr);
+    s.OnKey(ui::VK_RETURN, 0);  // as the main dialog hands keys on
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"project \"Demo\" opened"));
+    EXPECT_EQ(s.MainList(), nullptr);
+    ASSERT_NE(s.graphPage, nullptr);
+    EXPECT_EQ(s.graphPage->PageList().size(), 2u);
+}
+
+}  // namespace
