@@ -55,45 +55,37 @@ void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
     texts::AnalyzerSection& analyzer = texts::Analyzer();
     texts::MenuSection& menu = texts::Menu();
     texts::ModulsSection& moduls = texts::Moduls();
-    bool trend = false;
-    switch (moduleId) {
-        case kModuleAnalyser:
-            analyserMode = 1;
-            moduleDirectory = paths.analyser_dir;
-            directoryName = L"KT7analyser";
-            listTitle = &analyzer.SetList;
-            kindWord = &menu.Set;
-            moduleName = &moduls.Analyzer;
-            break;
-        case kModuleRoute:
-            routeMode = 1;
-            moduleDirectory = paths.route_dir;
-            directoryName = L"KT7route";
-            listTitle = &analyzer.RouteList;
-            kindWord = &menu.Route;
-            moduleName = &moduls.Route;
-            break;
-        case kModuleRunup:
-            runupMode = 1;
-            moduleDirectory = paths.runup_dir;
-            directoryName = L"KT7runup";
-            listTitle = &analyzer.SetList;
-            kindWord = &menu.Set;
-            moduleName = &moduls.Runup;
-            trend = runup_global_settings().trend_axe == 0;
-            break;
-        case kModuleOctave:
-            octaveMode = 1;
-            moduleDirectory = paths.octave_dir;
-            directoryName = L"KT7octave";
-            listTitle = &analyzer.SetList;
-            kindWord = &menu.Set;
-            moduleName = &moduls.Octave;
-            break;
-        default:
-            return;
+    struct Mode {
+        int32_t id;
+        uint8_t ScreenModulAnalyser::*flag;
+        const std::wstring* directory;
+        const wchar_t* name;
+        const std::wstring* title;
+        const std::wstring* kind;
+        const std::wstring* module;
+    };
+    const Mode modes[] = {
+        {kModuleAnalyser, &ScreenModulAnalyser::analyserMode, &paths.analyser_dir, L"KT7analyser",
+         &analyzer.SetList, &menu.Set, &moduls.Analyzer},
+        {kModuleRoute, &ScreenModulAnalyser::routeMode, &paths.route_dir, L"KT7route",
+         &analyzer.RouteList, &menu.Route, &moduls.Route},
+        {kModuleRunup, &ScreenModulAnalyser::runupMode, &paths.runup_dir, L"KT7runup",
+         &analyzer.SetList, &menu.Set, &moduls.Runup},
+        {kModuleOctave, &ScreenModulAnalyser::octaveMode, &paths.octave_dir, L"KT7octave",
+         &analyzer.SetList, &menu.Set, &moduls.Octave},
+    };
+    for (const Mode& m : modes) {
+        if (m.id != moduleId)
+            continue;
+        this->*m.flag = 1;
+        moduleDirectory = *m.directory;
+        directoryName = m.name;
+        listTitle = m.title;
+        kindWord = m.kind;
+        moduleName = m.module;
+        runup_trend_mode() = runupMode && runup_global_settings().trend_axe == 0;
+        return;
     }
-    runup_trend_mode() = trend;
 }
 
 void ScreenModulAnalyser::FillItemTemplates() {
@@ -218,9 +210,9 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject begin (%s)", name));
-        const bool changed = project.WasChanged();
+        // Closing saves, which counts as a change too.
         project.CloseProject();
-        if (IsFlashExchangeEnabled() && changed) {
+        if (IsFlashExchangeEnabled() && project.WasChanged()) {
             if (exportFlag)
                 AskExportToDisc(name);
             else

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphs/cell_grid.h"
 #include "graphs/graph_time_text.h"
 #include "graphs/table.h"
 #include "system/gui/text_measure.h"
@@ -70,6 +71,17 @@ TEST(Table, TextCellsMeasureTheirTexts) {
     EXPECT_EQ(Tools::TableStr2Cell(L"Hello", font, 0, white, L"", font, 2, white).GetSize(), text);
     EXPECT_EQ(Tools::TableStr2Cell(L"Hello", font, 0, white, L"12.5", font, 2, white).GetSize(),
               (gfx::Size{text.cx + value.cx + blank + 5, std::max(text.cy, value.cy)}));
+}
+
+TEST(CellGrid, EveryConstructorGivesTheRectangleWithoutSpans) {
+    const gfx::Rect expected(10, 20, 40, 60);
+    for (const CellGrid& grid : {CellGrid(gfx::Point{10, 20}, gfx::Size{30, 40}),
+                                 CellGrid(10, 20, 40, 60), CellGrid(expected)}) {
+        EXPECT_EQ(grid.Bounds(), expected);
+        EXPECT_TRUE(grid.Columns().empty());
+        EXPECT_TRUE(grid.Rows().empty());
+    }
+    EXPECT_EQ(CellGrid().Bounds(), gfx::Rect(0, 0, 0, 0));
 }
 
 TEST(GraphTimeText, DigitCountOfTheWholeSeconds) {

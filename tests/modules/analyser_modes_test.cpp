@@ -78,6 +78,17 @@ TEST_F(Analyser, StartArgumentOpensTheFlatProjectWithItsRootAsActualSet) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(Analyser, StructuredProjectIsClosedAgainWithItsRowSelected) {
+    MakeProject("KT7analyser", L"Alpha", r6600::NodePlace);
+    MakeProject("KT7analyser", L"Plant", r6600::NodeRoot);
+    ScreenModulAnalyser& s = Open(1, L"Plant");
+    EXPECT_TRUE(LogHas(L"project \"Plant\" opened"));
+    EXPECT_EQ(s.project.GetActualTree(), nullptr);
+    ASSERT_TRUE(s.IsProjectListShown());
+    EXPECT_EQ(s.MainList()->GetSelectedText(), L"Plant");
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(Analyser, MissingProjectIsReportedAndTheListShown) {
     MakeProject("KT7analyser", L"Other", r6600::NodePlace);
     AnswerBox(widgets::kMsgOk);
