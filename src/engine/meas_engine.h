@@ -92,7 +92,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // buffer error codes 0 to 10.
     virtual bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
                                 int32_t& resultCode, Messages& errors, Messages& warnings);
-    bool HasDataProcessors() const;
+    virtual bool HasDataProcessors() const;
     // Speed sources, treshold links, the devices' end of initialisation (stops at the first
     // failing device; the steps after it still run), sorted positions, multiplexer cycling.
     virtual bool EndInitialisation(Messages& errors, bool onlineFlag);

@@ -15,6 +15,7 @@
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
 #include "modules/screen_modul_analyser.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
 #include "storage/project_analyser.h"
 #include "system/app_paths.h"
@@ -171,8 +172,12 @@ void ScreenModulAnalyser::BuildProjectList() {
     list.dateFlag = true;
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Menu().MainScreen;
-    if (kindWord != nullptr)
+    // "OK" (ENTER) opens the row's project, "Main\nScreen" (ESC) leaves the module.
+    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    if (kindWord != nullptr) {
+        list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
         list.ownCaptions[widgets::MySelectDlg::kOwnF5] = *kindWord;
+    }
 
     ProjectListMode mode;
     mode.route = IsRouteMode();

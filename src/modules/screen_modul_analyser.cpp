@@ -39,6 +39,8 @@ ScreenModulAnalyser::ScreenModulAnalyser() {
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
+    if (engine)
+        FinishMeasurement();
     instrument().ClearModulesChannelUse();
     graphPage.reset();
 }
@@ -155,21 +157,9 @@ bool ScreenModulAnalyser::IsBusy() {
     return engine != nullptr;
 }
 
-void ScreenModulAnalyser::FillSoftKeys() {
-    if (MainList() != nullptr || SecondList() != nullptr)
-        SetListSoftKeys(false);
-}
-
-void ScreenModulAnalyser::FillSideButtons() {
-    if (MainList() != nullptr || SecondList() != nullptr)
-        SetListButtons();
-}
-
 RecordPreviewKeys* ScreenModulAnalyser::GetLayerWindow() {
     return graphPage ? ScreenModul::GetLayerWindow() : nullptr;
 }
-
-void ScreenModulAnalyser::UpdateInfoLine() {}
 
 // --- Projects ------------------------------------------------------------------------------
 
@@ -206,10 +196,6 @@ bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
     }
     widgets::show_message_lines(cannotOpen, errors);
     return false;
-}
-
-void ScreenModulAnalyser::FinishMeasurement() {
-    engine.reset();
 }
 
 bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool skip) {
@@ -281,8 +267,6 @@ void ScreenModulAnalyser::ShowItemList() {
     BuildProjectList();
     SelectProjectRow(name);
 }
-
-void ScreenModulAnalyser::ShowGraphs() {}
 
 // --- Registration --------------------------------------------------------------------------
 

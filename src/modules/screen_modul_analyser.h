@@ -23,10 +23,20 @@
 #include <vector>
 
 #include "engine/analyser_project_holder.h"
+#include "graphs/graph_page_source.h"
+#include "modules/analyser_menus.h"
 #include "params/project_item.h"
 #include "shell/screen_modul.h"
 
 class CGraphWnd;
+class GraphPageSource;
+class MyListBox;
+namespace online {
+class RecordPlaylist;
+}
+namespace r6600 {
+class DataBuffer;
+}
 
 class ScreenModulAnalyser : public ScreenModul {
   public:
@@ -138,14 +148,77 @@ class ScreenModulAnalyser : public ScreenModul {
     uint8_t sensorCheckDone = 0;
     uint8_t measureEmptyOnly = 0;
 
+    // --- Run (screen_modul_analyser_run.cpp) ---
+    static constexpr uint32_t kDeferredEndTimer = 3;
+    static constexpr int kTrendListId = 4;
+    // next: START NEXT, the run after a speed detection, the next record of a series: no
+    // checks or questions, but reset buffers and a new registration.
+    void StartMeasurement(bool next) override;
+    void StopMeasurement() override;
+    // Idempotent: the main dialog may post the end of a run once more.
+    void MeasurementStopped() override;
+    // The end of a run: the engine teardown, then the page redrawn, the speed reset, the
+    // series or the route continued. Under a modal loop opened since the start, the steps
+    // that rebuild or destroy the page wait until it returns.
+    void FinishMeasurement(bool advance);
+    void UpdateInstrument() override;
+    void ApplySpeedValues() override;
+    bool CheckSetLoaded();
+    // allManual: every selected measurement is entered by hand (or there is none).
+    void EnterManualValues(bool& allManual);
+    // Asks the value until a finite decimal number is given (true) or the entry is
+    // cancelled (false); the number becomes one reading of the buffer.
+    bool EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer);
+    bool RegisterMeasurements();
+    bool RegisterGraphMeasurements();
+    bool PrepareTextExport();
+    void SaveMeasuredData();
+    // A series of records measured one after the other (not owned; null: none).
+    online::RecordPlaylist* series = nullptr;
+
+    // --- Graph page, keys and menus (screen_modul_analyser_page.cpp) ---
+    bool ShowGraphs(bool& stop);
+    void ShowTrendPage();
+    bool HasHistory(bool withRecords);
+    void CheckSetSensorsOnce(bool& stop);
+    bool OnEnterKey() override;
+    bool OnEscKey() override;
+    void OnMainListEvent(int code, int controlId, int rowId, int index,
+                         const std::wstring& text) override;
+    // The list's own key labelled with the kind word: the list's pop-up menu.
+    bool OnExtraKey3() override { return OnF5Key(); }
+    void FillF5Menu(MyListBox& list) override;
+    void FillF7Menu(MyListBox& list) override;
+    void OnF5MenuItem(int index, int id, const std::wstring& text) override;
+    void SetMenuSoftKeys();
+    AnalyserMenuState MenuState();
+    AnalyserSpeedFacts SpeedFacts();
+
   protected:
-    // Ends the run of the engine when a project closes: the base deletes the engine.
-    // TODO(engine-run): the run code replaces it with its end-of-run routine.
+    void OnTimer(uint32_t id) override;
+
+  private:
+    static constexpr int kSoftEsc = 10;
+    static constexpr int kSoftEnter = 15;
+    bool StartEngine();
+    void FinishRunSteps(bool advance);
+    void CreateGraphPage();
+    bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
+    std::unique_ptr<GraphPageSource> pageSource_;
+    size_t modalDepthAtStart_ = 0;
+    uint8_t deferredAdvance_ = 0;  // 0 none, 1 end steps waiting, 2 with advance
+    bool lastSaveFailed_ = false;
+    uint32_t lastSaveAnswer_ = 0;
+
+  protected:
+    // The one end-of-run teardown (closing a project, deactivation, destruction and every
+    // end of a run): countdown and status manager gone, timer 2 killed, the engine closed
+    // and deleted, continuous saving ended and the interval trigger disarmed.
     virtual void FinishMeasurement();
     // The item list of the open project. TODO(item-list): until the item list exists a
     // structured project is closed again and the project list shown with its row selected.
     virtual void ShowItemList();
-    // The graph page of the actual set. TODO(graph-page): the graph page code replaces it.
+    // The actual view of the actual set (ShowGraphs(stop) without the stop flag).
     virtual void ShowGraphs();
     // Fills the item templates from the program's default item.
     void FillItemTemplates();

@@ -127,6 +127,9 @@ namespace texts {
     TEXT(AvgTrigError, L"AvgTrigError", L"measurement (%s) can be averaged only with trigger", L"%s will be replaced with measurement type text") \
     TEXT(TriggerControledError, L"TriggerControledError", L"Trigger required", nullptr) \
     TEXT(NoMeasurableGraph, L"NoMeasurableGraph", L"Nothing to Meas", nullptr) \
+    TEXT(MeasNotLoaded, L"MeasNotLoaded", L"Meas not loaded.", nullptr) \
+    TEXT(TxtExportError, L"TxtExportError", L"Txt Export Error", nullptr) \
+    TEXT(MultirecordDone, L"MultirecordDone", L"Multirecord done", nullptr) \
     TEXT(ProjectNotOpened, L"ProjectNotOpened", L"Project could not be opened.", nullptr) \
     TEXT(SensorDifference, L"SensorDifference", L"Difference between sensors in route and instrument", nullptr) \
     TEXT(MeasContainsData, L"MeasContainsData", L"Meas already contains data", nullptr) \

@@ -37,8 +37,11 @@ CTextEditDlg::~CTextEditDlg() {
 }
 
 double CTextEditDlg::GetValue() const {
-    const std::optional<double> value = read_stream_float<double>(text_);
-    return value ? *value : 0.0;
+    return ReadValue().value_or(0.0);
+}
+
+std::optional<double> CTextEditDlg::ReadValue() const {
+    return read_stream_float<double>(text_);
 }
 
 bool CTextEditDlg::OnInitDialog() {

@@ -9,6 +9,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "widgets/my_dialog.h"
@@ -36,6 +37,9 @@ class CTextEditDlg : public MyDialog {
     // The leading decimal number of the text; 0 when it does not start with one ("inf",
     // "nan" and hexadecimal forms are no numbers).
     double GetValue() const;
+    // The same number, or nothing when the text does not start with one (or it lies beyond
+    // the range of a double).
+    std::optional<double> ReadValue() const;
 
     bool PreTranslateMessage(ui::Message& m) override;
 

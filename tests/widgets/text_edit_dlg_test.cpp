@@ -27,15 +27,18 @@ TEST_F(TextEditDlgTest, AcceptedTextIsTrimmedAndNumbersTakeADecimalPoint) {
         std::wstring typed;
         std::wstring text;
         double value;
+        bool read;  // ReadValue found a number
     };
     const std::vector<Case> cases{
-        {CTextEditDlg::Number, L" 3,5 ", L"3.5", 3.5},
-        {CTextEditDlg::Time, L"\t12,25", L"12.25", 12.25},
-        {CTextEditDlg::Number, L"nan", L"nan", 0.0},
-        {CTextEditDlg::Number, L"inf", L"inf", 0.0},
-        {CTextEditDlg::Number, L"0x1A", L"0x1A", 0.0},
-        {CTextEditDlg::Number, L"-2e3x", L"-2e3x", -2000.0},
-        {CTextEditDlg::Text, L" a, b ", L"a, b", 0.0},
+        {CTextEditDlg::Number, L" 3,5 ", L"3.5", 3.5, true},
+        {CTextEditDlg::Time, L"\t12,25", L"12.25", 12.25, true},
+        {CTextEditDlg::Number, L"nan", L"nan", 0.0, false},
+        {CTextEditDlg::Number, L"inf", L"inf", 0.0, false},
+        {CTextEditDlg::Number, L"0x1A", L"0x1A", 0.0, true},  // the leading 0
+        {CTextEditDlg::Number, L"-2e3x", L"-2e3x", -2000.0, true},
+        {CTextEditDlg::Number, L"0", L"0", 0.0, true},
+        {CTextEditDlg::Number, L"1e999", L"1e999", 0.0, false},
+        {CTextEditDlg::Text, L" a, b ", L"a, b", 0.0, false},
     };
     for (const Case& c : cases) {
         CTextEditDlg dialog(L"Value", L"", 20, L"", c.kind);
@@ -46,6 +49,7 @@ TEST_F(TextEditDlgTest, AcceptedTextIsTrimmedAndNumbersTakeADecimalPoint) {
         EXPECT_EQ(dialog.DoModal(), 1);
         EXPECT_EQ(dialog.GetText(), c.text);
         EXPECT_DOUBLE_EQ(dialog.GetValue(), c.value);
+        EXPECT_EQ(dialog.ReadValue().has_value(), c.read) << dialog.GetText();
     }
 }
 

@@ -1,0 +1,460 @@
+// The analyser screen's graph page (actual and trend view), its info line, the ENTER and ESC
+// of the module, its soft keys and side buttons and its two pop-up menus.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <set>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/filesystem.h"
+#include "core/filetime.h"
+#include "core/paths.h"
+#include "engine/meas_engine.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "graphs/graph_page_source.h"
+#include "graphs/trend_state.h"
+#include "modules/analyser_menus.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/sensor_setup_block.h"
+#include "system/display_text_helpers.h"
+#include "texts/button_texts.h"
+#include "texts/common_texts.h"
+#include "texts/menu_texts.h"
+#include "widgets/btn_bar.h"
+#include "widgets/list_box.h"
+#include "widgets/select_dlg.h"
+#include "widgets/soft_key_manager.h"
+
+namespace {
+
+// The project folder holds the "lock" marker.
+bool project_locked(const std::wstring& directory, const std::wstring& name) {
+    return r6600::path_exists(r6600::path_join(r6600::path_join(directory, name), L"lock"));
+}
+
+bool trend_view() {
+    return trend_state().trendMode == 1;
+}
+
+}  // namespace
+
+// --- Graph page ------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::CreateGraphPage() {
+    if (graphPage)
+        return;
+    if (!pageSource_)
+        pageSource_ = std::make_unique<HolderPageSource>(project);
+    graphPage = std::make_unique<CGraphWnd>(this, &StatusBar(), pageSource_.get(), GetContentRect());
+}
+
+void ScreenModulAnalyser::ShowGraphs() {
+    bool stop = false;
+    ShowGraphs(stop);
+}
+
+bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
+    stop = false;
+    if (!CheckSetLoaded())
+        return false;
+    CreateGraphPage();
+    const int32_t selected = graphPage->GetSelectedItemId();
+    project.CloseHistoryProject();
+    graphPage->LoadActualSet(selected, false);
+    if (sensorCheckDone == 0)
+        CheckSetSensorsOnce(stop);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    return true;
+}
+
+void ScreenModulAnalyser::ShowTrendPage() {
+    CreateGraphPage();
+    graphPage->LoadHistorySet(graphPage->GetSelectedItemId(), false);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+bool ScreenModulAnalyser::HasHistory(bool withRecords) {
+    if (project.GetActualTree() == nullptr || project.GetActualSet() == nullptr)
+        return false;
+    project.ListHistoryFolders();
+    return project.HasHistoryFolders() || project.SetHasReadings(withRecords);
+}
+
+void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
+    if (sensorCheckDone != 0)
+        return;
+    sensorCheckDone = 1;
+    stop = false;
+    const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+    if (project.GetActualTree() == nullptr || place == nullptr)
+        return;
+    const bool fromDatabase = place->referenceA != 0 || place->cellId != 0;
+    const InstrumentGlobals& g = instrument_globals();
+    if (!(fromDatabase ? g.checkRouteSettings : g.checkOffRouteSettings))
+        return;
+    std::set<int32_t> ac;
+    std::set<int32_t> dc;
+    std::set<int32_t> pairedAc;
+    std::set<int32_t> pairedDc;
+    project.CollectChannels(ac, dc, pairedAc, pairedDc);
+    std::set<uint8_t> acChannels(ac.begin(), ac.end());
+    std::set<uint8_t> dcChannels(dc.begin(), dc.end());
+    uint8_t changed = 0;
+    TakeOverSensors(place->body.sensorBlock, acChannels, dcChannels, changed);
+}
+
+// --- Info line -------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::UpdateInfoLine() {
+    if (IsBusy())
+        return;  // the status manager owns the bar during a run
+    const int hintMode = UpdateHintLine();
+    if (hintMode != 0) {
+        std::wstring projectText;
+        if (project.GetActualTree() != nullptr)
+            projectText = project.GetProjectName();
+        StatusBar().SetFieldText(projectText, 0, 0);
+    }
+    const bool listFocused = MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId;
+    std::wstring speedText;
+    if ((graphPage && !trend_view()) || listFocused)
+        speedText = analyser_speed_text(SpeedFacts());
+    if (hintMode != 1) {
+        AnalyserPageView view = AnalyserPageView::None;
+        std::wstring historyTime;
+        if (graphPage) {
+            view = trend_view() ? AnalyserPageView::Trend : AnalyserPageView::Actual;
+            historyTime = project.GetHistoryName();
+        }
+        StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1, 0);
+    }
+}
+
+AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
+    AnalyserSpeedFacts f;
+    r6600::SetSpeedContext* speed = project.GetSpeedContext();
+    if (speed == nullptr || project.GetActualSet() == nullptr)
+        return f;
+    f.linearMode = speed->UsesLineSpeed();
+    f.needsSpeed = speed->NeedsSpeed();
+    const r6600::ValueWithUnit& effective = speed->GetEffectiveSpeed();
+    if (speed->IsEffectiveSpeedValid() && effective.GetUnit().IsVelocity()) {
+        f.lineSpeedValid = true;
+        f.lineSpeedText = effective.GetText(3, true, false, false);
+    }
+    const r6600::ValueWithUnit diameter = speed->GetPlaceReference();
+    f.diameterValid = speed->PlaceHasReference();
+    if (f.diameterValid)
+        f.diameterText = diameter.GetText(3, true, false, false);
+    f.hasPlaceOrDiameter = !speed->HasPlace() || f.diameterValid;
+    if (!f.lineSpeedValid) {
+        const r6600::SpeedHz hz = speed->GetSpeedHz();
+        f.speedHz = hz.value;
+        f.fromFaultSource = hz.fromPlaceDefault;
+    }
+    return f;
+}
+
+// --- List events ---------------------------------------------------------------------------
+
+void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, int index,
+                                          const std::wstring& text) {
+    if (controlId == kItemListId) {
+        if (IsBusy()) {
+            if (code == 1 && !CloseNotices())
+                engine->Retrigger();
+            else if (code == 2)
+                StopMeasurement();
+            return;
+        }
+        // TODO(item-list): the item list's own events come with the item list.
+        Screen::OnMainListEvent(code, controlId, rowId, index, text);
+        return;
+    }
+    if (controlId == kProjectListId) {
+        if (code == 1 || code == 4) {
+            const std::wstring name = MainList() != nullptr ? MainList()->GetSelectedText() : text;
+            if (OpenProject(name)) {
+                CloseMainList(false);
+                ReselectSet();
+            }
+        } else if (code == 2) {
+            OnExitKey();
+        }
+        return;
+    }
+    Screen::OnMainListEvent(code, controlId, rowId, index, text);
+}
+
+// --- ENTER and ESC ---------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (IsBusy()) {
+        engine->Retrigger();
+        return true;
+    }
+    if (project.GetActualTree() == nullptr)
+        return false;
+    if (!graphPage || trend_view())
+        ShowGraphs();
+    StartMeasurement(false);
+    return true;
+}
+
+bool ScreenModulAnalyser::OnEscKey() {
+    if (IsBusy()) {
+        StopMeasurement();
+        return true;
+    }
+    if (project.GetActualTree() == nullptr)
+        return false;
+    if (!graphPage) {
+        CloseToProjectList();
+        return true;
+    }
+    if (trend_view()) {
+        ShowGraphs();
+        return true;
+    }
+    if (project.IsStructured()) {
+        const int32_t shown = graphPage->GetSelectedItemId();
+        (void)shown;
+        if (CloseGraphPage(true, true)) {
+            project.CloseHistoryProject();
+            ShowItemList();
+        }
+        return true;
+    }
+    CloseToProjectList();
+    return true;
+}
+
+// --- Soft keys and side buttons --------------------------------------------------------------
+
+void ScreenModulAnalyser::FillSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    if (SetNoticeKeys())
+        return;
+    if (PopupList() != nullptr) {
+        SetPopupListSoftKeys();
+        SetMenuSoftKeys();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListSoftKeys(false);
+        SetMenuSoftKeys();
+        return;
+    }
+    if (graphPage) {
+        if (SoftKeyPage() == 0)
+            SetMenuSoftKeys();
+        SetGraphPageSoftKeys(*graphPage, SoftKeyPage());
+        return;
+    }
+    SetMenuSoftKeys();
+    for (int k = 0; k <= 5; ++k)
+        keys.DisableKey(k);
+    keys.SetKeyText(kSoftEnter, L"", IsBusy() && engine->NeedsTriggerKey(), nullptr, &enterAction);
+    for (int k = 11; k <= 14; ++k)
+        keys.DisableKey(k);
+    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+}
+
+void ScreenModulAnalyser::SetMenuSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
+    if (IsBusy()) {
+        if (!listShown)
+            keys.DisableKey(6);
+        for (int k = 7; k <= 9; ++k)
+            keys.DisableKey(k);
+        return;
+    }
+    const texts::MenuSection& m = texts::Menu();
+    if (!listShown)
+        keys.SetKeyText(6, texts::Menu().Set, graphPage != nullptr, nullptr, &f5Action);
+    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6), nullptr, &shortcut7Action);
+    keys.SetKeyText(8, m.Meas, graphPage != nullptr, nullptr, &f7Action);
+    keys.SetKeyText(9, texts::MenuGlobals().MENU, true, nullptr, &f8Action);
+}
+
+void ScreenModulAnalyser::FillSideButtons() {
+    if (SetNoticeKeys())
+        return;
+    BtnBar& bar = screen_button_bar();
+    const texts::ButtonsSection& b = texts::Buttons();
+    const texts::MenuSection& m = texts::Menu();
+    if (IsBusy()) {
+        bar.SetButtonText(12, nullptr, b.Trigger, engine->NeedsTriggerKey());
+        bar.SetButtonText(2, nullptr, b.Stop, true);
+        for (int i = 5; i <= 9; ++i)
+            bar.EnableButton(i, false);
+        if (!graphPage) {
+            for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
+                bar.EnableButton(i, false);
+        }
+        return;
+    }
+    if (PopupList() != nullptr || MainList() != nullptr || SecondList() != nullptr) {
+        SetListButtons();
+        return;
+    }
+    bar.SetButtonText(5, nullptr, texts::Menu().Set, graphPage != nullptr);
+    bar.SetButtonText(7, nullptr, m.Meas, graphPage != nullptr);
+    bar.SetButtonText(6, nullptr, m.Sensors, true);
+    bar.SetButtonText(8, nullptr, m.Global, true);
+    bar.SetButtonText(9, nullptr, project.GetActualTree() != nullptr ? m.CloseProject : m.MainScreen,
+                      true);
+    if (graphPage) {
+        const bool trend = trend_view();
+        bar.SetButtonText(12, nullptr, b.Start, graphPage->GetSelectedGraph() != nullptr && !trend);
+        bar.SetButtonText(2, nullptr,
+                          trend ? b.ViewActual
+                                : (project.IsStructured() ? b.Back : m.CloseProject),
+                          true);
+        return;
+    }
+    for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
+        bar.EnableButton(i, false);
+}
+
+// --- Pop-up menus ----------------------------------------------------------------------------
+
+AnalyserMenuState ScreenModulAnalyser::MenuState() {
+    using Content = AnalyserMenuState::Content;
+    AnalyserMenuState s;
+    s.route = IsRouteMode();
+    s.analyser = IsAnalyserMode();
+    s.runup = IsRunupMode();
+    s.octave = IsOctaveMode();
+    const MyListBox* list = nullptr;
+    if (SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
+        s.content = Content::TrendList;
+        list = SecondList();
+    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kProjectListId) {
+        s.content = Content::ProjectList;
+        list = MainList();
+    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId) {
+        s.content = Content::ItemList;
+        list = MainList();
+    } else if (graphPage) {
+        s.content = trend_view() ? Content::TrendPage : Content::ActualPage;
+    }
+    if (list != nullptr) {
+        s.listHasRows = list->Count() > 0;
+        s.anyChecked = list->HasCheckedItem();
+    }
+    if (s.content == Content::ProjectList) {
+        int first = 0;
+        for (const std::wstring& name : ChosenProjects(first)) {
+            s.chosenLocked = s.chosenLocked || project_locked(moduleDirectory, name);
+            s.chosenHoldData =
+                s.chosenHoldData || r6600::ProjectAnalyser::FolderHasData(moduleDirectory, name);
+        }
+    }
+    if (project.GetActualSet() != nullptr) {
+        if (r6600::SetSpeedContext* speed = project.GetSpeedContext()) {
+            s.linearSpeed = speed->UsesLineSpeed();
+            s.hasSpeed = speed->IsEffectiveSpeedValid();
+            s.speedIsVelocity = s.hasSpeed && speed->GetEffectiveSpeed().GetUnit().IsVelocity();
+        }
+        s.singleMeasurement = project.GetActualSet()->IsSingle();
+        s.historyWithRecords = HasHistory(true);
+        s.history = HasHistory(false);
+        s.unsavedData = project.HasMeasuredData();
+    }
+    if (graphPage)
+        s.graphSelected = graphPage->GetSelectedGraph() != nullptr;
+    return s;
+}
+
+bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const {
+    using Content = AnalyserMenuState::Content;
+    switch (content) {
+        case Content::ProjectList:
+            return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
+                   id == kCmdExportToAnalyzer || id == kCmdExportToRunup;
+        case Content::ActualPage:
+            return id == 28 || id == 29;
+        case Content::TrendPage:
+            return id == 28;
+        default:
+            return false;
+    }
+}
+
+void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
+    const AnalyserMenuState state = MenuState();
+    const std::vector<AnalyserMenuRow> rows = analyser_set_menu_rows(
+        state, [&](int32_t id) { return HasSetMenuOperation(state.content, id); });
+    for (const AnalyserMenuRow& row : rows)
+        list.AddItem(row.text, row.id, row.enabled);
+    if (rows.empty())
+        list.AddItem(texts::Common().Empty, 0, false);
+}
+
+void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
+    const AnalyserMenuState state = MenuState();
+    // No measurement command is in the build yet: the menu shows "Empty".
+    const std::vector<AnalyserMenuRow> rows =
+        analyser_meas_menu_rows(state, [](int32_t) { return false; });
+    for (const AnalyserMenuRow& row : rows)
+        list.AddItem(row.text, row.id, row.enabled);
+    if (rows.empty())
+        list.AddItem(texts::Common().Empty, 0, false);
+}
+
+void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& text) {
+    (void)index;
+    (void)text;
+    using Content = AnalyserMenuState::Content;
+    const Content content = MenuState().content;
+    if (!HasSetMenuOperation(content, id))
+        return;
+    switch (content) {
+        case Content::ProjectList:
+            switch (id) {
+                case kCmdNew:
+                    NewProject(2);
+                    break;
+                case kCmdCopy:
+                    CopyProject();
+                    break;
+                case kCmdDelete:
+                    DeleteProjects();
+                    break;
+                case kCmdExport:
+                    ExportProjectsToDisc();
+                    break;
+                case kCmdExportToAnalyzer:
+                    CopyProjectsToAnalyzer();
+                    break;
+                case kCmdExportToRunup:
+                    CopyProjectsToRunup();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case Content::ActualPage:
+            if (id == 29)
+                SaveMeasuredData();
+            else
+                ShowGraphs();
+            break;
+        case Content::TrendPage:
+            ShowGraphs();
+            break;
+        default:
+            break;
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}

@@ -1,0 +1,460 @@
+// The measurement run of the analyser screen: the checks before a start, the engine's
+// creation and set-up, the registration of the set's measurements, timer 2 while the engine
+// measures, the stop request and the end of the run.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <cmath>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/data_record_header.h"
+#include "core/data_type_codes.h"
+#include "core/filetime.h"
+#include "core/log_sink.h"
+#include "engine/meas_engine.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/sensor_setup_block.h"
+#include "core/filesystem.h"
+#include "core/paths.h"
+#include "core/safe_change.h"
+#include "online/record_playlist.h"
+#include "core/ret.h"
+#include "system/ret_errors.h"
+#include "system/utils_error.h"
+#include "platform/clock.h"
+#include "texts/composite_names.h"
+#include "platform/ui/event_loop.h"
+#include "shell/meas_status_manager.h"
+#include "storage/data_buffer.h"
+#include "storage/interval_trigger.h"
+#include "system/app_paths.h"
+#include "system/runup_global_settings.h"
+#include "texts/analyzer_texts.h"
+#include "texts/button_texts.h"
+#include "texts/message_texts.h"
+#include "texts/unit_texts.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace {
+
+// Type codes measured without the engine: camera image and photo.
+constexpr int32_t kTypeCameraImage = 30;
+constexpr int32_t kTypePhoto = 31;
+
+bool is_manual_kind(const r6600::DataBuffer& buffer) {
+    const r6600::DataCellTypeParam& definition = buffer.GetItemTypeParam();
+    return definition.IsExternalValue() || definition.type == kTypeCameraImage ||
+           definition.type == kTypePhoto;
+}
+
+}  // namespace
+
+// --- Start -----------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::StartMeasurement(bool next) {
+    if (IsBusy())
+        return;
+    if (CheckBattery(true))
+        return;
+    utils::log_line(L"Starting meas");
+    instrument().ClearModulesState();
+    UpdateInfoLine();
+
+    bool goOn = true;
+    bool manualOnly = false;
+    if (!next)
+        goOn = CheckHardwareDriver() && CheckSetLoaded();
+    if (goOn && !next) {
+        if (IsSavingMode() && !project.ConfirmOverwrite(true))
+            goOn = false;
+        measureEmptyOnly = 0;
+    }
+    if (goOn) {
+        // Every start, also the next record of a series, measures into reset buffers.
+        std::vector<r6600::DataBuffer*> selected;
+        project.GetSelectedMeasurements(selected);
+        for (r6600::DataBuffer* buffer : selected) {
+            if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+                continue;
+            buffer->Lock();
+            buffer->ResetData();
+            buffer->Unlock();
+        }
+        if (graphPage)
+            graphPage->RefreshAll(false);
+    }
+    if (goOn && !next) {
+        EnterManualValues(manualOnly);
+        if (manualOnly)
+            goOn = false;
+    }
+    if (goOn && !next) {
+        std::vector<r6600::DataBuffer*> selected;
+        project.GetSelectedMeasurements(selected);
+        r6600::SetSpeedContext* speed = project.GetSpeedContext();
+        const bool needsSpeed = speed != nullptr && speed->NeedsSpeed();
+        const bool linear = speed != nullptr && speed->UsesLineSpeed();
+        const r6600::ValueWithUnit preset =
+            speed != nullptr ? speed->GetEffectiveSpeed() : r6600::ValueWithUnit();
+        if (PrepareSpeedValues(selected, needsSpeed, needsSpeed && !preset.IsGreaterThan(0.0),
+                               linear, preset))
+            return;
+    }
+    if (goOn && StartEngine())
+        return;
+    FinishMeasurement(manualOnly && project.HasMeasuredData());
+}
+
+bool ScreenModulAnalyser::StartEngine() {
+    if (ui::EventLoop* loop = ui::EventLoop::Current())
+        modalDepthAtStart_ = loop->ModalStack().size();
+    engine = NewEngine();
+    MeasEngine::Messages errors;
+    if (!engine->Init(errors, project.GetProjectName(), nullptr)) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    const r6600::SpeedHz speed = project.GetSpeedContext() != nullptr
+                                     ? project.GetSpeedContext()->GetSpeedHz()
+                                     : r6600::SpeedHz{};
+    instrument().SetModulesSpeed(speed.value);
+    UpdateInstrument();
+    if (!CheckDevicesReady())
+        return false;
+    if (!(graphPage ? RegisterGraphMeasurements() : RegisterMeasurements()))
+        return false;
+    if (!PrepareTextExport())
+        return false;
+    if (!engine->HasDataProcessors()) {
+        widgets::show_message(L"", texts::Messages().NoMeasurableGraph);
+        return false;
+    }
+    if (!engine->EndInitialisation(errors, false)) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    r6600::SensorSetupBlock setup;
+    instrument().GetSensorSetup(setup);
+    // Stores the set's sensors and, for run-up or a place that saves continuously, arms
+    // the interval trigger with the run-up limits.
+    project.BeginContinuousSaving(setup, runup_global_settings(), IsRunupMode());
+    ChooseSourceStartMode(false);
+    const bool continuous = r6600::IntervalTrigger::Global().IsEnabled();
+    MeasStatusManager::CreateGlobal(&StatusBar(), continuous, continuous);
+    ShowMeasCountDown();
+    if (!engine->Start(errors)) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    if (MeasStatusManager* status = MeasStatusManager::Global())
+        status->StartTimer(this, false);
+    else
+        SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
+    UpdateSoftKeys();
+    return true;
+}
+
+bool ScreenModulAnalyser::CheckSetLoaded() {
+    if (project.GetActualSet() != nullptr)
+        return true;
+    widgets::show_message(L"", texts::Messages().MeasNotLoaded);
+    return false;
+}
+
+// --- Manual values ---------------------------------------------------------------------------
+
+void ScreenModulAnalyser::EnterManualValues(bool& allManual) {
+    allManual = true;
+    std::vector<r6600::DataBuffer*> measurements;
+    project.GetSelectedMeasurements(measurements);
+    for (r6600::DataBuffer* buffer : measurements) {
+        if (!is_manual_kind(*buffer)) {
+            allManual = false;
+            continue;
+        }
+        if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+            continue;
+        const std::wstring name = item_name_text(&buffer->GetItem());
+        std::wstring title = name;
+        if (graphPage) {
+            graphPage->SelectGraphById(buffer->GetItemId());
+            title = fmt::sprintf(L"%s (%s%d)", name, texts::Analyzer().Graph,
+                                 graphPage->GetSelectedIndex() + 1);
+        }
+        if (buffer->GetItemTypeParam().IsExternalValue())
+            EnterManualValue(title, *buffer);
+    }
+}
+
+std::optional<double> read_manual_value(const widgets::CTextEditDlg& dialog) {
+    const std::optional<double> value = dialog.ReadValue();
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+bool ScreenModulAnalyser::EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer) {
+    const r6600::Unit* unit = buffer.GetUnit(0);
+    const std::wstring heading = fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue,
+                                              unit_text_copy(unit));
+    std::wstring text;
+    for (;;) {
+        widgets::CTextEditDlg dialog(heading, text, 20, L"", widgets::CTextEditDlg::Number, title);
+        if (dialog.DoModal() != 1)
+            return false;
+        text = dialog.GetText();
+        const std::optional<double> value = read_manual_value(dialog);
+        if (!value) {
+            widgets::show_message(L"", texts::Messages().InvalidValue);
+            continue;
+        }
+        r6600::DataRecordHeader header;
+        header.SetItemId(buffer.GetItemId());
+        const r6600::FILETIME now = r6600::local_time_now();
+        header.SetRecordTime(now);
+        header.SetStartTime(now);
+        header.SetDataLength(buffer.GetItemTypeParam().GetDataLength());
+        buffer.Lock();
+        buffer.SetReadingValue(*value);
+        buffer.GetDataCell().currentValue.time = now;
+        buffer.GetDataCell().currentValue.value1 = *value;
+        const bool appended = buffer.AppendRecord(header, true, false);
+        buffer.Unlock();
+        return appended;
+    }
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+namespace {
+
+// The question after a refusal or warnings: true to go on ("Run\nMeas").
+bool ask_run_on(const std::wstring& title, const std::vector<std::wstring>& lines) {
+    widgets::CMsgDlg box(title, widgets::kMsgStopMeas | widgets::kMsgRunMeas, 0, L"");
+    box.SetTexts(lines);
+    return box.DoModal() != widgets::kMsgStopMeas;
+}
+
+}  // namespace
+
+bool ScreenModulAnalyser::RegisterMeasurements() {
+    std::vector<r6600::DataBuffer*> measurements;
+    project.GetSelectedMeasurements(measurements);
+    for (r6600::DataBuffer* buffer : measurements) {
+        int32_t code = 0;
+        MeasEngine::Messages errors;
+        MeasEngine::Messages warnings;
+        const bool accepted = engine->AddMeasurement(buffer, measurements, code, errors, warnings);
+        if (accepted && warnings.empty())
+            continue;
+        const std::wstring title =
+            fmt::sprintf(L"%s (%s)", accepted ? texts::Messages().Warning : texts::Messages().Error,
+                         item_name_text(&buffer->GetItem()));
+        if (!ask_run_on(title, accepted ? warnings : errors))
+            return false;
+    }
+    return true;
+}
+
+bool ScreenModulAnalyser::RegisterGraphMeasurements() {
+    std::vector<CGraph*> graphs;
+    graphPage->CollectFlaggedGraphs(graphs);
+    std::vector<r6600::DataBuffer*> buffers;
+    for (CGraph* graph : graphs) {
+        if (graph->GetBuffer() != nullptr)
+            buffers.push_back(graph->GetBuffer());
+    }
+    const bool severalModules = instrument().moduleCount > 1;
+    int32_t index = 0;
+    for (CGraph* graph : graphs) {
+        r6600::DataBuffer* buffer = graph->GetBuffer();
+        ++index;
+        if (buffer == nullptr || (measureEmptyOnly != 0 && buffer->IsReadingComplete()))
+            continue;
+        int32_t code = 0;
+        MeasEngine::Messages errors;
+        MeasEngine::Messages warnings;
+        const bool accepted = engine->AddMeasurement(buffer, buffers, code, errors, warnings);
+        if (accepted && warnings.empty())
+            continue;
+        if (!accepted && severalModules && code == 3) {
+            graph->Refresh();
+            continue;
+        }
+        graphPage->SelectGraphById(buffer->GetItemId());
+        const std::wstring title = fmt::sprintf(
+            L"%s (%s %d)", accepted ? texts::Messages().Warning : texts::Messages().Error,
+            texts::Analyzer().Graph, index);
+        if (!ask_run_on(title, accepted ? warnings : errors))
+            return false;
+    }
+    graphPage->RefreshAll(false);
+    return true;
+}
+
+bool ScreenModulAnalyser::PrepareTextExport() {
+    const std::wstring folder = r6600::path_join(app_paths().data_dir, L"txt");
+    // Emptied at every start; a link inside is removed itself, never followed.
+    r6600::remove_dir_safe(folder, nullptr);
+    if (!instrument_globals().txtExport)
+        return true;
+    const r6600::Ret created = r6600::create_dirs(folder);
+    if (created != r6600::NoError && created != r6600::ItemExists) {
+        widgets::show_message(L"", texts::Messages().TxtExportError);
+        return false;
+    }
+    // TODO(text-export): the devices take no text export folder yet; the folder is made
+    // ready for them.
+    return true;
+}
+
+void ScreenModulAnalyser::UpdateInstrument() {
+    Instrument& inst = instrument();
+    inst.UpdateModules();
+    if (IsRouteMode()) {
+        const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+        inst.SetModulesStartMode(place != nullptr && place->body.sensorBlock.routeTrigMode == 1);
+    } else if (IsRunupMode()) {
+        inst.SetModulesStartModeFromTrigger();
+    } else {
+        inst.SetModulesStartModeFromBoard();
+    }
+    if (IsOctaveMode())
+        inst.SetModulesTriggerMode(0);
+}
+
+void ScreenModulAnalyser::ApplySpeedValues() {
+    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
+        speed->SetSpeed(speedValue, 1);
+}
+
+// --- Timer 2 and the end of a run ------------------------------------------------------------
+
+void ScreenModulAnalyser::OnTimer(uint32_t id) {
+    if (id == kDeferredEndTimer) {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        if (deferredAdvance_ != 0 &&
+            (loop == nullptr || loop->ModalStack().size() <= modalDepthAtStart_))
+            FinishRunSteps(deferredAdvance_ == 2);
+        return;
+    }
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (speedAcquisition == nullptr && engine)
+        project.SwitchSavingPeriod(*engine, IsRunupMode());
+    if (graphPage)
+        graphPage->PollData();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, true);
+    }
+    if (countDown)
+        countDown->Refresh();
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
+void ScreenModulAnalyser::StopMeasurement() {
+    if (!IsBusy())
+        return;
+    if (speedAcquisition != nullptr) {
+        engine->Stop(false, true);
+        return;
+    }
+    engine->Stop(true, true);
+}
+
+void ScreenModulAnalyser::MeasurementStopped() {
+    // The main dialog posts the end of a run too: only the first call ends it.
+    if (!engine && speedAcquisition == nullptr)
+        return;
+    FinishMeasurement(true);
+    utils::log_line(L"Meas stopped");
+}
+
+void ScreenModulAnalyser::FinishMeasurement() {
+    Invalidate();
+    CloseCountDown();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->Finish();
+        MeasStatusManager::DestroyGlobal();
+    }
+    KillTimer(kMeasTimer);
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
+    project.EndContinuousSaving();
+}
+
+void ScreenModulAnalyser::FinishMeasurement(bool advance) {
+    FinishMeasurement();
+    if (ui::EventLoop* loop = ui::EventLoop::Current();
+        loop != nullptr && loop->ModalStack().size() > modalDepthAtStart_) {
+        // A box or dialog opened from the page still runs: the steps that rebuild or
+        // destroy the page wait until it returns.
+        deferredAdvance_ = advance ? 2 : 1;
+        SetTimer(kDeferredEndTimer, MeasStatusManager::kTimerMs);
+        return;
+    }
+    FinishRunSteps(advance);
+}
+
+void ScreenModulAnalyser::FinishRunSteps(bool advance) {
+    deferredAdvance_ = 0;
+    KillTimer(kDeferredEndTimer);
+    if (graphPage)
+        graphPage->RefreshAll(true);
+    if (speedAcquisition != nullptr) {
+        FinishSpeedAcquisition();
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return;
+    }
+    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
+        speed->ResetTagged();
+    if (series != nullptr) {
+        SaveMeasuredData();
+        // The next record starts on reset buffers: after a failed save the series ends, so
+        // the readings stay in the set, unsaved.
+        if (!lastSaveFailed_ && series->Next()) {
+            OnSettingsChanged();
+            StartMeasurement(true);
+            return;
+        }
+        series->Stop();
+        series = nullptr;
+        widgets::show_message(L"", texts::Messages().MultirecordDone);
+    } else if (advance && IsRouteMode() && instrument_globals().routeSave) {
+        SaveMeasuredData();
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulAnalyser::SaveMeasuredData() {
+    if (!project.HasMeasuredData())
+        return;
+    widgets::NotifyProgress saving;
+    saving.Begin(texts::Messages().Saving, false, true, 0, 100);
+    platform::clock().sleep_ms(500);
+    const bool saved = project.SaveActualSet();
+    saving.EndAndFlushInput();
+    if (!saved) {
+        widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0,
+                             utils::error_from_ret(r6600::Write)->First());
+        lastSaveAnswer_ = box.DoModal();
+    }
+    lastSaveFailed_ = !saved;
+}

@@ -1,0 +1,296 @@
+// The analyser screen's measurement run on a fake engine: manual values, the start, timer 2
+// and the end of a run, the teardown when the project closes during a run, the interval
+// trigger of a run-up, START NEXT, and ENTER and ESC on the graph page.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/data_type_codes.h"
+#include "engine/meas_engine.h"
+#include "graphs/graph_page.h"
+#include "graphs/trend_state.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/cell_settings.h"
+#include "params/meas_enums.h"
+#include "shell/meas_status_manager.h"
+#include "storage/data_buffer.h"
+#include "storage/interval_trigger.h"
+#include "storage/project_analyser.h"
+#include "system/app_paths.h"
+#include "system/current_module.h"
+#include "system/program_log.h"
+#include "system/runup_global_settings.h"
+#include "widgets/dialog_support.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/select_dlg.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using r6600::DataBuffer;
+
+struct EngineLog {
+    int inits = 0;
+    int starts = 0;
+    bool running = false;
+    std::vector<DataBuffer*> added;
+};
+
+class FakeEngine : public MeasEngine {
+  public:
+    explicit FakeEngine(EngineLog& log) : log_(log) {}
+    bool Init(Messages&, const std::wstring&,
+              std::shared_ptr<const ProcessorInitConditions>) override {
+        ++log_.inits;
+        return true;
+    }
+    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
+                        Messages&) override {
+        log_.added.push_back(buffer);
+        return true;
+    }
+    bool EndInitialisation(Messages&, bool) override { return true; }
+    bool Start(Messages&) override {
+        ++log_.starts;
+        log_.running = true;
+        return true;
+    }
+    bool HasDataProcessors() const override { return !log_.added.empty(); }
+    void Stop(bool, bool) override { log_.running = false; }
+    bool IsLoopRunning() const override { return log_.running; }
+
+  private:
+    EngineLog& log_;
+};
+
+class TestAnalyser : public ScreenModulAnalyser {
+  public:
+    explicit TestAnalyser(EngineLog& log) : log_(log) {}
+
+  protected:
+    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<FakeEngine>(log_); }
+
+  private:
+    EngineLog& log_;
+};
+
+class AnalyserRunTest : public test::DialogTest {
+  protected:
+    void SetUp() override {
+        // The program log takes the log sink when first used (the engine's close): made
+        // first, so the fixture's sink catches the lines.
+        (void)ProgramLog();
+        test::DialogTest::SetUp();
+        UseSoftKeys();
+        instrument().InitCnt(1, 0);
+        instrument().InitCnt(1, 1);
+        instrument().GetModule(0)->SetDemoSource(L"none.txt");
+        CurrentModuleId = 1;
+        fs::create_directories(Narrow(app_paths().analyser_dir));
+        trend_state().trendMode = 0;
+    }
+    void TearDown() override {
+        screen_.reset();
+        MeasStatusManager::DestroyGlobal();
+        r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
+        runup_global_settings() = RunupGlobalSettings();
+        instrument().InitCnt(1, 0);
+        test::DialogTest::TearDown();
+    }
+    static fs::path Narrow(const std::wstring& path) {
+        return fs::path(std::string(path.begin(), path.end()));
+    }
+
+    // A flat project: its root a place with the given measurements; continuous saving on
+    // the place when asked.
+    void MakeProject(const std::wstring& name, const std::vector<r6600::DataCellTypeParam>& cells,
+                     bool savesContinuously = false, std::wstring directory = {}) {
+        if (directory.empty())
+            directory = app_paths().analyser_dir;
+        fs::create_directories(Narrow(directory));
+        r6600::ProjectItem root;
+        root.MakeDefaultPlace();
+        root.id = 1;
+        root.SetName("place", 0);
+        root.body.sensorBlock.routeTrigMode = savesContinuously ? 1 : 0;
+        ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(directory, name, root), r6600::NoError);
+        r6600::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(directory, name, false), r6600::NoError);
+        int n = 0;
+        for (const r6600::DataCellTypeParam& cell : cells) {
+            r6600::ProjectItem* out = nullptr;
+            ASSERT_EQ(p.AddItem(out, 1, 0, "m" + std::to_string(++n), true), r6600::NoError);
+            r6600::ProjectItem copy = *out;
+            copy.body.cell.typeParam = cell;
+            ASSERT_EQ(p.UpdateItem(copy, true), r6600::NoError);
+        }
+        ASSERT_EQ(p.Save(), r6600::NoError);
+    }
+    static r6600::DataCellTypeParam manual_value() {
+        r6600::DataCellTypeParam p;
+        p.type = r6600::DataTypeWideband;
+        p.LoadDefaultSettings();
+        p.subtype = r6600::SubtypeManualEntry;
+        return p;
+    }
+    static r6600::DataCellTypeParam spectrum() {
+        r6600::DataCellTypeParam p;
+        p.type = r6600::DataTypeSpec;
+        p.LoadDefaultSettings();
+        p.GetSettings<r6600::SpectrumSettings>()->lines = 400;
+        p.GetSettings<r6600::SpectrumSettings>()->range = 1000.0f;
+        return p;
+    }
+    TestAnalyser& Open(const std::wstring& project) {
+        screen_ = std::make_unique<TestAnalyser>(log_);
+        screen_->argument = project;
+        EXPECT_TRUE(screen_->CreateScreen(&recMain_));
+        harness_.RunUntilIdle();
+        return *screen_;
+    }
+    // The next text entry gets the text and OK; its title is noted.
+    void TypeNext(std::wstring text) {
+        Script([this, text] {
+            auto* entry = dynamic_cast<widgets::CTextEditDlg*>(Innermost());
+            ASSERT_NE(entry, nullptr);
+            titles_.push_back(entry->Title());
+            entry->Field().SetWindowText(text);
+            harness_.Key(ui::VK_RETURN);
+        });
+    }
+    // The next message box is noted and answered with answer.
+    void AnswerBoxNext(uint32_t answer = widgets::kMsgOk) {
+        Script([this, answer] {
+            auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+            ASSERT_NE(box, nullptr);
+            boxes_.push_back(box->Message());
+            box->EndModalLoop(int(answer));
+        });
+    }
+
+    EngineLog log_;
+    std::unique_ptr<TestAnalyser> screen_;
+    std::vector<std::wstring> titles_;
+    std::vector<std::wstring> boxes_;
+};
+
+TEST_F(AnalyserRunTest, ManualValuesAcceptFiniteDecimalsOnlyAndStartNoEngine) {
+    MakeProject(L"Manual", {manual_value()});
+    TestAnalyser& s = Open(L"Manual");
+    ASSERT_NE(s.project.GetActualSet(), nullptr);
+    for (const wchar_t* refused : {L"abc", L"nan", L"inf"}) {
+        TypeNext(refused);
+        AnswerBoxNext();
+    }
+    TypeNext(L"12.5");
+    s.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(boxes_, (std::vector<std::wstring>(3, L"invalid value")));
+    ASSERT_EQ(titles_.size(), 4u);
+    EXPECT_EQ(titles_[0], L"Enter value [mm/s]");
+    EXPECT_EQ(log_.inits, 0) << "a manual-only set makes no engine";
+    EXPECT_FALSE(s.IsBusy());
+    std::vector<DataBuffer*> set;
+    s.project.GetSelectedMeasurements(set);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0]->GetAppendedCount(), 1);
+    EXPECT_DOUBLE_EQ(set[0]->GetReadingValue(), 12.5);
+    EXPECT_TRUE(s.project.HasMeasuredData());
+}
+
+TEST_F(AnalyserRunTest, RunEndsOnTimerTwoAndStartNextRegistersAgainWithoutQuestions) {
+    MakeProject(L"Run", {spectrum(), spectrum()});
+    TestAnalyser& s = Open(L"Run");
+    ASSERT_NE(s.graphPage, nullptr);
+    EXPECT_TRUE(s.OnEnterKey());
+    EXPECT_TRUE(LogHas(L"Starting meas"));
+    ASSERT_TRUE(s.IsBusy());
+    EXPECT_EQ(log_.added.size(), 2u);
+    EXPECT_NE(MeasStatusManager::Global(), nullptr);
+
+    EXPECT_TRUE(s.OnEscKey());  // STOP
+    harness_.Advance(125);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"Meas stopped"));
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_EQ(MeasStatusManager::Global(), nullptr);
+    s.MeasurementStopped();  // the posted end once more changes nothing
+
+    s.StartMeasurement(true);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(s.IsBusy());
+    EXPECT_EQ(log_.inits, 2);
+    EXPECT_EQ(log_.added.size(), 4u);
+    EXPECT_TRUE(boxes_.empty());
+    s.StopMeasurement();
+    harness_.Advance(125);
+    harness_.RunUntilIdle();
+    EXPECT_FALSE(s.IsBusy());
+
+    // ESC on the actual page of a flat project closes it and lists the projects.
+    EXPECT_TRUE(s.OnEscKey());
+    harness_.RunUntilIdle();
+    EXPECT_EQ(s.project.GetActualTree(), nullptr);
+    ASSERT_NE(s.MainList(), nullptr);
+    EXPECT_EQ(s.MainList()->GetDlgCtrlID(), ScreenModulAnalyser::kProjectListId);
+}
+
+TEST_F(AnalyserRunTest, RunupArmsTheTriggerAndClosingDuringTheRunDisarmsIt) {
+    CurrentModuleId = 3;
+    MakeProject(L"Trend", {spectrum()}, false, app_paths().runup_dir);
+    TestAnalyser& s = Open(L"Trend");
+    ASSERT_TRUE(s.IsRunupMode());
+    runup_global_settings().max_memory_size = 0;  // read as 1 MiB
+    s.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy());
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    EXPECT_TRUE(trigger.IsEnabled());
+    trigger.AddWritten(1048575);
+    EXPECT_FALSE(trigger.IsFired());
+    trigger.AddWritten(1);
+    EXPECT_TRUE(trigger.IsFired()) << "the budget is 1,048,576 bytes";
+
+    EXPECT_TRUE(s.CloseProject(false, false, true));
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_FALSE(trigger.IsEnabled());
+    EXPECT_FALSE(trigger.IsFired());
+    EXPECT_EQ(MeasStatusManager::Global(), nullptr);
+}
+
+TEST_F(AnalyserRunTest, EnterOnTheTrendPageShowsTheActualPageAndStarts) {
+    MakeProject(L"Both", {spectrum()});
+    TestAnalyser& s = Open(L"Both");
+    s.ShowTrendPage();
+    trend_state().trendMode = 1;
+    EXPECT_TRUE(s.OnEnterKey());
+    EXPECT_EQ(trend_state().trendMode, 0);
+    EXPECT_TRUE(s.IsBusy());
+    s.StopMeasurement();
+    harness_.Advance(125);
+    harness_.RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyserRunTest, EnterOnTheProjectListOpensTheFlatProjectOnItsGraphPage) {
+    MakeProject(L"Demo", {spectrum(), spectrum()});
+    TestAnalyser& s = Open(L"");
+    ASSERT_NE(s.MainList(), nullptr);
+    s.OnKey(ui::VK_RETURN, 0);  // as the main dialog hands keys on
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(LogHas(L"project \"Demo\" opened"));
+    EXPECT_EQ(s.MainList(), nullptr);
+    ASSERT_NE(s.graphPage, nullptr);
+    EXPECT_EQ(s.graphPage->PageList().size(), 2u);
+}
+
+}  // namespace
