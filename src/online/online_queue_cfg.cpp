@@ -255,7 +255,7 @@ bool OnlineQueueCfg::Save(const std::wstring& path) const {
     };
     bool written = true;
     for (const auto& [key, value] : values)
-        written = write_ini_string(queue, key, value, path) && written;
+        written = platform::write_ini_string(queue, key, value, path) && written;
     if (!written)
         ProgramLog().Log(kLevelDefault, L"OnlineQueueCfg::Save: file %s not written", path);
     return written;
