@@ -40,3 +40,8 @@ RunupGlobalSettings& runup_global_settings() {
     static RunupGlobalSettings settings;
     return settings;
 }
+
+bool& runup_trend_mode() {
+    static bool flag = false;
+    return flag;
+}

@@ -49,3 +49,7 @@ struct RunupGlobalSettings {
 
 // The program's one record.
 RunupGlobalSettings& runup_global_settings();
+
+// The program-wide run-up trend flag that the graphs read: the run-up module sets it when
+// the record's trend_axe is 0, every other analyser mode clears it. UI thread.
+bool& runup_trend_mode();

@@ -4,11 +4,13 @@
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
+#include "modules/screen_modul_analyser.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
 #include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
+#include "tools/flash_exchange.h"
 
 int main(int argc, char** argv) {
     install_drawing_hooks();
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
     install_online_device_hooks();
+    register_analyser_module();
+    install_flash_exchange();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
     return run_program(argc, argv, interactive_start_options());

@@ -1,0 +1,305 @@
+#include "modules/screen_modul_analyser.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/log_sink.h"
+#include "core/paths.h"
+#include "engine/meas_engine.h"
+#include "graphs/graph_page.h"
+#include "shell/meas_status_manager.h"
+#include "shell/module_table.h"
+#include "storage/script_converter.h"
+#include "system/app_paths.h"
+#include "system/current_module.h"
+#include "system/flash_transfer.h"
+#include "system/runup_global_settings.h"
+#include "texts/analyzer_texts.h"
+#include "texts/interface_error_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "texts/module_texts.h"
+#include "tools/flash_exchange.h"
+#include "widgets/gui_long_process_dlg.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
+#include "widgets/select_dlg.h"
+
+namespace {
+
+// Result code of an old project format (the holder's open).
+constexpr int32_t kRetOldFormat = 4;
+
+}  // namespace
+
+ScreenModulAnalyser::ScreenModulAnalyser() {
+    instrument().ClearModulesChannelUse();
+}
+
+ScreenModulAnalyser::~ScreenModulAnalyser() {
+    instrument().ClearModulesChannelUse();
+    graphPage.reset();
+}
+
+// --- Modes ---------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
+    octaveMode = routeMode = analyserMode = runupMode = 0;
+    moduleDirectory.clear();
+    directoryName.clear();
+    const AppPaths& paths = app_paths();
+    texts::AnalyzerSection& analyzer = texts::Analyzer();
+    texts::MenuSection& menu = texts::Menu();
+    texts::ModulsSection& moduls = texts::Moduls();
+    bool trend = false;
+    switch (moduleId) {
+        case kModuleAnalyser:
+            analyserMode = 1;
+            moduleDirectory = paths.analyser_dir;
+            directoryName = L"KT7analyser";
+            listTitle = &analyzer.SetList;
+            kindWord = &menu.Set;
+            moduleName = &moduls.Analyzer;
+            break;
+        case kModuleRoute:
+            routeMode = 1;
+            moduleDirectory = paths.route_dir;
+            directoryName = L"KT7route";
+            listTitle = &analyzer.RouteList;
+            kindWord = &menu.Route;
+            moduleName = &moduls.Route;
+            break;
+        case kModuleRunup:
+            runupMode = 1;
+            moduleDirectory = paths.runup_dir;
+            directoryName = L"KT7runup";
+            listTitle = &analyzer.SetList;
+            kindWord = &menu.Set;
+            moduleName = &moduls.Runup;
+            trend = runup_global_settings().trend_axe == 0;
+            break;
+        case kModuleOctave:
+            octaveMode = 1;
+            moduleDirectory = paths.octave_dir;
+            directoryName = L"KT7octave";
+            listTitle = &analyzer.SetList;
+            kindWord = &menu.Set;
+            moduleName = &moduls.Octave;
+            break;
+        default:
+            return;
+    }
+    runup_trend_mode() = trend;
+}
+
+void ScreenModulAnalyser::FillItemTemplates() {
+    const r6600::ProjectItem& base = r6600::default_project_item();
+    itemTemplates[0] = base;
+    itemTemplates[0].body.nodeType = r6600::NodeRoot;
+    itemTemplates[1] = base;
+    itemTemplates[1].body.nodeType = r6600::NodeMachine;
+    itemTemplates[2] = base;
+    itemTemplates[2].MakeDefaultPlace();
+    itemTemplates[3] = base;
+    itemTemplates[3].MakeDefaultMeasurement();
+}
+
+// --- Screen operations ---------------------------------------------------------------------
+
+void ScreenModulAnalyser::OnInit() {
+    ScreenModul::OnInit();
+    FillItemTemplates();
+    ChooseMode(CurrentModuleId.load());
+    if (FlashTransfer* transfer = flash_transfer();
+        IsFlashExchangeEnabled() && transfer != nullptr && !directoryName.empty()) {
+        utils::log_line(L"importing from flash...");
+        transfer->ImportFromFlash(moduleDirectory, directoryName);
+        utils::log_line(L"imported");
+    }
+    SetFocus();
+    bool opened = false;
+    if (!argument.empty() && OpenProject(argument)) {
+        opened = true;
+        if (!IsSavingMode() || project.ConfirmOverwrite(true)) {
+            graphPage.reset();
+            CloseAllContent();
+            if (project.IsStructured()) {
+                ShowItemList();
+            } else {
+                r6600::ProjectItem* first = project.GetActualNode();
+                if (first != nullptr && (!IsSavingMode() || project.ConfirmOverwrite(true))) {
+                    graphPage.reset();
+                    sensorCheckDone = 0;
+                    project.SelectSet(uint32_t(first->id));
+                }
+                ShowGraphs();
+            }
+        }
+    }
+    if (!opened) {
+        utils::log_line(L"creating project list...");
+        BuildProjectList();
+        utils::log_line(L"created");
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+bool ScreenModulAnalyser::CanClose() {
+    return CloseProject(instrument_globals().exportQuestion, true, false);
+}
+
+void ScreenModulAnalyser::Deactivate(bool final) {
+    CloseProject(false, false, final);
+}
+
+std::wstring ScreenModulAnalyser::GetTitle() {
+    return project.GetActualTree() != nullptr ? project.GetTitle() : std::wstring();
+}
+
+bool ScreenModulAnalyser::IsBusy() {
+    return engine != nullptr;
+}
+
+void ScreenModulAnalyser::FillSoftKeys() {
+    if (MainList() != nullptr || SecondList() != nullptr)
+        SetListSoftKeys(false);
+}
+
+void ScreenModulAnalyser::FillSideButtons() {
+    if (MainList() != nullptr || SecondList() != nullptr)
+        SetListButtons();
+}
+
+RecordPreviewKeys* ScreenModulAnalyser::GetLayerWindow() {
+    return graphPage ? ScreenModul::GetLayerWindow() : nullptr;
+}
+
+void ScreenModulAnalyser::UpdateInfoLine() {}
+
+// --- Projects ------------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
+    widgets::NotifyProgress loading;
+    loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+    const std::wstring cannotOpen = fmt::sprintf(L"%s (%s)", texts::Messages().CannotOpen, name);
+    // The name may come from a setting that a disc can write: only a plain name is joined
+    // to the module directory.
+    if (!r6600::is_valid_name(name)) {
+        loading.EndAndFlushInput();
+        widgets::show_message_lines(cannotOpen, {fs_error_text(12)});
+        return false;
+    }
+    int32_t ret = 0;
+    std::vector<std::wstring> errors;
+    if (project.OpenProject(moduleDirectory, name, ret, errors)) {
+        loading.SetPercent(100);
+        utils::log_line(fmt::sprintf(L"project \"%s\" opened", name));
+        loading.EndAndFlushInput();
+        return true;
+    }
+    loading.EndAndFlushInput();
+    if (ret == kRetOldFormat) {
+        if (widgets::ask_yes_no(L"", texts::Messages().Convert) == widgets::kMsgYes) {
+            widgets::GuiLongProcessDlg dialog;
+            r6600::ScriptConverter converter(moduleDirectory, name, &dialog);
+            dialog.SetProcess(texts::Messages().Converting, &converter);
+            dialog.DoModal();
+            BuildProjectList();
+            SelectProjectRow(name);
+        }
+        return false;
+    }
+    widgets::show_message_lines(cannotOpen, errors);
+    return false;
+}
+
+void ScreenModulAnalyser::FinishMeasurement() {
+    engine.reset();
+}
+
+bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool skip) {
+    CloseCountDown();
+    MeasStatusManager::DestroyGlobal();
+    if (engine)
+        FinishMeasurement();
+    if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
+        return false;
+    graphPage.reset();
+    CloseAllContent();
+    if (project.GetActualTree() != nullptr) {
+        const std::wstring name = project.GetProjectName();
+        utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject begin (%s)", name));
+        const bool changed = project.WasChanged();
+        project.CloseProject();
+        if (IsFlashExchangeEnabled() && changed) {
+            if (exportFlag)
+                AskExportToDisc(name);
+            else
+                OnProjectAdded(name);
+        }
+        utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject end (%s)", name));
+    }
+    galleryResult = 1;
+    return true;
+}
+
+void ScreenModulAnalyser::CloseToProjectList() {
+    const std::wstring name = project.GetProjectName();
+    if (CloseProject(instrument_globals().exportQuestion, true, false)) {
+        BuildProjectList();
+        SelectProjectRow(name);
+    }
+}
+
+bool ScreenModulAnalyser::CloseGraphPage(bool confirmation, bool ask) {
+    if (ask && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
+        return false;
+    graphPage.reset();
+    return true;
+}
+
+void ScreenModulAnalyser::ReselectSet() {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return;
+    graphPage.reset();
+    CloseAllContent();
+    if (project.IsStructured()) {
+        ShowItemList();
+        return;
+    }
+    r6600::ProjectItem* place = project.GetActualSetEnvironment();
+    if (place == nullptr)
+        place = project.GetActualNode();
+    if (place != nullptr && (!IsSavingMode() || project.ConfirmOverwrite(true))) {
+        graphPage.reset();
+        sensorCheckDone = 0;
+        project.SelectSet(uint32_t(place->id));
+    }
+    ShowGraphs();
+}
+
+void ScreenModulAnalyser::ShowItemList() {
+    // Until the item list exists, a structured project cannot be worked on: it is closed
+    // again and the list shows its row.
+    const std::wstring name = project.GetProjectName();
+    CloseProject(false, false, true);
+    BuildProjectList();
+    SelectProjectRow(name);
+}
+
+void ScreenModulAnalyser::ShowGraphs() {}
+
+// --- Registration --------------------------------------------------------------------------
+
+void register_analyser_module() {
+    for (int id : {kModuleAnalyser, kModuleRoute, kModuleRunup, kModuleOctave}) {
+        register_module_screen(id, [](const std::wstring& argument) {
+            auto screen = std::make_unique<ScreenModulAnalyser>();
+            screen->argument = argument;
+            return screen;
+        });
+    }
+}
