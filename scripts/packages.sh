@@ -1,0 +1,42 @@
+# Sourced by scripts/test.sh and scripts/run.sh: the Debian packages that the build, the
+# tests and the program need, and their installation when some are missing (as root or
+# through sudo). A run on a machine that has them all installs nothing.
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache python3 python3-numpy python3-scipy python3-sympy tzdata
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted fonts-symbola xvfb xauth
+  x11-utils x11-apps xdotool
+  libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
+  clang-14 libclang-rt-14-dev
+  libcrypt-dev tshark
+)
+
+install_packages() {
+  local missing=() p status
+  for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+  done
+  # Node.js may come from elsewhere than Debian (with its own npm, which conflicts with
+  # Debian's npm package): only where the commands are missing are Debian's installed.
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    missing+=(nodejs npm)
+  fi
+  [ ${#missing[@]} -gt 0 ] || return 0
+  local apt_get
+  if [ "$(id -u)" -eq 0 ]; then
+    apt_get=(apt-get)
+  elif command -v sudo >/dev/null 2>&1; then
+    apt_get=(sudo apt-get)
+  else
+    echo "These Debian packages are needed: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
