@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/text_utils.h"
 #include "engine-build/online_boards_creator.h"
@@ -73,6 +74,12 @@ void raise_process_priority() {
 
 int run_online_unit() {
     raise_process_priority();
+    // TODO: the measuring boards are to be counted by the board discovery, which no start
+    // has yet; until then the unit takes the smallest configuration, one module, as the
+    // head-less run does, which the demo and record sources feed.
+    Instrument& inst = instrument();
+    if (inst.moduleCount == 0)
+        inst.InitCnt(1, 1);
     online::OnlineAdmin admin(std::make_unique<online::OnlineSetup>());
     admin.Run();
     return 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_type_codes.h"
+#include "demo_unit_script.h"
 #include "online/unit_script.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
@@ -21,11 +22,12 @@ namespace fs = std::filesystem;
 
 const fs::path kWorkData = fs::path(R6600_SOURCE_DIR) / "workdirs/online/data";
 
-r6600::ProjectItem measurement(int32_t id, const char* name, r6600::DataType type) {
+// Unnamed: the engine serves a measurement under its default name ("%03u_" and the type
+// descriptor), and the server finds it by that name only for an unnamed item.
+r6600::ProjectItem measurement(int32_t id, r6600::DataType type) {
     r6600::ProjectItem item;
     item.MakeDefaultMeasurement();
     item.id = id;
-    item.SetName(name, 65001);
     r6600::DataCellTypeParam& param = item.body.cell.typeParam;
     param.type = type;
     param.LoadDefaultSettings();
@@ -43,6 +45,8 @@ r6600::ProjectItem measurement(int32_t id, const char* name, r6600::DataType typ
 
 // The demo unit: one board with input 0, an overall value and a 400-line spectrum to 1000 Hz
 // on that input.
+}  // namespace
+
 r6600::UnitScript demo_unit_script() {
     r6600::UnitScript script;
     script.projectName = L"Demo";
@@ -50,10 +54,12 @@ r6600::UnitScript demo_unit_script() {
     r6600::BoardRecord board;
     board.acEnabled[0] = 1;
     script.SetBoard(0, board);
-    script.SetMeasurement(0, measurement(1, "Overall", r6600::DataTypeWideband));
-    script.SetMeasurement(1, measurement(2, "Spectrum", r6600::DataTypeSpec));
+    script.SetMeasurement(0, measurement(1, r6600::DataTypeWideband));
+    script.SetMeasurement(1, measurement(2, r6600::DataTypeSpec));
     return script;
 }
+
+namespace {
 
 TEST(OnlineWorkDirectory, UnitScriptIsTheOneUnitScriptWrites) {
     test::TempDir dir;
