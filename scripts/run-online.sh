@@ -11,8 +11,8 @@
 # The unit's tree is ${XDG_DATA_HOME:-~/.local/share}/r6600-online:
 #   Serfin, Bin/Mestro with the program's files (KT7coef), KT7.ini ([PATHS] workdir = the
 #   tree's "work"), Serfin.ini (both listen addresses 127.0.0.1) and "work", a copy of the
-#   shipped online work directory (workdirs/online). The program files are copied at every
-#   start; the settings files and the work directory only when missing, never over the
+#   shipped online work directory (workdirs/online). The program files are placed anew at
+#   every start (hard links where possible); the settings files and the work directory only when missing, never over the
 #   user's. Serfin then runs in the console: the command port 51800 and OPC UA on 51802
 #   (opc.tcp://127.0.0.1:51802); Mestro's data ports 51801 and 51803. Ctrl-C stops both.
 set -euo pipefail
@@ -38,10 +38,17 @@ serfin=$(realpath "$1")
 mestro=$(realpath "$2")
 tree="${XDG_DATA_HOME:-$HOME/.local/share}/r6600-online"
 
+# A hard link where the tree shares the build's file system, else a copy; replaced, not
+# written over, so a program that still runs keeps its file.
+place() { # program file, target
+  rm -f "$2.new"
+  ln -f "$1" "$2.new" 2>/dev/null || cp "$1" "$2.new"
+  chmod 755 "$2.new"
+  mv -f "$2.new" "$2"
+}
 mkdir -p "$tree/Bin"
-# Replaced, not written over: a running copy keeps its file.
-install -m 755 "$serfin" "$tree/Serfin.new" && mv -f "$tree/Serfin.new" "$tree/Serfin"
-install -m 755 "$mestro" "$tree/Bin/Mestro.new" && mv -f "$tree/Bin/Mestro.new" "$tree/Bin/Mestro"
+place "$serfin" "$tree/Serfin"
+place "$mestro" "$tree/Bin/Mestro"
 coef="$(dirname "$mestro")/KT7coef"
 if [ -d "$coef" ]; then
   rm -rf "$tree/Bin/KT7coef"
