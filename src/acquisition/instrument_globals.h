@@ -105,7 +105,10 @@ class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
     int32_t obsoleteProjectSpace = 50;  // percent, 10 to 90
     int32_t obsoleteProjectDays = 30;   // at least 5
     int32_t maxUpdateFiles = 10;
-    bool useFlash = true;
+    bool useFlash = true;  // the engine build: the instrument-disc exchange on or off
+    // "ONLINE": the online unit's engine disables the reset device's watchdog at every stop
+    // request, not only at a plain stop (1).
+    bool alwaysDisableWd = false;
     bool tryExternalFlash = false;
     bool exportQuestion = false;
     int32_t extUsbDefSetup = 2;

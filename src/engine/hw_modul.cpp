@@ -667,6 +667,7 @@ void HwModul::ProcessInitBlock() {
 }
 
 void HwModul::OnStopped(bool graceful) {
+    pacer.Stop();
     std::lock_guard<std::recursive_mutex> g(cycleLock);
     std::lock_guard<std::recursive_mutex> d(lock);
     for (DataProcessor* p : processors) {
@@ -681,7 +682,12 @@ void HwModul::ProcessCycle() {
         std::lock_guard<std::recursive_mutex> g(cycleLock);
         cycleTime = startTime;
         UpdateSpeedCheck();
-        pacer.Pace();
+        ReplayPacer::SoundBlock sound;
+        sound.sampleRate = pipeline.GetSampleRate();
+        sound.frames = pipeline.GetSamplesPerBlock();
+        for (int32_t c = 0; c < 4; ++c)
+            sound.samples[static_cast<std::size_t>(c)] = pipeline.GetChannelSamples(c);
+        pacer.Pace(&sound);
         hub.Cycle();
         EvaluateTrigger();
         for (DataProcessor* p : conditionProcessors)

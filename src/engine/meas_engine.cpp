@@ -126,14 +126,7 @@ bool MeasEngine::Init(Messages& errors, const std::wstring& name,
         errors.push_back(texts::Messages().TachoPulsesPerRotationInvalidValue);
         return false;
     }
-    if (temperatureBoard)
-        temperatureBoard->StopPolling();
-    temperatureBoard = engine::create_temperature_input();
-    if (multiplexer)
-        multiplexer->Release();
-    multiplexer.reset();
-    if (inst.HasHardwareModule())
-        multiplexer = make_input_multiplexer();
+    // The online unit's I/O boards come before the temperature board and the multiplexer.
     engine::OnlineBoards boards = engine::create_online_boards();
     onlineBoards = std::move(boards.boards);
     const auto board_at = [this](int32_t i) -> engine::OnlineBoard* {
@@ -143,6 +136,14 @@ bool MeasEngine::Init(Messages& errors, const std::wstring& name,
     };
     onlineBoard1 = board_at(boards.first);
     onlineBoard2 = board_at(boards.second);
+    if (temperatureBoard)
+        temperatureBoard->StopPolling();
+    temperatureBoard = engine::create_temperature_input();
+    if (multiplexer)
+        multiplexer->Release();
+    multiplexer.reset();
+    if (inst.HasHardwareModule())
+        multiplexer = make_input_multiplexer();
     CleanAveragingBackups(name);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "core/byte_order.h"
 #include "core/feature_tables.h"
 #include "engine/meas_engine.h"
@@ -358,7 +359,10 @@ void OnlineAdmin::MeasLoop() {
         if (request > 0) {
             log().Log(kLevelDefault, L"Meas engine stopping...");
             engine->Stop(false, false);
-            if (request == 1 && r.device && r.device->IsConfigured()) {
+            // Before a power-off (2) the armed watchdog restarts the unit, unless the
+            // settings ask for it to be disabled at every stop.
+            const bool disable = request == 1 || instrument_globals().alwaysDisableWd;
+            if (disable && r.device && r.device->IsConfigured()) {
                 log().Log(kLevelDefault, L"DisableWd");
                 r.device->DisableWatchdog();
             }

@@ -45,6 +45,12 @@ std::wstring OnlineBoardIoSettings::Describe() const {
                         turnOffWhenICPError ? 1 : 0);
 }
 
+void OnlineBoardIoSettings::Read(const std::wstring& settingsFile, const std::wstring& section) {
+    wdt = ini_read_int(section, kKeyWdt, wdt, settingsFile);
+    keepVals = ini_read_bool(section, kKeyKeepVals, keepVals, settingsFile);
+    turnOffWhenICPError = ini_read_bool(section, kKeyTurnOff, turnOffWhenICPError, settingsFile);
+}
+
 OnlineBoard::OnlineBoard(std::unique_ptr<OnlineBinaryInputs> inputs) : inputs(std::move(inputs)) {
     r6600::local_time_now_bias(clockTime, clockBias);
 }
@@ -75,10 +81,7 @@ bool OnlineBoard::Configure(int32_t boardIndex, const PortSettings& port,
 }
 
 void OnlineBoard::ReadIoSettings(const std::wstring& settingsFile, const std::wstring& section) {
-    io.wdt = ini_read_int(section, kKeyWdt, io.wdt, settingsFile);
-    io.keepVals = ini_read_bool(section, kKeyKeepVals, io.keepVals, settingsFile);
-    io.turnOffWhenICPError =
-        ini_read_bool(section, kKeyTurnOff, io.turnOffWhenICPError, settingsFile);
+    io.Read(settingsFile, section);
 }
 
 bool OnlineBoard::WriteIoSettings(const std::wstring& settingsFile,

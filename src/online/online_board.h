@@ -48,6 +48,9 @@ struct OnlineBoardIoSettings {
 
     // "wdt=%d, keepVals=%d, turnOffWhenICPError=%d".
     std::wstring Describe() const;
+    // The three keys of the section ("wdt", "keep vals", "turn off when icp error"); a
+    // missing key keeps the current value.
+    void Read(const std::wstring& settingsFile, const std::wstring& section);
 };
 
 class OnlineBoard final : public engine::OnlineBoard {
@@ -73,7 +76,7 @@ class OnlineBoard final : public engine::OnlineBoard {
     // settings, empties processors, relays and loops and clears the state record. True when
     // a port is set (0 or more).
     bool Configure(int32_t index, const PortSettings& port, const OnlineBoardIoSettings& io);
-    // The three I/O keys of the section; a missing key keeps the current value.
+    // The three I/O keys of the section over the current values (OnlineBoardIoSettings::Read).
     void ReadIoSettings(const std::wstring& settingsFile, const std::wstring& section);
     bool WriteIoSettings(const std::wstring& settingsFile, const std::wstring& section) const;
 

@@ -149,6 +149,9 @@ void install_online_link_creator() {
                                        bool dataLogger) -> std::unique_ptr<engine::OnlineLink> {
         OnlineQueueCfg& cfg = online_queue_cfg();
         cfg.Load(queueConfigPath);
+        // The online unit's engine writes the file back whole at every start.
+        if (is_engine_build())
+            cfg.Save(queueConfigPath);
         if (!cfg.UseQueue())
             return nullptr;
         return std::make_unique<EngineLink>(

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "platform/ini_file.h"
 #include "platform/last_error.h"
@@ -241,6 +242,23 @@ void OnlineQueueCfg::Load(const std::wstring& path) {
     read_key(path, queue, L"file packets", filePackets_, read_int32);
     read_key(path, queue, L"reporting interval [sec]", reportingInterval_, read_int32);
     default_.ReadSection(path, L"Regulator");
+}
+
+bool OnlineQueueCfg::Save(const std::wstring& path) const {
+    const std::wstring queue = L"Queue";
+    const std::pair<const wchar_t*, std::wstring> values[] = {
+        {L"use queue", std::to_wstring(useQueue_)},
+        {L"optimal packet", std::to_wstring(optimalPacket_)},
+        {L"memory packets", std::to_wstring(memoryPackets_)},
+        {L"file packets", std::to_wstring(filePackets_)},
+        {L"reporting interval [sec]", std::to_wstring(reportingInterval_)},
+    };
+    bool written = true;
+    for (const auto& [key, value] : values)
+        written = platform::write_ini_string(queue, key, value, path) && written;
+    if (!written)
+        ProgramLog().Log(kLevelDefault, L"OnlineQueueCfg::Save: file %s not written", path);
+    return written;
 }
 
 void OnlineQueueCfg::loadIds(const std::wstring& path) {

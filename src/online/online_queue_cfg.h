@@ -73,6 +73,12 @@ class OnlineQueueCfg {
     // Resets every field but the per-id list to its default, then reads section "Queue"
     // and section "Regulator" of the file (a missing file leaves the defaults).
     void Load(const std::wstring& path);
+    // Writes the five values of section "Queue" with their current values into the file
+    // (the settings file writer: other keys and sections stay), so that the file shows
+    // every key after the engine's first start. The save regulators' id lists live in
+    // "regulators_<project>.cfg" and are not written. False (logged) when a value could
+    // not be written.
+    bool Save(const std::wstring& path) const;
     // Rebuilds the per-id list from the file: every section header (the text between the
     // first "[" and the first "]" after it, on a trimmed line of at most 1023 units) gives
     // one entry, its ids split at "," (a piece without digits is id 0), its settings the

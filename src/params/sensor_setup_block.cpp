@@ -1,5 +1,6 @@
 #include "params/sensor_setup_block.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -364,6 +365,21 @@ void SensorSetupBlock::AssignChain(const std::vector<const SensorSetupBlock*>& b
     }
     if (head)
         Swap(*head);
+}
+
+namespace {
+std::atomic<int32_t>& default_wait_trig_timeout() {
+    static std::atomic<int32_t> seconds{0};
+    return seconds;
+}
+}  // namespace
+
+int32_t SensorSetupBlock::DefaultWaitTrigTimeout() {
+    return default_wait_trig_timeout().load();
+}
+
+void SensorSetupBlock::SetDefaultWaitTrigTimeout(int32_t seconds) {
+    default_wait_trig_timeout().store(seconds);
 }
 
 }  // namespace r6600

@@ -123,8 +123,14 @@ class SensorSetupBlock {
     int32_t mpxInterval = 0;          // seconds
     int32_t mpxWaitTrigTimeout = 10;  // seconds
     ValueWithUnit diameter;
-    int32_t waitTrigTimeout = 0;             // seconds
+    int32_t waitTrigTimeout = DefaultWaitTrigTimeout();  // seconds
     std::unique_ptr<SensorSetupBlock> next;  // owned; null = last block
+
+    // The default of waitTrigTimeout for every block made from here on (and for records
+    // that end before it): 0 in the analyser; the engine build's start sets 10 before any
+    // block exists. Process-wide.
+    static int32_t DefaultWaitTrigTimeout();
+    static void SetDefaultWaitTrigTimeout(int32_t seconds);
 
     // The whole chain's chunk size.
     int32_t GetSerializedSize() const;

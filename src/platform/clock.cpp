@@ -26,6 +26,12 @@ int64_t SystemClock::monotonic_ms() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t SystemClock::boot_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 uint64_t SystemClock::utc_filetime() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -52,6 +58,16 @@ ManualClock::ManualClock(uint64_t utc, int32_t bias_minutes) : utc_(utc), bias_(
 int64_t ManualClock::monotonic_ms() {
     std::lock_guard<std::mutex> g(lock_);
     return mono_ms_;
+}
+
+int64_t ManualClock::boot_ms() {
+    std::lock_guard<std::mutex> g(lock_);
+    return mono_ms_ + boot_offset_ms_;
+}
+
+void ManualClock::SetBootMs(int64_t ms) {
+    std::lock_guard<std::mutex> g(lock_);
+    boot_offset_ms_ = ms - mono_ms_;
 }
 
 uint64_t ManualClock::utc_filetime() {

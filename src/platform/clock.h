@@ -21,6 +21,9 @@ public:
     virtual ~Clock() = default;
     // Milliseconds of a monotonic clock (arbitrary origin, never goes back).
     virtual int64_t monotonic_ms() = 0;
+    // Milliseconds since the machine booted, suspend included, on 64 bits (never wraps).
+    // The default is the monotonic clock.
+    virtual int64_t boot_ms() { return monotonic_ms(); }
     // Current UTC time as FILETIME.
     virtual uint64_t utc_filetime() = 0;
     // Current local wall-clock time as FILETIME (the local calendar fields encoded as
@@ -35,6 +38,7 @@ public:
 class SystemClock final : public Clock {
 public:
     int64_t monotonic_ms() override;
+    int64_t boot_ms() override;  // CLOCK_BOOTTIME
     uint64_t utc_filetime() override;
     uint64_t local_filetime(int32_t* bias_minutes = nullptr) override;
 };
@@ -45,9 +49,13 @@ public:
     // Starts at the given UTC time, with a fixed bias and a monotonic origin of 0 ms.
     explicit ManualClock(uint64_t utc = kFiletimeUnixEpoch, int32_t bias_minutes = 0);
     int64_t monotonic_ms() override;
+    // The boot time given by SetBootMs, moved on with the monotonic time since then.
+    int64_t boot_ms() override;
     uint64_t utc_filetime() override;
     uint64_t local_filetime(int32_t* bias_minutes = nullptr) override;
     void sleep_ms(int64_t ms) override { Advance(ms); }
+
+    void SetBootMs(int64_t ms);
 
     void Advance(int64_t ms);
     void SetUtc(uint64_t utc);
@@ -56,6 +64,7 @@ public:
 private:
     std::mutex lock_;
     int64_t mono_ms_ = 0;
+    int64_t boot_offset_ms_ = 0;  // boot_ms - mono_ms_
     uint64_t utc_;
     int32_t bias_;
 };

@@ -18,6 +18,7 @@
 #include "acquisition/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
+#include "core/filetime.h"
 #include "core/log_sink.h"
 #include "core/signal_vector.h"
 #include "core/tacho_sensor_settings.h"
@@ -29,6 +30,7 @@
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
 #include "storage/recording_format.h"
+#include "system/program_log.h"
 #include "texts/datetime_texts.h"
 #include "texts/message_texts.h"
 
@@ -452,7 +454,8 @@ void DataProcessor::FinishReading(r6600::DataBuffer* target, uint32_t status) {
         target->Lock();
         const bool repeats = target->IsDataValid() &&
                              target->GetHeader().GetStatus() == header.GetStatus() &&
-                             target->GetHeader().GetSpeed() == header.GetSpeed();
+                             target->GetHeader().GetSpeed() == header.GetSpeed() &&
+                             RepeatsWithinTolerance(target->GetHeader());
         if (repeats) {
             target->MarkRecordFinal();
             target->Unlock();
@@ -469,6 +472,16 @@ void DataProcessor::FinishReading(r6600::DataBuffer* target, uint32_t status) {
     if (onlineCell != nullptr)
         onlineCell->OnReadingFinished();
     Rearm();
+}
+
+bool DataProcessor::RepeatsWithinTolerance(const r6600::DataRecordHeader& current) const {
+    // The online unit measures for months: an unchanged reading is stored again once a
+    // second has passed, so the queue sees the value is still alive. A clock set back
+    // (negative difference) only updates the record.
+    if (!is_engine_build())
+        return true;
+    return r6600::filetime_diff(header.GetRecordTime(), current.GetRecordTime()) <
+           kRepeatToleranceUnits;
 }
 
 void DataProcessor::FinishReadingWith(r6600::DataBuffer* target, uint32_t extraStatus) {

@@ -86,6 +86,8 @@ class DataProcessor : public IOnlineCellCmdListener {
     static constexpr uint32_t kStatusNoTrigger = 0x80000;
     static constexpr uint32_t kStatusControlButton = 0x100000;
     static constexpr uint32_t kStatusSpeedCondition = 0x200000;
+    // One second of FILETIME units: the engine build's limit for a repeated reading.
+    static constexpr int64_t kRepeatToleranceUnits = 10000000;
 
     DataProcessor();
     ~DataProcessor() override;
@@ -179,6 +181,10 @@ class DataProcessor : public IOnlineCellCmdListener {
     void ApplyOverloadStatus();
     void UpdateSpeed();
     void CheckDuration();
+    // Ends the reading: a reading that repeats the buffer's current record (same status and
+    // speed, no averaging) only marks that record final; any other is stored and the online
+    // cell told. In the engine build a repeat counts only while the reading's record time is
+    // less than kRepeatToleranceUnits after the current record's.
     void FinishReading(r6600::DataBuffer* buffer, uint32_t status);
     void FinishReadingWith(r6600::DataBuffer* buffer, uint32_t extraStatus);
     // Called with the buffer lock held.
@@ -313,6 +319,9 @@ class DataProcessor : public IOnlineCellCmdListener {
     int32_t pretriggerOffset = 0;  // the reading's trigger offset (samples) for the window
 
   private:
+    // Whether a repeated reading is still close enough to the current record to count as
+    // a repeat (always in the analyser).
+    bool RepeatsWithinTolerance(const r6600::DataRecordHeader& current) const;
     bool CheckChannels(Messages& errors);
     bool ReadSensors(Messages& errors);
     bool CheckOrbitPositions(Messages& errors);

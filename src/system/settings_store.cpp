@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
@@ -200,6 +201,11 @@ SettingsStore::OtherFile SettingsStore::LoadOtherFile(const std::wstring& path, 
 }
 
 void SettingsStore::LoadAtStart() {
+    // The engine's disc exchange hangs on "use flash", which must be known before the disc
+    // is looked for.
+    if (is_engine_build())
+        instrument_globals().useFlash =
+            GetBool(L"globals", L"use flash", InstrumentGlobals().useFlash);
     const std::wstring disc = instrument_disc_path();
     if (!disc.empty() && !mainPath_.empty()) {
         const std::wstring discConfig = r6600::path_join(disc, r6600::kSettingsFile);

@@ -6,6 +6,7 @@
 #include "core/named_values.h"
 #include "core/unit.h"
 #include "system/ini_values.h"
+#include "system/program_log.h"
 #include "system/settings_keys.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
@@ -70,6 +71,13 @@ constexpr Key<G> kDisplayKeys[] = {
     key(L"dB refs", &G::dbRefs),
 };
 constexpr settings_keys::Table<G> kDisplay{kGlobals, kDisplayKeys};
+
+// "ONLINE": read by both programs, written back by the online unit's engine only.
+constexpr wchar_t kOnline[] = L"ONLINE";
+constexpr Key<G> kOnlineKeys[] = {
+    key(L"always disable wd", &G::alwaysDisableWd),
+};
+constexpr settings_keys::Table<G> kOnlineTable{kOnline, kOnlineKeys};
 
 // "globals": the options. The CSV export keys belong to this group; the screen layout
 // follows them in the file.
@@ -142,6 +150,7 @@ void SettingsStore::LoadGlobals(bool reset) {
     if (reset)
         d.anglesCounting = instrument().IsPartnerBrand();
     settings_keys::load_table(*this, kDisplay, g, d);
+    settings_keys::load_table(*this, kOnlineTable, g, d);
     if (g.cascadeSpectra < 0)
         g.cascadeSpectra = 32;
     g.frequencyUnit = frequency_unit_or_hz(g.frequencyUnit);
@@ -153,6 +162,8 @@ void SettingsStore::SaveGlobals() {
     if (!HasFile())
         return;
     settings_keys::save_table(*this, kDisplay, instrument_globals());
+    if (is_engine_build())
+        settings_keys::save_table(*this, kOnlineTable, instrument_globals());
     SaveFileIfDue();
 }
 

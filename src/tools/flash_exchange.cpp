@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "acquisition/instrument_globals.h"
 #include "core/dir_iterator.h"
 #include "core/drives.h"
 #include "core/file_processes.h"
@@ -12,6 +13,7 @@
 #include "core/safe_change.h"
 #include "system/display_text_helpers.h"
 #include "system/instrument_disc.h"
+#include "system/program_log.h"
 #include "texts/interface_error_texts.h"
 #include "texts/message_texts.h"
 #include "widgets/gui_long_process_dlg.h"
@@ -208,7 +210,8 @@ void FlashExchange::PrepareFlashDirectory(const std::wstring& dir_name, const st
 }
 
 bool IsFlashExchangeEnabled() {
-    return true;
+    // The online unit's engine has a setting for it; the analyser always exchanges.
+    return is_engine_build() ? instrument_globals().useFlash : true;
 }
 
 bool DeleteWithProgress(const std::wstring& dir_name, const std::wstring& directory,

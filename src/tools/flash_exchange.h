@@ -40,7 +40,8 @@ class FlashExchange final : public FlashTransfer {
     void PrepareFlashDirectory(const std::wstring& dir_name, const std::wstring& name) override;
 };
 
-// Whether the project screens exchange projects with the instrument disc.
+// Whether the project screens exchange projects with the instrument disc: always in the
+// analyser; in the engine build (is_engine_build) the setting "use flash".
 bool IsFlashExchangeEnabled();
 
 // Deletes the named projects of directory and, where the disc's folder dir_name exists, of

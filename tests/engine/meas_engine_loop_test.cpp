@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
@@ -12,7 +15,9 @@
 #include "engine/meas_engine.h"
 #include "engine/replay_pacer.h"
 #include "engine_test_util.h"
+#include "platform/audio_playback/fake_playback.h"
 #include "platform/clock.h"
+#include "system/program_log.h"
 
 namespace {
 
@@ -268,6 +273,73 @@ TEST(ReplayPacer, PacesOnTheMonotonicClockAcrossTheTickWrap) {
     pacer.Pace();
     EXPECT_GE(clock.monotonic_ms() - t2, 120);
     EXPECT_LT(clock.monotonic_ms() - t2, 125 + ReplayPacer::kSleepStepMs);
+}
+
+TEST(ReplayPacer, EngineBuildPlaysTheSelectedChannelOfAPacedReplay) {
+    platform::ManualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto script = std::make_shared<audio_playback::FakePlaybackScript>();
+    audio_playback::use_fake_playback(script);
+    std::vector<double> loud(1024), silent(1024, 0.0);
+    for (std::size_t i = 0; i < loud.size(); ++i)
+        loud[i] = std::sin(0.05 * static_cast<double>(i));
+    ReplayPacer::SoundBlock block;
+    block.sampleRate = 65536;
+    block.frames = 1024;
+    block.samples = {loud.data(), silent.data(), nullptr, nullptr};
+    const auto heard = [&] {
+        std::lock_guard<std::mutex> hold(script->lock);
+        bool nonzero = false;
+        for (uint8_t b : script->written)
+            nonzero = nonzero || b != 0;
+        return std::make_pair(script->written.size(), nonzero);
+    };
+
+    // The analyser paces without sound.
+    ReplayPacer pacer;
+    pacer.Start(1024, 65536, true);
+    pacer.Pace(&block);
+    EXPECT_FALSE(pacer.HasAudioOutput());
+    EXPECT_EQ(heard().first, 0u);
+
+    set_engine_build(true);
+    // Without a selector: channel 0, the loud one.
+    pacer.Start(1024, 65536, true);
+    for (int i = 0; i < 3; ++i)
+        pacer.Pace(&block);
+    EXPECT_TRUE(pacer.HasAudioOutput());
+    EXPECT_GT(heard().first, 0u);
+    EXPECT_TRUE(heard().second);
+    pacer.Stop();
+    EXPECT_FALSE(pacer.HasAudioOutput());
+
+    // A selector that names no channel: silence.
+    {
+        std::lock_guard<std::mutex> hold(script->lock);
+        script->written.clear();
+    }
+    pacer.SetChannelSelector([] { return -1; });
+    pacer.Start(1024, 65536, true);
+    pacer.Pace(&block);
+    EXPECT_FALSE(pacer.HasAudioOutput());
+    EXPECT_EQ(heard().first, 0u);
+
+    // An output that cannot be opened: the replay goes on, paced, without sound.
+    pacer.SetChannelSelector(nullptr);
+    {
+        std::lock_guard<std::mutex> hold(script->lock);
+        script->failures["open"] = EBUSY;
+    }
+    pacer.Start(1024, 65536, true);
+    const int64_t t0 = clock.monotonic_ms();
+    pacer.Pace(&block);
+    pacer.Pace(&block);
+    EXPECT_FALSE(pacer.HasAudioOutput());
+    EXPECT_GE(clock.monotonic_ms() - t0, ReplayPacer::BlockIntervalMs(1024, 65536));
+    EXPECT_EQ(heard().first, 0u);
+
+    set_engine_build(false);
+    audio_playback::use_fake_playback(nullptr);
 }
 
 TEST(ReplayPacer, OnlySourcesThatAreNoLiveInputArePacedAndOnlyAtRecPlaySpeedOne) {

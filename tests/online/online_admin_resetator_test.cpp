@@ -1,7 +1,8 @@
 // The supervision loop with the board reset device it makes itself (the Resetator of the
 // main settings file), played by the pseudo-terminal board on the manual clock: the watchdog
 // armed at the start, a ready signal a minute with its line in "rdy.log", given up after two
-// failures, and the watchdog disarmed by a stop request of 1 only.
+// failures, and the watchdog disarmed by a stop request of 1 only, or by every one with
+// "always disable wd".
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "acquisition/instrument_globals.h"
 #include "online/online_admin.h"
 #include "online/reset_device.h"
 #include "online/unit_script.h"
@@ -56,21 +58,26 @@ class FixedSegmentAdminResetator : public SerialBoardTest {
     fs::path logDir;
 };
 
-TEST_F(FixedSegmentAdminResetator, ArmedReadiedAndDisarmedOnlyByRequestOne) {
+TEST_F(FixedSegmentAdminResetator, ArmedReadiedAndDisarmedByRequestOneOrEveryRequestWhenAsked) {
     struct Case {
         bool answersReady;
         uint8_t stop;
         std::size_t readies;
         const char* line;  // the start of each line of "rdy.log"
+        bool alwaysDisableWd = false;
     } cases[] = {
         // Stopped by the third acknowledged ready signal.
         {true, 1, 3, "ACK;total memory load: "},
         // A silent device: two failed ready signals end its use; a stop before a power-off
         // leaves its watchdog armed.
         {false, 2, 2, "COM ERRORtotal memory load: "},
+        // Unless "always disable wd" is on.
+        {true, 2, 1, "ACK;total memory load: ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stop);
+        SCOPED_TRACE(c.alwaysDisableWd);
+        instrument_globals().alwaysDisableWd = c.alwaysDisableWd;
         fs::remove_all(logDir);
         fs::create_directories(logDir);
         test::remove_segment("R5100_STOP_RQ");
@@ -108,7 +115,8 @@ TEST_F(FixedSegmentAdminResetator, ArmedReadiedAndDisarmedOnlyByRequestOne) {
         EXPECT_EQ(texts.front(), "WDT:0258;");
         EXPECT_EQ(static_cast<std::size_t>(std::count(texts.begin(), texts.end(), "RDY;")),
                   c.readies);
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), "WDT:F5A0;"), c.stop == 1 ? 1 : 0);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "WDT:F5A0;"),
+                  c.stop == 1 || c.alwaysDisableWd ? 1 : 0);
         std::size_t lines = 0;
         for (const std::string& line : test::file_lines(logDir / "rdy_(1).log")) {
             EXPECT_EQ(test::message_of(line).rfind(c.line, 0), 0u) << line;
@@ -116,6 +124,7 @@ TEST_F(FixedSegmentAdminResetator, ArmedReadiedAndDisarmedOnlyByRequestOne) {
         }
         EXPECT_EQ(lines, c.readies);
     }
+    instrument_globals().alwaysDisableWd = false;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "processors/online_words.h"
 #include "storage/data_buffer_spec.h"
 #include "support/test_support.h"
+#include "system/program_log.h"
 
 namespace {
 
@@ -214,6 +215,41 @@ TEST_F(ReadingLifecycle, ABlockedStartIsStoredOnceUntilSomethingChanges) {
     Cycle();
     EXPECT_FALSE(processor.IsBlocked());
     EXPECT_FALSE(processor.IsFinished());
+}
+
+TEST_F(ReadingLifecycle, EngineBuildStoresARepeatAgainAfterASecond) {
+    // The online unit: a repeated reading counts as a repeat only within one second of the
+    // current record; a clock set back counts as within it.
+    set_engine_build(true);
+    struct AnalyserAgain {
+        ~AnalyserAgain() { set_engine_build(false); }
+    } analyserAgain;
+    processor.SetControlButtonMask(1);
+    const r6600::FILETIME start = rig.time;
+    Cycle();
+    ASSERT_EQ(Stored(), 1);
+    ASSERT_EQ(buffer->GetHeader().GetRecordTime(), start);
+    const int cellReadings = online.cell.readings;
+    const struct {
+        int64_t afterRecordMs;  // the reading's time after the current record's
+        int32_t stored;
+        bool toldCell;
+    } cases[] = {
+        {500, 1, false},
+        {1500, 2, true},
+        {-2000, 2, false},  // 2 s before the record stored by the case above
+    };
+    r6600::FILETIME record = start;
+    int told = cellReadings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.afterRecordMs);
+        rig.time = record + static_cast<r6600::FILETIME>(c.afterRecordMs * 10000);
+        Cycle();
+        EXPECT_EQ(Stored(), c.stored);
+        told += c.toldCell ? 1 : 0;
+        EXPECT_EQ(online.cell.readings, told);
+        record = buffer->GetHeader().GetRecordTime();
+    }
 }
 
 TEST_F(ReadingLifecycle, AControlButtonOfTheMaskReleasesTheStart) {

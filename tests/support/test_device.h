@@ -49,6 +49,9 @@ class TestDevice : public KT7Device {
     std::atomic<int32_t> loopEnds{0};
 
     bool RestartFlag() const { return restart.load(); }
+    // The block time and bias the device gives its processors.
+    r6600::FILETIME BlockTime() const { return startTime; }
+    int32_t BlockBias() const { return startBias; }
     uint32_t SettleBlocks() const { return settleBlocks; }
     void SetKeepRunning(bool on) { keepRunning.store(on); }
 

@@ -433,10 +433,11 @@ bool KT7Device::InitLoop() {
                 for (int32_t c = 0; c < 4; ++c)
                     fades[static_cast<std::size_t>(c)].Apply(pipeline.GetChannelSamples(c),
                                                              samples);
+                StampBlockWithWallClock();
                 ProcessInitBlock();
                 ++done;
                 status->Elapse(blockTime);
-                r6600::filetime_add_in_place(startTime, static_cast<r6600::FILETIME>(blockTime));
+                AdvanceBlockTime();
             }
         }
     }
@@ -466,8 +467,9 @@ void KT7Device::DataProcessing() {
             }
             if (pipeline.IsBlockComplete()) {
                 MarkBlockStart();
+                StampBlockWithWallClock();
                 ProcessCycle();
-                r6600::filetime_add_in_place(startTime, static_cast<r6600::FILETIME>(blockTime));
+                AdvanceBlockTime();
                 if (passEnd.exchange(false)) {
                     leave = true;
                     break;
@@ -478,6 +480,18 @@ void KT7Device::DataProcessing() {
         }
     }
     ProgramLog().Log(kLevelDefault, L"%s: data processing stopped", GetName());
+}
+
+void KT7Device::StampBlockWithWallClock() {
+    // The online unit's readings carry the wall-clock time of their block, so a clock that
+    // was set (by the server's time command) shows at once in the stored records.
+    if (is_engine_build())
+        r6600::local_time_now_bias(startTime, startBias);
+}
+
+void KT7Device::AdvanceBlockTime() {
+    if (!is_engine_build())
+        r6600::filetime_add_in_place(startTime, static_cast<r6600::FILETIME>(blockTime));
 }
 
 void KT7Device::MarkBlockStart() {
@@ -495,7 +509,9 @@ KT7Device::FrameStep KT7Device::NextFrame() {
     if (!CheckHead())
         return FrameStep::BadHeader;
     pipeline.DecodeFrame();
-    if (instrument_globals().stopIfIcpError && status->HasIcpError()) {
+    // The online unit keeps measuring: its ICP errors reach the server through the card
+    // segment and the board outputs.
+    if (!is_engine_build() && instrument_globals().stopIfIcpError && status->HasIcpError()) {
         running.store(false);
         restart.store(false);
         return FrameStep::IcpStop;

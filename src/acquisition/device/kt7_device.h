@@ -168,7 +168,8 @@ class KT7Device {
     DeviceFramePipeline pipeline;
     int64_t blockTime = 0;  // one block, 100 ns
     // The source's time stamps; startTime is advanced by blockTime after every block and
-    // so holds the time of the next one.
+    // so holds the time of the next one. In the engine build it is instead set to the local
+    // wall-clock time (with startBias) before each block goes to its handler.
     r6600::FILETIME startTime = 0;
     int32_t startBias = 0;
     r6600::FILETIME nowTime = 0;
@@ -216,6 +217,10 @@ class KT7Device {
     void DataProcessing();
     // The marks the loop itself puts on the first sample of a full data block.
     void MarkBlockStart();
+    // Before a completed block goes to its handler, and after it: the block time of the
+    // engine build (the wall clock), respectively the analyser's (+ one block).
+    void StampBlockWithWallClock();
+    void AdvanceBlockTime();
     FrameStep NextFrame();
     void InitLoopErrorExit();
     // The notification of a pass that ended with an error recorded in the status.

@@ -15,6 +15,7 @@
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
 #include "device_test_fixture.h"
+#include "platform/clock.h"
 #include "platform/thread_priority.h"
 #include "support/test_device.h"
 #include "system/utils_error.h"
@@ -299,6 +300,61 @@ TEST_F(KT7DeviceTest, SettlingBlocksAreFadedInOverAllTheirSamplesAndDataBlocksAr
     EXPECT_EQ(first.front(), level);
     EXPECT_EQ(first.back(), level);
     EXPECT_EQ(device.initBlocks.load(), 2);
+}
+
+// Real time for the loop's waits, a wall clock the test sets.
+class SettableWallClock final : public platform::Clock {
+  public:
+    int64_t monotonic_ms() override { return system.monotonic_ms(); }
+    uint64_t utc_filetime() override { return local.load() + 60ULL * 600000000ULL; }
+    uint64_t local_filetime(int32_t* bias) override {
+        if (bias != nullptr)
+            *bias = 60;
+        return local.load();
+    }
+    void sleep_ms(int64_t ms) override { system.sleep_ms(ms); }
+    std::atomic<uint64_t> local{133000000000000000ULL};
+    platform::SystemClock system;
+};
+
+TEST_F(KT7DeviceTest, EngineBuildStampsEveryBlockWithTheWallClock) {
+    SettableWallClock clock;
+    platform::ScopedClock scoped(clock);
+    constexpr uint64_t kSecond = 10000000ULL;
+    for (const bool engine : {true, false}) {
+        SCOPED_TRACE(engine);
+        set_engine_build(engine);
+        test::TestDevice run;
+        Script script;
+        script.code = [](int64_t, int32_t) { return 0; };
+        auto made = std::make_unique<test::ScriptedSource>(script);
+        ASSERT_TRUE(run.AttachSource(std::move(made), module, false));
+        std::vector<uint64_t> times;
+        std::vector<int32_t> biases;
+        const uint64_t start = clock.local.load();
+        run.onCycle = [&](test::TestDevice& d) {
+            if (times.size() >= 3)
+                return;
+            times.push_back(d.BlockTime());
+            biases.push_back(d.BlockBias());
+            // One second on, then the clock set back by ten.
+            clock.local.store(times.size() == 1 ? start + kSecond : start - 9 * kSecond);
+        };
+        ASSERT_TRUE(run.StartMeasLoop());
+        ASSERT_TRUE(run.WaitForCycles(4, 20s));
+        run.StopMeasLoop();
+        ASSERT_EQ(times.size(), 3u);
+        if (engine) {
+            EXPECT_EQ(times, (std::vector<uint64_t>{start, start + kSecond, start - 9 * kSecond}));
+            EXPECT_EQ(biases, (std::vector<int32_t>{60, 60, 60}));
+        } else {
+            // The analyser counts block durations on from the source's start time.
+            EXPECT_GT(times[1], times[0]);
+            EXPECT_EQ(times[2] - times[1], times[1] - times[0]);
+        }
+        clock.local.store(start);
+    }
+    set_engine_build(false);
 }
 
 TEST_F(KT7DeviceTest, AManualTriggerRequestMarksTheFirstSampleOfTheNextBlockOnce) {

@@ -1,0 +1,268 @@
+// The built Mestro and Serfin as processes: Mestro's start (second instance, head-less run,
+// stop through the server's stop request) and the README's command, scripts/run-online.sh,
+// which lays out the online unit and runs it on loopback on the demo source.
+//
+// The suites are named FixedSegment*: the programs use the unit's fixed segment names and
+// fixed TCP ports (51800 to 51803), so CTest runs them one at a time (cmake/R6600.cmake).
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "demo_unit_script.h"
+#include "platform/instance_lock.h"
+#include "server/segment_writer_py.h"
+#include "support/child_process.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous guards against a hanging program, not time limits of the behaviour.
+constexpr auto kHangGuard = std::chrono::seconds(90);
+
+const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
+                                 "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
+
+std::vector<std::string> environment(const fs::path& runtime,
+                                     const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env = test::environment_without(
+        {"XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "NOTIFY_SOCKET=", "ASAN_OPTIONS=", "LSAN_OPTIONS="});
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + R6600_SOURCE_DIR +
+                  "/tests/lsan.supp");
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// The program log of a work directory (not the driver listing or the server's logs).
+std::string engine_log(const fs::path& work) {
+    std::string text;
+    const fs::path dir = work / "data/KT7log";
+    if (!fs::exists(dir))
+        return text;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("20", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".log" &&
+            name.find("_(usb)") == std::string::npos)
+            text += test::read_bytes(e.path());
+    }
+    return text;
+}
+
+bool segment_exists(const std::string& name) {
+    return fs::exists("/dev/shm/SharedVorlaData-" + name);
+}
+
+class FixedSegmentMestroProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test::have_python())
+            GTEST_SKIP() << "no python3";
+        for (const char* name : kSegments)
+            test::remove_segment(name);
+        fs::create_directories(Runtime());
+        fs::permissions(Runtime(), fs::perms::owner_all);
+        fs::create_directories(Work() / "data");
+    }
+    void TearDown() override {
+        for (const char* name : kSegments)
+            test::remove_segment(name);
+    }
+    fs::path Work() const { return dir_ / "work"; }
+    fs::path Runtime() const { return dir_ / "run"; }
+    // Mestro with its standard error in "stderr.txt".
+    std::unique_ptr<test::ProgramProcess> Start(const std::vector<std::string>& arguments) {
+        std::string command = std::string("exec ") + test::quoted(R6600_MESTRO);
+        for (const std::string& a : arguments)
+            command += " " + test::quoted(a);
+        command += " 2>" + test::quoted(dir_ / "stderr.txt");
+        return std::make_unique<test::ProgramProcess>(
+            "/bin/sh", std::vector<std::string>{"sh", "-c", command}, environment(Runtime()));
+    }
+    static std::optional<int> ExitCode(test::ProgramProcess& run) {
+        const std::optional<int> status = run.Wait(kHangGuard);
+        if (!status || !WIFEXITED(*status))
+            return std::nullopt;
+        return WEXITSTATUS(*status);
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(FixedSegmentMestroProgram, SecondInstanceLogsAndEndsWithoutTouchingTheSegments) {
+    platform::InstanceLock other;
+    ASSERT_TRUE(other.Acquire((Runtime() / "R6600_RUNNING.lock").string()));
+    auto run = Start({"-workdir:" + Work().string()});
+    EXPECT_EQ(ExitCode(*run), 0);
+    const char* const text = "Another instance of the application is already running";
+    EXPECT_NE(test::read_bytes(dir_ / "stderr.txt").find(text), std::string::npos);
+    const std::string log = engine_log(Work());
+    EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
+    EXPECT_NE(log.find(text), std::string::npos);
+    EXPECT_EQ(log.find("Set priority"), std::string::npos);
+    for (const char* name : kSegments)
+        EXPECT_FALSE(segment_exists(name)) << name;
+}
+
+TEST_F(FixedSegmentMestroProgram, HeadlessRunEndsWithTheRunnersCodeAndNoOnlineAdministration) {
+    auto run = Start({"-workdir:" + Work().string(), "-proj:P"});
+    // Without "-record:" the runner's "Record path empty".
+    EXPECT_EQ(ExitCode(*run), 1);
+    const std::string log = engine_log(Work());
+    EXPECT_NE(log.find("Engine error: Record path empty"), std::string::npos);
+    EXPECT_EQ(log.find("Set priority"), std::string::npos);
+    EXPECT_FALSE(segment_exists("R5100_WATCHDOG"));
+}
+
+TEST_F(FixedSegmentMestroProgram, ServersStopRequestEndsTheRunWithAppEndpoint) {
+    auto run = Start({"-workdir:" + Work().string()});
+    // The heartbeat shows the online administration runs.
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (!segment_exists("R5100_WATCHDOG") && std::chrono::steady_clock::now() < deadline &&
+           !run->Wait(0ms))
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(segment_exists("R5100_WATCHDOG"));
+    // The stop request as the online server writes it.
+    EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {1, 0, 0, 0}));
+    EXPECT_EQ(ExitCode(*run), 0);
+    const std::string log = engine_log(Work());
+    EXPECT_NE(log.find("Stop request 1"), std::string::npos);
+    EXPECT_NE(log.find("Set priority"), std::string::npos);  // ok or error, the run went on
+    EXPECT_EQ(log.substr(log.size() >= 14 ? log.size() - 14 : 0), "App Endpoint\r\n");
+}
+
+// The README's command with the test build's programs, in a scratch tree.
+class FixedSegmentOnlineUnit : public FixedSegmentMestroProgram {};
+
+// Loopback listeners of the four ports and any other listener on them, from /proc/net/tcp.
+const char* const kPortsCheck = R"(
+import socket, sys, time
+ports = [51800, 51801, 51802, 51803]
+deadline = time.time() + 30
+def accepts(p):
+    try:
+        socket.create_connection(('127.0.0.1', p), timeout=1).close()
+        return True
+    except OSError:
+        return False
+while time.time() < deadline and not all(accepts(p) for p in ports):
+    time.sleep(0.2)
+print('accept', [p for p in ports if accepts(p)])
+others = set()
+for name in ('/proc/net/tcp', '/proc/net/tcp6'):
+    for line in open(name).read().splitlines()[1:]:
+        f = line.split()
+        addr, port = f[1].split(':')
+        if f[3] == '0A' and int(port, 16) in ports and addr != '0100007F':
+            others.add((addr, int(port, 16)))
+print('others', sorted(others))
+)";
+
+// Command 19 with the spectrum's name on the command port until a reading is there; its
+// peak line. A range between the standard ones (1000 Hz) is measured over the next standard
+// range (1600 Hz, 400 lines: 4 Hz per line) behind a 1000 Hz low-pass.
+const char* const kSpectrumCheck = R"(
+import socket, struct, sys, time, zlib
+name = sys.argv[1].encode()
+def ask(code, data):
+    p = struct.pack('<i', code) + data
+    s = socket.create_connection(('127.0.0.1', 51800), timeout=10)
+    s.sendall(b'VORLA_SOCKET' + struct.pack('<II', len(p), zlib.crc32(p)) + p)
+    def exact(n):
+        d = b''
+        while len(d) < n:
+            c = s.recv(n - len(d))
+            if not c:
+                raise EOFError
+            d += c
+        return d
+    h = exact(20)
+    n, crc = struct.unpack_from('<II', h, 12)
+    body = exact(n)
+    s.close()
+    if h[:12] != b'VORLA_SOCKET' or crc != zlib.crc32(body):
+        raise ValueError('bad frame')
+    return body
+deadline = time.time() + 40
+values = None
+while time.time() < deadline and values is None:
+    body = ask(19, name.ljust(128, b'\0'))
+    result, count = struct.unpack_from('<ii', body, 0)
+    if result == 0 and count == 1:
+        size, = struct.unpack_from('<i', body, 136)
+        block = body[140:140 + size]
+        head, = struct.unpack_from('<i', block, 0)
+        m, = struct.unpack_from('<i', block, 4 + head)
+        data = block[8 + head:8 + head + m]
+        n = m // 9  # n doubles, then n flags
+        if n > 0:
+            values = struct.unpack_from('<%dd' % n, data, 0)
+    if values is None:
+        time.sleep(0.5)
+if values is None:
+    print('no reading')
+else:
+    peak = max(range(len(values)), key=lambda i: values[i])
+    print('lines', len(values), 'peak Hz', peak * 1600 / 400)
+)";
+
+bool listening(uint16_t port) {
+    const std::string hex = ":" + std::string(1, "0123456789ABCDEF"[(port >> 12) & 15]) +
+                            "0123456789ABCDEF"[(port >> 8) & 15] +
+                            "0123456789ABCDEF"[(port >> 4) & 15] + "0123456789ABCDEF"[port & 15];
+    const std::string table = test::read_bytes("/proc/net/tcp");
+    return table.find(hex + " 00000000:0000 0A") != std::string::npos;
+}
+
+TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStopsBoth) {
+    for (const uint16_t port : {51800, 51801, 51802, 51803})
+        if (listening(port))
+            GTEST_SKIP() << "port " << port << " is taken";
+    const fs::path data = dir_ / "share";
+    const std::string command = std::string("exec ") + R6600_SOURCE_DIR + "/scripts/run-online.sh " +
+                                test::quoted(R6600_SERFIN) + " " + test::quoted(R6600_MESTRO) +
+                                " 2>" + test::quoted(dir_ / "stderr.txt");
+    test::ProgramProcess run("/bin/sh", {"sh", "-c", command},
+                             environment(Runtime(), {"XDG_DATA_HOME=" + data.string()}));
+    const fs::path tree = data / "r6600-online";
+
+    const std::string ports = test::run_python(kPortsCheck);
+    EXPECT_EQ(ports, "accept [51800, 51801, 51802, 51803]\nothers []");
+
+    const r6600::UnitScript script = demo_unit_script();
+    const std::string spectrum = script.GetScriptMeas(1)->item.GetDefaultName();
+    EXPECT_EQ(test::run_python(kSpectrumCheck, spectrum), "lines 401 peak Hz 80.0");
+
+    ::kill(run.Pid(), SIGINT);
+    const std::optional<int> status = run.Wait(30s);
+    ASSERT_TRUE(status) << "Serfin did not end within 30 s";
+    EXPECT_TRUE(WIFEXITED(*status));
+    // The engine is gone as well, its log ending with its last line.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while ((listening(51801) || listening(51803)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(listening(51801));
+    const std::string log = engine_log(tree / "work");
+    EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() >= 14 ? log.size() - 14 : 0), "App Endpoint\r\n");
+    // The layout the command made.
+    EXPECT_TRUE(fs::exists(tree / "Bin/Mestro"));
+    EXPECT_NE(test::read_bytes(tree / "KT7.ini").find("workdir=" + (tree / "work").string()),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(tree / "work/data/script.r51"));
+    EXPECT_TRUE(fs::exists(tree / "work/data/online.cfg"));  // written back by the engine
+}
+
+}  // namespace
