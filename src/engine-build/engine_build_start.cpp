@@ -74,12 +74,8 @@ void raise_process_priority() {
 
 int run_online_unit() {
     raise_process_priority();
-    // TODO: the measuring boards are to be counted by the board discovery, which no start
-    // has yet; until then the unit takes the smallest configuration, one module, as the
-    // head-less run does, which the demo and record sources feed.
-    Instrument& inst = instrument();
-    if (inst.moduleCount == 0)
-        inst.InitCnt(1, 1);
+    // TODO: the measuring boards are to be counted by the board discovery.
+    init_single_module_without_boards(instrument());
     online::OnlineAdmin admin(std::make_unique<online::OnlineSetup>());
     admin.Run();
     return 0;

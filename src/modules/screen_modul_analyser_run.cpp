@@ -256,7 +256,8 @@ bool ScreenModulAnalyser::RegisterMeasurements() {
         const std::wstring title =
             fmt::sprintf(L"%s (%s)", accepted ? texts::Messages().Warning : texts::Messages().Error,
                          item_name_text(&buffer->GetItem()));
-        if (!ask_run_on(title, accepted ? warnings : errors))
+        // A project closed under the question's modal loop takes the engine with it.
+        if (!ask_run_on(title, accepted ? warnings : errors) || !engine)
             return false;
     }
     return true;
@@ -291,7 +292,11 @@ bool ScreenModulAnalyser::RegisterGraphMeasurements() {
         const std::wstring title = fmt::sprintf(
             L"%s (%s %d)", accepted ? texts::Messages().Warning : texts::Messages().Error,
             texts::Analyzer().Graph, index);
-        if (!ask_run_on(title, accepted ? warnings : errors))
+        // The question runs a modal loop: the end of the session can close the project
+        // and its page meanwhile, and with them the graphs listed above.
+        const CGraphWnd* page = graphPage.get();
+        if (!ask_run_on(title, accepted ? warnings : errors) || graphPage.get() != page ||
+            !engine)
             return false;
     }
     graphPage->RefreshAll(false);

@@ -207,6 +207,9 @@ bool CKT7Dlg::OnInitDialog() {
     }
     wake_tick() = 0;
 
+    // TODO: the boards are to be counted by the board discovery; until then one module,
+    // there before the settings and the signal sources are given to the modules.
+    init_single_module_without_boards(instrument());
     settings_store().LoadAll(false);
     instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
 

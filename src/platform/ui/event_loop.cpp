@@ -676,6 +676,11 @@ bool EventLoop::HasQueuedMessage(WindowHandle window, uint32_t first, uint32_t l
 void EventLoop::FlushInput() {
     assert_ui_thread("EventLoop::FlushInput");
     backend_.DropPendingInput();
+    // The releases of keys and buttons held now may be among what was dropped. Were they
+    // still counted as down, the next press of such a key would be taken for the display's
+    // own repeat and ignored, while the layer went on repeating the first one.
+    router_.StopRepeat();
+    keys_.ReleaseAll();
     for (;;) {
         CollectDeviceEvents(0);
         QueueItem item;

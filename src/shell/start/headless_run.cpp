@@ -23,10 +23,6 @@ int run_headless(const KT7CCommandLineInfo& info) {
         ProgramLog().Log(0, L"Engine error: Unknown error (this program has no headless runner)");
         return kHeadlessUnknownError;
     }
-    // No board is looked for before a headless run: an instrument without modules takes the
-    // smallest configuration, one module, which the record then feeds.
-    Instrument& inst = instrument();
-    if (inst.moduleCount == 0)
-        inst.InitCnt(1, 1);
+    init_single_module_without_boards(instrument());
     return g_runner(info.pathRecord, info.pathProject, info.id);
 }

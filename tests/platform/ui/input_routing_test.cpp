@@ -314,6 +314,35 @@ TEST(InputRouting, RepeatRateIsConfigurableAndOsRepeatsAreIgnored) {
               (std::vector<uint32_t>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP}));
 }
 
+// A screen that flushes input while a key is down (its release still waiting at the
+// display) must take the key's next press as a press, and the dropped one must not repeat.
+TEST(InputRouting, KeyWhoseReleaseWasFlushedIsPressedAfreshAndDoesNotRepeat) {
+    KeyScene s;
+    s.main.consume = nullptr;
+    ASSERT_TRUE(s.plain.SetFocus());
+    auto key_messages = [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> m;
+        for (const Message& r : s.plain.received)
+            if (r.id == WM_KEYDOWN || r.id == WM_KEYUP)
+                m.emplace_back(r.id, r.key_data);
+        return m;
+    };
+    s.h.KeyDown(VK_F2);
+    DeviceEvent up;
+    up.kind = DeviceEvent::Kind::KeyUp;
+    up.key = VK_F2;
+    s.h.Backend().Inject(up);
+    s.h.Loop().FlushInput();
+    EXPECT_EQ(s.h.Loop().GetKeyState(VK_F2) & 0x8000, 0);
+    s.h.Advance(700);
+    EXPECT_EQ(key_messages().size(), 1u);
+    s.h.KeyDown(VK_F2);
+    s.h.KeyUp(VK_F2);
+    using P = std::pair<uint32_t, uint32_t>;
+    EXPECT_EQ(key_messages(), (std::vector<P>{P{WM_KEYDOWN, 1u}, P{WM_KEYDOWN, 1u},
+                                               P{WM_KEYUP, 1u | kKeyDataPrevDown | kKeyDataUp}}));
+}
+
 TEST(InputRouting, KeyStateFollowsDeviceInputOnAnyThread) {
     KeyScene s;
     s.h.KeyDown(VK_CAPITAL);
