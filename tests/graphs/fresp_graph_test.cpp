@@ -326,8 +326,8 @@ TEST_F(FrespGraph, AmplitudeViewsCheckTheBandMaskOncePerReading) {
         const std::wstring before = g->StatusMessage();
         const gfx::Image first = Draw(*g);
         Draw(*g);  // a redraw of the same reading adds nothing
-        const std::wstring crossed = before.empty() ? L"Borders crossed"
-                                                    : before + L" & Borders crossed";
+        const std::wstring crossed =
+            before.empty() ? L"Borders crossed" : before + L" & Borders crossed";
         EXPECT_EQ(g->StatusMessage(), crossed) << "view " << view;
         g->PullNewData();
         Draw(*g);
