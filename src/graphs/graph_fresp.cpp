@@ -807,11 +807,17 @@ void CGraphFresp::DrawAmplitudeArea(gfx::DrawContext& dc, SignalWindowProporcion
             area.DrawCurveTop(dc, drawing_style().Markers.generalLight.pen, a.data(), w.first,
                               last);
     }
+    // The measurement's own marks over the response: alarm levels, labelled frequencies and
+    // the limit band, whose curves live in the group the band file was loaded into.
+    DrawLimitLevels(dc, area);
+    DrawFrequencyMarks(dc, area);
+    DrawBandMask(dc, area, buffer->GetMainGroup());
     overlay.DrawLevelTick(dc, plot::reference_pen(), 1.0);
     DrawMarker(dc, area, a, w.cursor);
     FinishArea(dc, area, xUnitText, UnitLabel(Curve::Amplitude));
     FormatSpectrumCoherenceReadout(area, overlay, at(a, w.cursor), at(coh, w.cursor), L"A");
     DrawSelectedReadout(dc, area);
+    DrawValueTable2(dc, area, GroupOf(Curve::Amplitude));
 }
 
 void CGraphFresp::DrawPhaseArea(gfx::DrawContext& dc, SignalWindowProporcional& area) {
@@ -825,6 +831,7 @@ void CGraphFresp::DrawPhaseArea(gfx::DrawContext& dc, SignalWindowProporcional& 
     FinishArea(dc, area, xUnitText, PhaseSuffixText());
     FormatPhaseReadout(area, at(ph, w.cursor), L"P");
     DrawSelectedReadout(dc, area);
+    DrawValueTable2(dc, area, GroupOf(Curve::Phase));
 }
 
 void CGraphFresp::DrawRealImag(gfx::DrawContext& dc) {

@@ -1,18 +1,23 @@
 // The frequency-response graph: the areas and height classes of its views, the coherence
 // axes, the curve the cursor keys search in each view, the band window of the time view, the
-// Nyquist view's missing X unit text, and a line-count change between two searches.
+// Nyquist view's missing X unit text, a line-count change between two searches, and the
+// measurement's levels, marks, band mask and value tables on the amplitude views.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "graphs/graph_factory.h"
 #include "graphs/graph_fresp.h"
 #include "graphs/plot_style.h"
 #include "params/cell_settings.h"
+#include "params/limit_band_mask.h"
 #include "platform/gfx/image.h"
 #include "spectrum_graph_fixture.h"
 #include "storage/data_buffer_frf.h"
+#include "storage/marks.h"
+#include "texts/number_texts.h"
 
 namespace {
 
@@ -39,7 +44,20 @@ class FrfBuffer : public test::SignalBuffer<r6600::DataBufferFrf> {
         Header().SetDataLength(n);
         SetComplete(true);
     }
+    r6600::LimitBandMask& AttachMask() {
+        bandLimits_ = std::make_unique<r6600::LimitBandMask>();
+        return *bandLimits_;
+    }
 };
+
+// Pixels that differ between two pictures inside a rectangle.
+int differing(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& r) {
+    int n = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+}
 
 class FrespGraph : public test::SpectrumGraphTest {
   protected:
@@ -270,6 +288,85 @@ TEST_F(FrespGraph, UserMaximumGoesThroughTheDisplayUnitAndAnInvalidOneIsIgnored)
     b.Settings().scaleValue = 1e-20;
     g->Refresh();
     EXPECT_NEAR(g->Ampl0().yAxis.GetFixedRange().second, 20.0, 1e-9);
+}
+
+TEST_F(FrespGraph, AmplitudeViewsDrawLimitLevelsAndFrequencyMarksOnTheAmplitude) {
+    FrfBuffer b(400);
+    for (const int32_t view : {0, 3}) {
+        auto g = ShowView(b, view);
+        const SignalWindow2D& ampl = view == 0 ? g->Ampl0() : g->Ampl3();
+        b.GetLevelLines().clear();
+        b.GetMarks().clear();
+        const gfx::Image plain = Draw(*g);
+        b.GetLevelLines()[0] = {r6600::LevelLine{3.0, 2}};
+        const gfx::Image level = Draw(*g);
+        EXPECT_GT(differing(plain, level, ampl.plotRect), 0) << "view " << view;
+        b.GetLevelLines().clear();
+        b.GetMarks()[0].Add(r6600::make_mark(100.0, 0.0, 0, L"fX", 0));
+        const gfx::Image mark = Draw(*g);
+        EXPECT_GT(differing(plain, mark, ampl.plotRect), 0) << "view " << view;
+        if (view == 0)  // the phase below carries none of them
+            EXPECT_EQ(differing(plain, mark, g->Phase0().plotRect), 0);
+    }
+}
+
+TEST_F(FrespGraph, AmplitudeViewsCheckTheBandMaskOncePerReading) {
+    FrfBuffer b(400);
+    r6600::LimitBandMask& mask = b.AttachMask();
+    mask.signals = b.GetMainGroup();
+    mask.binStep = 1.0;
+    mask.binCount = 400;
+    // The response is about 1 everywhere but every 37th line, where it rises to 6.
+    std::istringstream band("h\n0;0;2\n399;0;2\n");
+    ASSERT_EQ(mask.Parse(band), r6600::NoError);
+    for (const int32_t view : {0, 3}) {
+        auto g = ShowView(b, view);
+        mask.loaded = true;  // attaching reports the (missing) file and leaves it unloaded
+        g->PullNewData();
+        const std::wstring before = g->StatusMessage();
+        const gfx::Image first = Draw(*g);
+        Draw(*g);  // a redraw of the same reading adds nothing
+        const std::wstring crossed =
+            before.empty() ? L"Borders crossed" : before + L" & Borders crossed";
+        EXPECT_EQ(g->StatusMessage(), crossed) << "view " << view;
+        g->PullNewData();
+        Draw(*g);
+        EXPECT_EQ(g->StatusMessage(), crossed) << "view " << view;
+        // The needle of the outside line 37 in the alert colour.
+        const SignalWindow2D& ampl = view == 0 ? g->Ampl0() : g->Ampl3();
+        const int32_t x = ampl.XPixelRounded(37);
+        int alert = 0;
+        for (int32_t y = ampl.plotRect.top; y <= ampl.plotRect.bottom; ++y)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                alert += first.GetPixel(x + dx, y) == plot_style().GraphColors[3];
+        EXPECT_GT(alert, 0) << "view " << view;
+    }
+    // Views without the amplitude leave the mask alone.
+    auto g = ShowView(b, 4);
+    g->PullNewData();
+    const std::wstring before = g->StatusMessage();
+    Draw(*g);
+    EXPECT_EQ(g->StatusMessage(), before);
+}
+
+TEST_F(FrespGraph, ValueTablesListTheMarkedLinesOfTheDrawnCurve) {
+    FrfBuffer b(400);
+    auto g = ShowView(b, 3);
+    Draw(*g);
+    EXPECT_EQ(g->ValueTable().Rows(), 0);  // no listed line: no table
+    b.Settings().tablePositions = {37, 5000};
+    Draw(*g);
+    ASSERT_EQ(g->ValueTable().Rows(), 3);
+    EXPECT_EQ(g->ValueTable().Cell(1, 0), L"37");
+    // |Re + j Im| at line 37: Re = 6.037, Im = -0.5.
+    EXPECT_EQ(g->ValueTable().Cell(1, 1), format_graph_value(std::hypot(6.037, 0.5)));
+    EXPECT_EQ(g->ValueTable().Cell(2, 1), format_graph_value(INVALID_VALUE));
+    // View 0 ends with the phase area's table.
+    SetView(*g, b, 0);
+    Draw(*g);
+    ASSERT_EQ(g->ValueTable().Rows(), 3);
+    EXPECT_EQ(g->ValueTable().Cell(1, 1),
+              format_graph_value(std::atan2(-0.5, 6.037) * 180.0 / M_PI));
 }
 
 }  // namespace
