@@ -1,12 +1,14 @@
 // The online interface as the engine makes it through its creator hook: cells for the
 // processors, servers started by the end of initialisation, a queue that cannot be made
 // failing the initialisation with its text, and the engine's close ending the servers
-// before the processors that their clients call.
+// before the processors that their clients call; on the unit's own ports, the servers listen
+// on loopback after the end of initialisation exactly when the queue is used.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/engine_hooks.h"
@@ -17,6 +19,7 @@
 #include "online/online_record.h"
 #include "online/online_server.h"
 #include "platform/tcp_stream.h"
+#include "system/app_paths.h"
 #include "system/program_log.h"
 
 namespace {
@@ -40,13 +43,16 @@ class OnlineLink : public EngineTest {
         ports = online::online_server_ports();
         online::online_server_ports().queue = std::to_string(free_port());
         online::online_server_ports().actual = std::to_string(free_port());
+        buffer = MakeBuffer();
+        ASSERT_TRUE(buffer);
+    }
+    static r6600::OwnedDataBuffer MakeBuffer() {
         r6600::ProjectItem item;
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 5;
         item.body.cell.typeParam = spectrum(400, 1600.0f, 0);
         item.body.cell.controlButton = 1;
-        buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
-        ASSERT_TRUE(buffer);
+        return r6600::DataBuffer::CreateForItem(&item, nullptr);
     }
     void TearDown() override {
         engine.Close();
@@ -56,15 +62,17 @@ class OnlineLink : public EngineTest {
         online_queue_cfg().loadIds(L"");
         EngineTest::TearDown();
     }
-    bool SetUpRun(MeasEngine::Messages& errors) {
+    bool SetUpRun(MeasEngine::Messages& errors) { return SetUpRun(engine, buffer.get(), errors); }
+    static bool SetUpRun(MeasEngine& run, r6600::DataBuffer* measurement,
+                         MeasEngine::Messages& errors) {
         MeasEngine::Messages warnings;
-        if (!engine.Init(errors, L"Plant", nullptr))
+        if (!run.Init(errors, L"Plant", nullptr))
             return false;
         int32_t code = -1;
-        std::vector<r6600::DataBuffer*> all{buffer.get()};
-        if (!engine.AddMeasurement(buffer.get(), all, code, errors, warnings))
+        std::vector<r6600::DataBuffer*> all{measurement};
+        if (!run.AddMeasurement(measurement, all, code, errors, warnings))
             return false;
-        return engine.EndInitialisation(errors, false);
+        return run.EndInitialisation(errors, false);
     }
 
     online::OnlineServerPorts ports;
@@ -119,6 +127,46 @@ TEST_F(OnlineLink, UseQueueZeroMakesNoInterface) {
     MeasEngine::Messages errors;
     ASSERT_TRUE(SetUpRun(errors));
     EXPECT_FALSE(Logged("MeasEngine: registering OnlineInterface"));
+}
+
+// The data servers on the unit's own ports, which other test programs use too.
+class FixedSegmentOnlineLink : public OnlineLink {
+  protected:
+    void SetUp() override {
+        OnlineLink::SetUp();
+        online::online_server_ports() = online::OnlineServerPorts();
+    }
+};
+
+TEST_F(FixedSegmentOnlineLink, TheDataServersListenOnLoopbackOnlyWhenTheQueueIsUsed) {
+    const struct {
+        const char* cfg;  // null: no "online.cfg"
+        bool listens;
+    } cases[] = {
+        {nullptr, true},  // "use queue" 1 by default
+        {"[Queue]\r\nuse queue=0\r\n", false},
+    };
+    const fs::path cfg = Narrow(online_cfg_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg == nullptr ? "no online.cfg" : c.cfg);
+        fs::remove(cfg);
+        if (c.cfg != nullptr)
+            test::write_bytes(cfg, c.cfg);
+        r6600::OwnedDataBuffer measurement = MakeBuffer();
+        ASSERT_TRUE(measurement);
+        MeasEngine run;
+        MeasEngine::Messages errors;
+        ASSERT_TRUE(SetUpRun(run, measurement.get(), errors));
+        EXPECT_TRUE(fs::exists(cfg));
+        for (const std::string& port : {std::string("51801"), std::string("51803")}) {
+            SCOPED_TRACE(port);
+            platform::TcpStream s;
+            EXPECT_EQ(s.Connect("127.0.0.1", static_cast<uint16_t>(std::stoi(port))),
+                      c.listens ? platform::TcpStream::ConnectResult::Connected
+                                : platform::TcpStream::ConnectResult::ConnectFailed);
+        }
+        run.Close();
+    }
 }
 
 }  // namespace

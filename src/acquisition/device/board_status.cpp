@@ -106,12 +106,14 @@ void BoardStatus::SetError(int32_t code, uint8_t detail, const std::wstring& tex
 void BoardStatus::ClearError() {
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (errorCode == 0)
-            return;
-        errorCode = 0;
-        ProgramLog().Log(kLevelDefault, L"%s: ok", name);
-        changed.store(true, std::memory_order_release);
+        if (errorCode != 0) {
+            errorCode = 0;
+            ProgramLog().Log(kLevelDefault, L"%s: ok", name);
+            changed.store(true, std::memory_order_release);
+        }
     }
+    // Every confirmation publishes, also of a state that was good already: the inputs' ICP
+    // and overload flags of the block just processed reach the server only this way.
     Publish();
 }
 

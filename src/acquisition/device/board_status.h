@@ -7,7 +7,8 @@
 // averaging) and the progress of the running measurement. The engine's status
 // display polls it from the user-interface timer. Every change is written to ProgramLog;
 // the engine build of the online unit attaches a shared-memory segment into which the
-// 33-byte summary is published after every error change, for the online server:
+// 33-byte summary is published after every error report and good-state confirmation, for
+// the online server:
 //
 //   0 int32 size 33 | 4 FILETIME local time of the publication | 12 int32 error code (0 none,
 //   else the first error's) | 16 uint8[4] ICP error per input | 20 int32 flags (bit 0 the
@@ -73,7 +74,8 @@ class BoardStatus : public ModuleBoardStatus {
     // Only while there is no error: the code with its detail and text becomes the error,
     // logged as "%s: error (%d)". Later errors are ignored until ClearError.
     void SetError(int32_t code, uint8_t detail, const std::wstring& text);
-    // Logs "%s: ok" when there was an error, and clears it.
+    // The good state confirmed (every processed block): logs "%s: ok" when there was an
+    // error, clears it, and publishes the state in both cases.
     void ClearError();
 
     // --- Per-input flags (input 0 to 3; others ignored) ---

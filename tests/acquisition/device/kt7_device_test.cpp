@@ -1,6 +1,7 @@
 #include "acquisition/device/kt7_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/thread_priority.h"
 #include "support/test_device.h"
+#include "support/test_support.h"
 #include "system/utils_error.h"
 
 namespace {
@@ -568,6 +570,70 @@ TEST_F(KT7DeviceTest, CreateSignalSourceMakesTheSourcesOfThisBuildAndRefusesOthe
     EXPECT_TRUE(device.GetStatus()->IsInitialised());
     EXPECT_FALSE(device.CreateSignalSource(nullptr, false));
     EXPECT_EQ(device.GetSource(), nullptr);
+}
+
+// The engine build publishes the board's state under the card name the online server reads.
+class FixedSegmentKT7DeviceTest : public KT7DeviceTest {
+  protected:
+    void SetUp() override {
+        KT7DeviceTest::SetUp();
+        Remove();
+    }
+    void TearDown() override {
+        KT7DeviceTest::TearDown();
+        set_engine_build(false);
+        Remove();
+    }
+    static void Remove() {
+        ::shm_unlink("/SharedVorlaData-R5100_CARD0");
+        ::shm_unlink("/SharedVorlaMutex-R5100_CARD0");
+    }
+};
+
+TEST_F(FixedSegmentKT7DeviceTest, AnIcpErrorStopsTheAnalysersLoopOnlyAndTheCardShowsIt) {
+    if (!test::have_python())
+        GTEST_SKIP() << "python3 missing";
+    constexpr int64_t kFrames = 12;
+    constexpr int64_t kFirstFault = 3;
+    // From frame 3 on, the board reports a fault of the sensor supply of input 0.
+    const auto icp_fault = [](int64_t n, std::vector<uint8_t>& bytes) {
+        if (n < kFirstFault)
+            return;
+        uint8_t* header = bytes.data() + bytes.size() - 16;
+        header[6] |= 0x80;
+        header[15] = r6600::xor_checksum(header, 15);
+    };
+    // The ICP error byte of input 0 in the published card (after the segment's 12-byte
+    // head and the summary's first 16 bytes).
+    const std::string card =
+        "import mmap, sys\n"
+        "with open(sys.argv[1], 'rb') as f:\n"
+        "    m = mmap.mmap(f.fileno(), 0, prot=mmap.PROT_READ)\n"
+        "    print(m[28])\n";
+    instrument_globals().stopIfIcpError = true;
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "engine" : "analyser");
+        set_engine_build(engine);
+        Script script;
+        script.frames = kFrames;
+        script.edit = icp_fault;
+        test::ScriptedSource& source = Attach(script);
+        source.Format().acSensors[0].icp = true;
+        device.mayRepeat = false;
+        device.cycles = 0;
+        // As the module's block processing does, each processed block confirms the card's
+        // good state, which publishes it.
+        device.onCycle = [](test::TestDevice& d) { d.GetStatus()->ClearError(); };
+        RunToEnd();
+        EXPECT_TRUE(device.GetStatus()->HasIcpError());
+        if (engine) {
+            // Every frame up to the data's end was processed.
+            EXPECT_EQ(device.cycles.load(), kFrames);
+            EXPECT_EQ(test::run_python(card, "/dev/shm/SharedVorlaData-R5100_CARD0"), "1");
+        } else {
+            EXPECT_EQ(device.cycles.load(), kFirstFault);
+        }
+    }
 }
 
 }  // namespace
