@@ -498,17 +498,23 @@ int32_t CGraphSpectrumViews::CascadeLinePixel(int32_t line) {
     return x;
 }
 
-void CGraphSpectrumViews::DrawCascade(gfx::DrawContext& dc) {
+bool CGraphSpectrumViews::PrepareListDraw(gfx::DrawContext& dc) {
     BuildCascadeList();
     if (cascadeList.empty()) {
         DrawNoData(dc);
-        return;
+        return false;
     }
+    if (Spec()->IsDataValid())
+        UpdateSeries();
+    return true;
+}
+
+void CGraphSpectrumViews::DrawCascade(gfx::DrawContext& dc) {
+    if (!PrepareListDraw(dc))
+        return;
     r6600::DataBufferSpec* s = Spec();
     r6600::SampleWindow& w = s->GetView();
     const bool complete = s->IsDataValid();
-    if (complete)
-        UpdateSeries();
     const int32_t c = w.cursor;
     const int32_t f = w.first;
     const int32_t l = w.last;
@@ -575,16 +581,11 @@ void CGraphSpectrumViews::DrawCascade(gfx::DrawContext& dc) {
 }
 
 void CGraphSpectrumViews::DrawSpectrograph(gfx::DrawContext& dc) {
-    BuildCascadeList();
-    if (cascadeList.empty()) {
-        DrawNoData(dc);
+    if (!PrepareListDraw(dc))
         return;
-    }
     r6600::DataBufferSpec* s = Spec();
     r6600::SampleWindow& w = s->GetView();
     const bool complete = s->IsDataValid();
-    if (complete)
-        UpdateSeries();
     const int32_t f = w.first;
     const int32_t l = w.last;
     flatArea.xAxis.SetFixedRange(f, l);

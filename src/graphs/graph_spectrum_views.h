@@ -97,6 +97,9 @@ class CGraphSpectrumViews : public CGraphSpectrum, public TrendTimeRangeTarget {
   protected:
     int32_t ViewCode() const;
     int32_t DepthSetting() const;
+    // Both views' start: the list of stored spectra built and, when the current reading is
+    // complete, its series updated; false after drawing "No Data" for an empty list.
+    bool PrepareListDraw(gfx::DrawContext& dc);
     void DrawCascade(gfx::DrawContext& dc);
     void DrawSpectrograph(gfx::DrawContext& dc);
     // Moves the pair inside the depth full range, keeping its span where it fits.
