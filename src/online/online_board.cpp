@@ -268,10 +268,11 @@ void OnlineBoard::ReadInputs(r6600::BinaryInputState& out) {
             if (trigger.IsEnabled())
                 trigger.Tick(now);
             bits = r6600::published_input_bits(static_cast<uint32_t>(index), first);
+            // Taken and cleared in one step: a mark set while this reading is processed
+            // belongs to the next one and must not be cleared with this one's.
+            const bool markedFirst = firstReading.exchange(false);
             if (inputs)
-                inputs->ProcessInputs(static_cast<uint16_t>(bits & 0xFFFFu), firstReading.load(),
-                                      now, bias);
-            firstReading.store(false);
+                inputs->ProcessInputs(static_cast<uint16_t>(bits & 0xFFFFu), markedFirst, now, bias);
             resetRequest = second;
         } else {
             serial.UnexpectedAnswer(L"TBI;", false, false);

@@ -165,8 +165,9 @@ TEST_F(BoardWorker, SecondBoardsInputsAreFourToSeven) {
     board->EndInitialisation(nullptr, nullptr);
     ASSERT_TRUE(board->StartWorker());
     ASSERT_TRUE(WaitUntil([&] { return inputs->Get().size() >= 2; }));
-    board->MarkFirstReading();
+    // Counted before the mark: a reading that arrives between the two is the marked one.
     const std::size_t marked = inputs->Get().size();
+    board->MarkFirstReading();
     ASSERT_TRUE(WaitUntil([&] { return inputs->Get().size() >= marked + 2; }));
     board->StopWorker();
     const auto readings = inputs->Get();
