@@ -868,6 +868,7 @@ void CGraphFresp::DrawRealImag(gfx::DrawContext& dc) {
         FormatSpectrumCoherenceReadout(*part.area, *part.overlay, at(part.values, w.cursor),
                                        at(coh, w.cursor), part.name);
         DrawSelectedReadout(dc, *part.area);
+        DrawValueTable2(dc, *part.area, GroupOf(part.curve));
     }
 }
 
@@ -899,6 +900,9 @@ void CGraphFresp::DrawNyquist(gfx::DrawContext& dc) {
                                L"Im",
                                format_graph_value(axis_display_value(polar2.yAxis, at(im, w.cursor))));
     DrawSelectedReadout(dc, polar2);
+    // The polar plot has no frequency axis of its own: the table's lines read as frequencies
+    // through view 0's amplitude area, whose X axis every frequency area shares.
+    DrawValueTable(dc, polar2, ampl0, GroupOf(Curve::Real), GroupOf(Curve::Imag));
 }
 
 void CGraphFresp::DrawCoherence(gfx::DrawContext& dc) {
@@ -912,6 +916,7 @@ void CGraphFresp::DrawCoherence(gfx::DrawContext& dc) {
     FinishArea(dc, coh5, xUnitText, std::wstring());
     FormatCoherenceReadout(coh5, at(coh, w.cursor), L"Coh");
     DrawSelectedReadout(dc, coh5);
+    DrawValueTable2(dc, coh5, GroupOf(Curve::Coherence));
 }
 
 void CGraphFresp::DrawTimeView(gfx::DrawContext& dc) {
@@ -988,6 +993,7 @@ void CGraphFresp::DrawSpectra(gfx::DrawContext& dc) {
         FinishArea(dc, *sp.area, xUnitText, UnitLabel(sp.curve));
         FormatSpectrumReadout(*sp.area, at(v, w.cursor), sp.name);
         DrawSelectedReadout(dc, *sp.area);
+        DrawValueTable2(dc, *sp.area, GroupOf(sp.curve));
     }
 }
 

@@ -305,8 +305,9 @@ TEST_F(FrespGraph, AmplitudeViewsDrawLimitLevelsAndFrequencyMarksOnTheAmplitude)
         b.GetMarks()[0].Add(r6600::make_mark(100.0, 0.0, 0, L"fX", 0));
         const gfx::Image mark = Draw(*g);
         EXPECT_GT(differing(plain, mark, ampl.plotRect), 0) << "view " << view;
-        if (view == 0)  // the phase below carries none of them
+        if (view == 0) {  // the phase below carries none of them
             EXPECT_EQ(differing(plain, mark, g->Phase0().plotRect), 0);
+        }
     }
 }
 
@@ -367,6 +368,33 @@ TEST_F(FrespGraph, ValueTablesListTheMarkedLinesOfTheDrawnCurve) {
     ASSERT_EQ(g->ValueTable().Rows(), 3);
     EXPECT_EQ(g->ValueTable().Cell(1, 1),
               format_graph_value(std::atan2(-0.5, 6.037) * 180.0 / M_PI));
+
+    // The other views with a frequency axis: the last drawn area's curve at line 37; the
+    // Nyquist view lists both parts; the time view draws no table.
+    struct Case {
+        int32_t view;
+        int columns;
+        std::vector<double> values;
+    };
+    for (const Case& c : {Case{1, 2, {-0.5}}, Case{2, 3, {6.037, -0.5}}, Case{5, 2, {0.5}}}) {
+        SetView(*g, b, c.view);
+        Draw(*g);
+        ASSERT_EQ(g->ValueTable().Rows(), 3) << "view " << c.view;
+        ASSERT_EQ(g->ValueTable().Columns(), c.columns) << "view " << c.view;
+        EXPECT_EQ(g->ValueTable().Cell(1, 0), L"37") << "view " << c.view;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(g->ValueTable().Cell(1, int(k) + 1), format_graph_value(c.values[k]))
+                << "view " << c.view;
+    }
+    b.Settings().tablePositions = {3};
+    SetView(*g, b, 7);
+    Draw(*g);
+    EXPECT_EQ(g->ValueTable().Rows(), 2);
+    EXPECT_EQ(g->ValueTable().Cell(1, 0), L"3");
+    b.Settings().tablePositions = {37, 5000, 7};
+    SetView(*g, b, 6);
+    Draw(*g);
+    EXPECT_EQ(g->ValueTable().Rows(), 2);  // still the spectrum view's table
 }
 
 }  // namespace
