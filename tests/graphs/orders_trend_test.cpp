@@ -160,16 +160,29 @@ TEST_F(OrdersTrend, VectorChangeIsTheDistanceFromTheCurrentReading) {
     EXPECT_NEAR(d[0], 4.0, 1e-9);
 }
 
-TEST_F(OrdersTrend, EmptyTrendGivesNoVectorChange) {
+TEST_F(OrdersTrend, NoCurrentReadingGivesNoVectorChange) {
     OrdaBuffer b(9);
     Define(b, false, 10);
     b.Settings().apsView = 3;
     b.CreateTrendStore(44, 200, false);
-    Fill(b, 1.0);
+    for (int i = 0; i < 3; ++i) {
+        Fill(b, 1.0 + i);
+        b.AppendLive(kT0 + i * kSecond);
+    }
     auto* g = dynamic_cast<CGraphStaticOrda*>(OnPage(b));
     ASSERT_NE(g, nullptr);
-    for (double v : g->VectorChange())
-        EXPECT_EQ(v, 0.0);
+    ASSERT_GE(g->VectorChange().size(), 3u);
+    ASSERT_GT(g->VectorChange()[0], 0.0);
+    // The reading at the reading time has no order 1: there is nothing to measure the change
+    // against, and none of the earlier distances may survive in the grown array.
+    Fill(b, 4.0);
+    b.amplitude[1] = r6600::invalid_double();
+    b.AppendLive(kT0 + 3 * kSecond);
+    g->Refresh();
+    const std::vector<double>& d = g->VectorChange();
+    ASSERT_GE(d.size(), 4u);
+    for (size_t i = 0; i < d.size(); ++i)
+        EXPECT_EQ(d[i], 0.0) << i;
 }
 
 TEST_F(OrdersTrend, PolarCascadeDrawsRingsAtTheLastReading) {

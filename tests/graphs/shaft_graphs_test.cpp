@@ -134,12 +134,15 @@ TEST_F(ShaftGraphs, DrawnOrbitKeepsOnePixelRadius) {
             const double r = std::hypot(x - cx, y - cy);
             if (std::fabs(r - expected) > 5.0)
                 continue;  // not the orbit (the first point's dot, the arrow)
-            lo = std::min(lo, r);
-            hi = std::max(hi, r);
+            // A pixel's radius is its centre's distance rounded to whole pixels.
+            lo = std::min(lo, std::round(r));
+            hi = std::max(hi, std::round(r));
             ++n;
         }
     ASSERT_GT(n, 100);
-    EXPECT_LE(hi - lo, 2.0 + 1e-9);  // one pixel either way of the true radius
+    EXPECT_LE(hi - lo, 1.0) << lo << " " << hi << " " << expected;
+    EXPECT_LE(std::fabs(lo - expected), 1.0);
+    EXPECT_LE(std::fabs(hi - expected), 1.0);
 }
 
 TEST_F(ShaftGraphs, HighestOrderOneStillShowsOrderOne) {
