@@ -194,7 +194,7 @@ bool CKT7Dlg::OnInitDialog() {
             widgets::CMsgDlg(texts::Common().NewInterfaceInfo, 0x20, 0, L"").DoModal();
     }
 
-    if (cleanupDone)
+    if (SessionEnding())
         return false;  // the session ended while the notice was shown
 
     // A system that has only just started gets a moment before the board is touched.
@@ -231,7 +231,7 @@ bool CKT7Dlg::OnInitDialog() {
     if (!calibration.empty())
         widgets::CMsgDlg(calibration, 0x20, 0, L"").DoModal();
 
-    if (cleanupDone)
+    if (SessionEnding())
         return false;
     const StartModule start = resolve_start_module(instrument_globals().open);
     OpenModule(start.id, start.argument);
@@ -275,6 +275,9 @@ void CKT7Dlg::OnPaint(gfx::DrawContext& dc) {
 
 void CKT7Dlg::OnDestroy() {
     utils::log_line(L"OnDestroy");
+    // The child windows are being destroyed with this one: the clean-up leaves them to it.
+    if (sessionEndPending_)
+        Cleanup(false);
     free_shared_bitmaps();
 }
 
@@ -536,17 +539,17 @@ void CKT7Dlg::OnClose() {
         EndModalLoop(1);
 }
 
-void CKT7Dlg::Cleanup() {
+void CKT7Dlg::Cleanup(bool destroyScreens) {
     if (cleanupDone)
         return;
     utils::log_line(L"Cleanup");
     if (module_)
         module_->Deactivate(true);
-    if (launcher_) {
+    if (destroyScreens && launcher_) {
         launcher_->DestroyWindow();
         launcher_.reset();
     }
-    if (module_) {
+    if (destroyScreens && module_) {
         module_->DestroyWindow();
         module_.reset();
     }
@@ -562,7 +565,7 @@ void CKT7Dlg::Cleanup() {
 
 bool CKT7Dlg::OnQueryEndSession() {
     utils::log_line(L"OnQueryEndSession");
-    if (cleanupDone)
+    if (SessionEnding())
         return true;
     if (!powerOffQuestionPending) {
         powerOffQuestionPending = true;
@@ -594,13 +597,16 @@ void CKT7Dlg::OnEndSession(uintptr_t wparam, intptr_t lparam) {
     utils::log_format(L"WM_ENDSESSION wParam=%d lParam=%x ", int(wparam), unsigned(lparam));
     if (wparam != 1)
         return;
-    Cleanup();
     if (ModalAbove()) {
         // The session ends whatever runs: every loop ends now, the dialogs over the main
-        // loop included, and the program's normal end follows.
+        // loop included, and the program's normal end follows. The code that opened those
+        // dialogs still holds its screen, so the clean-up (which deletes the screens) runs
+        // when the window is destroyed, after every loop has returned.
+        sessionEndPending_ = true;
         ui::EventLoop::Current()->Quit(0);
         return;
     }
+    Cleanup();
     if (IsInModalLoop())
         EndModalLoop(0);
 }

@@ -93,7 +93,10 @@ class CKT7Dlg : public ui::TopLevelWindow {
     void LogHeldKeys();
 
     bool PreTranslateMessage(ui::Message& m) override;
-    void Cleanup();
+    // Deactivates the page, saves the layout and the settings, once. With destroyScreens
+    // the launcher and the page are destroyed too; without, they go with the main window
+    // that is being destroyed (its destroy handler runs this).
+    void Cleanup(bool destroyScreens = true);
     bool OnQueryEndSession();
     void AskPowerOff();
     void RegisterPowerNotifications();
@@ -107,6 +110,8 @@ class CKT7Dlg : public ui::TopLevelWindow {
     Screen* Module() const { return module_.get(); }
     ScreenLauncher* Launcher() const { return launcher_.get(); }
     bool CleanupDone() const { return cleanupDone; }
+    // The clean-up ran or waits for the window's destruction: nothing new is started.
+    bool SessionEnding() const { return cleanupDone || sessionEndPending_; }
     bool PowerOffQuestionPending() const { return powerOffQuestionPending; }
     uint32_t PowerSettingEvent() const { return powerSettingEvent; }
     widgets::BmpWnd& ConnectedPicture() { return connectedPicture; }
@@ -147,6 +152,10 @@ class CKT7Dlg : public ui::TopLevelWindow {
     PictureHolder logoPicture;  // the skin's
     bool powerOffQuestionPending = false;
     bool cleanupDone = false;
+    // A session end came while a dialog ran above the main one: the loops are told to end
+    // and the clean-up waits for the window's destruction, so that no screen is deleted
+    // under the code that opened the dialog.
+    bool sessionEndPending_ = false;
     std::unique_ptr<ScreenLauncher> launcher_;
     std::unique_ptr<Screen> module_;
     widgets::BmpWnd connectedPicture;

@@ -34,6 +34,7 @@
 #include "system/settings_store.h"
 #include "texts/message_texts.h"
 #include "widgets/battery_checker.h"
+#include "widgets/btn_bar.h"
 #include "widgets/clock_bar.h"
 #include "widgets/launcher_icon.h"
 #include "widgets/msg_dlg.h"
@@ -430,6 +431,37 @@ print(c.get('globals', 'screen x'), c.get('globals', 'screen y'))
     const gfx::Rect r = dialog_->GetNormalRect();
     EXPECT_EQ(test::run_python(check, dir_ / "work/data/KT7.cfg"),
               std::to_string(r.left) + " " + std::to_string(r.top));
+}
+
+// The session ends while a page's key opened a box: the box's loop ends, the page goes on
+// with its own code after the box, and only the window's destruction cleans up (deleting
+// the page), once.
+TEST_F(MainDialogRunning, SessionEndUnderAPagesBoxCleansUpWhenTheWindowGoes) {
+    OpenStub();
+    int deactivations = 0;
+    Page()->sharedDeactivations = &deactivations;
+    bool afterBox = false;
+    Page()->onF2 = [&](test::StubScreen& page) {
+        dialog_->PostMessage(ui::WM_ENDSESSION, 1, 0);
+        widgets::CMsgDlg(L"device check", 0x20, 0, L"").DoModal();
+        page.calls.push_back(L"after box");  // the page must still exist here
+        afterBox = true;
+    };
+    screen_button_bar().EnableButton(side_button_index(ui::VK_F2), true);
+    EXPECT_TRUE(Page()->HandleKey(ui::VK_F2, 0));
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(afterBox);
+    EXPECT_TRUE(LogHas(L"WM_ENDSESSION wParam=1 lParam=0 "));
+    EXPECT_FALSE(LogHas(L"Cleanup"));
+    EXPECT_TRUE(dialog_->SessionEnding());
+    EXPECT_EQ(deactivations, 0);
+
+    dialog_->DestroyWindow();
+    EXPECT_TRUE(dialog_->CleanupDone());
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(std::count(test::caught_log_lines().begin(), test::caught_log_lines().end(),
+                         std::wstring(L"Cleanup done")),
+              1);
 }
 
 TEST_F(MainDialogRunning, PowerOffQuestionAfterASecond) {

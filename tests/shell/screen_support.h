@@ -30,6 +30,7 @@ class StubScreen : public Screen {
     std::function<void(StubScreen&)> fill;  // what the fills bind
     RecordPreviewKeys* layer = nullptr;     // not owned
     int* sharedDeactivations = nullptr;     // also counted here (outlives the screen)
+    std::function<void(StubScreen&)> onF2;  // runs after F2 is recorded
 
     void OnInit() override { calls.push_back(L"OnInit"); }
     void Deactivate(bool final) override {
@@ -61,7 +62,12 @@ class StubScreen : public Screen {
     bool OnTabKey() override { return Record(L"Tab"); }
     bool OnEnterKey() override { return Record(L"Enter"); }
     bool OnEscKey() override { return Record(L"Esc"); }
-    bool OnF2Key() override { return Record(L"F2"); }
+    bool OnF2Key() override {
+        Record(L"F2");
+        if (onF2)
+            onF2(*this);
+        return true;
+    }
     bool OnF3Key() override { return Record(L"F3"); }
     bool OnF10Key() override { return Record(L"F10"); }
     void FillF5Menu(MyListBox& list) override { Fill(list); }
