@@ -4,6 +4,7 @@
 #include "graphs/graph_cepstrum.h"
 #include "graphs/graph_density.h"
 #include "graphs/graph_fresp.h"
+#include "graphs/graph_mca.h"
 #include "graphs/graph_octave.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
@@ -118,6 +119,8 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphStaticGaps>();
         case GraphClass::StaticOrda:
             return std::make_unique<CGraphStaticOrda>();
+        case GraphClass::Mca:
+            return std::make_unique<CGraphMca>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:
