@@ -1,6 +1,7 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_binary.h"
 #include "graphs/graph_cepstrum.h"
 #include "graphs/graph_density.h"
 #include "graphs/graph_fresp.h"
@@ -15,6 +16,7 @@
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
+#include "graphs/graph_tevra.h"
 #include "graphs/graph_time.h"
 #include "widgets/select_dlg.h"
 
@@ -121,6 +123,10 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphStaticOrda>();
         case GraphClass::Mca:
             return std::make_unique<CGraphMca>();
+        case GraphClass::Tevra:
+            return std::make_unique<CGraphTevra>();
+        case GraphClass::Binary:
+            return std::make_unique<CGraphBinary>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:
