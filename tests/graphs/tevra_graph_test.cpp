@@ -204,17 +204,26 @@ void write_bmp(const fs::path& path, int bits, int w, int h, uint8_t r, uint8_t 
 
 TEST_F(TevraTest, PicturesAreTintedSilhouettes) {
     TevraPictures pictures(fs::path(R6600_SOURCE_DIR) / "data" / "Bmp" / "tevra");
+    const auto check = [&](gfx::ColorRef tint) {
+        for (int i = 0; i < TevraPictures::kCount; ++i) {
+            const widgets::MemBitmap* p = pictures.Get(TevraPictures::Picture(i));
+            ASSERT_NE(p, nullptr) << i;
+            std::set<gfx::ColorRef> colours;
+            for (int y = 0; y < p->GetSize().cy; ++y)
+                for (int x = 0; x < p->GetSize().cx; ++x)
+                    colours.insert(p->GetPixel(x, y));
+            EXPECT_EQ(colours, (std::set<gfx::ColorRef>{0, tint})) << i;
+        }
+    };
+    // Loaded in "signal1", then tinted again in another colour.
+    const gfx::ColorRef signal1 = drawing_style().Markers.signal[0].colour.ToColorRef();
+    ASSERT_NE(signal1, 0u);
+    pictures.Motor();
+    EXPECT_EQ(pictures.TintColour(), signal1);
+    check(signal1);
     const gfx::ColorRef tint = gfx::rgb(10, 200, 30);
     pictures.SetColor(tint);
-    for (int i = 0; i < TevraPictures::kCount; ++i) {
-        const widgets::MemBitmap* p = pictures.Get(TevraPictures::Picture(i));
-        ASSERT_NE(p, nullptr) << i;
-        std::set<gfx::ColorRef> colours;
-        for (int y = 0; y < p->GetSize().cy; ++y)
-            for (int x = 0; x < p->GetSize().cx; ++x)
-                colours.insert(p->GetPixel(x, y));
-        EXPECT_EQ(colours, (std::set<gfx::ColorRef>{0, tint})) << i;
-    }
+    check(tint);
 }
 
 TEST_F(TevraTest, MissingOrDeepBitmapGivesNoIconAndFlatSourceBars) {
