@@ -320,6 +320,34 @@ TEST_F(CascadeArea, TwoCoordinateCursors) {
     EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
     EXPECT_EQ(a.yAxis.GetPixelOffset(), 0);
 
+    // Traces that cross at index 4: the earlier record wins there, the later one beside it.
+    std::vector<CascadeEntry> crossing;
+    std::vector<double> rising, falling;
+    for (int i = 0; i < 10; ++i) {
+        rising.push_back(i);
+        falling.push_back(8 - i);
+    }
+    crossing.push_back(entry(1.0, rising));
+    crossing.push_back(entry(2.0, falling));
+    a.SetCascadeCursor(&crossing, depths.data(), nullptr, 0.0, 0, 9);
+    a.PointAt(p, 4.0, 4.0);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(second, 1.0);
+    a.PointAt(p, 1.0, 7.0);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(second, 2.0);
+
+    // The live trace may hold the nearest point: the index is its own, the time stays the
+    // best stored record's.
+    const std::vector<double> live(10, 9.5);
+    a.SetCascadeCursor(&crossing, depths.data(), live.data(), 0.0, 0, 9);
+    a.PointAt(p, 3.0, 9.5);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(second, 2.0);  // of the stored traces the falling one passes nearer
+
     SignalWindowFlat f;
     f.SetArea(gfx::Rect(0, 0, 300, 150), 0, false);
     f.xAxis.SetFixedRange(0.0, 9.0);
