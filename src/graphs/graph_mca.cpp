@@ -244,8 +244,8 @@ void CGraphMca::DrawPlot(gfx::DrawContext& dc) {
                       mca->GetHeader().IsAgainstRotation());
 
     for (int32_t i = 0; i < 3; ++i)
-        values_[size_t(i)].Draw(dc, complete && i < phaseCount_ ? r.current[size_t(i)]
-                                                                : INVALID_VALUE);
+        values_[size_t(i)].Draw(dc,
+                                complete && i < phaseCount_ ? r.current[size_t(i)] : INVALID_VALUE);
 
     drawnNote_.clear();
     if (noteFits_) {

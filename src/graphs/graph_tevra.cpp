@@ -29,8 +29,8 @@ gfx::Colour CGraphTevra::SliceColour(int32_t k) {
 CGraphTevra::CGraphTevra(TevraPictures* pictures)
     : pictures_(pictures != nullptr ? *pictures : tevra_pictures()) {
     heightClass = 4;
-    const widgets::MemBitmap* icons[] = {pictures_.Motor(),     pictures_.Bearing(),
-                                         pictures_.Unbalance(), pictures_.Looseness(),
+    const widgets::MemBitmap* icons[] = {pictures_.Motor(),        pictures_.Bearing(),
+                                         pictures_.Unbalance(),    pictures_.Looseness(),
                                          pictures_.Misalignment(), pictures_.Other()};
     for (size_t i = 0; i < bars_.size(); ++i) {
         bars_[i].SetFramed(true);

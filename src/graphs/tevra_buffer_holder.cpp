@@ -34,8 +34,7 @@ void TevraBufferHolder::SetVelocityUnit(const r6600::Unit& unit) {
     r6600::DataBufferTevra* b = Buffer();
     if (b == nullptr)
         return;
-    r6600::DataBuffer* targets[] = {b, b->GetSubBuffer(0), b->GetSubBuffer(1),
-                                    b->GetSubBuffer(2)};
+    r6600::DataBuffer* targets[] = {b, b->GetSubBuffer(0), b->GetSubBuffer(1), b->GetSubBuffer(2)};
     for (r6600::DataBuffer* t : targets) {
         if (t == nullptr)
             continue;

@@ -5,8 +5,8 @@
 // The settings record is 28 bytes, little-endian: size (int32), channel (uint8 and 3 unused
 // bytes), count (int32), the velocity's lower frequency and limit coefficient, the
 // acceleration's lower frequency and limit coefficient (float32 each). It arrives as its
-// first 16 bytes, the next 8 and the last value (the acceleration coefficient); its fields go into the definition's
-// typed settings.
+// first 16 bytes, the next 8 and the last value (the acceleration coefficient); its fields go into
+// the definition's typed settings.
 //
 // Used under the lock of the owning module (the buffer's own lock for its data).
 

@@ -82,16 +82,20 @@ TEST_F(McaGraph, OperatingValuesShowDashesWhereTheyMeanNothing) {
         std::array<std::wstring, 6> values;
     };
     const Case cases[] = {
-        {"0.01, 0.035, 0.02", "25.0, 24.5, 0.5",
+        {"0.01, 0.035, 0.02",
+         "25.0, 24.5, 0.5",
          {L"50.00", L"25.00", L"24.50", L"0.50", L"2.00", L"3.50"}},
         // No slip: neither the slip nor its share.
-        {"0.01, 0.035, 0.02", "25.0, 25.0, 0.0",
+        {"0.01, 0.035, 0.02",
+         "25.0, 25.0, 0.0",
          {L"50.00", L"25.00", L"25.00", L"-", L"-", L"3.50"}},
         // No synchronous speed: the share would be infinite.
-        {"0.01, 0.035, 0.02", "0.0, 24.5, 2.0",
+        {"0.01, 0.035, 0.02",
+         "0.0, 24.5, 2.0",
          {L"50.00", L"0.00", L"24.50", L"2.00", L"-", L"3.50"}},
         // Negative distortions only: the largest of 0 and them is 0.
-        {"-0.5, -1.0, -2.0", "25.0, 24.5, 0.5",
+        {"-0.5, -1.0, -2.0",
+         "25.0, 24.5, 0.5",
          {L"50.00", L"25.00", L"24.50", L"0.50", L"2.00", L"-"}},
     };
     McaBuffer b;

@@ -108,8 +108,10 @@ TEST_F(TevraTest, DiagnosisNamesConditionSourceAndBearing) {
         {100, 0, {0, 9, 2, 2, 1, 0}, t.ConditionWarning + L"\n" + t.Unbalance},
         {100, 0, {0, 0, 1, 2, 3, 0}, t.ConditionWarning + L"\n" + t.Looseness},
         {0, 170, sources, t.ConditionDanger + L"\n" + t.BearingFailure},
-        {200, 86, {0, 0, 1, 5, 3, 4}, t.ConditionDanger + L"\n" + t.Misalignment + L"\n" +
-                                          t.BearingFailure},
+        {200,
+         86,
+         {0, 0, 1, 5, 3, 4},
+         t.ConditionDanger + L"\n" + t.Misalignment + L"\n" + t.BearingFailure},
     };
     TevraBuffer b(23);
     for (const Case& c : cases) {
