@@ -70,8 +70,9 @@ void DisplayPhasorDiagram::DrawPhasor(int32_t k, gfx::DrawContext& dc, gfx::Poin
     utils::stabilize_point(angle, angleAnchors_[size_t(k)]);
     dc.SelectFont(angleFont_);
     dc.SetTextColor(plot::cursor_colour());
-    place_outside(dc, fmt::sprintf(L"%.1f", sweep) + degree_direction_marker(againstRotation), angle,
-                  centre);
+    angleTexts_[size_t(k)] =
+        fmt::sprintf(L"%.1f", sweep) + degree_direction_marker(againstRotation);
+    place_outside(dc, angleTexts_[size_t(k)], angle, centre);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
 

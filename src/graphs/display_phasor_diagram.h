@@ -8,6 +8,7 @@
 // UI thread only.
 
 #include <array>
+#include <string>
 
 #include "graphs/display.h"
 
@@ -24,6 +25,8 @@ class DisplayPhasorDiagram : public Display {
     // Where each label and each angle text was last drawn.
     gfx::Point LabelAnchor(int32_t k) const { return labelAnchors_.at(size_t(k)); }
     gfx::Point AngleAnchor(int32_t k) const { return angleAnchors_.at(size_t(k)); }
+    // The angle text each phasor last drew.
+    const std::wstring& AngleText(int32_t k) const { return angleTexts_.at(size_t(k)); }
     gfx::Point Centre() const { return centre_; }
     int32_t Radius() const { return radius_; }
 
@@ -36,6 +39,7 @@ class DisplayPhasorDiagram : public Display {
     std::array<gfx::Colour, 3> colours_{};
     std::array<gfx::Point, 3> labelAnchors_{};
     std::array<gfx::Point, 3> angleAnchors_{};
+    std::array<std::wstring, 3> angleTexts_{};
     gfx::Point centre_;
     int32_t radius_ = 0;
 };

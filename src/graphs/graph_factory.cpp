@@ -1,9 +1,11 @@
 #include "graphs/graph_factory.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_binary.h"
 #include "graphs/graph_cepstrum.h"
 #include "graphs/graph_density.h"
 #include "graphs/graph_fresp.h"
+#include "graphs/graph_mca.h"
 #include "graphs/graph_octave.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spectrum.h"
@@ -14,6 +16,7 @@
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
+#include "graphs/graph_tevra.h"
 #include "graphs/graph_time.h"
 #include "widgets/select_dlg.h"
 
@@ -118,6 +121,12 @@ std::unique_ptr<CGraph> CreateGraph(int32_t dataType, int32_t innerType, bool wi
             return std::make_unique<CGraphStaticGaps>();
         case GraphClass::StaticOrda:
             return std::make_unique<CGraphStaticOrda>();
+        case GraphClass::Mca:
+            return std::make_unique<CGraphMca>();
+        case GraphClass::Tevra:
+            return std::make_unique<CGraphTevra>();
+        case GraphClass::Binary:
+            return std::make_unique<CGraphBinary>();
         // The other measurement graph classes come with their own changes; each adds its
         // row here.
         default:

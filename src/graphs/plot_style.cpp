@@ -1,6 +1,7 @@
 #include "graphs/plot_style.h"
 
 #include "widgets/drawing_style_names.h"
+#include "widgets/layout_record.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ int32_t ColourLabelBand() {
 }
 int32_t AxisTextHeight() {
     return metric(5);
+}
+int32_t StandardLineHeight() {
+    const int32_t h = plot_style().Metrics.normalLineHeight;
+    return h > 0 ? h : 30;
+}
+bool IsLargeLayout() {
+    return layout_record().layout == LayoutRecord::kSoftKeyLayout;
 }
 
 const gfx::FontPtr& axis_font() {

@@ -29,6 +29,11 @@ int32_t EdgeMargin();
 int32_t XLabelBand();
 int32_t ColourLabelBand();
 int32_t AxisTextHeight();
+// The standard line height U of the diagnosis graphs' layouts: the normal font's line
+// height, or 30 before the screen layout is set.
+int32_t StandardLineHeight();
+// The large (soft-key) layout is in use.
+bool IsLargeLayout();
 
 // --- Fonts ---
 const gfx::FontPtr& axis_font();        // tick labels

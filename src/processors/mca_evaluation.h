@@ -1,32 +1,11 @@
 #pragma once
-// The severity scores and the 56-byte result record of the motor-current analysis. A score
-// is a byte of 1 (good) to 255 (bad); 0 means "not evaluated". Plain functions.
-//
-// Record, little-endian: bytes 0 to 3 the scores (sideband, unbalance, slot, distortion);
-// floats at 4, 8, 12 the RMS currents of phases 1 to 3; at 16, 20, 24 their phase shifts
-// (degrees); at 28, 32, 36 their harmonic distortions; at 40, 44, 48, 52 the line frequency,
-// the synchronous frequency, the speed and the slip frequency (Hz).
+// The severity scores of the motor-current analysis; the record they go into is
+// storage/mca_result.h. Plain functions.
 
 #include <array>
 #include <cstdint>
 
-struct McaResult {
-    uint8_t sideband = 0;
-    uint8_t unbalance = 0;
-    uint8_t slot = 0;
-    uint8_t distortion = 0;
-    std::array<double, 3> current{};
-    std::array<double, 3> phaseShift{};
-    std::array<double, 3> harmonicDistortion{};
-    double lineFrequency = 0.0;
-    double synchronous = 0.0;
-    double speed = 0.0;
-    double slip = 0.0;
-
-    void Write(std::array<uint8_t, 56>& record) const;
-    // The fields of a record.
-    static McaResult Read(const std::array<uint8_t, 56>& record);
-};
+#include "storage/mca_result.h"
 
 // A score from its raw value y: above 255.5 gives 255; below 0 (or not a number) 1;
 // otherwise y rounded half up, at least 1.

@@ -63,8 +63,8 @@ DataBuffer* DataBufferMca::GetPhaseShiftBuffer(int32_t n) const {
 
 double DataBufferMca::GetLargestValue() const {
     double largest = 0.0;
-    for (const size_t offset : {28u, 32u, 36u})
-        largest = std::max(largest, static_cast<double>(load_le<float>(result.data() + offset)));
+    for (const double d : GetResult().harmonicDistortion)
+        largest = std::max(largest, d);
     return largest;
 }
 

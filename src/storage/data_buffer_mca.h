@@ -18,6 +18,7 @@
 
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_ptr.h"
+#include "storage/mca_result.h"
 
 namespace r6600 {
 
@@ -72,7 +73,9 @@ class DataBufferMca : public DataBuffer {
     DataBuffer* GetPhaseBuffer(int32_t n) const;
     // Sub-buffer 4 + n; null outside 0 to 2.
     DataBuffer* GetPhaseShiftBuffer(int32_t n) const;
-    // The largest of 0 and the three floats at bytes 28, 32 and 36 of the result record.
+    // The result record's fields.
+    McaResult GetResult() const { return McaResult::Read(result); }
+    // The largest of 0 and the three harmonic distortions of the result record.
     double GetLargestValue() const;
 
     void SetLength(int32_t) override {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/definitions.h"
+#include "graphs/axe_feedback.h"
 #include "graphs/signal_window_3d.h"
 #include "graphs/signal_window_flat.h"
 #include "graphs/spectrogram_palette.h"
@@ -319,6 +320,34 @@ TEST_F(CascadeArea, TwoCoordinateCursors) {
     EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
     EXPECT_EQ(a.yAxis.GetPixelOffset(), 0);
 
+    // Traces that cross at index 4: the earlier record wins there, the later one beside it.
+    std::vector<CascadeEntry> crossing;
+    std::vector<double> rising, falling;
+    for (int i = 0; i < 10; ++i) {
+        rising.push_back(i);
+        falling.push_back(8 - i);
+    }
+    crossing.push_back(entry(1.0, rising));
+    crossing.push_back(entry(2.0, falling));
+    a.SetCascadeCursor(&crossing, depths.data(), nullptr, 0.0, 0, 9);
+    a.PointAt(p, 4.0, 4.0);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(second, 1.0);
+    a.PointAt(p, 1.0, 7.0);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(second, 2.0);
+
+    // The live trace may hold the nearest point: the index is its own, the time stays the
+    // best stored record's.
+    const std::vector<double> live(10, 9.5);
+    a.SetCascadeCursor(&crossing, depths.data(), live.data(), 0.0, 0, 9);
+    a.PointAt(p, 3.0, 9.5);
+    ASSERT_TRUE(a.Cursor2At(p, index, second));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(second, 2.0);  // of the stored traces the falling one passes nearer
+
     SignalWindowFlat f;
     f.SetArea(gfx::Rect(0, 0, 300, 150), 0, false);
     f.xAxis.SetFixedRange(0.0, 9.0);
@@ -329,4 +358,74 @@ TEST_F(CascadeArea, TwoCoordinateCursors) {
     ASSERT_TRUE(f.Cursor2At(p, index, second));
     EXPECT_EQ(index, 6);
     EXPECT_EQ(second, 7.0);
+}
+
+TEST_F(CascadeArea, SpectrogramRowsAnswerTheirRecordWhateverTheDepthOrder) {
+    // Rows by time, by speed (not in record order) and by position (descending); a click on
+    // each row's line gives that record's time and the index under the pointer.
+    SignalWindowFlat f;
+    f.SetArea(gfx::Rect(0, 0, 300, 150), 0, false);
+    f.xAxis.SetFixedRange(0.0, 9.0);
+    f.yAxis.SetFixedRange(0.0, 10.0);
+    std::vector<CascadeEntry> list;
+    for (double t : {1.0, 2.0, 3.0, 4.0})
+        list.push_back(entry(t, std::vector<double>(10, 1.0)));
+    struct Case {
+        const char* order;
+        std::vector<double> depths;
+    };
+    const Case cases[] = {{"time", {1.0, 2.0, 3.0, 4.0}},
+                          {"speed", {7.5, 2.5, 9.0, 5.0}},
+                          {"position", {9.0, 6.0, 3.0, 0.0}}};
+    for (const Case& c : cases) {
+        f.SetFlatCursor(&list, c.depths.data(), 0, 9);
+        for (size_t k = 0; k < list.size(); ++k) {
+            for (int32_t i : {0, 3, 9}) {
+                gfx::Point p;
+                f.PointAt(p, double(i), c.depths[k]);
+                int32_t index = -1;
+                double second = 0.0;
+                ASSERT_TRUE(f.Cursor2At(p, index, second)) << c.order;
+                EXPECT_EQ(index, i) << c.order << " row " << k;
+                EXPECT_EQ(second, list[k].time) << c.order << " row " << k;
+            }
+        }
+    }
+    // No rows: nothing found, the time stays -1.
+    const std::vector<CascadeEntry> none;
+    f.SetFlatCursor(&none, nullptr, 0, 9);
+    int32_t index = 4;
+    double second = 9.0;
+    EXPECT_FALSE(f.Cursor2At({50, 50}, index, second));
+    EXPECT_EQ(second, -1.0);
+}
+
+// Records the ranges the axes propose.
+struct ProposedRanges : AxeFeedbackI {
+    void OnNewRange(Axe&, double, double) override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(CascadeArea, WheelOverACascadeWithoutTracesChangesNothing) {
+    SignalWindow3DProporcional a;
+    Layout(a, gfx::Rect(0, 0, 300, 150), 10);
+    ProposedRanges fx, fy;
+    a.xAxis.SetFeedback(&fx);
+    a.yAxis.SetFeedback(&fy);
+    a.ZoomAt(150, 75, 1.2, true, true);  // no cursor at all
+    std::vector<CascadeEntry> list;
+    a.SetCascadeCursor(&list, nullptr, nullptr, 0.0, 0, 9);
+    a.ZoomAt(150, 75, 1.2, true, true);  // a cascade cursor that finds nothing
+    EXPECT_EQ(fx.calls + fy.calls, 0);
+    EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
+
+    // With a trace the wheel zooms about it, and the offsets are 0 again afterwards.
+    list.push_back(entry(1.0, std::vector<double>(10, 5.0)));
+    const std::vector<double> depths{6.0};
+    a.SetCascadeCursor(&list, depths.data(), nullptr, 0.0, 0, 9);
+    a.ZoomAt(150, 75, 1.2, true, true);
+    EXPECT_EQ(fx.calls, 1);
+    EXPECT_EQ(fy.calls, 1);
+    EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
+    EXPECT_EQ(a.yAxis.GetPixelOffset(), 0);
 }

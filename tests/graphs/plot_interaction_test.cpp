@@ -8,6 +8,7 @@
 #include "core/filetime.h"
 #include "graphs/axe_feedback.h"
 #include "graphs/signal_window.h"
+#include "graphs/signal_window_3d.h"
 #include "graphs/trend_state.h"
 #include "graphs/view.h"
 #include "platform/ui/top_level_window.h"
@@ -324,6 +325,50 @@ TEST_F(InteractionTest, TrendClickChoosesTheReadingAndPostsToThePage) {
     harness.RunUntilIdle();
     ASSERT_EQ(page.received, std::vector<uint32_t>{0x801F});
     EXPECT_EQ(page.timeAtMessage, kZero + 3 * kSecond);
+    trend_state() = TrendState();
+}
+
+TEST_F(InteractionTest, CascadeClickMovesTheReadingTimeToTheTraceRecord) {
+    ui::Harness harness;
+    ui::TopLevelWindow main;
+    Page page;
+    ui::Window graph;
+    ASSERT_TRUE(main.CreateTopLevel(L"Main", Rect(0, 0, 800, 600), false));
+    const uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+    ASSERT_TRUE(page.Create(L"Page", L"", child, Rect(0, 0, 800, 600), &main, 1));
+    ASSERT_TRUE(graph.Create(L"Graph", L"", child, Rect(0, 0, 800, 600), &page, 2));
+    harness.RunUntilIdle();
+
+    SignalWindow3DProporcional cascade;
+    cascade.SetArea(Rect(0, 0, 600, 300), 0, false);
+    cascade.xAxis.SetFixedRange(0.0, 9.0);
+    cascade.yAxis.SetRangeMode(Axe::kFixedRange);
+    cascade.yAxis.SetFixedRange(0.0, 10.0);
+    cascade.zAxis.SetFixedRange(0.0, 9.0);
+    std::vector<CascadeEntry> list(2);
+    for (size_t k = 0; k < list.size(); ++k) {
+        list[k].time = 30.0 * double(k + 1);
+        list[k].values.assign(10, 2.0 + 5.0 * double(k));
+        list[k].count = 10;
+    }
+    const std::vector<double> depths{0.0, 0.0};
+    cascade.SetCascadeCursor(&list, depths.data(), nullptr, 0.0, 0, 9);
+
+    r6600::SampleWindow window;
+    window.Reset(10, 1.0, 0.0);
+    ViewCombined view(nullptr, &window, &graph);
+    view.AddWindow(&cascade);
+    trend_state() = TrendState();
+    constexpr r6600::FILETIME kStart = 133'000'000'000'000'000ull;
+    trend_state().trendStart = kStart;
+    gfx::Point p;
+    cascade.PointAt(p, 6.0, 7.0);  // on the second record's trace
+    ASSERT_TRUE(view.OnClick(p));
+    EXPECT_EQ(window.cursor, 6);
+    EXPECT_EQ(trend_state().trendSelectedTime, kStart + 60 * 10'000'000ull);
+    harness.RunUntilIdle();
+    ASSERT_EQ(page.received, std::vector<uint32_t>{0x801F});
+    EXPECT_EQ(page.timeAtMessage, kStart + 60 * 10'000'000ull);
     trend_state() = TrendState();
 }
 
