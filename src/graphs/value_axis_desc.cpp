@@ -89,7 +89,9 @@ std::unique_ptr<Transform> MakeUnitTransform(const r6600::Unit* dataUnit,
     }
     double factor = 1.0;
     double offset = 0.0;
-    if (!r6600::unit_conversion(dataUnit, displayUnit, factor, offset))
+    // Equal units convert with 1 and 0, which would turn -0.0 into 0.0: nothing to convert.
+    if (!r6600::unit_conversion(dataUnit, displayUnit, factor, offset) ||
+        (factor == 1.0 && offset == 0.0))
         return std::make_unique<TransformIdentity>();
     return std::make_unique<TransformLin1>(nullptr, factor, offset);
 }
@@ -145,6 +147,11 @@ void ValueAxisDesc::BuildTransforms(const r6600::DataBuffer& buffer, int32_t val
             offset_ = shaft_position_offset(valueIndex, buffer.GetDcSensor(0).positionAngle,
                                             buffer.GetDcSensor(1).positionAngle, g0, g1);
     }
+
+    // x + (-0.0) is x for every x, while x + 0.0 turns -0.0 into 0.0: a zero offset is kept
+    // as -0.0 so that the values pass unchanged.
+    if (offset_ == 0.0)
+        offset_ = -0.0;
 
     valueKind_ = buffer.GetValueKind(valueIndex);
     const r6600::DataCellGraphSettings& settings = buffer.GetDataCell().graphSettings;
