@@ -1,5 +1,6 @@
 #include "graphs/graph_display.h"
 
+#include "graphs/plot_style.h"
 #include "platform/gfx/font_table.h"
 #include "system/gui/text_measure.h"
 #include "widgets/drawing_style.h"
@@ -7,16 +8,7 @@
 
 namespace {
 
-constexpr size_t kBackgroundBrush = 0;
-constexpr size_t kGraphNotSelectedBrush = 2;
-constexpr size_t kBackgroundColour = 0;
-constexpr size_t kGraphNotSelectedColour = 6;
 constexpr size_t kCursorColour = 7;
-
-gfx::BrushPtr style_brush(size_t brush, size_t colour) {
-    const DrawingStyle& s = drawing_style();
-    return s.GraphBrushes[brush] ? s.GraphBrushes[brush] : gfx::Brush::Create(s.GraphColors[colour]);
-}
 
 gfx::Size measure_flags(gfx::DrawContext& dc, const std::wstring& text, unsigned flags) {
     gfx::Rect m;
@@ -67,11 +59,9 @@ void CGraphDisplay::OnTimer(uint32_t id) {
 
 void CGraphDisplay::DrawBuffer(gfx::DrawContext* dcp) {
     gfx::DrawContext& dc = *dcp;
-    dc.FillRect(ClientRect(), background ? *background
-                                         : *style_brush(kBackgroundBrush, kBackgroundColour));
+    dc.FillRect(ClientRect(), background ? *background : *plot::background_brush());
     if (framed)
-        dc.FrameRgn(ClipRegion(), *style_brush(kGraphNotSelectedBrush, kGraphNotSelectedColour), 3,
-                    3);
+        dc.FrameRgn(ClipRegion(), *plot::graph_not_selected_brush(), 3, 3);
     if (hidden)
         return;
     const gfx::Colour oldColour = dc.SetTextColor(textColour);

@@ -5,21 +5,12 @@
 #include <string>
 
 #include "graphs/picture_paths.h"
+#include "graphs/plot_style.h"
 #include "platform/gfx/brush.h"
 #include "system/app_paths.h"
 #include "widgets/drawing_style.h"
 
 namespace {
-
-constexpr size_t kBackgroundBrush = 0;
-constexpr size_t kGraphNotSelectedBrush = 2;
-constexpr size_t kBackgroundColour = 0;
-constexpr size_t kGraphNotSelectedColour = 6;
-
-gfx::BrushPtr scheme_brush(size_t brush, size_t colour) {
-    const DrawingStyle& s = drawing_style();
-    return s.GraphBrushes[brush] ? s.GraphBrushes[brush] : gfx::Brush::Create(s.GraphColors[colour]);
-}
 
 // The unlit bars: the shaded graph background.
 gfx::BrushPtr unlit_brush() {
@@ -85,7 +76,7 @@ void CGraphOil::OnSizeChanged(int w, int h) {
 }
 
 void CGraphOil::PaintBars(gfx::DrawContext& dc) {
-    dc.FillRect(barRect, *scheme_brush(kBackgroundBrush, kBackgroundColour));
+    dc.FillRect(barRect, *plot::background_brush());
     const int32_t lit = LitBars(value);
     for (int32_t i = 0; i < kBars; ++i) {
         const gfx::BrushPtr brush =
@@ -96,7 +87,7 @@ void CGraphOil::PaintBars(gfx::DrawContext& dc) {
 }
 
 void CGraphOil::PaintPicture(gfx::DrawContext& dc, int32_t frame) {
-    dc.FillRect(pictureRect, *scheme_brush(kBackgroundBrush, kBackgroundColour));
+    dc.FillRect(pictureRect, *plot::background_brush());
     if (current != nullptr)
         current->Play(dc, pictureRect, frame);
     InvalidateRect(pictureRect, true);
@@ -112,8 +103,8 @@ void CGraphOil::DrawPicture(int32_t frame) {
 
 void CGraphOil::DrawBuffer(gfx::DrawContext* dcp) {
     gfx::DrawContext& dc = *dcp;
-    dc.FillRect(ClientRect(), *scheme_brush(kBackgroundBrush, kBackgroundColour));
-    dc.FrameRgn(ClipRegion(), *scheme_brush(kGraphNotSelectedBrush, kGraphNotSelectedColour), 3, 3);
+    dc.FillRect(ClientRect(), *plot::background_brush());
+    dc.FrameRgn(ClipRegion(), *plot::graph_not_selected_brush(), 3, 3);
     PaintBars(dc);
     PaintPicture(dc, 0);
 }

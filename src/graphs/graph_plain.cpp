@@ -1,14 +1,12 @@
 #include "graphs/graph_plain.h"
 
-#include "widgets/drawing_style.h"
+#include "graphs/plot_style.h"
 
 gfx::DrawContext& CGraphPlain::DrawBackground() {
     gfx::DrawContext& dc = MemDC();
-    const DrawingStyle& s = drawing_style();
-    dc.FillRect(ClientRect(), s.GraphBrushes[0] ? *s.GraphBrushes[0] : gfx::Brush(s.GraphColors[0]));
+    dc.FillRect(ClientRect(), *plot::background_brush());
     if (framed)
-        dc.FrameRgn(ClipRegion(), s.GraphBrushes[2] ? *s.GraphBrushes[2] : gfx::Brush(s.GraphColors[6]),
-                    3, 3);
+        dc.FrameRgn(ClipRegion(), *plot::graph_not_selected_brush(), 3, 3);
     return dc;
 }
 

@@ -5,6 +5,7 @@
 
 #include "acquisition/instrument.h"
 #include "graphs/label_measure.h"
+#include "graphs/plot_style.h"
 #include "graphs/signal_window.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr size_t kBackgroundBrush = 0;
-constexpr size_t kBackgroundColour = 0;
 constexpr size_t kTextErrorColour = 3;
 
 const DrawingStyle& ds() {
@@ -127,8 +126,7 @@ void CGraphUltrasound::FillBar(gfx::DrawContext& dc, const gfx::Rect& bar, int x
 
 void CGraphUltrasound::DrawBuffer(gfx::DrawContext* dcp) {
     gfx::DrawContext& dc = *dcp;
-    const gfx::BrushPtr& bg = ds().GraphBrushes[kBackgroundBrush];
-    dc.FillRect(ClientRect(), bg ? *bg : gfx::Brush(ds().GraphColors[kBackgroundColour]));
+    dc.FillRect(ClientRect(), *plot::background_brush());
     const gfx::BkMode oldMode = dc.SetBkMode(gfx::BkMode::Transparent);
     if (showDelayWarning && instrument().HasHardwareModule()) {
         const gfx::FontPtr old = dc.SelectFont(small_font());
