@@ -5,7 +5,11 @@
 bool MetaFileHolder::Load(const std::filesystem::path& path) {
     Release();
     gfx::VectorPicture picture;
-    if (!picture.Load(path))
+    // The artwork ships as ".svg" under the ".emf" names it is asked for.
+    std::filesystem::path file = path;
+    if (file.extension() == ".emf")
+        file.replace_extension(".svg");
+    if (!picture.Load(file))
         return false;
     picture_ = std::move(picture);
     return true;

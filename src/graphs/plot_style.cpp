@@ -150,4 +150,14 @@ const ColorSet& signal_general_style() {
     return plot_style().Markers.general;
 }
 
+gfx::BrushPtr background_brush() {
+    const DrawingStyle& s = plot_style();
+    return s.GraphBrushes[0] ? s.GraphBrushes[0] : gfx::Brush::Create(s.GraphColors[0]);
+}
+
+gfx::BrushPtr graph_not_selected_brush() {
+    const DrawingStyle& s = plot_style();
+    return s.GraphBrushes[2] ? s.GraphBrushes[2] : gfx::Brush::Create(s.GraphColors[6]);
+}
+
 }  // namespace plot

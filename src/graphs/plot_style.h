@@ -64,6 +64,11 @@ gfx::Colour fault_freqs_colour();
 gfx::Colour cursor_colour();
 gfx::Colour orbit_arrow_colour();
 
+// The scheme brushes of the module windows: "background" and "graph not selected", or a
+// solid brush of their colour while the scheme has not made them.
+gfx::BrushPtr background_brush();
+gfx::BrushPtr graph_not_selected_brush();
+
 // The pen and brush of values not tied to a channel ("signal general").
 const ColorSet& signal_general_style();
 

@@ -67,6 +67,7 @@ struct AppPaths {
     // The oiler graph's state pictures: "oiler_green1.emf", "oiler_yellow1.emf",
     // "oiler_red1.emf".
     std::array<std::wstring, 3> pomur_picture_files;
+    std::wstring stethoscope_pictures_dir;  // program_pictures_dir/"stethoscope": the meter dial
     // The local start time as "%Y_%m_%d_%H_%M_%S" (2024_03_05_14_07_09): the base name
     // of the program log and of the other start-time logs.
     std::wstring start_stamp;

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <ios>
+#include <locale>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -409,4 +410,37 @@ uint16_t parse_uint16(const std::wstring& text) {
     unsigned short value = 0;
     stream >> value;
     return value;
+}
+
+namespace {
+
+template <typename T>
+T read_leading_number(const std::wstring& text) {
+    std::wistringstream stream(text);
+    stream.imbue(std::locale::classic());
+    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    T value{};
+    stream >> value;
+    return value;
+}
+
+}  // namespace
+
+double text_to_double(const std::wstring& text) {
+    return read_leading_number<double>(text);
+}
+
+int32_t text_to_int(const std::wstring& text) {
+    return read_leading_number<int32_t>(text);
+}
+
+std::wstring int_to_text(int32_t value) {
+    std::wostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << value;
+    return stream.str();
+}
+
+std::wstring number_text_3(double value) {
+    return format_number_text(value, 3, true, true, true, false);
 }

@@ -148,3 +148,14 @@ int32_t parse_nonnegative_int(const std::wstring& text);
 // std::ios_base::failure when it does not start with one (a negative number, a value above
 // 65535 or no digits at all). Text after the number is ignored.
 uint16_t parse_uint16(const std::wstring& text);
+
+// The number at the start of the text, read by a wide stream in the classic locale that
+// stops at the first character that is no part of it ("12.5 mm" gives 12.5); throws
+// std::ios_base::failure when the text does not start with one (white space first is
+// allowed).
+double text_to_double(const std::wstring& text);
+int32_t text_to_int(const std::wstring& text);
+// The decimal text of the integer ("-42").
+std::wstring int_to_text(int32_t value);
+// 3 significant digits, trimmed, with both small-value options (the dB reference texts).
+std::wstring number_text_3(double value);

@@ -209,6 +209,24 @@ TEST(NumberTexts, Parsers) {
     EXPECT_EQ(parse_float(L"none"), 0.0f);
 }
 
+// The typed-value conversions: the number at the start of the text, the rest ignored, and
+// only the stream failure for a text without one.
+TEST(NumberParsers, TextToNumberStopsAtTheFirstNonNumberAndThrowsWithoutOne) {
+    EXPECT_EQ(text_to_double(L"12.5 mm"), 12.5);
+    EXPECT_EQ(text_to_double(L" -3e2x"), -300.0);
+    EXPECT_EQ(text_to_int(L"42.9"), 42);
+    EXPECT_EQ(text_to_int(L"-7 rpm"), -7);
+    for (const wchar_t* bad : {L"abc", L"", L"mm 12"}) {
+        SCOPED_TRACE(narrow(bad));
+        EXPECT_THROW(text_to_double(bad), std::ios_base::failure);
+        EXPECT_THROW(text_to_int(bad), std::ios_base::failure);
+    }
+    EXPECT_THROW(text_to_int(L"99999999999"), std::ios_base::failure);
+    EXPECT_EQ(int_to_text(-1234567), L"-1234567");
+    EXPECT_EQ(number_text_3(1e-6), L"1e-06");
+    EXPECT_EQ(number_text_3(0.125), L"0.125");
+}
+
 using NumberSettings = ValueSettingsTest;
 
 TEST_F(NumberSettings, WrappersFollowThePrecisionSettings) {

@@ -4,6 +4,7 @@
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
+#include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
@@ -13,6 +14,8 @@
 #include "tools/flash_exchange.h"
 
 int main(int argc, char** argv) {
+    // Result text files show the values as the graphs do.
+    install_result_value_converter();
     install_drawing_hooks();
     install_settings_dialogs();
     set_headless_runner(&run_engine_record);
