@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/instrument_globals.h"
+#include "core/ac_sensor_settings.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"
 #include "dialogs/graph_properties_dlg.h"
@@ -16,6 +18,7 @@
 #include "graphs/graph_fixture.h"
 #include "graphs/graph_settings_dialog.h"
 #include "params/orders_param.h"
+#include "storage/data_buffer_frf.h"
 #include "texts/graph_texts.h"
 
 namespace {
@@ -391,6 +394,77 @@ TEST_F(GraphPropertiesTest, FrequencyResponseTableRowsAppendAndCut) {
     EXPECT_EQ(d.GetSettings().tablePositions, (std::vector<int32_t>{1}));
     EXPECT_EQ(std::vector<int>(rowsAfterCut.end() - 3, rowsAfterCut.end()),
               (std::vector<int>{1000, 1001, 0}));
+}
+
+TEST_F(GraphPropertiesTest, GraphUnitOffersTheValueUnitsQuantityInTheUnitSystem) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t system;
+        std::vector<std::wstring> options;
+    };
+    // A velocity in mm/s: spectra also offer its derivative and integral.
+    const std::vector<Case> cases{
+        {"spectrum, metric", 4, 0,
+         {L"same as meas", L"g", L"m/s\u00B2", L"mm/s", L"m/s", L"\u00B5m", L"mm"}},
+        {"spectrum, imperial", 4, 1, {L"same as meas", L"g", L"ips", L"mil"}},
+        {"order spectrum, both", 29, 2,
+         {L"same as meas", L"g", L"m/s\u00B2", L"mm/s", L"m/s", L"ips", L"\u00B5m", L"mm", L"mil"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument_globals().unitsType = c.system;
+        auto b = make_buffer(c.type);
+        *b->GetItemTypeParam().GetUnitPtr() = r6600::kUnitMmPerS;
+        Dlg d;
+        d.Init(Input(*b));
+        std::vector<std::wstring> options;
+        std::wstring unitText, sameUnitText;
+        RunWith(d, [&] {
+            sameUnitText = d.GetRow(d.IndexOfId(Dlg::kGraphUnit))->note;
+            OpenRow(d, Dlg::kGraphUnit);
+            options = OptionTexts(d);
+            Choose(d, L"g");
+            unitText = d.GetRow(d.IndexOfId(Dlg::kGraphUnit))->note;
+        });
+        EXPECT_EQ(options, c.options);
+        EXPECT_EQ(sameUnitText, L"mm/s");
+        EXPECT_EQ(unitText, L"");
+        EXPECT_EQ(d.GetSettings().graphUnit, r6600::kUnitGAcceleration);
+    }
+    instrument_globals().unitsType = 0;
+}
+
+TEST_F(GraphPropertiesTest, FrfFormatNeedsAForceAndAMotionSensor) {
+    r6600::AcSensorSettings force, motion;
+    force.unit = r6600::kUnitNewton;
+    motion.unit = r6600::kUnitGAcceleration;
+    struct Case {
+        const char* what;
+        bool sensors;
+        bool trendView;
+        bool shown;
+    };
+    for (const Case& c : {Case{"force and g", true, true, true},
+                          Case{"default sensors, trend view", false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        r6600::DataBufferFrf b;
+        r6600::DataCellTypeParam& p = b.GetItemTypeParam();
+        p.type = r6600::DataTypeFresp;
+        p.LoadDefaultSettings();
+        if (c.sensors) {
+            b.SetAcSensor(0, force);
+            b.SetAcSensor(1, motion);
+        }
+        GraphSettingsInput in;
+        in.buffer = &b;
+        in.xAxis = &xAxe;
+        in.trendView = c.trendView;
+        Dlg d;
+        d.Init(in);
+        const std::vector<int> rows = Rows(d);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), int(Dlg::kFrfFormat)), c.shown ? 1 : 0);
+    }
 }
 
 // The graph's settings chunk as stored.
