@@ -271,7 +271,7 @@ void GraphPropertiesDlg::AddApsRows(bool detect) {
     if (!trendView_) {
         if (trendCapable_)
             AddDisplayRow();
-        if (trendCapable_ && settings_.display == 1) {
+        if (settings_.display == 1) {
             AddScaleRows(false, nullptr, nullptr, false);
             view();
         }
@@ -514,7 +514,7 @@ void GraphPropertiesDlg::AddPhaseShiftRows() {
     if (!trendView_) {
         if (trendCapable_)
             AddDisplayRow();
-        if (trendCapable_ && settings_.display == 1) {
+        if (settings_.display == 1) {
             AddScaleRows(false, nullptr, nullptr, false);
             view();
         }
