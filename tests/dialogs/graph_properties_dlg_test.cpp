@@ -3,6 +3,7 @@
 // and the round trip through a graph's settings key with the installed runner.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "dialogs_fixture.h"
 #include "graphs/graph_fixture.h"
 #include "graphs/graph_settings_dialog.h"
+#include "params/bearing_definition.h"
 #include "params/orders_param.h"
 #include "storage/data_buffer_frf.h"
 #include "texts/graph_texts.h"
@@ -465,6 +467,34 @@ TEST_F(GraphPropertiesTest, FrfFormatNeedsAForceAndAMotionSensor) {
         const std::vector<int> rows = Rows(d);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), int(Dlg::kFrfFormat)), c.shown ? 1 : 0);
     }
+}
+
+TEST_F(GraphPropertiesTest, BearingRowsFollowTheChannelsBearingAndOnePeriodLineIsShown) {
+    // Channel 0 without a bearing: the bearing period lines are off limits unless set.
+    r6600::ChannelBearing* bearing = instrument().GetChannelRecord(0);
+    ASSERT_NE(bearing, nullptr);
+    bearing->Clear();
+    auto b = make_buffer(2);
+    b->GetDataCell().graphSettings.periodLines = {1, 0, 0, 1, 0};
+    Dlg undefined;
+    undefined.Init(Input(*b));
+    std::vector<bool> enabled;
+    RunWith(undefined, [&] {
+        for (int row : {174, 175, 176, 177, 178})
+            enabled.push_back(EnabledOf(undefined, row));
+    });
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, false, true, false}));
+
+    // With a bearing given by its geometry every row opens; FTF on turns the others off.
+    bearing->SetGeometry(&r6600::default_bearing_definition());
+    Dlg defined;
+    defined.Init(Input(*b));
+    RunWith(defined, [&] {
+        OpenRow(defined, Dlg::kFtfPeriod);
+        Choose(defined, L"on");
+    }, ui::VK_LEFT);
+    EXPECT_EQ(defined.GetSettings().periodLines, (std::array<uint8_t, 5>{0, 1, 0, 0, 0}));
+    bearing->Clear();
 }
 
 // The graph's settings chunk as stored.
