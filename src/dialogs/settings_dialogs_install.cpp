@@ -1,9 +1,12 @@
 #include "dialogs/settings_dialogs_install.h"
 
 #include "dialogs/ac_point_dialog.h"
+#include "dialogs/graph_properties_dlg.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/sensor_tacho_dialog.h"
+#include "graphs/graph_settings_dialog.h"
 #include "shell/sensor_dialog_runners.h"
+#include "storage/data_buffer.h"
 
 namespace {
 
@@ -69,9 +72,29 @@ bool edit_tacho_input(r6600::TachoSensorSettings& tacho, MultiEditMarks* marks) 
     return true;
 }
 
+// The graph's settings: Init under the buffer's lock, the dialog itself without it.
+bool edit_graph_settings(const GraphSettingsInput& in, GraphSettingsResult& out) {
+    if (in.buffer == nullptr)
+        return false;
+    GraphPropertiesDlg dialog;
+    {
+        r6600::BufferLock lock(*in.buffer);
+        dialog.Init(in);
+    }
+    if (!dialog.DoModal(false))
+        return false;
+    out.cursorMoved = dialog.IsCursorTyped();
+    out.cursorIndex = dialog.GetCursor();
+    out.cursorStep = dialog.GetDelta();
+    out.bandCursor = dialog.GetSecondCursor();
+    out.settings = dialog.GetSettings();
+    return true;
+}
+
 }  // namespace
 
 void install_settings_dialogs() {
+    set_graph_settings_runner(edit_graph_settings);
     SensorDialogRunners runners;
     runners.acInput = edit_ac_input;
     runners.allAc = edit_all_ac;

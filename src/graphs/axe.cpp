@@ -763,6 +763,12 @@ void Axe::SetupOrderAxis(const r6600::DataCell& cell) {
     SetFixedRange(0.0, s.fixedMaximum);
 }
 
+double Axe::Inverse(double value) const {
+    if (value == INVALID_VALUE || displayChain_ == nullptr)
+        return value;
+    return displayChain_->Invert(value);
+}
+
 double axis_display_value(const Axe& axis, double raw) {
     const Transform* chain = axis.GetDisplayChain();
     return chain != nullptr ? chain->Apply(raw) : raw;

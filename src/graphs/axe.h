@@ -174,6 +174,11 @@ class Axe {
     double GetDbReference() const;
     // Display unit text, " / " and the reference with 3 significant digits.
     std::wstring GetReferenceText() const;
+    // A shown value back to the raw coordinate (an index for an x axis): the display chain
+    // inverted; INVALID_VALUE and any value of an axis without a chain come back unchanged.
+    // The result may be non-finite (a logarithm's inverse of a huge value, a square root of
+    // a negative one): callers that need an index check it.
+    double Inverse(double value) const;
 
     Range GetView() const { return view_; }
     Range GetFullRange() const { return full_; }

@@ -112,9 +112,25 @@ size_t CGraphWnd::IndexInGraphs(int32_t itemId) const {
     return graphs_.size();
 }
 
+bool CGraphWnd::DeferWhileEditing(std::function<void()> operation) {
+    if (editing_ == nullptr)
+        return false;
+    deferred_.push_back(std::move(operation));
+    return true;
+}
+
+void CGraphWnd::RunDeferred() {
+    std::vector<std::function<void()>> pending;
+    pending.swap(deferred_);
+    for (std::function<void()>& operation : pending)
+        operation();
+}
+
 // --- Filling the page ---------------------------------------------------------------------------
 
 void CGraphWnd::LoadActualSet(int32_t selectItemId, bool singleGraph) {
+    if (DeferWhileEditing([=, this] { LoadActualSet(selectItemId, singleGraph); }))
+        return;
     ClearGraphs();
     trend_state().trendMode = 0;
     single_ = singleGraph ? 1 : 0;
@@ -131,6 +147,8 @@ void CGraphWnd::ReloadActualSet() {
 }
 
 void CGraphWnd::LoadHistorySet(int32_t selectItemId, bool singleGraph) {
+    if (DeferWhileEditing([=, this] { LoadHistorySet(selectItemId, singleGraph); }))
+        return;
     if (source_ == nullptr)
         return;
     ClearGraphs();
@@ -191,6 +209,8 @@ CGraph* CGraphWnd::AddGraph(bool select, r6600::DataBuffer* buffer, bool withVie
 }
 
 void CGraphWnd::AddMeasurement(const r6600::DataCell& cell, const std::wstring& name) {
+    if (DeferWhileEditing([=, this] { AddMeasurement(cell, name); }))
+        return;
     if (source_ == nullptr)
         return;
     const int32_t previous = GetSelectedItemId();
@@ -203,6 +223,8 @@ void CGraphWnd::AddMeasurement(const r6600::DataCell& cell, const std::wstring& 
 }
 
 void CGraphWnd::AddBufferGraph(r6600::DataBuffer* buffer) {
+    if (DeferWhileEditing([=, this] { AddBufferGraph(buffer); }))
+        return;
     AddGraph(true, buffer, false, 0);
     if (keyMode_ == 8)
         NextMode();
@@ -211,6 +233,8 @@ void CGraphWnd::AddBufferGraph(r6600::DataBuffer* buffer) {
 }
 
 void CGraphWnd::RemoveSelectedGraph() {
+    if (DeferWhileEditing([this] { RemoveSelectedGraph(); }))
+        return;
     CGraph* s = ActiveSelected();
     if (s == nullptr)
         return;
@@ -237,6 +261,8 @@ void CGraphWnd::RemoveSelectedGraph() {
 }
 
 void CGraphWnd::ReplaceGraph(int32_t itemId, const r6600::DataCell& cell, bool keepName) {
+    if (DeferWhileEditing([=, this] { ReplaceGraph(itemId, cell, keepName); }))
+        return;
     size_t i = 0;
     for (; i < graphs_.size(); ++i)
         if (graphs_[i]->GetBuffer() && graphs_[i]->GetBuffer()->GetItemId() == itemId)
@@ -266,6 +292,8 @@ void CGraphWnd::ReplaceGraph(int32_t itemId, const r6600::DataCell& cell, bool k
 }
 
 void CGraphWnd::ClearGraphs() {
+    if (DeferWhileEditing([this] { ClearGraphs(); }))
+        return;
     pageList_.clear();
     cached_ = nullptr;
     graphs_.clear();
@@ -278,6 +306,8 @@ void CGraphWnd::ClearGraphs() {
 }
 
 void CGraphWnd::SyncPageList(int32_t selectItemId) {
+    if (DeferWhileEditing([=, this] { SyncPageList(selectItemId); }))
+        return;
     pageList_.clear();
     if (source_ == nullptr) {
         RebuildPageList();
@@ -294,6 +324,8 @@ void CGraphWnd::SyncPageList(int32_t selectItemId) {
 }
 
 void CGraphWnd::RebuildPageList() {
+    if (DeferWhileEditing([this] { RebuildPageList(); }))
+        return;
     pageList_.clear();
     for (auto& owned : graphs_) {
         CGraph* g = owned.get();
@@ -580,7 +612,7 @@ void CGraphWnd::PollData() {
     for (int32_t i = lo; i <= hi; ++i) {
         CGraph* g = pageList_[size_t(i)];
         r6600::DataBuffer* b = g->GetBuffer();
-        if (b == nullptr)
+        if (b == nullptr || g == editing_)
             continue;
         GraphBufferLock lock(*g);
         if (b->HasNewData()) {

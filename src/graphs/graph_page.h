@@ -16,6 +16,11 @@
 // While a module plays a record (trend mode 0), the record-preview strip lies along the top
 // of the page; key mode 8 gives it the arrow keys.
 //
+// While the settings dialog of a graph is open (OpenGraphSettings), the page neither rebuilds
+// nor deletes a graph: the dialog borrows the graph's axes. Requests to load, reload, add,
+// remove, replace or clear graphs are kept and run in order after the dialog returns; a poll
+// leaves the edited graph alone, which keeps its new-data flag and catches up afterwards.
+//
 // UI thread only. The page holds at most one buffer lock at a time.
 
 #include <array>
@@ -167,6 +172,8 @@ class CGraphWnd : public ui::Window {
     void KeyShorten12();
     void KeyLengthen12();
     bool OpenGraphSettings();
+    // The graph whose settings dialog is open; null when none is.
+    const CGraph* GraphInSettings() const { return editing_; }
     // The 42 action objects in creation order (40 repeating, then the two bool ones).
     static constexpr int kActionCount = 42;
     static constexpr int kSelectPreviousAction = 2;
@@ -230,6 +237,10 @@ class CGraphWnd : public ui::Window {
     intptr_t OnMessage(ui::Message& m) override;
 
   private:
+    // While a settings dialog is open: keeps the operation for later and returns true.
+    bool DeferWhileEditing(std::function<void()> operation);
+    void RunDeferred();
+
     bool HighlightWanted() const;
     // TrendForward (forward) and TrendBack.
     void StepReadingTime(bool forward, int32_t repeat);
@@ -266,4 +277,6 @@ class CGraphWnd : public ui::Window {
     std::vector<std::unique_ptr<Ftion>> actions_;
     GraphCreator creator_;
     std::wstring hint2_;
+    CGraph* editing_ = nullptr;  // not owned: the graph whose settings dialog is open
+    std::vector<std::function<void()>> deferred_;
 };

@@ -174,8 +174,20 @@ bool CGraphWnd::OpenGraphSettings() {
         return false;
     show_status_message(texts::Buttons().GraphProperties);
     StatusMessageGuard guard;
-    if (g->OpenSettingsDialog())
+    // The dialog borrows the graph's axes: no rebuild may delete them while it runs.
+    editing_ = g;
+    bool saved = false;
+    try {
+        saved = g->OpenSettingsDialog();
+    } catch (...) {
+        editing_ = nullptr;
+        RunDeferred();
+        throw;
+    }
+    editing_ = nullptr;
+    if (saved)
         Layout();
+    RunDeferred();
     UpdateSideButtons();
     return false;
 }

@@ -348,3 +348,29 @@ TEST(Axe, SymmetricAndOrderAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Axe, InverseUndoesTheDisplayChain) {
+    // Factor and offset, then decibels: every shown value maps back to its raw value.
+    Axe axis;
+    axis.SetFactor(2.5);
+    axis.SetOffset(1.0);
+    axis.SetScale(Axe::kDb, false);
+    axis.SetDbReference(1e-3);
+    axis.Rebuild();
+    for (double raw : {0.5, 3.0, 400.0}) {
+        const double shown = axis_display_value(axis, raw);
+        EXPECT_NEAR(axis.Inverse(shown), raw, 1e-9 * raw) << raw;
+    }
+    EXPECT_EQ(axis.Inverse(INVALID_VALUE), INVALID_VALUE);
+    // The inverse of decibels overflows for a huge shown value: it is reported, not hidden.
+    EXPECT_FALSE(std::isfinite(axis.Inverse(1e300)));
+
+    Axe linear;
+    linear.SetFactor(0.5);
+    linear.Rebuild();
+    EXPECT_DOUBLE_EQ(linear.Inverse(10.0), 20.0);
+}
+
+}  // namespace

@@ -246,4 +246,35 @@ TEST_F(Page, SettingsHideTheStatusMessageWhenTheDialogThrows) {
     current_message_bar() = nullptr;
 }
 
+TEST_F(Page, AGraphInItsSettingsDialogIsNeitherPolledNorRebuilt) {
+    Open(2, 101);
+    TestGraph* edited = graphs[1];
+    TestGraph* other = graphs[0];
+    const size_t created = graphs.size();
+    int editedPulls = -1, otherPulls = -1;
+    bool kept = false, stillMarked = false;
+    set_graph_settings_runner([&](const GraphSettingsInput&, GraphSettingsResult&) {
+        const int e = edited->pulls, o = other->pulls;
+        buffers[0]->SetNewData(true);
+        buffers[1]->SetNewData(true);
+        page->PollData();         // a timer tick with new data
+        page->ReloadActualSet();  // the end of a run
+        page->ClearGraphs();
+        editedPulls = edited->pulls - e;
+        otherPulls = other->pulls - o;
+        kept = page->GraphCount() == 2 && page->GraphInSettings() == edited;
+        stillMarked = buffers[1]->HasNewData();
+        return false;
+    });
+    page->OpenGraphSettings();
+    EXPECT_EQ(editedPulls, 0);
+    EXPECT_EQ(otherPulls, 1);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(stillMarked);
+    // After the dialog: the reload made two new graphs, then the clear removed them.
+    EXPECT_EQ(graphs.size(), created + 2);
+    EXPECT_EQ(page->GraphCount(), 0u);
+    EXPECT_EQ(page->GraphInSettings(), nullptr);
+}
+
 }  // namespace
