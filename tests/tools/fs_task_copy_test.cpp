@@ -4,67 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
-#include <mutex>
-#include <thread>
-
-#include "platform/ui_poster.h"
+#include "job_owner.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Asked {
-    std::wstring text;
-    uint32_t style;
-};
-
-class Owner : public platform::UiPoster {
-  public:
-    bool Post(uint32_t, uint32_t, uintptr_t, intptr_t) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++pending_;
-        return true;
-    }
-
-    // Runs the job to its end; each question takes the next answer (and reply text).
-    std::vector<Asked> Run(Processor& job, std::deque<std::pair<int32_t, std::wstring>> answers) {
-        std::vector<Asked> asked;
-        platform::set_ui_poster(this);
-        job.SetOwner(1, kProcessorQuestionMessage);
-        job.Start();
-        while (job.IsRunning()) {
-            bool question = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (pending_ > 0) {
-                    --pending_;
-                    question = true;
-                }
-            }
-            if (question) {
-                asked.push_back({job.QuestionText(), job.QuestionStyle()});
-                auto [answer, text] = answers.empty()
-                                          ? std::pair{fstask::kAnswerCancel, std::wstring()}
-                                          : answers.front();
-                if (!answers.empty())
-                    answers.pop_front();
-                if (!text.empty())
-                    job.SetReplyText(text);
-                job.Answer(answer);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        platform::set_ui_poster(nullptr);
-        return asked;
-    }
-
-  private:
-    std::mutex mutex_;
-    int pending_ = 0;
-};
+using tools_test::Owner;
 
 TEST(FsTaskCopy, ExistingTargetIsRenamedSkippedOrOverwritten) {
     test::TempDir dir;
