@@ -11,6 +11,7 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "params/data_cell_type_param.h"
+#include "platform/clock.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_fresp.h"
 #include "texts/interface_error_texts.h"
@@ -324,6 +325,6 @@ void UffConvertor::Run() {
         else
             RunCurrent();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    platform::clock().sleep_ms(500);
     ClearRunning();
 }
