@@ -45,6 +45,7 @@ UffConvertor::~UffConvertor() {
 bool UffConvertor::CanExport(r6600::DataBuffer* buffer) {
     if (buffer == nullptr)
         return false;
+    r6600::BufferLock lock(*buffer);
     if (!buffer->IsDataValid() && buffer->GetRecordCount() == 0)
         return false;
     switch (buffer->GetItemTypeParam().type) {
