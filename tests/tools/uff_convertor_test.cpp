@@ -16,6 +16,7 @@
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_ptr.h"
+#include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_time.h"
 #include "storage/interval_trigger.h"
 #include "support/test_support.h"
@@ -159,6 +160,35 @@ TEST(UffExport, FrequencyResponseAndItsCoherence) {
     EXPECT_EQ(c["numerator"], "1|Coherence|/");
     EXPECT_EQ(c["values"], "9.00000e-01,9.25000e-01,9.50000e-01,9.75000e-01");
     EXPECT_EQ(c["title"].rfind("COHERENCE ch:", 0), 0u);
+}
+
+TEST(UffExport, SpectrumStartsAtTheRecordsAbscissaInRms) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    test::TempDir dir;
+    r6600::DataBufferPtr buffer = make_buffer(r6600::DataTypeSpec, r6600::kUnitMmPerS);
+    auto& spec = dynamic_cast<r6600::DataBufferSpec&>(*buffer.Get());
+    spec.SetLength(3);
+    for (size_t i = 0; i < 3; ++i) {
+        spec.amplitude[i] = 0.5 * static_cast<double>(i + 1);
+        spec.phase[i] = 0.0;
+    }
+    spec.BindArrays();
+    r6600::DataRecordHeader h = header_of(3, record_time());
+    h.Set<double>(r6600::DataRecordHeader::kOffsetAbscissaStart, 12.5);
+    ASSERT_TRUE(buffer->AppendRecord(h, false, false));
+    UffConvertor job;
+    job.Setup(buffer.Get(), dir.Wide("s.uff"));
+    run(job);
+    auto f = read_uff(dir / "s.uff");
+    EXPECT_EQ(f["function"], "12");
+    EXPECT_EQ(f["minimum"], "12.5");
+    EXPECT_EQ(f["abscissa"], "18|Frequency|Hz");
+    const std::string numerator = f["numerator"];
+    EXPECT_EQ(numerator.substr(0, 13), "11|Amplitude|");
+    EXPECT_EQ(numerator.substr(numerator.size() - 4), " RMS");
+    EXPECT_EQ(f["values"], "5.00000e-01,1.00000e+00,1.50000e+00");
+    EXPECT_EQ(f["title"].rfind("SPECTRUM ch:1 B:", 0), 0u);
 }
 
 TEST(UffExport, CoherencePathAndSpecificTypes) {
