@@ -257,4 +257,28 @@ UnitConverter::UnitConverter(const Unit& from, const Unit& to, bool tolerant)
     }
 }
 
+double UnitConverter::Convert(double value) const {
+    if (is_invalid(value))
+        return invalid_double();
+    return factor * value + offset;
+}
+
+double UnitConverter::ConvertBack(double value) const {
+    if (is_invalid(value) || factor == 0.0)
+        return invalid_double();
+    return (value - offset) / factor;
+}
+
+const std::wstring& UnitConverter::SourceText() const {
+    if (sourceText_.empty())
+        sourceText_ = source.GetText();
+    return sourceText_;
+}
+
+const std::wstring& UnitConverter::TargetText() const {
+    if (targetText_.empty())
+        targetText_ = target.GetText();
+    return targetText_;
+}
+
 }  // namespace r6600

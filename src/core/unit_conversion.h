@@ -10,6 +10,7 @@
 // any thread (the units read no shared state).
 
 #include <cstdint>
+#include <string>
 
 #include "core/unit.h"
 
@@ -69,15 +70,33 @@ bool convert_amplitude_phase(AmplitudePhaseConversion& conversion);
 double convert_amplitude(double amplitude, double frequency, const Unit* from, const Unit* to);
 
 // A prepared conversion between two fixed units (same quantity): to = factor x from + offset.
+// The limit checkers and the balancing screens bring stored values into the shown unit with
+// it. A value object; the cached unit texts make it unsuitable for sharing between threads.
 struct UnitConverter {
     // A tolerant converter of units that do not convert gets factor 1 and offset 0; a strict
-    // one throws "unit conversion error".
+    // one throws "unit conversion error" (tools' make_unit_converter throws the utility
+    // layer's error with the texts the user sees).
     UnitConverter(const Unit& from, const Unit& to, bool tolerant);
+
+    // factor x value + offset; the no-value marker stays the marker.
+    double Convert(double value) const;
+    // (value - offset) / factor; the marker stays the marker, and so does every value when
+    // the factor is 0 (nothing converts back).
+    double ConvertBack(double value) const;
+    // Whether converting changes a value at all (callers skip whole tables otherwise).
+    bool NeedsConversion() const { return factor != 1.0 || offset != 0.0; }
+    // The units' display texts, made on the first call and kept.
+    const std::wstring& SourceText() const;
+    const std::wstring& TargetText() const;
 
     double factor = 1.0;
     double offset = 0.0;
     Unit source;
     Unit target;
+
+  private:
+    mutable std::wstring sourceText_;
+    mutable std::wstring targetText_;
 };
 
 }  // namespace r6600

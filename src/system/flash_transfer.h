@@ -28,6 +28,11 @@ class FlashTransfer {
                                                const std::vector<std::wstring>& names) = 0;
     // Creates the folder tree dir_name/name on the instrument disc and its marker file.
     virtual void PrepareFlashDirectory(const std::wstring& dir_name, const std::wstring& name) = 0;
+    // Start-up housekeeping of the disc: old update packages and old projects. None here.
+    virtual void ClearUpdates() {}
+    // Offers to run, then to delete, each command file of the disc matching the pattern
+    // ("OnStartup*.bat" at start, "OnButton*.bat" from the launcher). None here.
+    virtual void RunFlashCommandFile(const std::wstring& pattern) { (void)pattern; }
 };
 
 // Installs the transfer (not owned; null removes it) and returns the previous one.

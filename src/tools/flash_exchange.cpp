@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/instrument_globals.h"
+#include "core/data_tree_names.h"
 #include "core/dir_iterator.h"
 #include "core/drives.h"
 #include "core/file_processes.h"
@@ -11,12 +12,15 @@
 #include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
+#include "system/app_paths.h"
 #include "system/display_text_helpers.h"
+#include "system/file_operations.h"
 #include "system/instrument_disc.h"
 #include "system/program_log.h"
+#include "tools/disc_tasks.h"
+#include "tools/progress_run.h"
 #include "texts/interface_error_texts.h"
 #include "texts/message_texts.h"
-#include "widgets/gui_long_process_dlg.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
@@ -25,33 +29,6 @@ using r6600::Ret;
 
 constexpr wchar_t kImportMarker[] = L"script.kbx";
 constexpr wchar_t kDiscMarker[] = L"script.kt7";
-
-// Runs a job for the progress dialog and keeps its result, which the dialog only shows.
-class KeptResult final : public r6600::LongProcess {
-  public:
-    explicit KeptResult(r6600::LongProcess& job) : job_(job) {}
-
-    Ret Run() override {
-        job_.SetListener(GetListener());
-        result = job_.Run();
-        error_ = job_.GetError();
-        return result;
-    }
-
-    Ret result = r6600::NoError;
-
-  private:
-    r6600::LongProcess& job_;
-};
-
-// The job under the progress dialog; its result code.
-Ret run_with_progress(const std::wstring& title, r6600::LongProcess& job) {
-    KeptResult kept(job);
-    widgets::GuiLongProcessDlg dialog;
-    dialog.SetProcess(title, &kept);
-    dialog.DoModal();
-    return kept.result;
-}
 
 // disc/name, created when missing; empty after an error box with the code's text.
 std::wstring disc_folder(const std::wstring& disc, const std::wstring& name, Ret& code) {
@@ -227,6 +204,58 @@ bool DeleteWithProgress(const std::wstring& dir_name, const std::wstring& direct
     }
     r6600::Deleter job(discFolder, directory, plain_names(names));
     return run_with_progress(texts::Messages().Deleting, job) == r6600::NoError;
+}
+
+void FlashExchange::ClearUpdates() {
+    ::ClearUpdates();
+}
+
+void FlashExchange::RunFlashCommandFile(const std::wstring& pattern) {
+    ::RunFlashCommandFile(pattern);
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> disc_export_pairs(const std::wstring& disc,
+                                                                   const std::wstring& data_dir) {
+    static const wchar_t* const kModules[] = {r6600::kAnalyserDir, r6600::kOctaveDir,
+                                              r6600::kRouteDir, r6600::kRunupDir};
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    for (const wchar_t* module : kModules) {
+        const std::wstring source = r6600::path_join(data_dir, module);
+        const std::wstring target = r6600::path_join(disc, module);
+        std::vector<r6600::FindData> projects;
+        r6600::list_dir(projects, source, L"*");
+        r6600::sort_by_name(projects);
+        for (const r6600::FindData& project : projects) {
+            if (project.type != r6600::EntryType::Directory || !r6600::is_valid_name(project.name))
+                continue;
+            const std::wstring onDisc = r6600::path_join(target, project.name);
+            if (r6600::path_exists(onDisc) &&
+                !r6600::path_exists(r6600::path_join(onDisc, kDiscMarker)))
+                continue;  // another program's project: left alone
+            pairs.emplace_back(r6600::path_join(source, project.name), onDisc);
+            if (!r6600::is_directory(target))
+                utils::create_directory(target);
+        }
+    }
+    return pairs;
+}
+
+bool ExportProjectsToDisc() {
+    const std::wstring disc = wait_for_instrument_disc();
+    if (disc.empty())
+        return false;
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    try {
+        pairs = disc_export_pairs(disc, app_paths().data_dir);
+    } catch (const utils::UtilsErrorUserAbort&) {
+        throw;
+    } catch (const utils::UtilsError& e) {
+        e.Show();
+        return false;
+    }
+    r6600::CopierEx job(std::move(pairs), true);
+    return run_with_progress(utils::to_next_generation_name(texts::Messages().SavingToKBx), job) ==
+           r6600::NoError;
 }
 
 void install_flash_exchange() {

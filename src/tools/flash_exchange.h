@@ -17,6 +17,7 @@
 // UI thread only.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ret.h"
@@ -38,6 +39,9 @@ class FlashExchange final : public FlashTransfer {
                                        const std::vector<std::wstring>& names) override;
     // Waits for the disc, creates dir_name/name on it and the empty marker "script.kt7" in it.
     void PrepareFlashDirectory(const std::wstring& dir_name, const std::wstring& name) override;
+    // The disc tasks of tools/disc_tasks.h.
+    void ClearUpdates() override;
+    void RunFlashCommandFile(const std::wstring& pattern) override;
 };
 
 // Whether the project screens exchange projects with the instrument disc: always in the
@@ -51,6 +55,17 @@ bool IsFlashExchangeEnabled();
 // deletion recorded an error.
 bool DeleteWithProgress(const std::wstring& dir_name, const std::wstring& directory,
                         const std::vector<std::wstring>& names);
+
+// The (project, disc project) pairs of the analyser, octave, route and run-up directories of
+// data_dir for the disc root, in that order; the disc's module directories are created for
+// them. A project that exists on the disc without "script.kt7" (not written by this program)
+// is left out. Throws utils::UtilsError when a module directory cannot be created.
+std::vector<std::pair<std::wstring, std::wstring>> disc_export_pairs(const std::wstring& disc,
+                                                                   const std::wstring& data_dir);
+// Waits for the disc and copies the projects of disc_export_pairs onto it under "Exporting
+// to KT9_DISC..." (files above the size limit refused). False when the user gave the wait up,
+// a module directory could not be made (shown), or the copy recorded an error.
+bool ExportProjectsToDisc();
 
 // The program's FlashExchange, installed as the flash transfer.
 void install_flash_exchange();

@@ -7,6 +7,7 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
+#include "platform/clock.h"
 #include "system/program_log.h"
 #include "texts/common_texts.h"
 #include "texts/interface_error_texts.h"
@@ -100,7 +101,7 @@ void Copy::Run() {
         if (!again)
             ++i;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    platform::clock().sleep_ms(1000);
     ClearRunning();
 }
 
@@ -151,7 +152,14 @@ void Copy::SetItemName(const std::wstring& destination) {
 }
 
 bool Copy::RenameItem(std::wstring& destination) {
-    destination = r6600::path_join(r6600::parent_path(destination), QuestionText());
+    // The name is joined to the destination's directory: anything but one plain name
+    // ("..", "a/b") would lead elsewhere, so it counts as Cancel.
+    const std::wstring name = QuestionText();
+    if (!r6600::is_valid_name(name)) {
+        cancelled_ = true;
+        return false;
+    }
+    destination = r6600::path_join(r6600::parent_path(destination), name);
     return true;
 }
 

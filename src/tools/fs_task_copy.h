@@ -63,7 +63,8 @@ class Copy : public Processor, public r6600::ILongProcessListener {
     virtual bool RewriteItem(const std::wstring& source, const std::wstring& destination);
     // The current item name from the destination.
     virtual void SetItemName(const std::wstring& destination);
-    // Another name for the destination, from the answer's text; true.
+    // Another name for the destination, from the answer's text; true. A text that is not
+    // one plain name cancels the rest (false).
     virtual bool RenameItem(std::wstring& destination);
     // The question for an existing destination.
     virtual std::wstring ExistsText();

@@ -4,67 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <cstring>
+#include <stdexcept>
 
-#include "platform/ui_poster.h"
+#include "job_owner.h"
+#include "platform/disk_space.h"
+#include "texts/interface_error_texts.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Asked {
-    std::wstring text;
-    uint32_t style;
-};
-
-class Owner : public platform::UiPoster {
-  public:
-    bool Post(uint32_t, uint32_t, uintptr_t, intptr_t) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++pending_;
-        return true;
-    }
-
-    // Runs the job to its end; each question takes the next answer (and reply text).
-    std::vector<Asked> Run(Processor& job, std::deque<std::pair<int32_t, std::wstring>> answers) {
-        std::vector<Asked> asked;
-        platform::set_ui_poster(this);
-        job.SetOwner(1, kProcessorQuestionMessage);
-        job.Start();
-        while (job.IsRunning()) {
-            bool question = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (pending_ > 0) {
-                    --pending_;
-                    question = true;
-                }
-            }
-            if (question) {
-                asked.push_back({job.QuestionText(), job.QuestionStyle()});
-                auto [answer, text] = answers.empty()
-                                          ? std::pair{fstask::kAnswerCancel, std::wstring()}
-                                          : answers.front();
-                if (!answers.empty())
-                    answers.pop_front();
-                if (!text.empty())
-                    job.SetReplyText(text);
-                job.Answer(answer);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        platform::set_ui_poster(nullptr);
-        return asked;
-    }
-
-  private:
-    std::mutex mutex_;
-    int pending_ = 0;
-};
+using tools_test::Owner;
 
 TEST(FsTaskCopy, ExistingTargetIsRenamedSkippedOrOverwritten) {
     test::TempDir dir;
@@ -110,6 +62,92 @@ TEST(FsTaskCopy, CancelStopsBeforeTheNextItem) {
     EXPECT_EQ(asked[0].text.rfind(L"Cannot copy item (a)\n", 0), 0u);
     EXPECT_EQ(asked[0].style, 0x801u);
     EXPECT_FALSE(fs::exists(dir / "b2"));
+}
+
+// Stops every item right after the checks, with code 5: the question then tells whether the
+// checks passed (5) or refused the item (23), without copying gigabytes.
+class StopAfterChecks : public fstask::Copy {
+  public:
+    using fstask::Copy::Copy;
+
+  protected:
+    void BeforeCopy(const std::wstring&, const std::wstring&) override { Raise(r6600::BadArg); }
+};
+
+TEST(FsTaskCopy, SizeLimitAndFreeSpaceBoundaries) {
+    test::TempDir dir;
+    fs::create_directories(dir / "out");
+    // Sparse files: their size counts, not their blocks.
+    test::write_bytes(dir / "small", std::string(1000, 's'));
+    test::write_bytes(dir / "limit", "");
+    fs::resize_file(dir / "limit", 3999999999ULL);
+    test::write_bytes(dir / "over", "");
+    fs::resize_file(dir / "over", 4000000000ULL);
+    platform::FixedDiskSpace space;
+    platform::ScopedDiskSpaceSource scoped(space);
+    struct Case {
+        const char* source;
+        uint64_t free;
+        int code;  // of the question
+    };
+    const uint64_t plenty = uint64_t{1} << 50;
+    const Case cases[] = {
+        {"limit", plenty, r6600::BadArg},  // 3,999,999,999 bytes pass the limit
+        {"over", plenty, r6600::NoSpace},  // one byte more does not
+        // Free space must exceed the size plus 100,000,000 bytes.
+        {"small", 1000 + 100000000, r6600::NoSpace},
+        {"small", 1000 + 100000001, r6600::BadArg},
+    };
+    Owner owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " " << c.free);
+        space.Set(c.free, c.free * 2);
+        StopAfterChecks job(true, false, false,
+                            {{dir.Wide(c.source), dir.Wide(std::string("out/") + c.source)}});
+        const auto asked = owner.Run(job, {{fstask::kAnswerSkip, L""}});
+        ASSERT_EQ(asked.size(), 1u);
+        const std::wstring name(c.source, c.source + std::strlen(c.source));
+        EXPECT_EQ(asked[0].text, L"Cannot copy item (" + name + L")\n" + fs_error_text(c.code));
+    }
+}
+
+// A copy whose own step fails unexpectedly.
+class Throwing : public fstask::Copy {
+  public:
+    using fstask::Copy::Copy;
+
+  protected:
+    void BeforeCopy(const std::wstring& source, const std::wstring&) override {
+        if (source.ends_with(L"a"))
+            throw std::runtime_error("unexpected");
+    }
+};
+
+TEST(FsTaskCopy, AnUnexpectedFailureIsShownAndTheCopyGoesOn) {
+    test::TempDir dir;
+    test::write_bytes(dir / "a", "a");
+    test::write_bytes(dir / "b", "b");
+    Throwing job(false, false, false, {{dir.Wide("a"), dir.Wide("a2")}, {dir.Wide("b"), dir.Wide("b2")}});
+    Owner owner;
+    const auto asked = owner.Run(job, {{fstask::kAnswerCancel, L""}});  // answer not used
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, L"Cannot copy item (a2)\n" + fs_error_text(13));
+    EXPECT_EQ(test::read_bytes(dir / "b2"), "b");
+}
+
+TEST(FsTaskCopy, ARenameToAnythingButAPlainNameCancels) {
+    test::TempDir dir;
+    fs::create_directories(dir / "sub");
+    test::write_bytes(dir / "a", "a");
+    test::write_bytes(dir / "b", "b");
+    test::write_bytes(dir / "sub" / "taken", "old");
+    fstask::Copy job(false, false, false,
+                     {{dir.Wide("a"), dir.Wide("sub/taken")}, {dir.Wide("b"), dir.Wide("sub/b")}});
+    Owner owner;
+    const auto asked = owner.Run(job, {{fstask::kAnswerRename, L"../escaped"}});
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "escaped"));
+    EXPECT_FALSE(fs::exists(dir / "sub" / "b"));  // cancelled before the next item
 }
 
 }  // namespace

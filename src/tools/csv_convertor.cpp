@@ -1,0 +1,323 @@
+#include "tools/csv_convertor.h"
+
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/instrument_globals.h"
+#include "core/data_type_codes.h"
+#include "core/definitions.h"
+#include "core/paths.h"
+#include "core/signal_group.h"
+#include "core/stream_file.h"
+#include "core/stream_mem.h"
+#include "core/text_utils.h"
+#include "params/data_cell_type_param.h"
+#include "platform/clock.h"
+#include "storage/data_buffer.h"
+#include "system/file_operations.h"
+#include "system/program_log.h"
+#include "system/utils_error.h"
+#include "texts/channel_texts.h"
+#include "texts/interface_error_texts.h"
+#include "texts/message_texts.h"
+#include "texts/number_texts.h"
+
+namespace {
+
+constexpr uint32_t kReportStyle = 32;
+constexpr char kMark[] = "\xEF\xBB\xBF";
+
+bool is_frequency_response(const r6600::DataBuffer& buffer) {
+    return buffer.GetItemTypeParam().type == r6600::DataTypeFresp;
+}
+
+// The kinds written here: the frequency responses and the buffers with a text form of their
+// own.
+bool written_here(const r6600::DataBuffer& buffer) {
+    return is_frequency_response(buffer) || buffer.HasTextExport();
+}
+
+std::string field(const std::string& text) {
+    return text + ";";
+}
+
+std::string title(const std::wstring& name, const std::wstring& unit) {
+    std::string t = r6600::to_utf8(name);
+    if (!unit.empty())
+        t += "[" + r6600::to_utf8(unit) + "]";
+    return t + ";";
+}
+
+// "%g" as a stream writes a double by default.
+std::string plain_number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string host_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
+std::wstring extension() {
+    return instrument_globals().csvExtension;
+}
+
+}  // namespace
+
+std::string csv_value_text(double value) {
+    // Above the float range is no measured value: "-", also where the number formatter would
+    // still write an exponent.
+    if (value >= static_cast<double>(FLT_MAX) || value <= -static_cast<double>(FLT_MAX) ||
+        r6600::is_invalid(value))
+        return "-";
+    return r6600::to_utf8(format_number_text(value, 6, false, true, true, false));
+}
+
+std::string csv_time_text(r6600::FILETIME time) {
+    r6600::DateTimeFields f;
+    r6600::filetime_to_fields(time, f);
+    return fmt::sprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", f.year, f.month, f.day, f.hour,
+                        f.minute, f.second, static_cast<int>((time / 10000) % 1000));
+}
+
+CsvConvertor::CsvConvertor(bool currentData, std::string note)
+    : currentData_(currentData), note_(std::move(note)) {}
+
+CsvConvertor::~CsvConvertor() {
+    // Run uses the items and the stream.
+    StopAndWait();
+}
+
+bool CsvConvertor::CanExport(r6600::DataBuffer* buffer, bool currentData) {
+    if (buffer == nullptr)
+        return false;
+    r6600::BufferLock lock(*buffer);
+    if (!written_here(*buffer))
+        return false;
+    return currentData ? buffer->IsDataValid() : buffer->GetRecordCount() > 0;
+}
+
+bool CsvConvertor::AddItem(r6600::DataBuffer* buffer, const std::wstring& path) {
+    items_.emplace_back(buffer, path);
+    return true;
+}
+
+void CsvConvertor::CheckStream() {
+    if (!file_.good())
+        throw utils::UtilsErrorWinError(
+            fmt::sprintf(L"%s (%s)", fs_error_text(r6600::Write), filePath_),
+            fmt::sprintf(L"Error while writing file %s", filePath_), static_cast<uint32_t>(EIO));
+}
+
+void CsvConvertor::OpenFile(const std::wstring& path) {
+    if (file_.is_open())
+        file_.close();
+    file_.clear();
+    filePath_ = path + L"." + extension();
+    std::string name;
+    if (r6600::native_path(filePath_.c_str(), name))
+        file_.open(name, std::ios::binary | std::ios::trunc);
+    file_.write(kMark, 3);
+    onlyMark_ = true;
+    if (!file_.good()) {
+        const int error = errno;
+        throw utils::UtilsErrorWinError(
+            fmt::sprintf(L"Error while opening file %s", filePath_),
+            fmt::sprintf(L"%s (%s)", fs_error_text(r6600::FileDescriptor), filePath_),
+            static_cast<uint32_t>(error));
+    }
+}
+
+void CsvConvertor::WriteHeaderLine(r6600::DataBuffer& buffer) {
+    const r6600::DataCellTypeParam& p = buffer.GetTypeParam();
+    const r6600::DataRecordHeader& h = buffer.GetHeader();
+    std::string line = field("u:" + host_name());
+    std::string channels;
+    if (const uint8_t* first = p.GetFirstChannelPtr(); first != nullptr) {
+        channels = r6600::to_utf8(format_input_number(first, p.type, 1));
+        if (const uint8_t* second = p.GetSecondChannelPtr(); second != nullptr)
+            channels += "," + r6600::to_utf8(format_input_number(second, p.type, 1));
+    }
+    line += field("ch:" + channels);
+    if (h.GetDataLength() > 0)
+        line += field("n:" + std::to_string(h.GetDataLength()));
+    if (const double step = p.GetAbscissaStep(); step > 0)
+        line += field("d:" + plain_number(step));
+    if (const r6600::Unit* unit = p.GetUnitPtr(); unit != nullptr && !unit->IsEmpty())
+        line += field("eu:" + r6600::to_utf8(unit->GetText()));
+    line += field("t:" + csv_time_text(h.GetRecordTime()));
+    const double speed = h.GetSpeed();
+    if (r6600::is_invalid(speed) || h.GetSpeedUnit() == 0)
+        line += "s:-;";
+    else
+        line += field("s:" + plain_number(speed));
+    std::string sensors;
+    for (const auto& s : buffer.GetSensors().ac)
+        sensors += (sensors.empty() ? "" : ", ") + s.GetText();
+    for (const auto& s : buffer.GetSensors().dc)
+        sensors += (sensors.empty() ? "" : ", ") + s.GetText();
+    if (!sensors.empty())
+        line += field("sensor: " + sensors);
+    if (!note_.empty())
+        line += field("note: " + note_);
+    file_ << line << "\r\n";
+    onlyMark_ = false;
+}
+
+void CsvConvertor::WriteFrequencyResponse(r6600::DataBuffer& buffer, bool fullTable) {
+    const bool viewUnits = instrument_globals().csvInViewUnit;
+    std::vector<r6600::SignalGroup*> groups =
+        viewUnits ? buffer.GetViewGroups() : buffer.GetSignalGroups();
+    if (groups.empty())
+        groups = buffer.GetSignalGroups();
+    std::vector<const std::vector<double>*> values;
+    for (r6600::SignalGroup* g : groups)
+        values.push_back(&g->RefreshAndGetSamples(0));
+    if (groups.empty())
+        return;
+    const r6600::SignalAbscissaPtr& x = groups.front()->GetAbscissa();
+    const double x0 = x != nullptr ? x->x0 : 0.0;
+    const double dx = x != nullptr ? x->dx : 1.0;
+    const std::string xTitle =
+        x != nullptr ? title(x->name, x->unit.GetText()) : std::string(";");
+    const size_t lines = values.front()->size();
+    auto group_title = [](r6600::SignalGroup* g) {
+        const r6600::SignalUnitPtr& u = g->GetUnit();
+        return title(g->Name(), u != nullptr ? u->GetUnit().GetText() : std::wstring());
+    };
+    auto at = [](const std::vector<double>* v, size_t i) {
+        return field(i < v->size() ? csv_value_text((*v)[i]) : std::string("-"));
+    };
+    if (fullTable) {
+        WriteHeaderLine(buffer);
+        file_ << xTitle;
+        for (r6600::SignalGroup* g : groups)
+            file_ << group_title(g);
+        file_ << "\r\n";
+        for (size_t i = 0; i < lines; ++i) {
+            file_ << field(r6600::to_utf8(format_fixed4(x0 + static_cast<double>(i) * dx)));
+            for (const auto* v : values)
+                file_ << at(v, i);
+            file_ << "\r\n";
+        }
+        return;
+    }
+    if (onlyMark_) {
+        WriteHeaderLine(buffer);
+        file_ << "date / time;" << xTitle;
+        for (size_t i = 0; i < lines; ++i)
+            file_ << field(r6600::to_utf8(format_fixed4(x0 + static_cast<double>(i) * dx)));
+        file_ << "\r\n";
+    }
+    for (size_t k = 0; k < groups.size(); ++k) {
+        file_ << (k == 0 ? field(csv_time_text(buffer.GetHeader().GetRecordTime())) : ";");
+        file_ << group_title(groups[k]);
+        for (size_t i = 0; i < lines; ++i)
+            file_ << at(values[k], i);
+        file_ << "\r\n";
+    }
+}
+
+void CsvConvertor::WriteTable(r6600::DataBuffer& buffer, bool fullTable) {
+    if (buffer.HasTextExport()) {
+        std::vector<uint8_t> bytes;
+        r6600::StreamMem stream;
+        stream.AttachVector(&bytes);
+        buffer.ExportText(stream);
+        stream.Detach();
+        file_.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+        onlyMark_ = onlyMark_ && bytes.empty();
+    } else if (is_frequency_response(buffer)) {
+        WriteFrequencyResponse(buffer, fullTable);
+    }
+}
+
+void CsvConvertor::WriteHistory(r6600::DataBuffer& buffer, const std::wstring& path) {
+    const bool perRecord = instrument_globals().csvTrendFiles || buffer.HasTextExport();
+    if (perRecord) {
+        // Everything in the path goes: it must be one plain name, so that a typed "." or ".."
+        // cannot take the folder above with it.
+        if (!r6600::is_valid_name(r6600::file_name(path)))
+            throw utils::UtilsError(fmt::sprintf(L"Error while deleting path (%s)", path),
+                                    std::wstring());
+        utils::delete_path(path);
+        utils::create_directory(path);
+    } else {
+        OpenFile(path);
+    }
+    r6600::OwnedDataBuffer clone;
+    int32_t count = 0;
+    {
+        r6600::BufferLock lock(buffer);
+        clone = buffer.Clone();
+        count = buffer.GetRecordCount();
+    }
+    if (clone == nullptr)
+        throw utils::UtilsError(L"Data not loaded", std::wstring());
+    r6600::BufferLock lock(*clone);
+    for (int32_t m = 0; m < count; ++m) {
+        if (!clone->SelectRecord(m))
+            throw utils::UtilsError(L"Data not loaded", std::wstring());
+        if (perRecord) {
+            const r6600::FILETIME t = clone->GetHeader().GetRecordTime();
+            r6600::DateTimeFields f;
+            r6600::filetime_to_fields(t, f);
+            OpenFile(r6600::path_join(
+                path, fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d_%03d", f.year, f.month, f.day,
+                                   f.hour, f.minute, f.second, static_cast<int>((t / 10000) % 1000))));
+            WriteTable(*clone, true);
+            file_.close();
+        } else {
+            WriteTable(*clone, false);
+        }
+        CheckStream();
+    }
+}
+
+void CsvConvertor::ExportItem(r6600::DataBuffer& buffer, const std::wstring& path) {
+    if (currentData_) {
+        OpenFile(path);
+        r6600::BufferLock lock(buffer);
+        WriteTable(buffer, true);
+    } else {
+        WriteHistory(buffer, path);
+    }
+    if (file_.is_open()) {
+        file_.flush();
+        CheckStream();
+        file_.close();
+    }
+}
+
+void CsvConvertor::Run() {
+    SetTotal(static_cast<int64_t>(items_.size()));
+    SetPosition(0);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        auto& [buffer, path] = items_[i];
+        if (path.empty() || !CanExport(buffer, currentData_))
+            continue;
+        try {
+            ExportItem(*buffer, path);
+        } catch (const utils::UtilsError& e) {
+            if (file_.is_open())
+                file_.close();
+            ProgramLog().Log(0, L"Error while exporting csv");
+            Ask(texts::Messages().ErrExportCsv, kReportStyle, e.Join(L"\n"));
+            break;
+        }
+        SetPosition(static_cast<int64_t>(i) + 1);
+    }
+    platform::clock().sleep_ms(500);
+    ClearRunning();
+}
