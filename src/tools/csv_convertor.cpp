@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -17,6 +19,8 @@
 #include "core/stream_file.h"
 #include "core/stream_mem.h"
 #include "core/text_utils.h"
+#include "graphs/axe_notes.h"
+#include "graphs/value_axis_desc.h"
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "storage/data_buffer.h"
@@ -37,10 +41,38 @@ bool is_frequency_response(const r6600::DataBuffer& buffer) {
     return buffer.GetItemTypeParam().type == r6600::DataTypeFresp;
 }
 
-// The kinds written here: the frequency responses and the buffers with a text form of their
-// own.
-bool written_here(const r6600::DataBuffer& buffer) {
-    return is_frequency_response(buffer) || buffer.HasTextExport();
+// One array per record (time, spectrum, orbit, octave, ...), the frequency responses and
+// the buffers with a text form of their own among them.
+bool has_record_data(const r6600::DataBuffer& buffer) {
+    return buffer.HasValueArray() || is_frequency_response(buffer) || buffer.HasTextExport();
+}
+
+// One set of values per record, kept as trend rows.
+bool has_trend_data(const r6600::DataBuffer& buffer) {
+    return buffer.IsValueType() && !has_record_data(buffer);
+}
+
+// The value columns of a buffer: one description per value index that has values (derived
+// values, converted to the view's units when asked). For the current record, or with
+// trendRows for the rows of the history store.
+std::vector<std::unique_ptr<ValueAxisDesc>> value_columns(const r6600::DataBuffer& buffer,
+                                                          bool trendRows, bool viewUnits) {
+    std::vector<std::unique_ptr<ValueAxisDesc>> columns;
+    const int32_t count =
+        trendRows ? buffer.GetTrendSeriesCount(false)
+                  : std::min<int32_t>(buffer.GetArrayCount(),
+                                      static_cast<int32_t>(buffer.GetValueKinds().size()));
+    for (int32_t i = 0; i < count; ++i) {
+        auto desc = std::make_unique<ValueAxisDesc>(buffer, i, true, viewUnits);
+        if (!trendRows && desc->GetValues() == nullptr)
+            continue;
+        columns.push_back(std::move(desc));
+    }
+    return columns;
+}
+
+std::string flag_text(uint8_t flag) {
+    return flag != 0 ? "1;" : "0;";
 }
 
 std::string field(const std::string& text) {
@@ -102,9 +134,11 @@ bool CsvConvertor::CanExport(r6600::DataBuffer* buffer, bool currentData) {
     if (buffer == nullptr)
         return false;
     r6600::BufferLock lock(*buffer);
-    if (!written_here(*buffer))
-        return false;
-    return currentData ? buffer->IsDataValid() : buffer->GetRecordCount() > 0;
+    if (currentData)
+        return has_record_data(*buffer) && buffer->IsDataValid();
+    if (has_trend_data(*buffer))
+        return buffer->GetHistoryRowCount() > 0;
+    return has_record_data(*buffer) && buffer->GetRecordCount() > 0;
 }
 
 bool CsvConvertor::AddItem(r6600::DataBuffer* buffer, const std::wstring& path) {
@@ -238,12 +272,102 @@ void CsvConvertor::WriteTable(r6600::DataBuffer& buffer, bool fullTable) {
         file_.write(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<std::streamsize>(bytes.size()));
         onlyMark_ = onlyMark_ && bytes.empty();
-    } else if (is_frequency_response(buffer)) {
+        return;
+    }
+    if (is_frequency_response(buffer)) {
         WriteFrequencyResponse(buffer, fullTable);
+        return;
+    }
+    const std::unique_ptr<AxeNotes> axis = CreateAxeNotes(buffer);
+    const auto columns = value_columns(buffer, false, instrument_globals().csvInViewUnit);
+    const uint8_t* tacho = buffer.GetFlagArray();
+    // The value arrays hold the record's data length; the axis may describe more rows.
+    const int32_t length = std::max(buffer.GetHeader().GetDataLength(), 0);
+    std::vector<uint32_t> shown;
+    for (uint32_t i = 0; i < axis->GetCount(); ++i)
+        if (axis->IsValidIndex(i) && static_cast<int32_t>(i) < length)
+            shown.push_back(i);
+    const std::string axisTitle = title(axis->GetName(), axis->GetUnitText());
+    auto column_title = [](const ValueAxisDesc& c) {
+        return title(c.GetName(), c.GetUnitText());
+    };
+    auto value = [](const ValueAxisDesc& c, uint32_t i) {
+        return field(csv_value_text(c.ValueAt(static_cast<int32_t>(i))));
+    };
+    if (fullTable) {
+        WriteHeaderLine(buffer);
+        file_ << axisTitle;
+        for (const auto& c : columns)
+            file_ << column_title(*c);
+        if (tacho != nullptr)
+            file_ << "tacho;";
+        file_ << "\r\n";
+        for (uint32_t i : shown) {
+            file_ << field(r6600::to_utf8(axis->TextAt(i)));
+            for (const auto& c : columns)
+                file_ << value(*c, i);
+            if (tacho != nullptr)
+                file_ << flag_text(tacho[i]);
+            file_ << "\r\n";
+        }
+        return;
+    }
+    if (onlyMark_) {
+        WriteHeaderLine(buffer);
+        file_ << "date / time;" << axisTitle;
+        for (uint32_t i : shown)
+            file_ << field(r6600::to_utf8(axis->TextAt(i)));
+        file_ << "\r\n";
+    }
+    const std::string time = field(csv_time_text(buffer.GetHeader().GetRecordTime()));
+    for (size_t k = 0; k < columns.size(); ++k) {
+        file_ << (k == 0 ? time : std::string(";")) << column_title(*columns[k]);
+        for (uint32_t i : shown)
+            file_ << value(*columns[k], i);
+        file_ << "\r\n";
+    }
+    if (tacho != nullptr) {
+        file_ << (columns.empty() ? time : std::string(";")) << "tacho;";
+        for (uint32_t i : shown)
+            file_ << flag_text(tacho[i]);
+        file_ << "\r\n";
     }
 }
 
+void CsvConvertor::WriteTrend(r6600::DataBuffer& buffer, const std::wstring& path) {
+    OpenFile(path);
+    r6600::BufferLock lock(buffer);
+    const auto columns = value_columns(buffer, true, instrument_globals().csvInViewUnit);
+    const std::vector<r6600::FILETIME> times = buffer.GetHistoryTimes();
+    const int32_t rowCount = buffer.GetHistoryRowCount();
+    std::vector<const double*> series;
+    for (size_t k = 0; k < columns.size(); ++k)
+        series.push_back(buffer.GetTrendColumnId(static_cast<int32_t>(k)));
+    file_ << "date / time;";
+    for (const auto& c : columns)
+        file_ << title(c->GetName(), c->GetUnitText());
+    file_ << "\r\n";
+    for (int32_t j = 0; j < rowCount; ++j) {
+        if (static_cast<size_t>(j) < times.size())
+            file_ << field(csv_time_text(times[static_cast<size_t>(j)]));
+        for (size_t k = 0; k < columns.size(); ++k)
+            file_ << field(series[k] != nullptr ? csv_value_text(columns[k]->Convert(series[k][j]))
+                                                : std::string("-"));
+        file_ << "\r\n";
+    }
+    onlyMark_ = false;
+}
+
 void CsvConvertor::WriteHistory(r6600::DataBuffer& buffer, const std::wstring& path) {
+    bool trend = false;
+    {
+        r6600::BufferLock lock(buffer);
+        trend = has_trend_data(buffer);
+    }
+    if (trend) {
+        WriteTrend(buffer, path);
+        return;
+    }
     const bool perRecord = instrument_globals().csvTrendFiles || buffer.HasTextExport();
     if (perRecord) {
         // Everything in the path goes: it must be one plain name, so that a typed "." or ".."

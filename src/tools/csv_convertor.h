@@ -7,10 +7,12 @@
 // Files start with the UTF-8 byte-order mark; every field ends in ";" and every line in CR
 // LF. Values follow csv_value_text, time stamps csv_time_text.
 //
-// This version writes the frequency responses (their signal groups) and the buffers with a
-// text form of their own; the axis descriptions and value columns of the other record kinds
-// come with the graphs' export descriptions, and until then those kinds are not offered
-// (CanExport false).
+// Record kinds (one array per record) are written through the graphs' export descriptions:
+// the abscissa from CreateAxeNotes, one ValueAxisDesc per value index (in the view's units
+// with "csv in view unit"), and a "tacho" column when the buffer has tacho flags. Frequency
+// responses write their signal groups, and buffers with a text form of their own write
+// themselves. Trend kinds (one set of values per record) export their trend rows as one
+// history file.
 //
 // Failures inside an item are utils::UtilsError: "Error while exporting csv" is logged, the
 // error is reported through the job's question (style 32) and the items after it are not
@@ -42,8 +44,8 @@ class CsvConvertor : public Processor {
     CsvConvertor(bool currentData, std::string note);
     ~CsvConvertor() override;
 
-    // With current data: a kind this export writes, with its data loaded. Otherwise: a kind it
-    // writes with at least one stored record.
+    // With current data: a record kind with its data loaded. Otherwise: a trend kind with at
+    // least one trend row, or a record kind with at least one stored record.
     static bool CanExport(r6600::DataBuffer* buffer, bool currentData);
     // Appends an item: the buffer (borrowed) and the target path without extension.
     bool AddItem(r6600::DataBuffer* buffer, const std::wstring& path);
@@ -58,6 +60,7 @@ class CsvConvertor : public Processor {
     void WriteTable(r6600::DataBuffer& buffer, bool fullTable);
     void WriteFrequencyResponse(r6600::DataBuffer& buffer, bool fullTable);
     void WriteHistory(r6600::DataBuffer& buffer, const std::wstring& path);
+    void WriteTrend(r6600::DataBuffer& buffer, const std::wstring& path);
     void CheckStream();
 
     bool currentData_;
