@@ -1,6 +1,8 @@
 // The CSV export: the number rules, the header line read back by python3's csv module
-// (";", "utf-8-sig"), the frequency-response tables in one file or one per record, and an
-// item that cannot be written stopping the export.
+// (";", "utf-8-sig"), the tables of record kinds (spectrum, time waveform with tacho flags)
+// in the stored or the view's units, the frequency-response tables in one file or one per
+// record, the trend rows of a centre line, and an item that cannot be written stopping the
+// export.
 
 #include "tools/csv_convertor.h"
 
@@ -17,6 +19,10 @@
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_ptr.h"
+#include "storage/data_buffer_spec.h"
+#include "storage/data_buffer_time.h"
+#include "storage/data_buffer_gaps.h"
+#include "params/cell_settings.h"
 #include "storage/interval_trigger.h"
 #include "support/test_support.h"
 
@@ -71,6 +77,53 @@ r6600::DataBufferPtr fresp_buffer() {
     return buffer;
 }
 
+std::vector<std::string> fields_of(const std::string& row) {
+    std::vector<std::string> out;
+    std::istringstream in(row);
+    for (std::string f; std::getline(in, f, '|');)
+        out.push_back(f);
+    return out;
+}
+
+// A one-channel spectrum of 4 lines over 100 Hz (25 Hz a line) in mm/s: amplitudes 1000,
+// 2000, 3000, 4000 and phases 10, 20, 30, 40 degrees.
+r6600::DataBufferPtr spectrum_buffer() {
+    r6600::DataCellTypeParam params;
+    params.type = r6600::DataTypeSpec;
+    params.LoadDefaultSettings();
+    auto* s = params.GetSettings<r6600::SpectrumSettings>();
+    s->lines = 4;
+    s->range = 100.0f;
+    s->unit = r6600::kUnitMmPerS;
+    s->zoomSpectrum = true;
+    r6600::DataBufferPtr buffer(params, 1);
+    auto& spec = dynamic_cast<r6600::DataBufferSpec&>(*buffer.Get());
+    spec.SetLength(4);
+    for (int i = 0; i < 4; ++i) {
+        spec.amplitude[size_t(i)] = 1000.0 * (i + 1);
+        spec.phase[size_t(i)] = 10.0 * (i + 1);
+    }
+    buffer->GetDataCell().graphSettings.detectType = 3;  // RMS as stored: no scaling
+    return buffer;
+}
+
+// A time waveform of 3 samples (0.5, -0.5, 0.25) with the tacho flags 1, 0, 1.
+r6600::DataBufferPtr time_buffer() {
+    r6600::DataCellTypeParam params;
+    params.type = r6600::DataTypeTime;
+    params.LoadDefaultSettings();
+    r6600::DataBufferPtr buffer(params, 1);
+    auto& t = dynamic_cast<r6600::DataBufferTime&>(*buffer.Get());
+    t.SetLength(3);
+    const double samples[] = {0.5, -0.5, 0.25};
+    const uint8_t flags[] = {1, 0, 1};
+    for (size_t i = 0; i < 3; ++i) {
+        t.samples[i] = samples[i];
+        t.flags[i] = flags[i];
+    }
+    return buffer;
+}
+
 class CsvExport : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -89,17 +142,19 @@ class CsvExport : public ::testing::Test {
     }
 
     // A buffer whose data file holds three records a second apart.
-    r6600::DataBufferPtr Stored() {
+    r6600::DataBufferPtr Stored(r6600::DataBufferPtr (*make)() = fresp_buffer,
+                                int32_t length = 3) {
         fs::create_directories(dir_ / "data");
         {
-            r6600::DataBufferPtr writer = fresp_buffer();
+            r6600::DataBufferPtr writer = make();
             r6600::IntervalTrigger::Global().Setup(true, UINT64_MAX, 0, false);
             EXPECT_TRUE(writer->CreateDataFile(dir_.Wide("data")));
             for (int i = 0; i < 3; ++i)
-                EXPECT_TRUE(writer->AppendRecord(header_of(3, kTime + i * 10000000ULL), true, true));
+                EXPECT_TRUE(
+                    writer->AppendRecord(header_of(length, kTime + i * 10000000ULL), true, true));
             writer->CommitAndClose();
         }
-        r6600::DataBufferPtr reader = fresp_buffer();
+        r6600::DataBufferPtr reader = make();
         EXPECT_TRUE(reader->OpenDataFile(dir_.Wide("data"), dir_.Wide("")));
         EXPECT_EQ(reader->GetRecordCount(), 3);
         return reader;
@@ -160,6 +215,127 @@ TEST_F(CsvExport, CurrentFrequencyResponseTable) {
     // Abscissa by "%.4f" without trailing zeros, then one value per group.
     EXPECT_EQ(r[2].substr(0, r[2].find('|')), "0");
     EXPECT_NE(r[2].find("|1.00000|"), std::string::npos);
+}
+
+TEST_F(CsvExport, SpectrumTableInStoredAndViewUnits) {
+    r6600::DataBufferPtr buffer = spectrum_buffer();
+    EXPECT_FALSE(CsvConvertor::CanExport(buffer.Get(), true));  // nothing loaded yet
+    ASSERT_TRUE(buffer->AppendRecord(header_of(4, kTime), false, false));
+    ASSERT_TRUE(CsvConvertor::CanExport(buffer.Get(), true));
+    EXPECT_FALSE(CsvConvertor::CanExport(buffer.Get(), false));  // no stored record
+
+    for (bool viewUnits : {false, true}) {
+        instrument_globals().csvInViewUnit = viewUnits;
+        buffer->GetDataCell().graphSettings.graphUnit = r6600::kUnitMPerS;
+        CsvConvertor job(true, "");
+        job.AddItem(buffer.Get(), dir_.Wide("spec"));
+        EXPECT_TRUE(Run(job).empty());
+        const auto r = rows(dir_ / "spec.csv");
+        ASSERT_EQ(r.size(), 2u + 4u) << viewUnits;  // header, titles, one line per line
+        const auto header = fields_of(r[0]);
+        ASSERT_GE(header.size(), 5u);
+        EXPECT_EQ(header[1], "ch:1");
+        EXPECT_EQ(header[2], "n:4");
+        EXPECT_EQ(header[3], "d:25");
+        EXPECT_EQ(header[4], "eu:mm/s");
+        // The axis, then one title per value column: amplitude and phase.
+        const auto titles = fields_of(r[1]);
+        ASSERT_EQ(titles.size(), 3u);
+        EXPECT_EQ(titles[0], "f[Hz]");
+        EXPECT_EQ(titles[1].rfind(viewUnits ? "A[m/s" : "A[mm/s", 0), 0u) << titles[1];
+        EXPECT_EQ(titles[2], "P[°]");
+        // Each line: the label of the line, the amplitude (mm/s, or m/s in view units),
+        // the phase; every field followed by ";".
+        const char* amplitudes[2][4] = {{"1000.00", "2000.00", "3000.00", "4000.00"},
+                                        {"1.00000", "2.00000", "3.00000", "4.00000"}};
+        const char* labels[] = {"0", "25", "50", "75"};
+        for (size_t i = 0; i < 4; ++i) {
+            const auto f = fields_of(r[2 + i]);
+            ASSERT_EQ(f.size(), 3u);
+            EXPECT_EQ(f[0], labels[i]);
+            EXPECT_EQ(f[1], amplitudes[viewUnits][i]);
+            EXPECT_EQ(f[2], csv_value_text(10.0 * double(i + 1)));
+            EXPECT_EQ(r[2 + i].back(), '|');
+        }
+    }
+}
+
+TEST_F(CsvExport, TimeWaveformTachoColumnAndHistoryRows) {
+    r6600::DataBufferPtr live = time_buffer();
+    ASSERT_TRUE(live->AppendRecord(header_of(3, kTime), false, false));
+    CsvConvertor current(true, "");
+    current.AddItem(live.Get(), dir_.Wide("wave"));
+    EXPECT_TRUE(Run(current).empty());
+    const auto table = rows(dir_ / "wave.csv");
+    ASSERT_EQ(table.size(), 2u + 3u);
+    const auto titles = fields_of(table[1]);
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "t[s]");
+    EXPECT_EQ(titles[2], "tacho");
+    EXPECT_EQ(fields_of(table[2])[1], "0.500000");
+    EXPECT_EQ(fields_of(table[3])[1], "-0.500000");
+    const char* flags[] = {"1", "0", "1"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(fields_of(table[2 + i]).back(), flags[i]);
+
+    // History rows: header and titles once, then per record a line of values and a tacho line.
+    r6600::DataBufferPtr stored = Stored(time_buffer, 3);
+    ASSERT_TRUE(CsvConvertor::CanExport(stored.Get(), false));
+    CsvConvertor history(false, "");
+    history.AddItem(stored.Get(), dir_.Wide("waves"));
+    EXPECT_TRUE(Run(history).empty());
+    const auto r = rows(dir_ / "waves.csv");
+    ASSERT_EQ(r.size(), 2u + 3u * 2u);
+    const auto head = fields_of(r[1]);
+    ASSERT_EQ(head.size(), 2u + 3u);
+    // The labels of the points stand above the values, the axis title above the column titles.
+    EXPECT_EQ(head[0], "date / time");
+    EXPECT_EQ(head[1], "t[s]");
+    EXPECT_EQ(head[2], "0");
+    for (int m = 0; m < 3; ++m) {
+        const auto values = fields_of(r[2 + 2 * size_t(m)]);
+        ASSERT_EQ(values.size(), 5u);
+        EXPECT_EQ(values[0], csv_time_text(kTime + uint64_t(m) * 10000000ULL));
+        EXPECT_EQ(values[2], "0.500000");
+        EXPECT_EQ(values[4], "0.250000");
+        EXPECT_EQ(r[3 + 2 * size_t(m)], "|tacho|1|0|1|");
+    }
+}
+
+TEST_F(CsvExport, TrendRowsOfACentreLine) {
+    r6600::DataBufferPtr buffer = Stored(
+        [] {
+            r6600::DataCellTypeParam params;
+            params.type = r6600::DataTypeCenterLine;
+            params.LoadDefaultSettings();
+            r6600::DataBufferPtr b(params, 1);
+            auto& gaps = dynamic_cast<r6600::DataBufferGaps&>(*b.Get());
+            gaps.gap1 = 1.5;
+            gaps.gap2 = -2.0;
+            return b;
+        },
+        1);
+    EXPECT_FALSE(CsvConvertor::CanExport(buffer.Get(), false));  // no trend rows yet
+    buffer->CreateHistoryStore(kTime);
+    ASSERT_EQ(buffer->GetHistoryRowCount(), 3);
+    ASSERT_TRUE(CsvConvertor::CanExport(buffer.Get(), false));
+    CsvConvertor job(false, "");
+    job.AddItem(buffer.Get(), dir_.Wide("gaps"));
+    EXPECT_TRUE(Run(job).empty());
+    const auto r = rows(dir_ / "gaps.csv");
+    ASSERT_EQ(r.size(), 1u + 3u);  // no header line: titles, then a line per row
+    const auto titles = fields_of(r[0]);
+    ASSERT_GE(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "date / time");
+    EXPECT_EQ(titles[1].rfind("A", 0), 0u);
+    EXPECT_EQ(titles[2].rfind("B", 0), 0u);
+    for (int m = 0; m < 3; ++m) {
+        const auto f = fields_of(r[1 + size_t(m)]);
+        ASSERT_EQ(f.size(), titles.size());
+        EXPECT_EQ(f[0], csv_time_text(kTime + uint64_t(m) * 10000000ULL));
+        EXPECT_EQ(f[1], "1.50000");
+        EXPECT_EQ(f[2], "-2.00000");
+    }
 }
 
 TEST_F(CsvExport, HistoryInOneFileOrOneFilePerRecord) {
