@@ -93,6 +93,11 @@ bool CGraphDialog::ParamsEditable() const {
 
 void CGraphDialog::Commit() {
     const auto conditions = instrument().GetChannelSetup(soundLevel_);
+    // A type or channels that the caller fixed are not offered here, so they are not held
+    // against what the type and channel lists would offer (the motor-current module's type
+    // is in no list).
+    conditions->TypeFixed = typeFixed_;
+    conditions->ChannelsFixed = channelsHidden_;
     std::vector<std::wstring> reasons;
     if (working_.typeParam.Validate(conditions, &reasons)) {
         accepted_ = working_;
