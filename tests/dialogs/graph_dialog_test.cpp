@@ -10,6 +10,8 @@
 #include "core/meas_param_limits.h"
 #include "dialogs/graph_dialog.h"
 #include "dialogs_fixture.h"
+#include "support/test_support.h"
+#include "system/settings_store.h"
 
 namespace {
 
@@ -448,6 +450,25 @@ TEST_F(GraphDialogTest, FixedFrequenciesJoinTheHistoryNewestFirst) {
     EXPECT_EQ(options[6], L"user");
     // Full: the oldest entry goes.
     EXPECT_EQ(instrument().phaseShiftFrequencies, (std::vector<double>{20, 30, 40, 50, 60}));
+
+    // The list reaches the settings file with the next full save.
+    test::TempDir dir;
+    SettingsStore store;
+    store.Init(dir.Wide("KT7.cfg"), dir.Wide("profiles"));
+    ASSERT_TRUE(store.SaveAll());
+    if (!test::have_python())
+        GTEST_SKIP() << "python3 is missing";
+    EXPECT_EQ(test::run_python(R"(
+import sys, configparser
+cp = configparser.ConfigParser(delimiters=('=',), comment_prefixes=(), interpolation=None,
+                               strict=False)
+cp.optionxform = str
+cp.read_string(open(sys.argv[1], 'rb').read().decode('utf-16'))
+s = cp['PHASE SHIFT FREQUENCIES']
+print(' '.join(str(float(s[str(i)])) for i in range(1, 6)))
+)",
+                               dir / "KT7.cfg"),
+              "20.0 30.0 40.0 50.0 60.0");
 }
 
 TEST_F(GraphDialogTest, RecordingRows) {
