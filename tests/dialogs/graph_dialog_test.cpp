@@ -518,4 +518,61 @@ TEST_F(GraphDialogTest, RecordingRows) {
     EXPECT_EQ(rec->trigger.level, 1.0f);
 }
 
+TEST_F(GraphDialogTest, AllChannelsChoiceIsReturnedOnlyWhenOffered) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        CGraphDialog dialog;
+        dialog.Setup(CellOf(4), &r6600::meas_param_limits(), false, offered, false, true);
+        EXPECT_TRUE(Run(dialog, [&] {
+            EXPECT_EQ(dialog.IndexOfId(Row::kAllChannels) < dialog.Count(), offered);
+            if (offered) {
+                OpenRow(dialog, Row::kAllChannels);
+                Choose(dialog, L"yes");
+                EXPECT_FALSE(EnabledOf(dialog, Row::kChannel1));
+            }
+            harness_.Key(ui::VK_LEFT);
+        }));
+        bool all = !offered;
+        r6600::DataCell result;
+        dialog.GetResult(result, &all);
+        EXPECT_EQ(all, offered);
+    }
+}
+
+TEST_F(GraphDialogTest, PredefinedMeasurementsKeepTheirParameters) {
+    r6600::DataCell predefined = CellOf(1);
+    predefined.typeParam.subtype = r6600::KT7_Subtype(3);
+    CGraphDialog dialog;
+    Setup(dialog, predefined);
+    Run(dialog, [&] {
+        for (int id : {Row::kType, Row::kUnit, Row::kDetect, Row::kFmin, Row::kSamples})
+            EXPECT_FALSE(EnabledOf(dialog, id)) << id;
+        EXPECT_TRUE(EnabledOf(dialog, Row::kChannel1));
+        harness_.Key(ui::VK_ESCAPE);
+    });
+}
+
+TEST_F(GraphDialogTest, IntegratedUnitsRaiseTheBandFmin) {
+    // Velocity from the acceleration sensor needs a lower band limit.
+    struct Case {
+        r6600::Unit unit;
+        std::wstring fmin;
+    };
+    for (const Case& c : {Case{r6600::kUnitMmPerS, L"1"}, Case{r6600::kUnitGAcceleration, L"none"}}) {
+        r6600::DataCell cell = CellOf(2);
+        *cell.typeParam.GetUnitPtr() = c.unit;
+        *cell.typeParam.GetLowerFrequencyPtr() = 0.0f;
+        CGraphDialog dialog;
+        Setup(dialog, cell);
+        Run(dialog, [&] {
+            EXPECT_EQ(ValueOf(dialog, Row::kFmin), c.fmin);
+            OpenRow(dialog, Row::kFmin);
+            const std::vector<std::wstring> options = OptionTexts(dialog);
+            EXPECT_EQ(options.front(), c.fmin == L"1" ? L"1" : L"none");
+            harness_.Key(ui::VK_ESCAPE);
+            harness_.Key(ui::VK_ESCAPE);
+        });
+    }
+}
+
 }  // namespace
