@@ -365,7 +365,8 @@ TEST_F(GraphDialogTest, ARefusedChangeShowsTheFirstReasonAndKeepsTheAcceptedValu
         int row;
     };
     // A huge count is held to the field's range before it is converted (and then refused).
-    for (const Case& c : {Case{L"0", Row::kSamples}, Case{L"1e300", Row::kSamples}}) {
+    for (const Case& c : {Case{L"0", Row::kSamples}, Case{L"1e300", Row::kSamples},
+                          Case{L"1e300", Row::kAverages}}) {
         CGraphDialog dialog;
         Setup(dialog, CellOf(1));
         test::ShownBox box;
@@ -384,6 +385,7 @@ TEST_F(GraphDialogTest, ARefusedChangeShowsTheFirstReasonAndKeepsTheAcceptedValu
         r6600::DataCell result;
         dialog.GetResult(result, nullptr);
         EXPECT_EQ(*result.typeParam.GetSampleCountPtr(), 4096);
+        EXPECT_EQ(*result.typeParam.GetAveragesPtr(), 1u);
     }
 }
 
