@@ -13,6 +13,7 @@
 #include "params/standard_ranges.h"
 #include "texts/cell_param_labels.h"
 #include "texts/cell_param_texts.h"
+#include "texts/channel_texts.h"
 #include "texts/common_texts.h"
 #include "texts/datetime_texts.h"
 #include "texts/enum_setting_texts.h"
@@ -23,7 +24,6 @@
 #include "texts/number_texts.h"
 #include "texts/sensor_value_texts.h"
 #include "texts/status_texts.h"
-#include "texts/channel_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
@@ -64,9 +64,8 @@ int32_t trigger_source_of(const DataCellTypeParam& p) {
 
 }  // namespace
 
-void CGraphDialog::Setup(const r6600::DataCell& cell, r6600::MeasParamLimits* limits,
-                         bool viewOnly, bool allChannelsRow, bool soundLevel,
-                         bool keepInstrumentState) {
+void CGraphDialog::Setup(const r6600::DataCell& cell, r6600::MeasParamLimits* limits, bool viewOnly,
+                         bool allChannelsRow, bool soundLevel, bool keepInstrumentState) {
     SetViewOnly(viewOnly);
     accepted_ = cell;
     limits_ = limits;
@@ -179,12 +178,13 @@ void CGraphDialog::AddTypeRows() {
     const texts::MeasDlgSection& s = texts::MeasDlg();
 
     if (uint32_t* duration = p.GetWrapperDurationPtr())
-        AddFieldRow(cell_param_label_text(kDuration, p), format_clock_seconds(*duration),
-                    kDuration, *duration, editable);
+        AddFieldRow(cell_param_label_text(kDuration, p), format_clock_seconds(*duration), kDuration,
+                    *duration, editable);
     if (r6600::DensityInterval* interval = p.GetDensityIntervalPtr()) {
-        const std::wstring text = *interval == r6600::DensityOctave   ? std::wstring(s.octave)
-                                  : *interval == r6600::DensityDecade ? std::wstring(s.decade)
-                                                                      : fmt::format(L"{}", int32_t(*interval));
+        const std::wstring text = *interval == r6600::DensityOctave ? std::wstring(s.octave)
+                                  : *interval == r6600::DensityDecade
+                                      ? std::wstring(s.decade)
+                                      : fmt::format(L"{}", int32_t(*interval));
         AddFieldRow(s.Interval, text, kInterval, *interval, editable);
     }
     if (uint32_t* bands = p.GetDensityBandsPerIntervalPtr())
@@ -214,7 +214,8 @@ void CGraphDialog::AddTypeRows() {
         AddCellRow(kDetect, *detect, editable);
     if (t == r6600::DataTypeQvmxTime)
         if (int32_t* code = p.GetQvmxReservedCodePtr())
-            AddFieldRow(s.Detect, *code == 1 ? std::wstring(s.DetectPEAK) : std::wstring(s.DetectRMS),
+            AddFieldRow(s.Detect,
+                        *code == 1 ? std::wstring(s.DetectPEAK) : std::wstring(s.DetectRMS),
                         kQvmxDetect, *code, editable);
     if (r6600::FrespSettings* fresp = p.GetSettings<r6600::FrespSettings>())
         AddCellRow(kResultType, fresp->frespResult, editable);
@@ -376,8 +377,8 @@ void CGraphDialog::AddBlockRows(bool editable) {
     }
     if (float* orders = p.GetOrderRangePtr()) {
         const double shown = std::isfinite(*orders) ? std::floor(*orders / 5.0) * 5.0 : 0.0;
-        AddFieldRow(texts::MeasDlg().Orders, format_fixed_trimmed(shown, 0, true), kOrders,
-                    *orders, editable,
+        AddFieldRow(texts::MeasDlg().Orders, format_fixed_trimmed(shown, 0, true), kOrders, *orders,
+                    editable,
                     fmt::sprintf(L"t = %d %s", p.GetOrderBlockSize(), texts::Common().revs));
     }
     if (r6600::OrdersParam* range = p.GetOrderParamsPtr())
@@ -393,8 +394,7 @@ void CGraphDialog::AddAveragingRows(bool editable) {
     if (r6600::StatAveragingTypes* mode = p.GetStatAveragingPtr();
         mode && is_one_of(t, {1, 6, 12, 15, 17, 50, 51})) {
         const int32_t code = *mode;
-        AddFieldRow(s.AvgType, averaging_statistic_text(&code),
-                    kStatAveraging, *mode, editable);
+        AddFieldRow(s.AvgType, averaging_statistic_text(&code), kStatAveraging, *mode, editable);
     } else if (r6600::SpecAveragingTypes* mode = p.GetSpecAveragingPtr()) {
         const int32_t code = *mode;
         AddFieldRow(s.AvgType, averaging_text(&code), kSpecAveraging, *mode, editable);
@@ -413,9 +413,8 @@ void CGraphDialog::AddAveragingRows(bool editable) {
     }
     if (uint8_t* overlap = p.GetOverlapPtr()) {
         const r6600::SpecAveragingTypesEx* spectrumMode = p.GetOldSpectrumModePtr();
-        const bool timeSynchro = t == r6600::DataTypeSpec && !p.IsTwoSided() &&
-                                 !p.GetZoomMode() && spectrumMode &&
-                                 *spectrumMode == r6600::SpecAvgExTimeSynchro;
+        const bool timeSynchro = t == r6600::DataTypeSpec && !p.IsTwoSided() && !p.GetZoomMode() &&
+                                 spectrumMode && *spectrumMode == r6600::SpecAvgExTimeSynchro;
         const int32_t source = trigger_source_of(p);
         if (source >= 0 && source <= 2 && !timeSynchro)
             AddCellRow(kOverlap, *overlap, editable);
@@ -434,7 +433,8 @@ void CGraphDialog::AddOrderRows(bool editable) {
         std::wstring unit;
         if (resolution && *resolution > 0) {
             const double nearest = r6600::round_product(*resolution, *order) / double(*resolution);
-            const std::wstring nearestText = format_number_text(nearest, 6, true, false, false, false);
+            const std::wstring nearestText =
+                format_number_text(nearest, 6, true, false, false, false);
             if (nearestText != cell_param_value_text(kOrder, p, false))
                 unit = fmt::sprintf(L"%s = %s", s.nearestpossible, nearestText);
         }
@@ -442,7 +442,8 @@ void CGraphDialog::AddOrderRows(bool editable) {
     }
     if (resolution) {
         const bool fixed = p.HasFixedFrequency();
-        std::wstring word = fixed ? std::wstring(s.ResolutionFrequency) : std::wstring(s.ResolutionSpeed);
+        std::wstring word =
+            fixed ? std::wstring(s.ResolutionFrequency) : std::wstring(s.ResolutionSpeed);
         for (wchar_t& c : word)
             c = wchar_t(std::towlower(c));
         AddFieldRow(s.Resolution, fmt::sprintf(L"%s / %d", word, *resolution), kResolution,

@@ -160,9 +160,7 @@ void CGraphDialog::FillOptions(int rowId) {
         AddOption(common.yes, true);
         AddOption(common.no, false);
     };
-    auto frequencies = [](std::initializer_list<float> list) {
-        return std::vector<float>(list);
-    };
+    auto frequencies = [](std::initializer_list<float> list) { return std::vector<float>(list); };
     switch (rowId) {
         case kType:
         case kSubtype:
@@ -178,10 +176,10 @@ void CGraphDialog::FillOptions(int rowId) {
             AddOption(s.decade, r6600::DensityDecade);
             break;
         case kDetect: {
-            std::vector<r6600::DetectTypes> list{
-                r6600::DetectRMS,   r6600::DetectScaled0P, r6600::DetectScaledPP,
-                r6600::DetectTrue0P, r6600::DetectTruePP, r6600::DetectAvg,
-                r6600::DetectCrest, r6600::DetectKurtosis};
+            std::vector<r6600::DetectTypes> list{r6600::DetectRMS,      r6600::DetectScaled0P,
+                                                 r6600::DetectScaledPP, r6600::DetectTrue0P,
+                                                 r6600::DetectTruePP,   r6600::DetectAvg,
+                                                 r6600::DetectCrest,    r6600::DetectKurtosis};
             if (t == r6600::DataTypeDemodWideband)
                 list.resize(5);
             for (r6600::DetectTypes code : list) {
@@ -289,8 +287,8 @@ void CGraphDialog::FillOptions(int rowId) {
             FillUnitOptions();
             break;
         case kOrderRange:
-            for (const auto& [half, highest] :
-                 {std::pair{true, 5}, std::pair{false, 5}, std::pair{true, 10}, std::pair{false, 10}}) {
+            for (const auto& [half, highest] : {std::pair{true, 5}, std::pair{false, 5},
+                                                std::pair{true, 10}, std::pair{false, 10}}) {
                 r6600::OrdersParam orders;
                 orders.halfOrders = half;
                 orders.highestOrder = uint8_t(highest);
@@ -386,8 +384,8 @@ void CGraphDialog::FillOptions(int rowId) {
             AddUserOption(user_text());
             break;
         case kSamplingFreq: {
-            for (float hz : frequencies({196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024, 512,
-                                         256, 128, 64}))
+            for (float hz : frequencies(
+                     {196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128, 64}))
                 AddOption(format_fmin(hz, false), hz);
             const float* fmax = p.GetFrequencyRangePtr();
             AddOption(s.byfmax, 0.0f, fmax != nullptr && *fmax != 0.0f);
@@ -414,7 +412,7 @@ void CGraphDialog::FillTypeOptions(int rowId) {
     for (int32_t code : list) {
         if (rowId == kSubtype) {
             const bool accepted =
-                p.type == r6600::DataTypeDensity ? is_one_of(code, {1, 6, 12, 15, 17, 20, 21, 26})
+                p.type == r6600::DataTypeDensity  ? is_one_of(code, {1, 6, 12, 15, 17, 20, 21, 26})
                 : p.type == r6600::DataTypeMinMax ? is_one_of(code, {4, 9, 13, 29})
                                                   : false;
             if (!accepted)
@@ -466,10 +464,10 @@ void CGraphDialog::FillFmaxOptions() {
 
 void CGraphDialog::FillUnitOptions() {
     // Unit type codes of the unit table with their prefix index (4: none).
-    static constexpr int32_t kUnits[][2] = {
-        {14, 4}, {13, 4}, {24, 4}, {25, 4}, {8, 4},  {7, 4},  {5, 5},  {5, 4},
-        {6, 4},  {2, 6},  {2, 5},  {4, 4},  {10, 4}, {27, 4}, {11, 4}, {21, 4},
-        {20, 4}, {22, 4}, {23, 5}, {23, 4}, {12, 5}, {12, 4}};
+    static constexpr int32_t kUnits[][2] = {{14, 4}, {13, 4}, {24, 4}, {25, 4}, {8, 4},  {7, 4},
+                                            {5, 5},  {5, 4},  {6, 4},  {2, 6},  {2, 5},  {4, 4},
+                                            {10, 4}, {27, 4}, {11, 4}, {21, 4}, {20, 4}, {22, 4},
+                                            {23, 5}, {23, 4}, {12, 5}, {12, 4}};
     const DataCellTypeParam& p = working_.typeParam;
     const int32_t system = instrument_globals().unitsType;
     const bool manual = p.subtype == kManualEntrySubtype;
@@ -479,8 +477,7 @@ void CGraphDialog::FillUnitOptions() {
         if (!unit.IsInSystem(system))
             continue;
         if (!manual && !r6600::is_unit_allowed(nullptr, p.GetEffectiveType(),
-                                               instrument().IsDcInputInMilliamps(), sensors,
-                                               &unit))
+                                               instrument().IsDcInputInMilliamps(), sensors, &unit))
             continue;
         AddOption(unit_text_copy(&unit), unit);
     }

@@ -50,20 +50,19 @@ void CGraphDialog::AddRecordRows() {
     const int32_t board = source.board;
 
     const int32_t range = r6600::range_for_sample_rate(source.sampleRate);
-    AddFieldRow(rec_param_label_text(kRecRate), format_int_frequency(&source.sampleRate),
-                kRecRate, source.sampleRate, true,
+    AddFieldRow(rec_param_label_text(kRecRate), format_int_frequency(&source.sampleRate), kRecRate,
+                source.sampleRate, true,
                 fmt::sprintf(L"%s=%s%s", texts::RecordDlg().FrequencyRange,
                              format_int_frequency(&range), FreqUnitName()));
     if (instrument().moduleCount > 1 || board != 0)
         AddFieldRow(texts::RecordDlg().Group, format_module_letter(board), kRecGroup, source.board);
     for (uint32_t i = 0; i < ac_inputs(); ++i)
-        AddFieldRow(format_ac_channel_name(int32_t(i), board), on_off(source.acEnabled[i]),
-                    kRecAc, source.acEnabled[i]);
+        AddFieldRow(format_ac_channel_name(int32_t(i), board), on_off(source.acEnabled[i]), kRecAc,
+                    source.acEnabled[i]);
     for (uint32_t i = 0; i < dc_inputs(); ++i)
-        AddFieldRow(format_dc_channel_name(int32_t(i), board), on_off(source.dcEnabled[i]),
-                    kRecDc, source.dcEnabled[i]);
-    AddFieldRow(texts::Common().Speed, on_off(source.tachoEnabled), kRecSpeed,
-                source.tachoEnabled);
+        AddFieldRow(format_dc_channel_name(int32_t(i), board), on_off(source.dcEnabled[i]), kRecDc,
+                    source.dcEnabled[i]);
+    AddFieldRow(texts::Common().Speed, on_off(source.tachoEnabled), kRecSpeed, source.tachoEnabled);
     AddFieldRow(rec_param_label_text(kRecTime), rec_time_text(&trigger.length), kRecTime,
                 trigger.length);
     const int32_t start = trigger.startKind;
@@ -91,8 +90,8 @@ void CGraphDialog::FillRecordOptions(int rowId) {
     const texts::CommonSection& common = texts::Common();
     switch (rowId) {
         case kRecRate:
-            for (int32_t rate : {196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024, 512, 256,
-                                 128, 64})
+            for (int32_t rate :
+                 {196608, 65536, 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128, 64})
                 AddValueOption(rate, format_int_frequency(&rate));
             break;
         case kRecGroup:
@@ -139,8 +138,8 @@ void CGraphDialog::ApplyRecordText(const std::wstring& text, int rowId) {
     if (rec == nullptr)
         return;
     r6600::RecordTrigger scratch = rec->trigger;
-    const float number = static_cast<float>(
-        std::clamp(read_stream_float<double>(text).value_or(0.0), -double(FLT_MAX), double(FLT_MAX)));
+    const float number = static_cast<float>(std::clamp(
+        read_stream_float<double>(text).value_or(0.0), -double(FLT_MAX), double(FLT_MAX)));
     switch (rowId) {
         case kRecLevel:
             scratch.level = number;
@@ -157,8 +156,8 @@ void CGraphDialog::ApplyRecordText(const std::wstring& text, int rowId) {
     r6600::RecordSettings conditions;
     instrument().GetChannelSetup(false)->GetRecordSettings(conditions);
     std::vector<std::wstring> reasons;
-    if (r6600::DataCellTypeParam::ValidateRecordingSettings(rec->source, scratch, conditions,
-                                                            false, &reasons)) {
+    if (r6600::DataCellTypeParam::ValidateRecordingSettings(rec->source, scratch, conditions, false,
+                                                            &reasons)) {
         rec->trigger = scratch;
         return;
     }

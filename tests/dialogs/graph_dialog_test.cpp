@@ -10,6 +10,7 @@
 #include "core/meas_param_limits.h"
 #include "dialogs/graph_dialog.h"
 #include "dialogs_fixture.h"
+#include "params/params_conditions.h"
 #include "support/test_support.h"
 #include "system/settings_store.h"
 
@@ -25,7 +26,10 @@ class GraphDialogTest : public test::SettingsDialogTest {
         instrument().phaseShiftFrequencies.clear();
     }
     void TearDown() override {
+        // What single tests change of the instrument.
         instrument().phaseShiftFrequencies.clear();
+        instrument().GetInputRecord(1)->unit = r6600::kUnitGAcceleration;
+        instrument().GetModuleSetup(0)->trigger.trigger = 0;
         SettingsDialogTest::TearDown();
     }
     static r6600::DataCell CellOf(int32_t type) {
@@ -79,12 +83,25 @@ TEST_F(GraphDialogTest, RowsFollowTheTypeAndTheFlags) {
     const std::vector<Case> cases{
         {"spectrum", CellOf(4), false, false, {1, 7, 34, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}},
         {"manual overall", manual, false, false, {1, 41, 28, 0}},
-        {"density", CellOf(34), false, false,
+        {"density",
+         CellOf(34),
+         false,
+         false,
          {1, 3, 60, 61, 2, 7, 28, 5, 11, 15, 62, 40, 21, 25, 26, 0}},
-        {"min/max: no averaging", CellOf(35), false, false, {1, 3, 2, 7, 34, 28, 18, 11, 15, 22, 48, 0}},
-        {"transient window", transient, false, false,
+        {"min/max: no averaging",
+         CellOf(35),
+         false,
+         false,
+         {1, 3, 2, 7, 34, 28, 18, 11, 15, 22, 48, 0}},
+        {"transient window",
+         transient,
+         false,
+         false,
          {1, 7, 34, 35, 36, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}},
-        {"exponential window", exponential, false, false,
+        {"exponential window",
+         exponential,
+         false,
+         false,
          {1, 7, 34, 35, 36, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}},
         {"flat top", flatTop, false, false, {1, 7, 34, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}},
         {"type fixed", CellOf(1), true, false, {7, 28, 5, 11, 15, 62, 40, 21, 25, 26, 0}},
@@ -106,7 +123,8 @@ TEST_F(GraphDialogTest, WrapperAndWindowLabels) {
     transient.typeParam.GetWindowPtr()->type = r6600::WindowTransient;
     for (const auto& [cell, first] :
          std::vector<std::pair<r6600::DataCell, std::vector<std::wstring>>>{
-             {CellOf(34), {L"Type", L"Duration [hh:mm]", L"Interval", L"Bands per Octave", L"Subtype"}},
+             {CellOf(34),
+              {L"Type", L"Duration [hh:mm]", L"Interval", L"Bands per Octave", L"Subtype"}},
              {transient, {L"Type", L"Channel", L"Window", L"  Shift [ms]", L"  Length [ms]"}},
          }) {
         CGraphDialog dialog;
@@ -115,7 +133,8 @@ TEST_F(GraphDialogTest, WrapperAndWindowLabels) {
             std::vector<std::wstring> labels = LabelsOf(dialog);
             labels.resize(first.size());
             EXPECT_EQ(labels, first);
-            EXPECT_EQ(ValueOf(dialog, Row::kDuration), cell.typeParam.type == 34 ? L"01:00" : L"<none>");
+            EXPECT_EQ(ValueOf(dialog, Row::kDuration),
+                      cell.typeParam.type == 34 ? L"01:00" : L"<none>");
             harness_.Key(ui::VK_ESCAPE);
         });
     }
@@ -134,7 +153,8 @@ TEST_F(GraphDialogTest, ZoomAndFullSpectrumChangeTheRows) {
         Choose(dialog, L"no");
         OpenRow(dialog, Row::kFullSpectrum);
         Choose(dialog, L"yes");
-        EXPECT_EQ(RowIds(dialog), (std::vector<int>{1, 7, 34, 8, 37, 28, 11, 15, 22, 24, 26, 27, 48, 0}));
+        EXPECT_EQ(RowIds(dialog),
+                  (std::vector<int>{1, 7, 34, 8, 37, 28, 11, 15, 22, 24, 26, 27, 48, 0}));
         EXPECT_EQ(LabelOf(dialog, Row::kChannel1), L"Channel A");
         EXPECT_EQ(LabelOf(dialog, Row::kChannel2), L"Channel B");
         harness_.Key(ui::VK_LEFT);
@@ -162,7 +182,8 @@ TEST_F(GraphDialogTest, EnabledRowsFollowTheSettings) {
         });
     }
     // Overlap needs a trigger source that lets blocks overlap.
-    for (const auto& [source, allowed] : {std::pair{0, true}, std::pair{3, false}, std::pair{4, false}}) {
+    for (const auto& [source, allowed] :
+         {std::pair{0, true}, std::pair{3, false}, std::pair{4, false}}) {
         SCOPED_TRACE(source);
         instrument().GetModuleSetup(0)->trigger.trigger = source;
         CGraphDialog dialog;
@@ -174,7 +195,6 @@ TEST_F(GraphDialogTest, EnabledRowsFollowTheSettings) {
             harness_.Key(ui::VK_ESCAPE);
         });
     }
-    instrument().GetModuleSetup(0)->trigger.trigger = 0;
 }
 
 // The result of a saved run of the dialog over the cell with the actions.
@@ -344,7 +364,8 @@ TEST_F(GraphDialogTest, ChoosingATypeLoadsItsFittedDefaults) {
     EXPECT_TRUE(Run(dialog, [&] {
         OpenRow(dialog, Row::kType);
         Choose(dialog, L"spectrum");
-        EXPECT_EQ(RowIds(dialog), (std::vector<int>{1, 7, 34, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}));
+        EXPECT_EQ(RowIds(dialog),
+                  (std::vector<int>{1, 7, 34, 28, 18, 11, 15, 22, 24, 26, 27, 48, 0}));
         harness_.Key(ui::VK_LEFT);
     }));
     r6600::DataCell result;
@@ -480,8 +501,8 @@ TEST_F(GraphDialogTest, RecordingRows) {
     instrument().GetInputRecord(1)->unit = r6600::kUnitMmPerS;
     test::ShownBox refused;
     EXPECT_TRUE(Run(dialog, [&] {
-        EXPECT_EQ(RowIds(dialog),
-                  (std::vector<int>{1, 101, 103, 103, 103, 103, 104, 104, 104, 104, 105, 107, 108, 0}));
+        EXPECT_EQ(RowIds(dialog), (std::vector<int>{1, 101, 103, 103, 103, 103, 104, 104, 104, 104,
+                                                    105, 107, 108, 0}));
         std::vector<std::wstring> labels = LabelsOf(dialog);
         EXPECT_EQ(std::vector<std::wstring>(labels.begin() + 2, labels.begin() + 6),
                   (std::vector<std::wstring>{L"AC1", L"AC2", L"AC3", L"AC4"}));
@@ -507,10 +528,21 @@ TEST_F(GraphDialogTest, RecordingRows) {
         EXPECT_EQ(ValueOf(dialog, Row::kRecLevel), L"1");
         harness_.Key(ui::VK_LEFT);
     }));
-    instrument().GetInputRecord(1)->unit = r6600::kUnitGAcceleration;
     EXPECT_TRUE(refused.shown);
     EXPECT_EQ(refused.title, L"Record Error");
-    EXPECT_FALSE(refused.message.empty());
+    // Every reason the recording check gives for a level of 0 is listed.
+    r6600::RecordingSettings expected;
+    expected.trigger.startKind = r6600::RecordStartAmplitude;
+    expected.trigger.channel = 1;
+    expected.trigger.level = 0.0f;
+    r6600::RecordSettings conditions;
+    instrument().GetChannelSetup(false)->GetRecordSettings(conditions);
+    std::vector<std::wstring> reasons;
+    ASSERT_FALSE(r6600::DataCellTypeParam::ValidateRecordingSettings(
+        expected.source, expected.trigger, conditions, false, &reasons));
+    ASSERT_FALSE(reasons.empty());
+    for (const std::wstring& reason : reasons)
+        EXPECT_NE(refused.message.find(reason), std::wstring::npos);
     r6600::DataCell result;
     dialog.GetResult(result, nullptr);
     const r6600::RecordingSettings* rec = result.typeParam.GetSettings<r6600::RecordingSettings>();
@@ -560,7 +592,8 @@ TEST_F(GraphDialogTest, IntegratedUnitsRaiseTheBandFmin) {
         r6600::Unit unit;
         std::wstring fmin;
     };
-    for (const Case& c : {Case{r6600::kUnitMmPerS, L"1"}, Case{r6600::kUnitGAcceleration, L"none"}}) {
+    for (const Case& c :
+         {Case{r6600::kUnitMmPerS, L"1"}, Case{r6600::kUnitGAcceleration, L"none"}}) {
         r6600::DataCell cell = CellOf(2);
         *cell.typeParam.GetUnitPtr() = c.unit;
         *cell.typeParam.GetLowerFrequencyPtr() = 0.0f;
