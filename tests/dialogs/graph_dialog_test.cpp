@@ -178,6 +178,10 @@ TEST_F(GraphDialogTest, EnabledRowsFollowTheSettings) {
         Run(dialog, [&, enabled = enabled] {
             EXPECT_EQ(EnabledOf(dialog, Row::kSamplingFreq), enabled);
             EXPECT_TRUE(EnabledOf(dialog, Row::kFmax));
+            // Trailing zeros go only after a decimal point.
+            EXPECT_EQ(ValueOf(dialog, Row::kFmax), enabled ? L"none" : L"1000");
+            if (enabled)
+                EXPECT_EQ(ValueOf(dialog, Row::kSamplingFreq), L"4096");
             harness_.Key(ui::VK_ESCAPE);
         });
     }
