@@ -1,5 +1,6 @@
 #include "dialogs/graph_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "texts/motor_current_texts.h"
 #include "texts/number_texts.h"
 #include "texts/sensor_value_texts.h"
+#include "texts/setting_texts.h"
 #include "texts/status_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
@@ -33,24 +35,6 @@
 using r6600::DataCellTypeParam;
 
 namespace {
-
-constexpr int32_t kManualEntrySubtype = 1000;
-
-bool is_one_of(int32_t value, std::initializer_list<int32_t> list) {
-    for (int32_t v : list)
-        if (v == value)
-            return true;
-    return false;
-}
-
-// The single-value types by their own type code (a wrapper is none).
-bool is_value_type(int32_t type) {
-    return is_one_of(type, {1, 6, 12, 15, 17, 20, 21, 26, 50, 51});
-}
-
-std::wstring yes_no(bool flag) {
-    return flag ? texts::Common().yes : texts::Common().no;
-}
 
 std::wstring frequency_value(double hz) {
     return format_fmin(hz, true);
@@ -63,6 +47,14 @@ int32_t trigger_source_of(const DataCellTypeParam& p) {
 }
 
 }  // namespace
+
+bool CGraphDialog::IsOneOf(int32_t code, std::initializer_list<int32_t> list) {
+    return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+bool CGraphDialog::IsValueType(int32_t typeCode) {
+    return IsOneOf(typeCode, {1, 6, 12, 15, 17, 20, 21, 26, 50, 51});
+}
 
 void CGraphDialog::Setup(const r6600::DataCell& cell, r6600::MeasParamLimits* limits, bool viewOnly,
                          bool allChannelsRow, bool soundLevel, bool keepInstrumentState) {
@@ -119,7 +111,7 @@ int CGraphDialog::GetEditNumberMode() {
 bool CGraphDialog::IsTextRow(int rowId) {
     if (working_.typeParam.GetEffectiveType() == r6600::DataTypeRecord)
         return RecSettingsDlgHelper::IsTextRow(rowId);
-    return is_one_of(rowId, {19, 35, 36, 38, 39, 46, 50, 58, 59, 61});
+    return IsOneOf(rowId, {19, 35, 36, 38, 39, 46, 50, 58, 59, 61});
 }
 
 void CGraphDialog::SelectCurrentOption(int rowId) {
@@ -193,9 +185,10 @@ void CGraphDialog::AddTypeRows() {
     if (r6600::is_wrapper_type(p.type))
         AddCellRow(kSubtype, p.innerType, editable);
 
-    const bool manualOnValue = p.subtype == kManualEntrySubtype && is_value_type(p.type);
+    const bool manualOnValue = p.subtype == kManualEntrySubtype && IsValueType(p.type);
     if (manualOnValue || p.type == r6600::DataTypeDc)
-        AddFieldRow(s.ManualEntry, yes_no(manualEntry_), kManualEntry, manualEntry_, editable);
+        AddFieldRow(s.ManualEntry, yes_no_text(&manualEntry_), kManualEntry, manualEntry_,
+                    editable);
     if (manualOnValue) {
         if (r6600::Unit* unit = p.GetUnitPtr())
             AddFieldRow(s.Unit, unit->IsUser() ? std::wstring(s.user) : unit_text_copy(unit), kUnit,
@@ -255,7 +248,7 @@ void CGraphDialog::AddChannelRows(bool editable) {
     };
 
     if (allChannelsRow_ && !channelsHidden_ && p.GetThirdChannelPtr() == nullptr)
-        AddFieldRow(s.AllChannels, yes_no(allChannels_), kAllChannels, allChannels_);
+        AddFieldRow(s.AllChannels, yes_no_text(&allChannels_), kAllChannels, allChannels_);
     else
         allChannels_ = false;
 
@@ -392,7 +385,7 @@ void CGraphDialog::AddAveragingRows(bool editable) {
         return;
     const texts::MeasDlgSection& s = texts::MeasDlg();
     if (r6600::StatAveragingTypes* mode = p.GetStatAveragingPtr();
-        mode && is_one_of(t, {1, 6, 12, 15, 17, 50, 51})) {
+        mode && IsOneOf(t, {1, 6, 12, 15, 17, 50, 51})) {
         const int32_t code = *mode;
         AddFieldRow(s.AvgType, averaging_statistic_text(&code), kStatAveraging, *mode, editable);
     } else if (r6600::SpecAveragingTypes* mode = p.GetSpecAveragingPtr()) {

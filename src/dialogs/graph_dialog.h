@@ -16,6 +16,7 @@
 // flags, runs DoModal and, after a saved end, reads GetResult. UI thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "core/meas_param_limits.h"
@@ -142,6 +143,13 @@ class CGraphDialog : public RecSettingsDlgHelper {
     r6600::MeasParamLimits* Limits() const { return limits_; }
 
   private:
+    // The sub-type of a value entered by hand.
+    static constexpr int32_t kManualEntrySubtype = 1000;
+    // Whether the list holds the code.
+    static bool IsOneOf(int32_t code, std::initializer_list<int32_t> list);
+    // The single-value types by their own type code (a wrapper is none).
+    static bool IsValueType(int32_t typeCode);
+
     // Rows 1 to 63 of a type other than a recording, in dialog order.
     void AddTypeRows();
     void AddChannelRows(bool editable);

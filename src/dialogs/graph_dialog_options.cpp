@@ -40,16 +40,7 @@ using r6600::DataCellTypeParam;
 
 namespace {
 
-constexpr int32_t kManualEntrySubtype = 1000;
 constexpr int32_t kIntegrationTimeMax = 100000;
-
-bool is_one_of(int32_t value, std::initializer_list<int32_t> list) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool is_value_type(int32_t type) {
-    return is_one_of(type, {1, 6, 12, 15, 17, 20, 21, 26, 50, 51});
-}
 
 double positive_factor(double factor) {
     return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
@@ -248,7 +239,7 @@ void CGraphDialog::FillOptions(int rowId) {
                 for (auto it = limits_->sampleCounts.rbegin(); it != limits_->sampleCounts.rend();
                      ++it)
                     AddValueOption(*it, fmt::format(L"{}", *it));
-            if (!is_one_of(t, {2, 3, 7, 8, 14, 17, 33}))
+            if (!IsOneOf(t, {2, 3, 7, 8, 14, 17, 33}))
                 AddUserOption(user_text());
             break;
         }
@@ -411,10 +402,10 @@ void CGraphDialog::FillTypeOptions(int rowId) {
     const DataCellTypeParam& p = working_.typeParam;
     for (int32_t code : list) {
         if (rowId == kSubtype) {
-            const bool accepted =
-                p.type == r6600::DataTypeDensity  ? is_one_of(code, {1, 6, 12, 15, 17, 20, 21, 26})
-                : p.type == r6600::DataTypeMinMax ? is_one_of(code, {4, 9, 13, 29})
-                                                  : false;
+            const bool accepted = p.type == r6600::DataTypeDensity
+                                      ? IsOneOf(code, {1, 6, 12, 15, 17, 20, 21, 26})
+                                  : p.type == r6600::DataTypeMinMax ? IsOneOf(code, {4, 9, 13, 29})
+                                                                    : false;
             if (!accepted)
                 continue;
         }
@@ -430,15 +421,15 @@ void CGraphDialog::FillFminOptions() {
     std::vector<float> list;
     if (level == 1 || level == 2)
         list = {1, 2, 10};
-    else if (is_one_of(t, {7, 8, 48, 50}))
+    else if (IsOneOf(t, {7, 8, 48, 50}))
         list = {500};
-    else if (is_one_of(t, {12, 13, 14, 47, 49, 51}))
+    else if (IsOneOf(t, {12, 13, 14, 47, 49, 51}))
         list = {500, 5000};
     else
         list = {0, 1, 2, 10};
     for (float hz : list)
         AddOption(format_fmin(hz, false), hz);
-    if (is_one_of(t, {1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33, 47, 48, 49, 50, 51}))
+    if (IsOneOf(t, {1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33, 47, 48, 49, 50, 51}))
         AddUserOption(user_text());
 }
 
@@ -446,19 +437,19 @@ void CGraphDialog::FillFmaxOptions() {
     const DataCellTypeParam& p = working_.typeParam;
     const int32_t t = p.GetEffectiveType();
     std::vector<float> list;
-    if (is_one_of(t, {1, 2, 3, 17, 33}))
+    if (IsOneOf(t, {1, 2, 3, 17, 33}))
         list = {0, 90000, 25600, 12800, 6400, 3200, 1600, 1000, 800, 400, 200, 100, 50, 25};
     else if (t == r6600::DataTypeSpec && p.GetZoomMode())
         list = {12800, 6400, 3200, 1600, 800, 400, 200, 100, 50, 25};
-    else if (is_one_of(t, {4, 11, 22, 29}))
+    else if (IsOneOf(t, {4, 11, 22, 29}))
         list = {90000, 25600, 12800, 6400, 3200, 1600, 800, 400, 200, 100, 50, 25};
-    else if (is_one_of(t, {12, 13, 14}))
+    else if (IsOneOf(t, {12, 13, 14}))
         list = {90000, 25600, 16000};
     else
         list = {25600, 12800, 6400, 3200, 1600, 1000, 800, 400, 200, 100, 50, 25};
     for (float hz : list)
         AddOption(format_fmin(hz, false), hz);
-    if (!is_one_of(t, {4, 5, 11, 22, 29}))
+    if (!IsOneOf(t, {4, 5, 11, 22, 29}))
         AddUserOption(user_text());
 }
 
@@ -542,7 +533,7 @@ void CGraphDialog::ApplyOption() {
             p.AdjustSampleRateToRange(rateBefore);
         UpdateBlockCounts(row);
     }
-    if (!is_value_type(p.type)) {
+    if (!IsValueType(p.type)) {
         manualEntry_ = false;
     } else if (manualEntry_) {
         p.subtype = r6600::KT7_Subtype(kManualEntrySubtype);

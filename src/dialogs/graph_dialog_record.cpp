@@ -19,6 +19,7 @@
 #include "texts/meas_setup_texts.h"
 #include "texts/message_texts.h"
 #include "texts/recording_texts.h"
+#include "texts/setting_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
@@ -26,10 +27,6 @@
 #include "widgets/msg_dlg.h"
 
 namespace {
-
-std::wstring on_off(uint8_t flag) {
-    return flag != 0 ? texts::Common().on : texts::Common().off;
-}
 
 // The inputs of one board the recording may use (at most the four flags each).
 uint32_t ac_inputs() {
@@ -57,12 +54,13 @@ void CGraphDialog::AddRecordRows() {
     if (instrument().moduleCount > 1 || board != 0)
         AddFieldRow(texts::RecordDlg().Group, format_module_letter(board), kRecGroup, source.board);
     for (uint32_t i = 0; i < ac_inputs(); ++i)
-        AddFieldRow(format_ac_channel_name(int32_t(i), board), on_off(source.acEnabled[i]), kRecAc,
-                    source.acEnabled[i]);
+        AddFieldRow(format_ac_channel_name(int32_t(i), board), on_off_text(&source.acEnabled[i]),
+                    kRecAc, source.acEnabled[i]);
     for (uint32_t i = 0; i < dc_inputs(); ++i)
-        AddFieldRow(format_dc_channel_name(int32_t(i), board), on_off(source.dcEnabled[i]), kRecDc,
-                    source.dcEnabled[i]);
-    AddFieldRow(texts::Common().Speed, on_off(source.tachoEnabled), kRecSpeed, source.tachoEnabled);
+        AddFieldRow(format_dc_channel_name(int32_t(i), board), on_off_text(&source.dcEnabled[i]),
+                    kRecDc, source.dcEnabled[i]);
+    AddFieldRow(texts::Common().Speed, on_off_text(&source.tachoEnabled), kRecSpeed,
+                source.tachoEnabled);
     AddFieldRow(rec_param_label_text(kRecTime), rec_time_text(&trigger.length), kRecTime,
                 trigger.length);
     const int32_t start = trigger.startKind;
