@@ -280,6 +280,8 @@ TEST_F(GraphDialogTest, ChoicesAndTypedValuesKeepTheDefinitionConsistent) {
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetSpeedOrderPtr(), 1.0f); }},
         {"an order", CellOf(10), true, Row::kOrder, L" 2.5 ",
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetSpeedOrderPtr(), 2.5f); }},
+        {"manual entry of a dc value", CellOf(15), false, Row::kManualEntry, L"yes",
+         [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(int32_t(p.subtype), 1000); }},
         {"averages below 1", CellOf(4), true, Row::kAverages, L"-3",
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetAveragesPtr(), 1u); }},
     };
