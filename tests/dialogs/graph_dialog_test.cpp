@@ -2,6 +2,7 @@
 // that keep dependent settings consistent, typed values and the recording rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -346,6 +347,22 @@ TEST_F(GraphDialogTest, OptionListsFollowTheSettings) {
             ASSERT_EQ(list->GetValueText(list->Count() - 1), L"by fmax");
             EXPECT_EQ(list->IsCellEnabled(list->Count() - 1), byFmax);
             harness_.Key(ui::VK_ESCAPE);
+            harness_.Key(ui::VK_ESCAPE);
+        });
+    }
+    // Units: those the sensor's quantity allows, the current one selected.
+    {
+        CGraphDialog dialog;
+        Setup(dialog, CellOf(4));
+        Run(dialog, [&] {
+            OpenRow(dialog, Row::kUnit);
+            const std::vector<std::wstring> units = OptionTexts(dialog);
+            EXPECT_EQ(dialog.OptionList()->GetSelectedValueText(), L"mm/s");
+            EXPECT_NE(std::find(units.begin(), units.end(), L"g"), units.end());
+            EXPECT_EQ(std::find(units.begin(), units.end(), L"Pa"), units.end());
+            EXPECT_EQ(std::find(units.begin(), units.end(), L"RPM"), units.end());
+            Choose(dialog, L"g");
+            EXPECT_EQ(ValueOf(dialog, Row::kUnit), L"g");
             harness_.Key(ui::VK_ESCAPE);
         });
     }
