@@ -112,7 +112,6 @@ void CGraphRecActual::CornerText(gfx::DrawContext& dc, const SignalWindow& area,
 void CGraphRecActual::DrawBuffer(gfx::DrawContext* dcp) {
     gfx::DrawContext& dc = *dcp;
     drawn_.clear();
-    const DrawingStyle& s = plot_style();
     dc.SelectFont(plot::small_bold_font());
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.FillRect(ClientRect(), *gfx::Brush::Create(plot::background_colour()));

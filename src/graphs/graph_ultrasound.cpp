@@ -42,8 +42,8 @@ double span_factor(double pixels, double values) {
 }  // namespace
 
 CGraphUltrasound::CGraphUltrasound()
-    : shockLog(std::make_unique<TransformLog1>(nullptr, 20.0, 1.0)),
-      levelLine(large_font()),
+    : levelLine(large_font()),
+      shockLog(std::make_unique<TransformLog1>(nullptr, 20.0, 1.0)),
       shockLine(large_font()) {
     levelLine.SetUnit(L" dB");
     levelLine.SetValueSample(L"999");

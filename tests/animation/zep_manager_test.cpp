@@ -162,8 +162,9 @@ TEST_F(ZepManagerTest, ExportWritesNumberedDataFiles) {
     const fs::path dsd = disc / "KT7zep" / "P.dsd";
     if (const auto out = test::python_output(
             "import filecmp, sys\nprint(filecmp.cmp(sys.argv[1], sys.argv[2], shallow=False))",
-            test::quoted(data) + " " + test::quoted(dsd)))
+            test::quoted(data) + " " + test::quoted(dsd))) {
         EXPECT_EQ(*out, "True\n");
+    }
 
     // Again after another save: overwritten without a question.
     {

@@ -181,8 +181,9 @@ TEST_F(GraphDialogTest, EnabledRowsFollowTheSettings) {
             EXPECT_TRUE(EnabledOf(dialog, Row::kFmax));
             // Trailing zeros go only after a decimal point.
             EXPECT_EQ(ValueOf(dialog, Row::kFmax), enabled ? L"none" : L"1000");
-            if (enabled)
+            if (enabled) {
                 EXPECT_EQ(ValueOf(dialog, Row::kSamplingFreq), L"4096");
+            }
             harness_.Key(ui::VK_ESCAPE);
         });
     }
@@ -195,8 +196,9 @@ TEST_F(GraphDialogTest, EnabledRowsFollowTheSettings) {
         Setup(dialog, CellOf(4));
         Run(dialog, [&, allowed = allowed] {
             EXPECT_EQ(EnabledOf(dialog, Row::kOverlap), allowed);
-            if (!allowed)
+            if (!allowed) {
                 EXPECT_EQ(ValueOf(dialog, Row::kOverlap), L"0%");
+            }
             harness_.Key(ui::VK_ESCAPE);
         });
     }
@@ -424,8 +426,9 @@ TEST_F(GraphDialogTest, ARefusedChangeShowsTheFirstReasonAndKeepsTheAcceptedValu
         }));
         EXPECT_TRUE(box.shown);
         EXPECT_EQ(box.title, L"Error");
-        if (c.typed == L"0")
+        if (c.typed == L"0") {
             EXPECT_EQ(box.message, reasons.front());
+        }
         r6600::DataCell result;
         dialog.GetResult(result, nullptr);
         EXPECT_EQ(*result.typeParam.GetSampleCountPtr(), 4096);

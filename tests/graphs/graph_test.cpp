@@ -558,8 +558,9 @@ TEST(GraphFactory, ClassesOfTheCodes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(graph_class_for(c.type, c.inner, c.views), c.kind) << c.type << "/" << c.inner;
-        if (c.kind == GraphClass::None)
+        if (c.kind == GraphClass::None) {
             EXPECT_EQ(CreateGraph(c.type, c.inner, c.views), nullptr);
+        }
     }
 }
 

@@ -70,11 +70,13 @@ TEST_F(OctaveGraph, OverallBarsFollowTheBandsAndTheWeighting) {
         EXPECT_EQ(g->GetCursorLast(), c.last) << c.weighting;
         EXPECT_EQ(g->HasWeightedBar(), c.weighted) << c.weighting;
         EXPECT_EQ(g->WeightedBar().IsEmpty(), !c.weighted) << c.weighting;
-        if (c.label != nullptr)
+        if (c.label != nullptr) {
             EXPECT_EQ(g->WeightingLabel(), c.label) << c.weighting;
+        }
         // The L bar is rightmost without a weighted bar.
-        if (!c.weighted)
+        if (!c.weighted) {
             EXPECT_GT(g->LBar().right, g->Area().plotRect.right);
+        }
         g->SetActive(true, true);
         b.GetView().cursor = 32;
         ASSERT_TRUE(g->DoMoveCursorRight(0));

@@ -217,8 +217,9 @@ TEST_F(Setup, FailuresResetTheSetUp) {
         EXPECT_TRUE(setup.GetScript().measurements.empty());
         EXPECT_EQ(setup.GetItemNames(), nullptr);
         ASSERT_EQ(errors.size(), 1u);
-        if (c.text == r6600::FileDescriptor)
+        if (c.text == r6600::FileDescriptor) {
             EXPECT_EQ(errors[0], fs_error_text(26));
+        }
         EXPECT_EQ(Logged("Cannot load script ") - cannot, 1);
         EXPECT_EQ(Logged("Ulmex: succesfully read"), 0);
     }

@@ -221,8 +221,9 @@ class SampleDriveRoad : public test::WaveformRoad {
         for (const Reading& r : plain.readings)
             ++per[r.processor];
         for (std::size_t i = 0; i < per.size(); ++i) {
-            if (i != quietItem)
+            if (i != quietItem) {
                 EXPECT_GT(per[i], 0) << "item " << i << " stored nothing";
+            }
         }
         ASSERT_EQ(plain.readings.size(), quiet.readings.size());
         for (std::size_t k = 0; k < plain.readings.size(); ++k) {

@@ -169,8 +169,9 @@ TEST_F(OnScreenKeyboardTest, RowsFillTheWidthAndFollowTheKeyboardTexts) {
     const int cx = k.GetClientRect().Width();
     for (const auto& key : k.LayerAt(0)) {
         if (auto* c = dynamic_cast<const MyOskCodeKey*>(key.get());
-            c && (c->code == ui::VK_BACK || c->code == ui::VK_RETURN))
+            c && (c->code == ui::VK_BACK || c->code == ui::VK_RETURN)) {
             EXPECT_EQ(c->rect.right, cx);
+        }
     }
     // The bottom two fifths of the work area.
     const auto& area = r6600::screen_area();
@@ -181,8 +182,9 @@ TEST_F(OnScreenKeyboardTest, RowsFillTheWidthAndFollowTheKeyboardTexts) {
     texts::Keyboard().lower3 = L"a  b c d e f g h i j k l";  // twelve pieces, a double space
     MyOsk2 wide(false, false);
     for (const auto& key : wide.LayerAt(0)) {
-        if (auto* c = dynamic_cast<const MyOskCodeKey*>(key.get()); c && c->code == ui::VK_SPACE)
+        if (auto* c = dynamic_cast<const MyOskCodeKey*>(key.get()); c && c->code == ui::VK_SPACE) {
             EXPECT_EQ(c->width, 900);
+        }
     }
     texts::Keyboard().lower3 = L"a b";  // a short row: no negative widths
     MyOsk2 narrow(false, false);
