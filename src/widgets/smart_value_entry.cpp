@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "acquisition/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
@@ -20,6 +21,10 @@ namespace {
 }
 
 }  // namespace
+
+int default_row_precision() {
+    return instrument_globals().precisionParams;
+}
 
 double parse_double_text(const std::wstring& text) {
     const std::optional<double> v = read_stream_float<double>(text);

@@ -28,6 +28,9 @@ int parse_int_text(const std::wstring& text);
 // A sign is refused: "-3" is not a count.
 unsigned parse_uint_text(const std::wstring& text);
 
+// The program's "precision params" setting.
+int default_row_precision();
+
 template <typename T>
 class ValueEntry {
   public:
@@ -68,7 +71,9 @@ class ValueEntry {
 
     NumEntry<T> number;
     UnitEntry unit;
-    int precision = 3;  // significant digits of a shown double value
+    // Significant digits of a shown double value; starts at the program's "precision
+    // params" setting.
+    int precision = default_row_precision();
 
   private:
     void OnUnitChanged();

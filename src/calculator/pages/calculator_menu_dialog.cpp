@@ -4,6 +4,7 @@
 
 #include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/scien_calculator_layer.h"
+#include "calculator/pages/units_layer.h"
 #include "core/app_constants.h"
 #include "texts/bearing_texts.h"
 #include "widgets/text_cells.h"
@@ -14,6 +15,8 @@ std::unique_ptr<CalculatorLayer> CalculatorMenuDialog::CreatePage(int id) {
             return std::make_unique<StdCalculatorLayer>();
         case kScientific:
             return std::make_unique<ScienCalculatorLayer>();
+        case kUnits:
+            return std::make_unique<UnitsLayer>();
         default:
             return nullptr;
     }
@@ -47,6 +50,7 @@ void CalculatorMenuDialog::BuildMenu() {
     box.AddCell(std::make_unique<MyHeaderCell>(t.CALCULATOR));
     box.AddCell(std::make_unique<MyTextCell>(t.StandardCalculator, kStandard, true));
     box.AddCell(std::make_unique<MyTextCell>(t.ScientificCalculator, kScientific, true));
+    box.AddCell(std::make_unique<MyTextCell>(t.UnitsConverter, kUnits, true));
     box.SetInsertPosition(1, 0);
     box.AddCell(std::make_unique<MyHeaderCell>(t.VIBRATIONCALCULATOR));
 }

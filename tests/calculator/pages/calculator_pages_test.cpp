@@ -61,10 +61,8 @@ TEST_F(CalculatorPagesTest, MenuListsThePagesInTwoHalfWidthColumns) {
     EXPECT_EQ(menu.DoModal(), 2);
     EXPECT_EQ(menu.minimumColumnWidth, r6600::screen_area().width / 2);
     const std::vector<std::pair<int, std::wstring>> expected{
-        {0, L"CALCULATOR"},
-        {0, L"Standard Calculator"},
-        {0, L"Scientific Calculator"},
-        {1, L"VIBRATION CALCULATOR"},
+        {0, L"CALCULATOR"},      {0, L"Standard Calculator"},  {0, L"Scientific Calculator"},
+        {0, L"Units Converter"}, {1, L"VIBRATION CALCULATOR"},
     };
     EXPECT_EQ(menu.cells, expected);
     EXPECT_EQ(CalculatorMenuDialog::CreatePage(4), nullptr);
