@@ -5,6 +5,7 @@
 #include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/scien_calculator_layer.h"
 #include "calculator/pages/units_layer.h"
+#include "calculator/pages/vibrations_layer.h"
 #include "core/app_constants.h"
 #include "texts/bearing_texts.h"
 #include "widgets/text_cells.h"
@@ -17,6 +18,8 @@ std::unique_ptr<CalculatorLayer> CalculatorMenuDialog::CreatePage(int id) {
             return std::make_unique<ScienCalculatorLayer>();
         case kUnits:
             return std::make_unique<UnitsLayer>();
+        case kVibrations:
+            return std::make_unique<VibrationsLayer>();
         default:
             return nullptr;
     }
@@ -53,6 +56,7 @@ void CalculatorMenuDialog::BuildMenu() {
     box.AddCell(std::make_unique<MyTextCell>(t.UnitsConverter, kUnits, true));
     box.SetInsertPosition(1, 0);
     box.AddCell(std::make_unique<MyHeaderCell>(t.VIBRATIONCALCULATOR));
+    box.AddCell(std::make_unique<MyTextCell>(t.VibrationUnitsConverter, kVibrations, true));
 }
 
 void CalculatorMenuDialog::OnEnter() {

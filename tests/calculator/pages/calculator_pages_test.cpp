@@ -62,7 +62,7 @@ TEST_F(CalculatorPagesTest, MenuListsThePagesInTwoHalfWidthColumns) {
     EXPECT_EQ(menu.minimumColumnWidth, r6600::screen_area().width / 2);
     const std::vector<std::pair<int, std::wstring>> expected{
         {0, L"CALCULATOR"},      {0, L"Standard Calculator"},  {0, L"Scientific Calculator"},
-        {0, L"Units Converter"}, {1, L"VIBRATION CALCULATOR"},
+        {0, L"Units Converter"}, {1, L"VIBRATION CALCULATOR"}, {1, L"Vibration Units Converter"},
     };
     EXPECT_EQ(menu.cells, expected);
     EXPECT_EQ(CalculatorMenuDialog::CreatePage(4), nullptr);
