@@ -3,6 +3,7 @@
 #include <new>
 
 #include "calculator/pages/calculator_dialog.h"
+#include "calculator/pages/gear_layer.h"
 #include "calculator/pages/scien_calculator_layer.h"
 #include "calculator/pages/units_layer.h"
 #include "calculator/pages/vibrations_layer.h"
@@ -20,6 +21,8 @@ std::unique_ptr<CalculatorLayer> CalculatorMenuDialog::CreatePage(int id) {
             return std::make_unique<UnitsLayer>();
         case kVibrations:
             return std::make_unique<VibrationsLayer>();
+        case kGear:
+            return std::make_unique<GearLayer>();
         default:
             return nullptr;
     }
@@ -57,6 +60,7 @@ void CalculatorMenuDialog::BuildMenu() {
     box.SetInsertPosition(1, 0);
     box.AddCell(std::make_unique<MyHeaderCell>(t.VIBRATIONCALCULATOR));
     box.AddCell(std::make_unique<MyTextCell>(t.VibrationUnitsConverter, kVibrations, true));
+    box.AddCell(std::make_unique<MyTextCell>(t.GearboxCalculator, kGear, true));
 }
 
 void CalculatorMenuDialog::OnEnter() {
