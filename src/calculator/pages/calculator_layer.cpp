@@ -12,11 +12,31 @@ constexpr int kEscapeKey = 10;
 constexpr int kLargestFontIndex = 29;
 // The palette entry of the calculator page background.
 constexpr size_t kPageBackgroundColour = 37;
+// The palette entries of text, pressed fields and field frames.
+constexpr size_t kNormalTextColour = 43;
+constexpr size_t kPressedColour = 40;
+constexpr size_t kFrameColour = 35;
 
 }  // namespace
 
 gfx::Colour page_background_colour() {
     return drawing_style().Colors[kPageBackgroundColour];
+}
+
+smart::DisplayStyle page_display_style(bool field, uint32_t format) {
+    smart::DisplayStyle s;
+    s.textFormat = format | gfx::DT_VCENTER;
+    s.textColour = drawing_style().Colors[kNormalTextColour].ToColorRef();
+    s.backgroundColour = field ? gfx::rgb(255, 255, 255) : page_background_colour().ToColorRef();
+    s.innerMargin = 5.0f;
+    s.tappable = field;
+    s.pressedColour = drawing_style().Colors[kPressedColour].ToColorRef();
+    if (field) {
+        s.border = 3.0f;
+        s.borderColour = drawing_style().Colors[kFrameColour].ToColorRef();
+    }
+    s.font = FontTableNormal().At(kLargestFontIndex);
+    return s;
 }
 
 CalculatorLayer::~CalculatorLayer() {

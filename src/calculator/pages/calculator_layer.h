@@ -8,6 +8,7 @@
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
 #include "widgets/percent_layout.h"
+#include "widgets/smart_display.h"
 #include "widgets/soft_key_manager.h"
 
 class CalculatorLayer : public ui::Window {
@@ -45,3 +46,6 @@ class CalculatorLayer : public ui::Window {
 
 // The page background (also the background of value displays).
 gfx::Colour page_background_colour();
+// The look of a page's displays: a field (tappable, framed, white) or a label on the page
+// background; format: the DrawText alignment, vertically centred.
+smart::DisplayStyle page_display_style(bool field, uint32_t format);

@@ -19,22 +19,6 @@ namespace {
 using Row = smart::ValueEntry<double>;
 using Teeth = smart::ValueEntry<int>;
 
-smart::DisplayStyle style(bool field, uint32_t format) {
-    smart::DisplayStyle s;
-    s.textFormat = format | gfx::DT_VCENTER;
-    s.textColour = drawing_style().Colors[43].ToColorRef();
-    s.backgroundColour = field ? gfx::rgb(255, 255, 255) : page_background_colour().ToColorRef();
-    s.innerMargin = 5.0f;
-    s.tappable = field;
-    s.pressedColour = drawing_style().Colors[40].ToColorRef();
-    if (field) {
-        s.border = 3.0f;
-        s.borderColour = drawing_style().Colors[35].ToColorRef();
-    }
-    s.font = FontTableNormal().At(29);
-    return s;
-}
-
 }  // namespace
 
 int output_speed_digits(const std::wstring& speedText) {
@@ -87,14 +71,15 @@ int GearLayer::OnCreate() {
     const gfx::Rect none;
     auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
         labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, style(false, format), text);
+        labels.back()->Create(this, none, page_display_style(false, format), text);
         layout.Set(labels.back().get(), r, 15);
     };
 
     label(texts::Calculator().GearboxCalculator, upper.Range(0, 0, 6, 1), gfx::DT_CENTER);
     label(texts::Common().Speed, upper.Range(0, 1, 2, 2), gfx::DT_LEFT);
-    speedRow.Create(this, none, none, style(true, gfx::DT_LEFT), style(true, gfx::DT_LEFT),
-                    texts::Common().Speed, SpeedUnitRecord(), &speedChanged, &speedChanged);
+    speedRow.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                    page_display_style(true, gfx::DT_LEFT), texts::Common().Speed,
+                    SpeedUnitRecord(), &speedChanged, &speedChanged);
     speedUnits = {r6600::kUnitRpm, r6600::kUnitHz, r6600::kUnitCpm, r6600::kUnitCps};
     speedRow.unit.SetOptions(speedUnits.data(), int(speedUnits.size()));
     speedRow.number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<double>>(0));
@@ -113,7 +98,7 @@ int GearLayer::OnCreate() {
         Stage& s = stages[size_t(k)];
         const size_t row = size_t(8 + 2 * k);
         const std::wstring stageText = std::wstring(t.Stage) + L" " + std::to_wstring(k + 1);
-        s.label.Create(this, none, style(false, gfx::DT_LEFT), stageText);
+        s.label.Create(this, none, page_display_style(false, gfx::DT_LEFT), stageText);
         layout.Set(&s.label, grid.Cell(0, row), 15);
         stageActions.push_back(
             std::make_unique<StageAction>(*this, &GearLayer::OnFirstTeethChanged, k));
@@ -123,22 +108,26 @@ int GearLayer::OnCreate() {
         Ftion* second = stageActions.back().get();
         const std::wstring teeth = stageText + L": " + std::wstring(t.NmbOfTeeth);
         // The teeth rows show no unit field: theirs has no size and no window place.
-        s.z1.Create(this, none, none, style(true, gfx::DT_LEFT), style(false, gfx::DT_LEFT),
-                    teeth + L" 1", r6600::kUnitEmpty, first, nullptr);
-        s.z2.Create(this, none, none, style(true, gfx::DT_LEFT), style(false, gfx::DT_LEFT),
-                    teeth + L" 2", r6600::kUnitEmpty, second, nullptr);
+        s.z1.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                    page_display_style(false, gfx::DT_LEFT), teeth + L" 1", r6600::kUnitEmpty,
+                    first, nullptr);
+        s.z2.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                    page_display_style(false, gfx::DT_LEFT), teeth + L" 2", r6600::kUnitEmpty,
+                    second, nullptr);
         for (Teeth* z : {&s.z1, &s.z2}) {
             z->number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<int>>(0));
             z->unit.ShowWindow(false);
         }
-        s.slash.Create(this, none, style(false, gfx::DT_CENTER), L"/");
+        s.slash.Create(this, none, page_display_style(false, gfx::DT_CENTER), L"/");
         layout.Set(&s.z1.number, grid.Cell(1, row), 15);
         layout.Set(&s.slash, grid.Cell(2, row), 15);
         layout.Set(&s.z2.number, grid.Cell(3, row), 15);
-        s.mesh.Create(this, none, none, style(false, gfx::DT_RIGHT), style(false, gfx::DT_LEFT),
-                      L"", FreqUnitRecord(), nullptr, nullptr);
-        s.output.Create(this, none, none, style(false, gfx::DT_RIGHT), style(false, gfx::DT_LEFT),
-                        L"", SpeedUnitRecord(), nullptr, nullptr);
+        s.mesh.Create(this, none, none, page_display_style(false, gfx::DT_RIGHT),
+                      page_display_style(false, gfx::DT_LEFT), L"", FreqUnitRecord(), nullptr,
+                      nullptr);
+        s.output.Create(this, none, none, page_display_style(false, gfx::DT_RIGHT),
+                        page_display_style(false, gfx::DT_LEFT), L"", SpeedUnitRecord(), nullptr,
+                        nullptr);
         for (Row* r : {&s.mesh, &s.output}) {
             r->number.SetEditable(false);
             r->unit.SetEditable(false);

@@ -57,26 +57,6 @@ bool type_of_member(const std::string& name, int& type) {
     return true;
 }
 
-smart::DisplayStyle text_style(bool tappable, uint32_t format) {
-    smart::DisplayStyle s;
-    s.textFormat = format | gfx::DT_VCENTER;
-    s.textColour = drawing_style().Colors[43].ToColorRef();
-    s.backgroundColour = page_background_colour().ToColorRef();
-    s.innerMargin = 5.0f;
-    s.tappable = tappable;
-    s.pressedColour = drawing_style().Colors[40].ToColorRef();
-    s.font = FontTableNormal().At(29);
-    return s;
-}
-
-smart::DisplayStyle field_style() {
-    smart::DisplayStyle s = text_style(true, gfx::DT_LEFT);
-    s.backgroundColour = gfx::rgb(255, 255, 255);
-    s.border = 3.0f;
-    s.borderColour = drawing_style().Colors[35].ToColorRef();
-    return s;
-}
-
 }  // namespace
 
 // A callback of one result row or swap button.
@@ -222,35 +202,39 @@ int UnitsLayer::OnCreate() {
     auto place = [this](ui::Window& w, const PercentRect& r) { layout.Set(&w, r, 15); };
     const gfx::Rect none;
 
-    title.Create(this, none, text_style(false, gfx::DT_CENTER), t.UnitsConverter);
+    title.Create(this, none, page_display_style(false, gfx::DT_CENTER), t.UnitsConverter);
     place(title, grid.Range(0, 0, 7, 1));
-    typeSelector.Create(this, none, field_style(), L"");
+    typeSelector.Create(this, none, page_display_style(true, gfx::DT_LEFT), L"");
     typeSelector.SetOptions(kShownTypes.data(), int(kShownTypes.size()));
     typeSelector.SetFormatters(type_text);
     typeSelector.SetOnChanged([this] { OnTypeChanged(); });
     place(typeSelector, grid.Range(0, 2, 4, 3));
 
-    fromLabel.Create(this, none, text_style(false, gfx::DT_LEFT), t.From);
+    fromLabel.Create(this, none, page_display_style(false, gfx::DT_LEFT), t.From);
     place(fromLabel, grid.Cell(0, 4));
-    fromRow.Create(this, none, none, field_style(), field_style(), t.From, r6600::kUnitEmpty,
-                   &fromChanged, &fromChanged);
+    fromRow.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                   page_display_style(true, gfx::DT_LEFT), t.From, r6600::kUnitEmpty, &fromChanged,
+                   &fromChanged);
     place(fromRow.number, grid.Cell(0, 5));
     place(fromRow.unit, grid.Cell(1, 5));
 
     for (int k = 0; k < kResultRows; ++k) {
         const size_t i = size_t(k);
         const std::wstring label = k == 0 ? std::wstring(t.To) : std::wstring();
-        resultLabels[i].Create(this, none, text_style(false, gfx::DT_LEFT), label);
+        resultLabels[i].Create(this, none, page_display_style(false, gfx::DT_LEFT), label);
         place(resultLabels[i], grid.Cell(5, size_t(4 + 2 * k)));
         rowActions.push_back(
             std::make_unique<RowAction>(*this, &UnitsLayer::RecomputeFromResult, k));
         Ftion* valueChanged = rowActions.back().get();
-        resultRows[i].Create(this, none, none, field_style(), field_style(), label,
-                             r6600::kUnitEmpty, valueChanged, &fromChanged);
+        resultRows[i].Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                             page_display_style(true, gfx::DT_LEFT), label, r6600::kUnitEmpty,
+                             valueChanged, &fromChanged);
         place(resultRows[i].number, grid.Cell(5, size_t(5 + 2 * k)));
         place(resultRows[i].unit, grid.Cell(6, size_t(5 + 2 * k)));
         rowActions.push_back(std::make_unique<RowAction>(*this, &UnitsLayer::SwapUnits, k));
-        swapButtons[i].Create(this, none, text_style(true, gfx::DT_CENTER), L"\u21C4");
+        smart::DisplayStyle swapStyle = page_display_style(false, gfx::DT_CENTER);
+        swapStyle.tappable = true;
+        swapButtons[i].Create(this, none, swapStyle, L"\u21C4");
         swapButtons[i].SetNotifier(rowActions.back().get());
         place(swapButtons[i], grid.Cell(3, size_t(5 + 2 * k)));
     }

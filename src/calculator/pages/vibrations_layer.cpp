@@ -38,22 +38,6 @@ const std::array<AmplitudeRowDef, VibrationsLayer::kAmplitudeRows> kRows{{
     {2, r6600::kUnitInch, 15},
 }};
 
-smart::DisplayStyle style(bool field, uint32_t format) {
-    smart::DisplayStyle s;
-    s.textFormat = format | gfx::DT_VCENTER;
-    s.textColour = drawing_style().Colors[43].ToColorRef();
-    s.backgroundColour = field ? gfx::rgb(255, 255, 255) : page_background_colour().ToColorRef();
-    s.innerMargin = 5.0f;
-    s.tappable = field;
-    s.pressedColour = drawing_style().Colors[40].ToColorRef();
-    if (field) {
-        s.border = 3.0f;
-        s.borderColour = drawing_style().Colors[35].ToColorRef();
-    }
-    s.font = FontTableNormal().At(29);
-    return s;
-}
-
 }  // namespace
 
 class VibrationsLayer::RowAction final : public Ftion {
@@ -80,13 +64,13 @@ int VibrationsLayer::OnCreate() {
     const gfx::Rect none;
     auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
         labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, style(false, format), text);
+        labels.back()->Create(this, none, page_display_style(false, format), text);
         layout.Set(labels.back().get(), r, 15);
     };
     auto row = [&](smart::ValueEntry<double>& entry, const std::wstring& text, const Unit& unit,
                    Ftion* changed, size_t col, size_t gridRow) {
-        entry.Create(this, none, none, style(true, gfx::DT_LEFT), style(false, gfx::DT_LEFT), text,
-                     unit, changed, nullptr);
+        entry.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
+                     page_display_style(false, gfx::DT_LEFT), text, unit, changed, nullptr);
         layout.Set(&entry.number, grid.Cell(col, gridRow), 15);
         layout.Set(&entry.unit, grid.Cell(col + 1, gridRow), 15);
     };

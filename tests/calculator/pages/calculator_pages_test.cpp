@@ -61,8 +61,13 @@ TEST_F(CalculatorPagesTest, MenuListsThePagesInTwoHalfWidthColumns) {
     EXPECT_EQ(menu.DoModal(), 2);
     EXPECT_EQ(menu.minimumColumnWidth, r6600::screen_area().width / 2);
     const std::vector<std::pair<int, std::wstring>> expected{
-        {0, L"CALCULATOR"},         {0, L"Standard Calculator"},  {0, L"Scientific Calculator"},
-        {0, L"Units Converter"},    {1, L"VIBRATION CALCULATOR"}, {1, L"Vibration Units Converter"},
+        {0, L"CALCULATOR"},
+        {0, L"Standard Calculator"},
+        {0, L"Scientific Calculator"},
+        {0, L"Units Converter"},
+        {1, L"VIBRATION CALCULATOR"},
+        {1, L"Vibration Units Converter"},
+        {1, L"Belt Frequency Calculator"},
         {1, L"Gearbox Calculator"},
     };
     EXPECT_EQ(menu.cells, expected);
