@@ -40,11 +40,15 @@ Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Valu
     return NoError;
 }
 
-Ret write_json_file(std::wstring_view path, const Json::Value& document) {
+std::string json_file_text(const Json::Value& document) {
     Json::StreamWriterBuilder builder;
     builder["useSpecialFloats"] = true;
     builder["emitUTF8"] = true;
-    const std::string text = Json::writeString(builder, document) + "\n";
+    return Json::writeString(builder, document) + "\n";
+}
+
+Ret write_json_file(std::wstring_view path, const Json::Value& document) {
+    const std::string text = json_file_text(document);
 
     const std::wstring file_path(path);
     StreamFile file;

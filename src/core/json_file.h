@@ -22,6 +22,9 @@ namespace r6600 {
 Ret read_json_file(std::string& error_report, std::wstring_view path, Json::Value& document,
                    bool must_exist);
 
+// The text write_json_file writes: the indented document followed by a line feed.
+std::string json_file_text(const Json::Value& document);
+
 // Creates or empties the file and writes the document (keys in byte order, indented by
 // tabs) followed by a line feed. 26 when the file cannot be created, 24 when writing
 // fails, 0 on success.

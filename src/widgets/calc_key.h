@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/font.h"
@@ -36,9 +37,12 @@ class CalcKey {
     const gfx::Rect& Rect() const { return rect_; }
     bool UsesLargeFont() const { return (flags_ & kLargeFont) != 0; }
     void SetFont(gfx::FontPtr font) { font_ = std::move(font); }
+    const gfx::FontPtr& Font() const { return font_; }
     // The action's repeat flag; false without an action.
     bool Repeats() const;
     const std::wstring& Caption() const { return caption_; }
+    // The caller repaints the key.
+    void SetCaption(std::wstring caption) { caption_ = std::move(caption); }
     bool IsEnabled() const { return enabled_; }
 
     // Draws the key into dc (window coordinates of window, remembered for invalidation):

@@ -18,6 +18,12 @@ std::optional<int> read_int_text(const std::wstring& text) {
     return read_stream_integer<int>(text);
 }
 
+void show_check_failure(const std::wstring& title, const ValueCheckerException& failure) {
+    const std::wstring message =
+        title.empty() ? failure.Message() : fmt::sprintf(L"%s: %s", title, failure.Message());
+    widgets::show_message(texts::Messages().Error, message);
+}
+
 template <typename T>
 bool NumEntry<T>::Edit(Display& display) {
     widgets::CTextEditDlg dialog(Title(), hasValue_ ? Text() : std::wstring(), kMaxLength, L"",
@@ -36,9 +42,7 @@ bool NumEntry<T>::Edit(Display& display) {
     try {
         checks_.Check(*number);
     } catch (const ValueCheckerException& e) {
-        const std::wstring message =
-            Title().empty() ? e.Message() : fmt::sprintf(L"%s: %s", Title(), e.Message());
-        widgets::show_message(texts::Messages().Error, message);
+        show_check_failure(Title(), e);
         return false;
     }
     value_ = *number;

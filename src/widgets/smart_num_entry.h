@@ -23,6 +23,9 @@ namespace smart {
 // The number at the start of the text as the field reads it; none when there is none.
 std::optional<double> read_number_text(const std::wstring& text);
 std::optional<int> read_int_text(const std::wstring& text);
+// The box of a refused number: "Error" with "title: message" (the message alone without a
+// title).
+void show_check_failure(const std::wstring& title, const ValueCheckerException& failure);
 
 template <typename T>
 class NumEntry : public Entry {

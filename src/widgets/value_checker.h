@@ -54,3 +54,46 @@ class ValueCheckerCompound : public ValueChecker<T> {
   private:
     std::vector<std::unique_ptr<ValueChecker<T>>> checks_;
 };
+
+// A check against one limit. The message replaces the formatted limit in the failure text
+// when it is not empty (the comparators put the other rows' labels there).
+template <typename T>
+class ValueCheckerLimit : public ValueChecker<T> {
+  public:
+    explicit ValueCheckerLimit(T limit = T(), std::wstring message = {})
+        : limit_(limit), message_(std::move(message)) {}
+    void SetLimit(T limit) { limit_ = limit; }
+    T Limit() const { return limit_; }
+    void SetMessage(std::wstring message) { message_ = std::move(message); }
+    const std::wstring& Message() const { return message_; }
+
+  protected:
+    // "relation bound": the message, or the limit with 3 significant digits.
+    [[noreturn]] void Fail(const std::wstring& relation) const;
+
+  private:
+    T limit_;
+    std::wstring message_;
+};
+
+// Passes values greater than the limit: "must be greater than ...".
+template <typename T>
+class ValueCheckerLowLimitExcl : public ValueCheckerLimit<T> {
+  public:
+    using ValueCheckerLimit<T>::ValueCheckerLimit;
+    void Check(T value) const override;
+};
+
+// Passes values less than the limit: "must be less than ...".
+template <typename T>
+class ValueCheckerHighLimitExcl : public ValueCheckerLimit<T> {
+  public:
+    using ValueCheckerLimit<T>::ValueCheckerLimit;
+    void Check(T value) const override;
+};
+
+extern template class ValueCheckerLimit<double>;
+extern template class ValueCheckerLimit<int>;
+extern template class ValueCheckerLowLimitExcl<double>;
+extern template class ValueCheckerLowLimitExcl<int>;
+extern template class ValueCheckerHighLimitExcl<double>;

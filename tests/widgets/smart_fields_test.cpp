@@ -360,7 +360,7 @@ TEST_F(SmartFieldsTest, UnitFieldDrawsItsMarkOnlyWithOptions) {
 }
 
 TEST_F(SmartFieldsTest, ValueRowShowsTheValueInItsOwnUnit) {
-    smart::ValueEntry row;
+    smart::ValueEntry<double> row;
     row.unit.SetValue(r6600::kUnitMmPerS);
     struct Case {
         const char* name;

@@ -78,6 +78,11 @@ bool is_delivered_key(uint32_t vk) {
         case VK_DELETE:
         case VK_NUMLOCK:
         case VK_SCROLL:
+        case VK_MULTIPLY:
+        case VK_ADD:
+        case VK_SUBTRACT:
+        case VK_DECIMAL:
+        case VK_DIVIDE:
             return true;
         default:
             break;

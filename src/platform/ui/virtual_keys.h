@@ -32,6 +32,12 @@ constexpr uint32_t VK_INSERT = 0x2D;
 constexpr uint32_t VK_DELETE = 0x2E;
 // Digits are '0'..'9' (0x30-0x39), letters 'A'..'Z' (0x41-0x5A).
 constexpr uint32_t VK_NUMPAD0 = 0x60;  // keypad digits 0x60-0x69
+// The keypad's operator keys.
+constexpr uint32_t VK_MULTIPLY = 0x6A;
+constexpr uint32_t VK_ADD = 0x6B;
+constexpr uint32_t VK_SUBTRACT = 0x6D;
+constexpr uint32_t VK_DECIMAL = 0x6E;
+constexpr uint32_t VK_DIVIDE = 0x6F;
 constexpr uint32_t VK_F1 = 0x70;       // F1-F24: 0x70-0x87
 constexpr uint32_t VK_F2 = 0x71;
 constexpr uint32_t VK_F10 = 0x79;
