@@ -98,7 +98,7 @@ void SignalWindow3D::AddSlicePoint(double x, double y, int32_t depthPixel) {
     if (points_.size() >= usable_)
         return;
     SetDepthPixel(depthPixel);
-    gfx::Point p(XPixelRounded(x), YPixelRounded(y));
+    gfx::Point p{XPixelRounded(x), YPixelRounded(y)};
     // Between the top and the bottom of the shifted face.
     const int32_t off = yAxis.GetPixelOffset();
     const int32_t top = off + yAxis.GetLastPixel();
@@ -180,7 +180,7 @@ void SignalWindow3D::DrawTraceGradient(gfx::DrawContext& dc, gfx::Colour colour,
     const int32_t top = std::max(plotRect.top, yo + yAxis.GetLastPixel());
     const int32_t bottom = std::min(yo + yAxis.GetFirstPixel() + 1, plotRect.bottom + 1);
     BeginPolygon(size_t(last - first) + 10);
-    points_.emplace_back(left, bottom);
+    points_.push_back({left, bottom});
     // One point per pixel column at the column's highest valid value; a column without one
     // lies on the floor.
     const auto column_y = [&](double maximum) {
@@ -189,8 +189,8 @@ void SignalWindow3D::DrawTraceGradient(gfx::DrawContext& dc, gfx::Colour colour,
     };
     XColumnRuns(first, last, runs_);
     for (const XColumnRun& run : runs_)
-        points_.emplace_back(run.column, column_y(ColumnMaximum(values, run.first, run.last)));
-    points_.emplace_back(right, bottom);
+        points_.push_back({run.column, column_y(ColumnMaximum(values, run.first, run.last))});
+    points_.push_back({right, bottom});
     for (gfx::Point& q : points_)
         q.y = std::clamp(q.y, top, std::max(top, bottom));
     const gfx::Region outline = gfx::Region::FromPolygon(points_, gfx::FillRule::Winding);
@@ -296,14 +296,14 @@ void SignalWindow3D::ZoomAt(int32_t x, int32_t y, double factor, bool zoomX, boo
     if (cursor != nullptr) {
         const double* depths = cursor->DepthValues();
         int32_t index = 0;
-        if (depths == nullptr || !cursor->IndexAt(gfx::Point(x, y), index))
+        if (depths == nullptr || !cursor->IndexAt(gfx::Point{x, y}, index))
             return;
         depth = depths[index];
     } else if (cursor2 != nullptr) {
         const auto* cascade = dynamic_cast<const Pt2Cursor2Cascade*>(cursor2.get());
         int32_t index = 0;
         double second = -1.0;
-        if (cascade == nullptr || !cascade->IndexAtDepth(gfx::Point(x, y), index, second, depth))
+        if (cascade == nullptr || !cascade->IndexAtDepth(gfx::Point{x, y}, index, second, depth))
             return;
     } else {
         return;
@@ -409,7 +409,7 @@ void SignalWindow3DPolar::DrawGrid(gfx::DrawContext& dc, double depthValue) {
     xAxis.UpdateTicks(dc);
     for (const AxeValue& t : xAxis.GetValues().GetTicks()) {
         if (t.pixel > x0)
-            Circle(dc, gfx::Point(g, l), t.pixel - x0);
+            Circle(dc, gfx::Point{g, l}, t.pixel - x0);
     }
     dc.SetBkMode(oldMode);
     dc.SelectBrush(oldBrush);

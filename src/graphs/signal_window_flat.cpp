@@ -99,7 +99,7 @@ class CellRow {
         if (end_ <= left_)
             return;
         for (int32_t y = top_; y < bottom_; ++y)
-            dc.BitBlt(gfx::Rect(left_, y, end_, y + 1), pixels_, gfx::Point(0, 0));
+            dc.BitBlt(gfx::Rect(left_, y, end_, y + 1), pixels_, gfx::Point{0, 0});
     }
 
   private:

@@ -32,12 +32,6 @@
 
 namespace {
 
-std::vector<double> read_doubles(const test::fs::path& path) {
-    const std::string bytes = test::read_bytes(path);
-    std::vector<double> values(bytes.size() / 8);
-    std::memcpy(values.data(), bytes.data(), values.size() * 8);
-    return values;
-}
 
 // --- Cepstrum ---------------------------------------------------------------------------
 

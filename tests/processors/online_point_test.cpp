@@ -221,7 +221,7 @@ TEST_F(WaveformRoad, SourcesFollowTheSpeedFactorAndTheSpeedSources) {
     r6600::SpeedSourceValueParam fixed;
     fixed.value = 25.0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.speedFactor * 10 + c.source);
+        SCOPED_TRACE(c.speedFactor * 10 + static_cast<int>(c.source));
         r6600::ProjectItem item;
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 7;

@@ -104,9 +104,11 @@ TEST_F(ProgressTest, NotifyProgressCountsWholePercentsUpToAHundred) {
         bool byOne;          // each change adds one percent
     };
     const std::vector<Case> cases{
-        {0, 1000, 1000, 100, 10}, {0, 150, 150, 100, 0},
-        {0, 150, 200, 100, 0},                        // more steps than the range
-        {0, 50, 50, 100, 0},      {5, 5, 1, 100, 0},  // an empty range is done at once
+        {0, 1000, 1000, 100, 10, true},
+        {0, 150, 150, 100, 0, true},
+        {0, 150, 200, 100, 0, true},  // more steps than the range
+        {0, 50, 50, 100, 0, false},   // two percent a step
+        {5, 5, 1, 100, 0, false},     // an empty range is done at once
     };
     for (const Case& c : cases) {
         widgets::NotifyProgress progress;
