@@ -47,6 +47,9 @@ class UltrasoundMixer {
     // n >= 1; the mixed buffer and the audio chunk follow it.
     void SetDecimation(int32_t n);
     int32_t GetAveragerLength() const { return averagerLength; }
+    // The mixed values of the last block (block length / decimation of them); the buffer
+    // stays in place for the mixer's life unless the decimation changes.
+    const double* GetMixedBlock() const { return mixed.data(); }
 
   private:
     int32_t decimation = 1;
