@@ -144,6 +144,7 @@ void MeasEngineStethoscope::ReleaseAudio() {
 
 void MeasEngineStethoscope::RebuildAudio() {
     ReleaseAudio();
+    mixer.reset();
     const int32_t n = pipeline.GetSamplesPerBlock();
     // Up to two listened channels, each with its sensor factor as the gain.
     std::array<const double*, 2> signals{};
@@ -164,8 +165,14 @@ void MeasEngineStethoscope::RebuildAudio() {
                 factor = 1.0;
             ultrasound.pascalScale = factor * 0.001;
         }
-        // No sound without the mixer (see the header); the pacer keeps replays in time.
+        // The sound is the mixed-down band of the first listed channel, at the block rate.
         signals = {};
+        if (!channelList.empty()) {
+            const int32_t c = channelList[0] % kChannels;
+            mixer = std::make_unique<UltrasoundMixer>(pipeline.GetChannelSamples(c), n,
+                                                      pipeline.GetSampleRate());
+            signals[0] = mixer->GetMixedBlock();
+        }
     }
     bool opened = false;
     if (signals[0] != nullptr || signals[1] != nullptr) {
@@ -202,6 +209,9 @@ void MeasEngineStethoscope::ProcessCycle() {
     }
     if (restartAudio && !stopping.load())
         RebuildAudio();
+    // The mixer's block is the one the sound card plays next.
+    if (mixer && !stopping.load())
+        mixer->ProcessBlock(ultrasound.mixer);
     if (!audio) {
         if (pacer)
             pacer->Pace();

@@ -10,11 +10,10 @@
 // goes on silently, paced to real time when the source is no live input and "rec play speed"
 // is 1, until the next restart.
 //
-// Mode 1 listens to one channel at 196608 Hz and keeps the channel's overload flags and the
-// pascal scale of its sensor unit.
-// TODO: the ultrasound mixer (the band-pass, the 35 kHz mixing and its peak, crest and band
-// values) is not part of the program yet; until it is, mode 1 plays no sound and its state
-// holds only the flags and the scale.
+// Mode 1 listens to one channel at 196608 Hz through the ultrasound mixer (ultrasound_mixer.h):
+// the sound is the channel's 30..50 kHz band mixed down by 35 kHz, and the state holds the
+// mixer's peak, crest factor and last band and audio chunks, the channel's overload flags and
+// the pascal scale of its sensor unit.
 //
 // When the loop has ended the waiter posts 0x8008 (wParam 0, lParam 1) to the notify window
 // (run_end_waiter.h); destroying the engine stops the loop and cancels a pending message.
@@ -35,6 +34,7 @@
 #include "acquisition/device/kt7_device.h"
 #include "engine/replay_pacer.h"
 #include "engine/run_end_waiter.h"
+#include "engine/ultrasound_mixer.h"
 #include "engine/value_reading.h"
 
 class MeasEngineStethoscope : public KT7Device {
@@ -52,6 +52,7 @@ class MeasEngineStethoscope : public KT7Device {
         uint8_t flagA = 0;  // the listened channel's overload flags of the last block
         uint8_t flagB = 0;
         double pascalScale = 0.001;
+        UltrasoundMixerOutput mixer;  // peak, crest factor, band and audio chunks
     };
 
     explicit MeasEngineStethoscope(int32_t mode);
@@ -106,6 +107,7 @@ class MeasEngineStethoscope : public KT7Device {
     AudioError audioError;
     std::unique_ptr<ReplayPacer> pacer;  // owned; only while silent and replaying
     UltrasoundState ultrasound;
+    std::unique_ptr<UltrasoundMixer> mixer;  // mode 1 only; rebuilt with the audio path
     RunEndWaiter waiter;
     uint32_t notifyWindow = 0;
 };

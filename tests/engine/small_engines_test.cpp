@@ -292,3 +292,30 @@ TEST_F(SmallEngines, StethoscopeReadingsGiveTheCurrentValueAsPeakTheSecondTime) 
 }
 
 }  // namespace
+
+namespace {
+
+// Mode 1 listens through the ultrasound mixer: one channel of sound at 196608 Hz, and once a
+// quarter of a second of 40 kHz has passed, a band peak and crest factor in the state.
+TEST_F(SmallEngines, UltrasoundPlaysTheMixedBandAndReportsItsPeak) {
+    Modules({"0 40000 1"});
+    Gated<MeasEngineStethoscope> engine(MeasEngineStethoscope::kModeUltrasound);
+    std::vector<std::wstring> errors;
+    ASSERT_TRUE(engine.Init(errors, {0}));
+    ASSERT_TRUE(engine.Start());
+    engine.gate.WaitFirst();
+    {
+        std::lock_guard<std::mutex> guard(playback->lock);
+        EXPECT_EQ(playback->format.channels, 1u);
+        EXPECT_EQ(playback->format.rate_hz, 196608u);
+    }
+    EXPECT_EQ(engine.GetUltrasoundState().mixer.peak, 0.0);
+    engine.gate.Allow(20);  // past one averaging period (12 blocks) and one chunk (16)
+    const MeasEngineStethoscope::UltrasoundState state = engine.GetUltrasoundState();
+    EXPECT_GT(state.mixer.peak, 0.0);
+    EXPECT_GT(state.mixer.crestFactor, 1.0);
+    EXPECT_FALSE(state.mixer.audio.empty());
+    engine.gate.Open();
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "engine/ultrasound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/signal_statistics.h"
+
+UltrasoundMixer::UltrasoundMixer(const double* input_, int32_t blockLength_, double rate_)
+    : input(input_),
+      blockLength(std::max<int32_t>(blockLength_, 0)),
+      rate(rate_),
+      band(static_cast<std::size_t>(blockLength)),
+      mixed(static_cast<std::size_t>(blockLength)),
+      oscillator(1.0, 0.0, kOscillatorHz, rate_) {
+    highPass.LoadHighPass(rate, kHighPassHz, 0, 1.0, 1.0);
+    lowPass.LoadLowPass(rate, kLowPassHz);
+    if (blockLength > 0)
+        averagerLength = static_cast<int32_t>(rate / (4.0 * blockLength));
+    bandAccumulator.reserve(kChunk + static_cast<std::size_t>(blockLength));
+    mixedAccumulator.reserve(kChunk + static_cast<std::size_t>(blockLength));
+}
+
+void UltrasoundMixer::SetDecimation(int32_t n) {
+    decimation = std::max<int32_t>(n, 1);
+    mixed.assign(static_cast<std::size_t>(blockLength / decimation), 0.0);
+    mixedAccumulator.clear();
+}
+
+void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
+    if (blockLength == 0 || input == nullptr)
+        return;
+    const int32_t n = blockLength;
+    if (!highPass.Filter(input, band.data(), n))
+        std::copy(input, input + n, band.begin());
+    lowPass.FilterInPlace(band.data(), n);
+
+    bandAccumulator.insert(bandAccumulator.end(), band.begin(), band.end());
+    if (bandAccumulator.size() >= kChunk) {
+        output.band.assign(bandAccumulator.begin(), bandAccumulator.end());
+        bandAccumulator.clear();
+    }
+
+    const double blockPeak = peak_abs_in_range(band.data(), 0, n - 1, n, 0.0);
+    const double blockRms = rms_in_range(band.data(), 0, n - 1, n, 0.0);
+    if (averagerLength < 2) {
+        // A period of one block (or less): every block is its own period.
+        output.peak = blockPeak;
+        output.crestFactor = blockPeak / blockRms;
+    } else {
+        if (static_cast<int32_t>(rmsAverager.count) >= averagerLength) {
+            rmsAverager.Reset();
+            rmsAverager.count = 0;
+        }
+        ++rmsAverager.count;
+        averagedRms = blockRms;
+        rmsAverager.Add(averagedRms);
+        if (static_cast<int32_t>(peakAverager.count) >= averagerLength) {
+            peakAverager.Reset();
+            peakAverager.count = 0;
+        }
+        ++peakAverager.count;
+        heldPeak = blockPeak;
+        peakAverager.Add(heldPeak);
+        if (static_cast<int32_t>(rmsAverager.count) >= averagerLength) {
+            output.peak = heldPeak;
+            output.crestFactor = heldPeak / averagedRms;
+        }
+    }
+
+    const std::size_t mixedCount = static_cast<std::size_t>(n / decimation);
+    for (std::size_t i = 0; i < mixedCount; ++i)
+        mixed[i] = oscillator.Next() * band[i * static_cast<std::size_t>(decimation)];
+    mixedAccumulator.insert(mixedAccumulator.end(), mixed.begin(),
+                            mixed.begin() + static_cast<std::ptrdiff_t>(mixedCount));
+    if (mixedAccumulator.size() >= kChunk / static_cast<std::size_t>(decimation)) {
+        output.audio.assign(mixedAccumulator.begin(), mixedAccumulator.end());
+        mixedAccumulator.clear();
+    }
+}
