@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
@@ -240,26 +241,6 @@ ScreenModulAnalyser::LevelTemplate ScreenModulAnalyser::GetLevelTemplate(int32_t
 }
 
 namespace {
-
-// Shows the name entry until a name is accepted (the operation gives 0) or the entry is
-// cancelled; each refusal shows the code's text first. True when a name was accepted.
-template <typename Operation>
-bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operation operation,
-                std::wstring& accepted) {
-    for (;;) {
-        widgets::CTextEditDlg entry(prompt, text, limit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
-            return false;
-        text = entry.GetText();
-        const r6600::Ret code = operation(text);
-        if (code == r6600::NoError) {
-            accepted = text;
-            return true;
-        }
-        widgets::show_message(fs_error_text(int(code)), L"");
-    }
-}
 
 // The checks before a typed project name reaches the disk: one plain name (also when
 // typed on a keyboard that offers the excluded characters), and not taken in any letter
