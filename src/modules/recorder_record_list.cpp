@@ -249,7 +249,7 @@ void ScreenModulRecorder::ClearMarkedRecords() {
         return;
     {
         widgets::NotifyProgress notice;
-        notice.Begin(m.Clearing, false, false, 0, 0);
+        notice.Begin(m.Clearing, false, false, 0, CMyStatusBar::kLeftPart);
         for (const std::wstring& name : names) {
             const r6600::Ret r = r6600::ProjectRecorder::ClearData(recorderDirectory, name);
             if (r != r6600::NoError) {
@@ -271,7 +271,7 @@ void ScreenModulRecorder::EditRecordNotices() {
     const unsigned index = MainList()->CurrentIndex();
     bool changed = false;
     EditNotices(r6600::path_join(recorderDirectory, name), std::wstring(), L"notices.txt", name,
-                changed, 0, 0);
+                changed, 0, CMyStatusBar::kLeftPart);
     FillRecordList();
     if (HasRecords())
         MainList()->SelectClamped(index);
@@ -310,14 +310,14 @@ void ScreenModulRecorder::ExportMarkedRecordsToWav() {
 }
 
 void ScreenModulRecorder::EditWavExportSettings() {
-    StatusBar().SetFieldText(texts::Recorder().ExportToWavSettings, 0, 0);
+    StatusBar().SetFieldText(texts::Recorder().ExportToWavSettings, 0, CMyStatusBar::kLeftPart);
     WavExportDlg dialog;
     dialog.Load(wav_export_settings());
     if (dialog.DoModal(false)) {
         wav_export_settings() = dialog.GetSettings();
         settings_store().SaveWavExport();
     }
-    StatusBar().SetFieldText(L"", 0, 0);
+    StatusBar().SetFieldText(L"", 0, CMyStatusBar::kLeftPart);
 }
 
 void ScreenModulRecorder::ChangeRecordSpeed() {
@@ -344,7 +344,7 @@ void ScreenModulRecorder::ChangeRecordSpeed() {
     bool opened = false;
     {
         widgets::NotifyProgress notice;
-        notice.Begin(texts::Common().Wait, false, false, 0, 0);
+        notice.Begin(texts::Common().Wait, false, false, 0, CMyStatusBar::kLeftPart);
         r6600::ProjectRecorder target;
         opened = target.Open(recorderDirectory, name) == r6600::NoError;
         if (opened)

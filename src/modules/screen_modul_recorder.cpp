@@ -254,7 +254,7 @@ void ScreenModulRecorder::CloseLiveView() {
 void ScreenModulRecorder::EditRecordSettings() {
     if (!record.IsOpen())
         return;
-    StatusBar().SetFieldText(texts::RecordDlg().EditRecord, 0, 0);
+    StatusBar().SetFieldText(texts::RecordDlg().EditRecord, 0, CMyStatusBar::kLeftPart);
     r6600::RecorderHeader header = record.GetHeader();
     RecordParamsDlg dialog;
     dialog.SetRecordSettings({header.selection, header.trigger}, header);
@@ -266,7 +266,7 @@ void ScreenModulRecorder::EditRecordSettings() {
         if (r6600::Ret r = record.SaveHeader(); r != r6600::NoError)
             widgets::show_message(fs_error_text(int(r)), L"");
     }
-    StatusBar().SetFieldText(L"", 0, 0);
+    StatusBar().SetFieldText(L"", 0, CMyStatusBar::kLeftPart);
 }
 
 // --- Recording -----------------------------------------------------------------------------
@@ -377,7 +377,7 @@ void ScreenModulRecorder::OnTimer(uint32_t id) {
         if (buffer->HasNewData()) {
             const r6600::DataBufferRecord::RecordState& state = buffer->recordState;
             StatusBar().SetFieldText(RecordedTimeText(state.recordedTime, state.recordLength,
-                                                    state.waitingForTrigger), 1, 0);
+                                                    state.waitingForTrigger), 1, CMyStatusBar::kLeftPart);
             if (liveView)
                 liveView->Redraw();
             buffer->ClearNewData();
@@ -404,7 +404,7 @@ void ScreenModulRecorder::MeasurementStopped() {
         MeasStatusManager::DestroyGlobal();
     }
     KillTimer(kMeasTimer);
-    StatusBar().SetFieldText(L"", GetBarFieldCount() - 1, 0);
+    StatusBar().SetFieldText(L"", GetBarFieldCount() - 1, CMyStatusBar::kLeftPart);
     engine->Close();
     engine.reset();
     ShowRecordPreview();
@@ -577,10 +577,10 @@ void ScreenModulRecorder::UpdateInfoLine() {
                                 format_duration_hms(record.GetDurationTicks()));
         else if (record.IsOpen())
             text = record.name;
-        StatusBar().SetFieldText(text, 0, 0);
+        StatusBar().SetFieldText(text, 0, CMyStatusBar::kLeftPart);
     }
     if (hint != 1 && !IsBusy())
-        StatusBar().SetFieldText(L"", 1, 0);
+        StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
 }
 
 void ScreenModulRecorder::PreviewLonger() { if (preview) preview->LengthenSelection(HeldSteps()); }

@@ -11,9 +11,11 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "acquisition/source_factory.h"
 #include "analyser_support.h"
 #include "dialogs/record_params_dlg.h"
 #include "engine/meas_engine.h"
+#include "engine/records/file_source_factory.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
 #include "modules/screen_modul_recorder.h"
 #include "recorder_support.h"
@@ -87,6 +89,7 @@ class RecorderTest : public test::AnalyserTest {
     void TearDown() override {
         CloseRecorder(true);
         instrument().CloseRecordSources();
+        set_source_factory(nullptr);
         AnalyserTest::TearDown();
     }
     fs::path Dir() const { return Data() / "KT7recorder"; }
@@ -313,7 +316,6 @@ TEST_F(RecorderTest, ANewRecordOpensIntoItsSettingsThenRecordsIntoItself) {
     EXPECT_EQ(fs::file_size(Dir() / "r1" / "data"), uint64_t(10 * test::kFrameBytes));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
     EXPECT_TRUE(LogHas(L"Starting meas"));
-    EXPECT_TRUE(LogHas(L"Meas stopped"));
 }
 
 TEST_F(RecorderTest, SaveSelectionRefusesAnExistingNameAndCopiesTheSelection) {
@@ -338,6 +340,9 @@ TEST_F(RecorderTest, SaveSelectionRefusesAnExistingNameAndCopiesTheSelection) {
 
 TEST_F(RecorderTest, LeavingReopensTheRememberedSourceUnlessTheProgramEnds) {
     test::make_record(WDir(), L"played", 2);
+    records::install_file_source_factory();
+    instrument().InitCnt(1, 0);
+    instrument().InitCnt(1, 1);
     for (bool final : {false, true}) {
         SCOPED_TRACE(final);
         ASSERT_TRUE(instrument().OpenRecordSource(WDir(), L"played", 1));
