@@ -167,6 +167,12 @@ void ScreenModulRecorder::FillRecordList() {
 }
 
 bool ScreenModulRecorder::OpenRecord(const std::wstring& name) {
+    // The name may come from the start argument: only one plain name inside the directory.
+    if (!r6600::is_valid_name(name)) {
+        widgets::show_message(
+            texts::Messages().CannotOpen + L"\n" + fs_error_text(int(r6600::InvalidName)), L"");
+        return false;
+    }
     r6600::Ret result;
     {
         LoadingNotice loading;
@@ -178,8 +184,8 @@ bool ScreenModulRecorder::OpenRecord(const std::wstring& name) {
     }
     if (result == r6600::Ret(4)) {
         if (widgets::ask_yes_no(texts::Messages().Convert, L"") == widgets::kMsgYes) {
-            RecConverter converter(recorderDirectory, name, nullptr);
             widgets::GuiLongProcessDlg dialog;
+            RecConverter converter(recorderDirectory, name, &dialog);
             dialog.SetProcess(texts::Messages().Converting, &converter);
             dialog.DoModal();
             FillRecordList();

@@ -152,6 +152,16 @@ TEST_F(RecorderTest, ListsEveryRecordSortedWithTheNoticesMark) {
     EXPECT_EQ(recorder_->MainList()->GetRow(1)->suffix, L"");
 }
 
+TEST_F(RecorderTest, AStartNameOutsideTheDirectoryIsRefused) {
+    test::make_record(W(Data()), L"outside", 1);
+    AnswerBox(widgets::kMsgOk);
+    OpenRecorder(L"../outside");
+    EXPECT_FALSE(recorder_->record.IsOpen());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].substr(0, 11), L"Cannot open");
+    EXPECT_TRUE(recorder_->IsRecordListShown());
+}
+
 TEST_F(RecorderTest, MenuFollowsTheListAndItsMarks) {
     OpenRecorder();
     const std::vector<std::wstring> empty{L"New",        L"-Copy",          L"-Rename",
