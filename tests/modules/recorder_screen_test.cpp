@@ -212,6 +212,36 @@ TEST_F(RecorderTest, NewProposesTheFirstFreeNumberAndCreatesTheRecord) {
     EXPECT_TRUE(fs::exists(Dir() / "Recorder01" / "header"));
 }
 
+TEST_F(RecorderTest, CopySettingsTakesTheHeaderWithoutData) {
+    test::make_record(WDir(), L"r1", 2);
+    OpenRecorder();
+    TypeName(L"r1_copy01");
+    recorder_->OnF5MenuItem(0, ScreenModulRecorder::kCmdCopy, L"");
+    EXPECT_EQ(proposals_, std::vector<std::wstring>{L"r1_copy01"});
+    EXPECT_EQ(ListRows(), (std::vector<std::wstring>{L"r1", L"r1_copy01"}));
+    EXPECT_EQ(test::read_bytes(Dir() / "r1_copy01" / "header"),
+              test::read_bytes(Dir() / "r1" / "header"));
+    EXPECT_FALSE(ProjectRecorder::HasData(WDir(), L"r1_copy01"));
+}
+
+TEST_F(RecorderTest, EnterOnTheListOpensThePreviewAndF9ReturnsToTheList) {
+    test::make_record(WDir(), L"a", 1);
+    test::make_record(WDir(), L"b", 4);
+    OpenRecorder();
+    recorder_->MainList()->SelectByText(L"b");
+    recorder_->OnMainListEvent(1, ScreenModulRecorder::kRecordListId, 0, 1, L"b");
+    EXPECT_EQ(recorder_->MainList(), nullptr);
+    ASSERT_NE(recorder_->preview, nullptr);
+    EXPECT_EQ(recorder_->GetTitle(), L"b");
+    recorder_->UpdateInfoLine();
+    EXPECT_EQ(Field(0).substr(0, 4), L"b - ");
+    EXPECT_TRUE(recorder_->OnExitKey());
+    EXPECT_FALSE(recorder_->record.IsOpen());
+    EXPECT_EQ(recorder_->preview, nullptr);
+    ASSERT_TRUE(recorder_->IsRecordListShown());
+    EXPECT_EQ(recorder_->MainList()->GetSelectedText(), L"b");
+}
+
 TEST_F(RecorderTest, ClearDataLeavesOnlyTheHeader) {
     test::make_record(WDir(), L"r1", 3);
     test::write_bytes(Dir() / "r1" / "notices.txt", "x");
