@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
+#include "modules/loading_notice.h"
 #include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "platform/ui/virtual_keys.h"
@@ -42,19 +43,6 @@ namespace {
 constexpr wchar_t kImportMarker[] = L"script.kbx";
 constexpr wchar_t kDiscMarker[] = L"script.kt7";
 constexpr wchar_t kScript[] = L"script";
-
-// Ends the "Loading..." notification and drops the input that came meanwhile, however the
-// build ends.
-class LoadingNotice {
-  public:
-    LoadingNotice() { notice_.Begin(texts::Messages().Loading, false, true, 0, 100); }
-    ~LoadingNotice() { notice_.EndAndFlushInput(); }
-    LoadingNotice(const LoadingNotice&) = delete;
-    LoadingNotice& operator=(const LoadingNotice&) = delete;
-
-  private:
-    widgets::NotifyProgress notice_;
-};
 
 // The note of a project row without its lock part.
 std::wstring level_note(const std::wstring& directory, const std::wstring& name,

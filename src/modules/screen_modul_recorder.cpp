@@ -17,6 +17,7 @@
 #include "engine/rec_converter.h"
 #include "graphs/graph_rec_actual.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
+#include "modules/loading_notice.h"
 #include "modules/record_frame_copy.h"
 #include "params/data_cell_type_param.h"
 #include "params/params_conditions.h"
@@ -56,18 +57,6 @@ constexpr int kSoftEnter = 15;
 constexpr int kRecorderModuleId = 5;
 constexpr int kPreviewControlId = 100;
 constexpr int kLiveViewControlId = 101;
-
-// "Loading..." for the whole step; the input that came meanwhile is dropped.
-class LoadingNotice {
-  public:
-    LoadingNotice() { notice_.Begin(texts::Messages().Loading, false, true, 0, 100); }
-    ~LoadingNotice() { notice_.EndAndFlushInput(); }
-    LoadingNotice(const LoadingNotice&) = delete;
-    LoadingNotice& operator=(const LoadingNotice&) = delete;
-
-  private:
-    widgets::NotifyProgress notice_;
-};
 
 }  // namespace
 
