@@ -358,6 +358,6 @@ void ScreenModulRecorder::ChangeRecordSpeed() {
         widgets::show_message(kSpeedError, fs_error_text(int(result)));
         return;
     }
-    widgets::show_message(L"Done", fmt::sprintf(L"Speed = %s %s", format_speed(actual, 4, true),
-                                                unit));
+    widgets::show_message(L"Done",
+                          fmt::sprintf(L"Speed = %s %s", format_speed(actual, 4, true), unit));
 }

@@ -28,8 +28,8 @@
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/text_helpers.h"
-#include "texts/button_texts.h"
 #include "texts/animation_texts.h"
+#include "texts/button_texts.h"
 #include "texts/datetime_texts.h"
 #include "texts/graph_texts.h"
 #include "texts/interface_error_texts.h"
@@ -67,7 +67,9 @@ ScreenModulRecorder::ScreenModulRecorder() : recorderDirectory(app_paths().recor
     inst.CloseRecordSources();
 }
 
-ScreenModulRecorder::~ScreenModulRecorder() { Deactivate(true); }
+ScreenModulRecorder::~ScreenModulRecorder() {
+    Deactivate(true);
+}
 
 // --- Life cycle ----------------------------------------------------------------------------
 
@@ -136,9 +138,8 @@ void ScreenModulRecorder::FillRecordList() {
     for (r6600::DirIterator it(recorderDirectory); it.Next();)
         names.push_back(it.GetName());
     utils::sort_texts(names);
-    const std::wstring mark =
-        fmt::sprintf(L"(%c)", texts::MenuProject().Notices.empty() ? L' '
-                                                                     : texts::MenuProject().Notices[0]);
+    const std::wstring mark = fmt::sprintf(
+        L"(%c)", texts::MenuProject().Notices.empty() ? L' ' : texts::MenuProject().Notices[0]);
     for (const std::wstring& name : names) {
         ListRowSpec row;
         row.label = name;
@@ -314,7 +315,8 @@ void ScreenModulRecorder::StartRecording() {
         return;
     }
     buffer->externalRecorder = &record;
-    liveView = std::make_unique<CGraphRecActual>(buffer, this, GetContentRect(), kLiveViewControlId);
+    liveView =
+        std::make_unique<CGraphRecActual>(buffer, this, GetContentRect(), kLiveViewControlId);
 
     engine = NewEngine();
     MeasEngine::Messages errors;
@@ -371,8 +373,9 @@ void ScreenModulRecorder::OnTimer(uint32_t id) {
         buffer->Lock();
         if (buffer->HasNewData()) {
             const r6600::DataBufferRecord::RecordState& state = buffer->recordState;
-            StatusBar().SetFieldText(RecordedTimeText(state.recordedTime, state.recordLength,
-                                                    state.waitingForTrigger), 1, CMyStatusBar::kLeftPart);
+            StatusBar().SetFieldText(
+                RecordedTimeText(state.recordedTime, state.recordLength, state.waitingForTrigger),
+                1, CMyStatusBar::kLeftPart);
             if (liveView)
                 liveView->Redraw();
             buffer->ClearNewData();
@@ -567,9 +570,9 @@ void ScreenModulRecorder::UpdateInfoLine() {
     if (hint != 0) {
         std::wstring text;
         if (record.IsOpen() && preview)
-            text = fmt::sprintf(L"%s - %s (%s)", record.name,
-                                format_filetime(record.GetStartTime()),
-                                format_duration_hms(record.GetDurationTicks()));
+            text =
+                fmt::sprintf(L"%s - %s (%s)", record.name, format_filetime(record.GetStartTime()),
+                             format_duration_hms(record.GetDurationTicks()));
         else if (record.IsOpen())
             text = record.name;
         StatusBar().SetFieldText(text, 0, CMyStatusBar::kLeftPart);
@@ -578,20 +581,62 @@ void ScreenModulRecorder::UpdateInfoLine() {
         StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
 }
 
-void ScreenModulRecorder::PreviewLonger() { if (preview) preview->LengthenSelection(HeldSteps()); }
-void ScreenModulRecorder::PreviewShorter() { if (preview) preview->ShortenSelection(HeldSteps()); }
-void ScreenModulRecorder::PreviewZoomInX() { if (preview) preview->ZoomInToSelection(); }
-void ScreenModulRecorder::PreviewZoomOutX() { if (preview) preview->ZoomOut(); }
-void ScreenModulRecorder::PreviewZoomInY() { if (preview) preview->ZoomInY(); }
-void ScreenModulRecorder::PreviewZoomOutY() { if (preview) preview->ZoomOutY(); }
-void ScreenModulRecorder::PreviewMoveUp() { if (preview) preview->ShiftUpY(); }
-void ScreenModulRecorder::PreviewMoveDown() { if (preview) preview->ShiftDownY(); }
-void ScreenModulRecorder::PreviewMoveLeft() { if (preview) preview->MoveViewLeft(); }
-void ScreenModulRecorder::PreviewMoveRight() { if (preview) preview->MoveViewRight(); }
-void ScreenModulRecorder::PreviewLeft() { if (preview) preview->OnLeftKey(HeldSteps()); }
-void ScreenModulRecorder::PreviewRight() { if (preview) preview->OnRightKey(HeldSteps()); }
-void ScreenModulRecorder::PreviewUp() { if (preview) preview->OnUpKey(HeldSteps()); }
-void ScreenModulRecorder::PreviewDown() { if (preview) preview->OnDownKey(HeldSteps()); }
+void ScreenModulRecorder::PreviewLonger() {
+    if (preview)
+        preview->LengthenSelection(HeldSteps());
+}
+void ScreenModulRecorder::PreviewShorter() {
+    if (preview)
+        preview->ShortenSelection(HeldSteps());
+}
+void ScreenModulRecorder::PreviewZoomInX() {
+    if (preview)
+        preview->ZoomInToSelection();
+}
+void ScreenModulRecorder::PreviewZoomOutX() {
+    if (preview)
+        preview->ZoomOut();
+}
+void ScreenModulRecorder::PreviewZoomInY() {
+    if (preview)
+        preview->ZoomInY();
+}
+void ScreenModulRecorder::PreviewZoomOutY() {
+    if (preview)
+        preview->ZoomOutY();
+}
+void ScreenModulRecorder::PreviewMoveUp() {
+    if (preview)
+        preview->ShiftUpY();
+}
+void ScreenModulRecorder::PreviewMoveDown() {
+    if (preview)
+        preview->ShiftDownY();
+}
+void ScreenModulRecorder::PreviewMoveLeft() {
+    if (preview)
+        preview->MoveViewLeft();
+}
+void ScreenModulRecorder::PreviewMoveRight() {
+    if (preview)
+        preview->MoveViewRight();
+}
+void ScreenModulRecorder::PreviewLeft() {
+    if (preview)
+        preview->OnLeftKey(HeldSteps());
+}
+void ScreenModulRecorder::PreviewRight() {
+    if (preview)
+        preview->OnRightKey(HeldSteps());
+}
+void ScreenModulRecorder::PreviewUp() {
+    if (preview)
+        preview->OnUpKey(HeldSteps());
+}
+void ScreenModulRecorder::PreviewDown() {
+    if (preview)
+        preview->OnDownKey(HeldSteps());
+}
 
 void ScreenModulRecorder::SetBottomSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
@@ -600,8 +645,7 @@ void ScreenModulRecorder::SetBottomSoftKeys() {
         keys.DisableKey(6);
     keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !IsBusy(), nullptr,
                     &shortcut7Action);
-    keys.SetKeyText(8, texts::Moduls().Recorder, !IsBusy() && record.IsOpen(), nullptr,
-                    &f7Action);
+    keys.SetKeyText(8, texts::Moduls().Recorder, !IsBusy() && record.IsOpen(), nullptr, &f7Action);
     keys.SetKeyText(9, texts::MenuGlobals().MENU, !IsBusy(), nullptr, &f8Action);
 }
 
@@ -655,8 +699,7 @@ void ScreenModulRecorder::FillSoftKeys() {
     keys.SetKeyPair(0, g.ZoomX, p.CanZoomInToSelection(), &zoomInXAction, p.CanZoomOut(),
                     &zoomOutXAction);
     keys.SetKeyPair(1, g.ZoomY, p.CanZoomInY(), &zoomInYAction, p.CanZoomOutY(), &zoomOutYAction);
-    keys.SetKeyPair(2, g.MoveY, p.CanShiftUpY(), &moveUpAction, p.CanShiftDownY(),
-                    &moveDownAction);
+    keys.SetKeyPair(2, g.MoveY, p.CanShiftUpY(), &moveUpAction, p.CanShiftDownY(), &moveDownAction);
     keys.SetKeyPair(3, g.MoveX, p.CanMoveViewLeft(), &moveLeftAction, p.CanMoveViewRight(),
                     &moveRightAction);
     keys.DisableKey(8);

@@ -46,7 +46,8 @@ TEST_F(RecordFrameCopy, CopiesTheRangeWithItsPreviewStartTimeAndTail) {
 d = sys.argv[1]
 src = open(os.path.join(d, 'src', 'header'), 'rb').read()
 dst = open(os.path.join(d, 'dst', 'header'), 'rb').read()
-at = src.find(struct.pack('<Q', )" + std::to_string(test::kRecordStart) + R"())
+at = src.find(struct.pack('<Q', )" +
+                               std::to_string(test::kRecordStart) + R"())
 print(len(src) == len(dst), struct.unpack_from('<Q', dst, at)[0] - struct.unpack_from('<Q', src, at)[0])
 )";
     // Three frames of the default format are 3 x 1250000 ticks.

@@ -44,9 +44,8 @@ class RecordingEngine : public MeasEngine {
     bool EndInitialisation(Messages&, bool) override { return true; }
     bool Start(Messages& errors) override {
         ProjectRecorder* target = record_ != nullptr ? record_->externalRecorder : nullptr;
-        if (target == nullptr ||
-            target->StartRecording(target->GetHeader().format, test::kRecordStart, 0) !=
-                r6600::NoError) {
+        if (target == nullptr || target->StartRecording(target->GetHeader().format,
+                                                        test::kRecordStart, 0) != r6600::NoError) {
             errors.push_back(L"no record");
             return false;
         }
@@ -164,10 +163,11 @@ TEST_F(RecorderTest, AStartNameOutsideTheDirectoryIsRefused) {
 
 TEST_F(RecorderTest, MenuFollowsTheListAndItsMarks) {
     OpenRecorder();
-    const std::vector<std::wstring> empty{L"New",        L"-Copy",          L"-Rename",
-                                          L"-Delete",    L"-Clear Data",    L"-Notices",
-                                          L"-Export",    L"-Export to wav", L"Export to wav Settings",
-                                          L"-Export to csv"};
+    const std::vector<std::wstring> empty{
+        L"New",           L"-Copy",          L"-Rename",
+        L"-Delete",       L"-Clear Data",    L"-Notices",
+        L"-Export",       L"-Export to wav", L"Export to wav Settings",
+        L"-Export to csv"};
     EXPECT_EQ(Menu(), empty);
     instrument_globals().enableChangeSpeed = true;
     std::vector<std::wstring> withSpeed = empty;
@@ -180,16 +180,16 @@ TEST_F(RecorderTest, MenuFollowsTheListAndItsMarks) {
     recorder_->FillRecordList();
     recorder_->MainList()->SelectByText(L"none");
     // Nothing marked: the selected record without data.
-    EXPECT_EQ(Menu(), (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete",
-                                                 L"-Clear Data", L"Notices", L"Export",
-                                                 L"-Export to wav", L"Export to wav Settings",
-                                                 L"-Export to csv"}));
+    EXPECT_EQ(Menu(),
+              (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete", L"-Clear Data",
+                                         L"Notices", L"Export", L"-Export to wav",
+                                         L"Export to wav Settings", L"-Export to csv"}));
     Mark(L"full");
     Mark(L"none");
-    EXPECT_EQ(Menu(), (std::vector<std::wstring>{L"New", L"-Copy", L"-Rename", L"Delete",
-                                                 L"Clear Data", L"-Notices", L"Export",
-                                                 L"Export to wav", L"Export to wav Settings",
-                                                 L"Export to csv"}));
+    EXPECT_EQ(Menu(),
+              (std::vector<std::wstring>{L"New", L"-Copy", L"-Rename", L"Delete", L"Clear Data",
+                                         L"-Notices", L"Export", L"Export to wav",
+                                         L"Export to wav Settings", L"Export to csv"}));
 
     AnswerBox(widgets::kMsgYes);
     recorder_->OnF5MenuItem(0, ScreenModulRecorder::kCmdDelete, L"");
