@@ -14,6 +14,8 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
+#include "modules/loading_notice.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
@@ -41,19 +43,6 @@ namespace {
 constexpr wchar_t kImportMarker[] = L"script.kbx";
 constexpr wchar_t kDiscMarker[] = L"script.kt7";
 constexpr wchar_t kScript[] = L"script";
-
-// Ends the "Loading..." notification and drops the input that came meanwhile, however the
-// build ends.
-class LoadingNotice {
-  public:
-    LoadingNotice() { notice_.Begin(texts::Messages().Loading, false, true, 0, 100); }
-    ~LoadingNotice() { notice_.EndAndFlushInput(); }
-    LoadingNotice(const LoadingNotice&) = delete;
-    LoadingNotice& operator=(const LoadingNotice&) = delete;
-
-  private:
-    widgets::NotifyProgress notice_;
-};
 
 // The note of a project row without its lock part.
 std::wstring level_note(const std::wstring& directory, const std::wstring& name,
@@ -240,26 +229,6 @@ ScreenModulAnalyser::LevelTemplate ScreenModulAnalyser::GetLevelTemplate(int32_t
 }
 
 namespace {
-
-// Shows the name entry until a name is accepted (the operation gives 0) or the entry is
-// cancelled; each refusal shows the code's text first. True when a name was accepted.
-template <typename Operation>
-bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operation operation,
-                std::wstring& accepted) {
-    for (;;) {
-        widgets::CTextEditDlg entry(prompt, text, limit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
-            return false;
-        text = entry.GetText();
-        const r6600::Ret code = operation(text);
-        if (code == r6600::NoError) {
-            accepted = text;
-            return true;
-        }
-        widgets::show_message(fs_error_text(int(code)), L"");
-    }
-}
 
 // The checks before a typed project name reaches the disk: one plain name (also when
 // typed on a keyboard that offers the excluded characters), and not taken in any letter

@@ -1,0 +1,31 @@
+#pragma once
+// The name entry of the project and record lists.
+
+#include <string>
+
+#include "core/paths.h"
+#include "core/ret.h"
+#include "texts/interface_error_texts.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/text_edit_dlg.h"
+
+// Shows the name entry (the characters of kInvalidNameChars excluded) until a name is
+// accepted (the operation gives 0) or the entry is cancelled; each refusal shows the
+// code's text first. True when a name was accepted.
+template <typename Operation>
+bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operation operation,
+                std::wstring& accepted) {
+    for (;;) {
+        widgets::CTextEditDlg entry(prompt, text, limit, r6600::kInvalidNameChars,
+                                    widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return false;
+        text = entry.GetText();
+        const r6600::Ret code = operation(text);
+        if (code == r6600::NoError) {
+            accepted = text;
+            return true;
+        }
+        widgets::show_message(fs_error_text(int(code)), L"");
+    }
+}
