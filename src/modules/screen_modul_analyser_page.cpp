@@ -118,7 +118,7 @@ void ScreenModulAnalyser::UpdateInfoLine() {
         std::wstring projectText;
         if (project.GetActualTree() != nullptr)
             projectText = project.GetProjectName();
-        StatusBar().SetFieldText(projectText, 0, 0);
+        StatusBar().SetFieldText(projectText, 0, CMyStatusBar::kLeftPart);
     }
     const bool listFocused = MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId;
     std::wstring speedText;
@@ -131,7 +131,8 @@ void ScreenModulAnalyser::UpdateInfoLine() {
             view = trend_view() ? AnalyserPageView::Trend : AnalyserPageView::Actual;
             historyTime = project.GetHistoryName();
         }
-        StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1, 0);
+        StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1,
+                                 CMyStatusBar::kLeftPart);
     }
 }
 

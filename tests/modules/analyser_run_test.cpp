@@ -291,6 +291,10 @@ TEST_F(AnalyserRunTest, EnterOnTheProjectListOpensTheFlatProjectOnItsGraphPage) 
     EXPECT_EQ(s.MainList(), nullptr);
     ASSERT_NE(s.graphPage, nullptr);
     EXPECT_EQ(s.graphPage->PageList().size(), 2u);
+    // The info line reaches the bar: field 1 names the actual view.
+    s.UpdateInfoLine();
+    ASSERT_NE(s.StatusBar().Field(1), nullptr);
+    EXPECT_EQ(s.StatusBar().Field(1)->left.substr(0, 6), L"Actual");
 }
 
 }  // namespace
