@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "acquisition/module_board_status.h"
+#include "acquisition/motor_current_settings.h"
 #include "acquisition/recent_bearing_list.h"
 #include "acquisition/record_player.h"
 #include "acquisition/wav_file_reader.h"
@@ -49,16 +50,6 @@
 #include "params/data_cell_type_param.h"
 #include "params/params_conditions.h"
 #include "params/sensor_setup_block.h"
-
-// The motor-current analysis settings (section "MCA").
-struct McaSettings {
-    bool threeChannels = true;                 // "3 ch"
-    std::array<uint8_t, 3> channels{0, 1, 2};  // "ch1" to "ch3"
-    int16_t polePairs = 1;
-    int16_t rotorBars = 0;
-    float lineFrequency = -1.0f;   // Hz; -1 = not given
-    float speedFrequency = -1.0f;  // Hz; -1 = not given
-};
 
 // The default sensors of motor-current analysis: three current clamps (ICP off, 10 mV/A)
 // and one accelerometer (ICP on, 100 mV/g).
@@ -188,7 +179,7 @@ class Instrument {
     r6600::RecentBearingList bearings;
     std::vector<double> phaseShiftFrequencies;
     std::array<r6600::AcSensorSettings, 4> mcaSensors;
-    McaSettings mca;
+    MotorCurrentSettings mca;
     uint32_t moduleCount = 0;
     uint32_t groupSize = 0;  // modules in one group
     uint32_t acPerModule = 4;

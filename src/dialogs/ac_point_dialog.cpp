@@ -63,6 +63,18 @@ AcPointDialog::~AcPointDialog() {
         isoHelp_->DestroyWindow();
 }
 
+namespace {
+
+// Shows the helper window directly below the option list in the z-order.
+void show_below_list(ui::Window& helper, ModalParamSubmenu* list) {
+    helper.BringWindowToTop();
+    helper.ShowWindow(true);
+    if (list != nullptr)
+        list->BringWindowToTop();
+}
+
+}  // namespace
+
 int32_t AcPointDialog::EffectiveBearingKind(const r6600::ChannelBearing& bearing) {
     return any_bearing_value(bearing.bearing) ? int32_t(bearing.bearingOption) : kBearingUndef;
 }
@@ -103,6 +115,9 @@ void AcPointDialog::Prepare(bool several, bool sensor, bool bearing, bool iso) {
     isoHelp_ = std::make_unique<widgets::HelperWindow>();
     if (!isoHelp_->Build())
         isoHelp_.reset();
+    placementHelp_ = std::make_unique<SensorHelperWindow>();
+    if (!placementHelp_->Create())
+        placementHelp_.reset();
     lengthFactor_ = 1.0;
     lengthUnit_ = L"mm";
     double inch = 0.0;
@@ -371,22 +386,23 @@ bool AcPointDialog::CanSave() {
 }
 
 int AcPointDialog::GetOptionListBottom(int rowId) {
+    if (rowId == kPosition && placementHelp_)
+        return placementHelp_->GetTop() - kHelpGap;
     if (rowId == kIsoGroup && isoHelp_ && isoHelp_->IsWindow())
         return isoHelp_->GetNormalRect().top - kHelpGap;
     return ModalParamDlg::GetOptionListBottom(rowId);
 }
 
 void AcPointDialog::OnOptionsOpened() {
-    if (GetSelectedId() != kIsoGroup || !isoHelp_ || !isoHelp_->IsWindow())
-        return;
-    // Shown just below the option list in the z-order.
-    isoHelp_->BringWindowToTop();
-    isoHelp_->ShowWindow(true);
-    if (ModalParamSubmenu* list = OptionList())
-        list->BringWindowToTop();
+    if (GetSelectedId() == kPosition && placementHelp_)
+        show_below_list(*placementHelp_, OptionList());
+    else if (GetSelectedId() == kIsoGroup && isoHelp_ && isoHelp_->IsWindow())
+        show_below_list(*isoHelp_, OptionList());
 }
 
 void AcPointDialog::OnOptionsClosed() {
+    if (placementHelp_)
+        placementHelp_->ShowWindow(false);
     if (isoHelp_ && isoHelp_->IsWindow())
         isoHelp_->ShowWindow(false);
 }

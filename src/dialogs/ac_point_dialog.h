@@ -24,6 +24,7 @@
 
 #include "core/ac_sensor_settings.h"
 #include "dialogs/named_sensor_dialog.h"
+#include "dialogs/sensor_helper_window.h"
 #include "params/bearing_definition.h"
 #include "params/sensor_setup_block.h"
 #include "widgets/html_dlg.h"
@@ -99,8 +100,9 @@ class AcPointDialog : public NamedSensorDialog<r6600::AcSensorSettings> {
     // mm per shown length unit, and its text.
     double lengthFactor_ = 1.0;
     std::wstring lengthUnit_ = L"mm";
-    // The ISO machine groups beside the "ISO Machine Group" options (owned; null until the
-    // dialog is prepared or when it could not be built). The sensor placement picture comes
-    // with the motor-current module's helper window; until then none shows.
+    // The ISO machine groups beside the "ISO Machine Group" options and the sensor
+    // placement picture beside the "Position" options (owned; null until the dialog is
+    // prepared or when they could not be built).
     std::unique_ptr<widgets::HelperWindow> isoHelp_;
+    std::unique_ptr<SensorHelperWindow> placementHelp_;
 };

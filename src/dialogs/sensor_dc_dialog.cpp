@@ -44,9 +44,23 @@ void CSensorDCDialog::Setup(const r6600::DcSensorSettings& sensor, bool allChann
     sensor_ = sensor;
     allChannels_ = allChannels;
     SetViewOnly(viewOnly);
-    // TODO: the sensor placement picture comes with the motor-current module's helper
-    // window; until then the position options show none.
+    placementHelp_.reset();
+    if (!viewOnly) {
+        placementHelp_ = std::make_unique<SensorHelperWindow>();
+        if (!placementHelp_->Create())
+            placementHelp_.reset();
+    }
     LoadSensorList();
+}
+
+void CSensorDCDialog::OnOptionsOpened() {
+    if (GetSelectedId() == kPosition && placementHelp_)
+        placementHelp_->ShowWindow(true);
+}
+
+void CSensorDCDialog::OnOptionsClosed() {
+    if (placementHelp_)
+        placementHelp_->ShowWindow(false);
 }
 
 void CSensorDCDialog::BuildRows() {

@@ -10,16 +10,19 @@
 //
 // Built on the caller's stack, set up, run once, read back. UI thread only.
 
+#include <memory>
 #include <string>
 
 #include "core/dc_sensor_settings.h"
 #include "dialogs/named_sensor_dialog.h"
+#include "dialogs/sensor_helper_window.h"
 
 class CSensorDCDialog : public NamedSensorDialog<r6600::DcSensorSettings> {
   public:
     static constexpr int kOffset = 69;
 
-    // Copies the record, keeps the two flags and loads the named-sensor list.
+    // Copies the record, keeps the two flags, creates the sensor placement picture (not
+    // when only viewed) and loads the named-sensor list.
     void Setup(const r6600::DcSensorSettings& sensor, bool allChannels, bool viewOnly);
     const r6600::DcSensorSettings& GetSensor() const { return sensor_; }
 
@@ -33,7 +36,11 @@ class CSensorDCDialog : public NamedSensorDialog<r6600::DcSensorSettings> {
     int GetEditMaxLength(int rowId) override;
     bool IsTextRow(int rowId) override { return rowId == kName; }
     void SelectCurrentOption(int rowId) override;
+    // The placement picture shows while the position options are open.
+    void OnOptionsOpened() override;
+    void OnOptionsClosed() override;
 
   private:
     bool allChannels_ = false;
+    std::unique_ptr<SensorHelperWindow> placementHelp_;  // null when absent
 };

@@ -268,7 +268,7 @@ void CGraphStaticFOrbit::ConfigureFromMeasurement() {
     w.lowest = w.first = first;
     w.highest = w.last = last;
     w.cursor = std::clamp(w.cursor, first, last);
-    configure_probe_pictures(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
+    configure_probe_markers(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
     orbitStale = true;
 }
 
@@ -330,7 +330,7 @@ void CGraphStaticFOrbit::LayoutPlot(int32_t left, int32_t right, int32_t top, in
     for (int32_t i = 0; i < 4; ++i)
         rows[i]->SetArea(gfx::Rect(left, top + i * h, right, top + (i + 1) * h), 1, true);
     orbitArea.SetAreaEqualScale(gfx::Rect(left, top, right, bottom), 1, true);
-    place_probe_pictures(orbitArea, probeA, probeB);
+    place_probe_markers(orbitArea, probeA, probeB);
 }
 
 // --- Drawing ---------------------------------------------------------------------------------
@@ -418,7 +418,7 @@ void CGraphStaticFOrbit::DrawOrbit(gfx::DrawContext& dc) {
         orbitArea.DrawVector(dc, plot::cursor_pen(), currentX, currentY);
     probeA.Draw(dc);
     probeB.Draw(dc);
-    probeA.DrawPair(dc, probeB);
+    probeA.DrawArcsTo(dc, probeB);
     if (has_value(xs_[0]) && has_value(ys_[0])) {
         orbitArea.DrawDot(dc, xs_[0], ys_[0], 3, plot::orbit_arrow_pen(),
                           gfx::Brush::Create(plot::orbit_arrow_colour()));

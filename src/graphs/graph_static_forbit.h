@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "graphs/graph_static.h"
-#include "graphs/sensor_picture.h"
+#include "graphs/probe_geometry.h"
 
 class OrbitConverter;
 
@@ -100,8 +100,8 @@ class CGraphStaticFOrbit : public CGraphStatic {
     SignalWindowPolar orbitArea;
     AxeFeedbackAbscissa orderFeedback;
     std::array<AxeFeedbackOrdinate, 6> ordinateFeedbacks;
-    SensorPicture probeA;
-    SensorPicture probeB;
+    SensorAngleMarker probeA;
+    SensorAngleMarker probeB;
     ProbeGeometry geometry;
     double currentX = 0.0;
     double currentY = 0.0;

@@ -141,7 +141,7 @@ void CGraphStaticGaps::MoveYDown(int32_t) {
 void CGraphStaticGaps::ConfigureFromMeasurement() {
     CGraphStatic::ConfigureFromMeasurement();
     if (buffer != nullptr)
-        configure_probe_pictures(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
+        configure_probe_markers(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
 }
 
 void CGraphStaticGaps::BuildViews() {
@@ -188,7 +188,7 @@ void CGraphStaticGaps::LayoutPlot(int32_t left, int32_t right, int32_t top, int3
     gapB.SetArea(gfx::Rect(left, middle, right, dateLine), 1, true);
     xArea.SetArea(gfx::Rect(left, top, right, middle), 1, true);
     yArea.SetArea(gfx::Rect(left, middle, right, dateLine), 1, true);
-    place_probe_pictures(centreLine, probeA, probeB);
+    place_probe_markers(centreLine, probeA, probeB);
 }
 
 void CGraphStaticGaps::DrawPlot(gfx::DrawContext& dc) {
@@ -239,7 +239,7 @@ void CGraphStaticGaps::DrawTrends(gfx::DrawContext& dc, const r6600::TrendRowSto
         centreLine.ClipToPlot(dc);
         probeA.Draw(dc);
         probeB.Draw(dc);
-        probeA.DrawPair(dc, probeB);
+        probeA.DrawArcsTo(dc, probeB);
         centreLine.ClipOff(dc);
         ShowReadoutXY(dc, centreLine, atReadingTime[kX].exact, L"X", atReadingTime[kY].exact,
                       L"Y");

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "graphs/graph_static.h"
-#include "graphs/sensor_picture.h"
+#include "graphs/probe_geometry.h"
 
 class CGraphStaticGaps : public CGraphStatic {
   public:
@@ -59,8 +59,8 @@ class CGraphStaticGaps : public CGraphStatic {
     SignalWindowProporcional gapA, gapB, xArea, yArea;
     SignalWindow2D centreLine;
     std::array<AxeFeedbackOrdinate, 4> ordinateFeedbacks;
-    SensorPicture probeA;
-    SensorPicture probeB;
+    SensorAngleMarker probeA;
+    SensorAngleMarker probeB;
     ProbeGeometry geometry;
     std::array<ReadingTimeValues, 4> atReadingTime{};
 

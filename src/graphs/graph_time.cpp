@@ -547,7 +547,7 @@ void CGraphOrbit::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t b
     const int32_t middle = top + (bottom - top) / 2;
     upperArea.SetArea(gfx::Rect(left, top, right, middle), 1, true);
     lowerArea.SetArea(gfx::Rect(left, middle, right, bottom), 1, true);
-    place_probe_pictures(orbitArea, probeA, probeB);
+    place_probe_markers(orbitArea, probeA, probeB);
 }
 
 void CGraphOrbit::SetProbeLabels() {
@@ -567,7 +567,7 @@ void CGraphOrbit::ConfigureFromMeasurement() {
     CGraphDynamicTimeOrbit::ConfigureFromMeasurement();
     SetupTimeAxis(upperArea);
     SetupTimeAxis(lowerArea);
-    configure_probe_pictures(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
+    configure_probe_markers(*buffer, channelCodes, channelColours, probeA, probeB, geometry);
 }
 
 void CGraphOrbit::BuildViews() {
@@ -752,7 +752,7 @@ void CGraphOrbit::DrawOrbitView(gfx::DrawContext& dc) {
     orbitArea.DrawVector(dc, plot::cursor_pen(), x[cur], y[cur]);
     probeA.Draw(dc);
     probeB.Draw(dc);
-    probeA.DrawPair(dc, probeB);
+    probeA.DrawArcsTo(dc, probeB);
     orbitArea.DrawDot(dc, x[0], y[0], 3, plot::orbit_arrow_pen(),
                       gfx::Brush::Create(plot::orbit_arrow_colour()));
     const int32_t arrow =

@@ -13,7 +13,7 @@
 
 #include "graphs/axe_feedback.h"
 #include "graphs/graph_dynamic.h"
-#include "graphs/sensor_picture.h"
+#include "graphs/probe_geometry.h"
 
 class AxeValuesCreatorDegrees;
 
@@ -124,8 +124,8 @@ class CGraphOrbit : public CGraphDynamicTimeOrbit {
 
     int32_t OrbitView() const;
     const ProbeGeometry& Geometry() const { return geometry; }
-    const SensorPicture& ProbeA() const { return probeA; }
-    const SensorPicture& ProbeB() const { return probeB; }
+    const SensorAngleMarker& ProbeA() const { return probeA; }
+    const SensorAngleMarker& ProbeB() const { return probeB; }
     double CentreX() const { return centreX; }
     double CentreY() const { return centreY; }
     const SignalWindowProporcional& UpperArea() const { return upperArea; }
@@ -147,8 +147,8 @@ class CGraphOrbit : public CGraphDynamicTimeOrbit {
     SignalWindowProporcional upperArea;
     SignalWindowProporcional lowerArea;
     SignalWindowPolar orbitArea;
-    SensorPicture probeA;
-    SensorPicture probeB;
+    SensorAngleMarker probeA;
+    SensorAngleMarker probeB;
     ProbeGeometry geometry;
     AxeValuesCreatorDegrees* upperDegrees = nullptr;  // owned by the upper abscissa's values
     AxeValuesCreatorDegrees* lowerDegrees = nullptr;  // owned by the lower abscissa's values

@@ -18,6 +18,8 @@ class Extreme {
     virtual ~Extreme() = default;
     // 0 when x keeps the bound, else the bound's code.
     virtual int Check(T x) const = 0;
+    // The minimum or maximum itself (a refusal message prints it).
+    virtual T Limit() const = 0;
 };
 
 // x must be greater than the bound: 1 when x <= bound.
@@ -26,6 +28,7 @@ class StrongMin : public Extreme<T> {
   public:
     explicit StrongMin(T bound_) : bound(bound_) {}
     int Check(T x) const override { return x > bound ? 0 : 1; }
+    T Limit() const override { return bound; }
     T bound;
 };
 
@@ -35,6 +38,7 @@ class WeakMin : public Extreme<T> {
   public:
     explicit WeakMin(T bound_) : bound(bound_) {}
     int Check(T x) const override { return x >= bound ? 0 : 2; }
+    T Limit() const override { return bound; }
     T bound;
 };
 
@@ -44,6 +48,7 @@ class StrongMax : public Extreme<T> {
   public:
     explicit StrongMax(T bound_) : bound(bound_) {}
     int Check(T x) const override { return x < bound ? 0 : 3; }
+    T Limit() const override { return bound; }
     T bound;
 };
 
@@ -53,6 +58,7 @@ class WeakMax : public Extreme<T> {
   public:
     explicit WeakMax(T bound_) : bound(bound_) {}
     int Check(T x) const override { return x <= bound ? 0 : 4; }
+    T Limit() const override { return bound; }
     T bound;
 };
 

@@ -152,15 +152,15 @@ constexpr Key<StethoscopeSettings> kStethoscopeKeys[] = {
 constexpr Table<StethoscopeSettings> kStethoscope{L"STETHOSCOPE", kStethoscopeKeys, Flags::OneZero};
 
 // "MCA"; its sensors have sections of their own.
-constexpr Key<McaSettings> kMcaKeys[] = {
-    key(L"3 ch", &McaSettings::threeChannels),
-    key(L"ch%d", &McaSettings::channels),
-    key(L"pole pairs", &McaSettings::polePairs),
-    key(L"rotor bars", &McaSettings::rotorBars),
-    key(L"line freq", &McaSettings::lineFrequency),
-    key(L"speed freq", &McaSettings::speedFrequency),
+constexpr Key<MotorCurrentSettings> kMcaKeys[] = {
+    key(L"3 ch", &MotorCurrentSettings::threeChannels),
+    key(L"ch%d", &MotorCurrentSettings::channels),
+    key(L"pole pairs", &MotorCurrentSettings::polePairs),
+    key(L"rotor bars", &MotorCurrentSettings::rotorBars),
+    key(L"line freq", &MotorCurrentSettings::lineFrequency),
+    key(L"speed freq", &MotorCurrentSettings::speedFrequency),
 };
-constexpr Table<McaSettings> kMca{L"MCA", kMcaKeys, Flags::OneZero};
+constexpr Table<MotorCurrentSettings> kMca{L"MCA", kMcaKeys, Flags::OneZero};
 
 // "LONG TERM AVG" is read, never written.
 using LongTermAverage = LongTermAverageSettings;
@@ -472,9 +472,9 @@ void SettingsStore::SaveKeyShortcuts() {
 
 void SettingsStore::LoadMca(bool reset) {
     Instrument& inst = instrument();
-    McaSettings& m = inst.mca;
+    MotorCurrentSettings& m = inst.mca;
     if (reset)
-        m = McaSettings();
+        m = MotorCurrentSettings();
     load_table(*this, kMca, m, m);
     LoadSensorList(L"MCA SENSOR", inst.mcaSensors);
 }

@@ -108,6 +108,12 @@ void Display3::Enable(bool enable) {
     unit_.EnableWindow(enable);
 }
 
+void Display3::Repaint() {
+    label_.Invalidate();
+    value_.Invalidate();
+    unit_.Invalidate();
+}
+
 void Display3::Show(bool show) {
     label_.ShowWindow(show);
     value_.ShowWindow(show);

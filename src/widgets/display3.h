@@ -47,6 +47,12 @@ class Display3 {
     void Enable(bool enable);
     void Show(bool show);
     void SetMinSixDigits(bool on) { minSixDigits_ = on; }
+    // A mark of the field's state that the owning screen gives meaning to (an accepted
+    // entry sets it before the field is repainted).
+    void SetAttribute(int attribute) { attribute_ = attribute; }
+    int Attribute() const { return attribute_; }
+    // Repaints the three parts.
+    void Repaint();
 
     // The field's row; the parts wait at its top-left corner until the group places them.
     // Return top + height and bottom - height.
@@ -81,6 +87,7 @@ class Display3 {
     Display3Group* group_ = nullptr;  // not owned
     gfx::Rect rect_;
     bool minSixDigits_ = true;
+    int attribute_ = 0;
 };
 
 struct Display3Group {

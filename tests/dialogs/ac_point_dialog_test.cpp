@@ -324,4 +324,31 @@ TEST_F(AcPointDialogTest, ChoosingAListedNameLoadsItAndUndefClearsTheName) {
     EXPECT_FLOAT_EQ(dialog.GetSensor().positionAngle, 45.0f) << "loading keeps the position";
 }
 
+TEST_F(AcPointDialogTest, PositionOptionsShowTheSensorPlacementAboveTheirList) {
+    UseSoftKeys();
+    AcPointDialog dialog;
+    dialog.SetupChannel(sensor(r6600::kUnitGAcceleration), r6600::ChannelBearing(), iso(0));
+    const auto placement = [this]() -> SensorHelperWindow* {
+        for (ui::Window* w : recMain_.Children())
+            if (auto* h = dynamic_cast<SensorHelperWindow*>(w))
+                return h;
+        return nullptr;
+    };
+    bool shownWithList = false, hiddenAfter = false, listAbove = false;
+    EXPECT_TRUE(Run(dialog, [&] {
+        ASSERT_NE(placement(), nullptr);
+        EXPECT_FALSE(placement()->IsWindowVisible());
+        OpenRow(dialog, kPosition);
+        ASSERT_NE(dialog.OptionList(), nullptr);
+        shownWithList = placement()->IsWindowVisible();
+        listAbove = dialog.OptionList()->GetWindowRect().bottom <= placement()->GetTop() - 20;
+        harness_.Key(ui::VK_ESCAPE);
+        hiddenAfter = dialog.OptionList() == nullptr && !placement()->IsWindowVisible();
+        harness_.Key(ui::VK_LEFT);
+    }));
+    EXPECT_TRUE(shownWithList);
+    EXPECT_TRUE(listAbove);
+    EXPECT_TRUE(hiddenAfter);
+}
+
 }  // namespace

@@ -99,6 +99,39 @@ TEST_F(SensorDcTachoTest, TypedSensitivityAndPositionAreCheckedAndFolded) {
     EXPECT_FLOAT_EQ(dialog.GetSensor().positionAngle, 180.0f);
 }
 
+TEST_F(SensorDcTachoTest, PositionOptionsShowThePlacementPictureUnlessOnlyViewed) {
+    UseSoftKeys();
+    const auto placement = [this]() -> SensorHelperWindow* {
+        for (ui::Window* w : recMain_.Children())
+            if (auto* h = dynamic_cast<SensorHelperWindow*>(w))
+                return h;
+        return nullptr;
+    };
+    {
+        CSensorDCDialog viewed;
+        viewed.Setup(r6600::DcSensorSettings(), false, true);
+        EXPECT_EQ(placement(), nullptr);
+    }
+    CSensorDCDialog dialog;
+    dialog.Setup(r6600::DcSensorSettings(), false, false);
+    // A second set-up keeps one window.
+    dialog.Setup(r6600::DcSensorSettings(), false, false);
+    int windows = 0;
+    for (ui::Window* w : recMain_.Children())
+        windows += dynamic_cast<SensorHelperWindow*>(w) != nullptr;
+    EXPECT_EQ(windows, 1);
+    bool shown = false, hidden = false;
+    EXPECT_TRUE(Run(dialog, [&] {
+        OpenRow(dialog, kPosition);
+        shown = placement() != nullptr && placement()->IsWindowVisible();
+        harness_.Key(ui::VK_ESCAPE);
+        hidden = !placement()->IsWindowVisible();
+        harness_.Key(ui::VK_LEFT);
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hidden);
+}
+
 TEST_F(SensorDcTachoTest, AllDcShowsMixedValuesAndSavingUntouchedChangesNothing) {
     UseSoftKeys();
     instrument().InitCnt(1, 1);

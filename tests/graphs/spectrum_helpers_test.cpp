@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "graphs/sensor_picture.h"
+#include "graphs/probe_geometry.h"
 #include "graphs/spectrum_caches.h"
 #include "graphs/spectrum_tables.h"
 #include "graphs/waveform_angles.h"

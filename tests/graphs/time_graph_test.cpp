@@ -167,11 +167,11 @@ TEST_F(TimeGraph, ProbeLabelsSitAtTheirAnglesAroundTheOrbit) {
     probe.positionAngle = 180.0f;
     b.SetDcSensor(1, probe);
     auto g = Show<CGraphOrbit>(b);
-    EXPECT_EQ(g->ProbeA().Label().substr(0, 1), L"A");
-    EXPECT_EQ(g->ProbeB().Label().substr(0, 1), L"B");
+    EXPECT_EQ(g->ProbeA().Text().substr(0, 1), L"A");
+    EXPECT_EQ(g->ProbeB().Text().substr(0, 1), L"B");
     // A at 90 degrees lies right of the centre, B at 180 degrees below it.
-    const gfx::Point a = g->ProbeA().Position();
-    const gfx::Point c = g->ProbeB().Position();
+    const gfx::Point a = g->ProbeA().Anchor();
+    const gfx::Point c = g->ProbeB().Anchor();
     EXPECT_GT(a.x, c.x);
     EXPECT_GT(c.y, a.y);
     EXPECT_TRUE(g->Geometry().IsValid());

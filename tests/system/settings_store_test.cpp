@@ -40,7 +40,7 @@ void reset_setting_variables() {
     inst.bearings.clear();
     inst.phaseShiftFrequencies.clear();
     inst.mcaSensors = default_mca_sensors();
-    inst.mca = McaSettings();
+    inst.mca = MotorCurrentSettings();
     inst.dcInputInMilliamps = false;
     inst.dcInputResistorOhm = 250.0;
     inst.recordSource = L"live";
