@@ -6,6 +6,7 @@
 #include "engine/temperature_board_input.h"
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_pomur.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     engine::install_temperature_board_creator();
     install_online_device_hooks();
     register_analyser_module();
+    register_pomur_module();
     install_flash_exchange();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
