@@ -10,26 +10,17 @@
 #include "dialogs/pomur_dialog.h"
 #include "engine/meas_engine.h"
 #include "engine/pomur_channel.h"
+#include "modules/module_keys.h"
 #include "modules/wnd_pomur.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "system/current_module.h"
 #include "system/settings_store.h"
-#include "texts/button_texts.h"
 #include "texts/lubrication_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
-#include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
-#include "widgets/soft_key_manager.h"
-
-namespace {
-
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
-
-}  // namespace
 
 ScreenModulPomur::ScreenModulPomur() = default;
 
@@ -295,95 +286,16 @@ void ScreenModulPomur::UpdateInfoLine() {
     }
 }
 
-void ScreenModulPomur::FillBottomSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !IsBusy();
-    if (PopupList() == nullptr && SecondList() == nullptr)
-        keys.DisableKey(6);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
-    keys.SetKeyText(8, texts::Menu().PomurSettings, idle, nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
-}
-
 void ScreenModulPomur::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    if (SetNoticeKeys())
-        return;
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        FillBottomSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        FillBottomSoftKeys();
-        return;
-    }
-    keys.SetKeyText(kSoftEnter, L"", !IsBusy(), nullptr, &enterAction);
-    for (int k = 11; k <= 14; ++k)
-        keys.DisableKey(k);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-    if (IsLayerSelected()) {
-        SetGraphSoftKeys(nullptr, layer.get(), 0, false, false);
-        return;
-    }
-    if (!panel_) {
-        keys.ClearLayout();
-        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-        return;
-    }
-    FillBottomSoftKeys();
-    if (layer)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &recordFocusAction);
-    else if (IsBusy())
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &escAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
-    for (int k = 1; k <= 5; ++k)
-        keys.DisableKey(k);
+    fill_panel_module_soft_keys(*this, Keys());
 }
 
 void ScreenModulPomur::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
-    if (IsBusy()) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        bar.EnableButton(5, false);
-        bar.SetButtonText(6, nullptr, m.Sensors, true);
-        bar.SetButtonText(7, nullptr, m.PomurSettings, true);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
-    }
-    if (MainList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (PopupList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    if (!panel_) {
-        set_hint_labels_visible(false);
-        for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
-            bar.EnableButton(i, false);
-        return;
-    }
-    bar.SetButtonText(12, nullptr, texts::Buttons().Start, !IsBusy());
-    bar.SetButtonText(2, nullptr, IsBusy() ? texts::Buttons().Stop : m.MainScreen, true);
-    if (layer && layer->IsSelected()) {
-        layer->UpdateKeys();
-    } else {
-        set_hint_labels_visible(false);
-        for (int i : {10, 11, 13, 14})
-            bar.EnableButton(i, false);
-    }
-    bar.SetButtonText(4, nullptr, layer ? m.Record : std::wstring(), layer != nullptr);
-    for (int i : {0, 1, 3})
-        bar.EnableButton(i, false);
+    fill_panel_module_side_buttons(*this, Keys());
+}
+
+PanelModuleKeys ScreenModulPomur::Keys() {
+    return {panel_ != nullptr, texts::Menu().PomurSettings, &recordFocusAction, false};
 }
 
 // --- Registration ------------------------------------------------------------------------

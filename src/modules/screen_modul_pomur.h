@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/module_keys.h"
 #include "shell/screen_modul.h"
 #include "system/settings_records.h"
 
@@ -68,7 +69,7 @@ class ScreenModulPomur : public ScreenModul {
 
   private:
     void CreatePanel();
-    void FillBottomSoftKeys();
+    PanelModuleKeys Keys();
     void GiveRecordFocus();
 
     std::unique_ptr<PomurChannel> set_;

@@ -4,6 +4,7 @@
 
 #include "core/unit.h"
 #include "engine/pomur_channel.h"
+#include "modules/graph_poll.h"
 #include "storage/data_buffer.h"
 #include "texts/lubrication_texts.h"
 #include "texts/value_formats.h"
@@ -14,21 +15,6 @@ namespace {
 // The channel colour of the value line.
 gfx::Colour channel_colour(uint8_t channel) {
     return drawing_style().Markers.signal[channel % 4].colour;
-}
-
-// New data pulled and drawn under the buffer lock, as the graph pages poll.
-void poll_graph(CGraph& graph) {
-    r6600::DataBuffer* buffer = graph.GetBuffer();
-    if (buffer == nullptr)
-        return;
-    GraphBufferLock lock(graph);
-    if (!buffer->HasNewData())
-        return;
-    graph.PullNewData();
-    if (graph.IsShown()) {
-        graph.Redraw();
-        buffer->ClearNewData();
-    }
 }
 
 }  // namespace
