@@ -25,6 +25,7 @@
 #include "system/settings_store.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -233,6 +234,30 @@ TEST_F(PomurModuleTest, ARefusedMeasurementShowsTheErrorAndEndsTheStart) {
     EXPECT_FALSE(m.IsBusy());
     EXPECT_EQ(log_.starts, 0);
     EXPECT_NE(m.Panel(), nullptr);
+}
+
+TEST_F(PomurModuleTest, TheFirstSoftKeyStartsAndStopsAndWithoutAPanelOnlyEscIsLeft) {
+    TestPomur& m = Open();
+    SoftKeyManager& keys = soft_key_manager();
+    m.UpdateSoftKeys();
+    EXPECT_EQ(keys.GetKeyCaption(0), L"START");
+    EXPECT_EQ(keys.GetKeyCaption(8), L"Pomur\nSettings");
+    EXPECT_TRUE(keys.IsKeyEnabledAt(8));
+    EXPECT_TRUE(keys.IsKeyEnabledAt(15));
+    m.OnEnterKey();
+    ASSERT_TRUE(m.IsBusy());
+    EXPECT_EQ(keys.GetKeyCaption(0), L"STOP");
+    EXPECT_FALSE(keys.IsKeyEnabledAt(8));  // no settings while measuring
+    EXPECT_FALSE(keys.IsKeyEnabledAt(15));
+    m.OnEscKey();
+    harness_.Advance(MeasStatusManager::kTimerMs);
+    EXPECT_EQ(keys.GetKeyCaption(0), L"START");
+
+    m.ClosePanel();
+    m.UpdateSoftKeys();
+    EXPECT_TRUE(keys.IsKeyEnabledAt(10));
+    for (int k : {0, 8, 9, 15})
+        EXPECT_FALSE(keys.IsKeyEnabledAt(k)) << k;
 }
 
 TEST_F(PomurModuleTest, ClosingTheModuleSavesTheChannel) {
