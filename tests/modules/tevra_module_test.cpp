@@ -216,6 +216,28 @@ TEST_F(TevraModuleTest, TheResultZoomsTheSpectrumAndFillsTheDiagnosis) {
     EXPECT_EQ(m.Panel()->Diagnosis().text, expected);
 }
 
+TEST_F(TevraModuleTest, AFoundSpeedGoesToTheHolderInHertzAndShowsTheOrders) {
+    TestTevra& m = Open();
+    m.speedValue = AcquiredValue(r6600::ValueWithUnit(1800.0, r6600::kUnitRpm), true);
+    m.ApplySpeedValues();
+    EXPECT_TRUE(m.Holder().speedKnown);
+    EXPECT_DOUBLE_EQ(m.Holder().speed, 30.0);
+    // A new size lays the panel out again: the orders take their band.
+    const gfx::Rect r = m.Panel()->GetClientRect();
+    m.Panel()->MoveWindow(gfx::Rect(0, 0, r.right - r.left - 10, r.bottom - r.top));
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(m.Panel()->Orders().IsShown());
+
+    // A value without a unit is no speed; one that does not convert to Hz is 0.
+    m.speedValue = AcquiredValue();
+    m.ApplySpeedValues();
+    EXPECT_FALSE(m.Holder().speedKnown);
+    EXPECT_EQ(m.Holder().speed, 0.0);
+    m.speedValue = AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true);
+    m.ApplySpeedValues();
+    EXPECT_EQ(m.Holder().speed, 0.0);
+}
+
 TEST_F(TevraModuleTest, OnlyARefusedMeasurementInAccelerationUnitsIsIgnored) {
     TestTevra& m = Open();
     r6600::DataBufferTevra* b = m.Holder().Buffer();
