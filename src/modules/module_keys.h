@@ -12,8 +12,8 @@ class ScreenModul;
 
 struct PanelModuleKeys {
     bool hasPanel = false;
-    std::wstring settingsCaption;  // soft key 8 and side button 7
-    Ftion* recordAction = nullptr;  // gives the strip the key focus
+    std::wstring settingsCaption;      // soft key 8 and side button 7
+    Ftion* recordAction = nullptr;     // gives the strip the key focus
     bool clearButton5Caption = false;  // idle side button 5 also loses its caption
 };
 

@@ -37,7 +37,7 @@ void ScreenModulPomur::OnInit() {
 }
 
 void ScreenModulPomur::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     KillTimer(kMeasTimer);
@@ -301,7 +301,6 @@ PanelModuleKeys ScreenModulPomur::Keys() {
 // --- Registration ------------------------------------------------------------------------
 
 void register_pomur_module() {
-    register_module_screen(kModulePomur, [](const std::wstring&) {
-        return std::make_unique<ScreenModulPomur>();
-    });
+    register_module_screen(
+        kModulePomur, [](const std::wstring&) { return std::make_unique<ScreenModulPomur>(); });
 }

@@ -94,7 +94,7 @@ void ScreenModulTevra::OnInit() {
 }
 
 void ScreenModulTevra::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     KillTimer(kMeasTimer);
@@ -407,7 +407,6 @@ void ScreenModulTevra::MeasurementStopped() {
 // --- Registration ------------------------------------------------------------------------
 
 void register_tevra_module() {
-    register_module_screen(kModuleTevra, [](const std::wstring&) {
-        return std::make_unique<ScreenModulTevra>();
-    });
+    register_module_screen(
+        kModuleTevra, [](const std::wstring&) { return std::make_unique<ScreenModulTevra>(); });
 }

@@ -28,7 +28,8 @@ int WndTevra::OnCreate() {
     if (buffer != nullptr) {
         if (!judgement_.Attach(this, buffer))
             return -1;
-        if (r6600::DataBuffer* s = buffer->GetSubBuffer(kSpectrumSub); s && !spectrum_.Attach(this, s))
+        if (r6600::DataBuffer* s = buffer->GetSubBuffer(kSpectrumSub);
+            s && !spectrum_.Attach(this, s))
             return -1;
         if (r6600::DataBuffer* o = buffer->GetSubBuffer(kOrdersSub); o && !orders_.Attach(this, o))
             return -1;
