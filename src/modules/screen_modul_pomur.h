@@ -39,6 +39,8 @@ class ScreenModulPomur : public ScreenModul {
     void FillSoftKeys() override;
     void FillSideButtons() override;
     void UpdateInfoLine() override;
+    // F5 has no menu here: nothing, and the key is taken.
+    bool OnF5Key() override { return true; }
     bool OnF7Key() override;
     bool OnEnterKey() override;
     bool OnEscKey() override;

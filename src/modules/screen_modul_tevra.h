@@ -43,6 +43,7 @@ class ScreenModulTevra : public ScreenModul {
     void FillSoftKeys() override;
     void FillSideButtons() override;
     void UpdateInfoLine() override;
+    // F5 has no menu here: nothing, and the key is taken.
     bool OnF5Key() override { return true; }
     bool OnF7Key() override;
     bool OnEnterKey() override;
