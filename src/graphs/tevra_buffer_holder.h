@@ -38,6 +38,10 @@ class TevraBufferHolder {
 
     r6600::DataBufferTevra* Buffer() const;
 
+    // The speed found before the current run (the orders are shown only with it), in Hz.
+    bool speedKnown = false;
+    double speed = 0.0;
+
   private:
     r6600::DataBufferPtr buffer_;
 };

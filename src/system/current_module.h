@@ -11,6 +11,8 @@
 inline constexpr int32_t kModuleAnalyser = 1;
 inline constexpr int32_t kModuleRoute = 2;
 inline constexpr int32_t kModuleRunup = 3;
+inline constexpr int32_t kModulePomur = 7;
+inline constexpr int32_t kModuleTevra = 8;
 inline constexpr int32_t kModuleOctave = 9;
 
 // 0 until the main dialog opens a module.

@@ -6,7 +6,9 @@
 #include "engine/temperature_board_input.h"
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
+#include "modules/screen_modul_tevra.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     install_online_device_hooks();
     register_analyser_module();
     register_recorder_module();
+    register_pomur_module();
+    register_tevra_module();
     install_flash_exchange();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;

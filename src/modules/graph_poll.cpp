@@ -1,0 +1,18 @@
+#include "modules/graph_poll.h"
+
+#include "graphs/graph.h"
+#include "storage/data_buffer.h"
+
+void poll_graph(CGraph& graph) {
+    r6600::DataBuffer* buffer = graph.GetBuffer();
+    if (buffer == nullptr)
+        return;
+    GraphBufferLock lock(graph);
+    if (!buffer->HasNewData())
+        return;
+    graph.PullNewData();
+    if (graph.IsShown()) {
+        graph.Redraw();
+        buffer->ClearNewData();
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The soft keys (facelift layout) and side buttons (classic layout) of the measuring modules
+// that show one result panel without views (fault source, lubrication): START / STOP or
+// "Record" on the first key, the module's settings, the shortcut and the menu at the
+// bottom, the record-preview strip's keys while it is selected, and only ESC without a
+// panel. UI thread only.
+
+#include <string>
+
+class Ftion;
+class ScreenModul;
+
+struct PanelModuleKeys {
+    bool hasPanel = false;
+    std::wstring settingsCaption;      // soft key 8 and side button 7
+    Ftion* recordAction = nullptr;     // gives the strip the key focus
+    bool clearButton5Caption = false;  // idle side button 5 also loses its caption
+};
+
+void fill_panel_module_soft_keys(ScreenModul& screen, const PanelModuleKeys& keys);
+void fill_panel_module_side_buttons(ScreenModul& screen, const PanelModuleKeys& keys);

@@ -1,0 +1,306 @@
+#include "modules/screen_modul_pomur.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "core/log_sink.h"
+#include "dialogs/pomur_dialog.h"
+#include "engine/meas_engine.h"
+#include "engine/pomur_channel.h"
+#include "modules/module_keys.h"
+#include "modules/wnd_pomur.h"
+#include "shell/meas_status_manager.h"
+#include "shell/module_table.h"
+#include "system/current_module.h"
+#include "system/settings_store.h"
+#include "texts/lubrication_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "texts/module_texts.h"
+#include "widgets/msg_dlg.h"
+
+ScreenModulPomur::ScreenModulPomur() = default;
+
+ScreenModulPomur::~ScreenModulPomur() {
+    // The panel shows the set: it goes first.
+    panel_.reset();
+    set_.reset();
+}
+
+void ScreenModulPomur::OnInit() {
+    ScreenModul::OnInit();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulPomur::Deactivate(bool final) {
+    (void) final;
+    CloseCountDown();
+    MeasStatusManager::DestroyGlobal();
+    KillTimer(kMeasTimer);
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
+    ClosePanel();
+    settings_store().SavePomur();
+}
+
+// --- Settings and panel ------------------------------------------------------------------
+
+bool ScreenModulPomur::EditSettings(PomurSettings& settings) {
+    PomurDialog dialog;
+    dialog.Load(settings);
+    if (!dialog.DoModal(false))
+        return false;
+    settings = dialog.GetSettings();
+    return true;
+}
+
+void ScreenModulPomur::OpenSettings() {
+    MessageBar().SetMessage(texts::Pomur().Settings);
+    PomurSettings edited = pomur_settings();
+    if (EditSettings(edited)) {
+        const bool changed = edited.channel != pomur_settings().channel;
+        pomur_settings() = edited;
+        if (changed)
+            ClosePanel();
+    }
+    if (!panel_)
+        CreatePanel();
+    MessageBar().ShowWindow(false);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulPomur::CreatePanel() {
+    ClosePanel();
+    set_ = std::make_unique<PomurChannel>();
+    set_->Setup(pomur_settings().channel);
+    panel_ = std::make_unique<WndPomur>(*set_);
+    if (!panel_->Create(this, GetContentRect(), kPanelId)) {
+        panel_.reset();
+        set_.reset();
+        return;
+    }
+    ShowLayer(panel_.get(), gfx::Rect());
+}
+
+void ScreenModulPomur::ClosePanel() {
+    CloseLayer();
+    if (panel_) {
+        panel_->DestroyWindow();
+        panel_.reset();
+    }
+    set_.reset();
+}
+
+void ScreenModulPomur::OnLanguageChanged() {
+    if (!panel_)
+        return;
+    panel_->Refresh();
+    ShowLayer(panel_.get(), gfx::Rect());
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool ScreenModulPomur::OnF7Key() {
+    OpenSettings();
+    return true;
+}
+
+bool ScreenModulPomur::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (panel_)
+        Start();
+    return true;
+}
+
+bool ScreenModulPomur::OnEscKey() {
+    if (IsBusy()) {
+        StopMeasurement();
+        return true;
+    }
+    return Exit();
+}
+
+bool ScreenModulPomur::OnF3Key() {
+    if (layer)
+        layer->SetSelected(!layer->IsSelected(), true);
+    return true;
+}
+
+bool ScreenModulPomur::OnOtherKey(uint32_t code) {
+    if (!IsLayerSelected())
+        return false;
+    const int32_t step = HeldSteps() > 0 ? HeldSteps() : 1;
+    switch (code) {
+        case 37:
+            layer->ScrollBack(step);
+            break;
+        case 38:
+            layer->OnPreviousChannel();
+            break;
+        case 39:
+            layer->ScrollForward(step);
+            break;
+        case 40:
+            layer->OnNextChannel();
+            break;
+        default:
+            break;
+    }
+    // The module never consumes the key.
+    return false;
+}
+
+void ScreenModulPomur::GiveRecordFocus() {
+    if (layer)
+        layer->SetSelected(true, true);
+}
+
+// --- The run ---------------------------------------------------------------------------------
+
+void ScreenModulPomur::UpdateInstrument() {
+    Instrument& inst = instrument();
+    inst.UpdateModules();
+    inst.SetModulesStartMode(1);
+    inst.SetModulesTriggerMode(0);
+    inst.SetModulesBumpFlag(0);
+}
+
+void ScreenModulPomur::Start() {
+    if (IsBusy() || !panel_ || !set_ || CheckBattery(true))
+        return;
+    utils::log_line(L"Starting meas");
+    instrument().ClearModulesState();
+    UpdateInfoLine();
+    if (!CheckHardwareDriver()) {
+        MeasurementStopped();
+        return;
+    }
+    engine = NewEngine();
+    MeasEngine::Messages errors;
+    bool ok = engine->Init(errors, L"", nullptr);
+    if (!ok) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        UpdateInstrument();
+    }
+    if (ok) {
+        UpdateInstrument();
+        std::vector<r6600::DataBuffer*> buffers;
+        set_->GetBuffers(buffers);
+        for (r6600::DataBuffer* buffer : buffers) {
+            int32_t code = 0;
+            MeasEngine::Messages refusal;
+            MeasEngine::Messages warnings;
+            if (!engine->AddMeasurement(buffer, buffers, code, refusal, warnings)) {
+                widgets::show_message_lines(texts::Messages().Error, refusal);
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok) {
+        ok = engine->EndInitialisation(errors, false);
+        if (ok) {
+            ChooseSourceStartMode(false);
+            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+            set_->Reset();  // a new reference for this run
+            panel_->Refresh();
+            ok = engine->Start(errors);
+        }
+        if (ok) {
+            if (MeasStatusManager* status = MeasStatusManager::Global())
+                status->StartTimer(this, false);
+            else
+                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
+            UpdateSoftKeys();
+            return;
+        }
+        widgets::show_message_lines(texts::Messages().Error, errors);
+    }
+    MeasurementStopped();
+}
+
+void ScreenModulPomur::StopMeasurement() {
+    if (engine)
+        engine->Stop(false, true);
+}
+
+void ScreenModulPomur::OnTimer(uint32_t id) {
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (!set_ || !engine)
+        return;
+    if (panel_)
+        panel_->Poll();
+    if (layer)
+        layer->Repaint();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, true);
+    }
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
+void ScreenModulPomur::MeasurementStopped() {
+    KillTimer(kMeasTimer);
+    if (layer)
+        layer->Repaint();
+    if (MeasStatusManager::Global() != nullptr) {
+        MeasStatusManager::Global()->Finish();
+        MeasStatusManager::DestroyGlobal();
+    }
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
+    if (panel_)
+        panel_->Refresh();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
+}
+
+// --- Info line, soft keys, side buttons --------------------------------------------------
+
+void ScreenModulPomur::UpdateInfoLine() {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().UpdateFieldText(texts::Moduls().Pomur, 0, 0);
+    if (used != 1) {
+        StatusBar().UpdateFieldText(
+            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(pomur_settings().channel) + 1), 1,
+            0);
+    }
+}
+
+void ScreenModulPomur::FillSoftKeys() {
+    fill_panel_module_soft_keys(*this, Keys());
+}
+
+void ScreenModulPomur::FillSideButtons() {
+    fill_panel_module_side_buttons(*this, Keys());
+}
+
+PanelModuleKeys ScreenModulPomur::Keys() {
+    return {panel_ != nullptr, texts::Menu().PomurSettings, &recordFocusAction, false};
+}
+
+// --- Registration ------------------------------------------------------------------------
+
+void register_pomur_module() {
+    register_module_screen(
+        kModulePomur, [](const std::wstring&) { return std::make_unique<ScreenModulPomur>(); });
+}

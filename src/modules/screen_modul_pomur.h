@@ -1,0 +1,82 @@
+#pragma once
+// ScreenModulPomur: the lubrication module. It measures, on one AC channel, the
+// high-frequency acceleration overall value and its spectrum continuously, takes the first
+// complete value of each run as the reference and shows the current value as a percentage
+// of it with the instruction to grease or that the bearing is greased (WndPomur).
+//
+// The channel is chosen in the settings dialog that opens with the module; a changed
+// channel discards the panel and the measurement set, and the setting is saved only when
+// the module closes. Runs have no speed step and keep nothing: ENTER starts, ESC stops
+// (not gracefully) and, when idle, leaves the module. Timer 2 polls the panel, the
+// record-preview strip and the status lines, and sees the end of the run.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "modules/module_keys.h"
+#include "shell/screen_modul.h"
+#include "system/settings_records.h"
+
+class PomurChannel;
+class WndPomur;
+
+class ScreenModulPomur : public ScreenModul {
+  public:
+    static constexpr int kPanelId = 1;
+
+    ScreenModulPomur();
+    ~ScreenModulPomur() override;
+
+    // --- Screen operations ---
+    void OnOpened() override { OpenSettings(); }
+    void OnInit() override;
+    void Deactivate(bool final) override;
+    std::wstring GetTitle() override { return {}; }
+    bool IsBusy() override { return engine != nullptr; }
+    void FillSoftKeys() override;
+    void FillSideButtons() override;
+    void UpdateInfoLine() override;
+    // F5 has no menu here: nothing, and the key is taken.
+    bool OnF5Key() override { return true; }
+    bool OnF7Key() override;
+    bool OnEnterKey() override;
+    bool OnEscKey() override;
+    bool OnF3Key() override;
+    bool OnOtherKey(uint32_t code) override;
+    void OnSettingsChanged() override { RebuildLayer(); }
+    void OnLanguageChanged();
+
+    // --- The run ---
+    void StopMeasurement() override;
+    void MeasurementStopped() override;
+    void UpdateInstrument() override;
+    void Start();
+
+    // The settings dialog; a changed channel discards the panel, and a panel is made
+    // whenever none exists afterwards (after Cancel too).
+    void OpenSettings();
+    // Removes panel, set and record strip.
+    void ClosePanel();
+
+    WndPomur* Panel() const { return panel_.get(); }
+    PomurChannel* Set() const { return set_.get(); }
+
+  protected:
+    // The channel dialog over a copy of the settings; true on OK. Tests answer it.
+    virtual bool EditSettings(PomurSettings& settings);
+    void OnTimer(uint32_t id) override;
+
+  private:
+    void CreatePanel();
+    PanelModuleKeys Keys();
+    void GiveRecordFocus();
+
+    std::unique_ptr<PomurChannel> set_;
+    std::unique_ptr<WndPomur> panel_;
+    FtionVoid<ScreenModulPomur> recordFocusAction{this, &ScreenModulPomur::GiveRecordFocus};
+};
+
+void register_pomur_module();

@@ -1,0 +1,412 @@
+#include "modules/screen_modul_tevra.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <bit>
+#include <stdexcept>
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/log_sink.h"
+#include "core/unit.h"
+#include "dialogs/meas_params_dlg.h"
+#include "engine/meas_engine.h"
+#include "modules/wnd_tevra.h"
+#include "params/cell_settings.h"
+#include "params/data_cell.h"
+#include "shell/meas_status_manager.h"
+#include "shell/module_table.h"
+#include "storage/data_buffer.h"
+#include "storage/data_buffer_tevra.h"
+#include "storage/le_bytes.h"
+#include "system/current_module.h"
+#include "system/settings_store.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "texts/module_texts.h"
+#include "texts/tevra_texts.h"
+#include "widgets/msg_dlg.h"
+
+namespace {
+
+// The count parameter of the expert's cell; the module never edits it.
+constexpr int32_t kTevraCount = 5;
+
+bool same_float(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The cell's parameters against the module's record, field by field (floats by bits, so
+// that equal NaNs or -1.0 stay equal).
+bool same_record(const r6600::TevraSettings& cell, const TevraSettings& record) {
+    return cell.channel == record.channel && same_float(cell.velFmin, record.fmin) &&
+           same_float(cell.velLimitsMultiplier, record.velCoef) &&
+           same_float(cell.accFmin, record.accFmin) &&
+           same_float(cell.accLimitsMultiplier, record.accCoef);
+}
+
+void to_cell(const TevraSettings& record, r6600::TevraSettings& cell) {
+    cell.channel = record.channel;
+    cell.reservedCode = kTevraCount;
+    cell.velFmin = record.fmin;
+    cell.velLimitsMultiplier = record.velCoef;
+    cell.accFmin = record.accFmin;
+    cell.accLimitsMultiplier = record.accCoef;
+}
+
+void from_cell(const r6600::TevraSettings& cell, TevraSettings& record) {
+    record.channel = cell.channel;
+    record.fmin = cell.velFmin;
+    record.velCoef = cell.velLimitsMultiplier;
+    record.accFmin = cell.accFmin;
+    record.accCoef = cell.accLimitsMultiplier;
+}
+
+// The buffer of the module's record, in the holder's layout: size, channel (3 bytes
+// unused), count and the velocity's lower frequency; its coefficient and the
+// acceleration's lower frequency; the acceleration's coefficient.
+void create_buffer(TevraBufferHolder& holder, const TevraSettings& record) {
+    std::array<uint8_t, 16> head{};
+    std::array<uint8_t, 8> middle{};
+    r6600::store_le<int32_t>(head.data(), 28);
+    head[4] = record.channel;
+    r6600::store_le<int32_t>(head.data() + 8, kTevraCount);
+    r6600::store_le<float>(head.data() + 12, record.fmin);
+    r6600::store_le<float>(middle.data(), record.velCoef);
+    r6600::store_le<float>(middle.data() + 4, record.accFmin);
+    holder.CreateBuffer(head, middle, record.accCoef);
+}
+
+}  // namespace
+
+ScreenModulTevra::ScreenModulTevra() = default;
+
+ScreenModulTevra::~ScreenModulTevra() {
+    panel_.reset();
+}
+
+void ScreenModulTevra::OnInit() {
+    ScreenModul::OnInit();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulTevra::Deactivate(bool final) {
+    (void) final;
+    CloseCountDown();
+    MeasStatusManager::DestroyGlobal();
+    KillTimer(kMeasTimer);
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
+    ClosePanel();
+}
+
+bool ScreenModulTevra::IgnoresRefusal(const r6600::DataBuffer& buffer) {
+    return r6600::units_compatible(&r6600::kUnitGAcceleration, buffer.GetUnit(0), false, false);
+}
+
+r6600::Unit ScreenModulTevra::VelocityUnit() {
+    // "units type" 1 is the imperial system.
+    return instrument_globals().unitsType == 1 ? r6600::kUnitIps : r6600::kUnitMmPerS;
+}
+
+void ScreenModulTevra::ApplyVelocityUnit() {
+    holder_.SetVelocityUnit(VelocityUnit());
+}
+
+// --- Settings and panel ------------------------------------------------------------------
+
+bool ScreenModulTevra::EditCell(r6600::DataCell& cell) {
+    MeasParamsDlg dialog;
+    dialog.SetCell(cell, false, false, false, true);
+    if (!dialog.DoModal(false))
+        return false;
+    dialog.GetCell(cell, nullptr);
+    return true;
+}
+
+void ScreenModulTevra::OpenSettings() {
+    MessageBar().SetMessage(texts::Tevra().Settings);
+    r6600::DataCell cell = r6600::default_data_cell();
+    cell.typeParam.type = r6600::DataTypeTevra;
+    cell.typeParam.LoadDefaultSettings();
+    if (auto* s = cell.typeParam.GetSettings<r6600::TevraSettings>())
+        to_cell(tevra_settings(), *s);
+    UpdateInstrument();
+    if (EditCell(cell)) {
+        const auto* edited = cell.typeParam.GetSettings<r6600::TevraSettings>();
+        if (edited != nullptr && !same_record(*edited, tevra_settings())) {
+            from_cell(*edited, tevra_settings());
+            settings_store().SaveTevra();
+            ClosePanel();
+        }
+    }
+    if (!panel_)
+        CreatePanel();
+    MessageBar().ShowWindow(false);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulTevra::CreatePanel() {
+    ClosePanel();
+    create_buffer(holder_, tevra_settings());
+    ApplyVelocityUnit();
+    panel_ = std::make_unique<WndTevra>(holder_);
+    if (!panel_->Create(this, GetContentRect(), kPanelId)) {
+        panel_.reset();
+        return;
+    }
+    ShowLayer(panel_.get(), gfx::Rect());
+}
+
+void ScreenModulTevra::ClosePanel() {
+    CloseLayer();
+    if (panel_) {
+        panel_->DestroyWindow();
+        panel_.reset();
+    }
+}
+
+void ScreenModulTevra::OnLanguageChanged() {
+    ApplyVelocityUnit();
+    if (!panel_)
+        return;
+    panel_->Refresh();
+    ShowLayer(panel_.get(), gfx::Rect());
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool ScreenModulTevra::OnF7Key() {
+    OpenSettings();
+    return true;
+}
+
+bool ScreenModulTevra::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (panel_)
+        StartMeasurement(false);
+    return true;
+}
+
+bool ScreenModulTevra::OnEscKey() {
+    if (IsBusy()) {
+        StopMeasurement();
+        return true;
+    }
+    return Exit();
+}
+
+bool ScreenModulTevra::OnF3Key() {
+    if (layer)
+        layer->SetSelected(!layer->IsSelected(), true);
+    return true;
+}
+
+bool ScreenModulTevra::OnOtherKey(uint32_t code) {
+    if (!IsLayerSelected())
+        return true;
+    const int32_t step = HeldSteps() > 0 ? HeldSteps() : 1;
+    switch (code) {
+        case 37:
+            layer->ScrollBack(step);
+            break;
+        case 38:
+            layer->OnPreviousChannel();
+            break;
+        case 39:
+            layer->ScrollForward(step);
+            break;
+        case 40:
+            layer->OnNextChannel();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ScreenModulTevra::GiveRecordFocus() {
+    if (layer)
+        layer->SetSelected(true, true);
+}
+
+PanelModuleKeys ScreenModulTevra::Keys() {
+    return {panel_ != nullptr, texts::Menu().TevraSettings, &recordFocusAction, true};
+}
+
+void ScreenModulTevra::FillSoftKeys() {
+    fill_panel_module_soft_keys(*this, Keys());
+}
+
+void ScreenModulTevra::FillSideButtons() {
+    fill_panel_module_side_buttons(*this, Keys());
+}
+
+void ScreenModulTevra::UpdateInfoLine() {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().UpdateFieldText(texts::Moduls().TEVRA, 0, 0);
+    if (used != 1) {
+        StatusBar().UpdateFieldText(
+            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(tevra_settings().channel) + 1), 1,
+            0);
+    }
+}
+
+// --- The run ---------------------------------------------------------------------------------
+
+void ScreenModulTevra::UpdateInstrument() {
+    Instrument& inst = instrument();
+    inst.UpdateModules();
+    inst.SetModulesStartMode(1);
+    inst.SetModulesTriggerMode(0);
+    inst.SetModulesBumpFlag(0);
+}
+
+void ScreenModulTevra::ApplySpeedValues() {
+    holder_.speedKnown = speedValue.HasUnit();
+    holder_.speed = 0.0;
+    try {
+        holder_.speed = speedValue.ConvertTo(r6600::kUnitHz).GetValue();
+    } catch (const std::runtime_error&) {
+        holder_.speed = 0.0;
+    }
+}
+
+bool ScreenModulTevra::AddMeasurements() {
+    std::vector<r6600::DataBuffer*> buffers;
+    holder_.GetBuffers(buffers);
+    for (r6600::DataBuffer* buffer : buffers) {
+        int32_t code = 0;
+        MeasEngine::Messages errors;
+        MeasEngine::Messages warnings;
+        if (engine->AddMeasurement(buffer, buffers, code, errors, warnings))
+            continue;
+        if (IgnoresRefusal(*buffer))
+            continue;
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    return true;
+}
+
+void ScreenModulTevra::StartMeasurement(bool speedReady) {
+    if (IsBusy() || CheckBattery(true))
+        return;
+    utils::log_line(L"Starting meas");
+    instrument().ClearModulesState();
+    UpdateInfoLine();
+    if (!speedReady) {
+        if (!CheckHardwareDriver()) {
+            MeasurementStopped();
+            return;
+        }
+        // Without a speed step's result the orders stay hidden.
+        holder_.speedKnown = false;
+        holder_.speed = 0.0;
+        std::vector<r6600::DataBuffer*> buffers;
+        holder_.GetBuffers(buffers);
+        if (PrepareSpeedValues(buffers, false, false, false, r6600::ValueWithUnit()))
+            return;
+    }
+    // Every start begins with an empty result.
+    CreatePanel();
+    // The speed as a double in the first two words, then zeros.
+    const uint64_t bits = std::bit_cast<uint64_t>(holder_.speed);
+    instrument().SetModulesSpeedInfo(int32_t(uint32_t(bits)), int32_t(uint32_t(bits >> 32)), 0, 0);
+
+    engine = NewEngine();
+    MeasEngine::Messages errors;
+    bool ok = engine->Init(errors, L"", nullptr);
+    if (!ok) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        UpdateInstrument();
+    } else {
+        UpdateInstrument();
+        ok = AddMeasurements();
+    }
+    if (ok) {
+        ok = engine->EndInitialisation(errors, false);
+        if (ok) {
+            ChooseSourceStartMode(speedReady);
+            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+            holder_.ResetData();
+            if (panel_)
+                panel_->Refresh();
+            ok = engine->Start(errors);
+        }
+        if (ok) {
+            if (MeasStatusManager* status = MeasStatusManager::Global())
+                status->StartTimer(this, false);
+            else
+                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
+            UpdateSoftKeys();
+            return;
+        }
+        widgets::show_message_lines(texts::Messages().Error, errors);
+    }
+    MeasurementStopped();
+}
+
+void ScreenModulTevra::StopMeasurement() {
+    if (engine)
+        engine->Stop(false, true);
+}
+
+void ScreenModulTevra::OnTimer(uint32_t id) {
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (panel_ && !IsAcquiringSpeed())
+        panel_->Poll();
+    if (layer)
+        layer->Repaint();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, true);
+    }
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
+void ScreenModulTevra::MeasurementStopped() {
+    KillTimer(kMeasTimer);
+    if (IsAcquiringSpeed()) {
+        // The end of the speed step: this starts the run itself.
+        FinishSpeedAcquisition();
+        return;
+    }
+    if (panel_)
+        panel_->Refresh();
+    if (layer)
+        layer->Repaint();
+    if (MeasStatusManager::Global() != nullptr) {
+        MeasStatusManager::Global()->Finish();
+        MeasStatusManager::DestroyGlobal();
+    }
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
+}
+
+// --- Registration ------------------------------------------------------------------------
+
+void register_tevra_module() {
+    register_module_screen(
+        kModuleTevra, [](const std::wstring&) { return std::make_unique<ScreenModulTevra>(); });
+}

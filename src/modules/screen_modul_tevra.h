@@ -1,0 +1,95 @@
+#pragma once
+// ScreenModulTevra: the fault-source expert module. One vibration measurement on one AC
+// channel (data type 23) is judged for machine and bearing condition and the fault source;
+// WndTevra shows the result. The settings record (section "TEVRA") is the type parameters
+// of the measurement; a changed record discards the panel. Every start begins with an
+// empty result, after the speed step: the speed found (if any) goes to the instrument
+// modules and decides whether the orders are shown. The module keeps no project and saves
+// no measurement.
+//
+// The velocity unit of the measurement follows the unit system: in/s for imperial
+// ("units type" 1), mm/s otherwise.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphs/tevra_buffer_holder.h"
+#include "modules/module_keys.h"
+#include "shell/screen_modul.h"
+#include "system/settings_records.h"
+
+namespace r6600 {
+class DataBuffer;
+class Unit;
+}  // namespace r6600
+class WndTevra;
+
+class ScreenModulTevra : public ScreenModul {
+  public:
+    static constexpr int kPanelId = 1;
+
+    ScreenModulTevra();
+    ~ScreenModulTevra() override;
+
+    // --- Screen operations ---
+    void OnOpened() override { OpenSettings(); }
+    void OnInit() override;
+    void Deactivate(bool final) override;
+    std::wstring GetTitle() override { return {}; }
+    bool IsBusy() override { return engine != nullptr; }
+    void FillSoftKeys() override;
+    void FillSideButtons() override;
+    void UpdateInfoLine() override;
+    // F5 has no menu here: nothing, and the key is taken.
+    bool OnF5Key() override { return true; }
+    bool OnF7Key() override;
+    bool OnEnterKey() override;
+    bool OnEscKey() override;
+    bool OnF3Key() override;
+    bool OnOtherKey(uint32_t code) override;
+    void OnSettingsChanged() override { RebuildLayer(); }
+    void OnLanguageChanged();
+
+    // --- The run ---
+    void StartMeasurement(bool speedReady) override;
+    void StopMeasurement() override;
+    void MeasurementStopped() override;
+    void UpdateInstrument() override;
+    // The speed step's result: its validity and the speed in Hz (0 when it does not convert).
+    void ApplySpeedValues() override;
+
+    void OpenSettings();
+    void CreatePanel();
+    void ApplyVelocityUnit();
+
+    WndTevra* Panel() const { return panel_.get(); }
+    TevraBufferHolder& Holder() { return holder_; }
+
+    // A refusal of the engine that does not stop the start: the measurement reads in
+    // acceleration units.
+    static bool IgnoresRefusal(const r6600::DataBuffer& buffer);
+    // The velocity unit of the unit system.
+    static r6600::Unit VelocityUnit();
+
+  protected:
+    // The measurement dialog over the cell; true on OK with the edited cell back. Tests
+    // answer it.
+    virtual bool EditCell(r6600::DataCell& cell);
+    void OnTimer(uint32_t id) override;
+
+  private:
+    PanelModuleKeys Keys();
+    void GiveRecordFocus();
+    void ClosePanel();
+    bool AddMeasurements();
+
+    TevraBufferHolder holder_;
+    std::unique_ptr<WndTevra> panel_;
+    bool runStarted_ = false;
+    FtionVoid<ScreenModulTevra> recordFocusAction{this, &ScreenModulTevra::GiveRecordFocus};
+};
+
+void register_tevra_module();
