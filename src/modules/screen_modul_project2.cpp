@@ -172,6 +172,8 @@ void ScreenModulProject2::BuildProjectList() {
         spec.userData = uint64_t(time);
         list.AddRow(spec);
     }
+    if (list.Count() > 0 && list.CurrentIndex() >= list.Count())
+        list.SelectClamped(0);
     RefreshLayout();
 }
 
