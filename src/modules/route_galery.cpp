@@ -53,8 +53,7 @@ std::vector<std::wstring> list_picture_files(const std::wstring& folder, uint64_
     return names;
 }
 
-RouteGalery::RouteGalery(std::wstring baseFolder, MyListBox& list, bool visible,
-                         int32_t fallbackId)
+RouteGalery::RouteGalery(std::wstring baseFolder, MyListBox& list, bool visible, int32_t fallbackId)
     : fallbackId_(fallbackId),
       visible_(visible),
       baseFolder_(std::move(baseFolder)),

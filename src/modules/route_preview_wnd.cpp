@@ -41,8 +41,8 @@ RoutePreviewWnd::~RoutePreviewWnd() {
 bool RoutePreviewWnd::Create() {
     ui::Window* parent = list_.GetParent();
     if (parent == nullptr ||
-        !ui::Window::Create(L"RoutePreviewWnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, list_.GetAreaRight(),
-                            parent, kWindowId, list_.GetOwner()))
+        !ui::Window::Create(L"RoutePreviewWnd", L"", ui::WS_CHILD | ui::WS_VISIBLE,
+                            list_.GetAreaRight(), parent, kWindowId, list_.GetOwner()))
         return false;
     BringWindowToTop();
     std::weak_ptr<RoutePreviewWnd*> weak = self_;
@@ -110,7 +110,8 @@ void RoutePreviewWnd::AddSummary(const r6600::RoutePreviewEntry& entry) {
             change += status;
         }
         values_.AddNext(text(L"", normal_, gfx::DT_LEFT));
-        values_.AddNext(text(value_text(latest, entry.unit), normal_, gfx::DT_RIGHT | gfx::DT_SINGLELINE));
+        values_.AddNext(
+            text(value_text(latest, entry.unit), normal_, gfx::DT_RIGHT | gfx::DT_SINGLELINE));
         values_.AddNext(text(change, normal_, gfx::DT_LEFT | gfx::DT_SINGLELINE));
         values_.NewRow();
         references_.AddNext(spacer(L" ", kReferenceSpacer));

@@ -13,8 +13,8 @@
 #include "core/paths.h"
 #include "core/ret.h"
 #include "core/safe_change.h"
-#include "platform/ui/virtual_keys.h"
 #include "engine/meas_engine.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
 #include "system/app_paths.h"
@@ -103,7 +103,8 @@ std::wstring ScreenModulProject2::GetProjectPath(const std::wstring& name) {
 
 void ScreenModulProject2::OnInit() {
     ScreenModul::OnInit();
-    if (FlashTransfer* transfer = flash_transfer(); IsFlashExchangeEnabled() && transfer != nullptr) {
+    if (FlashTransfer* transfer = flash_transfer();
+        IsFlashExchangeEnabled() && transfer != nullptr) {
         utils::log_line(L"importing from flash...");
         transfer->ImportFromFlash(GetModuleDir(), GetDirName());
         utils::log_line(L"imported");

@@ -34,8 +34,8 @@ TEST_F(Project2Test, EmptyDirectoryOffersOnlyNewAndProposesTheFirstNumber) {
         m.base = base;
         EXPECT_TRUE(ListRows().empty());
         EXPECT_EQ(menu_rows(m), (std::vector<std::wstring>{L"New", L"Copy (off)", L"Rename (off)",
-                                                            L"Delete (off)", L"Clear Data (off)",
-                                                            L"Export (off)"}));
+                                                           L"Delete (off)", L"Clear Data (off)",
+                                                           L"Export (off)"}));
         proposals_.clear();
         TypeName(base + L"01");
         m.NewProject();
@@ -102,8 +102,9 @@ TEST_F(Project2Test, DeleteAndClearAskByTheNumberOfChosenProjects) {
         bool clear;
         const wchar_t* question;
     };
-    for (const Case c : {Case{false, false, L"Delete Test01?|"}, Case{true, false, L"Delete (2 items)?|"},
-                         Case{false, true, L"Clear Test01?|"}, Case{true, true, L"Clear (2 items)?|"}}) {
+    for (const Case c :
+         {Case{false, false, L"Delete Test01?|"}, Case{true, false, L"Delete (2 items)?|"},
+          Case{false, true, L"Clear Test01?|"}, Case{true, true, L"Clear (2 items)?|"}}) {
         fs::create_directories(Module() / "Test01");
         fs::create_directories(Module() / "Test02");
         TestProject2Module& m = OpenModule();
@@ -179,15 +180,16 @@ TEST_F(Project2Test, ExportCopiesTheChosenFoldersToTheDiscFolder) {
     TestProject2Module& m = OpenModule();
     m.MainList()->SelectByText(L"A");
     m.ExportProjectsToDisc();
-    const std::string same = test::run_python_script(
-                                 "import filecmp, sys\n"
-                                 "def same(c):\n"
-                                 "    if c.left_only or c.right_only or c.funny_files: return False\n"
-                                 "    _, bad, err = filecmp.cmpfiles(c.left, c.right, c.common_files, shallow=False)\n"
-                                 "    return not bad and not err and all(same(s) for s in c.subdirs.values())\n"
-                                 "print('same' if same(filecmp.dircmp(sys.argv[1], sys.argv[2])) else 'differ')\n",
-                                 test::quoted(Module() / "A") + " " + test::quoted(Disc() / "KT7test/A"))
-                                 .output;
+    const std::string same =
+        test::run_python_script(
+            "import filecmp, sys\n"
+            "def same(c):\n"
+            "    if c.left_only or c.right_only or c.funny_files: return False\n"
+            "    _, bad, err = filecmp.cmpfiles(c.left, c.right, c.common_files, shallow=False)\n"
+            "    return not bad and not err and all(same(s) for s in c.subdirs.values())\n"
+            "print('same' if same(filecmp.dircmp(sys.argv[1], sys.argv[2])) else 'differ')\n",
+            test::quoted(Module() / "A") + " " + test::quoted(Disc() / "KT7test/A"))
+            .output;
     EXPECT_EQ(same, "same\n");
     EXPECT_FALSE(fs::exists(Disc() / "KT7test/B"));
 }

@@ -15,8 +15,8 @@
 #include "storage/data_buffer_ptr.h"
 #include "system/file_operations.h"
 #include "system/message_box.h"
-#include "widgets/dialog_hooks.h"
 #include "system/utils_error.h"
+#include "widgets/dialog_hooks.h"
 
 namespace test {
 

@@ -29,7 +29,8 @@ class FixedPreview : public RoutePreviewWnd {
 std::vector<std::wstring> texts_of(const Tools::Table& table) {
     std::vector<std::wstring> out;
     for (size_t i = 0; i < table.CellCount(); ++i)
-        if (auto* cell = dynamic_cast<const Tools::TableStrCell*>(table.Cell(i)); cell && !cell->Text().empty())
+        if (auto* cell = dynamic_cast<const Tools::TableStrCell*>(table.Cell(i));
+            cell && !cell->Text().empty())
             out.push_back(cell->Text());
     return out;
 }
@@ -71,11 +72,10 @@ TEST_F(RoutePreviewTest, ChangeAndStatusTextsFollowTheValidValues) {
         int32_t status;
         const wchar_t* change;
     };
-    for (const Case& c : {Case{110, 100, 100, 0, L" [L+10%, R+10%]"},
-                          Case{110, none, 100, 0, L" [R+10%]"},
-                          Case{110, none, none, 0, L""},
-                          Case{110, 0, 100, 0, L" [L-%, R+10%]"},
-                          Case{95, 100, 100, 1, L" [L-5%, R-5%] overload"}}) {
+    for (const Case& c :
+         {Case{110, 100, 100, 0, L" [L+10%, R+10%]"}, Case{110, none, 100, 0, L" [R+10%]"},
+          Case{110, none, none, 0, L""}, Case{110, 0, 100, 0, L" [L-%, R+10%]"},
+          Case{95, 100, 100, 1, L" [L-5%, R-5%] overload"}}) {
         FixedPreview preview(list_, {entry(c.latest, c.previous, c.reference, c.status)});
         ASSERT_TRUE(preview.Create());
         const std::vector<std::wstring> values = texts_of(preview.ValueTable());
