@@ -39,8 +39,9 @@ class LayerWndRecPreview : public LayerWnd, public RecordPreviewKeys {
     bool Create(records::RecordPlayer* player, ui::Window* parent, const gfx::Rect& rect,
                 int controlId);
 
-    void ScrollBack(int32_t repeat);
-    void ScrollForward(int32_t repeat);
+    // Virtual so that screen tests can record the steps of held keys.
+    virtual void ScrollBack(int32_t repeat);
+    virtual void ScrollForward(int32_t repeat);
     void OnPreviousChannel();
     void OnNextChannel();
 

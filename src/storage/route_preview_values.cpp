@@ -34,6 +34,11 @@ RoutePreviewEntry RoutePreviewValues::Gather(int32_t id) {
     entry.codePage = item->codePage;
     entry.limits = project_->GetItemLimits(key);
     entry.unit = item->body.cell.typeParam.GetUnitOrNone();
+    const DataCell& cell = item->body.cell;
+    entry.latestValue = cell.currentValue;
+    entry.status = cell.currentValue.status;
+    if (cell.lastValidValue)
+        entry.previousValue = *cell.lastValidValue;
 
     // The project's "references" file first, then the older per-item file in "ref".
     buffer->Lock();

@@ -15,6 +15,7 @@
 
 #include "core/definitions.h"
 #include "core/unit.h"
+#include "params/trend_value.h"
 
 namespace r6600 {
 
@@ -31,6 +32,11 @@ struct RoutePreviewEntry {
     Json::Value limits;
     double referenceValue = invalid_double();  // "no value" without a stored reference
     Unit unit;
+    // The cell's latest value and the one kept before the route's last run (not filled
+    // when there is none); a value counts only when TrendValue::IsFilled.
+    TrendValue latestValue;
+    TrendValue previousValue;
+    int32_t status = 0;  // the latest value's status word
 };
 
 class RoutePreviewValues {

@@ -129,6 +129,26 @@ TEST(RoutePreviewValues, EntryCarriesNameLimitsUnitAndNoValueWithoutReference) {
     EXPECT_TRUE(values.GetEntry(static_cast<int32_t>(r.a)).limits.isNull());
 }
 
+TEST(RoutePreviewValues, EntryCarriesTheLatestAndThePreviousValueWithTheStatus) {
+    Route r;
+    ProjectItem a = *r.p.GetItem(r.a);
+    a.body.cell.currentValue.Init(kT0, 0, 110, 0, 0, 1);
+    TrendValue kept;
+    kept.Init(kT0 - 1, 0, 100, 0, 0, 0);
+    a.body.cell.lastValidValue = kept;
+    ASSERT_EQ(r.p.UpdateItem(a, true), NoError);
+    RoutePreviewValues values(&r.p);
+    const RoutePreviewEntry e = values.GetEntry(static_cast<int32_t>(r.a));
+    ASSERT_EQ(e.valid, 1);
+    EXPECT_TRUE(e.latestValue.IsFilled());
+    EXPECT_EQ(e.latestValue.value1, 110);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_TRUE(e.previousValue.IsFilled());
+    EXPECT_EQ(e.previousValue.value1, 100);
+    // Without a kept value the previous one does not count.
+    EXPECT_FALSE(values.GetEntry(static_cast<int32_t>(r.b)).previousValue.IsFilled());
+}
+
 TEST(RoutePreviewValues, ReferenceValuesAreReadOnceAndCached) {
     if (!have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;

@@ -50,7 +50,7 @@ const std::pair<const wchar_t*, int> kSections[] = {
     {L"MenuBalancerSettings", 3},
     {L"MenuMeas", 12},
     {L"MenuAnalyzer", 18},
-    {L"MenuProject", 12},
+    {L"MenuProject", 17},
     {L"Launcher", 2},
     {L"Analyzer", 13},
     {L"Messages", 174},
@@ -281,7 +281,7 @@ TEST_F(Registry, RegistersTheSectionsInOrderWithTheirEntryCounts) {
             << kSections[i].first;
         total += s.GetEntries().size();
     }
-    EXPECT_EQ(total, 1590u);
+    EXPECT_EQ(total, 1595u);
 }
 
 TEST_F(Registry, RegisteringASectionTwiceOrWithoutANameChangesNothing) {

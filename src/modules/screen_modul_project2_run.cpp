@@ -1,0 +1,455 @@
+// The project-folder module's keys, soft keys, side buttons and status line, and the
+// measurement run over the buffers the project window names.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/instrument.h"
+#include "core/log_sink.h"
+#include "engine/meas_engine.h"
+#include "modules/screen_modul_project2.h"
+#include "shell/meas_status_manager.h"
+#include "storage/data_buffer_ptr.h"
+#include "texts/button_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "tools/flash_exchange.h"
+#include "widgets/btn_bar.h"
+#include "widgets/list_box.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/select_dlg.h"
+#include "widgets/soft_key_manager.h"
+
+namespace {
+
+constexpr int kSoftF2 = 0;
+constexpr int kSoftF8 = 6;
+constexpr int kSoftF9 = 7;
+constexpr int kSoftF10 = 8;
+constexpr int kSoftF11 = 9;
+constexpr int kSoftEsc = 10;
+constexpr int kSoftEnter = 15;
+
+constexpr int kButtonEsc = 2;
+constexpr int kButtonF3 = 4;
+constexpr int kButtonEnter = 12;
+
+constexpr uint32_t kLeft = 0x25;
+constexpr uint32_t kUp = 0x26;
+constexpr uint32_t kRight = 0x27;
+constexpr uint32_t kDown = 0x28;
+
+// The question after a refused buffer or warnings: true to go on ("Run\nMeas").
+bool ask_run_on(const std::wstring& title, const std::vector<std::wstring>& lines) {
+    widgets::CMsgDlg box(fmt::sprintf(L"%s", title), widgets::kMsgStopMeas | widgets::kMsgRunMeas,
+                         0, L"");
+    box.SetTexts(lines);
+    return box.DoModal() != widgets::kMsgStopMeas;
+}
+
+}  // namespace
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool ScreenModulProject2::OnF2Key() {
+    return projectWnd_ && projectWnd_->OnF2Key();
+}
+
+bool ScreenModulProject2::OnF3Key() {
+    if (LayerWndRecPreview* strip = GetLayer()) {
+        const bool select = !strip->IsSelected();
+        strip->SetSelected(select, select);
+        activePart = select ? 1 : 0;
+    }
+    return projectWnd_ ? projectWnd_->OnF3Key() : true;
+}
+
+bool ScreenModulProject2::OnF5Key() {
+    if (projectWnd_ && projectWnd_->OnMenuKey())
+        return true;
+    return Screen::OnF5Key();
+}
+
+bool ScreenModulProject2::OnF7Key() {
+    if (projectWnd_ && projectWnd_->OnMenu2Key())
+        return true;
+    return Screen::OnF7Key();
+}
+
+bool ScreenModulProject2::OnExitKey() {
+    if (!projectWnd_)
+        return Screen::OnExitKey();
+    CloseProject();
+    return true;
+}
+
+bool ScreenModulProject2::OnF10Key() {
+    return projectWnd_ && projectWnd_->OnF10Key();
+}
+
+bool ScreenModulProject2::OnTabKey() {
+    return projectWnd_ && projectWnd_->OnTabKey();
+}
+
+bool ScreenModulProject2::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (projectWnd_ && !IsBusy())
+        RunMeasurement();
+    return true;
+}
+
+bool ScreenModulProject2::OnEscKey() {
+    if (IsBusy()) {
+        StopMeasurement();
+        return true;
+    }
+    if (projectWnd_ && projectWnd_->OnEscKey())
+        return true;
+    CloseProject();
+    return true;
+}
+
+bool ScreenModulProject2::OnOtherKey(uint32_t code) {
+    if (ScreenModul::OnOtherKey(code))
+        return true;
+    if (LayerWndRecPreview* strip = GetLayer(); strip != nullptr && strip->IsSelected()) {
+        switch (code) {
+            case kLeft:
+                strip->ScrollBack(HeldSteps());
+                return true;
+            case kRight:
+                strip->ScrollForward(HeldSteps());
+                return true;
+            case kUp:
+                strip->OnPreviousChannel();
+                return true;
+            case kDown:
+                strip->OnNextChannel();
+                return true;
+            default:
+                break;
+        }
+    }
+    return projectWnd_ && projectWnd_->OnOtherKey(code);
+}
+
+void ScreenModulProject2::SelectStrip() {
+    activePart = 1;
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->SetSelected(true, true);
+}
+
+RecordPreviewKeys* ScreenModulProject2::GetLayerWindow() {
+    if (UsesRecordPreview())
+        return GetLayer();
+    return projectWnd_ ? projectWnd_->GetLayerWindow() : nullptr;
+}
+
+// --- Menus -----------------------------------------------------------------------------------
+
+void ScreenModulProject2::FillF5Menu(MyListBox& list) {
+    if (projectWnd_) {
+        projectWnd_->FillMenu(list);
+        return;
+    }
+    if (!IsProjectListShown())
+        return;
+    const texts::MenuProjectSection& m = texts::MenuProject();
+    list.AddItem(m.New, kCmdNew, MenuRowEnabled(kCmdNew));
+    list.AddItem(m.Copy, kCmdCopy, MenuRowEnabled(kCmdCopy));
+    list.AddItem(m.Rename, kCmdRename, MenuRowEnabled(kCmdRename));
+    list.AddItem(m.Delete, kCmdDelete, MenuRowEnabled(kCmdDelete));
+    list.AddItem(m.ClearData, kCmdClear, MenuRowEnabled(kCmdClear));
+    if (IsFlashExchangeEnabled())
+        list.AddItem(m.Export, kCmdExport, MenuRowEnabled(kCmdExport));
+}
+
+void ScreenModulProject2::OnF5MenuItem(int index, int id, const std::wstring& text) {
+    (void)index, (void)text;
+    if (projectWnd_) {
+        projectWnd_->OnMenuItem(id);
+        return;
+    }
+    if (!IsProjectListShown())
+        return;
+    switch (id) {
+        case kCmdNew:
+            NewProject();
+            break;
+        case kCmdCopy:
+            CopyProject();
+            break;
+        case kCmdRename:
+            RenameProject();
+            break;
+        case kCmdDelete:
+            DeleteProjects();
+            break;
+        case kCmdClear:
+            ClearProjects();
+            break;
+        case kCmdExport:
+            ExportProjectsToDisc();
+            break;
+        default:
+            break;
+    }
+}
+
+void ScreenModulProject2::FillF7Menu(MyListBox& list) {
+    if (projectWnd_)
+        projectWnd_->FillMenu2(list);
+}
+
+void ScreenModulProject2::OnF7MenuItem(int index, int id, const std::wstring& text) {
+    (void)index, (void)text;
+    if (projectWnd_)
+        projectWnd_->OnMenu2Item(id);
+}
+
+// --- Notifications ---------------------------------------------------------------------------
+
+void ScreenModulProject2::OnSensorsChanged() {
+    RebuildLayer();
+    if (projectWnd_)
+        projectWnd_->OnSettingsChanged();
+}
+
+void ScreenModulProject2::OnSettingsChanged() {
+    PlaceProjectWindow();
+    if (projectWnd_)
+        projectWnd_->OnSettingsChanged();
+}
+
+void ScreenModulProject2::OnGraphSettingsChanged() {
+    if (projectWnd_)
+        projectWnd_->OnAppearanceChanged();
+}
+
+// --- Status line, soft keys and side buttons -------------------------------------------------
+
+void ScreenModulProject2::UpdateInfoLine() {
+    const int n = UpdateHintLine();
+    if (n != 0)
+        StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetInfoText() : std::wstring(), 0, 0);
+    if (n == 1)
+        return;
+    StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetStateText() : std::wstring(), 1, 0);
+}
+
+void ScreenModulProject2::FillSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    if (SetNoticeKeys())
+        return;
+    if (!projectWnd_)
+        activePart = 0;
+    if (PopupList() != nullptr) {
+        SetPopupListSoftKeys();
+        SetMenuSoftKeys();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListSoftKeys(false);
+        SetMenuSoftKeys();
+        return;
+    }
+    if (activePart == 1 && GetLayer() != nullptr) {
+        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+        keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
+        SetRecordPreviewSoftKeys(GetLayer());
+        return;
+    }
+    if (!projectWnd_) {
+        keys.ClearLayout();
+        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+        return;
+    }
+    projectWnd_->SetSoftKeys();
+    if (activePart != 0)
+        return;
+    const bool busy = IsBusy();
+    LayerWndRecPreview* strip = GetLayer();
+    if (strip != nullptr && strip->IsLoaded())
+        keys.SetKeyText(kSoftF2, texts::Menu().Record, true, nullptr, &selectStripAction_);
+    else if (busy)
+        keys.SetKeyText(kSoftF2, texts::Buttons().Stop, true, nullptr, &escAction);
+    else if (projectWnd_->CanMeasure() && !HidesStartKey())
+        keys.SetKeyText(kSoftF2, texts::Buttons().Start, true, nullptr, &enterAction);
+    else
+        keys.SetKeyText(kSoftF2, L"", false, nullptr, nullptr);
+    keys.SetKeyText(kSoftF9, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
+                    &shortcut7Action);
+    keys.SetKeyText(kSoftF11, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
+}
+
+void ScreenModulProject2::SetMenuSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    const bool busy = IsBusy();
+    if (MainList() == nullptr && SecondList() == nullptr) {
+        const std::wstring caption = projectWnd_ ? projectWnd_->GetMenuCaption() : GetMenuCaption();
+        keys.SetKeyText(kSoftF8, caption, !busy, nullptr, &f5Action);
+    }
+    keys.SetKeyText(kSoftF9, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
+                    &shortcut7Action);
+    if (projectWnd_)
+        keys.SetKeyText(kSoftF10, projectWnd_->GetMenu2Caption(), !busy, nullptr, &f7Action);
+    else
+        keys.SetKeyText(kSoftF10, L"", false, nullptr, nullptr);
+    keys.SetKeyText(kSoftF11, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
+}
+
+void ScreenModulProject2::FillSideButtons() {
+    if (SetNoticeKeys())
+        return;
+    BtnBar& bar = screen_button_bar();
+    const texts::MenuSection& m = texts::Menu();
+    const texts::ButtonsSection& b = texts::Buttons();
+    const bool busy = IsBusy();
+    if (busy) {
+        for (int i = 5; i <= 9; ++i)
+            bar.EnableButton(i, false);
+    } else {
+        MyListBox* list = SecondList() != nullptr ? SecondList() : MainList();
+        if (auto* pick = dynamic_cast<widgets::MySelectDlg*>(list); pick != nullptr)
+            bar.SetButtonText(5, nullptr, pick->ownCaptions[widgets::MySelectDlg::kOwnF8],
+                              pick->ownKeys[widgets::MySelectDlg::kOwnF8] != 0);
+        else if (projectWnd_)
+            bar.SetButtonText(5, nullptr, projectWnd_->GetMenuCaption(), true);
+        else
+            bar.EnableButton(5, false);
+        bar.SetButtonText(6, nullptr, m.Sensors, true);
+        if (projectWnd_)
+            bar.SetButtonText(7, nullptr, projectWnd_->GetMenu2Caption(), true);
+        else
+            bar.EnableButton(7, false);
+        bar.SetButtonText(8, nullptr, m.Global, true);
+        bar.SetButtonText(9, nullptr, projectWnd_ ? m.CloseProject : m.MainScreen, true);
+    }
+    if (PopupList() != nullptr) {
+        SetListButtons();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListNavigationButtons();
+        return;
+    }
+    if (!projectWnd_)
+        return;
+    set_hint_labels_visible(false);
+    projectWnd_->SetSideButtons();
+    bar.SetButtonText(kButtonEnter, nullptr, b.Start, !busy && projectWnd_->CanMeasure());
+    bar.SetButtonText(kButtonEsc, nullptr, busy ? b.Stop : b.Close, true);
+    if (UsesRecordPreview()) {
+        bar.SetButtonText(kButtonF3, nullptr, m.Record, GetLayer() != nullptr);
+        if (IsLayerSelected())
+            GetLayer()->UpdateKeys();
+    }
+}
+
+// --- Run -------------------------------------------------------------------------------------
+
+void ScreenModulProject2::RunMeasurement() {
+    if (IsBusy() || !projectWnd_ || CheckBattery(true) || !CheckHardwareDriver())
+        return;
+    if (!projectWnd_->PrepareMeasurement())
+        return;
+    UpdateInfoLine();
+    utils::log_line(L"Starting meas");
+    instrument().ClearModulesState();
+    engine = NewEngine();
+    MeasEngine::Messages errors;
+    bool started = false;
+    if (!engine->Init(errors, GetTitle(), nullptr)) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+    } else {
+        UpdateInstrument();
+        projectWnd_->OnEngineReady();
+        started = CheckDevicesReady();
+        std::vector<r6600::DataBufferPtr*> holders;
+        if (started)
+            projectWnd_->GetMeasurementBuffers(holders);
+        MeasEngine::BufferList all;
+        for (r6600::DataBufferPtr* holder : holders)
+            if (holder != nullptr && holder->Get() != nullptr)
+                all.push_back(holder->Get());
+        for (size_t i = 0; started && i < all.size(); ++i) {
+            int32_t code = 0;
+            MeasEngine::Messages refused;
+            MeasEngine::Messages warnings;
+            const bool accepted = engine->AddMeasurement(all[i], all, code, refused, warnings);
+            if (accepted && warnings.empty())
+                continue;
+            // The project may close under the question's modal loop and take the engine.
+            started = ask_run_on(accepted ? texts::Messages().Warning : texts::Messages().Error,
+                                 accepted ? warnings : refused) &&
+                      engine != nullptr && projectWnd_ != nullptr;
+        }
+        if (started && !engine->HasDataProcessors()) {
+            widgets::show_message(L"", texts::Messages().NoMeasurableGraph);
+            started = false;
+        }
+        if (started && !engine->EndInitialisation(errors, false)) {
+            widgets::show_message_lines(texts::Messages().Error, errors);
+            started = false;
+        }
+        if (started) {
+            ChooseSourceStartMode(false);
+            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+            started = engine->Start(errors);
+            if (started) {
+                if (MeasStatusManager* status = MeasStatusManager::Global())
+                    status->StartTimer(this, false);
+            } else {
+                widgets::show_message_lines(texts::Messages().Error, errors);
+            }
+        }
+    }
+    if (!started) {
+        MeasurementStopped();
+        return;
+    }
+    UpdateSoftKeys();
+}
+
+void ScreenModulProject2::StopMeasurement() {
+    if (engine)
+        engine->Stop(false, true);
+}
+
+void ScreenModulProject2::OnTimer(uint32_t id) {
+    (void)id;
+    if (projectWnd_)
+        projectWnd_->OnMeasurementTimer();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, true);
+    }
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
+void ScreenModulProject2::MeasurementStopped() {
+    // The main dialog may post the end of a run once more: only the first call ends it.
+    if (!engine)
+        return;
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->Finish();
+        MeasStatusManager::DestroyGlobal();
+    }
+    KillTimer(kMeasTimer);
+    engine->Close();
+    engine.reset();
+    if (projectWnd_)
+        projectWnd_->OnMeasurementStopped();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
+}
