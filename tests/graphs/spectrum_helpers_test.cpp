@@ -149,8 +149,9 @@ TEST(ProbeGeometry, CentreNeedsWellSeparatedProbes) {
         g.Set(c.a, c.b);
         double x = 1, y = 1;
         EXPECT_EQ(g.Centre(0.2, -0.1, x, y), c.valid) << c.a << " " << c.b;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(x, 0.0);
+        }
     }
     // 45 and 135 degrees: each probe reads minus the projection on its own direction.
     ProbeGeometry g;
