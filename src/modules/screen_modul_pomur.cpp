@@ -129,38 +129,18 @@ bool ScreenModulPomur::OnEscKey() {
 }
 
 bool ScreenModulPomur::OnF3Key() {
-    if (layer)
-        layer->SetSelected(!layer->IsSelected(), true);
+    ToggleLayerSelection();
     return true;
 }
 
 bool ScreenModulPomur::OnOtherKey(uint32_t code) {
-    if (!IsLayerSelected())
-        return false;
-    const int32_t step = HeldSteps() > 0 ? HeldSteps() : 1;
-    switch (code) {
-        case 37:
-            layer->ScrollBack(step);
-            break;
-        case 38:
-            layer->OnPreviousChannel();
-            break;
-        case 39:
-            layer->ScrollForward(step);
-            break;
-        case 40:
-            layer->OnNextChannel();
-            break;
-        default:
-            break;
-    }
+    StepSelectedLayer(code);
     // The module never consumes the key.
     return false;
 }
 
 void ScreenModulPomur::GiveRecordFocus() {
-    if (layer)
-        layer->SetSelected(true, true);
+    SelectLayer();
 }
 
 // --- The run ---------------------------------------------------------------------------------

@@ -204,37 +204,17 @@ bool ScreenModulTevra::OnEscKey() {
 }
 
 bool ScreenModulTevra::OnF3Key() {
-    if (layer)
-        layer->SetSelected(!layer->IsSelected(), true);
+    ToggleLayerSelection();
     return true;
 }
 
 bool ScreenModulTevra::OnOtherKey(uint32_t code) {
-    if (!IsLayerSelected())
-        return true;
-    const int32_t step = HeldSteps() > 0 ? HeldSteps() : 1;
-    switch (code) {
-        case 37:
-            layer->ScrollBack(step);
-            break;
-        case 38:
-            layer->OnPreviousChannel();
-            break;
-        case 39:
-            layer->ScrollForward(step);
-            break;
-        case 40:
-            layer->OnNextChannel();
-            break;
-        default:
-            break;
-    }
+    StepSelectedLayer(code);
     return true;
 }
 
 void ScreenModulTevra::GiveRecordFocus() {
-    if (layer)
-        layer->SetSelected(true, true);
+    SelectLayer();
 }
 
 PanelModuleKeys ScreenModulTevra::Keys() {

@@ -244,6 +244,38 @@ void ScreenModul::ShowLayerAndRedraw(widgets::CWndDoubleBuffer* content, gfx::Re
         content->Redraw();
 }
 
+void ScreenModul::ToggleLayerSelection() {
+    if (layer)
+        layer->SetSelected(!layer->IsSelected(), true);
+}
+
+void ScreenModul::SelectLayer() {
+    if (layer)
+        layer->SetSelected(true, true);
+}
+
+bool ScreenModul::StepSelectedLayer(uint32_t code) {
+    if (!IsLayerSelected())
+        return false;
+    const int32_t step = HeldSteps() > 0 ? HeldSteps() : 1;
+    switch (code) {
+        case 37:
+            layer->ScrollBack(step);
+            return true;
+        case 38:
+            layer->OnPreviousChannel();
+            return true;
+        case 39:
+            layer->ScrollForward(step);
+            return true;
+        case 40:
+            layer->OnNextChannel();
+            return true;
+        default:
+            return false;
+    }
+}
+
 void ScreenModul::CloseLayer() {
     layer.reset();
 }

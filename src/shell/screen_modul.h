@@ -87,6 +87,12 @@ class ScreenModul : public Screen {
     void CloseLayer();
     LayerWndRecPreview* GetLayer() const { return layer.get(); }
     bool IsLayerSelected() const { return layer != nullptr && layer->IsSelected(); }
+    // The strip's selection toggled (F3) or set (its record action); without a strip nothing.
+    void ToggleLayerSelection();
+    void SelectLayer();
+    // The arrows on the selected strip: LEFT and RIGHT scroll by the held steps (at least
+    // one), UP and DOWN change the channel. False without a selected strip or another key.
+    bool StepSelectedLayer(uint32_t code);
     // The strip's overview again (the record's data changed); without a strip nothing.
     void RebuildLayer() {
         if (layer)
