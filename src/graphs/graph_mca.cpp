@@ -92,25 +92,6 @@ std::array<std::wstring, CGraphMca::kInfoRows> CGraphMca::InfoValues(const McaRe
     return v;
 }
 
-bool CGraphMca::HasData() {
-    return (buffer != nullptr && buffer->IsDataValid()) || !framed;
-}
-
-bool CGraphMca::IsPlotDrawable() {
-    return !framed || (buffer != nullptr && CGraph::IsPlotDrawable());
-}
-
-void CGraphMca::PullNewData() {
-    if (buffer != nullptr && buffer->IsDataValid()) {
-        BuildSpeedText();
-        BuildStatusMessage();
-    } else {
-        progressText.clear();
-        speedText.clear();
-        statusMessage.clear();
-    }
-}
-
 void CGraphMca::ConfigureFromMeasurement() {
     CGraph::ConfigureFromMeasurement();
     if (buffer == nullptr)

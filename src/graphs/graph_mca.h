@@ -16,11 +16,11 @@
 #include "graphs/display_icon.h"
 #include "graphs/display_phasor_diagram.h"
 #include "graphs/display_value.h"
-#include "graphs/graph.h"
+#include "graphs/graph_diagnosis.h"
 
 struct McaResult;
 
-class CGraphMca : public CGraph {
+class CGraphMca : public CGraphDiagnosis {
   public:
     static constexpr int32_t kInfoRows = 6;
 
@@ -29,15 +29,11 @@ class CGraphMca : public CGraph {
     bool HasSettingsDialog() override { return false; }
     void LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom,
                     int32_t headerHeight) override;
-    void PullNewData() override;
     void ConfigureFromMeasurement() override;
     void BuildViews() override;
     void DrawPlot(gfx::DrawContext& dc) override;
-    bool HasData() override;
-    bool IsPlotDrawable() override;
 
     // The module panel shows the graph without frame.
-    void SetFramed(bool on) { framed = on; }
 
     // The diagnosis of the four scores (rotor, stator, eccentricity, power quality): each
     // score of 170 or more adds its "Danger" text, of 85 or more its "Warning" text, one

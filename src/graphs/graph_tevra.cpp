@@ -48,25 +48,6 @@ CGraphTevra::CGraphTevra(TevraPictures* pictures)
     pie_.SetBrushes(std::move(pieBrushes));
 }
 
-bool CGraphTevra::HasData() {
-    return (buffer != nullptr && buffer->IsDataValid()) || !framed;
-}
-
-bool CGraphTevra::IsPlotDrawable() {
-    return !framed || (buffer != nullptr && CGraph::IsPlotDrawable());
-}
-
-void CGraphTevra::PullNewData() {
-    if (buffer != nullptr && buffer->IsDataValid()) {
-        BuildSpeedText();
-        BuildStatusMessage();
-    } else {
-        progressText.clear();
-        speedText.clear();
-        statusMessage.clear();
-    }
-}
-
 void CGraphTevra::ConfigureFromMeasurement() {
     CGraph::ConfigureFromMeasurement();
     pictures_.SetColor(signal1_colour().ToColorRef());

@@ -12,14 +12,14 @@
 #include <cstdint>
 
 #include "graphs/display_icon.h"
-#include "graphs/graph.h"
+#include "graphs/graph_diagnosis.h"
 #include "graphs/pie_chart.h"
 #include "graphs/tevra_result_view.h"
 #include "platform/gfx/brush.h"
 
 class TevraPictures;
 
-class CGraphTevra : public CGraph {
+class CGraphTevra : public CGraphDiagnosis {
   public:
     // The source bars, in member order.
     enum Bar { kMachine, kBearing, kUnbalance, kLooseness, kMisalignment, kOther };
@@ -30,14 +30,10 @@ class CGraphTevra : public CGraph {
     bool HasSettingsDialog() override { return false; }
     void LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom,
                     int32_t headerHeight) override;
-    void PullNewData() override;
     void ConfigureFromMeasurement() override;
     void BuildViews() override {}
     void DrawPlot(gfx::DrawContext& dc) override;
-    bool HasData() override;
-    bool IsPlotDrawable() override;
 
-    void SetFramed(bool on) { framed = on; }
 
     const TevraResultView& Result() const { return result_; }
     const DisplayIconBars& BarAt(Bar b) const { return bars_.at(size_t(b)); }
