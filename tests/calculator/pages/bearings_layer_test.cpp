@@ -114,16 +114,18 @@ class BearingsLayerTest : public test::DialogTest {
             harness_.Key(ENTER);
         });
     }
-    // At the next modal idle: taps the race (0 inner, 1 outer) in the race choice twice.
-    void PickRace(int race) {
-        Script([this, race] {
+    // At the next modal idle: taps a row of the innermost pick list twice (for the race
+    // choice 0 inner, 1 outer).
+    void PickRow(int row) {
+        Script([this, row] {
             auto* pick = dynamic_cast<widgets::DlgSelect*>(Innermost());
             ASSERT_NE(pick, nullptr);
-            const gfx::Rect r = pick->List().GetCellRect(unsigned(race));
+            const gfx::Rect r = pick->List().GetCellRect(unsigned(row));
             harness_.DoubleTap(pick->List().ClientToScreen(
                 gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
         });
     }
+    void PickRace(int race) { PickRow(race); }
 };
 
 TEST_F(BearingsLayerTest, TypedGeometryGivesTheFaultFrequenciesForEitherRace) {
@@ -196,6 +198,35 @@ TEST_F(BearingsLayerTest, MissingGeometryValuesAreAskedForInTurn) {
         EXPECT_EQ(asked, std::vector<std::wstring>{L"Pitch diameter (Pd)"});
         EXPECT_EQ(page.EffectiveKind(), 2);
         ExpectResults(page, 1, kFtfInner);
+    });
+}
+
+TEST_F(BearingsLayerTest, EditsInTheFieldsRunThePage) {
+    WithPage([&](BearingsLayer& page) {
+        std::vector<std::wstring> asked;
+        Answer(asked, L"1");
+        page.SpeedRow().number.OnClick(page.SpeedRow().number);
+        PickRace(1);
+        page.RaceSelector().OnClick(page.RaceSelector());
+        EXPECT_EQ(page.Bearing().outerRaceRotates, 1);
+        // Only the number of balls typed: the other values are asked for in turn.
+        Answer(asked, L"9");
+        Answer(asked, L"7.94");
+        Answer(asked, L"39.04");
+        Answer(asked, L"0");
+        page.BallsRow().number.OnClick(page.BallsRow().number);
+        const std::vector<std::wstring> expected{L"Speed [Hz]", L"Number of balls (Nb)",
+                                                 L"Ball diameter (Bd)", L"Pitch diameter (Pd)",
+                                                 L"Contact angle (\u03C6) [\u00B0]"};
+        EXPECT_EQ(asked, expected);
+        ExpectResults(page, 1, kFtfOuter);
+
+        // The speed's unit list starts with RPM: the same number, a sixtieth of the speed.
+        PickRow(0);
+        page.SpeedRow().unit.OnClick(page.SpeedRow().unit);
+        EXPECT_EQ(page.SpeedRow().unit.Text(), L"RPM");
+        EXPECT_EQ(page.SpeedRow().number.Text(), L"1");
+        ExpectResults(page, 1.0 / 60, kFtfOuter);
     });
 }
 
