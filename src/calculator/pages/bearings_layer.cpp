@@ -40,18 +40,13 @@ int BearingsLayer::OnCreate() {
     GridLayout grid(GridLayout::MakeWeightedPositions(100, 3, 3, {2, 1, 2, 1, 2, 1}, 6),
                     GridLayout::MakePositions(100, 0, 3, 16));
     const gfx::Rect none;
-    auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
-        labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, page_display_style(false, format), text);
-        layout.Set(labels.back().get(), r, 15);
-    };
 
-    label(texts::Calculator().BearingsCalculator, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
+    AddLabel(texts::Calculator().BearingsCalculator, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
 
     // The left block: each row's label over columns 0 and 1, its fields on the next grid row.
     auto input = [&](auto& row, const std::wstring& text, const r6600::Unit& unit, size_t gridRow,
                      Ftion* changed, Ftion* unitChanged) {
-        label(text, grid.Range(0, gridRow, 2, gridRow + 1), gfx::DT_LEFT);
+        AddLabel(text, grid.Range(0, gridRow, 2, gridRow + 1), gfx::DT_LEFT);
         row.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
                    page_display_style(unitChanged != nullptr, gfx::DT_LEFT), text, unit, changed,
                    unitChanged);
@@ -65,7 +60,7 @@ int BearingsLayer::OnCreate() {
     speedRow.unit.SetOptions(speedUnits.data(), int(speedUnits.size()));
     speedRow.number.Checks().Add(std::make_unique<Greater>(0));
 
-    label(s.BearingRotationRace, grid.Range(0, 6, 2, 7), gfx::DT_LEFT);
+    AddLabel(s.BearingRotationRace, grid.Range(0, 6, 2, 7), gfx::DT_LEFT);
     raceSelector.Create(this, none, page_display_style(true, gfx::DT_LEFT), L"");
     raceSelector.SetTitle(s.BearingRotationRace);
     raceSelector.SetOptions(races.data(), int(races.size()));
@@ -91,7 +86,7 @@ int BearingsLayer::OnCreate() {
         pitchDiameterRow, ballDiameterRow,
         std::make_unique<Greater>(0.0, ballDiameterRow.Label())));
 
-    label(t.Designation, grid.Range(3, 1, 5, 2), gfx::DT_LEFT);
+    AddLabel(t.Designation, grid.Range(3, 1, 5, 2), gfx::DT_LEFT);
     designation.Create(this, none, page_display_style(true, gfx::DT_LEFT), L"");
     designation.SetHandler(&designationHandler);
     designation.SetNotifier(&bearingChosen);
@@ -107,7 +102,7 @@ int BearingsLayer::OnCreate() {
     for (int i = 0; i < kResults; ++i) {
         Row& r = results[size_t(i)];
         const size_t gridRow = size_t(6 + 2 * i);
-        label(*names[size_t(i)], grid.Range(4, gridRow, 6, gridRow + 1), gfx::DT_LEFT);
+        AddLabel(*names[size_t(i)], grid.Range(4, gridRow, 6, gridRow + 1), gfx::DT_LEFT);
         r.Create(this, none, none, page_display_style(false, gfx::DT_RIGHT),
                  page_display_style(false, gfx::DT_LEFT), *names[size_t(i)], FreqUnitRecord(),
                  nullptr, nullptr);

@@ -80,7 +80,6 @@ class BearingsLayer : public CalculatorLayer {
     smart::SelectEntry<unsigned char> raceSelector;
     smart::CustomEntry designation;
     std::array<smart::ValueEntry<double>, kResults> results;
-    std::vector<std::unique_ptr<smart::Display>> labels;
     std::vector<r6600::Unit> speedUnits;
     std::array<unsigned char, 2> races{0, 1};
     gfx::Image bitmap;  // owned; declared before the box, so it goes after it
