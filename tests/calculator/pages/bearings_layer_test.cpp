@@ -9,8 +9,7 @@
 
 #include "acquisition/instrument_globals.h"
 #include "calculator/pages/bearings_layer.h"
-#include "calculator/pages/calculator_dialog.h"
-#include "widgets/dialog_support.h"
+#include "page_test.h"
 #include "widgets/find_dlg.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/select_dlg.h"
@@ -50,31 +49,21 @@ constexpr double kBsf = 2.3567477;
 constexpr double kFtfInner = 0.3983094;
 constexpr double kFtfOuter = 0.6016906;
 
-class BearingsLayerTest : public test::DialogTest {
+class BearingsLayerTest : public PageTest<BearingsLayer> {
   protected:
     void SetUp() override {
-        test::DialogTest::SetUp();
-        UseSoftKeys();
+        PageTest::SetUp();
         instrument_globals().precisionParams = 7;
     }
     void TearDown() override {
         widgets::set_bearing_database_provider({});
-        test::DialogTest::TearDown();
+        PageTest::TearDown();
     }
-    void WithPage(const std::function<void(BearingsLayer&)>& actions) {
-        BearingsLayer page;
-        Script([&] {
-            page.SpeedRow().SetUnit(r6600::kUnitHz);
-            for (int i = 0; i < BearingsLayer::kResults; ++i)
-                page.Result(i).SetUnit(r6600::kUnitHz);
-            actions(page);
-            harness_.Key(ui::VK_HOME);
-        });
-        CalculatorDialog dialog(&page);
-        dialog.DoModal();
-    }
-    static double Number(smart::ValueEntry<double>& row) {
-        return smart::parse_double_text(row.number.Text());
+    // The speed and the results in Hz, whatever the configured units.
+    void Prepare(BearingsLayer& page) override {
+        page.SpeedRow().SetUnit(r6600::kUnitHz);
+        for (int i = 0; i < BearingsLayer::kResults; ++i)
+            page.Result(i).SetUnit(r6600::kUnitHz);
     }
     // The five results in the order of the page, 0 for an empty row.
     static std::vector<double> Results(BearingsLayer& page) {
@@ -126,6 +115,13 @@ class BearingsLayerTest : public test::DialogTest {
         });
     }
     void PickRace(int race) { PickRow(race); }
+    // At the next modal idle: types the name into the bearing search and confirms.
+    void Search(const std::wstring& name) {
+        Script([this, name] {
+            harness_.Chars(name);
+            harness_.Key(ENTER);
+        });
+    }
 };
 
 TEST_F(BearingsLayerTest, TypedGeometryGivesTheFaultFrequenciesForEitherRace) {
@@ -282,10 +278,7 @@ TEST_F(BearingsLayerTest, DatabaseBearingsShowTheirGeometryOrTheirOwnFactors) {
     WithPage([&](BearingsLayer& page) {
         page.SpeedRow().number.SetText(L"2", false);
         // Type the name in the search, confirm; the race choice follows (outer).
-        Script([&] {
-            harness_.Chars(L"6205");
-            harness_.Key(ENTER);
-        });
+        Search(L"6205");
         PickRace(1);
         page.Designation().OnClick(page.Designation());
         EXPECT_EQ(db.lookups, 1);
@@ -299,10 +292,7 @@ TEST_F(BearingsLayerTest, DatabaseBearingsShowTheirGeometryOrTheirOwnFactors) {
         ExpectResults(page, 2, kFtfOuter);
 
         // A bearing with its own factors: no geometry, no race, and still five results.
-        Script([&] {
-            harness_.Chars(L"UF");
-            harness_.Key(ENTER);
-        });
+        Search(L"UF");
         page.Designation().OnClick(page.Designation());
         EXPECT_EQ(page.Designation().Text(), L"UF1");
         EXPECT_FALSE(page.RaceSelector().HasValue());
