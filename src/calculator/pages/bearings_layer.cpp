@@ -115,9 +115,12 @@ int BearingsLayer::OnCreate() {
 }
 
 int BearingsLayer::EffectiveKind() const {
-    return bearing.bearing.GetEffectiveKind() == r6600::ChannelBearing::kOptionNone
-               ? r6600::ChannelBearing::kOptionNone
-               : bearing.bearingOption;
+    // The record's own kind says 2 when none of its eight values is set; otherwise the
+    // page's option (named, geometry or none) decides.
+    constexpr int32_t kDefinesNothing = 2;
+    if (bearing.bearing.GetEffectiveKind() == kDefinesNothing)
+        return r6600::ChannelBearing::kOptionNone;
+    return bearing.bearingOption;
 }
 
 void BearingsLayer::UpdateFrequencies() {

@@ -272,7 +272,10 @@ TEST_F(BearingsLayerTest, DatabaseBearingsShowTheirGeometryOrTheirOwnFactors) {
     factors.userBpfi = 5;
     factors.userBsf = 2;
     factors.userFtf = 0.4;
-    FakeDatabase db({geometry, factors});
+    r6600::BearingDefinition nothing;  // a name and no values
+    nothing.SetName(L"ZERO");
+    nothing.rollingElements = nothing.elementDiameter = nothing.pitchDiameter = 0;
+    FakeDatabase db({geometry, factors, nothing});
     widgets::set_bearing_database_provider([&db] { return &db; });
 
     WithPage([&](BearingsLayer& page) {
@@ -308,6 +311,14 @@ TEST_F(BearingsLayerTest, DatabaseBearingsShowTheirGeometryOrTheirOwnFactors) {
         page.Designation().OnClick(page.Designation());
         EXPECT_EQ(page.Designation().Text(), L"UF1");
         EXPECT_EQ(page.EffectiveKind(), 0);
+
+        // A record that defines nothing is named but not shown: the results stay.
+        Search(L"ZERO");
+        page.Designation().OnClick(page.Designation());
+        EXPECT_EQ(page.Designation().Text(), L"ZERO");
+        EXPECT_EQ(page.EffectiveKind(), 2);
+        EXPECT_TRUE(page.BallsRow().IsEmpty());
+        EXPECT_EQ(Results(page), (std::vector<double>{6, 10, 4, 8, 0.8}));
 
         // Typing a geometry now empties the designation and asks for the race again;
         // a cancelled choice keeps the results.
