@@ -394,8 +394,6 @@ void Screen::ToggleMute() {
 
 void Screen::OnF5MenuItem(int, int, const std::wstring&) {}
 void Screen::OnF7MenuItem(int, int, const std::wstring&) {}
-// TODO: the tool functions come with the tools menu; until then nothing runs.
-void Screen::RunToolFunction(int, int, const std::wstring&) {}
 void Screen::OnMainListEvent(int, int, int, int, const std::wstring&) {}
 void Screen::OnSecondListEvent(int, int, int, int, const std::wstring&) {}
 
@@ -728,8 +726,14 @@ bool Screen::OnF8Key() {
     if (!soft_key_layout())
         return OpenMenuForKey(4);
     std::vector<widgets::MainMenuEntry> entries;
-    if (tool_menu_builder())
+    if (tool_menu_builder()) {
         entries = tool_menu_builder()(*this);
+    } else {
+        std::vector<ToolFunctionEntry> list;
+        BuildToolFunctionList(list, true);
+        for (const ToolFunctionEntry& entry : list)
+            entries.push_back({entry.id, entry.available, entry.enabled});
+    }
     show_status_message(L"MENU");
     {
         widgets::MainMenuDialog dialog(entries);

@@ -25,6 +25,7 @@
 
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
+#include "shell/tools_menu.h"
 #include "widgets/main_menu_dialog.h"
 #include "widgets/status_bar.h"
 
@@ -60,8 +61,8 @@ int32_t& dynamic_graph_height();
 // it). Screens ask it before a measurement starts.
 widgets::BatteryChecker*& screen_battery_checker();
 
-// The list of tool functions of the layout-2 F8 menu. The tools menu installs its
-// builder; until then the menu is empty.
+// The list of tool functions of the layout-2 F8 menu; without a builder the screen's own
+// BuildToolFunctionList (tests install their own).
 using ToolMenuBuilder = std::function<std::vector<widgets::MainMenuEntry>(Screen&)>;
 void set_tool_menu_builder(ToolMenuBuilder builder);
 // Whether the build has the tool function (its number, 1-31): a user shortcut to one it
@@ -152,6 +153,10 @@ class Screen : public ui::Window {
     virtual void OnSensorMenuItem(int index, int id, const std::wstring& text);
     virtual void OnF7MenuItem(int index, int id, const std::wstring& text);
     virtual void RunToolFunction(int index, int function, const std::wstring& text);
+    // Whether tool function id is offered; menu flag 1 while the layout-2 menu is built.
+    bool IsToolFunctionAvailable(int id, bool menuFlag);
+    // The 32 entries of the layout-2 list, in its order.
+    void BuildToolFunctionList(std::vector<ToolFunctionEntry>& list, bool menuFlag);
 
     // --- Screenshot, list events, notifications ---
     virtual bool CapturesWholeScreen() { return false; }

@@ -41,6 +41,12 @@ class SelectEntry : public Entry {
     }
     const T& Value() const { return value_; }
     bool HasValue() const { return hasValue_; }
+    // No value any more: the flag goes off and the field shows nothing.
+    void ClearValue() {
+        value_ = T{};
+        hasValue_ = false;
+        SetText(L"", true);
+    }
 
     bool Edit(Display& display) override {
         (void)display;

@@ -148,6 +148,16 @@ T ValueEntry<T>::GetValueAsking(const r6600::Unit& into) {
 }
 
 template <typename T>
+unsigned ValueEntry<T>::GetCountAsking() {
+    try {
+        return parse_uint_text(number.Text());
+    } catch (const std::exception&) {
+        number.EditSelf();
+    }
+    return parse_uint_text(number.Text());
+}
+
+template <typename T>
 void ValueEntry<T>::Clear() {
     number.SetText(L"", true);
     number.SetHasValue(false);

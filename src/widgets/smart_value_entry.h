@@ -52,6 +52,9 @@ class ValueEntry {
     // Parses (an int row also checks); on failure opens the editor and reads once more,
     // without check. Throws when that fails too.
     T GetValueAsking(const r6600::Unit& into);
+    // The number as a count (parse_uint_text, no check); on failure opens the editor and
+    // reads once more. Throws when that fails too.
+    unsigned GetCountAsking();
     void Clear();
     bool IsEmpty() const { return number.Text().empty(); }
 

@@ -271,6 +271,66 @@ TEST_F(ScreenTest, SoftKeyF8RunsTheToolMenuWithItsMessage) {
     EXPECT_FALSE(s.MessageBar().IsWindowVisible());
 }
 
+TEST_F(ScreenTest, ToolFunctionsRunOnlyWhenOfferedWithTheirCaptionShown) {
+    const InstrumentGlobals saved = instrument_globals();
+    test::StubScreen* screen = nullptr;
+    std::vector<std::wstring> shownWhileRunning;
+    set_tool_function_action(28, [&](Screen& s) {
+        EXPECT_EQ(&s, screen);
+        shownWhileRunning.push_back(s.MessageBar().Message());
+    });
+    UseSoftKeys();
+    struct Case {
+        bool touchscreen;
+        bool fullScreen;
+        bool offered;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, false, true}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.touchscreen << c.fullScreen);
+        instrument_globals().enableTouchscreen = c.touchscreen;
+        instrument_globals().virtualUseWindow = !c.fullScreen;
+        test::StubScreen& s = NewScreen();
+        screen = &s;
+        shownWhileRunning.clear();
+        EXPECT_EQ(s.IsToolFunctionAvailable(28, false), c.offered);
+        s.Screen::RunToolFunction(0, 28, L"");
+        EXPECT_EQ(shownWhileRunning, c.offered ? std::vector<std::wstring>{L"Calculator"}
+                                               : std::vector<std::wstring>{});
+        EXPECT_FALSE(s.MessageBar().IsWindowVisible());
+        Destroy(s);
+    }
+    // Ids outside the table are available and do nothing; a function without its action
+    // is not offered.
+    test::StubScreen& s = NewScreen();
+    EXPECT_TRUE(s.IsToolFunctionAvailable(40, false));
+    s.Screen::RunToolFunction(0, 40, L"");
+    set_tool_function_action(28, nullptr);
+    EXPECT_FALSE(s.IsToolFunctionAvailable(28, false));
+
+    std::vector<ToolFunctionEntry> list;
+    s.BuildToolFunctionList(list, true);
+    ASSERT_EQ(list.size(), 32u);
+    EXPECT_EQ(list[3].id, 5);
+    EXPECT_EQ(list[21].id, 28);
+    EXPECT_EQ(list[0].available, 1) << "the section mark";
+    EXPECT_EQ(list[21].available, 0);
+    instrument_globals() = saved;
+}
+
+TEST_F(ScreenTest, TheCalculatorIsALayoutTwoFunction) {
+    const InstrumentGlobals saved = instrument_globals();
+    instrument_globals().virtualUseWindow = true;
+    int runs = 0;
+    set_tool_function_action(28, [&](Screen&) { ++runs; });
+    UseClassic();
+    test::StubScreen& s = NewScreen();
+    EXPECT_FALSE(s.IsToolFunctionAvailable(28, false));
+    s.Screen::RunToolFunction(0, 28, L"");
+    EXPECT_EQ(runs, 0);
+    set_tool_function_action(28, nullptr);
+    instrument_globals() = saved;
+}
+
 TEST_F(ScreenTest, KeyCallbacksStepPagesAndTheAudio) {
     UseSoftKeys();
     test::StubScreen& s = NewScreen();

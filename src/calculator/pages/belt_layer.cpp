@@ -47,11 +47,6 @@ int BeltLayer::OnCreate() {
     GridLayout grid(GridLayout::MakeWeightedPositions(100, 3, 3, {2, 1, 1.5f, 2, 1, 0.5f}, 6),
                     GridLayout::MakePositions(100, 0, 3, 16));
     const gfx::Rect none;
-    auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
-        labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, page_display_style(false, format), text);
-        layout.Set(labels.back().get(), r, 15);
-    };
     const Unit length =
         instrument_globals().unitsType == 1 ? r6600::kUnitInch : r6600::kUnitMillimetre;
     speedUnits = {r6600::kUnitRpm, r6600::kUnitHz, r6600::kUnitCpm, r6600::kUnitCps};
@@ -72,11 +67,11 @@ int BeltLayer::OnCreate() {
         {t.BeltFreq, FreqUnitRecord(), 0, 13},
     }};
 
-    label(texts::Calculator().BeltFrequencyCalculator, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
+    AddLabel(texts::Calculator().BeltFrequencyCalculator, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
     for (int r = 0; r < kRows; ++r) {
         const Def& d = defs[size_t(r)];
         ValueRow& row = rows[size_t(r)];
-        label(d.text, grid.Range(d.col, d.row, d.col + 2, d.row + 1), gfx::DT_LEFT);
+        AddLabel(d.text, grid.Range(d.col, d.row, d.col + 2, d.row + 1), gfx::DT_LEFT);
         Ftion* valueChanged = nullptr;
         Ftion* unitChanged = nullptr;
         if (r != G) {
@@ -99,9 +94,9 @@ int BeltLayer::OnCreate() {
         row.unit.SetOptions(list.data(), int(list.size()));
         row.number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<double>>(0));
     }
-    label(texts::Common().Or, grid.Cell(2, 1), gfx::DT_CENTER);
-    label(texts::Common().Or, grid.Cell(2, 4), gfx::DT_CENTER);
-    label(texts::Common().Or, grid.Cell(0, 9), gfx::DT_LEFT);
+    AddLabel(texts::Common().Or, grid.Cell(2, 1), gfx::DT_CENTER);
+    AddLabel(texts::Common().Or, grid.Cell(2, 4), gfx::DT_CENTER);
+    AddLabel(texts::Common().Or, grid.Cell(0, 9), gfx::DT_LEFT);
 
     using Sub = smart::ValueEntryComparatorSub<double>;
     using Add = smart::ValueEntryComparatorAdd<double>;

@@ -41,7 +41,6 @@ class BeltLayer : public CalculatorLayer {
     bool Read(int row, const r6600::Unit& into, double& out);
 
     std::array<smart::ValueEntry<double>, kRows> rows;
-    std::vector<std::unique_ptr<smart::Display>> labels;
     std::vector<r6600::Unit> speedUnits;
     std::vector<r6600::Unit> lengthUnits;
     int givenSpeed = 0;   // 0: A edited last, 1: B

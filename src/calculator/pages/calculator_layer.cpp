@@ -53,6 +53,12 @@ void CalculatorLayer::OnEscape() {
         savedEscape->Invoke();
 }
 
+void CalculatorLayer::AddLabel(const std::wstring& text, const PercentRect& rect, uint32_t format) {
+    labels.push_back(std::make_unique<smart::Display>());
+    labels.back()->Create(this, gfx::Rect(), page_display_style(false, format), text);
+    layout.Set(labels.back().get(), rect, 15);
+}
+
 void CalculatorLayer::OnSize(int cx, int cy) {
     ui::Window::OnSize(cx, cy);
     layout.Apply();

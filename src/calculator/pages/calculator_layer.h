@@ -5,6 +5,10 @@
 // all its display fields one common font size and paints the page background.
 // UI thread only.
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
 #include "widgets/percent_layout.h"
@@ -29,12 +33,17 @@ class CalculatorLayer : public ui::Window {
     int DisplayFontIndex() const { return displayFontIndex_; }
 
   protected:
+    // A label display on the page background at the percent rectangle, following all four
+    // edges; format: its DrawText alignment. The page keeps it.
+    void AddLabel(const std::wstring& text, const PercentRect& rect, uint32_t format);
+
     void OnSize(int cx, int cy) override;
     bool OnEraseBkgnd(gfx::DrawContext& dc) override;
     void OnPaint(gfx::DrawContext& dc) override;
 
     Ftion* savedEscape = nullptr;  // not owned
     PercentLayout layout;
+    std::vector<std::unique_ptr<smart::Display>> labels;
     FtionVoid<CalculatorLayer> escapeAction{this, &CalculatorLayer::OnEscapeAction};
 
   private:

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "calculator/pages/bearings_layer.h"
 #include "calculator/pages/belt_layer.h"
 #include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/gear_layer.h"
@@ -22,6 +23,8 @@ std::unique_ptr<CalculatorLayer> CalculatorMenuDialog::CreatePage(int id) {
             return std::make_unique<UnitsLayer>();
         case kVibrations:
             return std::make_unique<VibrationsLayer>();
+        case kBearings:
+            return std::make_unique<BearingsLayer>();
         case kBelt:
             return std::make_unique<BeltLayer>();
         case kGear:
@@ -63,6 +66,7 @@ void CalculatorMenuDialog::BuildMenu() {
     box.SetInsertPosition(1, 0);
     box.AddCell(std::make_unique<MyHeaderCell>(t.VIBRATIONCALCULATOR));
     box.AddCell(std::make_unique<MyTextCell>(t.VibrationUnitsConverter, kVibrations, true));
+    box.AddCell(std::make_unique<MyTextCell>(t.BearingsCalculator, kBearings, true));
     box.AddCell(std::make_unique<MyTextCell>(t.BeltFrequencyCalculator, kBelt, true));
     box.AddCell(std::make_unique<MyTextCell>(t.GearboxCalculator, kGear, true));
 }

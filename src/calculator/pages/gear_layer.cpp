@@ -69,14 +69,9 @@ int GearLayer::OnCreate() {
         GridLayout::MakeWeightedPositions(100, 3, 3, {12, 12, 3, 12, 10, 20, 10, 20, 10}, 9),
         GridLayout::MakePositions(100, 0, 3, 16));
     const gfx::Rect none;
-    auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
-        labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, page_display_style(false, format), text);
-        layout.Set(labels.back().get(), r, 15);
-    };
 
-    label(texts::Calculator().GearboxCalculator, upper.Range(0, 0, 6, 1), gfx::DT_CENTER);
-    label(texts::Common().Speed, upper.Range(0, 1, 2, 2), gfx::DT_LEFT);
+    AddLabel(texts::Calculator().GearboxCalculator, upper.Range(0, 0, 6, 1), gfx::DT_CENTER);
+    AddLabel(texts::Common().Speed, upper.Range(0, 1, 2, 2), gfx::DT_LEFT);
     speedRow.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
                     page_display_style(true, gfx::DT_LEFT), texts::Common().Speed,
                     SpeedUnitRecord(), &speedChanged, &speedChanged);
@@ -91,9 +86,9 @@ int GearLayer::OnCreate() {
     picture.Create(this, none, bitmap.IsEmpty() ? nullptr : &bitmap, true);
     layout.Set(&picture, upper.Range(2, 1, 6, 6), 15);
 
-    label(t.NmbOfTeeth, grid.Range(1, 7, 4, 8), gfx::DT_CENTER);
-    label(t.GearmeshFreq, grid.Range(5, 7, 7, 8), gfx::DT_CENTER);
-    label(t.OutputSpeed, grid.Range(7, 7, 9, 8), gfx::DT_CENTER);
+    AddLabel(t.NmbOfTeeth, grid.Range(1, 7, 4, 8), gfx::DT_CENTER);
+    AddLabel(t.GearmeshFreq, grid.Range(5, 7, 7, 8), gfx::DT_CENTER);
+    AddLabel(t.OutputSpeed, grid.Range(7, 7, 9, 8), gfx::DT_CENTER);
     for (int k = 0; k < kStages; ++k) {
         Stage& s = stages[size_t(k)];
         const size_t row = size_t(8 + 2 * k);

@@ -54,7 +54,6 @@ class GearLayer : public CalculatorLayer {
     smart::ValueEntry<double> speedRow;
     std::array<Stage, kStages> stages;
     std::array<double, kStages> storedOutput{};
-    std::vector<std::unique_ptr<smart::Display>> labels;
     std::vector<r6600::Unit> speedUnits;
     gfx::Image bitmap;  // owned; declared before the box, so it goes after it
     smart::ImageBox picture;

@@ -62,11 +62,6 @@ int VibrationsLayer::OnCreate() {
     GridLayout grid(GridLayout::MakeWeightedPositions(100, 3, 3, {2, 1, 2, 1, 2, 1}, 6),
                     GridLayout::MakePositions(100, 0, 3, 16));
     const gfx::Rect none;
-    auto label = [&](const std::wstring& text, const PercentRect& r, uint32_t format) {
-        labels.push_back(std::make_unique<smart::Display>());
-        labels.back()->Create(this, none, page_display_style(false, format), text);
-        layout.Set(labels.back().get(), r, 15);
-    };
     auto row = [&](smart::ValueEntry<double>& entry, const std::wstring& text, const Unit& unit,
                    Ftion* changed, size_t col, size_t gridRow) {
         entry.Create(this, none, none, page_display_style(true, gfx::DT_LEFT),
@@ -75,19 +70,19 @@ int VibrationsLayer::OnCreate() {
         layout.Set(&entry.unit, grid.Cell(col + 1, gridRow), 15);
     };
 
-    label(texts::Calculator().VibrationUnitsConverter, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
-    label(common.Speed, grid.Range(0, 1, 2, 2), gfx::DT_LEFT);
+    AddLabel(texts::Calculator().VibrationUnitsConverter, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
+    AddLabel(common.Speed, grid.Range(0, 1, 2, 2), gfx::DT_LEFT);
     row(rpmRow, common.Speed, r6600::kUnitRpm, &rpmChanged, 0, 2);
-    label(common.Or, grid.Cell(0, 3), gfx::DT_LEFT);
+    AddLabel(common.Or, grid.Cell(0, 3), gfx::DT_LEFT);
     row(hzRow, common.Speed, r6600::kUnitHz, &hzChanged, 0, 4);
     for (auto* speed : {&rpmRow, &hzRow})
         speed->number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<double>>(0));
 
-    label(texts::GlobalDlg().UnitsMetric, grid.Range(2, 6, 4, 7), gfx::DT_CENTER);
-    label(texts::GlobalDlg().UnitsImperial, grid.Range(4, 6, 6, 7), gfx::DT_CENTER);
-    label(common.Acceleration, grid.Range(0, 7, 2, 8), gfx::DT_LEFT);
-    label(common.Velocity, grid.Range(0, 11, 2, 12), gfx::DT_LEFT);
-    label(common.Displacement, grid.Range(0, 14, 2, 15), gfx::DT_LEFT);
+    AddLabel(texts::GlobalDlg().UnitsMetric, grid.Range(2, 6, 4, 7), gfx::DT_CENTER);
+    AddLabel(texts::GlobalDlg().UnitsImperial, grid.Range(4, 6, 6, 7), gfx::DT_CENTER);
+    AddLabel(common.Acceleration, grid.Range(0, 7, 2, 8), gfx::DT_LEFT);
+    AddLabel(common.Velocity, grid.Range(0, 11, 2, 12), gfx::DT_LEFT);
+    AddLabel(common.Displacement, grid.Range(0, 14, 2, 15), gfx::DT_LEFT);
     const std::array<std::wstring, 3> names{common.Acceleration, common.Velocity,
                                             common.Displacement};
     for (int i = 0; i < kAmplitudeRows; ++i) {

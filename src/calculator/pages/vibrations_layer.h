@@ -39,7 +39,6 @@ class VibrationsLayer : public CalculatorLayer {
     smart::ValueEntry<double> rpmRow;
     smart::ValueEntry<double> hzRow;
     std::array<smart::ValueEntry<double>, kAmplitudeRows> amplitudeRows;
-    std::vector<std::unique_ptr<smart::Display>> labels;
     int lastEdited = -1;
     FtionVoid<VibrationsLayer> rpmChanged{this, &VibrationsLayer::OnRpmChanged};
     FtionVoid<VibrationsLayer> hzChanged{this, &VibrationsLayer::OnHzChanged};

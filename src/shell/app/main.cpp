@@ -1,6 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "calculator/pages/calculator_menu_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
@@ -14,6 +15,7 @@
 #include "shell/interactive_run.h"
 #include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
+#include "shell/tools_menu.h"
 #include "tools/flash_exchange.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
     register_pomur_module();
     register_tevra_module();
     install_flash_exchange();
+    set_tool_function_action(28, [](Screen&) {
+        CalculatorMenuDialog calculator;
+        calculator.DoModal();
+    });
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
     return run_program(argc, argv, interactive_start_options());

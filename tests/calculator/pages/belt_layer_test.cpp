@@ -8,8 +8,7 @@
 
 #include "acquisition/instrument_globals.h"
 #include "calculator/pages/belt_layer.h"
-#include "calculator/pages/calculator_dialog.h"
-#include "widgets/dialog_support.h"
+#include "page_test.h"
 
 namespace {
 
@@ -19,21 +18,11 @@ double belt_length(double ds, double dl, double c) {
     return 2 * c * std::cos(b) + M_PI / 2 * (dl + ds) + b * (dl - ds);
 }
 
-class BeltLayerTest : public test::DialogTest {
+class BeltLayerTest : public PageTest<BeltLayer> {
   protected:
     void SetUp() override {
-        test::DialogTest::SetUp();
-        UseSoftKeys();
+        PageTest::SetUp();
         instrument_globals().precisionParams = 7;
-    }
-    void WithPage(const std::function<void(BeltLayer&)>& actions) {
-        BeltLayer page;
-        Script([&] {
-            actions(page);
-            harness_.Key(ui::VK_HOME);
-        });
-        CalculatorDialog dialog(&page);
-        dialog.DoModal();
     }
     static void Enter(BeltLayer& page, int row, const std::wstring& text) {
         page.Row(row).number.SetText(text, false);

@@ -67,6 +67,7 @@ TEST_F(CalculatorPagesTest, MenuListsThePagesInTwoHalfWidthColumns) {
         {0, L"Units Converter"},
         {1, L"VIBRATION CALCULATOR"},
         {1, L"Vibration Units Converter"},
+        {1, L"Bearings Calculator"},
         {1, L"Belt Frequency Calculator"},
         {1, L"Gearbox Calculator"},
     };

@@ -5,28 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/gear_layer.h"
-#include "widgets/dialog_support.h"
+#include "page_test.h"
 
 namespace {
 
-class GearLayerTest : public test::DialogTest {
-  protected:
-    void SetUp() override {
-        test::DialogTest::SetUp();
-        UseSoftKeys();
-    }
-    void WithPage(const std::function<void(GearLayer&)>& actions) {
-        GearLayer page;
-        Script([&] {
-            actions(page);
-            harness_.Key(ui::VK_HOME);
-        });
-        CalculatorDialog dialog(&page);
-        dialog.DoModal();
-    }
-};
+class GearLayerTest : public PageTest<GearLayer> {};
 
 TEST(GearDigits, OutputDigitsCountTheSpeedsLeadingDigits) {
     struct Case {

@@ -8,30 +8,16 @@
 #include <string>
 
 #include "acquisition/instrument_globals.h"
-#include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/vibrations_layer.h"
-#include "widgets/dialog_support.h"
+#include "page_test.h"
 
 namespace {
 
-class VibrationsLayerTest : public test::DialogTest {
+class VibrationsLayerTest : public PageTest<VibrationsLayer> {
   protected:
     void SetUp() override {
-        test::DialogTest::SetUp();
-        UseSoftKeys();
+        PageTest::SetUp();
         instrument_globals().precisionParams = 6;
-    }
-    void WithPage(const std::function<void(VibrationsLayer&)>& actions) {
-        VibrationsLayer page;
-        Script([&] {
-            actions(page);
-            harness_.Key(ui::VK_HOME);
-        });
-        CalculatorDialog dialog(&page);
-        dialog.DoModal();
-    }
-    static double Number(smart::ValueEntry<double>& row) {
-        return smart::parse_double_text(row.number.Text());
     }
 };
 
