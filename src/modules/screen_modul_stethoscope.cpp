@@ -273,7 +273,7 @@ bool ScreenModulStethoscope::OnOtherKey(uint32_t code) {
 void ScreenModulStethoscope::UpdateInfoLine() {
     const int used = UpdateHintLine();
     if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().Stethoscope, 0, 0);
+        StatusBar().SetFieldText(texts::Moduls().Stethoscope, 0, CMyStatusBar::kLeftPart);
     if (used == 1)
         return;
     const std::wstring& ac = texts::MenuSensors().Ac;
@@ -283,7 +283,7 @@ void ScreenModulStethoscope::UpdateInfoLine() {
     else if (sideChannels.size() >= 2)
         text = fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
                             int(sideChannels[1]) + 1);
-    StatusBar().UpdateFieldText(text, 1, 0);
+    StatusBar().SetFieldText(text, 1, CMyStatusBar::kLeftPart);
 }
 
 void ScreenModulStethoscope::SetBottomSoftKeys() {

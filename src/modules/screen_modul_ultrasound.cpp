@@ -298,9 +298,9 @@ bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
 void ScreenModulUltrasound::UpdateInfoLine() {
     const int used = UpdateHintLine();
     if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().Ultrasound, 0, 0);
+        StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
     if (used != 1)
-        StatusBar().UpdateFieldText(L"", 1, 0);
+        StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
 }
 
 void ScreenModulUltrasound::SetBottomSoftKeys() {
