@@ -94,11 +94,8 @@ void ScreenModulUltrasound::OnInit() {
 
 void ScreenModulUltrasound::Deactivate(bool final) {
     (void)final;
-    if (!savedSensors.empty()) {
-        RestoreSensors(&ultrasound_settings().sensor, 1);
-        // Once: a second Deactivate must not take the channel's own sensor as the module's.
-        savedSensors.clear();
-    }
+    // Once: the base forgets the saved records, so a second Deactivate leaves both alone.
+    RestoreSensors(&ultrasound_settings().sensor, 1);
     CloseListening();
     if (levelBar) {
         levelBar->DestroyWindow();
