@@ -9,9 +9,9 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
-#include "texts/status_texts.h"
 #include "texts/message_texts.h"
 #include "texts/sound_texts.h"
+#include "texts/status_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
@@ -48,6 +48,10 @@ std::wstring ScreenModulListening::VolumeHintText() {
     return fmt::sprintf(L"%s %d", volume, AudioOutput::GetLevel() + kLevelShownOffset);
 }
 
+const std::wstring& ScreenModulListening::MuteText() {
+    return IsSpeakerMuted() ? texts::Stethoscope().Unmute : texts::Stethoscope().Mute;
+}
+
 std::wstring ScreenModulListening::AudioErrorMessage(const std::wstring& deviceText) {
     return L"Audio Error:\n" + deviceText;
 }
@@ -82,7 +86,8 @@ bool ScreenModulListening::StartDevice(int32_t mode, const std::vector<uint8_t>&
     if (MeasStatusManager* status = MeasStatusManager::Global())
         status->StartTimer(this, fastTimer);
     else
-        SetTimer(kMeasTimer, fastTimer ? MeasStatusManager::kFastTimerMs : MeasStatusManager::kTimerMs);
+        SetTimer(kMeasTimer,
+                 fastTimer ? MeasStatusManager::kFastTimerMs : MeasStatusManager::kTimerMs);
     return true;
 }
 
@@ -165,18 +170,14 @@ bool ScreenModulListening::OnListeningKey(uint32_t code) {
         return true;
     switch (code) {
         case ui::VK_LEFT:
-            AudioOutput::SetLevel(AudioOutput::GetLevel() + 1);
+            volumeUpAction.Invoke();
             return true;
         case ui::VK_RIGHT:
-            AudioOutput::SetLevel(AudioOutput::GetLevel() - 1);
+            volumeDownAction.Invoke();
             return true;
-        case ui::VK_UP: {
-            // A mixer that cannot tell its state is left alone.
-            bool muted = false;
-            if (GetSpeakerMute(muted))
-                SetSpeakerMute(!muted);
+        case ui::VK_UP:
+            muteAction.Invoke();
             return true;
-        }
         default:
             return false;
     }
@@ -189,9 +190,7 @@ void ScreenModulListening::FillLoudnessButtons() {
     bar.EnableButton(kButtonLeft, can_volume_up());
     bar.EnableButton(kButtonRight, can_volume_down());
     bar.EnableButton(kButtonDown, false);
-    bar.SetButtonText(kButtonUp, nullptr,
-                      IsSpeakerMuted() ? texts::Stethoscope().Unmute : texts::Stethoscope().Mute,
-                      true);
+    bar.SetButtonText(kButtonUp, nullptr, MuteText(), true);
     show_hint_line1(VolumeHintText());
     show_hint_line2(std::wstring());
 }

@@ -72,7 +72,7 @@ void ScreenModulStethoscope::OnInit() {
 }
 
 void ScreenModulStethoscope::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     CloseListening();
     if (valuesWindow) {
         valuesWindow->DestroyWindow();
@@ -326,10 +326,9 @@ void ScreenModulStethoscope::FillSoftKeys() {
         for (int k : {0, 1, 2, 3, 7, 8, 9})
             keys.DisableKey(k);
         keys.ClearPairCaptions();
-        keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction,
-                           can_volume_down(), &volumeDownAction);
-        keys.SetKeyText(6, IsSpeakerMuted() ? texts::Stethoscope().Unmute : texts::Stethoscope().Mute,
-                        true, nullptr, &muteAction);
+        keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
+                           &volumeDownAction);
+        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
         return;
     }
     UpdateSideCaption();
@@ -380,8 +379,8 @@ void ScreenModulStethoscope::FillSideButtons() {
         else
             bar.SetButtonText(kChannelButtons[c], nullptr, L"", false);
     }
-    bar.SetButtonText(kButtonEnter, nullptr, IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start,
-                      true);
+    bar.SetButtonText(kButtonEnter, nullptr,
+                      IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
     if (IsLayerSelected())
         layer->UpdateKeys();
     else

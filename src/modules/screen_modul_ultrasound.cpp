@@ -93,7 +93,7 @@ void ScreenModulUltrasound::OnInit() {
 }
 
 void ScreenModulUltrasound::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     // Once: the base forgets the saved records, so a second Deactivate leaves both alone.
     RestoreSensors(&ultrasound_settings().sensor, 1);
     CloseListening();
@@ -304,8 +304,7 @@ void ScreenModulUltrasound::SetBottomSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
     const bool idle = !IsBusy();
     if (MainList() == nullptr && SecondList() == nullptr && PopupList() == nullptr)
-        keys.SetKeyText(6, IsSpeakerMuted() ? texts::Stethoscope().Unmute : texts::Stethoscope().Mute,
-                        true, nullptr, &muteAction);
+        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
     keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
     keys.SetKeyText(8, texts::Ultrasound().UltrasoundSettings, idle, nullptr, &f7Action);
     keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "graphs/graph_ultrasound.h"
 #include "graphs/graph_time.h"
+#include "graphs/graph_ultrasound.h"
 #include "modules/screen_modul_listening.h"
 #include "storage/data_buffer_ptr.h"
 #include "system/settings_records.h"

@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -60,7 +60,8 @@ struct DeviceScript {
 
 class ScriptedDevice : public MeasEngineStethoscope {
   public:
-    ScriptedDevice(int32_t mode, DeviceScript& script) : MeasEngineStethoscope(mode), script_(script) {}
+    ScriptedDevice(int32_t mode, DeviceScript& script)
+        : MeasEngineStethoscope(mode), script_(script) {}
     int32_t GetAudioState() override { return script_.audioState.load(); }
     UltrasoundState GetUltrasoundState() override {
         UltrasoundState state = MeasEngineStethoscope::GetUltrasoundState();
@@ -311,7 +312,8 @@ TEST_F(ListeningTest, StereoSwitchedOnWhileListeningPlaysChannelsOneAndTwo) {
     m.OnEnterKey();
     ASSERT_NE(m.device, nullptr);
     EXPECT_TRUE(m.IsBusy());
-    ASSERT_TRUE(eventually([&] { return PlaybackChannels() == 1 && !m.device->IsRestartPending(); }));
+    ASSERT_TRUE(
+        eventually([&] { return PlaybackChannels() == 1 && !m.device->IsRestartPending(); }));
 
     m.answer = true;
     m.settingsAnswer.stereo = true;
