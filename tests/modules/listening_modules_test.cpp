@@ -375,18 +375,31 @@ TEST_F(ListeningTest, AnAudioFailureIsShownOnceAtTheEnd) {
     EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(ListeningTest, ListeningWithoutFailureEndsWithoutABox) {
+TEST_F(ListeningTest, EscWithANoticeStopsInsteadOfChoosingChannelThree) {
     UseSoftKeys();
     auto& m = Open<TestStethoscope>();
+    EXPECT_EQ(Keys().GetCallbackAt(10), &m.exitAction);  // idle: key 10 leaves the module
     m.StartListening();
     ASSERT_NE(m.device, nullptr);
+    EXPECT_NE(Keys().GetCallbackAt(10), &m.exitAction);
+    EXPECT_NE(Keys().GetCallbackAt(10), &m.escAction);
     Tick(MeasStatusManager::kFastTimerMs);
-    m.StopMeasurement();
+
+    ASSERT_NE(MeasStatusManager::Global(), nullptr);
+    MeasStatusManager::Global()->ShowNotice(L"board fault");
+    EXPECT_TRUE(m.OnEscKey());
+    EXPECT_FALSE(MeasStatusManager::Global()->HasNotification());
+    EXPECT_EQ(m.sideChannels, (std::vector<uint8_t>{0}));
     ASSERT_TRUE(eventually([&] { return !m.device->IsLoopAlive(); }));
-    m.MeasurementStopped();
+    Tick(MeasStatusManager::kFastTimerMs);  // the timer sees the loop gone
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(m.device, nullptr);
+    EXPECT_EQ(MeasStatusManager::Global(), nullptr);
     EXPECT_EQ(Keys().GetKeyCaption(0), L"START");
+
+    // Without a notice ESC chooses input channel 3.
+    EXPECT_TRUE(m.OnEscKey());
+    EXPECT_EQ(m.sideChannels, (std::vector<uint8_t>{2}));
 }
 
 // --- Ultrasound ----------------------------------------------------------------------------
