@@ -263,6 +263,11 @@ TEST_F(ListeningTest, ClassicButtonsOfferTheChannelsAndTheLoudness) {
     EXPECT_EQ(bar.Button(11).enabled, 0);  // LEFT raises: at 100 no more
     EXPECT_NE(bar.Button(10).enabled, 0);
     EXPECT_EQ(bar.Button(5).enabled, 0);  // mono: no side to switch to
+    EXPECT_EQ(hint_labels()[0].GetStoredText(), L"Volume 150");
+    m.OnOtherKey(ui::VK_RIGHT);
+    m.UpdateSoftKeys();
+    EXPECT_EQ(hint_labels()[0].GetStoredText(), L"Volume 149");
+    EXPECT_NE(bar.Button(11).enabled, 0);
 }
 
 // --- Sides and channels --------------------------------------------------------------------
