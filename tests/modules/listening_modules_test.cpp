@@ -388,7 +388,12 @@ TEST_F(ListeningTest, EscWithANoticeStopsInsteadOfChoosingChannelThree) {
     ASSERT_NE(m.device, nullptr);
     EXPECT_NE(Keys().GetCallbackAt(10), &m.exitAction);
     EXPECT_NE(Keys().GetCallbackAt(10), &m.escAction);
-    Tick(MeasStatusManager::kFastTimerMs);
+    // The meters take the device's peak levels with the channel's sensor factor.
+    ASSERT_TRUE(eventually([&] {
+        Tick(MeasStatusManager::kFastTimerMs);
+        return m.valuesWindow->GetMeter(0).input.value > 0.0;
+    }));
+    EXPECT_EQ(m.valuesWindow->GetMeter(0).input.sensitivity, m.levels[0].factor);
 
     ASSERT_NE(MeasStatusManager::Global(), nullptr);
     MeasStatusManager::Global()->ShowNotice(L"board fault");
@@ -401,6 +406,7 @@ TEST_F(ListeningTest, EscWithANoticeStopsInsteadOfChoosingChannelThree) {
     EXPECT_EQ(m.device, nullptr);
     EXPECT_EQ(MeasStatusManager::Global(), nullptr);
     EXPECT_EQ(Keys().GetKeyCaption(0), L"START");
+    EXPECT_EQ(m.valuesWindow->GetMeter(0).input.value, 0.0);
 
     // Without a notice ESC chooses input channel 3.
     EXPECT_TRUE(m.OnEscKey());
@@ -435,8 +441,10 @@ class UltrasoundTest : public ListeningTest {
 
 TEST_F(UltrasoundTest, FirstBlockTriplesTheRangeLaterBlocksSetItSilenceKeepsIt) {
     auto& m = OpenUltrasound();
+    EXPECT_FALSE(Keys().IsKeyEnabledAt(1));  // Auto Scale: nothing to scale yet
     m.StartListening();
     ASSERT_NE(m.device, nullptr);
+    EXPECT_TRUE(Keys().IsKeyEnabledAt(1));
 
     Give({1.0, -2.0, 0.5});
     Tick(MeasStatusManager::kTimerMs);
