@@ -117,6 +117,11 @@ int32_t MeasEngineStethoscope::GetAudioState() {
     return audio->GetPrebufferPercent();
 }
 
+std::wstring MeasEngineStethoscope::GetAudioErrorText() {
+    std::lock_guard<std::mutex> guard(engineLock);
+    return audioError.kind != 0 ? audioError.GetText() : std::wstring();
+}
+
 bool MeasEngineStethoscope::IsRestartPending() {
     std::lock_guard<std::mutex> guard(engineLock);
     return restartAudio;

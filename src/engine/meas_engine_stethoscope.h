@@ -74,13 +74,16 @@ class MeasEngineStethoscope : public KT7Device {
     // readings show 0 until the loop has ended.
     void Stop();
 
+    // The queries are virtual so that the screens' tests can script what they see.
     // The first count peak readings (at most four); each peak restarts from the current
     // value.
-    void GetReadings(ValueReading* readings, int32_t count);
-    UltrasoundState GetUltrasoundState();
+    virtual void GetReadings(ValueReading* readings, int32_t count);
+    virtual UltrasoundState GetUltrasoundState();
     // -1 for a source that is no live input or without an open output, else the output's
     // playback state (AudioOutput::GetPrebufferPercent).
-    int32_t GetAudioState();
+    virtual int32_t GetAudioState();
+    // The text of the last failure of the audio output since Init; empty without one.
+    virtual std::wstring GetAudioErrorText();
     // The audio path is rebuilt at the next block.
     bool IsRestartPending();
     int32_t GetMode() const { return mode; }

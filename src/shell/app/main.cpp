@@ -9,7 +9,9 @@
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
+#include "modules/screen_modul_stethoscope.h"
 #include "modules/screen_modul_tevra.h"
+#include "modules/screen_modul_ultrasound.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
 #include "shell/interactive_run.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     register_recorder_module();
     register_pomur_module();
     register_tevra_module();
+    register_stethoscope_module();
+    register_ultrasound_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;

@@ -1,0 +1,72 @@
+#pragma once
+// ScreenModulListening: what the stethoscope and the ultrasound module share around their
+// listening device (MeasEngineStethoscope), which they create and start themselves instead
+// of a MeasEngine: the start with its status manager and timer 2, the poll of the strip,
+// the status manager and the buffering notice, the end of listening with the audio-error
+// box, and the loudness and mute keys.
+//
+// States: idle (no device) <-> listening (device, timer 2). The end of listening comes
+// from the device's end message (0x8008 through the main dialog) or from the timer seeing
+// the device's loop gone, whichever is first; it runs once.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/meas_engine_stethoscope.h"
+#include "shell/screen_modul.h"
+
+namespace widgets {
+class CNotifyWnd;
+}
+
+class ScreenModulListening : public ScreenModul {
+  public:
+    ScreenModulListening();
+    ~ScreenModulListening() override;
+
+    std::wstring GetTitle() override { return {}; }
+    bool IsBusy() override { return device != nullptr; }
+    void StopMeasurement() override;
+
+    // The listening text of the classic hint line: "Volume" and the level + 50, or
+    // "Volume overload" while the output clips.
+    static std::wstring VolumeHintText();
+    // The mute key's caption: "Unmute" while the speakers are muted, else "Mute".
+    static const std::wstring& MuteText();
+    // The box text of an audio failure at the end of listening.
+    static std::wstring AudioErrorMessage(const std::wstring& deviceText);
+
+    std::unique_ptr<MeasEngineStethoscope> device;
+    std::unique_ptr<widgets::CNotifyWnd> bufferingNotice;
+
+  protected:
+    // The device of a start; tests give one with scripted readings.
+    virtual std::unique_ptr<MeasEngineStethoscope> NewDevice(int32_t mode);
+
+    // Creates, sets up and starts the device on the channel list (playback settings only
+    // where given) with timer 2 at the fast (25 ms) or normal (125 ms) interval. Set-up
+    // errors are shown under "Error"; any failure leaves the module idle. False then.
+    bool StartDevice(int32_t mode, const std::vector<uint8_t>& channels,
+                     const MeasEngineStethoscope::AudioSettings* settings, bool fastTimer);
+    // Timer 2 after the module's own step: the strip, the hint line's volume text, the
+    // status manager (its stop request stops the device), the buffering notice; then the
+    // end of listening when the device's loop has gone.
+    void PollListening();
+    // The shared part of the end of listening; false when it already ran (no device).
+    bool EndListening();
+    // Deactivate: every listening state ends without the end's box.
+    void CloseListening();
+    // The arrows: the selected strip's steps, else LEFT louder, RIGHT softer, UP mute.
+    bool OnListeningKey(uint32_t code);
+    void ShowBufferingState(int32_t percent);
+    // Classic layout: LEFT, RIGHT, DOWN and UP for the loudness and the mute, and the
+    // volume text in the hint line.
+    void FillLoudnessButtons();
+
+    void StopListening();
+    FtionVoid<ScreenModulListening> stopListeningAction{this, &ScreenModulListening::StopListening};
+};

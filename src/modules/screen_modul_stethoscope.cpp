@@ -1,0 +1,399 @@
+#include "modules/screen_modul_stethoscope.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+
+#include "acquisition/device/audio_output.h"
+#include "acquisition/instrument.h"
+#include "core/log_sink.h"
+#include "dialogs/stethoscope_dialog.h"
+#include "graphs/graph_values.h"
+#include "shell/module_table.h"
+#include "shell/screen_services.h"
+#include "system/settings_store.h"
+#include "texts/button_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/module_texts.h"
+#include "texts/sound_texts.h"
+#include "widgets/btn_bar.h"
+#include "widgets/layout_record.h"
+#include "widgets/soft_key_manager.h"
+
+namespace {
+
+constexpr int kStethoscopeModuleId = 6;
+constexpr int kSoftEsc = 10;
+constexpr int kSoftUp = 11;
+constexpr int kSoftLeft = 12;
+constexpr int kSoftRight = 13;
+constexpr int kSoftDown = 14;
+constexpr int kSoftEnter = 15;
+constexpr int kVolumePage = 6;
+// The side buttons of the four channel keys: F10, TAB, ESC, F2.
+constexpr std::array<int, 4> kChannelButtons{0, 1, 2, 3};
+constexpr int kButtonF3 = 4;
+constexpr int kButtonF5 = 5;
+constexpr int kButtonEnter = 12;
+
+uint32_t channel_count() {
+    return instrument().GetAcChannelCount();
+}
+
+std::wstring channel_text(int channel) {
+    return fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, channel + 1);
+}
+
+}  // namespace
+
+ScreenModulStethoscope::ScreenModulStethoscope() = default;
+
+ScreenModulStethoscope::~ScreenModulStethoscope() {
+    Deactivate(true);
+}
+
+// --- Life cycle ----------------------------------------------------------------------------
+
+void ScreenModulStethoscope::OnInit() {
+    ScreenModul::OnInit();
+    // The playback speed starts at 1.0 every time; only "stereo" is kept.
+    settings_store().LoadStethoscope(true);
+    BuildSideChannels();
+    auto window = std::make_unique<CGraphValues>();
+    if (window->CreateChild(this, GetContentRect(), kValuesWindowId)) {
+        window->SetMeterCount(channel_count());
+        valuesWindow = std::move(window);
+        ShowLayer(valuesWindow.get(), gfx::Rect());
+    }
+    UpdateSideCaption();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulStethoscope::Deactivate(bool final) {
+    (void) final;
+    CloseListening();
+    if (valuesWindow) {
+        valuesWindow->DestroyWindow();
+        valuesWindow.reset();
+    }
+}
+
+void ScreenModulStethoscope::OnLanguageChanged() {
+    if (!valuesWindow)
+        return;
+    valuesWindow->Redraw();
+    ShowLayer(valuesWindow.get(), gfx::Rect());
+}
+
+void ScreenModulStethoscope::OnLayoutChanged() {
+    if (valuesWindow)
+        ShowLayer(valuesWindow.get(), gfx::Rect());
+}
+
+// --- Sides and channels --------------------------------------------------------------------
+
+void ScreenModulStethoscope::BuildSideChannels() {
+    sideChannels.clear();
+    const int sides = stethoscope_settings().stereo ? 2 : 1;
+    for (int i = 0; i < sides; ++i)
+        sideChannels.push_back(uint8_t(i));
+}
+
+void ScreenModulStethoscope::UpdateSideCaption() {
+    if (currentSide < 0 || size_t(currentSide) >= sideChannels.size())
+        currentSide = 0;
+    std::wstring caption;
+    if (sideChannels.size() > 1)
+        caption = currentSide == 0 ? texts::Stethoscope().Left : texts::Stethoscope().Right;
+    if (valuesWindow && valuesWindow->message != caption) {
+        valuesWindow->message = caption;
+        valuesWindow->Redraw();
+    }
+}
+
+void ScreenModulStethoscope::SelectInputChannel(uint8_t channel) {
+    UpdateSideCaption();
+    if (sideChannels.empty())
+        return;
+    sideChannels[size_t(currentSide)] = channel;
+    if (device)
+        device->SetChannels(sideChannels);
+}
+
+std::wstring ScreenModulStethoscope::SideKeyText() {
+    return texts::Stethoscope().Left + L" /\n" + texts::Stethoscope().Right;
+}
+
+// --- Listening -------------------------------------------------------------------------------
+
+void ScreenModulStethoscope::StartListening() {
+    const StethoscopeSettings& s = stethoscope_settings();
+    MeasEngineStethoscope::AudioSettings playback;
+    playback.speed = s.playbackSpeed;
+    StartDevice(MeasEngineStethoscope::kModeStethoscope, sideChannels, &playback, true);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulStethoscope::OnTimer(uint32_t id) {
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (valuesWindow && device) {
+        const int32_t count = int32_t(std::min<uint32_t>(channel_count(), uint32_t(levels.size())));
+        device->GetReadings(levels.data(), count);
+        std::array<PeakMeterInput, MeasEngineStethoscope::kChannels> inputs;
+        std::array<const PeakMeterInput*, MeasEngineStethoscope::kChannels> pointers{};
+        for (int32_t c = 0; c < count; ++c) {
+            const ValueReading& r = levels[size_t(c)];
+            PeakMeterInput& in = inputs[size_t(c)];
+            in.value = r.value;
+            in.sensitivity = r.factor;
+            in.unitText = r.unit;
+            in.overload = r.flagA != 0;
+            in.icpError = r.flagB != 0;
+            pointers[size_t(c)] = &in;
+        }
+        valuesWindow->SetInputs(pointers.data(), uint32_t(count));
+        valuesWindow->Redraw();
+    }
+    PollListening();
+}
+
+void ScreenModulStethoscope::MeasurementStopped() {
+    if (!EndListening())
+        return;
+    for (ValueReading& r : levels)
+        r.Reset();
+    if (valuesWindow) {
+        valuesWindow->ResetMeters();
+        valuesWindow->Redraw();
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
+}
+
+// --- Playback settings -----------------------------------------------------------------------
+
+bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
+    StethoscopeDialog dialog;
+    dialog.Load(settings, instrument().HasRecordModule());
+    if (!dialog.DoModal(false))
+        return false;
+    settings = dialog.GetSettings();
+    return true;
+}
+
+void ScreenModulStethoscope::EditPlaybackSettings() {
+    MessageBar().SetMessage(texts::Stethoscope().PlaybackSettings);
+    StethoscopeSettings edited = stethoscope_settings();
+    if (EditSettings(edited)) {
+        const StethoscopeSettings before = stethoscope_settings();
+        stethoscope_settings() = edited;
+        settings_store().SaveStethoscope();
+        if (edited.stereo != before.stereo) {
+            BuildSideChannels();
+            UpdateSideCaption();
+            if (device)
+                device->SetChannels(sideChannels);
+        }
+        if (edited.playbackSpeed != before.playbackSpeed && device) {
+            MeasEngineStethoscope::AudioSettings playback;
+            playback.speed = edited.playbackSpeed;
+            device->SetAudioSettings(playback);
+        }
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    MessageBar().ShowWindow(false);
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool ScreenModulStethoscope::OnF5Key() {
+    ++currentSide;
+    UpdateSideCaption();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    return true;
+}
+
+bool ScreenModulStethoscope::OnF7Key() {
+    EditPlaybackSettings();
+    return true;
+}
+
+bool ScreenModulStethoscope::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (IsBusy())
+        StopMeasurement();
+    else
+        StartListening();
+    return true;
+}
+
+bool ScreenModulStethoscope::OnEscKey() {
+    if (CloseNoticesAndStop())
+        return true;
+    SelectInputChannel(2);
+    return true;
+}
+
+bool ScreenModulStethoscope::OnF10Key() {
+    SelectInputChannel(0);
+    return true;
+}
+
+bool ScreenModulStethoscope::OnTabKey() {
+    SelectInputChannel(1);
+    return true;
+}
+
+bool ScreenModulStethoscope::OnF2Key() {
+    SelectInputChannel(3);
+    return true;
+}
+
+bool ScreenModulStethoscope::OnF3Key() {
+    ToggleLayerSelection();
+    return true;
+}
+
+bool ScreenModulStethoscope::OnOtherKey(uint32_t code) {
+    return OnListeningKey(code);
+}
+
+// --- Info line, soft keys, side buttons ----------------------------------------------------
+
+void ScreenModulStethoscope::UpdateInfoLine() {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().SetFieldText(texts::Moduls().Stethoscope, 0, CMyStatusBar::kLeftPart);
+    if (used == 1)
+        return;
+    const std::wstring& ac = texts::MenuSensors().Ac;
+    std::wstring text;
+    if (sideChannels.size() == 1)
+        text = fmt::sprintf(L"%s %d", ac, int(sideChannels[0]) + 1);
+    else if (sideChannels.size() >= 2)
+        text = fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
+                            int(sideChannels[1]) + 1);
+    StatusBar().SetFieldText(text, 1, CMyStatusBar::kLeftPart);
+}
+
+void ScreenModulStethoscope::SetBottomSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    const bool idle = !IsBusy();
+    if (MainList() == nullptr && SecondList() == nullptr && PopupList() == nullptr)
+        keys.SetKeyText(6, SideKeyText(), sideChannels.size() > 1, nullptr, &f5Action);
+    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
+    keys.SetKeyText(8, texts::Menu().PlaybackSettings, true, nullptr, &f7Action);
+    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
+}
+
+void ScreenModulStethoscope::FillSoftKeys() {
+    if (SetNoticeKeys())
+        return;
+    SoftKeyManager& keys = soft_key_manager();
+    if (PopupList() != nullptr) {
+        SetPopupListSoftKeys();
+        SetBottomSoftKeys();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListSoftKeys(false);
+        SetBottomSoftKeys();
+        return;
+    }
+    const bool busy = IsBusy();
+    keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
+    keys.SetKeyText(kSoftUp, L"", can_volume_up(), nullptr, &volumeUpAction);
+    keys.SetKeyText(kSoftDown, L"", can_volume_down(), nullptr, &volumeDownAction);
+    keys.DisableKey(kSoftLeft);
+    keys.DisableKey(kSoftRight);
+    keys.SetKeyText(kSoftEsc, L"", true, nullptr,
+                    busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
+    if (SoftKeyPage() == 1) {
+        SetGraphSoftKeys(nullptr, layer.get(), 1, false, false);
+        return;
+    }
+    if (SoftKeyPage() == kVolumePage) {
+        for (int k : {0, 1, 2, 3, 7, 8, 9})
+            keys.DisableKey(k);
+        keys.ClearPairCaptions();
+        keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
+                           &volumeDownAction);
+        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
+        return;
+    }
+    UpdateSideCaption();
+    SetBottomSoftKeys();
+    if (layer && layout_record().recPreviewHeight > 0)
+        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
+    else if (busy)
+        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
+    else
+        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+    const uint32_t channels = channel_count();
+    for (int c = 0; c < 4; ++c)
+        keys.SetKeyText(1 + c, texts::MenuSensors().Ac + fmt::sprintf(L" %d", c + 1),
+                        uint32_t(c) < channels, nullptr, &channelActions[size_t(c)]);
+    keys.SetKeyText(5, texts::Stethoscope().Volume, true, nullptr, &page6Action);
+}
+
+void ScreenModulStethoscope::FillSideButtons() {
+    if (SetNoticeKeys())
+        return;
+    BtnBar& bar = screen_button_bar();
+    const texts::MenuSection& m = texts::Menu();
+    bar.SetButtonText(kButtonF5, nullptr, SideKeyText(), sideChannels.size() > 1);
+    if (IsBusy()) {
+        for (int i : {6, 8, 9})
+            bar.EnableButton(i, false);
+        bar.SetButtonText(7, nullptr, m.PlaybackSettings, true);
+    } else {
+        bar.SetButtonText(6, nullptr, m.Level2, true);
+        bar.SetButtonText(7, nullptr, m.PlaybackSettings, true);
+        bar.SetButtonText(8, nullptr, m.Global, true);
+        bar.SetButtonText(9, nullptr, m.MainScreen, true);
+    }
+    if (PopupList() != nullptr) {
+        SetListButtons();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListNavigationButtons();
+        return;
+    }
+    // The button bar has no selected face: the channel of the current side is the one the
+    // info line names.
+    const uint32_t channels = channel_count();
+    for (size_t c = 0; c < kChannelButtons.size(); ++c) {
+        if (c < channels)
+            bar.SetButtonText(kChannelButtons[c], nullptr, channel_text(int(c)), true);
+        else
+            bar.SetButtonText(kChannelButtons[c], nullptr, L"", false);
+    }
+    bar.SetButtonText(kButtonEnter, nullptr,
+                      IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
+    if (IsLayerSelected())
+        layer->UpdateKeys();
+    else
+        FillLoudnessButtons();
+    bar.SetButtonText(kButtonF3, nullptr,
+                      layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
+                      layer != nullptr);
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void register_stethoscope_module() {
+    register_module_screen(kStethoscopeModuleId, [](const std::wstring&) {
+        return std::make_unique<ScreenModulStethoscope>();
+    });
+}

@@ -1,0 +1,399 @@
+#include "modules/screen_modul_ultrasound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "acquisition/instrument.h"
+#include "core/data_record_header.h"
+#include "core/data_type_codes.h"
+#include "core/log_sink.h"
+#include "dialogs/ultrasound_dlg.h"
+#include "dsp/signal_statistics.h"
+#include "modules/graph_poll.h"
+#include "params/cell_settings.h"
+#include "params/data_cell_type_param.h"
+#include "shell/module_table.h"
+#include "shell/screen_services.h"
+#include "storage/data_buffer_time.h"
+#include "texts/button_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/module_texts.h"
+#include "texts/sound_texts.h"
+#include "widgets/btn_bar.h"
+#include "widgets/layout_record.h"
+#include "widgets/soft_key_manager.h"
+
+namespace {
+
+constexpr int kUltrasoundModuleId = 14;
+constexpr int kSoftEsc = 10;
+constexpr int kSoftEnter = 15;
+constexpr int kButtonF10 = 0;
+constexpr int kButtonTab = 1;
+constexpr int kButtonEsc = 2;
+constexpr int kButtonF2 = 3;
+constexpr int kButtonF3 = 4;
+constexpr int kButtonF5 = 5;
+constexpr int kButtonEnter = 12;
+
+r6600::DataCellTypeParam time_buffer_params() {
+    r6600::DataCellTypeParam params;
+    params.type = r6600::DataTypeTime;
+    params.LoadDefaultSettings();
+    if (auto* s = params.GetSettings<r6600::TimeSettings>()) {
+        s->numSamples = ScreenModulUltrasound::kTimeSamples;
+        s->lowpass = ScreenModulUltrasound::kTimeRangeHz;
+    }
+    return params;
+}
+
+// The settings caption on one line, for the status line.
+std::wstring one_line(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+}
+
+}  // namespace
+
+ScreenModulUltrasound::ScreenModulUltrasound() {
+    timeBuffer.Reset(time_buffer_params(), 0);
+}
+
+ScreenModulUltrasound::~ScreenModulUltrasound() {
+    Deactivate(true);
+}
+
+r6600::DataBufferTime* ScreenModulUltrasound::TimeBuffer() const {
+    return dynamic_cast<r6600::DataBufferTime*>(timeBuffer.Get());
+}
+
+bool ScreenModulUltrasound::HasTimeRecord() const {
+    r6600::DataBufferTime* buffer = TimeBuffer();
+    if (buffer == nullptr)
+        return false;
+    r6600::BufferLock lock(*buffer);
+    return buffer->IsFinal() && buffer->GetLength() > 0;
+}
+
+// --- Life cycle ----------------------------------------------------------------------------
+
+void ScreenModulUltrasound::OnInit() {
+    ScreenModul::OnInit();
+    auto bar = std::make_unique<CGraphUltrasound>();
+    if (bar->CreateChild(this, GetContentRect(), kLevelBarId))
+        levelBar = std::move(bar);
+    if (r6600::DataBuffer* buffer = timeBuffer.Get()) {
+        timeGraph.Attach(this, buffer);
+        timeGraph.SetActive(true, false);
+    }
+    LayOut();
+    OverrideSensors(&ultrasound_settings().sensor, 1);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulUltrasound::Deactivate(bool final) {
+    (void) final;
+    // Once: the base forgets the saved records, so a second Deactivate leaves both alone.
+    RestoreSensors(&ultrasound_settings().sensor, 1);
+    CloseListening();
+    if (levelBar) {
+        levelBar->DestroyWindow();
+        levelBar.reset();
+    }
+}
+
+void ScreenModulUltrasound::LayOut() {
+    if (!levelBar) {
+        CloseLayer();
+        return;
+    }
+    const gfx::Rect rest = PlaceLayer(gfx::Rect());
+    const int height = std::min(levelBar->RequiredHeight(), rest.Height());
+    levelBar->MoveWindow(gfx::Rect(rest.left, rest.top, rest.right, rest.top + height), true);
+    levelBar->SetScale(ultrasound_settings().dbMin, ultrasound_settings().dbMax);
+    levelBar->Redraw();
+    if (timeGraph.GetBuffer() != nullptr) {
+        timeGraph.ShowAt(gfx::Rect(rest.left, rest.top + height, rest.right, rest.bottom), 0);
+        timeGraph.Refresh();
+    }
+}
+
+void ScreenModulUltrasound::OnSettingsChanged() {
+    RebuildLayer();
+    if (instrument().HasHardwareModule()) {
+        if (const r6600::AcSensorSettings* input = instrument().GetInputRecordRaw(0))
+            ultrasound_settings().sensor = *input;
+    }
+}
+
+void ScreenModulUltrasound::OnLanguageChanged() {
+    if (levelBar)
+        levelBar->Redraw();
+    LayOut();
+}
+
+// --- Listening -------------------------------------------------------------------------------
+
+void ScreenModulUltrasound::StartListening() {
+    if (device)
+        return;
+    if (levelBar) {
+        levelBar->ResetReading();
+        levelBar->Redraw();
+    }
+    if (r6600::DataBufferTime* buffer = TimeBuffer()) {
+        r6600::BufferLock lock(*buffer);
+        buffer->ResetData();
+    }
+    if (timeGraph.GetBuffer() != nullptr)
+        timeGraph.Refresh();
+    if (StartDevice(MeasEngineStethoscope::kModeUltrasound, {0}, nullptr, false))
+        firstBlockDone = false;
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulUltrasound::SetTimeRange(double m) {
+    r6600::DataBufferTime* buffer = TimeBuffer();
+    if (buffer == nullptr || !std::isfinite(m) || m <= 0.0)
+        return;
+    if (!firstBlockDone) {
+        m *= kFirstBlockFactor;
+        firstBlockDone = true;
+    }
+    buffer->minimum = -m;
+    buffer->maximum = m;
+}
+
+void ScreenModulUltrasound::TakeSignalBlock(const std::vector<double>& samples) {
+    r6600::DataBufferTime* buffer = TimeBuffer();
+    if (buffer == nullptr || samples.empty())
+        return;
+    const auto n = int32_t(samples.size());
+    r6600::BufferLock lock(*buffer);
+    buffer->SetLength(n);
+    std::copy(samples.begin(), samples.end(), buffer->samples.begin());
+    std::fill_n(buffer->flags.begin(), n, uint8_t{0});
+    r6600::DataRecordHeader header;
+    header.SetDataLength(n);
+    buffer->AppendRecord(header, true, false);
+    SetTimeRange(peak_abs_in_range(buffer->samples.data(), 0, n - 1, n, 0.0));
+}
+
+void ScreenModulUltrasound::AutoScale() {
+    timeGraph.ResetOrdinateRange();
+    firstBlockDone = false;
+    if (r6600::DataBufferTime* buffer = TimeBuffer()) {
+        r6600::BufferLock lock(*buffer);
+        const int32_t n = std::min<int32_t>(buffer->GetLength(), int32_t(buffer->samples.size()));
+        if (n > 0)
+            SetTimeRange(peak_abs_in_range(buffer->samples.data(), 0, n - 1, n, 0.0));
+    }
+    if (timeGraph.GetBuffer() != nullptr)
+        timeGraph.Refresh();
+}
+
+void ScreenModulUltrasound::OnTimer(uint32_t id) {
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (levelBar && device) {
+        const MeasEngineStethoscope::UltrasoundState state = device->GetUltrasoundState();
+        values.level = state.mixer.peak;
+        values.shockFactor = state.mixer.crestFactor;
+        values.overload = state.flagA != 0;
+        values.icpError = state.flagB != 0;
+        values.reference = state.pascalScale;
+        values.samples = state.mixer.band;
+        values.series1 = state.mixer.audio;
+        levelBar->SetReading(values);
+        levelBar->Redraw();
+        TakeSignalBlock(values.samples);
+    }
+    poll_graph(timeGraph);
+    PollListening();
+}
+
+void ScreenModulUltrasound::MeasurementStopped() {
+    if (!EndListening())
+        return;
+    if (levelBar)
+        levelBar->Redraw();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
+    UltrasoundDlg dialog;
+    dialog.Load(settings);
+    if (!dialog.DoModal(false))
+        return false;
+    settings = dialog.GetSettings();
+    return true;
+}
+
+void ScreenModulUltrasound::EditUltrasoundSettings() {
+    MessageBar().SetMessage(one_line(texts::Ultrasound().UltrasoundSettings));
+    UltrasoundSettings edited = ultrasound_settings();
+    if (EditSettings(edited)) {
+        const UltrasoundSettings before = ultrasound_settings();
+        ultrasound_settings() = edited;
+        if ((edited.dbMin != before.dbMin || edited.dbMax != before.dbMax) && levelBar) {
+            levelBar->SetScale(edited.dbMin, edited.dbMax);
+            levelBar->Redraw();
+        }
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    MessageBar().ShowWindow(false);
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool ScreenModulUltrasound::OnF7Key() {
+    EditUltrasoundSettings();
+    return true;
+}
+
+bool ScreenModulUltrasound::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (IsBusy())
+        StopMeasurement();
+    else
+        StartListening();
+    return true;
+}
+
+bool ScreenModulUltrasound::OnEscKey() {
+    if (CloseNoticesAndStop())
+        return true;
+    return Exit();
+}
+
+bool ScreenModulUltrasound::OnF2Key() {
+    AutoScale();
+    return true;
+}
+
+bool ScreenModulUltrasound::OnF3Key() {
+    ToggleLayerSelection();
+    return true;
+}
+
+bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
+    return OnListeningKey(code);
+}
+
+// --- Info line, soft keys, side buttons ----------------------------------------------------
+
+void ScreenModulUltrasound::UpdateInfoLine() {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
+    if (used != 1)
+        StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
+}
+
+void ScreenModulUltrasound::SetBottomSoftKeys() {
+    SoftKeyManager& keys = soft_key_manager();
+    const bool idle = !IsBusy();
+    if (MainList() == nullptr && SecondList() == nullptr && PopupList() == nullptr)
+        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
+    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
+    keys.SetKeyText(8, texts::Ultrasound().UltrasoundSettings, idle, nullptr, &f7Action);
+    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
+}
+
+void ScreenModulUltrasound::FillSoftKeys() {
+    if (SetNoticeKeys())
+        return;
+    SoftKeyManager& keys = soft_key_manager();
+    if (PopupList() != nullptr) {
+        SetPopupListSoftKeys();
+        SetBottomSoftKeys();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListSoftKeys(false);
+        SetBottomSoftKeys();
+        return;
+    }
+    const bool busy = IsBusy();
+    keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
+    for (int k = 11; k <= 14; ++k)
+        keys.DisableKey(k);
+    keys.SetKeyText(kSoftEsc, L"", true, nullptr,
+                    busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
+    if (SoftKeyPage() == 1) {
+        SetGraphSoftKeys(nullptr, layer.get(), 1, false, false);
+        return;
+    }
+    SetBottomSoftKeys();
+    if (layer && layout_record().recPreviewHeight > 0)
+        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
+    else if (busy)
+        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
+    else
+        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+    keys.SetKeyText(1, texts::Ultrasound().AutoScaleBtn, HasTimeRecord() || busy, nullptr,
+                    &f2Action);
+    keys.DisableKey(2);
+    keys.DisableKey(3);
+    keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
+                       &volumeDownAction);
+}
+
+void ScreenModulUltrasound::FillSideButtons() {
+    if (SetNoticeKeys())
+        return;
+    BtnBar& bar = screen_button_bar();
+    const texts::MenuSection& m = texts::Menu();
+    const bool busy = IsBusy();
+    if (busy) {
+        for (int i = 5; i <= 9; ++i)
+            bar.EnableButton(i, false);
+    } else {
+        bar.SetButtonText(kButtonF5, nullptr, L"", false);
+        bar.SetButtonText(6, nullptr, m.Level2, true);
+        bar.SetButtonText(7, nullptr, texts::Ultrasound().UltrasoundSettings, true);
+        bar.SetButtonText(8, nullptr, m.Global, true);
+        bar.SetButtonText(9, nullptr, m.MainScreen, true);
+    }
+    if (PopupList() != nullptr) {
+        SetListButtons();
+        return;
+    }
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        SetListNavigationButtons();
+        return;
+    }
+    refresh_standard_button_texts();
+    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2, kButtonF3})
+        bar.SetButtonText(i, nullptr, L"", false);
+    if (HasTimeRecord() || busy)
+        bar.SetButtonText(kButtonF2, nullptr, texts::Ultrasound().AutoScaleBtn, true);
+    bar.SetButtonText(kButtonEnter, nullptr, busy ? texts::Buttons().Stop : texts::Buttons().Start,
+                      true);
+    bar.SetButtonText(kButtonEsc, nullptr, m.MainScreen, !busy);
+    if (IsLayerSelected())
+        layer->UpdateKeys();
+    else
+        FillLoudnessButtons();
+    bar.SetButtonText(kButtonF3, nullptr,
+                      layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
+                      layer != nullptr);
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void register_ultrasound_module() {
+    register_module_screen(kUltrasoundModuleId, [](const std::wstring&) {
+        return std::make_unique<ScreenModulUltrasound>();
+    });
+}
