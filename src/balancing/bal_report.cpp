@@ -39,6 +39,18 @@ std::wstring template_path(const r6600::ProjectBalancer& project) {
     return {};
 }
 
+// Two lower-case hexadecimal digits per byte, no line breaks: picture data in RTF.
+std::string lower_hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return hex;
+}
+
 void remove_quietly(const std::wstring& path) {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(r6600::to_utf8(path)), ec);
@@ -175,24 +187,17 @@ void BalReport::PutText(std::wstring_view text) {
 
 void BalReport::PutPngPicture(const std::string& png, int goalWidth, int goalHeight) {
     PutRaw(fmt::sprintf("{\\pict\\pngblip\\picwgoal%d\\pichgoal%d\r\n", goalWidth, goalHeight));
-    std::string hex;
-    hex.reserve(png.size() * 2);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (unsigned char c : png) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    PutRaw(hex);
+    PutRaw(lower_hex(png));
     PutRaw("\r\n}");
 }
 
-void BalReport::PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight) {
+std::string BalReport::DibPictureBlock(const gfx::Image& image, int goalWidth, int goalHeight) {
     const int width = image.Width(), height = image.Height();
     const int rowBytes = width * 3;
     const int paddedRow = (rowBytes + 3) / 4 * 4;
-    PutRaw(fmt::sprintf("{\\pict\\dibitmap0\\picw%d\\pich%d\\wbmbitspixel24\\wbmplanes1"
+    std::string block = fmt::sprintf("{\\pict\\dibitmap0\\picw%d\\pich%d\\wbmbitspixel24\\wbmplanes1"
                         "\\wbmwidthbytes%d\\picwgoal%d\\pichgoal%d\r\n",
-                        width, height, paddedRow, goalWidth, goalHeight));
+                        width, height, paddedRow, goalWidth, goalHeight);
     std::string bits;
     auto put32 = [&bits](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -219,15 +224,11 @@ void BalReport::PutDibPicture(const gfx::Image& image, int goalWidth, int goalHe
         }
         bits.append(size_t(paddedRow - rowBytes), '\0');
     }
-    std::string hex;
-    hex.reserve(bits.size() * 2);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (unsigned char c : bits) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    PutRaw(hex);
-    PutRaw("\r\n}");
+    return block + lower_hex(bits) + "\r\n}";
+}
+
+void BalReport::PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight) {
+    PutRaw(DibPictureBlock(image, goalWidth, goalHeight));
 }
 
 void BalReport::PutBoldStart() {

@@ -55,6 +55,7 @@ class BalReport {
     // The picture as a 24-bit device-independent bitmap block, rows bottom-up, each padded
     // to 4 bytes.
     void PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight);
+    static std::string DibPictureBlock(const gfx::Image& image, int goalWidth, int goalHeight);
     void PutBoldStart();
     void PutGroupEnd();
     void PutPageCentered();

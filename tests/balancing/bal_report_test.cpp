@@ -14,6 +14,7 @@
 #include "balancing/bal_report.h"
 #include "balancing_jobs.h"
 #include "core/text_utils.h"
+#include "platform/gfx/draw_context.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 
@@ -201,6 +202,43 @@ TEST(BalReportSections, DuplicateSectionCopiesWithRenamedKeys) {
     text = "a$&END&&b$&S1&&";  // the end before the start: nothing
     BalReport::DuplicateSection(text, "S1", "S2", "K", "L", "END", true);
     EXPECT_EQ(text, "a$&END&&b$&S1&&");
+}
+
+}  // namespace
+}  // namespace balancing_test
+
+namespace balancing_test {
+namespace {
+
+const char* kDib = R"PY(
+import re, struct, sys
+data = open(sys.argv[1], 'rb').read()
+m = re.fullmatch(rb'\{\\pict\\dibitmap0\\picw(\d+)\\pich(\d+)\\wbmbitspixel24\\wbmplanes1'
+                 rb'\\wbmwidthbytes(\d+)\\picwgoal(\d+)\\pichgoal(\d+)\r\n([0-9a-f]*)\r\n\}', data)
+w, h, stride, gw, gh = (int(m.group(i)) for i in range(1, 6))
+bits = bytes.fromhex(m.group(6).decode())
+head = struct.unpack('<IiiHHIIiiII', bits[:40])
+rows = [bits[40 + y * stride:40 + (y + 1) * stride] for y in range(h)]
+print(w, h, stride, gw, gh, head, len(bits) == 40 + stride * h)
+print(rows[0][:3].hex(), rows[0][6:9].hex(), rows[1][:3].hex(), rows[0][9:].hex())
+)PY";
+
+TEST(BalReportPictures, DibBlockHasPaddedBottomUpRows) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
+    gfx::Image image(3, 2);
+    {
+        gfx::DrawContext dc(image);
+        dc.FillSolidRect({0, 0, 3, 2}, gfx::Colour(255, 255, 255));
+        dc.SetPixel(0, 0, gfx::Colour(10, 20, 30));   // top left
+        dc.SetPixel(0, 1, gfx::Colour(40, 50, 60));   // bottom left
+        dc.SetPixel(2, 1, gfx::Colour(70, 80, 90));   // bottom right
+    }
+    test::TempDir dir;
+    test::write_bytes(dir / "dib", BalReport::DibPictureBlock(image, 300, 200));
+    EXPECT_EQ(test::run_python(kDib, dir / "dib"),
+              "3 2 12 300 200 (40, 3, 2, 1, 24, 0, 0, 0, 0, 0, 0) True\n"
+              "3c3228 5a5046 1e140a 000000");
 }
 
 }  // namespace
