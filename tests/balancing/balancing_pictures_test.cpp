@@ -301,3 +301,58 @@ TEST_F(CorrectionResultPanelTest, TwoPlanesShowCaptionsAndTheComponentRows) {
 
 }  // namespace
 }  // namespace balancing_test
+
+namespace balancing_test {
+namespace {
+
+TEST_F(BalancingPicturesTest, BuildersGiveTheSelectionBack) {
+    BalancingSetup s = setup_for(2);
+    s.components2 = 6;
+    ProjectBalancer job;
+    two_plane_job(job, s);
+    r6600::BalancingVectorTable table;
+    job.FillVectorTable(table);
+
+    gfx::Image image(600, 400);
+    gfx::DrawContext dc(image);
+    const gfx::PenPtr pen = gfx::Pen::Create(gfx::PenStyle::Solid, 3, gfx::Colour(1, 2, 3));
+    const gfx::BrushPtr brush = gfx::Brush::Create(gfx::Colour(4, 5, 6));
+    const gfx::FontPtr font = gfx::Font::FromPoints(L"Arial", 13, true);
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    dc.SelectFont(font);
+    dc.SetBkMode(gfx::BkMode::Opaque);
+    auto unchanged = [&] {
+        return dc.GetPen() == pen && dc.GetBrush() == brush && dc.GetFont() == font &&
+               dc.GetBkMode() == gfx::BkMode::Opaque;
+    };
+
+    BalancingVectorDiagram diagram;
+    diagram.Init(&table, &job);
+    diagram.DrawAll(dc, {0, 0, 600, 400});
+    EXPECT_TRUE(unchanged());
+    diagram.DrawPoint(dc, 1, {0, 0, 300, 300});
+    EXPECT_TRUE(unchanged());
+    RotorPositionPicture picture;
+    picture.DrawComponentWeights(dc, {0, 0, 300, 300}, 6, 1, 2, 0, false, 0);
+    EXPECT_TRUE(unchanged());
+    picture.DrawSingleWeight(dc, {0, 0, 300, 300}, 30, 1, true, 0, true);
+    EXPECT_TRUE(unchanged());
+    CorrectionResultPanel panel;
+    panel.Draw(dc, {0, 0, 600, 400}, job);
+    EXPECT_TRUE(unchanged());
+
+    // The keeper alone: nothing without a context, everything back after Restore.
+    DcObjectKeeper keeper;
+    keeper.Restore();
+    keeper.Attach(dc);
+    EXPECT_EQ(dc.GetBkMode(), gfx::BkMode::Transparent);
+    dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour(9, 9, 9)));
+    dc.SelectFont(nullptr);
+    keeper.Restore();
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(keeper.Context(), nullptr);
+}
+
+}  // namespace
+}  // namespace balancing_test
