@@ -159,8 +159,9 @@ TEST(BalancingReportDate, FieldsOfTheLocalFileTime) {
         "import os,sys,time\nprint(time.strftime('%Y-%m-%d %H:%M:%S', "
         "time.localtime(os.path.getmtime(sys.argv[1]))))",
         dir / "p");
-    if (test::have_python())
+    if (test::have_python()) {
         EXPECT_EQ(text, python);
+    }
     EXPECT_EQ(text.size(), 19u);
 }
 
