@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +80,8 @@ bool BalReport::Write(const std::wstring& directory, const r6600::ProjectBalance
             written = ProcessTemplate(templ, report);
     } catch (const utils::UtilsError&) {
         written = false;  // logged where it was raised
+    } catch (const std::exception&) {
+        written = false;
     }
     project_ = nullptr;
     return written;
@@ -113,6 +116,8 @@ bool BalReport::ProcessTemplate(const std::wstring& templatePath, const std::wst
         }
     } catch (const utils::UtilsError&) {
         converted = false;  // a value that does not convert; logged where it was raised
+    } catch (const std::exception&) {
+        converted = false;
     }
     // What the scanner still holds (an unfinished placeholder) belongs to the text.
     FlushPlaceholder();

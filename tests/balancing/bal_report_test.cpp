@@ -160,6 +160,26 @@ TEST_F(BalReportTest, ShippedTemplateEndToEnd) {
     EXPECT_LT(init, res);
 }
 
+TEST_F(BalReportTest, ShippedOnePlaneTemplate) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
+    ProjectBalancer job;
+    one_plane_job(job);
+    job.name = L"fan";
+    fs::create_directories(programTemplates_);
+    for (const char* name : {"bal1_templ.rtf", "bal2_templ.rtf"})
+        fs::copy_file(fs::path(R6600_SOURCE_DIR) / "data/KT7template" / name, programTemplates_ / name);
+    BalReport report;
+    ASSERT_TRUE(report.Write(dir_.Wide("out"), job));
+    const std::string bytes = test::read_bytes(dir_ / "out/fan.rtf");
+    // One plane: one picture, and no placeholder left behind.
+    EXPECT_EQ(test::run_python(kPictures, dir_ / "out/fan.rtf").substr(0, 4), "1 1\n");
+    EXPECT_EQ(bytes.find("$&"), std::string::npos);
+    // "Trial Run" without a number.
+    EXPECT_NE(bytes.find("\\u84?\\u114?\\u105?\\u97?\\u108?\\u32?\\u82?\\u117?\\u110?}"),
+              std::string::npos);
+}
+
 TEST_F(BalReportTest, FailuresLeaveNoReport) {
     ProjectBalancer job;
     one_plane_job(job);

@@ -35,6 +35,10 @@ std::wstring the_disc() {
     return instrument_disc_path();
 }
 
+std::wstring no_disc() {
+    return L"";
+}
+
 class BalancingCsvReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -149,6 +153,13 @@ TEST_F(BalancingCsvReportTest, FailedWriteLeavesNoFile) {
     boxes().clear();
     EXPECT_FALSE(write_balancing_csv_report(job));
     EXPECT_TRUE(boxes().empty());
+
+    // Without the disc (its wait given up): nothing written, no box of ours.
+    set_instrument_disc_wait(no_disc);
+    fs::remove_all(Report("rotor"));
+    EXPECT_FALSE(write_balancing_csv_report(open));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(fs::exists(Report("rotor")));
 }
 
 TEST(BalancingReportDate, FieldsOfTheLocalFileTime) {
