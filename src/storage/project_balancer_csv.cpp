@@ -70,6 +70,20 @@ class CsvText {
     std::string direction_;
 };
 
+// A name with the separator or a quote would shift or break the columns: such a name is
+// quoted, its quotes doubled, as spreadsheets read it. Other names stay byte for byte.
+std::string csv_name_cell(const std::string& name) {
+    if (name.find_first_of(";\"") == std::string::npos)
+        return name;
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string numbered(const std::string& label, int32_t number) {
     return label + " " + std::to_string(number);
 }
@@ -83,7 +97,7 @@ bool ProjectBalancer::WriteCsvReport(Stream& stream, std::string_view dateText,
     const int32_t detection = EffectiveDetection();
     CsvText csv(s.angleAgainstRotation != 0);
 
-    csv.Row(labels.name + ";" + to_utf8(name));
+    csv.Row(labels.name + ";" + csv_name_cell(to_utf8(name)));
     csv.Row(labels.date + ";" + std::string(dateText));
     csv.Row(labels.planes + ";" + std::to_string(planeCount));
     csv.Row(labels.operatingSpeed + ";" +
