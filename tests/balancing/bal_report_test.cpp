@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "balancing_jobs.h"
 #include "core/text_utils.h"
 #include "platform/gfx/draw_context.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 
@@ -193,15 +191,11 @@ TEST_F(BalReportTest, FailuresLeaveNoReport) {
     fs::create_directories(userTemplates_);
     test::write_bytes(userTemplates_ / "bal1_templ.rtf",
                       std::string(20000, 'x') + "$&NAME_VAL&&\r\n$&VECTOR 1&&");
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = report.Write(dir_.Wide("out"), job);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool written = true;
+    {
+        test::FileSizeLimit limit(4096);
+        written = report.Write(dir_.Wide("out"), job);
+    }
     EXPECT_FALSE(written);
     EXPECT_FALSE(fs::exists(dir_ / "out/rotor.rtf"));
     EXPECT_FALSE(fs::exists(dir_ / "out/rotor.rtf.tmp"));

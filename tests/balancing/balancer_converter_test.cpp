@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +10,7 @@
 #include "balancing/balancer_converter.h"
 #include "core/long_process_listener.h"
 #include "storage/project_balancer.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 
 namespace {
@@ -237,27 +235,6 @@ TEST(BalancerConverter, FailuresAndCancellationLeaveTheOldFile) {
     EXPECT_TRUE(names_in(empty).empty());
 }
 
-// Lets no file of this process grow beyond the limit while it lives (writes beyond it fail
-// with EFBIG instead of raising SIGXFSZ).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-
-  private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-};
-
 TEST(BalancerConverter, RefusedRunWriteFailsAndKeepsTheOldFile) {
     if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
@@ -267,7 +244,7 @@ TEST(BalancerConverter, RefusedRunWriteFailsAndKeepsTheOldFile) {
     Ret code;
     {
         // Room for the version, the setup, both plane records and one run and a half.
-        FileSizeLimit limit(4 + 316 + 10 + 275 + 100);
+        test::FileSizeLimit limit(4 + 316 + 10 + 275 + 100);
         code = convert(dir);
     }
     EXPECT_EQ(code, Conversion);

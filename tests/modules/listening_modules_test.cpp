@@ -54,6 +54,11 @@ bool eventually(F done) {
 struct DeviceScript {
     std::atomic<int32_t> audioState{-1};
     std::mutex lock;
+    // Held by the test while it steps the screen: the device's sound output waits for room
+    // on the platform clock, which is the harness's manual clock, so a device cycle running
+    // during a step would move time under the screen's timers (and, on a loaded machine,
+    // keep them due for ever).
+    std::mutex cycleLock;
     std::vector<double> band;
     bool scriptUltrasound = false;
 };
@@ -75,7 +80,10 @@ class ScriptedDevice : public MeasEngineStethoscope {
     // The sound card sets the pace of a real device; here a short rest after each block
     // leaves the lock to the screen's queries.
     void ProcessCycle() override {
-        MeasEngineStethoscope::ProcessCycle();
+        {
+            std::lock_guard<std::mutex> cycle(script_.cycleLock);
+            MeasEngineStethoscope::ProcessCycle();
+        }
         std::this_thread::sleep_for(1ms);
     }
 
@@ -187,6 +195,7 @@ class ListeningTest : public test::DialogTest {
     }
     // One tick of timer 2 at the module's interval.
     void Tick(int ms) {
+        std::lock_guard<std::mutex> cycle(script_.cycleLock);
         harness_.Advance(ms);
         harness_.RunUntilIdle();
     }
