@@ -107,32 +107,6 @@ void ScreenModulPomur::OnLanguageChanged() {
 
 // --- Keys ------------------------------------------------------------------------------------
 
-bool ScreenModulPomur::OnF7Key() {
-    OpenSettings();
-    return true;
-}
-
-bool ScreenModulPomur::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (panel_)
-        Start();
-    return true;
-}
-
-bool ScreenModulPomur::OnEscKey() {
-    if (IsBusy()) {
-        StopMeasurement();
-        return true;
-    }
-    return Exit();
-}
-
-bool ScreenModulPomur::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
 bool ScreenModulPomur::OnOtherKey(uint32_t code) {
     StepSelectedLayer(code);
     // The module never consumes the key.
@@ -205,11 +179,6 @@ void ScreenModulPomur::Start() {
         widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
-}
-
-void ScreenModulPomur::StopMeasurement() {
-    if (engine)
-        engine->Stop(false, true);
 }
 
 void ScreenModulPomur::OnTimer(uint32_t id) {

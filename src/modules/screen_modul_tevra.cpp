@@ -4,7 +4,6 @@
 #include <fmt/xchar.h>
 
 #include <bit>
-#include <stdexcept>
 #include <vector>
 
 #include "acquisition/instrument.h"
@@ -182,32 +181,6 @@ void ScreenModulTevra::OnLanguageChanged() {
 
 // --- Keys ------------------------------------------------------------------------------------
 
-bool ScreenModulTevra::OnF7Key() {
-    OpenSettings();
-    return true;
-}
-
-bool ScreenModulTevra::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (panel_)
-        StartMeasurement(false);
-    return true;
-}
-
-bool ScreenModulTevra::OnEscKey() {
-    if (IsBusy()) {
-        StopMeasurement();
-        return true;
-    }
-    return Exit();
-}
-
-bool ScreenModulTevra::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
 bool ScreenModulTevra::OnOtherKey(uint32_t code) {
     StepSelectedLayer(code);
     return true;
@@ -252,12 +225,7 @@ void ScreenModulTevra::UpdateInstrument() {
 
 void ScreenModulTevra::ApplySpeedValues() {
     holder_.speedKnown = speedValue.HasUnit();
-    holder_.speed = 0.0;
-    try {
-        holder_.speed = speedValue.ConvertTo(r6600::kUnitHz).GetValue();
-    } catch (const std::runtime_error&) {
-        holder_.speed = 0.0;
-    }
+    holder_.speed = HertzOrZero(speedValue);
 }
 
 bool ScreenModulTevra::AddMeasurements() {
@@ -298,9 +266,7 @@ void ScreenModulTevra::StartMeasurement(bool speedReady) {
     }
     // Every start begins with an empty result.
     CreatePanel();
-    // The speed as a double in the first two words, then zeros.
-    const uint64_t bits = std::bit_cast<uint64_t>(holder_.speed);
-    instrument().SetModulesSpeedInfo(int32_t(uint32_t(bits)), int32_t(uint32_t(bits >> 32)), 0, 0);
+    PassSpeedInfo(holder_.speed);
 
     engine = NewEngine();
     MeasEngine::Messages errors;
@@ -333,11 +299,6 @@ void ScreenModulTevra::StartMeasurement(bool speedReady) {
         widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
-}
-
-void ScreenModulTevra::StopMeasurement() {
-    if (engine)
-        engine->Stop(false, true);
 }
 
 void ScreenModulTevra::OnTimer(uint32_t id) {

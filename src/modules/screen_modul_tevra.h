@@ -18,7 +18,7 @@
 
 #include "graphs/tevra_buffer_holder.h"
 #include "modules/module_keys.h"
-#include "shell/screen_modul.h"
+#include "modules/screen_modul_panel.h"
 #include "system/settings_records.h"
 
 namespace r6600 {
@@ -27,7 +27,7 @@ class Unit;
 }  // namespace r6600
 class WndTevra;
 
-class ScreenModulTevra : public ScreenModul {
+class ScreenModulTevra : public ScreenModulPanel {
   public:
     static constexpr int kPanelId = 1;
 
@@ -38,30 +38,21 @@ class ScreenModulTevra : public ScreenModul {
     void OnOpened() override { OpenSettings(); }
     void OnInit() override;
     void Deactivate(bool final) override;
-    std::wstring GetTitle() override { return {}; }
-    bool IsBusy() override { return engine != nullptr; }
     void FillSoftKeys() override;
     void FillSideButtons() override;
     void UpdateInfoLine() override;
-    // F5 has no menu here: nothing, and the key is taken.
-    bool OnF5Key() override { return true; }
-    bool OnF7Key() override;
-    bool OnEnterKey() override;
-    bool OnEscKey() override;
-    bool OnF3Key() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnSettingsChanged() override { RebuildLayer(); }
     void OnLanguageChanged();
 
     // --- The run ---
     void StartMeasurement(bool speedReady) override;
-    void StopMeasurement() override;
     void MeasurementStopped() override;
     void UpdateInstrument() override;
     // The speed step's result: its validity and the speed in Hz (0 when it does not convert).
     void ApplySpeedValues() override;
 
-    void OpenSettings();
+    void OpenSettings() override;
+    bool HasPanel() const override { return panel_ != nullptr; }
     void CreatePanel();
     void ApplyVelocityUnit();
 
