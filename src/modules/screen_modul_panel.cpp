@@ -6,6 +6,7 @@
 #include "acquisition/instrument.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"
+#include "widgets/status_bar.h"
 
 bool ScreenModulPanel::OnF7Key() {
     OpenSettings();
@@ -36,6 +37,14 @@ bool ScreenModulPanel::OnF3Key() {
 void ScreenModulPanel::StopMeasurement() {
     if (engine)
         engine->Stop(false, true);
+}
+
+void ScreenModulPanel::ShowInfoLine(const std::wstring& first, const std::wstring& second) {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().UpdateFieldText(first, 0, CMyStatusBar::kLeftPart);
+    if (used != 1)
+        StatusBar().UpdateFieldText(second, 1, CMyStatusBar::kLeftPart);
 }
 
 double ScreenModulPanel::HertzOrZero(const AcquiredValue& value) {

@@ -31,6 +31,9 @@ class ScreenModulPanel : public ScreenModul {
   protected:
     // ENTER with a panel and no notice: the module's start.
     virtual void StartFromPanel() { StartMeasurement(false); }
+    // The info line: unless a list's hint took them, field 0 shows the first text and field
+    // 1 the second.
+    void ShowInfoLine(const std::wstring& first, const std::wstring& second);
     // A value in Hz; 0 when it has no unit that converts to Hz.
     static double HertzOrZero(const AcquiredValue& value);
     // The speed (Hz) for the instrument modules: the double in the first two words, then

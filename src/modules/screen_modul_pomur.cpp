@@ -225,14 +225,8 @@ void ScreenModulPomur::MeasurementStopped() {
 // --- Info line, soft keys, side buttons --------------------------------------------------
 
 void ScreenModulPomur::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().Pomur, 0, 0);
-    if (used != 1) {
-        StatusBar().UpdateFieldText(
-            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(pomur_settings().channel) + 1), 1,
-            0);
-    }
+    ShowInfoLine(texts::Moduls().Pomur,
+                 fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(pomur_settings().channel) + 1));
 }
 
 void ScreenModulPomur::FillSoftKeys() {

@@ -203,14 +203,8 @@ void ScreenModulTevra::FillSideButtons() {
 }
 
 void ScreenModulTevra::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().TEVRA, 0, 0);
-    if (used != 1) {
-        StatusBar().UpdateFieldText(
-            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(tevra_settings().channel) + 1), 1,
-            0);
-    }
+    ShowInfoLine(texts::Moduls().TEVRA,
+                 fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(tevra_settings().channel) + 1));
 }
 
 // --- The run ---------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ TEST_F(PomurModuleTest, CancelOnOpeningStillMakesThePanelOnTheStoredChannel) {
     EXPECT_TRUE(m.Set()->IsChannel(1));
     EXPECT_EQ(m.Panel()->GetParent(), &m);
     EXPECT_FALSE(m.IsBusy());
+    EXPECT_EQ(m.StatusBar().Field(0)->left, L"Pomur");
+    EXPECT_EQ(m.StatusBar().Field(1)->left, L"AC 2");
     // The keys of the lubrication module are not the analyser's: the arrows go on.
     EXPECT_FALSE(m.OnOtherKey(37));
 }

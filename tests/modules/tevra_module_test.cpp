@@ -29,6 +29,7 @@
 #include "system/settings_records.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ TEST_F(TevraModuleTest, CancelMakesADisabledPanelWithoutOrdersAndUnitsFollowTheS
         TestTevra& m = Open();
         ASSERT_NE(m.Panel(), nullptr);
         EXPECT_FALSE(m.Panel()->IsWindowEnabled());
+        EXPECT_EQ(m.StatusBar().Field(0)->left, L"TEVRA");
+        EXPECT_EQ(m.StatusBar().Field(1)->left, L"AC 1");
         EXPECT_FALSE(m.Panel()->Orders().IsShown());
         EXPECT_TRUE(m.Panel()->Spectrum().IsShown());
         const r6600::Unit expected = unitsType == 1 ? r6600::kUnitIps : r6600::kUnitMmPerS;
