@@ -38,6 +38,7 @@ using r6600::DataBuffer;
 struct EngineLog {
     int starts = 0;
     bool running = false;
+    bool refuse = false;  // every measurement refused
     std::vector<DataBuffer*> added;
 };
 
@@ -48,8 +49,12 @@ class FakeEngine : public MeasEngine {
               std::shared_ptr<const ProcessorInitConditions>) override {
         return true;
     }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
+    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
                         Messages&) override {
+        if (log_.refuse) {
+            errors.push_back(L"refused");
+            return false;
+        }
         log_.added.push_back(buffer);
         return true;
     }
@@ -248,6 +253,27 @@ TEST_F(TevraModuleTest, OnlyARefusedMeasurementInAccelerationUnitsIsIgnored) {
     // The expert's measurement reads in g first; its velocity spectrum does not.
     EXPECT_TRUE(ScreenModulTevra::IgnoresRefusal(*b));
     EXPECT_FALSE(ScreenModulTevra::IgnoresRefusal(*b->GetSubBuffer(WndTevra::kSpectrumSub)));
+}
+
+TEST_F(TevraModuleTest, AnEngineRefusingTheAccelerationMeasurementStillStarts) {
+    TestTevra& m = Open();
+    ASSERT_TRUE(ScreenModulTevra::IgnoresRefusal(*m.Holder().Buffer()));
+    log_.refuse = true;
+    std::vector<std::wstring> boxes;
+    Script([&] {
+        if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost())) {
+            boxes.push_back(box->Title());
+            box->EndModalLoop(0);
+        }
+    });
+    m.StartMeasurement(true);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(m.IsBusy());
+    EXPECT_EQ(log_.starts, 1);
+    m.OnEscKey();
+    harness_.Advance(MeasStatusManager::kTimerMs);
+    EXPECT_FALSE(m.IsBusy());
 }
 
 TEST_F(TevraModuleTest, TheStartRunsTheSpeedStepAndKeepsTheOrdersHiddenWithoutASpeed) {
