@@ -18,13 +18,11 @@
 #include "system/settings_store.h"
 #include "texts/graph_texts.h"
 #include "texts/menu_texts.h"
-#include "texts/message_texts.h"
 #include "texts/module_texts.h"
 #include "texts/motor_current_texts.h"
 #include "texts/result_code_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
-#include "widgets/progress_bar.h"
 #include "widgets/soft_key_manager.h"
 
 namespace {
@@ -273,20 +271,6 @@ void ScreenModulMca::UpdateInstrument() {
     inst.SetModulesBumpFlag(0);
 }
 
-bool ScreenModulMca::AddMeasurements() {
-    std::vector<r6600::DataBuffer*> buffers{buffer_.Get()};
-    for (r6600::DataBuffer* buffer : buffers) {
-        int32_t code = 0;
-        MeasEngine::Messages errors;
-        MeasEngine::Messages warnings;
-        if (!engine->AddMeasurement(buffer, buffers, code, errors, warnings)) {
-            widgets::show_message_lines(texts::Messages().Error, errors);
-            return false;
-        }
-    }
-    return true;
-}
-
 void ScreenModulMca::StartMeasurement(bool resumed) {
     if (IsBusy() || CheckBattery(true))
         return;
@@ -313,39 +297,18 @@ void ScreenModulMca::StartMeasurement(bool resumed) {
     PassSpeedInfo(HertzOrZero(speedValue));
     instrument().SetModulesSpeed(HertzOrZero(lineFrequencyValue));
 
-    engine = NewEngine();
-    MeasEngine::Messages errors;
-    if (!engine->Init(errors, L"", nullptr)) {
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        UpdateInstrument();
+    if (!CreateEngine()) {
         MeasurementStopped();
         return;
     }
-    UpdateInstrument();
     ClosePanel();
-    bool ok = AddMeasurements();
+    const bool ok = AddToEngine({buffer_.Get()});
     // The panel again on the same buffer, now set up for the run.
     MakePanel();
     if (panel_)
         panel_->Refresh();
-    if (ok) {
-        ok = engine->EndInitialisation(errors, false);
-        if (ok) {
-            ChooseSourceStartMode(resumed);
-            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
-            ShowMeasCountDown();
-            ok = engine->Start(errors);
-        }
-        if (ok) {
-            if (MeasStatusManager* status = MeasStatusManager::Global())
-                status->StartTimer(this, false);
-            else
-                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-            UpdateSoftKeys();
-            return;
-        }
-        widgets::show_message_lines(texts::Messages().Error, errors);
-    }
+    if (ok && LaunchEngine(resumed, [this] { ShowMeasCountDown(); }))
+        return;
     MeasurementStopped();
 }
 
@@ -356,19 +319,7 @@ void ScreenModulMca::OnTimer(uint32_t id) {
     }
     if (panel_ && !IsAcquiringSpeed())
         panel_->Poll();
-    if (layer)
-        layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (countDown)
-        countDown->Refresh();
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickRun();
 }
 
 void ScreenModulMca::MeasurementStopped() {
@@ -387,18 +338,9 @@ void ScreenModulMca::MeasurementStopped() {
         panel_->Refresh();
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager::Global() != nullptr) {
-        MeasStatusManager::Global()->Finish();
-        MeasStatusManager::DestroyGlobal();
-    }
     // The main dialog may report the same end again: only the call that closes the run
     // reports the record's status.
-    const bool ended = engine != nullptr;
-    if (engine) {
-        engine->Close();
-        engine.reset();
-    }
-    if (ended) {
+    if (CloseRun()) {
         int32_t status = 0;
         if (r6600::DataBufferMca* buffer = Buffer()) {
             r6600::BufferLock guard(*buffer);

@@ -78,7 +78,6 @@ class ScreenModulMca : public ScreenModulPanel {
     // A panel on the current buffer, shown over the content area.
     void MakePanel();
     void ClosePanel();
-    bool AddMeasurements();
     PanelModuleKeys Keys();
     void GiveRecordFocus();
 

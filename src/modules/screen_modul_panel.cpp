@@ -6,6 +6,10 @@
 #include "acquisition/instrument.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"
+#include "shell/meas_status_manager.h"
+#include "texts/message_texts.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/progress_bar.h"
 #include "widgets/status_bar.h"
 
 bool ScreenModulPanel::OnF7Key() {
@@ -37,6 +41,82 @@ bool ScreenModulPanel::OnF3Key() {
 void ScreenModulPanel::StopMeasurement() {
     if (engine)
         engine->Stop(false, true);
+}
+
+bool ScreenModulPanel::CreateEngine() {
+    engine = NewEngine();
+    MeasEngine::Messages errors;
+    const bool ok = engine->Init(errors, L"", nullptr);
+    if (!ok)
+        widgets::show_message_lines(texts::Messages().Error, errors);
+    UpdateInstrument();
+    return ok;
+}
+
+bool ScreenModulPanel::AddToEngine(const std::vector<r6600::DataBuffer*>& buffers,
+                                   bool (*ignored)(const r6600::DataBuffer&)) {
+    for (r6600::DataBuffer* buffer : buffers) {
+        int32_t code = 0;
+        MeasEngine::Messages errors;
+        MeasEngine::Messages warnings;
+        if (engine->AddMeasurement(buffer, buffers, code, errors, warnings))
+            continue;
+        if (ignored != nullptr && ignored(*buffer))
+            continue;
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    return true;
+}
+
+bool ScreenModulPanel::LaunchEngine(bool continueRun, const std::function<void()>& beforeStart) {
+    MeasEngine::Messages errors;
+    bool ok = engine->EndInitialisation(errors, false);
+    if (ok) {
+        ChooseSourceStartMode(continueRun);
+        MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+        if (beforeStart)
+            beforeStart();
+        ok = engine->Start(errors);
+    }
+    if (!ok) {
+        widgets::show_message_lines(texts::Messages().Error, errors);
+        return false;
+    }
+    if (MeasStatusManager* status = MeasStatusManager::Global())
+        status->StartTimer(this, false);
+    else
+        SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
+    UpdateSoftKeys();
+    return true;
+}
+
+void ScreenModulPanel::TickRun() {
+    if (layer)
+        layer->Repaint();
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, true);
+    }
+    if (countDown)
+        countDown->Refresh();
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
+bool ScreenModulPanel::CloseRun() {
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->Finish();
+        MeasStatusManager::DestroyGlobal();
+    }
+    if (!engine)
+        return false;
+    engine->Close();
+    engine.reset();
+    return true;
 }
 
 void ScreenModulPanel::ShowInfoLine(const std::wstring& first, const std::wstring& second) {

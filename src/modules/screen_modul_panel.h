@@ -8,9 +8,15 @@
 //
 // UI thread only.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/screen_modul.h"
+
+namespace r6600 {
+class DataBuffer;
+}
 
 class ScreenModulPanel : public ScreenModul {
   public:
@@ -31,6 +37,25 @@ class ScreenModulPanel : public ScreenModul {
   protected:
     // ENTER with a panel and no notice: the module's start.
     virtual void StartFromPanel() { StartMeasurement(false); }
+    // --- Steps of a run shared by the modules ---
+    // A new engine initialised, then the instrument prepared (also after a failure); false,
+    // after the engine's messages under "Error", when the initialisation failed.
+    bool CreateEngine();
+    // Adds every buffer to the engine; the first refusal that `ignored` does not excuse is
+    // shown under "Error" and gives false.
+    bool AddToEngine(const std::vector<r6600::DataBuffer*>& buffers,
+                     bool (*ignored)(const r6600::DataBuffer&) = nullptr);
+    // The end of a start: the engine's initialisation ended, the record sources' start mode,
+    // the global status manager, the module's own step, the engine started and timer 2 set.
+    // False, after the engine's messages under "Error", when a step failed.
+    bool LaunchEngine(bool continueRun, const std::function<void()>& beforeStart);
+    // A tick of timer 2 after the module's poll: the record strip repainted, the status
+    // lines (a stop they ask for stops the engine at once), the countdown, and
+    // MeasurementStopped when the engine's loop has ended.
+    void TickRun();
+    // The status manager finished and removed, the engine closed and deleted; true when
+    // there was an engine.
+    bool CloseRun();
     // The info line: unless a list's hint took them, field 0 shows the first text and field
     // 1 the second.
     void ShowInfoLine(const std::wstring& first, const std::wstring& second);

@@ -18,9 +18,7 @@
 #include "system/settings_store.h"
 #include "texts/lubrication_texts.h"
 #include "texts/menu_texts.h"
-#include "texts/message_texts.h"
 #include "texts/module_texts.h"
-#include "widgets/msg_dlg.h"
 
 ScreenModulPomur::ScreenModulPomur() = default;
 
@@ -137,46 +135,19 @@ void ScreenModulPomur::Start() {
         MeasurementStopped();
         return;
     }
-    engine = NewEngine();
-    MeasEngine::Messages errors;
-    bool ok = engine->Init(errors, L"", nullptr);
-    if (!ok) {
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        UpdateInstrument();
-    }
+    bool ok = CreateEngine();
     if (ok) {
-        UpdateInstrument();
         std::vector<r6600::DataBuffer*> buffers;
         set_->GetBuffers(buffers);
-        for (r6600::DataBuffer* buffer : buffers) {
-            int32_t code = 0;
-            MeasEngine::Messages refusal;
-            MeasEngine::Messages warnings;
-            if (!engine->AddMeasurement(buffer, buffers, code, refusal, warnings)) {
-                widgets::show_message_lines(texts::Messages().Error, refusal);
-                ok = false;
-                break;
-            }
-        }
+        ok = AddToEngine(buffers);
     }
     if (ok) {
-        ok = engine->EndInitialisation(errors, false);
-        if (ok) {
-            ChooseSourceStartMode(false);
-            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+        ok = LaunchEngine(false, [this] {
             set_->Reset();  // a new reference for this run
             panel_->Refresh();
-            ok = engine->Start(errors);
-        }
-        if (ok) {
-            if (MeasStatusManager* status = MeasStatusManager::Global())
-                status->StartTimer(this, false);
-            else
-                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-            UpdateSoftKeys();
+        });
+        if (ok)
             return;
-        }
-        widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
 }
@@ -190,31 +161,14 @@ void ScreenModulPomur::OnTimer(uint32_t id) {
         return;
     if (panel_)
         panel_->Poll();
-    if (layer)
-        layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickRun();
 }
 
 void ScreenModulPomur::MeasurementStopped() {
     KillTimer(kMeasTimer);
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager::Global() != nullptr) {
-        MeasStatusManager::Global()->Finish();
-        MeasStatusManager::DestroyGlobal();
-    }
-    if (engine) {
-        engine->Close();
-        engine.reset();
-    }
+    CloseRun();
     if (panel_)
         panel_->Refresh();
     UpdateSoftKeys();

@@ -23,10 +23,8 @@
 #include "system/current_module.h"
 #include "system/settings_store.h"
 #include "texts/menu_texts.h"
-#include "texts/message_texts.h"
 #include "texts/module_texts.h"
 #include "texts/tevra_texts.h"
-#include "widgets/msg_dlg.h"
 
 namespace {
 
@@ -222,23 +220,6 @@ void ScreenModulTevra::ApplySpeedValues() {
     holder_.speed = HertzOrZero(speedValue);
 }
 
-bool ScreenModulTevra::AddMeasurements() {
-    std::vector<r6600::DataBuffer*> buffers;
-    holder_.GetBuffers(buffers);
-    for (r6600::DataBuffer* buffer : buffers) {
-        int32_t code = 0;
-        MeasEngine::Messages errors;
-        MeasEngine::Messages warnings;
-        if (engine->AddMeasurement(buffer, buffers, code, errors, warnings))
-            continue;
-        if (IgnoresRefusal(*buffer))
-            continue;
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        return false;
-    }
-    return true;
-}
-
 void ScreenModulTevra::StartMeasurement(bool speedReady) {
     if (IsBusy() || CheckBattery(true))
         return;
@@ -262,35 +243,20 @@ void ScreenModulTevra::StartMeasurement(bool speedReady) {
     CreatePanel();
     PassSpeedInfo(holder_.speed);
 
-    engine = NewEngine();
-    MeasEngine::Messages errors;
-    bool ok = engine->Init(errors, L"", nullptr);
-    if (!ok) {
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        UpdateInstrument();
-    } else {
-        UpdateInstrument();
-        ok = AddMeasurements();
+    bool ok = CreateEngine();
+    if (ok) {
+        std::vector<r6600::DataBuffer*> buffers;
+        holder_.GetBuffers(buffers);
+        ok = AddToEngine(buffers, &ScreenModulTevra::IgnoresRefusal);
     }
     if (ok) {
-        ok = engine->EndInitialisation(errors, false);
-        if (ok) {
-            ChooseSourceStartMode(speedReady);
-            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+        ok = LaunchEngine(speedReady, [this] {
             holder_.ResetData();
             if (panel_)
                 panel_->Refresh();
-            ok = engine->Start(errors);
-        }
-        if (ok) {
-            if (MeasStatusManager* status = MeasStatusManager::Global())
-                status->StartTimer(this, false);
-            else
-                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-            UpdateSoftKeys();
+        });
+        if (ok)
             return;
-        }
-        widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
 }
@@ -302,17 +268,7 @@ void ScreenModulTevra::OnTimer(uint32_t id) {
     }
     if (panel_ && !IsAcquiringSpeed())
         panel_->Poll();
-    if (layer)
-        layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickRun();
 }
 
 void ScreenModulTevra::MeasurementStopped() {
@@ -326,14 +282,7 @@ void ScreenModulTevra::MeasurementStopped() {
         panel_->Refresh();
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager::Global() != nullptr) {
-        MeasStatusManager::Global()->Finish();
-        MeasStatusManager::DestroyGlobal();
-    }
-    if (engine) {
-        engine->Close();
-        engine.reset();
-    }
+    CloseRun();
     UpdateSoftKeys();
     UpdateInfoLine();
     utils::log_line(L"Meas stopped");

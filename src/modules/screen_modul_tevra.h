@@ -75,7 +75,6 @@ class ScreenModulTevra : public ScreenModulPanel {
     PanelModuleKeys Keys();
     void GiveRecordFocus();
     void ClosePanel();
-    bool AddMeasurements();
 
     TevraBufferHolder holder_;
     std::unique_ptr<WndTevra> panel_;
