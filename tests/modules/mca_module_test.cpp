@@ -196,6 +196,16 @@ TEST_F(McaModuleTest, TheViewsSwitchTheSpectrumTheInfoLineAndThePhaseDisplay) {
     }
     EXPECT_EQ(InfoField(0), L"MCSA Rotor");
     EXPECT_EQ(InfoField(1), L"");
+    // The strip at the bottom in its own height, the spectrum above it.
+    const gfx::Rect client = p.GetClientRect();
+    const gfx::Rect strip = p.Strip().GetNormalRect();
+    const gfx::Rect spectrum = p.RotorSpectrum().GetNormalRect();
+    EXPECT_EQ(strip.bottom, client.bottom);
+    EXPECT_EQ(strip.top, client.bottom - p.Strip().PreferredHeight());
+    EXPECT_GT(strip.top, client.top);
+    EXPECT_EQ(spectrum.top, client.top);
+    EXPECT_EQ(spectrum.bottom, strip.top);
+    EXPECT_EQ(spectrum.right, client.right);
 
     struct Step {
         std::function<bool()> key;
