@@ -4,7 +4,8 @@
 // share: F7 opens the settings; ENTER first closes open measurement notices and otherwise
 // starts a run when a panel exists; ESC stops a running measurement (not gracefully) and,
 // when idle, leaves the module; F3 toggles the record strip's selection; F5 has no menu and
-// is taken. A module is busy exactly while it owns an engine.
+// is taken. A module is busy exactly while it owns an engine. The base also holds the steps
+// their runs share (set-up, launch with timer 2, tick, close) and their two-field info line.
 //
 // UI thread only.
 
@@ -37,6 +38,7 @@ class ScreenModulPanel : public ScreenModul {
   protected:
     // ENTER with a panel and no notice: the module's start.
     virtual void StartFromPanel() { StartMeasurement(false); }
+
     // --- Steps of a run shared by the modules ---
     // A new engine initialised, then the instrument prepared (also after a failure); false,
     // after the engine's messages under "Error", when the initialisation failed.
