@@ -80,7 +80,7 @@ void ScreenModulMca::OnOpened() {
 }
 
 void ScreenModulMca::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     KillTimer(kMeasTimer);
@@ -234,10 +234,10 @@ void ScreenModulMca::FillSoftKeys() {
     keys.SetKeyText(3, t.Ecc, panel_->HasRotorBars(), nullptr, &eccentricityAction);
     keys.SetKeyText(5, texts::Graph().Cursor, true, nullptr, &cursorAction);
     CGraph* g = panel_->SpectrumGraph();
-    keys.SetKeyText(kSoftLeft, L"", g && g->CanMoveCursorLeft(),
-                    nullptr, g ? &g->KeyAction(CGraph::kCursorLeftAction) : nullptr);
-    keys.SetKeyText(kSoftRight, L"", g && g->CanMoveCursorRight(),
-                    nullptr, g ? &g->KeyAction(CGraph::kCursorRightAction) : nullptr);
+    keys.SetKeyText(kSoftLeft, L"", g && g->CanMoveCursorLeft(), nullptr,
+                    g ? &g->KeyAction(CGraph::kCursorLeftAction) : nullptr);
+    keys.SetKeyText(kSoftRight, L"", g && g->CanMoveCursorRight(), nullptr,
+                    g ? &g->KeyAction(CGraph::kCursorRightAction) : nullptr);
 }
 
 void ScreenModulMca::FillSideButtons() {
@@ -357,6 +357,6 @@ void ScreenModulMca::MeasurementStopped() {
 // --- Registration ------------------------------------------------------------------------
 
 void register_mca_module() {
-    register_module_screen(
-        kModuleMcsa, [](const std::wstring&) { return std::make_unique<ScreenModulMca>(); });
+    register_module_screen(kModuleMcsa,
+                           [](const std::wstring&) { return std::make_unique<ScreenModulMca>(); });
 }

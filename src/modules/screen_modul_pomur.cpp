@@ -179,8 +179,8 @@ void ScreenModulPomur::MeasurementStopped() {
 // --- Info line, soft keys, side buttons --------------------------------------------------
 
 void ScreenModulPomur::UpdateInfoLine() {
-    ShowInfoLine(texts::Moduls().Pomur,
-                 fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(pomur_settings().channel) + 1));
+    ShowInfoLine(texts::Moduls().Pomur, fmt::sprintf(L"%s %d", texts::MenuSensors().Ac,
+                                                     int(pomur_settings().channel) + 1));
 }
 
 void ScreenModulPomur::FillSoftKeys() {

@@ -201,8 +201,8 @@ void ScreenModulTevra::FillSideButtons() {
 }
 
 void ScreenModulTevra::UpdateInfoLine() {
-    ShowInfoLine(texts::Moduls().TEVRA,
-                 fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(tevra_settings().channel) + 1));
+    ShowInfoLine(texts::Moduls().TEVRA, fmt::sprintf(L"%s %d", texts::MenuSensors().Ac,
+                                                     int(tevra_settings().channel) + 1));
 }
 
 // --- The run ---------------------------------------------------------------------------------

@@ -228,11 +228,9 @@ TEST_F(McaModuleTest, TheViewsSwitchTheSpectrumTheInfoLineAndThePhaseDisplay) {
         EXPECT_EQ(p.PhaseSpectrum().IsShown(), !s.rotorShown) << s.info;
         EXPECT_EQ(p.SpectrumGraph(), s.rotorShown ? &p.RotorSpectrum() : &p.PhaseSpectrum());
         EXPECT_EQ(phase->GetDataCell().graphSettings.rangeDb, s.rangeDb) << s.info;
-        EXPECT_EQ(phase->GetMarks()[r6600::DataBufferMca::kMarksRotorBar].visible,
-                  s.rotorBarMarks)
+        EXPECT_EQ(phase->GetMarks()[r6600::DataBufferMca::kMarksRotorBar].visible, s.rotorBarMarks)
             << s.info;
-        EXPECT_EQ(phase->GetMarks()[r6600::DataBufferMca::kMarksHarmonics].visible,
-                  s.harmonicMarks)
+        EXPECT_EQ(phase->GetMarks()[r6600::DataBufferMca::kMarksHarmonics].visible, s.harmonicMarks)
             << s.info;
     }
 
@@ -312,8 +310,8 @@ TEST_F(McaModuleTest, AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyI
         {AcquiredValue(r6600::ValueWithUnit(1800.0, r6600::kUnitRpm), true),
          AcquiredValue(r6600::ValueWithUnit(50.0, r6600::kUnitHz), true), 30.0, 50.0},
         // Values that do not convert to Hz give 0.
-        {AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true), AcquiredValue(),
-         0.0, 0.0},
+        {AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true), AcquiredValue(), 0.0,
+         0.0},
     };
     for (const Case& c : cases) {
         r6600::DataBufferMca* buffer = m.Buffer();
