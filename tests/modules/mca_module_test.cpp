@@ -26,6 +26,7 @@
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
 #include "shell/meas_status_manager.h"
+#include "shell/module_table.h"
 #include "storage/data_buffer_mca.h"
 #include "storage/marks.h"
 #include "system/program_log.h"
@@ -161,6 +162,15 @@ class McaModuleTest : public test::DialogTest {
     std::unique_ptr<TestMca> screen_;
     std::vector<std::wstring> boxes_;
 };
+
+TEST(McaModuleTableTest, TheStartNameMcsaOpensTheModule) {
+    register_mca_module();
+    const StartModule start = resolve_start_module(L"mcsa");
+    ASSERT_TRUE(has_module_screen(start.id));
+    std::unique_ptr<Screen> screen = create_module_screen(start.id, L"");
+    EXPECT_NE(dynamic_cast<ScreenModulMca*>(screen.get()), nullptr);
+    register_module_screen(start.id, nullptr);
+}
 
 TEST_F(McaModuleTest, ThreePhasesNeedThreeInputsPerModuleAndCancelStillMakesAnEmptyPanel) {
     UseSoftKeys();
