@@ -106,29 +106,23 @@ bool ScreenModulMca::EditCell(r6600::DataCell& cell) {
 }
 
 void ScreenModulMca::OpenSettings() {
-    MessageBar().SetMessage(texts::Menu().MCSASettings);
-    Instrument& inst = instrument();
-    r6600::DataCell cell = r6600::default_data_cell();
-    cell.typeParam = mca_definition(inst.mca);
-    UpdateInstrument();
-    if (EditCell(cell)) {
-        const auto* edited = cell.typeParam.type == r6600::DataTypeMcsa
-                                 ? cell.typeParam.GetSettings<r6600::McsaSettings>()
-                                 : nullptr;
-        if (edited != nullptr) {
-            const MotorCurrentSettings record = from_cell_settings(*edited);
-            if (motor_current_settings_differ(record, inst.mca)) {
-                inst.mca = record;
-                settings_store().SaveMca();
-                ClosePanel();
-            }
-        }
-    }
-    if (!panel_)
-        CreatePanel();
-    MessageBar().ShowWindow(false);
-    UpdateSoftKeys();
-    UpdateInfoLine();
+    RunSettings(texts::Menu().MCSASettings, [this] {
+        Instrument& inst = instrument();
+        r6600::DataCell cell = r6600::default_data_cell();
+        cell.typeParam = mca_definition(inst.mca);
+        UpdateInstrument();
+        if (!EditCell(cell) || cell.typeParam.type != r6600::DataTypeMcsa)
+            return false;
+        const auto* edited = cell.typeParam.GetSettings<r6600::McsaSettings>();
+        if (edited == nullptr)
+            return false;
+        const MotorCurrentSettings record = from_cell_settings(*edited);
+        if (!motor_current_settings_differ(record, inst.mca))
+            return false;
+        inst.mca = record;
+        settings_store().SaveMca();
+        return true;
+    });
 }
 
 void ScreenModulMca::CreatePanel() {
@@ -312,14 +306,9 @@ void ScreenModulMca::StartMeasurement(bool resumed) {
     MeasurementStopped();
 }
 
-void ScreenModulMca::OnTimer(uint32_t id) {
-    if (id != kMeasTimer) {
-        ScreenModul::OnTimer(id);
-        return;
-    }
-    if (panel_ && !IsAcquiringSpeed())
+void ScreenModulMca::PollPanel() {
+    if (panel_)
         panel_->Poll();
-    TickRun();
 }
 
 void ScreenModulMca::MeasurementStopped() {

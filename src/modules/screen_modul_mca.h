@@ -58,7 +58,7 @@ class ScreenModulMca : public ScreenModulPanel {
     void OpenSettings() override;
     bool HasPanel() const override { return panel_ != nullptr; }
     // A new empty buffer from the settings record and a panel on it.
-    void CreatePanel();
+    void CreatePanel() override;
 
     void ShowRotorView();
     void ShowEccentricityView();
@@ -72,12 +72,12 @@ class ScreenModulMca : public ScreenModulPanel {
     // The measurement set-up dialog over the cell; true on OK with the edited cell back.
     // Tests answer it.
     virtual bool EditCell(r6600::DataCell& cell);
-    void OnTimer(uint32_t id) override;
+    void PollPanel() override;
 
   private:
     // A panel on the current buffer, shown over the content area.
     void MakePanel();
-    void ClosePanel();
+    void ClosePanel() override;
     PanelModuleKeys Keys();
     void GiveRecordFocus();
 

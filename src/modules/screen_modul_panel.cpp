@@ -43,6 +43,27 @@ void ScreenModulPanel::StopMeasurement() {
         engine->Stop(false, true);
 }
 
+void ScreenModulPanel::OnTimer(uint32_t id) {
+    if (id != kMeasTimer) {
+        ScreenModul::OnTimer(id);
+        return;
+    }
+    if (!IsAcquiringSpeed())
+        PollPanel();
+    TickRun();
+}
+
+void ScreenModulPanel::RunSettings(const std::wstring& message, const std::function<bool()>& edit) {
+    MessageBar().SetMessage(message);
+    if (edit())
+        ClosePanel();
+    if (!HasPanel())
+        CreatePanel();
+    MessageBar().ShowWindow(false);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
 bool ScreenModulPanel::CreateEngine() {
     engine = NewEngine();
     MeasEngine::Messages errors;

@@ -9,6 +9,7 @@
 //
 // UI thread only.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,10 +35,21 @@ class ScreenModulPanel : public ScreenModul {
     // The module's settings dialog; a panel exists afterwards (after Cancel too).
     virtual void OpenSettings() = 0;
     virtual bool HasPanel() const = 0;
+    // A new, empty panel (the old one removed first), and the panel removed with the record
+    // strip.
+    virtual void CreatePanel() = 0;
+    virtual void ClosePanel() = 0;
 
   protected:
     // ENTER with a panel and no notice: the module's start.
     virtual void StartFromPanel() { StartMeasurement(false); }
+    // Timer 2: the panel polled (not during the speed step), then TickRun.
+    void OnTimer(uint32_t id) override;
+    virtual void PollPanel() {}
+    // The frame of a settings dialog: the message over the status bar while `edit` runs;
+    // when it answers true (the record changed) the panel is discarded; a panel is made
+    // whenever none exists afterwards; keys and info line refreshed.
+    void RunSettings(const std::wstring& message, const std::function<bool()>& edit);
 
     // --- Steps of a run shared by the modules ---
     // A new engine initialised, then the instrument prepared (also after a failure); false,

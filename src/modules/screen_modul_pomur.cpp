@@ -59,19 +59,14 @@ bool ScreenModulPomur::EditSettings(PomurSettings& settings) {
 }
 
 void ScreenModulPomur::OpenSettings() {
-    MessageBar().SetMessage(texts::Pomur().Settings);
-    PomurSettings edited = pomur_settings();
-    if (EditSettings(edited)) {
+    RunSettings(texts::Pomur().Settings, [this] {
+        PomurSettings edited = pomur_settings();
+        if (!EditSettings(edited))
+            return false;
         const bool changed = edited.channel != pomur_settings().channel;
         pomur_settings() = edited;
-        if (changed)
-            ClosePanel();
-    }
-    if (!panel_)
-        CreatePanel();
-    MessageBar().ShowWindow(false);
-    UpdateSoftKeys();
-    UpdateInfoLine();
+        return changed;
+    });
 }
 
 void ScreenModulPomur::CreatePanel() {

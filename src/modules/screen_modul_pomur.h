@@ -50,7 +50,7 @@ class ScreenModulPomur : public ScreenModulPanel {
     void OpenSettings() override;
     bool HasPanel() const override { return panel_ != nullptr; }
     // Removes panel, set and record strip.
-    void ClosePanel();
+    void ClosePanel() override;
 
     WndPomur* Panel() const { return panel_.get(); }
     PomurChannel* Set() const { return set_.get(); }
@@ -62,7 +62,7 @@ class ScreenModulPomur : public ScreenModulPanel {
     void StartFromPanel() override { Start(); }
 
   private:
-    void CreatePanel();
+    void CreatePanel() override;
     PanelModuleKeys Keys();
     void GiveRecordFocus();
 

@@ -127,26 +127,22 @@ bool ScreenModulTevra::EditCell(r6600::DataCell& cell) {
 }
 
 void ScreenModulTevra::OpenSettings() {
-    MessageBar().SetMessage(texts::Tevra().Settings);
-    r6600::DataCell cell = r6600::default_data_cell();
-    cell.typeParam.type = r6600::DataTypeTevra;
-    cell.typeParam.LoadDefaultSettings();
-    if (auto* s = cell.typeParam.GetSettings<r6600::TevraSettings>())
-        to_cell(tevra_settings(), *s);
-    UpdateInstrument();
-    if (EditCell(cell)) {
+    RunSettings(texts::Tevra().Settings, [this] {
+        r6600::DataCell cell = r6600::default_data_cell();
+        cell.typeParam.type = r6600::DataTypeTevra;
+        cell.typeParam.LoadDefaultSettings();
+        if (auto* s = cell.typeParam.GetSettings<r6600::TevraSettings>())
+            to_cell(tevra_settings(), *s);
+        UpdateInstrument();
+        if (!EditCell(cell))
+            return false;
         const auto* edited = cell.typeParam.GetSettings<r6600::TevraSettings>();
-        if (edited != nullptr && !same_record(*edited, tevra_settings())) {
-            from_cell(*edited, tevra_settings());
-            settings_store().SaveTevra();
-            ClosePanel();
-        }
-    }
-    if (!panel_)
-        CreatePanel();
-    MessageBar().ShowWindow(false);
-    UpdateSoftKeys();
-    UpdateInfoLine();
+        if (edited == nullptr || same_record(*edited, tevra_settings()))
+            return false;
+        from_cell(*edited, tevra_settings());
+        settings_store().SaveTevra();
+        return true;
+    });
 }
 
 void ScreenModulTevra::CreatePanel() {
@@ -261,14 +257,9 @@ void ScreenModulTevra::StartMeasurement(bool speedReady) {
     MeasurementStopped();
 }
 
-void ScreenModulTevra::OnTimer(uint32_t id) {
-    if (id != kMeasTimer) {
-        ScreenModul::OnTimer(id);
-        return;
-    }
-    if (panel_ && !IsAcquiringSpeed())
+void ScreenModulTevra::PollPanel() {
+    if (panel_)
         panel_->Poll();
-    TickRun();
 }
 
 void ScreenModulTevra::MeasurementStopped() {

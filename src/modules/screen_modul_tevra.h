@@ -53,7 +53,7 @@ class ScreenModulTevra : public ScreenModulPanel {
 
     void OpenSettings() override;
     bool HasPanel() const override { return panel_ != nullptr; }
-    void CreatePanel();
+    void CreatePanel() override;
     void ApplyVelocityUnit();
 
     WndTevra* Panel() const { return panel_.get(); }
@@ -69,12 +69,12 @@ class ScreenModulTevra : public ScreenModulPanel {
     // The measurement dialog over the cell; true on OK with the edited cell back. Tests
     // answer it.
     virtual bool EditCell(r6600::DataCell& cell);
-    void OnTimer(uint32_t id) override;
+    void PollPanel() override;
 
   private:
     PanelModuleKeys Keys();
     void GiveRecordFocus();
-    void ClosePanel();
+    void ClosePanel() override;
 
     TevraBufferHolder holder_;
     std::unique_ptr<WndTevra> panel_;
