@@ -23,6 +23,7 @@
 #include "graphs/axe.h"
 #include "modules/screen_modul_mca.h"
 #include "modules/wnd_mca.h"
+#include "panel_module_support.h"
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
 #include "shell/meas_status_manager.h"
@@ -41,36 +42,8 @@ namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    bool running = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using test::FakeEngine;
 
 // The module with the fake engine; the dialog answers with an edit of the cell's record
 // (none: Cancel).

@@ -21,6 +21,7 @@
 #include "graphs/tevra_result_view.h"
 #include "modules/screen_modul_tevra.h"
 #include "modules/wnd_tevra.h"
+#include "panel_module_support.h"
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
 #include "shell/meas_status_manager.h"
@@ -35,41 +36,8 @@ namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    bool running = false;
-    bool refuse = false;  // every measurement refused
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
-                        Messages&) override {
-        if (log_.refuse) {
-            errors.push_back(L"refused");
-            return false;
-        }
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using test::FakeEngine;
 
 // The module with the fake engine; the dialog answers with an edit of the cell (none:
 // Cancel).
