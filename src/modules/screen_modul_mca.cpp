@@ -168,21 +168,27 @@ void ScreenModulMca::OnLayoutChanged() {
 void ScreenModulMca::ShowRotorView() {
     if (panel_)
         panel_->ShowRotorView();
-    UpdateInfoLine();
+    AfterViewChange();
 }
 
 void ScreenModulMca::ShowEccentricityView() {
     // Not offered without a rotor-bar count: the key does nothing then.
     if (panel_ && panel_->HasRotorBars()) {
         panel_->ShowEccentricityView();
-        UpdateInfoLine();
+        AfterViewChange();
     }
 }
 
 void ScreenModulMca::ShowPowerQualityView() {
     if (panel_)
         panel_->ShowPowerQualityView();
+    AfterViewChange();
+}
+
+void ScreenModulMca::AfterViewChange() {
     UpdateInfoLine();
+    // LEFT and RIGHT belong to the spectrum now shown.
+    UpdateSoftKeys();
 }
 
 void ScreenModulMca::ToggleCursor() {

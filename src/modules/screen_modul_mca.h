@@ -78,6 +78,7 @@ class ScreenModulMca : public ScreenModulPanel {
     // A panel on the current buffer, shown over the content area.
     void MakePanel();
     void ClosePanel() override;
+    void AfterViewChange();
     PanelModuleKeys Keys();
     void GiveRecordFocus();
 

@@ -227,6 +227,24 @@ TEST_F(McaModuleTest, TheViewsSwitchTheSpectrumTheInfoLineAndThePhaseDisplay) {
     EXPECT_TRUE(keys.IsKeyEnabledAt(3));
     EXPECT_EQ(keys.GetKeyCaption(5), L"Cursor");
     EXPECT_EQ(keys.GetKeyCaption(8), L"MCSA\nSettings");
+    // LEFT and RIGHT move the shown spectrum's cursor, also right after a view change.
+    for (r6600::DataBuffer* b : {m.Buffer()->GetOverallBuffer(), phase}) {
+        r6600::BufferLock guard(*b);
+        r6600::DataRecordHeader h;
+        h.SetItemId(b->GetItemId());
+        h.SetRecordTime(10000000);
+        h.SetStartTime(10000000);
+        h.SetDataLength(b->GetItemTypeParam().GetDataLength());
+        h.SetAverages(1);
+        ASSERT_TRUE(b->AppendRecord(h, true, true));
+        b->GetView().cursor = 10;
+    }
+    p.Refresh();
+    m.OnTabKey();
+    EXPECT_EQ(keys.GetCallbackAt(12), &p.PhaseSpectrum().KeyAction(CGraph::kCursorLeftAction));
+    EXPECT_EQ(keys.GetCallbackAt(13), &p.PhaseSpectrum().KeyAction(CGraph::kCursorRightAction));
+    m.OnF10Key();
+    EXPECT_EQ(keys.GetCallbackAt(12), &p.RotorSpectrum().KeyAction(CGraph::kCursorLeftAction));
     const bool cursor = p.RotorSpectrum().IsCursorShown();
     m.ToggleCursor();
     EXPECT_EQ(p.RotorSpectrum().IsCursorShown(), !cursor);
