@@ -4,6 +4,7 @@
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"
 #include "system/app_paths.h"
+#include "system/gui/window_helpers.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/main_window_link.h"
@@ -24,6 +25,10 @@ gfx::BrushPtr background_brush() {
 
 SensorHelperWindow::SensorHelperWindow() {
     picture_.Load(picture_file(app_paths().program_pictures_dir, L"SensorAngles.emf"));
+}
+
+int SensorHelperWindow::GetTop() const {
+    return utils::window_top(this);
 }
 
 SensorHelperWindow::~SensorHelperWindow() {

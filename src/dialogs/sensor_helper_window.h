@@ -23,7 +23,7 @@ class SensorHelperWindow : public ui::Window {
     // false without a main window or when creation failed.
     bool Create();
     // The top edge of the window's placement: dialogs keep their content above it.
-    int GetTop() const { return GetNormalRect().top; }
+    int GetTop() const;
     bool HasPicture() const { return !picture_.IsEmpty(); }
 
   protected:

@@ -85,6 +85,9 @@ class CGraph : public widgets::CWndDoubleBuffer {
     void Hide(int32_t position);
     void SetTitleOverride(const std::wstring& text);
     void SetMaximised(bool maximised) { maximised_ = maximised; }
+    // Whether the graph draws its cursor (a redraw or refresh shows a change).
+    bool IsCursorShown() const { return cursorShown; }
+    void SetCursorShown(bool on) { cursorShown = on; }
     bool ShowReadingAt(bool force);
     void ShowMaskFileStatus();
     void SelectNextMaskFile();

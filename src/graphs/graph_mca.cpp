@@ -124,6 +124,15 @@ void CGraphMca::BuildViews() {
     }
 }
 
+int32_t CGraphMca::PreferredHeight() const {
+    const int32_t u = plot::StandardLineHeight();
+    const int32_t barsTop = 5 + font_height(smallFont ? smallFont : plot::axis_font());
+    // Two bars of a line each above each other with the operating values between them
+    // (four lines), the row of phase values and the note.
+    const int32_t bars = std::max(2 * u + 20, 4 * u);
+    return u + barsTop + bars + u + 1 + note_.HeightForLines(4) + 2;
+}
+
 void CGraphMca::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t) {
     if (framed) {
         left += 1;

@@ -33,7 +33,9 @@ class CGraphMca : public CGraphDiagnosis {
     void BuildViews() override;
     void DrawPlot(gfx::DrawContext& dc) override;
 
-    // The module panel shows the graph without frame.
+    // The height the graph asks for in the module's panel: the header line, the level bars
+    // with the operating values between them, the phase values and a note of four lines.
+    int32_t PreferredHeight() const;
 
     // The diagnosis of the four scores (rotor, stator, eccentricity, power quality): each
     // score of 170 or more adds its "Danger" text, of 85 or more its "Warning" text, one

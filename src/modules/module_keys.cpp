@@ -25,19 +25,19 @@ void fill_bottom_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
 
 }  // namespace
 
-void fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
+bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
     SoftKeyManager& keys = soft_key_manager();
     if (s.SetNoticeKeys())
-        return;
+        return false;
     if (s.PopupList() != nullptr) {
         s.SetPopupListSoftKeys();
         fill_bottom_soft_keys(s, k);
-        return;
+        return false;
     }
     if (s.MainList() != nullptr || s.SecondList() != nullptr) {
         s.SetListSoftKeys(false);
         fill_bottom_soft_keys(s, k);
-        return;
+        return false;
     }
     keys.SetKeyText(kSoftEnter, L"", !s.IsBusy(), nullptr, &s.enterAction);
     for (int n = 11; n <= 14; ++n)
@@ -45,12 +45,12 @@ void fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
     keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
     if (s.IsLayerSelected()) {
         s.SetGraphSoftKeys(nullptr, s.layer.get(), 0, false, false);
-        return;
+        return false;
     }
     if (!k.hasPanel) {
         keys.ClearLayout();
         keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
-        return;
+        return false;
     }
     fill_bottom_soft_keys(s, k);
     if (s.layer && k.recordAction != nullptr)
@@ -61,11 +61,12 @@ void fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &s.enterAction);
     for (int n = 1; n <= 5; ++n)
         keys.DisableKey(n);
+    return true;
 }
 
-void fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
+bool fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
     if (s.SetNoticeKeys())
-        return;
+        return false;
     BtnBar& bar = screen_button_bar();
     const texts::MenuSection& m = texts::Menu();
     if (s.IsBusy()) {
@@ -83,17 +84,17 @@ void fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
     }
     if (s.MainList() != nullptr) {
         s.SetListButtons();
-        return;
+        return false;
     }
     if (s.PopupList() != nullptr || s.SecondList() != nullptr) {
         s.SetListNavigationButtons();
-        return;
+        return false;
     }
     if (!k.hasPanel) {
         set_hint_labels_visible(false);
         for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
             bar.EnableButton(i, false);
-        return;
+        return false;
     }
     bar.SetButtonText(12, nullptr, texts::Buttons().Start, !s.IsBusy());
     bar.SetButtonText(2, nullptr, s.IsBusy() ? texts::Buttons().Stop : m.MainScreen, true);
@@ -107,4 +108,5 @@ void fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
     bar.SetButtonText(4, nullptr, s.layer ? m.Record : std::wstring(), s.layer != nullptr);
     for (int i : {0, 1, 3})
         bar.EnableButton(i, false);
+    return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The soft keys (facelift layout) and side buttons (classic layout) of the measuring modules
-// that show one result panel without views (fault source, lubrication): START / STOP or
-// "Record" on the first key, the module's settings, the shortcut and the menu at the
-// bottom, the record-preview strip's keys while it is selected, and only ESC without a
-// panel. UI thread only.
+// that show one result panel (fault source, lubrication, motor current, which adds the keys
+// of its views): START / STOP or "Record" on the first key, the module's settings, the
+// shortcut and the menu at the bottom, the record-preview strip's keys while it is
+// selected, and only ESC without a panel. UI thread only.
 
 #include <string>
 
@@ -17,5 +17,7 @@ struct PanelModuleKeys {
     bool clearButton5Caption = false;  // idle side button 5 also loses its caption
 };
 
-void fill_panel_module_soft_keys(ScreenModul& screen, const PanelModuleKeys& keys);
-void fill_panel_module_side_buttons(ScreenModul& screen, const PanelModuleKeys& keys);
+// Each answers true when it filled the keys of a shown panel (no notice, list or selected
+// strip), where a module with views adds its own.
+bool fill_panel_module_soft_keys(ScreenModul& screen, const PanelModuleKeys& keys);
+bool fill_panel_module_side_buttons(ScreenModul& screen, const PanelModuleKeys& keys);

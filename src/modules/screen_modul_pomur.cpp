@@ -18,9 +18,7 @@
 #include "system/settings_store.h"
 #include "texts/lubrication_texts.h"
 #include "texts/menu_texts.h"
-#include "texts/message_texts.h"
 #include "texts/module_texts.h"
-#include "widgets/msg_dlg.h"
 
 ScreenModulPomur::ScreenModulPomur() = default;
 
@@ -61,19 +59,14 @@ bool ScreenModulPomur::EditSettings(PomurSettings& settings) {
 }
 
 void ScreenModulPomur::OpenSettings() {
-    MessageBar().SetMessage(texts::Pomur().Settings);
-    PomurSettings edited = pomur_settings();
-    if (EditSettings(edited)) {
+    RunSettings(texts::Pomur().Settings, [this] {
+        PomurSettings edited = pomur_settings();
+        if (!EditSettings(edited))
+            return false;
         const bool changed = edited.channel != pomur_settings().channel;
         pomur_settings() = edited;
-        if (changed)
-            ClosePanel();
-    }
-    if (!panel_)
-        CreatePanel();
-    MessageBar().ShowWindow(false);
-    UpdateSoftKeys();
-    UpdateInfoLine();
+        return changed;
+    });
 }
 
 void ScreenModulPomur::CreatePanel() {
@@ -107,32 +100,6 @@ void ScreenModulPomur::OnLanguageChanged() {
 
 // --- Keys ------------------------------------------------------------------------------------
 
-bool ScreenModulPomur::OnF7Key() {
-    OpenSettings();
-    return true;
-}
-
-bool ScreenModulPomur::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (panel_)
-        Start();
-    return true;
-}
-
-bool ScreenModulPomur::OnEscKey() {
-    if (IsBusy()) {
-        StopMeasurement();
-        return true;
-    }
-    return Exit();
-}
-
-bool ScreenModulPomur::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
 bool ScreenModulPomur::OnOtherKey(uint32_t code) {
     StepSelectedLayer(code);
     // The module never consumes the key.
@@ -163,53 +130,21 @@ void ScreenModulPomur::Start() {
         MeasurementStopped();
         return;
     }
-    engine = NewEngine();
-    MeasEngine::Messages errors;
-    bool ok = engine->Init(errors, L"", nullptr);
-    if (!ok) {
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        UpdateInstrument();
-    }
+    bool ok = CreateEngine();
     if (ok) {
-        UpdateInstrument();
         std::vector<r6600::DataBuffer*> buffers;
         set_->GetBuffers(buffers);
-        for (r6600::DataBuffer* buffer : buffers) {
-            int32_t code = 0;
-            MeasEngine::Messages refusal;
-            MeasEngine::Messages warnings;
-            if (!engine->AddMeasurement(buffer, buffers, code, refusal, warnings)) {
-                widgets::show_message_lines(texts::Messages().Error, refusal);
-                ok = false;
-                break;
-            }
-        }
+        ok = AddToEngine(buffers);
     }
     if (ok) {
-        ok = engine->EndInitialisation(errors, false);
-        if (ok) {
-            ChooseSourceStartMode(false);
-            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+        ok = LaunchEngine(false, [this] {
             set_->Reset();  // a new reference for this run
             panel_->Refresh();
-            ok = engine->Start(errors);
-        }
-        if (ok) {
-            if (MeasStatusManager* status = MeasStatusManager::Global())
-                status->StartTimer(this, false);
-            else
-                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-            UpdateSoftKeys();
+        });
+        if (ok)
             return;
-        }
-        widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
-}
-
-void ScreenModulPomur::StopMeasurement() {
-    if (engine)
-        engine->Stop(false, true);
 }
 
 void ScreenModulPomur::OnTimer(uint32_t id) {
@@ -221,31 +156,14 @@ void ScreenModulPomur::OnTimer(uint32_t id) {
         return;
     if (panel_)
         panel_->Poll();
-    if (layer)
-        layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickRun();
 }
 
 void ScreenModulPomur::MeasurementStopped() {
     KillTimer(kMeasTimer);
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager::Global() != nullptr) {
-        MeasStatusManager::Global()->Finish();
-        MeasStatusManager::DestroyGlobal();
-    }
-    if (engine) {
-        engine->Close();
-        engine.reset();
-    }
+    CloseRun();
     if (panel_)
         panel_->Refresh();
     UpdateSoftKeys();
@@ -256,14 +174,8 @@ void ScreenModulPomur::MeasurementStopped() {
 // --- Info line, soft keys, side buttons --------------------------------------------------
 
 void ScreenModulPomur::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().Pomur, 0, 0);
-    if (used != 1) {
-        StatusBar().UpdateFieldText(
-            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(pomur_settings().channel) + 1), 1,
-            0);
-    }
+    ShowInfoLine(texts::Moduls().Pomur, fmt::sprintf(L"%s %d", texts::MenuSensors().Ac,
+                                                     int(pomur_settings().channel) + 1));
 }
 
 void ScreenModulPomur::FillSoftKeys() {

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "modules/module_keys.h"
-#include "shell/screen_modul.h"
+#include "modules/screen_modul_panel.h"
 #include "system/settings_records.h"
 
 class PomurChannel;
 class WndPomur;
 
-class ScreenModulPomur : public ScreenModul {
+class ScreenModulPomur : public ScreenModulPanel {
   public:
     static constexpr int kPanelId = 1;
 
@@ -34,32 +34,23 @@ class ScreenModulPomur : public ScreenModul {
     void OnOpened() override { OpenSettings(); }
     void OnInit() override;
     void Deactivate(bool final) override;
-    std::wstring GetTitle() override { return {}; }
-    bool IsBusy() override { return engine != nullptr; }
     void FillSoftKeys() override;
     void FillSideButtons() override;
     void UpdateInfoLine() override;
-    // F5 has no menu here: nothing, and the key is taken.
-    bool OnF5Key() override { return true; }
-    bool OnF7Key() override;
-    bool OnEnterKey() override;
-    bool OnEscKey() override;
-    bool OnF3Key() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnSettingsChanged() override { RebuildLayer(); }
     void OnLanguageChanged();
 
     // --- The run ---
-    void StopMeasurement() override;
     void MeasurementStopped() override;
     void UpdateInstrument() override;
     void Start();
 
     // The settings dialog; a changed channel discards the panel, and a panel is made
     // whenever none exists afterwards (after Cancel too).
-    void OpenSettings();
+    void OpenSettings() override;
+    bool HasPanel() const override { return panel_ != nullptr; }
     // Removes panel, set and record strip.
-    void ClosePanel();
+    void ClosePanel() override;
 
     WndPomur* Panel() const { return panel_.get(); }
     PomurChannel* Set() const { return set_.get(); }
@@ -68,9 +59,10 @@ class ScreenModulPomur : public ScreenModul {
     // The channel dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(PomurSettings& settings);
     void OnTimer(uint32_t id) override;
+    void StartFromPanel() override { Start(); }
 
   private:
-    void CreatePanel();
+    void CreatePanel() override;
     PanelModuleKeys Keys();
     void GiveRecordFocus();
 

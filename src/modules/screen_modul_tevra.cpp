@@ -4,7 +4,6 @@
 #include <fmt/xchar.h>
 
 #include <bit>
-#include <stdexcept>
 #include <vector>
 
 #include "acquisition/instrument.h"
@@ -24,10 +23,8 @@
 #include "system/current_module.h"
 #include "system/settings_store.h"
 #include "texts/menu_texts.h"
-#include "texts/message_texts.h"
 #include "texts/module_texts.h"
 #include "texts/tevra_texts.h"
-#include "widgets/msg_dlg.h"
 
 namespace {
 
@@ -130,26 +127,22 @@ bool ScreenModulTevra::EditCell(r6600::DataCell& cell) {
 }
 
 void ScreenModulTevra::OpenSettings() {
-    MessageBar().SetMessage(texts::Tevra().Settings);
-    r6600::DataCell cell = r6600::default_data_cell();
-    cell.typeParam.type = r6600::DataTypeTevra;
-    cell.typeParam.LoadDefaultSettings();
-    if (auto* s = cell.typeParam.GetSettings<r6600::TevraSettings>())
-        to_cell(tevra_settings(), *s);
-    UpdateInstrument();
-    if (EditCell(cell)) {
+    RunSettings(texts::Tevra().Settings, [this] {
+        r6600::DataCell cell = r6600::default_data_cell();
+        cell.typeParam.type = r6600::DataTypeTevra;
+        cell.typeParam.LoadDefaultSettings();
+        if (auto* s = cell.typeParam.GetSettings<r6600::TevraSettings>())
+            to_cell(tevra_settings(), *s);
+        UpdateInstrument();
+        if (!EditCell(cell))
+            return false;
         const auto* edited = cell.typeParam.GetSettings<r6600::TevraSettings>();
-        if (edited != nullptr && !same_record(*edited, tevra_settings())) {
-            from_cell(*edited, tevra_settings());
-            settings_store().SaveTevra();
-            ClosePanel();
-        }
-    }
-    if (!panel_)
-        CreatePanel();
-    MessageBar().ShowWindow(false);
-    UpdateSoftKeys();
-    UpdateInfoLine();
+        if (edited == nullptr || same_record(*edited, tevra_settings()))
+            return false;
+        from_cell(*edited, tevra_settings());
+        settings_store().SaveTevra();
+        return true;
+    });
 }
 
 void ScreenModulTevra::CreatePanel() {
@@ -182,32 +175,6 @@ void ScreenModulTevra::OnLanguageChanged() {
 
 // --- Keys ------------------------------------------------------------------------------------
 
-bool ScreenModulTevra::OnF7Key() {
-    OpenSettings();
-    return true;
-}
-
-bool ScreenModulTevra::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (panel_)
-        StartMeasurement(false);
-    return true;
-}
-
-bool ScreenModulTevra::OnEscKey() {
-    if (IsBusy()) {
-        StopMeasurement();
-        return true;
-    }
-    return Exit();
-}
-
-bool ScreenModulTevra::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
 bool ScreenModulTevra::OnOtherKey(uint32_t code) {
     StepSelectedLayer(code);
     return true;
@@ -230,14 +197,8 @@ void ScreenModulTevra::FillSideButtons() {
 }
 
 void ScreenModulTevra::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().TEVRA, 0, 0);
-    if (used != 1) {
-        StatusBar().UpdateFieldText(
-            fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(tevra_settings().channel) + 1), 1,
-            0);
-    }
+    ShowInfoLine(texts::Moduls().TEVRA, fmt::sprintf(L"%s %d", texts::MenuSensors().Ac,
+                                                     int(tevra_settings().channel) + 1));
 }
 
 // --- The run ---------------------------------------------------------------------------------
@@ -252,29 +213,7 @@ void ScreenModulTevra::UpdateInstrument() {
 
 void ScreenModulTevra::ApplySpeedValues() {
     holder_.speedKnown = speedValue.HasUnit();
-    holder_.speed = 0.0;
-    try {
-        holder_.speed = speedValue.ConvertTo(r6600::kUnitHz).GetValue();
-    } catch (const std::runtime_error&) {
-        holder_.speed = 0.0;
-    }
-}
-
-bool ScreenModulTevra::AddMeasurements() {
-    std::vector<r6600::DataBuffer*> buffers;
-    holder_.GetBuffers(buffers);
-    for (r6600::DataBuffer* buffer : buffers) {
-        int32_t code = 0;
-        MeasEngine::Messages errors;
-        MeasEngine::Messages warnings;
-        if (engine->AddMeasurement(buffer, buffers, code, errors, warnings))
-            continue;
-        if (IgnoresRefusal(*buffer))
-            continue;
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        return false;
-    }
-    return true;
+    holder_.speed = HertzOrZero(speedValue);
 }
 
 void ScreenModulTevra::StartMeasurement(bool speedReady) {
@@ -298,66 +237,29 @@ void ScreenModulTevra::StartMeasurement(bool speedReady) {
     }
     // Every start begins with an empty result.
     CreatePanel();
-    // The speed as a double in the first two words, then zeros.
-    const uint64_t bits = std::bit_cast<uint64_t>(holder_.speed);
-    instrument().SetModulesSpeedInfo(int32_t(uint32_t(bits)), int32_t(uint32_t(bits >> 32)), 0, 0);
+    PassSpeedInfo(holder_.speed);
 
-    engine = NewEngine();
-    MeasEngine::Messages errors;
-    bool ok = engine->Init(errors, L"", nullptr);
-    if (!ok) {
-        widgets::show_message_lines(texts::Messages().Error, errors);
-        UpdateInstrument();
-    } else {
-        UpdateInstrument();
-        ok = AddMeasurements();
+    bool ok = CreateEngine();
+    if (ok) {
+        std::vector<r6600::DataBuffer*> buffers;
+        holder_.GetBuffers(buffers);
+        ok = AddToEngine(buffers, &ScreenModulTevra::IgnoresRefusal);
     }
     if (ok) {
-        ok = engine->EndInitialisation(errors, false);
-        if (ok) {
-            ChooseSourceStartMode(speedReady);
-            MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+        ok = LaunchEngine(speedReady, [this] {
             holder_.ResetData();
             if (panel_)
                 panel_->Refresh();
-            ok = engine->Start(errors);
-        }
-        if (ok) {
-            if (MeasStatusManager* status = MeasStatusManager::Global())
-                status->StartTimer(this, false);
-            else
-                SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-            UpdateSoftKeys();
+        });
+        if (ok)
             return;
-        }
-        widgets::show_message_lines(texts::Messages().Error, errors);
     }
     MeasurementStopped();
 }
 
-void ScreenModulTevra::StopMeasurement() {
-    if (engine)
-        engine->Stop(false, true);
-}
-
-void ScreenModulTevra::OnTimer(uint32_t id) {
-    if (id != kMeasTimer) {
-        ScreenModul::OnTimer(id);
-        return;
-    }
-    if (panel_ && !IsAcquiringSpeed())
+void ScreenModulTevra::PollPanel() {
+    if (panel_)
         panel_->Poll();
-    if (layer)
-        layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
 }
 
 void ScreenModulTevra::MeasurementStopped() {
@@ -371,14 +273,7 @@ void ScreenModulTevra::MeasurementStopped() {
         panel_->Refresh();
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager::Global() != nullptr) {
-        MeasStatusManager::Global()->Finish();
-        MeasStatusManager::DestroyGlobal();
-    }
-    if (engine) {
-        engine->Close();
-        engine.reset();
-    }
+    CloseRun();
     UpdateSoftKeys();
     UpdateInfoLine();
     utils::log_line(L"Meas stopped");

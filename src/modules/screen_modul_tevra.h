@@ -18,7 +18,7 @@
 
 #include "graphs/tevra_buffer_holder.h"
 #include "modules/module_keys.h"
-#include "shell/screen_modul.h"
+#include "modules/screen_modul_panel.h"
 #include "system/settings_records.h"
 
 namespace r6600 {
@@ -27,7 +27,7 @@ class Unit;
 }  // namespace r6600
 class WndTevra;
 
-class ScreenModulTevra : public ScreenModul {
+class ScreenModulTevra : public ScreenModulPanel {
   public:
     static constexpr int kPanelId = 1;
 
@@ -38,31 +38,22 @@ class ScreenModulTevra : public ScreenModul {
     void OnOpened() override { OpenSettings(); }
     void OnInit() override;
     void Deactivate(bool final) override;
-    std::wstring GetTitle() override { return {}; }
-    bool IsBusy() override { return engine != nullptr; }
     void FillSoftKeys() override;
     void FillSideButtons() override;
     void UpdateInfoLine() override;
-    // F5 has no menu here: nothing, and the key is taken.
-    bool OnF5Key() override { return true; }
-    bool OnF7Key() override;
-    bool OnEnterKey() override;
-    bool OnEscKey() override;
-    bool OnF3Key() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnSettingsChanged() override { RebuildLayer(); }
     void OnLanguageChanged();
 
     // --- The run ---
     void StartMeasurement(bool speedReady) override;
-    void StopMeasurement() override;
     void MeasurementStopped() override;
     void UpdateInstrument() override;
     // The speed step's result: its validity and the speed in Hz (0 when it does not convert).
     void ApplySpeedValues() override;
 
-    void OpenSettings();
-    void CreatePanel();
+    void OpenSettings() override;
+    bool HasPanel() const override { return panel_ != nullptr; }
+    void CreatePanel() override;
     void ApplyVelocityUnit();
 
     WndTevra* Panel() const { return panel_.get(); }
@@ -78,13 +69,12 @@ class ScreenModulTevra : public ScreenModul {
     // The measurement dialog over the cell; true on OK with the edited cell back. Tests
     // answer it.
     virtual bool EditCell(r6600::DataCell& cell);
-    void OnTimer(uint32_t id) override;
+    void PollPanel() override;
 
   private:
     PanelModuleKeys Keys();
     void GiveRecordFocus();
-    void ClosePanel();
-    bool AddMeasurements();
+    void ClosePanel() override;
 
     TevraBufferHolder holder_;
     std::unique_ptr<WndTevra> panel_;

@@ -18,6 +18,7 @@
 #include "shell/meas_status_window.h"
 #include "system/app_paths.h"
 #include "system/gui/text_measure.h"
+#include "system/gui/window_helpers.h"
 #include "system/power_management.h"
 #include "texts/button_texts.h"
 #include "texts/channel_texts.h"
@@ -357,7 +358,7 @@ void MeasStatusManager::Restack(bool withProgress, uint32_t progress) {
                 texts::DeviceMsg().ReadingFromInput, true, true);
         progressWindow->SetPercent(static_cast<int>(progressMax));
         if (progressWindow->IsWindow())
-            bottom = progressWindow->GetNormalRect().top;
+            bottom = utils::window_top(progressWindow.get());
     } else {
         progressWindow.reset();
     }

@@ -17,6 +17,7 @@
 #include "engine/pomur_channel.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/wnd_pomur.h"
+#include "panel_module_support.h"
 #include "shell/meas_status_manager.h"
 #include "storage/data_buffer_static.h"
 #include "system/app_paths.h"
@@ -26,50 +27,14 @@
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    int stops = 0;
-    bool running = false;
-    bool refuse = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
-                        Messages&) override {
-        if (log_.refuse) {
-            errors.push_back(L"refused");
-            return false;
-        }
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override {
-        ++log_.stops;
-        log_.running = false;
-    }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using test::FakeEngine;
 
 // The module with the fake engine and a scripted channel dialog (none: Cancel).
 class TestPomur : public ScreenModulPomur {
@@ -173,6 +138,8 @@ TEST_F(PomurModuleTest, CancelOnOpeningStillMakesThePanelOnTheStoredChannel) {
     EXPECT_TRUE(m.Set()->IsChannel(1));
     EXPECT_EQ(m.Panel()->GetParent(), &m);
     EXPECT_FALSE(m.IsBusy());
+    EXPECT_EQ(m.StatusBar().Field(0)->left, L"Pomur");
+    EXPECT_EQ(m.StatusBar().Field(1)->left, L"AC 2");
     // The keys of the lubrication module are not the analyser's: the arrows go on.
     EXPECT_FALSE(m.OnOtherKey(37));
 }

@@ -21,6 +21,7 @@
 #include "graphs/tevra_result_view.h"
 #include "modules/screen_modul_tevra.h"
 #include "modules/wnd_tevra.h"
+#include "panel_module_support.h"
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
 #include "shell/meas_status_manager.h"
@@ -29,41 +30,14 @@
 #include "system/settings_records.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    bool running = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using test::FakeEngine;
 
 // The module with the fake engine; the dialog answers with an edit of the cell (none:
 // Cancel).
@@ -160,6 +134,8 @@ TEST_F(TevraModuleTest, CancelMakesADisabledPanelWithoutOrdersAndUnitsFollowTheS
         TestTevra& m = Open();
         ASSERT_NE(m.Panel(), nullptr);
         EXPECT_FALSE(m.Panel()->IsWindowEnabled());
+        EXPECT_EQ(m.StatusBar().Field(0)->left, L"TEVRA");
+        EXPECT_EQ(m.StatusBar().Field(1)->left, L"AC 1");
         EXPECT_FALSE(m.Panel()->Orders().IsShown());
         EXPECT_TRUE(m.Panel()->Spectrum().IsShown());
         const r6600::Unit expected = unitsType == 1 ? r6600::kUnitIps : r6600::kUnitMmPerS;
@@ -245,6 +221,27 @@ TEST_F(TevraModuleTest, OnlyARefusedMeasurementInAccelerationUnitsIsIgnored) {
     // The expert's measurement reads in g first; its velocity spectrum does not.
     EXPECT_TRUE(ScreenModulTevra::IgnoresRefusal(*b));
     EXPECT_FALSE(ScreenModulTevra::IgnoresRefusal(*b->GetSubBuffer(WndTevra::kSpectrumSub)));
+}
+
+TEST_F(TevraModuleTest, AnEngineRefusingTheAccelerationMeasurementStillStarts) {
+    TestTevra& m = Open();
+    ASSERT_TRUE(ScreenModulTevra::IgnoresRefusal(*m.Holder().Buffer()));
+    log_.refuse = true;
+    std::vector<std::wstring> boxes;
+    Script([&] {
+        if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost())) {
+            boxes.push_back(box->Title());
+            box->EndModalLoop(0);
+        }
+    });
+    m.StartMeasurement(true);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(m.IsBusy());
+    EXPECT_EQ(log_.starts, 1);
+    m.OnEscKey();
+    harness_.Advance(MeasStatusManager::kTimerMs);
+    EXPECT_FALSE(m.IsBusy());
 }
 
 TEST_F(TevraModuleTest, TheStartRunsTheSpeedStepAndKeepsTheOrdersHiddenWithoutASpeed) {

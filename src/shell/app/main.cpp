@@ -7,6 +7,7 @@
 #include "engine/temperature_board_input.h"
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_mca.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_stethoscope.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     register_tevra_module();
     register_stethoscope_module();
     register_ultrasound_module();
+    register_mca_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;

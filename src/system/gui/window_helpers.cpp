@@ -106,6 +106,10 @@ int normal_top(const ui::Window& window) {
     return window.GetNormalRect().top;
 }
 
+int window_top(const ui::Window* window) {
+    return window != nullptr ? window->GetNormalRect().top : -1;
+}
+
 int normal_right(const ui::Window& window) {
     return window.GetNormalRect().right;
 }

@@ -60,6 +60,9 @@ int normal_left(const ui::Window& window);
 int normal_top(const ui::Window& window);
 int normal_right(const ui::Window& window);
 int normal_bottom(const ui::Window& window);
+// The top edge of the window's restored rectangle; -1 without a window. Status lines and
+// dialogs keep their content above it.
+int window_top(const ui::Window* window);
 gfx::Point normal_top_left(const ui::Window& window);
 // Moves and sizes the target to the source's normal rectangle, keeping its z-order.
 void move_to_normal_rect(const ui::Window& source, ui::Window& target);
