@@ -39,6 +39,7 @@
 #include "tools/disc_tasks.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style.h"
+#include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/processors_dlg.h"
 #include "widgets/soft_key_manager.h"
@@ -468,6 +469,9 @@ void ScreenModulBumpTest::StartTriggerSetting() {
         valueEngine_.reset();
         return;
     }
+    // The end of the run comes back as the main window's measurement-stopped message.
+    if (ui::Window* main = main_window())
+        valueEngine_->SetNotifyWindow(main->Handle());
     trigger_.Reset();
     ChooseSourceStartMode(false);
     MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
