@@ -16,6 +16,7 @@
 #include "core/data_record_header.h"
 #include "dialogs/dialogs_fixture.h"
 #include "engine/meas_engine.h"
+#include "fake_module_engine.h"
 #include "graphs/graph_display.h"
 #include "modules/bump_test_dialog.h"
 #include "modules/screen_modul_bump_test.h"
@@ -31,36 +32,8 @@ namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    bool running = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using FakeEngine = test::FakeModuleEngine;
 
 // The module with the fake engine, the settings dialog answered as the real dialog would
 // load it (none: Cancel) and the value engine's overall reading given by the test.

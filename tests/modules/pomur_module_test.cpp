@@ -14,6 +14,7 @@
 #include "acquisition/instrument.h"
 #include "core/data_record_header.h"
 #include "engine/meas_engine.h"
+#include "fake_module_engine.h"
 #include "engine/pomur_channel.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/wnd_pomur.h"
@@ -31,45 +32,8 @@ namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    int stops = 0;
-    bool running = false;
-    bool refuse = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
-                        Messages&) override {
-        if (log_.refuse) {
-            errors.push_back(L"refused");
-            return false;
-        }
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override {
-        ++log_.stops;
-        log_.running = false;
-    }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using FakeEngine = test::FakeModuleEngine;
 
 // The module with the fake engine and a scripted channel dialog (none: Cancel).
 class TestPomur : public ScreenModulPomur {

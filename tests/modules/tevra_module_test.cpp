@@ -18,6 +18,7 @@
 #include "core/data_type_codes.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"
+#include "fake_module_engine.h"
 #include "graphs/tevra_result_view.h"
 #include "modules/screen_modul_tevra.h"
 #include "modules/wnd_tevra.h"
@@ -34,36 +35,8 @@ namespace {
 
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int starts = 0;
-    bool running = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using test::EngineLog;
+using FakeEngine = test::FakeModuleEngine;
 
 // The module with the fake engine; the dialog answers with an edit of the cell (none:
 // Cancel).

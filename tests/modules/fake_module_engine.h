@@ -1,0 +1,54 @@
+#pragma once
+// The measurement engine of the module-screen tests: it accepts every measurement (or
+// refuses them all with "refused"), runs until it is stopped, and notes what it was given.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/meas_engine.h"
+#include "storage/data_buffer.h"
+
+namespace test {
+
+struct EngineLog {
+    int starts = 0;
+    int stops = 0;
+    bool running = false;
+    bool refuse = false;
+    std::vector<r6600::DataBuffer*> added;
+};
+
+class FakeModuleEngine : public MeasEngine {
+  public:
+    explicit FakeModuleEngine(EngineLog& log) : log_(log) {}
+    bool Init(Messages&, const std::wstring&,
+              std::shared_ptr<const ProcessorInitConditions>) override {
+        return true;
+    }
+    bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
+                        Messages&) override {
+        if (log_.refuse) {
+            errors.push_back(L"refused");
+            return false;
+        }
+        log_.added.push_back(buffer);
+        return true;
+    }
+    bool EndInitialisation(Messages&, bool) override { return true; }
+    bool Start(Messages&) override {
+        ++log_.starts;
+        log_.running = true;
+        return true;
+    }
+    void Stop(bool, bool) override {
+        ++log_.stops;
+        log_.running = false;
+    }
+    bool IsLoopRunning() const override { return log_.running; }
+
+  private:
+    EngineLog& log_;
+};
+
+}  // namespace test
