@@ -112,8 +112,7 @@ void ScreenModulBumpTest::OnOpened() {
 
 void ScreenModulBumpTest::OnInit() {
     ScreenModul::OnInit();
-    bump_test_settings() = BumpTestSettings();
-    settings_store().LoadBumpTest(false);
+    settings_store().LoadBumpTest(true);
     BuildItem();
     UpdateSoftKeys();
     UpdateInfoLine();

@@ -18,6 +18,7 @@
 #include "engine/meas_engine.h"
 #include "fake_module_engine.h"
 #include "graphs/graph_display.h"
+#include "graphs/graph_spectrum.h"
 #include "modules/bump_test_dialog.h"
 #include "modules/screen_modul_bump_test.h"
 #include "params/cell_settings.h"
@@ -27,6 +28,7 @@
 #include "system/instrument_disc.h"
 #include "system/program_log.h"
 #include "system/settings_records.h"
+#include "widgets/btn_bar.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ class BumpTestModuleTest : public test::SettingsDialogTest {
     void SetUp() override {
         (void)ProgramLog();
         test::SettingsDialogTest::SetUp();
-        UseSoftKeys();
+        UseLayout(!classic_);
         instrument().GetModule(0)->SetDemoSource(L"none.txt");
         bump_test_settings() = BumpTestSettings();
     }
@@ -129,6 +131,15 @@ class BumpTestModuleTest : public test::SettingsDialogTest {
 
     EngineLog log_;
     std::unique_ptr<TestBump> screen_;
+    bool classic_ = false;
+};
+
+class BumpTestClassicTest : public BumpTestModuleTest {
+  protected:
+    void SetUp() override {
+        classic_ = true;
+        BumpTestModuleTest::SetUp();
+    }
 };
 
 TEST_F(BumpTestModuleTest, TheItemIsTheSpectrumOfTheSettings) {
@@ -233,6 +244,33 @@ TEST_F(BumpTestModuleTest, AnOverloadOrNoPeakKeepsTheValuesViewIdle) {
         harness_.RunUntilIdle();
         screen_.reset();
     }
+}
+
+TEST_F(BumpTestClassicTest, TheButtonsFollowThePhaseAndTheGraphViewHasTheKeyPanel) {
+    TestBump& m = Open();
+    BtnBar& bar = screen_button_bar();
+    m.UpdateSoftKeys();
+    EXPECT_EQ(bar.Button(12).ShownCaption(), L"START");
+    EXPECT_EQ(bar.Button(2).ShownCaption(), L"New\nTest");
+    EXPECT_FALSE(bar.Button(5).enabled) << "nothing to export yet";
+    EXPECT_FALSE(bar.Button(1).enabled) << "no key panel in the values view";
+
+    SetTrigger(m, Reading(1.0));
+    ASSERT_TRUE(m.IsBusy());
+    m.UpdateSoftKeys();
+    EXPECT_EQ(bar.Button(12).ShownCaption(), L"STOP");
+    for (int i = 5; i <= 9; ++i)
+        EXPECT_FALSE(bar.Button(i).enabled) << i;
+    EXPECT_EQ(bar.Button(0).ShownCaption(), m.KeyPanel().GetKindCaption(
+                                                {m.Graph(), nullptr, 0, 1}));
+
+    GiveHits(*m.Buffer(), 4, true);
+    log_.running = false;
+    harness_.Advance(ScreenModulBumpTest::kSlowTimerMs);
+    ASSERT_FALSE(m.IsBusy());
+    m.UpdateSoftKeys();
+    EXPECT_EQ(bar.Button(12).ShownCaption(), L"START");
+    EXPECT_TRUE(bar.Button(5).enabled) << "a complete result can be exported";
 }
 
 std::wstring g_disc;
