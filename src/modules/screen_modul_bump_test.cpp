@@ -703,7 +703,7 @@ void ScreenModulBumpTest::FillSoftKeys() {
         SetRecordPreviewSoftKeys(layer.get());
     FillBottomSoftKeys();
     keys.SetKeyText(kSoftEnter, L"", idle, nullptr, &enterAction);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, idle ? &f9Action : &escAction);
+    keys.SetKeyText(kSoftEsc, L"", true, nullptr, idle ? &exitAction_ : &escAction);
 }
 
 void ScreenModulBumpTest::FillSideButtons() {

@@ -135,6 +135,8 @@ class ScreenModulBumpTest : public ScreenModul {
     bool waitingForResult_ = false;
     GraphKeyPanel keyPanel_;
     std::unique_ptr<CGraphSpectrum> graph_;
+    // Soft key 10 when idle: leave the module.
+    FtionBool<Screen> exitAction_{this, &Screen::Exit};
 };
 
 void register_bump_test_module();

@@ -29,6 +29,7 @@
 #include "system/program_log.h"
 #include "system/settings_records.h"
 #include "widgets/btn_bar.h"
+#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -216,6 +217,11 @@ TEST_F(BumpTestModuleTest, TheStripCountsTheHitsStillToMakeAndTheRunEndsAfterThe
     GiveHits(*m.Buffer(), 2, false);
     ASSERT_NE(m.MessageStrip(), nullptr);
     EXPECT_EQ(m.MessageStrip()->text, L"Make 2 hits");
+    SoftKeyManager& keys = soft_key_manager();
+    m.UpdateSoftKeys();
+    for (int k : {6, 8, 9, 15})
+        EXPECT_FALSE(keys.IsKeyEnabledAt(k)) << "busy: " << k;
+    EXPECT_TRUE(keys.IsKeyEnabledAt(10)) << "stop";
 
     GiveHits(*m.Buffer(), 4, true);
     log_.running = false;
@@ -223,6 +229,11 @@ TEST_F(BumpTestModuleTest, TheStripCountsTheHitsStillToMakeAndTheRunEndsAfterThe
     EXPECT_FALSE(m.IsBusy());
     EXPECT_TRUE(m.InGraphView());
     EXPECT_EQ(m.MessageStrip()->text, L"Press Start for measurement repeating");
+    m.UpdateSoftKeys();
+    EXPECT_EQ(keys.GetKeyCaption(6), L"Export");
+    EXPECT_EQ(keys.GetKeyCaption(8), L"New\nTest");
+    for (int k : {6, 8, 9, 10, 15})
+        EXPECT_TRUE(keys.IsKeyEnabledAt(k)) << "idle: " << k;
 }
 
 TEST_F(BumpTestModuleTest, AnOverloadOrNoPeakKeepsTheValuesViewIdle) {
