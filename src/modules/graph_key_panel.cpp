@@ -86,8 +86,7 @@ int32_t& GraphKeyPanel::OptionRef() {
 
 bool GraphKeyPanel::IsKindAvailable(int32_t kind, const Context& c) const {
     if (c.count <= 0)
-        return kind == kRecordPreview ? c.strip != nullptr
-                                      : kind == kNothing && c.strip == nullptr;
+        return kind == kRecordPreview ? c.strip != nullptr : kind == kNothing && c.strip == nullptr;
     if (c.graph == nullptr)
         return kind == kNothing;
     CGraph& g = *c.graph;
@@ -126,11 +125,13 @@ bool GraphKeyPanel::IsOptionAvailable(int32_t kind, int32_t option, const Contex
         case kSelect:
             return option == 0 || option == 1;
         case kZoom:
-            return option == 0 ? g.CanZoomX() : option == 1 ? g.CanZoomY()
-                                                : option == 2 && g.CanZoomZ();
+            return option == 0   ? g.CanZoomX()
+                   : option == 1 ? g.CanZoomY()
+                                 : option == 2 && g.CanZoomZ();
         case kMove:
-            return option == 0 ? g.CanMoveX() : option == 1 ? g.CanMoveY()
-                                                : option == 2 && g.CanMoveZ();
+            return option == 0   ? g.CanMoveX()
+                   : option == 1 ? g.CanMoveY()
+                                 : option == 2 && g.CanMoveZ();
         case kBandShift:
             return band_option(option, g.CanShiftBand(0), g.CanShiftBand(1));
         case kBandLength:
@@ -236,9 +237,7 @@ void GraphKeyPanel::OnDown(int32_t steps, const Context& c) {
             axis_ == 0 ? g.DoZoomOutX() : axis_ == 1 ? g.DoZoomOutY() : g.DoZoomOutZ();
             break;
         case kMove:
-            axis_ == 0   ? g.DoMoveXLeft(steps)
-            : axis_ == 1 ? g.DoMoveYDown(steps)
-                         : g.DoMoveZDown();
+            axis_ == 0 ? g.DoMoveXLeft(steps) : axis_ == 1 ? g.DoMoveYDown(steps) : g.DoMoveZDown();
             break;
         case kStep:
             g.DoDecreaseCursorStep(steps);
@@ -370,9 +369,9 @@ void GraphKeyPanel::SetSideButtons(const Context& c) {
     bar.SetButtonText(kButtonF10, nullptr, GetKindCaption(c), true);
     bar.SetButtonText(kButtonTab, nullptr, b.ArrowSwitch, HasSeveralKinds(c));
     bar.SetButtonText(kButtonF2, nullptr, b.MinMaxGraph, kind_ != kRecordPreview && c.count >= 2);
-    bar.SetButtonText(kButtonF3, nullptr, b.GraphProperties,
-                      kind_ != kRecordPreview && c.graph != nullptr &&
-                          c.graph->HasSettingsDialog());
+    bar.SetButtonText(
+        kButtonF3, nullptr, b.GraphProperties,
+        kind_ != kRecordPreview && c.graph != nullptr && c.graph->HasSettingsDialog());
     if (kind_ == kRecordPreview) {
         if (c.strip != nullptr)
             c.strip->UpdateKeys();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "acquisition/instrument.h"
-#include "core/log_sink.h"
 #include "core/filesystem.h"
+#include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/time_window.h"
 #include "engine/analyzer_buf_exporter.h"
@@ -27,9 +27,9 @@
 #include "shell/screen_services.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
+#include "system/display_text_helpers.h"
 #include "system/instrument_disc.h"
 #include "system/settings_store.h"
-#include "system/display_text_helpers.h"
 #include "texts/button_texts.h"
 #include "texts/calibration_texts.h"
 #include "texts/interface_error_texts.h"
@@ -101,7 +101,8 @@ ScreenModulBumpTest::~ScreenModulBumpTest() {
 
 void ScreenModulBumpTest::OnOpened() {
     if (buffer_) {
-        r6600::SpectrumSettings* s = buffer_->GetItemTypeParam().GetSettings<r6600::SpectrumSettings>();
+        r6600::SpectrumSettings* s =
+            buffer_->GetItemTypeParam().GetSettings<r6600::SpectrumSettings>();
         if (s != nullptr) {
             s->channel = bump_test_settings().channel;
             s->numAvg = bump_test_settings().hits;
@@ -119,7 +120,7 @@ void ScreenModulBumpTest::OnInit() {
 }
 
 void ScreenModulBumpTest::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     KillTimer(kMeasTimer);
@@ -678,8 +679,7 @@ void ScreenModulBumpTest::FillBottomSoftKeys() {
     const bool idle = !IsBusy();
     keys.SetKeyText(6, texts::MenuProject().Export, idle && HasCompleteResult(), nullptr,
                     &f5Action);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr,
-                    &shortcut7Action);
+    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
     keys.SetKeyText(8, texts::Buttons().NewTest, idle, nullptr, &escAction);
     keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
 }

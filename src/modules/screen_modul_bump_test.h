@@ -38,9 +38,8 @@ class MeasEngineValue;
 class ScreenModulBumpTest : public ScreenModul {
   public:
     static constexpr int32_t kItemId = 1;
-    static constexpr int kStripId = 1;
+    // The values window's control id (the graph's is the item id).
     static constexpr int kValuesId = 2;
-    static constexpr int kGraphId = 3;
     static constexpr int kCmdExportToDisc = 11;
     static constexpr int kCmdExportToAnalyzer = 14;
     static constexpr int kFastTimerMs = 25;

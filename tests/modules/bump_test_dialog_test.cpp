@@ -91,8 +91,8 @@ TEST_F(BumpTestDialogTest, TypedHitsArePositiveAndAtMost255) {
         std::wstring typed;
         int stored;
     };
-    const std::vector<Case> cases{
-        {L"300", 255}, {L"12", 12}, {L"0", 7}, {L"-3", 7}, {L"abc", 7}, {L"1", 1}};
+    const std::vector<Case> cases{{L"300", 255}, {L"12", 12}, {L"0", 7},
+                                  {L"-3", 7},    {L"abc", 7}, {L"1", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
         BumpTestSettings start;
@@ -132,8 +132,8 @@ TEST_F(BumpTestDialogTest, TheRangeIsShownAndChosenInTheFrequencyUnit) {
     }));
     EXPECT_EQ(label, L"Range [RPM]");
     EXPECT_EQ(before, L"24000");
-    EXPECT_EQ(options, (std::vector<std::wstring>{L"192000", L"96000", L"48000", L"24000",
-                                                  L"12000"}));
+    EXPECT_EQ(options,
+              (std::vector<std::wstring>{L"192000", L"96000", L"48000", L"24000", L"12000"}));
     EXPECT_EQ(after, L"192000");
     EXPECT_FLOAT_EQ(dialog.GetSettings().rangeHz, 3200.0f);
     EXPECT_EQ(dialog.GetSettings().pretrigPercent, 33) << "carried unchanged";

@@ -272,8 +272,8 @@ TEST_F(BumpTestClassicTest, TheButtonsFollowThePhaseAndTheGraphViewHasTheKeyPane
     EXPECT_EQ(bar.Button(12).ShownCaption(), L"STOP");
     for (int i = 5; i <= 9; ++i)
         EXPECT_FALSE(bar.Button(i).enabled) << i;
-    EXPECT_EQ(bar.Button(0).ShownCaption(), m.KeyPanel().GetKindCaption(
-                                                {m.Graph(), nullptr, 0, 1}));
+    EXPECT_EQ(bar.Button(0).ShownCaption(),
+              m.KeyPanel().GetKindCaption({m.Graph(), nullptr, 0, 1}));
 
     GiveHits(*m.Buffer(), 4, true);
     log_.running = false;

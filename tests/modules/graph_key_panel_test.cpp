@@ -55,8 +55,7 @@ class PanelGraph : public CGraph {
         log.push_back(L"ShiftUp " + std::to_wstring(r) + L" " + std::to_wstring(ch));
     }
 
-    bool zoomX = false, zoomY = false, zoomZ = false, moveX = false, cursor = false,
-         step = false;
+    bool zoomX = false, zoomY = false, zoomZ = false, moveX = false, cursor = false, step = false;
     bool shift[2] = {false, false};
     bool length[2] = {false, false};
     std::vector<std::wstring> log;
