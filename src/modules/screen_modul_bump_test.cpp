@@ -52,6 +52,7 @@ constexpr int kSoftEnter = 15;
 constexpr int kFsItemExists = 9;
 constexpr int kNameLimit = 49;
 constexpr int kMessageFont = 11;
+constexpr size_t kGraphTextColour = 2;  // the graph scheme's text colour
 
 // The box after a refused or warned measurement: true to go on.
 bool ask_after_add(bool warning, const std::wstring& itemName,
@@ -204,6 +205,8 @@ void ScreenModulBumpTest::CreateMessageStrip(bool dark) {
     if (dark) {
         strip_->background = gfx::Brush::Create(gfx::Colour{30, 30, 30});
         strip_->textColour = gfx::Colour{255, 255, 255};
+    } else {
+        strip_->textColour = drawing_style().GraphColors[kGraphTextColour];
     }
     if (!strip_->CreateChild(this, gfx::Rect(), 0))
         strip_.reset();
