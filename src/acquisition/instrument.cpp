@@ -507,6 +507,11 @@ void Instrument::SetModulesBumpFlag(int32_t value) {
         module.bumpFlag = value;
 }
 
+void Instrument::SetModulesNegativeAveraging(bool on) {
+    for (InstrumentModule& module : modules)
+        module.runBoard.negAveraging = on ? 1 : 0;
+}
+
 void Instrument::SetModuleTrigger(float level, uint8_t channel) {
     if (acPerModule == 0)
         return;

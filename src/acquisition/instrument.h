@@ -369,6 +369,8 @@ class Instrument {
     void SetModulesTriggerMode(int32_t value);
     void SetModulesRunFlag(int32_t value);
     void SetModulesBumpFlag(int32_t value);
+    // The negative-averaging byte of every module's trigger settings.
+    void SetModulesNegativeAveraging(bool on);
     // The module of AC index channel: level trigger (mode 3) on channel mod 4 at the level.
     void SetModuleTrigger(float level, uint8_t channel);
     void SetModulesSpeed(double value);

@@ -17,6 +17,7 @@
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"
 #include "dialogs/graph_dialog.h"
+#include "dialogs/unit_choices.h"
 #include "params/data_type.h"
 #include "system/stream_number.h"
 #include "texts/cell_param_labels.h"
@@ -454,17 +455,11 @@ void CGraphDialog::FillFmaxOptions() {
 }
 
 void CGraphDialog::FillUnitOptions() {
-    // Unit type codes of the unit table with their prefix index (4: none).
-    static constexpr int32_t kUnits[][2] = {{14, 4}, {13, 4}, {24, 4}, {25, 4}, {8, 4},  {7, 4},
-                                            {5, 5},  {5, 4},  {6, 4},  {2, 6},  {2, 5},  {4, 4},
-                                            {10, 4}, {27, 4}, {11, 4}, {21, 4}, {20, 4}, {22, 4},
-                                            {23, 5}, {23, 4}, {12, 5}, {12, 4}};
     const DataCellTypeParam& p = working_.typeParam;
     const int32_t system = instrument_globals().unitsType;
     const bool manual = p.subtype == kManualEntrySubtype;
     const std::vector<const r6600::Unit*> sensors = instrument().GetDefinitionUnits(p);
-    for (const auto& row : kUnits) {
-        const r6600::Unit unit = r6600::Unit::Sized(row[0], row[1]);
+    for (const r6600::Unit& unit : standard_display_units()) {
         if (!unit.IsInSystem(system))
             continue;
         if (!manual && !r6600::is_unit_allowed(nullptr, p.GetEffectiveType(),

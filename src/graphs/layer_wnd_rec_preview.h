@@ -39,11 +39,11 @@ class LayerWndRecPreview : public LayerWnd, public RecordPreviewKeys {
     bool Create(records::RecordPlayer* player, ui::Window* parent, const gfx::Rect& rect,
                 int controlId);
 
-    // Virtual so that screen tests can record the steps of held keys.
+    // Virtual so that screen tests can record the steps of held keys and the channel keys.
     virtual void ScrollBack(int32_t repeat);
     virtual void ScrollForward(int32_t repeat);
-    void OnPreviousChannel();
-    void OnNextChannel();
+    virtual void OnPreviousChannel();
+    virtual void OnNextChannel();
 
     bool IsLoaded() const;
     bool CanScrollBack() const;

@@ -1,5 +1,5 @@
 #pragma once
-// The fake engine of the single-panel module tests: it records what is added and started,
+// The fake engine of the module-screen tests: it records what is added and started,
 // runs until stopped (or until the test clears `running`) and refuses every measurement
 // when asked to.
 

@@ -7,6 +7,7 @@
 #include "engine/temperature_board_input.h"
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_bump_test.h"
 #include "modules/screen_modul_mca.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     register_stethoscope_module();
     register_ultrasound_module();
     register_mca_module();
+    register_bump_test_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
