@@ -81,3 +81,19 @@ bool IirFilter::Filter(const double* src, double* dst, int32_t n) {
 bool IirFilter::FilterInPlace(double* values, int32_t n) {
     return Filter(values, values, n);
 }
+
+bool IirFilter::FilterChain(IirFilter& first, IirFilter& second, const double* src, double* dst,
+                            int32_t n) {
+    if (!first.IsReady() || !second.IsReady() || n < 0)
+        return false;
+    platform::BiquadCascade* cascades[] = {&first.state_.Kernel(), &second.state_.Kernel()};
+    const double gains_in[] = {first.input_gain, second.input_gain};
+    const double gains_out[] = {first.output_gain, second.output_gain};
+    if (platform::BiquadCascade::FilterChain(cascades, gains_in, gains_out, 2, src, dst,
+                                             static_cast<std::size_t>(n)))
+        return true;
+    // More biquads than one pipeline takes: one filter after the other.
+    first.Filter(src, dst, n);
+    second.FilterInPlace(dst, n);
+    return true;
+}

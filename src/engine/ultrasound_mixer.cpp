@@ -30,9 +30,11 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     if (blockLength == 0 || input == nullptr)
         return;
     const int32_t n = blockLength;
-    if (!highPass.Filter(input, band.data(), n))
-        std::copy(input, input + n, band.begin());
-    lowPass.FilterInPlace(band.data(), n);
+    if (!IirFilter::FilterChain(highPass, lowPass, input, band.data(), n)) {
+        if (!highPass.Filter(input, band.data(), n))
+            std::copy(input, input + n, band.begin());
+        lowPass.FilterInPlace(band.data(), n);
+    }
 
     bandAccumulator.insert(bandAccumulator.end(), band.begin(), band.end());
     if (bandAccumulator.size() >= kChunk) {

@@ -51,6 +51,18 @@ class BiquadCascade {
     // differ.
     static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
                                  double* const* out, size_t n);
+    // The most sections that FilterChain runs, all cascades together.
+    static constexpr size_t kMaxChainSections = 16;
+    // The stream through `count` cascades one after the other, cascade k between the gains
+    // gains_in[k] and gains_out[k]: out = gains_out[k] x cascade k (gains_in[k] x ...), each
+    // product rounded on its own, so outputs and states equal the cascades' own Filter calls
+    // with those multiplications between them bit for bit. All the sections run as one
+    // pipeline, a section in each vector lane, so a long chain runs at the speed of one
+    // section's recursion. out may be in. False, with nothing done, when a cascade has no
+    // sections or all of them together more than kMaxChainSections.
+    static bool FilterChain(BiquadCascade* const* cascades, const double* gains_in,
+                            const double* gains_out, size_t count, const double* in, double* out,
+                            size_t n);
     // Zero state.
     void Reset();
 

@@ -242,6 +242,73 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
     EXPECT_EQ(a.FilterOne(0.0), 0.0);  // still at rest
 }
 
+TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
+    // Splits of the sections into cascades: one lane vector, several, a cascade starting in
+    // the middle of a vector, the most sections; gains between the cascades that round.
+    const std::vector<double> x = noise(3000, 41);
+    const std::vector<std::vector<size_t>> splits = {
+        {1}, {3}, {4}, {5, 5}, {1, 4, 3}, {2, 7, 5}, {8, 8}, {16}, {1, 1, 1, 1, 1, 1}};
+    for (const std::vector<size_t>& split : splits) {
+        for (bool in_place : {false, true}) {
+            SCOPED_TRACE(testing::Message() << split.size() << " cascades from " << split[0]
+                                            << (in_place ? ", in place" : ""));
+            const size_t count = split.size();
+            std::vector<platform::BiquadCascade> alone(count), chained(count);
+            std::vector<double> gains_in(count), gains_out(count);
+            for (size_t k = 0; k < count; ++k) {
+                const std::vector<double> taps = stable_sections(split[k], 60 + 3 * k);
+                ASSERT_TRUE(alone[k].Init(taps.data(), split[k]));
+                ASSERT_TRUE(chained[k].Init(taps.data(), split[k]));
+                gains_in[k] = 0.7 + 0.1 * static_cast<double>(k);
+                gains_out[k] = 1.3 / (1.0 + static_cast<double>(k));
+            }
+            std::vector<double> expected = x;
+            std::vector<double> got(x.size());
+            if (in_place)
+                got = x;
+            std::vector<platform::BiquadCascade*> cascades;
+            for (platform::BiquadCascade& c : chained)
+                cascades.push_back(&c);
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                for (size_t k = 0; k < count; ++k) {
+                    double* v = expected.data() + at;
+                    for (size_t i = 0; i < n; ++i)
+                        v[i] *= gains_in[k];
+                    alone[k].FilterInPlace(v, n);
+                    for (size_t i = 0; i < n; ++i)
+                        v[i] *= gains_out[k];
+                }
+                ASSERT_TRUE(platform::BiquadCascade::FilterChain(
+                    cascades.data(), gains_in.data(), gains_out.data(), count,
+                    (in_place ? got.data() : x.data()) + at, got.data() + at, n));
+                at += n;
+            }
+            EXPECT_TRUE(same_bits(got, expected));
+            for (size_t k = 0; k < count; ++k)
+                EXPECT_EQ(chained[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
+        }
+    }
+
+    // More sections than the pipeline takes, or a cascade without sections: refused, nothing
+    // written, the states at rest.
+    const std::vector<double> nine = stable_sections(9, 5);
+    const std::vector<double> eight = stable_sections(8, 6);
+    platform::BiquadCascade a, b, none;
+    ASSERT_TRUE(a.Init(nine.data(), 9));
+    ASSERT_TRUE(b.Init(eight.data(), 8));
+    const double gains[] = {2.0, 2.0};
+    std::vector<double> out(16, 7.0);
+    platform::BiquadCascade* too_many[] = {&a, &b};
+    EXPECT_FALSE(platform::BiquadCascade::FilterChain(too_many, gains, gains, 2, x.data(),
+                                                      out.data(), out.size()));
+    platform::BiquadCascade* with_empty[] = {&a, &none};
+    EXPECT_FALSE(platform::BiquadCascade::FilterChain(with_empty, gains, gains, 2, x.data(),
+                                                      out.data(), out.size()));
+    EXPECT_EQ(out, std::vector<double>(16, 7.0));
+    EXPECT_EQ(a.FilterOne(0.0), 0.0);
+}
+
 TEST(BiquadCascade, DcBlockerSignAndZeroA0) {
     // 1, -1, 0, 1, -p, 0: y[t] = x[t] - x[t - 1] + p y[t - 1]. A step gives 1, p, p^2.
     const double p = 0.75;
