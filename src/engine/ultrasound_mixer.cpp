@@ -70,8 +70,9 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     }
 
     const std::size_t mixedCount = static_cast<std::size_t>(n / decimation);
+    oscillator.NextValues(mixed.data(), mixedCount);
     for (std::size_t i = 0; i < mixedCount; ++i)
-        mixed[i] = oscillator.Next() * band[i * static_cast<std::size_t>(decimation)];
+        mixed[i] *= band[i * static_cast<std::size_t>(decimation)];
     mixedAccumulator.insert(mixedAccumulator.end(), mixed.begin(),
                             mixed.begin() + static_cast<std::ptrdiff_t>(mixedCount));
     if (mixedAccumulator.size() >= kChunk / static_cast<std::size_t>(decimation)) {

@@ -166,6 +166,37 @@ TEST(SineGenerator, StartsAtItsPhaseAndNeverWraps) {
     EXPECT_EQ(shifted.Next(), 2.0);
 }
 
+TEST(SineGenerator, ValuesInBlocksFollowNext) {
+    // Short phases (the vector sine), a run past 2^22 radians (angle sums), steps so large that
+    // a block's phases spread past a factor 2 (the scalar sine), and a block across 2^22.
+    struct Case {
+        double start, frequency, rate, tolerance;
+    };
+    const Case cases[] = {{0.0, 35000, 196608, 0.0},
+                          {1.3e7, 35000, 196608, 2e-15},
+                          {-1.3e7, 35000, 196608, 2e-15},
+                          {4194304.0 - 100.0, 35000, 196608, 2e-15},
+                          {0.0, 1e9, 1, 0.0}};
+    for (const Case& c : cases) {
+        SineGenerator one(1.5, c.start, c.frequency, c.rate);
+        SineGenerator blocks(1.5, c.start, c.frequency, c.rate);
+        std::vector<double> got;
+        for (std::size_t n : {std::size_t{1}, std::size_t{700}, std::size_t{0}, std::size_t{4096}}) {
+            std::vector<double> v(n);
+            blocks.NextValues(v.data(), n);
+            got.insert(got.end(), v.begin(), v.end());
+        }
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const double want = one.Next();
+            if (c.tolerance == 0.0)
+                ASSERT_DOUBLE_EQ(got[i], want) << c.start << " " << c.frequency << " " << i;
+            else
+                ASSERT_NEAR(got[i], want, c.tolerance) << c.start << " " << i;
+        }
+        EXPECT_EQ(blocks.phase, one.phase);
+    }
+}
+
 TEST(HalfBand, DecimateAndInterpolateByPowersOfTwo) {
     int32_t m = 0;
     EXPECT_TRUE(HalfBandDecimator::divisible_by_powers_of_two(1000, 2, m));
