@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dsp/dsp_vector.h"
+
 namespace platform {
 
 namespace {
@@ -152,18 +154,22 @@ using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 template <size_t G>
 void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* const* out,
-                     size_t lanes, size_t n) {
+                     size_t lanes, size_t n, Lanes& squares) {
+    Lanes sum = {};
     cascade_pipelined<G>(
         c, state,
         [in](size_t t, Lanes& x) {
             const double v = in[t];
             x = Lanes{v, v, v, v};
         },
-        [out, lanes](size_t t, const Lanes& y) {
+        [out, lanes, &sum](size_t t, const Lanes& y) {
             for (size_t l = 0; l < lanes; ++l)
                 out[l][t] = y[l];
+            // Lane by lane in index order from 0: the sum that sum_of_squares gives.
+            sum += y * y;
         },
         n);
+    squares = sum;
 }
 
 // Built for AVX2 too (four lanes in one register), everything inlined into each build
@@ -174,25 +180,25 @@ void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* con
 #define R6600_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 R6600_LANE_CLONES void run_lanes(size_t g, const Lanes* c, Lanes* state, const double* in,
-                                 double* const* out, size_t lanes, size_t n) {
+                                 double* const* out, size_t lanes, size_t n, Lanes& squares) {
     switch (g) {
         case 1:
-            lanes_pipelined<1>(c, state, in, out, lanes, n);
+            lanes_pipelined<1>(c, state, in, out, lanes, n, squares);
             return;
         case 2:
-            lanes_pipelined<2>(c, state, in, out, lanes, n);
+            lanes_pipelined<2>(c, state, in, out, lanes, n, squares);
             return;
         case 3:
-            lanes_pipelined<3>(c, state, in, out, lanes, n);
+            lanes_pipelined<3>(c, state, in, out, lanes, n, squares);
             return;
         case 4:
-            lanes_pipelined<4>(c, state, in, out, lanes, n);
+            lanes_pipelined<4>(c, state, in, out, lanes, n, squares);
             return;
         case 5:
-            lanes_pipelined<5>(c, state, in, out, lanes, n);
+            lanes_pipelined<5>(c, state, in, out, lanes, n, squares);
             return;
         case 6:
-            lanes_pipelined<6>(c, state, in, out, lanes, n);
+            lanes_pipelined<6>(c, state, in, out, lanes, n, squares);
             return;
         default:
             return;
@@ -368,18 +374,27 @@ void BiquadCascade::Filter(const double* in, double* out, size_t n) {
 }
 
 bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
-                                     double* const* out, size_t n) {
+                                     double* const* out, size_t n, double* squares) {
     if (count == 0)
         return true;
     const size_t sections = cascades[0]->sections_;
     for (size_t k = 1; k < count; ++k)
         if (cascades[k]->sections_ != sections)
             return false;
-    if (sections == 0 || n == 0)
+    // The outputs' sums of squares where the lanes did not give them.
+    const auto square_sums = [&](size_t first, size_t last) {
+        if (squares != nullptr)
+            for (size_t k = first; k < last; ++k)
+                squares[k] = sum_of_squares(out[k], n);
+    };
+    if (sections == 0 || n == 0) {
+        square_sums(0, count);
         return true;
+    }
     if (sections > kMaxGroup || n < 2 * sections) {
         for (size_t k = 0; k < count; ++k)
             cascades[k]->Filter(in, out[k], n);
+        square_sums(0, count);
         return true;
     }
     for (size_t first = 0; first < count; first += kLanes) {
@@ -387,6 +402,7 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         if (lanes == 1) {
             // One cascade alone runs faster through its own pipeline.
             cascades[first]->Filter(in, out[first], n);
+            square_sums(first, first + 1);
             continue;
         }
         // Lanes without a cascade get zero coefficients; their outputs are dropped.
@@ -399,8 +415,11 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
             for (size_t i = 0; i < 2 * sections; ++i)
                 state[i][l] = cascade.state_[i];
         }
-        run_lanes(sections, c, state, in, out + first, lanes, n);
+        Lanes lane_squares = {};
+        run_lanes(sections, c, state, in, out + first, lanes, n, lane_squares);
         for (size_t l = 0; l < lanes; ++l) {
+            if (squares != nullptr)
+                squares[first + l] = lane_squares[l];
             BiquadCascade& cascade = *cascades[first + l];
             for (size_t i = 0; i < 2 * sections; ++i)
                 cascade.state_[i] = state[i][l];

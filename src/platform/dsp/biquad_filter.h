@@ -48,9 +48,10 @@ class BiquadCascade {
     // out[k] (none of them overlapping in): each cascade's outputs and state equal its own
     // Filter call bit for bit, while the cascades run side by side in vector lanes and
     // share the loads of the input. False, with nothing done, when the section counts
-    // differ.
+    // differ. With squares (count of them), squares[k] is the sum of cascade k's n outputs
+    // squared, as sum_of_squares (dsp_vector.h) gives it, added up as the outputs come.
     static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
-                                 double* const* out, size_t n);
+                                 double* const* out, size_t n, double* squares = nullptr);
     // The most sections that FilterChain runs, all cascades together.
     static constexpr size_t kMaxChainSections = 16;
     // The stream through `count` cascades one after the other, cascade k between the gains

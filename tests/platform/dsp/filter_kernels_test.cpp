@@ -7,6 +7,7 @@
 
 #include "platform/dsp/biquad_filter.h"
 #include "platform/dsp/decimating_fir.h"
+#include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/fir_filter.h"
 #include "platform/dsp/fir_kernel.h"
 #include "platform/dsp/interpolating_fir.h"
@@ -194,7 +195,8 @@ std::vector<double> stable_sections(size_t sections, unsigned seed) {
 
 TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
     // Cascade counts below, at and above a vector's lanes, section counts up to a pipeline
-    // group and beyond (which run one by one), blocks of the usual odd sizes.
+    // group and beyond (which run one by one), blocks of the usual odd sizes; the sums of
+    // squares of the outputs on request.
     const std::vector<double> x = noise(3000, 31);
     for (size_t sections : {1u, 2u, 5u, 6u, 7u}) {
         for (size_t count : {1u, 2u, 3u, 4u, 5u, 9u}) {
@@ -216,8 +218,15 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
                     cascades.push_back(&together[k]);
                     outs.push_back(got[k].data() + at);
                 }
+                // Every other block also asks for the outputs' sums of squares.
+                std::vector<double> squares(count, -1.0);
                 ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
-                    cascades.data(), count, x.data() + at, outs.data(), n));
+                    cascades.data(), count, x.data() + at, outs.data(), n,
+                    b % 2 == 0 ? squares.data() : nullptr));
+                for (size_t k = 0; b % 2 == 0 && k < count; ++k)
+                    ASSERT_TRUE(same_bits({squares[k]}, {platform::sum_of_squares(
+                                                            expected[k].data() + at, n)}))
+                        << k << " " << n;
                 at += n;
             }
             for (size_t k = 0; k < count; ++k) {
