@@ -32,15 +32,19 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     // The block is filtered straight into the accumulator's free end; the band buffer is
     // that stretch.
     double* band = bandAccumulator.data() + bandCount;
-    if (!IirFilter::FilterChain(highPass, lowPass, input, band, n)) {
+    // The two filters in one pass give the block's peak and sum of squares on the way.
+    platform::BiquadCascade::OutputStats stats;
+    const bool chained = IirFilter::FilterChain(highPass, lowPass, input, band, n, &stats);
+    if (!chained) {
         if (!highPass.Filter(input, band, n))
             std::copy(input, input + n, band);
         lowPass.FilterInPlace(band, n);
     }
     bandCount += static_cast<std::size_t>(n);
 
-    const double blockPeak = peak_abs_in_range(band, 0, n - 1, n, 0.0);
-    const double blockRms = rms_in_range(band, 0, n - 1, n, 0.0);
+    const double blockPeak = chained ? stats.peak : peak_abs_in_range(band, 0, n - 1, n, 0.0);
+    const double blockRms =
+        chained ? std::sqrt(stats.sum_of_squares / n) : rms_in_range(band, 0, n - 1, n, 0.0);
     if (averagerLength < 2) {
         // A period of one block (or less): every block is its own period.
         output.peak = blockPeak;

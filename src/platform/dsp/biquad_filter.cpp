@@ -1,6 +1,7 @@
 #include "platform/dsp/biquad_filter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/dsp/dsp_vector.h"
@@ -226,6 +227,7 @@ struct ChainLanes {
     double in_b = 1.0;
     double out_gain = 1.0;
     size_t sections = 0;
+    BiquadCascade::OutputStats stats;  // of the outputs, set by the run
 };
 
 template <size_t V>
@@ -238,6 +240,17 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
         s2[v] = k.state[2 * v + 1];
     }
     const size_t last = k.sections - 1;
+    // An output of the last section, with the chain's output gain, into out and the stats.
+    // The sums take the time that the lanes' recursions leave over.
+    double squares = 0.0;
+    double peak = 0.0;
+    const auto emit = [&](size_t i, double y) {
+        const double o = y * k.out_gain;
+        out[i] = o;
+        squares += o * o;
+        const double magnitude = std::fabs(o);
+        peak = magnitude > peak ? magnitude : peak;
+    };
     // The start and end steps, lane by lane: only the sections whose sample lies in the
     // block move. From the last to the first, so each reads its predecessor's previous output.
     const auto partial_step = [&](size_t t) {
@@ -261,7 +274,7 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
             y[v][l] = o;
         }
         if (t >= last && t - last < n)
-            out[t - last] = y[last / kLanes][last % kLanes] * k.out_gain;
+            emit(t - last, y[last / kLanes][last % kLanes]);
     };
     const auto full_step = [&](size_t t) {
         const double u = (in[t] * k.in_a) * k.in_b;
@@ -274,7 +287,7 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
                 x[v] = (x[v] * k.gain_a[v]) * k.gain_b[v];
         for (size_t v = 0; v < V; ++v)
             section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
-        out[t - last] = y[last / kLanes][last % kLanes] * k.out_gain;
+        emit(t - last, y[last / kLanes][last % kLanes]);
     };
     size_t t = 0;
     for (; t < last; ++t)
@@ -287,6 +300,8 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
         k.state[2 * v] = s1[v];
         k.state[2 * v + 1] = s2[v];
     }
+    k.stats.sum_of_squares = squares;
+    k.stats.peak = peak;
 }
 
 R6600_LANE_CLONES void run_chain(ChainLanes& k, const double* in, double* out, size_t n) {
@@ -430,7 +445,7 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
 
 bool BiquadCascade::FilterChain(BiquadCascade* const* cascades, const double* gains_in,
                                 const double* gains_out, size_t count, const double* in,
-                                double* out, size_t n) {
+                                double* out, size_t n, OutputStats* stats) {
     size_t sections = 0;
     for (size_t i = 0; i < count; ++i) {
         if (cascades[i]->sections_ == 0)
@@ -439,8 +454,11 @@ bool BiquadCascade::FilterChain(BiquadCascade* const* cascades, const double* ga
     }
     if (sections == 0 || sections > kMaxChainSections)
         return false;
-    if (n == 0)
+    if (n == 0) {
+        if (stats != nullptr)
+            *stats = OutputStats{};
         return true;
+    }
     ChainLanes k;
     k.sections = sections;
     size_t j = 0;
@@ -470,6 +488,8 @@ bool BiquadCascade::FilterChain(BiquadCascade* const* cascades, const double* ga
     }
     k.out_gain = gains_out[count - 1];
     run_chain(k, in, out, n);
+    if (stats != nullptr)
+        *stats = k.stats;
     j = 0;
     for (size_t i = 0; i < count; ++i) {
         BiquadCascade& cascade = *cascades[i];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -253,7 +254,8 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
 
 TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
     // Splits of the sections into cascades: one lane vector, several, a cascade starting in
-    // the middle of a vector, the most sections; gains between the cascades that round.
+    // the middle of a vector, the most sections; gains between the cascades that round; the
+    // outputs' sum of squares and peak of every block.
     const std::vector<double> x = noise(3000, 41);
     const std::vector<std::vector<size_t>> splits = {
         {1}, {3}, {4}, {5, 5}, {1, 4, 3}, {2, 7, 5}, {8, 8}, {16}, {1, 1, 1, 1, 1, 1}};
@@ -288,15 +290,40 @@ TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
                     for (size_t i = 0; i < n; ++i)
                         v[i] *= gains_out[k];
                 }
+                platform::BiquadCascade::OutputStats stats{-1.0, -1.0};
                 ASSERT_TRUE(platform::BiquadCascade::FilterChain(
                     cascades.data(), gains_in.data(), gains_out.data(), count,
-                    (in_place ? got.data() : x.data()) + at, got.data() + at, n));
+                    (in_place ? got.data() : x.data()) + at, got.data() + at, n, &stats));
+                double peak = 0.0;
+                for (size_t i = 0; i < n; ++i)
+                    peak = std::max(peak, std::fabs(expected[at + i]));
+                ASSERT_TRUE(same_bits({stats.sum_of_squares},
+                                      {platform::sum_of_squares(expected.data() + at, n)}))
+                    << at;
+                ASSERT_EQ(stats.peak, peak) << at;
                 at += n;
             }
             EXPECT_TRUE(same_bits(got, expected));
             for (size_t k = 0; k < count; ++k)
                 EXPECT_EQ(chained[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
         }
+    }
+
+    // A NaN input: the outputs from it on are NaN, the peak is that of the others.
+    {
+        const std::vector<double> taps = stable_sections(3, 9);
+        platform::BiquadCascade c;
+        ASSERT_TRUE(c.Init(taps.data(), 3));
+        platform::BiquadCascade* one[] = {&c};
+        const double unit = 1.0;
+        const std::vector<double> in = {1.0, -2.0, 0.5, NAN, 1.0};
+        std::vector<double> out(in.size());
+        platform::BiquadCascade::OutputStats stats;
+        ASSERT_TRUE(platform::BiquadCascade::FilterChain(one, &unit, &unit, 1, in.data(),
+                                                         out.data(), in.size(), &stats));
+        EXPECT_TRUE(std::isnan(out[3]) && std::isnan(stats.sum_of_squares));
+        EXPECT_EQ(stats.peak,
+                  std::max({std::fabs(out[0]), std::fabs(out[1]), std::fabs(out[2])}));
     }
 
     // More sections than the pipeline takes, or a cascade without sections: refused, nothing
