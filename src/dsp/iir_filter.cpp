@@ -102,8 +102,8 @@ bool IirFilter::FilterChain(IirFilter& first, IirFilter& second, const double* s
     if (stats != nullptr) {
         stats->sum_of_squares = platform::sum_of_squares(dst, count);
         double lo = 0.0, hi = 0.0;
-        stats->peak = platform::min_max(dst, count, lo, hi) ? std::max(std::fabs(lo), std::fabs(hi))
-                                                           : 0.0;
+        stats->peak =
+            platform::min_max(dst, count, lo, hi) ? std::max(std::fabs(lo), std::fabs(hi)) : 0.0;
     }
     return true;
 }

@@ -181,7 +181,8 @@ TEST(SineGenerator, ValuesInBlocksFollowNext) {
         SineGenerator one(1.5, c.start, c.frequency, c.rate);
         SineGenerator blocks(1.5, c.start, c.frequency, c.rate);
         std::vector<double> got;
-        for (std::size_t n : {std::size_t{1}, std::size_t{700}, std::size_t{0}, std::size_t{4096}}) {
+        for (std::size_t n :
+             {std::size_t{1}, std::size_t{700}, std::size_t{0}, std::size_t{4096}}) {
             std::vector<double> v(n);
             blocks.NextValues(v.data(), n);
             got.insert(got.end(), v.begin(), v.end());

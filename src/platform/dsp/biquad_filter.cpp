@@ -259,9 +259,9 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
                 continue;
             const size_t v = j / kLanes;
             const size_t l = j % kLanes;
-            const double x = j == 0 ? (in[t] * k.in_a) * k.in_b
-                                    : (y[(j - 1) / kLanes][(j - 1) % kLanes] * k.gain_a[v][l]) *
-                                          k.gain_b[v][l];
+            const double x =
+                j == 0 ? (in[t] * k.in_a) * k.in_b
+                       : (y[(j - 1) / kLanes][(j - 1) % kLanes] * k.gain_a[v][l]) * k.gain_b[v][l];
             double c[5];
             for (size_t i = 0; i < 5; ++i)
                 c[i] = k.c[5 * v + i][l];

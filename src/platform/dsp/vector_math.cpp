@@ -150,38 +150,35 @@ __attribute__((target("avx512f"))) size_t log10_avx512(const double* in, double*
     return i;
 }
 
+// The widest unit's form over the whole lanes, the scalar function for the rest.
+void values_on_widest_unit(size_t (*avx512)(const double*, double*, size_t),
+                           size_t (*avx2)(const double*, double*, size_t), double (*scalar)(double),
+                           const double* in, double* out, size_t count) {
+    size_t done = 0;
+    switch (widest_vector_unit()) {
+        case VectorUnit::Avx512:
+            done = avx512(in, out, count);
+            break;
+        case VectorUnit::Avx2:
+            done = avx2(in, out, count);
+            break;
+        case VectorUnit::Baseline:
+            break;
+    }
+    for (size_t i = done; i < count; ++i)
+        out[i] = scalar(in[i]);
+}
+
 }  // namespace
 
 void log10_values(const double* in, double* out, size_t count) {
-    size_t done = 0;
-    switch (widest_vector_unit()) {
-        case VectorUnit::Avx512:
-            done = log10_avx512(in, out, count);
-            break;
-        case VectorUnit::Avx2:
-            done = log10_avx2(in, out, count);
-            break;
-        case VectorUnit::Baseline:
-            break;
-    }
-    for (size_t i = done; i < count; ++i)
-        out[i] = std::log10(in[i]);
+    values_on_widest_unit(
+        log10_avx512, log10_avx2, [](double v) { return std::log10(v); }, in, out, count);
 }
 
 void cosine_values(const double* in, double* out, size_t count) {
-    size_t done = 0;
-    switch (widest_vector_unit()) {
-        case VectorUnit::Avx512:
-            done = cosine_avx512(in, out, count);
-            break;
-        case VectorUnit::Avx2:
-            done = cosine_avx2(in, out, count);
-            break;
-        case VectorUnit::Baseline:
-            break;
-    }
-    for (size_t i = done; i < count; ++i)
-        out[i] = std::cos(in[i]);
+    values_on_widest_unit(
+        cosine_avx512, cosine_avx2, [](double v) { return std::cos(v); }, in, out, count);
 }
 
 void angle_values(const double* y, const double* x, double* out, size_t count) {
@@ -201,19 +198,8 @@ void angle_values(const double* y, const double* x, double* out, size_t count) {
 }
 
 void sine_values(const double* in, double* out, size_t count) {
-    size_t done = 0;
-    switch (widest_vector_unit()) {
-        case VectorUnit::Avx512:
-            done = sine_avx512(in, out, count);
-            break;
-        case VectorUnit::Avx2:
-            done = sine_avx2(in, out, count);
-            break;
-        case VectorUnit::Baseline:
-            break;
-    }
-    for (size_t i = done; i < count; ++i)
-        out[i] = std::sin(in[i]);
+    values_on_widest_unit(
+        sine_avx512, sine_avx2, [](double v) { return std::sin(v); }, in, out, count);
 }
 
 }  // namespace platform

@@ -225,8 +225,8 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
                     cascades.data(), count, x.data() + at, outs.data(), n,
                     b % 2 == 0 ? squares.data() : nullptr));
                 for (size_t k = 0; b % 2 == 0 && k < count; ++k)
-                    ASSERT_TRUE(same_bits({squares[k]}, {platform::sum_of_squares(
-                                                            expected[k].data() + at, n)}))
+                    ASSERT_TRUE(same_bits({squares[k]},
+                                          {platform::sum_of_squares(expected[k].data() + at, n)}))
                         << k << " " << n;
                 at += n;
             }
@@ -322,8 +322,7 @@ TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
         ASSERT_TRUE(platform::BiquadCascade::FilterChain(one, &unit, &unit, 1, in.data(),
                                                          out.data(), in.size(), &stats));
         EXPECT_TRUE(std::isnan(out[3]) && std::isnan(stats.sum_of_squares));
-        EXPECT_EQ(stats.peak,
-                  std::max({std::fabs(out[0]), std::fabs(out[1]), std::fabs(out[2])}));
+        EXPECT_EQ(stats.peak, std::max({std::fabs(out[0]), std::fabs(out[1]), std::fabs(out[2])}));
     }
 
     // More sections than the pipeline takes, or a cascade without sections: refused, nothing
