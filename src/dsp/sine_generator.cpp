@@ -26,15 +26,40 @@ constexpr double kVectorSineRange = 4194304.0;  // 2^22
 // The chunk whose phases are taken relative to its first one.
 constexpr std::size_t kChunk = 256;
 
-}  // namespace
-
-void SineGenerator::NextValues(double* out, std::size_t count) {
-    double p = phase;
+// The phases p + step, p + 2 step, ... as repeated additions round them. Where they stay
+// within p's binade (the doubles of one spacing u), each addition rounds step to the same
+// multiple of u, unless step / u lies halfway between two: then phase k is p + k d exactly,
+// d = round(step / u) u, with no chain of dependent additions.
+void accumulate_phases(double p, double step, double* out, std::size_t count) {
+    int exponent = 0;
+    const double mantissa = std::frexp(p, &exponent);  // p = mantissa x 2^exponent
+    const double u = std::ldexp(1.0, exponent - 53);     // p's spacing
+    const double units = step / u;                      // exact: u is a power of two
+    const double m = std::nearbyint(units);
+    const double top = std::ldexp(1.0, exponent);  // the end of p's binade
+    const double last = p + static_cast<double>(count) * m * u;
+    if (count > 0 && mantissa >= 0.5 && step > 0.0 && std::isfinite(units) &&
+        std::fabs(units - m) != 0.5 && m * static_cast<double>(count) < 9007199254740992.0 &&
+        last + step < top) {
+        const double d = m * u;
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = p + static_cast<double>(i + 1) * d;
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         p += step;
         out[i] = p;
     }
-    phase = p;
+}
+
+}  // namespace
+
+void SineGenerator::NextValues(double* out, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += kChunk) {
+        const std::size_t n = std::min(kChunk, count - at);
+        accumulate_phases(phase, step, out + at, n);
+        phase = out[at + n - 1];
+    }
     for (std::size_t at = 0; at < count; at += kChunk) {
         double* v = out + at;
         const std::size_t n = std::min(kChunk, count - at);
