@@ -196,6 +196,23 @@ TEST(SineGenerator, ValuesInBlocksFollowNext) {
         }
         EXPECT_EQ(blocks.phase, one.phase);
     }
+    // Steps halfway between two spacings of the phase (from an odd multiple, where the
+    // rounding to even alternates), a whole number of spacings, less than one, and a run into
+    // the next binade: the phases of the additions, bit for bit.
+    const double u = std::ldexp(1.0, -52);  // the spacing of the doubles in [1, 2)
+    for (const auto& [start, step] :
+         {std::pair{1.0 + u, 1.5 * u}, std::pair{1.0 + u, 2.5 * u}, std::pair{1.0, 3.0 * u},
+          std::pair{1.0, 0.4 * u}, std::pair{2.0 - 100.0 * u, 0.9 * u}}) {
+        SineGenerator one(1, 0, 1, 1);
+        SineGenerator blocks(1, 0, 1, 1);
+        one.phase = blocks.phase = start;
+        one.step = blocks.step = step;
+        std::vector<double> v(300);
+        blocks.NextValues(v.data(), v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            one.Next();
+        EXPECT_EQ(blocks.phase, one.phase) << start << " " << step / u;
+    }
 }
 
 TEST(HalfBand, DecimateAndInterpolateByPowersOfTwo) {
