@@ -22,7 +22,7 @@ namespace {
 
 // Below this magnitude the vector sine keeps to its fast path; above it, it computes lane by
 // lane and is many times slower.
-constexpr double kVectorSineRange = 4194304.0;  // 2^22
+constexpr double kVectorSineRange = 8388608.0;  // 2^23
 // The chunk whose phases are taken relative to its first one.
 constexpr std::size_t kChunk = 256;
 

@@ -15,7 +15,7 @@ class SineGenerator {
     virtual double Next();
     // The next count samples into out, the phase advancing as count calls of Next advance it.
     // The sines come from the vector unit (platform/dsp/vector_math.h): within a few units in
-    // the last place of Next's; past 2^22 radians from angle sums, within a few units in the
+    // the last place of Next's; past 2^23 radians from angle sums, within a few units in the
     // last place of the amplitude.
     void NextValues(double* out, std::size_t count);
 

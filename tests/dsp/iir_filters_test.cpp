@@ -167,15 +167,15 @@ TEST(SineGenerator, StartsAtItsPhaseAndNeverWraps) {
 }
 
 TEST(SineGenerator, ValuesInBlocksFollowNext) {
-    // Short phases (the vector sine), a run past 2^22 radians (angle sums), steps so large that
-    // a block's phases spread past a factor 2 (the scalar sine), and a block across 2^22.
+    // Short phases (the vector sine), a run past 2^23 radians (angle sums), steps so large that
+    // a block's phases spread past a factor 2 (the scalar sine), and a block across 2^23.
     struct Case {
         double start, frequency, rate, tolerance;
     };
     const Case cases[] = {{0.0, 35000, 196608, 0.0},
                           {1.3e7, 35000, 196608, 2e-15},
                           {-1.3e7, 35000, 196608, 2e-15},
-                          {4194304.0 - 100.0, 35000, 196608, 2e-15},
+                          {8388608.0 - 100.0, 35000, 196608, 2e-15},
                           {0.0, 1e9, 1, 0.0}};
     for (const Case& c : cases) {
         SineGenerator one(1.5, c.start, c.frequency, c.rate);
