@@ -16,7 +16,8 @@ class SineGenerator {
     // The next count samples into out, the phase advancing as count calls of Next advance it.
     // The sines come from the vector unit (platform/dsp/vector_math.h): within a few units in
     // the last place of Next's; past 2^23 radians from angle sums, within a few units in the
-    // last place of the amplitude.
+    // last place of the amplitude. This generator's own sine: an override of Next is not
+    // called.
     void NextValues(double* out, std::size_t count);
 
     double amplitude;
