@@ -1,5 +1,8 @@
 #include "dsp/iir_filter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/coefficient_file.h"
 #include "platform/dsp/dsp_vector.h"
 #include "system/app_paths.h"
@@ -80,4 +83,27 @@ bool IirFilter::Filter(const double* src, double* dst, int32_t n) {
 
 bool IirFilter::FilterInPlace(double* values, int32_t n) {
     return Filter(values, values, n);
+}
+
+bool IirFilter::FilterChain(IirFilter& first, IirFilter& second, const double* src, double* dst,
+                            int32_t n, platform::BiquadCascade::OutputStats* stats) {
+    if (!first.IsReady() || !second.IsReady() || n < 0)
+        return false;
+    platform::BiquadCascade* cascades[] = {&first.state_.Kernel(), &second.state_.Kernel()};
+    const double gains_in[] = {first.input_gain, second.input_gain};
+    const double gains_out[] = {first.output_gain, second.output_gain};
+    const auto count = static_cast<std::size_t>(n);
+    if (platform::BiquadCascade::FilterChain(cascades, gains_in, gains_out, 2, src, dst, count,
+                                             stats))
+        return true;
+    // More biquads than one pipeline takes: one filter after the other.
+    first.Filter(src, dst, n);
+    second.FilterInPlace(dst, n);
+    if (stats != nullptr) {
+        stats->sum_of_squares = platform::sum_of_squares(dst, count);
+        double lo = 0.0, hi = 0.0;
+        stats->peak =
+            platform::min_max(dst, count, lo, hi) ? std::max(std::fabs(lo), std::fabs(hi)) : 0.0;
+    }
+    return true;
 }

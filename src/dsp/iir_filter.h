@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dsp/filter_states.h"
+#include "platform/dsp/biquad_filter.h"
 
 class IirFilter {
   public:
@@ -38,6 +39,13 @@ class IirFilter {
 
     bool Filter(const double* src, double* dst, int32_t n);
     bool FilterInPlace(double* values, int32_t n);
+    // first.Filter (src into dst) and then second.FilterInPlace in one pass that runs both
+    // filters' biquads as one pipeline: the same values bit for bit, and the same states.
+    // stats, when given, gets the sum of squares and the peak of the n values
+    // (platform::BiquadCascade::OutputStats). False, with nothing done, unless both have a
+    // filter.
+    static bool FilterChain(IirFilter& first, IirFilter& second, const double* src, double* dst,
+                            int32_t n, platform::BiquadCascade::OutputStats* stats = nullptr);
     bool IsReady() const { return state_.IsReady(); }
 
     int32_t integration = 0;    // 0 none, 1 single, 2 double (set by LoadHighPass)

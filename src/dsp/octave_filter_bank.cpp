@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "dsp/decimation_fir_tables.h"
 #include "dsp/octave_band_pass_sets.h"
-#include "dsp/signal_statistics.h"
 #include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/multirate.h"
 
@@ -91,10 +91,14 @@ void OctaveFilterBank::FilterOctave(const double* data, int32_t n, int32_t& j) {
             outs[static_cast<size_t>(i)] =
                 band_out_.data() + static_cast<size_t>(i) * static_cast<size_t>(block_length_);
         }
+        // The sums of squares come with the filtering: the RMS of each band's samples.
+        std::array<double, kSideBySide> squares{};
         platform::BiquadCascade::FilterSideBySide(cascades.data(), static_cast<size_t>(m), data,
-                                                  outs.data(), static_cast<size_t>(n));
+                                                  outs.data(), static_cast<size_t>(n),
+                                                  squares.data());
         for (int32_t i = 0; i < m; ++i)
-            levels_[static_cast<size_t>(j - i)] = rms_of(outs[static_cast<size_t>(i)], n);
+            levels_[static_cast<size_t>(j - i)] =
+                n > 0 ? std::sqrt(squares[static_cast<size_t>(i)] / n) : 0.0;
         j -= m;
     }
 }

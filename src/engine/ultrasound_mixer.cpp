@@ -9,14 +9,13 @@ UltrasoundMixer::UltrasoundMixer(const double* input_, int32_t blockLength_, dou
     : input(input_),
       blockLength(std::max<int32_t>(blockLength_, 0)),
       rate(rate_),
-      band(static_cast<std::size_t>(blockLength)),
       mixed(static_cast<std::size_t>(blockLength)),
       oscillator(1.0, 0.0, kOscillatorHz, rate_) {
     highPass.LoadHighPass(rate, kHighPassHz, 0, 1.0, 1.0);
     lowPass.LoadLowPass(rate, kLowPassHz);
     if (blockLength > 0)
         averagerLength = static_cast<int32_t>(rate / (4.0 * blockLength));
-    bandAccumulator.reserve(kChunk + static_cast<std::size_t>(blockLength));
+    bandAccumulator.resize(kChunk + static_cast<std::size_t>(blockLength));
     mixedAccumulator.reserve(kChunk + static_cast<std::size_t>(blockLength));
 }
 
@@ -30,18 +29,22 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     if (blockLength == 0 || input == nullptr)
         return;
     const int32_t n = blockLength;
-    if (!highPass.Filter(input, band.data(), n))
-        std::copy(input, input + n, band.begin());
-    lowPass.FilterInPlace(band.data(), n);
-
-    bandAccumulator.insert(bandAccumulator.end(), band.begin(), band.end());
-    if (bandAccumulator.size() >= kChunk) {
-        output.band.assign(bandAccumulator.begin(), bandAccumulator.end());
-        bandAccumulator.clear();
+    // The block is filtered straight into the accumulator's free end; the band buffer is
+    // that stretch.
+    double* band = bandAccumulator.data() + bandCount;
+    // The two filters in one pass give the block's peak and sum of squares on the way.
+    platform::BiquadCascade::OutputStats stats;
+    const bool chained = IirFilter::FilterChain(highPass, lowPass, input, band, n, &stats);
+    if (!chained) {
+        if (!highPass.Filter(input, band, n))
+            std::copy(input, input + n, band);
+        lowPass.FilterInPlace(band, n);
     }
+    bandCount += static_cast<std::size_t>(n);
 
-    const double blockPeak = peak_abs_in_range(band.data(), 0, n - 1, n, 0.0);
-    const double blockRms = rms_in_range(band.data(), 0, n - 1, n, 0.0);
+    const double blockPeak = chained ? stats.peak : peak_abs_in_range(band, 0, n - 1, n, 0.0);
+    const double blockRms =
+        chained ? std::sqrt(stats.sum_of_squares / n) : rms_in_range(band, 0, n - 1, n, 0.0);
     if (averagerLength < 2) {
         // A period of one block (or less): every block is its own period.
         output.peak = blockPeak;
@@ -68,8 +71,15 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     }
 
     const std::size_t mixedCount = static_cast<std::size_t>(n / decimation);
+    oscillator.NextValues(mixed.data(), mixedCount);
     for (std::size_t i = 0; i < mixedCount; ++i)
-        mixed[i] = oscillator.Next() * band[i * static_cast<std::size_t>(decimation)];
+        mixed[i] *= band[i * static_cast<std::size_t>(decimation)];
+    if (bandCount >= kChunk) {
+        output.band.assign(bandAccumulator.begin(),
+                           bandAccumulator.begin() + static_cast<std::ptrdiff_t>(bandCount));
+        bandCount = 0;
+    }
+
     mixedAccumulator.insert(mixedAccumulator.end(), mixed.begin(),
                             mixed.begin() + static_cast<std::ptrdiff_t>(mixedCount));
     if (mixedAccumulator.size() >= kChunk / static_cast<std::size_t>(decimation)) {

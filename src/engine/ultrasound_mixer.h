@@ -56,7 +56,6 @@ class UltrasoundMixer {
     const double* input;
     int32_t blockLength;
     double rate;
-    std::vector<double> band;
     std::vector<double> mixed;
     IirFilter highPass;
     IirFilter lowPass;
@@ -66,6 +65,8 @@ class UltrasoundMixer {
     int32_t averagerLength = 0;
     double averagedRms = 0.0;
     double heldPeak = 0.0;
+    // Room for a chunk and a block; the first bandCount values are the accumulated band.
     std::vector<double> bandAccumulator;
+    std::size_t bandCount = 0;
     std::vector<double> mixedAccumulator;
 };

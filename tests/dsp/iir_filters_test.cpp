@@ -166,6 +166,55 @@ TEST(SineGenerator, StartsAtItsPhaseAndNeverWraps) {
     EXPECT_EQ(shifted.Next(), 2.0);
 }
 
+TEST(SineGenerator, ValuesInBlocksFollowNext) {
+    // Short phases (the vector sine), a run past 2^23 radians (angle sums), steps so large that
+    // a block's phases spread past a factor 2 (the scalar sine), and a block across 2^23.
+    struct Case {
+        double start, frequency, rate, tolerance;
+    };
+    const Case cases[] = {{0.0, 35000, 196608, 0.0},
+                          {1.3e7, 35000, 196608, 2e-15},
+                          {-1.3e7, 35000, 196608, 2e-15},
+                          {8388608.0 - 100.0, 35000, 196608, 2e-15},
+                          {0.0, 1e9, 1, 0.0}};
+    for (const Case& c : cases) {
+        SineGenerator one(1.5, c.start, c.frequency, c.rate);
+        SineGenerator blocks(1.5, c.start, c.frequency, c.rate);
+        std::vector<double> got;
+        for (std::size_t n :
+             {std::size_t{1}, std::size_t{700}, std::size_t{0}, std::size_t{4096}}) {
+            std::vector<double> v(n);
+            blocks.NextValues(v.data(), n);
+            got.insert(got.end(), v.begin(), v.end());
+        }
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const double want = one.Next();
+            if (c.tolerance == 0.0)
+                ASSERT_DOUBLE_EQ(got[i], want) << c.start << " " << c.frequency << " " << i;
+            else
+                ASSERT_NEAR(got[i], want, c.tolerance) << c.start << " " << i;
+        }
+        EXPECT_EQ(blocks.phase, one.phase);
+    }
+    // Steps halfway between two spacings of the phase (from an odd multiple, where the
+    // rounding to even alternates), a whole number of spacings, less than one, and a run into
+    // the next binade: the phases of the additions, bit for bit.
+    const double u = std::ldexp(1.0, -52);  // the spacing of the doubles in [1, 2)
+    for (const auto& [start, step] :
+         {std::pair{1.0 + u, 1.5 * u}, std::pair{1.0 + u, 2.5 * u}, std::pair{1.0, 3.0 * u},
+          std::pair{1.0, 0.4 * u}, std::pair{2.0 - 100.0 * u, 0.9 * u}}) {
+        SineGenerator one(1, 0, 1, 1);
+        SineGenerator blocks(1, 0, 1, 1);
+        one.phase = blocks.phase = start;
+        one.step = blocks.step = step;
+        std::vector<double> v(300);
+        blocks.NextValues(v.data(), v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            one.Next();
+        EXPECT_EQ(blocks.phase, one.phase) << start << " " << step / u;
+    }
+}
+
 TEST(HalfBand, DecimateAndInterpolateByPowersOfTwo) {
     int32_t m = 0;
     EXPECT_TRUE(HalfBandDecimator::divisible_by_powers_of_two(1000, 2, m));

@@ -1,7 +1,10 @@
 #include "platform/dsp/biquad_filter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "platform/dsp/dsp_vector.h"
 
 namespace platform {
 
@@ -152,18 +155,22 @@ using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 template <size_t G>
 void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* const* out,
-                     size_t lanes, size_t n) {
+                     size_t lanes, size_t n, Lanes& squares) {
+    Lanes sum = {};
     cascade_pipelined<G>(
         c, state,
         [in](size_t t, Lanes& x) {
             const double v = in[t];
             x = Lanes{v, v, v, v};
         },
-        [out, lanes](size_t t, const Lanes& y) {
+        [out, lanes, &sum](size_t t, const Lanes& y) {
             for (size_t l = 0; l < lanes; ++l)
                 out[l][t] = y[l];
+            // Lane by lane in index order from 0: the sum that sum_of_squares gives.
+            sum += y * y;
         },
         n);
+    squares = sum;
 }
 
 // Built for AVX2 too (four lanes in one register), everything inlined into each build
@@ -174,25 +181,142 @@ void lanes_pipelined(const Lanes* c, Lanes* state, const double* in, double* con
 #define R6600_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 R6600_LANE_CLONES void run_lanes(size_t g, const Lanes* c, Lanes* state, const double* in,
-                                 double* const* out, size_t lanes, size_t n) {
+                                 double* const* out, size_t lanes, size_t n, Lanes& squares) {
     switch (g) {
         case 1:
-            lanes_pipelined<1>(c, state, in, out, lanes, n);
+            lanes_pipelined<1>(c, state, in, out, lanes, n, squares);
             return;
         case 2:
-            lanes_pipelined<2>(c, state, in, out, lanes, n);
+            lanes_pipelined<2>(c, state, in, out, lanes, n, squares);
             return;
         case 3:
-            lanes_pipelined<3>(c, state, in, out, lanes, n);
+            lanes_pipelined<3>(c, state, in, out, lanes, n, squares);
             return;
         case 4:
-            lanes_pipelined<4>(c, state, in, out, lanes, n);
+            lanes_pipelined<4>(c, state, in, out, lanes, n, squares);
             return;
         case 5:
-            lanes_pipelined<5>(c, state, in, out, lanes, n);
+            lanes_pipelined<5>(c, state, in, out, lanes, n, squares);
             return;
         case 6:
-            lanes_pipelined<6>(c, state, in, out, lanes, n);
+            lanes_pipelined<6>(c, state, in, out, lanes, n, squares);
+            return;
+        default:
+            return;
+    }
+}
+
+// A chain of sections in vector lanes: lane j (vector j / kLanes, lane j % kLanes) runs
+// section j, on sample t - j at step t. Each step shifts the outputs up by one lane, so a
+// section takes the output its predecessor gave one step before, with the gains between two
+// cascades on the lane that starts a cascade (1 elsewhere, which changes no bits). The
+// lanes' recursions are independent within a step, so the whole chain runs at the latency
+// of one section. Lanes past the last section carry zero coefficients; their outputs are
+// never read and their states not kept.
+constexpr size_t kMaxChainVectors = BiquadCascade::kMaxChainSections / kLanes;
+
+struct ChainLanes {
+    Lanes c[5 * kMaxChainVectors] = {};
+    Lanes state[2 * kMaxChainVectors] = {};
+    // The lane's input is (shifted output x gain_a) x gain_b; lane 0 takes the block's
+    // sample with in_a and in_b instead.
+    Lanes gain_a[kMaxChainVectors] = {};
+    Lanes gain_b[kMaxChainVectors] = {};
+    bool has_gain[kMaxChainVectors] = {};
+    double in_a = 1.0;
+    double in_b = 1.0;
+    double out_gain = 1.0;
+    size_t sections = 0;
+    BiquadCascade::OutputStats stats;  // of the outputs, set by the run
+};
+
+template <size_t V>
+void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
+    Lanes s1[V];
+    Lanes s2[V];
+    Lanes y[V] = {};  // y[v][l]: the output lane 4v + l gave in the step before
+    for (size_t v = 0; v < V; ++v) {
+        s1[v] = k.state[2 * v];
+        s2[v] = k.state[2 * v + 1];
+    }
+    const size_t last = k.sections - 1;
+    // An output of the last section, with the chain's output gain, into out and the stats.
+    // The sums take the time that the lanes' recursions leave over.
+    double squares = 0.0;
+    double peak = 0.0;
+    const auto emit = [&](size_t i, double y) {
+        const double o = y * k.out_gain;
+        out[i] = o;
+        squares += o * o;
+        const double magnitude = std::fabs(o);
+        peak = magnitude > peak ? magnitude : peak;
+    };
+    // The start and end steps, lane by lane: only the sections whose sample lies in the
+    // block move. From the last to the first, so each reads its predecessor's previous output.
+    const auto partial_step = [&](size_t t) {
+        for (size_t j = k.sections; j-- > 0;) {
+            if (j > t || t - j >= n)
+                continue;
+            const size_t v = j / kLanes;
+            const size_t l = j % kLanes;
+            const double x =
+                j == 0 ? (in[t] * k.in_a) * k.in_b
+                       : (y[(j - 1) / kLanes][(j - 1) % kLanes] * k.gain_a[v][l]) * k.gain_b[v][l];
+            double c[5];
+            for (size_t i = 0; i < 5; ++i)
+                c[i] = k.c[5 * v + i][l];
+            double a = s1[v][l];
+            double b = s2[v][l];
+            double o;
+            section_step<double>(c, a, b, x, o);
+            s1[v][l] = a;
+            s2[v][l] = b;
+            y[v][l] = o;
+        }
+        if (t >= last && t - last < n)
+            emit(t - last, y[last / kLanes][last % kLanes]);
+    };
+    const auto full_step = [&](size_t t) {
+        const double u = (in[t] * k.in_a) * k.in_b;
+        Lanes x[V];
+        x[0] = __builtin_shufflevector(Lanes{u, u, u, u}, y[0], 3, 4, 5, 6);
+        for (size_t v = 1; v < V; ++v)
+            x[v] = __builtin_shufflevector(y[v - 1], y[v], 3, 4, 5, 6);
+        for (size_t v = 0; v < V; ++v)
+            if (k.has_gain[v])
+                x[v] = (x[v] * k.gain_a[v]) * k.gain_b[v];
+        for (size_t v = 0; v < V; ++v)
+            section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
+        emit(t - last, y[last / kLanes][last % kLanes]);
+    };
+    size_t t = 0;
+    for (; t < last; ++t)
+        partial_step(t);
+    for (; t < n; ++t)
+        full_step(t);
+    for (; t < n + last; ++t)
+        partial_step(t);
+    for (size_t v = 0; v < V; ++v) {
+        k.state[2 * v] = s1[v];
+        k.state[2 * v + 1] = s2[v];
+    }
+    k.stats.sum_of_squares = squares;
+    k.stats.peak = peak;
+}
+
+R6600_LANE_CLONES void run_chain(ChainLanes& k, const double* in, double* out, size_t n) {
+    switch ((k.sections + kLanes - 1) / kLanes) {
+        case 1:
+            chain_pipelined<1>(k, in, out, n);
+            return;
+        case 2:
+            chain_pipelined<2>(k, in, out, n);
+            return;
+        case 3:
+            chain_pipelined<3>(k, in, out, n);
+            return;
+        case 4:
+            chain_pipelined<4>(k, in, out, n);
             return;
         default:
             return;
@@ -265,18 +389,27 @@ void BiquadCascade::Filter(const double* in, double* out, size_t n) {
 }
 
 bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
-                                     double* const* out, size_t n) {
+                                     double* const* out, size_t n, double* squares) {
     if (count == 0)
         return true;
     const size_t sections = cascades[0]->sections_;
     for (size_t k = 1; k < count; ++k)
         if (cascades[k]->sections_ != sections)
             return false;
-    if (sections == 0 || n == 0)
+    // The outputs' sums of squares where the lanes did not give them.
+    const auto square_sums = [&](size_t first, size_t last) {
+        if (squares != nullptr)
+            for (size_t k = first; k < last; ++k)
+                squares[k] = sum_of_squares(out[k], n);
+    };
+    if (sections == 0 || n == 0) {
+        square_sums(0, count);
         return true;
+    }
     if (sections > kMaxGroup || n < 2 * sections) {
         for (size_t k = 0; k < count; ++k)
             cascades[k]->Filter(in, out[k], n);
+        square_sums(0, count);
         return true;
     }
     for (size_t first = 0; first < count; first += kLanes) {
@@ -284,6 +417,7 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         if (lanes == 1) {
             // One cascade alone runs faster through its own pipeline.
             cascades[first]->Filter(in, out[first], n);
+            square_sums(first, first + 1);
             continue;
         }
         // Lanes without a cascade get zero coefficients; their outputs are dropped.
@@ -296,11 +430,72 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
             for (size_t i = 0; i < 2 * sections; ++i)
                 state[i][l] = cascade.state_[i];
         }
-        run_lanes(sections, c, state, in, out + first, lanes, n);
+        Lanes lane_squares = {};
+        run_lanes(sections, c, state, in, out + first, lanes, n, lane_squares);
         for (size_t l = 0; l < lanes; ++l) {
+            if (squares != nullptr)
+                squares[first + l] = lane_squares[l];
             BiquadCascade& cascade = *cascades[first + l];
             for (size_t i = 0; i < 2 * sections; ++i)
                 cascade.state_[i] = state[i][l];
+        }
+    }
+    return true;
+}
+
+bool BiquadCascade::FilterChain(BiquadCascade* const* cascades, const double* gains_in,
+                                const double* gains_out, size_t count, const double* in,
+                                double* out, size_t n, OutputStats* stats) {
+    size_t sections = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (cascades[i]->sections_ == 0)
+            return false;
+        sections += cascades[i]->sections_;
+    }
+    if (sections == 0 || sections > kMaxChainSections)
+        return false;
+    if (n == 0) {
+        if (stats != nullptr)
+            *stats = OutputStats{};
+        return true;
+    }
+    ChainLanes k;
+    k.sections = sections;
+    size_t j = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const BiquadCascade& cascade = *cascades[i];
+        for (size_t s = 0; s < cascade.sections_; ++s, ++j) {
+            const size_t v = j / kLanes;
+            const size_t l = j % kLanes;
+            for (size_t q = 0; q < 5; ++q)
+                k.c[5 * v + q][l] = cascade.coefficients_[5 * s + q];
+            k.state[2 * v][l] = cascade.state_[2 * s];
+            k.state[2 * v + 1][l] = cascade.state_[2 * s + 1];
+            const double a = s > 0 ? 1.0 : i > 0 ? gains_out[i - 1] : 1.0;
+            const double b = s > 0 ? 1.0 : gains_in[i];
+            if (j == 0) {
+                k.in_a = a;
+                k.in_b = b;
+                k.gain_a[v][l] = 1.0;
+                k.gain_b[v][l] = 1.0;
+            } else {
+                k.gain_a[v][l] = a;
+                k.gain_b[v][l] = b;
+                if (a != 1.0 || b != 1.0)
+                    k.has_gain[v] = true;
+            }
+        }
+    }
+    k.out_gain = gains_out[count - 1];
+    run_chain(k, in, out, n);
+    if (stats != nullptr)
+        *stats = k.stats;
+    j = 0;
+    for (size_t i = 0; i < count; ++i) {
+        BiquadCascade& cascade = *cascades[i];
+        for (size_t s = 0; s < cascade.sections_; ++s, ++j) {
+            cascade.state_[2 * s] = k.state[2 * (j / kLanes)][j % kLanes];
+            cascade.state_[2 * s + 1] = k.state[2 * (j / kLanes) + 1][j % kLanes];
         }
     }
     return true;

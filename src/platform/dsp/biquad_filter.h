@@ -48,9 +48,30 @@ class BiquadCascade {
     // out[k] (none of them overlapping in): each cascade's outputs and state equal its own
     // Filter call bit for bit, while the cascades run side by side in vector lanes and
     // share the loads of the input. False, with nothing done, when the section counts
-    // differ.
+    // differ. With squares (count of them), squares[k] is the sum of cascade k's n outputs
+    // squared, as sum_of_squares (dsp_vector.h) gives it, added up as the outputs come.
     static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
-                                 double* const* out, size_t n);
+                                 double* const* out, size_t n, double* squares = nullptr);
+    // The most sections that FilterChain runs, all cascades together.
+    static constexpr size_t kMaxChainSections = 16;
+    // What FilterChain tells of its outputs, taken as they leave the pipeline: the sum of
+    // their squares in index order (the value sum_of_squares of dsp_vector.h gives) and the
+    // largest magnitude among those that are not NaN (0 when there is none).
+    struct OutputStats {
+        double sum_of_squares = 0.0;
+        double peak = 0.0;
+    };
+    // The stream through `count` cascades one after the other, cascade k between the gains
+    // gains_in[k] and gains_out[k]: out = gains_out[k] x cascade k (gains_in[k] x ...), each
+    // product rounded on its own, so outputs and states equal the cascades' own Filter calls
+    // with those multiplications between them bit for bit. All the sections run as one
+    // pipeline, a section in each vector lane, so a long chain runs at the speed of one
+    // section's recursion. out may be in. False, with nothing done, when a cascade has no
+    // sections or all of them together more than kMaxChainSections. stats, when given, gets
+    // the block's OutputStats.
+    static bool FilterChain(BiquadCascade* const* cascades, const double* gains_in,
+                            const double* gains_out, size_t count, const double* in, double* out,
+                            size_t n, OutputStats* stats = nullptr);
     // Zero state.
     void Reset();
 

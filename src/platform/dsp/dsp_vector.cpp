@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/dsp/vector_math.h"
 
@@ -12,7 +14,11 @@ namespace platform {
 // and sqrt is the correctly rounded instruction), so every clone gives the same bits.
 #define R6600_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 
-bool min_max(const double* in, size_t count, double& min, double& max) {
+namespace {
+
+// The values in index order: among equal extremes the first one found, which tells the two
+// zeros apart.
+bool min_max_in_order(const double* in, size_t count, double& min, double& max) {
     bool found = false;
     double lo = 0.0, hi = 0.0;
     for (size_t i = 0; i < count; ++i) {
@@ -33,6 +39,48 @@ bool min_max(const double* in, size_t count, double& min, double& max) {
         max = hi;
     }
     return found;
+}
+
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// Lane by lane over four lanes: a comparison with NaN is false, so a NaN keeps the lane's
+// value. lo > hi afterwards when every value was NaN.
+R6600_VECTOR_CLONES void min_max_lanes(const double* in, size_t count, double& lo, double& hi) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Lanes lo_lanes = {inf, inf, inf, inf};
+    Lanes hi_lanes = -lo_lanes;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lanes v;
+        std::memcpy(&v, in + i, sizeof v);
+        lo_lanes = v < lo_lanes ? v : lo_lanes;
+        hi_lanes = v > hi_lanes ? v : hi_lanes;
+    }
+    lo = inf;
+    hi = -inf;
+    for (size_t l = 0; l < 4; ++l) {
+        lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
+        hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
+    }
+    for (; i < count; ++i) {
+        lo = in[i] < lo ? in[i] : lo;
+        hi = in[i] > hi ? in[i] : hi;
+    }
+}
+
+}  // namespace
+
+bool min_max(const double* in, size_t count, double& min, double& max) {
+    double lo, hi;
+    min_max_lanes(in, count, lo, hi);
+    if (!(lo <= hi))
+        return false;
+    // A zero extreme may have come from either zero: the order decides.
+    if (lo == 0.0 || hi == 0.0)
+        return min_max_in_order(in, count, min, max);
+    min = lo;
+    max = hi;
+    return true;
 }
 
 bool max_value(const double* in, size_t count, double& max) {

@@ -13,6 +13,8 @@
 // Declared with the units they need, so that every compiler passes the vectors in registers.
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
+extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d);
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 extern "C" __attribute__((target("avx512f"))) __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_log10(__m256d);
@@ -33,6 +35,21 @@ __attribute__((target("avx512f"))) size_t sine_avx512(const double* in, double* 
     size_t i = 0;
     for (; i + 8 <= count; i += 8)
         _mm512_storeu_pd(out + i, _ZGVeN8v_sin(_mm512_loadu_pd(in + i)));
+    return i;
+}
+
+__attribute__((target("avx2"))) size_t cosine_avx2(const double* in, double* out, size_t count) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm256_storeu_pd(out + i, _ZGVdN4v_cos(_mm256_loadu_pd(in + i)));
+    return i;
+}
+
+__attribute__((target("avx512f"))) size_t cosine_avx512(const double* in, double* out,
+                                                        size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm512_storeu_pd(out + i, _ZGVeN8v_cos(_mm512_loadu_pd(in + i)));
     return i;
 }
 
@@ -133,22 +150,35 @@ __attribute__((target("avx512f"))) size_t log10_avx512(const double* in, double*
     return i;
 }
 
-}  // namespace
-
-void log10_values(const double* in, double* out, size_t count) {
+// The widest unit's form over the whole lanes, the scalar function for the rest.
+void values_on_widest_unit(size_t (*avx512)(const double*, double*, size_t),
+                           size_t (*avx2)(const double*, double*, size_t), double (*scalar)(double),
+                           const double* in, double* out, size_t count) {
     size_t done = 0;
     switch (widest_vector_unit()) {
         case VectorUnit::Avx512:
-            done = log10_avx512(in, out, count);
+            done = avx512(in, out, count);
             break;
         case VectorUnit::Avx2:
-            done = log10_avx2(in, out, count);
+            done = avx2(in, out, count);
             break;
         case VectorUnit::Baseline:
             break;
     }
     for (size_t i = done; i < count; ++i)
-        out[i] = std::log10(in[i]);
+        out[i] = scalar(in[i]);
+}
+
+}  // namespace
+
+void log10_values(const double* in, double* out, size_t count) {
+    values_on_widest_unit(
+        log10_avx512, log10_avx2, [](double v) { return std::log10(v); }, in, out, count);
+}
+
+void cosine_values(const double* in, double* out, size_t count) {
+    values_on_widest_unit(
+        cosine_avx512, cosine_avx2, [](double v) { return std::cos(v); }, in, out, count);
 }
 
 void angle_values(const double* y, const double* x, double* out, size_t count) {
@@ -168,19 +198,8 @@ void angle_values(const double* y, const double* x, double* out, size_t count) {
 }
 
 void sine_values(const double* in, double* out, size_t count) {
-    size_t done = 0;
-    switch (widest_vector_unit()) {
-        case VectorUnit::Avx512:
-            done = sine_avx512(in, out, count);
-            break;
-        case VectorUnit::Avx2:
-            done = sine_avx2(in, out, count);
-            break;
-        case VectorUnit::Baseline:
-            break;
-    }
-    for (size_t i = done; i < count; ++i)
-        out[i] = std::sin(in[i]);
+    values_on_widest_unit(
+        sine_avx512, sine_avx2, [](double v) { return std::sin(v); }, in, out, count);
 }
 
 }  // namespace platform

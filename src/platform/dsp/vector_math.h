@@ -13,6 +13,8 @@ namespace platform {
 
 // out[i] = sin(in[i]), in radians.
 void sine_values(const double* in, double* out, size_t count);
+// out[i] = cos(in[i]), in radians.
+void cosine_values(const double* in, double* out, size_t count);
 // out[i] = atan2(y[i], x[i]) in radians. Pairs with a zero, an infinite or a NaN member take
 // the scalar function, so the signed zeros and the other special cases give exactly its
 // results. out may be x or y.

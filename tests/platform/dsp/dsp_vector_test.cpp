@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dsp/dsp_vector.h"
+#include "support/test_signals.h"
 
 namespace {
 
@@ -41,6 +42,51 @@ TEST(DspVector, MinMaxSkipsNanAndReportsNothingLeft) {
     EXPECT_FALSE(platform::min_max(&only_nan, 1, lo, hi));
     EXPECT_EQ(lo, 99);
     EXPECT_EQ(hi, 99);
+}
+
+TEST(DspVector, MinMaxOverTheLanesEqualsTheValuesInOrder) {
+    // Lengths around the lanes, NaN in some lanes and everywhere, infinities, and the two
+    // zeros as extremes, where the first one found decides the sign.
+    const double inf = INFINITY;
+    const std::vector<std::vector<double>> cases = {
+        test::noise(1000, 5),
+        {1.0, 2.0, 3.0},
+        {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN},
+        {NAN, 5.0, NAN, NAN, NAN, NAN, NAN, -1.0, NAN},
+        {inf, -inf, 0.5, 2.0, NAN},
+        {-inf, -inf, -inf, -inf, -inf},
+        {0.0, -0.0, 1.0, 2.0, 3.0, 4.0},
+        {-0.0, 0.0, -1.0, -2.0, -3.0, -4.0},
+        {3.0, 2.0, 1.0, 0.5, -0.0, 0.0, 0.25, 7.0},
+    };
+    for (const std::vector<double>& v : cases) {
+        for (size_t n = 0; n <= v.size(); n += (n < 10 ? 1 : 99)) {
+            bool want_found = false;
+            double want_lo = 0.0, want_hi = 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                if (std::isnan(v[i]))
+                    continue;
+                if (!want_found) {
+                    want_lo = want_hi = v[i];
+                    want_found = true;
+                } else if (v[i] < want_lo) {
+                    want_lo = v[i];
+                } else if (v[i] > want_hi) {
+                    want_hi = v[i];
+                }
+            }
+            double lo = 99, hi = 99;
+            ASSERT_EQ(platform::min_max(v.data(), n, lo, hi), want_found) << n;
+            if (!want_found) {
+                EXPECT_EQ(lo, 99);
+                continue;
+            }
+            EXPECT_EQ(lo, want_lo) << n;
+            EXPECT_EQ(hi, want_hi) << n;
+            EXPECT_EQ(std::signbit(lo), std::signbit(want_lo)) << n;
+            EXPECT_EQ(std::signbit(hi), std::signbit(want_hi)) << n;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "platform/dsp/biquad_filter.h"
 #include "platform/dsp/decimating_fir.h"
+#include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/fir_filter.h"
 #include "platform/dsp/fir_kernel.h"
 #include "platform/dsp/interpolating_fir.h"
@@ -194,7 +196,8 @@ std::vector<double> stable_sections(size_t sections, unsigned seed) {
 
 TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
     // Cascade counts below, at and above a vector's lanes, section counts up to a pipeline
-    // group and beyond (which run one by one), blocks of the usual odd sizes.
+    // group and beyond (which run one by one), blocks of the usual odd sizes; the sums of
+    // squares of the outputs on request.
     const std::vector<double> x = noise(3000, 31);
     for (size_t sections : {1u, 2u, 5u, 6u, 7u}) {
         for (size_t count : {1u, 2u, 3u, 4u, 5u, 9u}) {
@@ -216,8 +219,15 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
                     cascades.push_back(&together[k]);
                     outs.push_back(got[k].data() + at);
                 }
+                // Every other block also asks for the outputs' sums of squares.
+                std::vector<double> squares(count, -1.0);
                 ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
-                    cascades.data(), count, x.data() + at, outs.data(), n));
+                    cascades.data(), count, x.data() + at, outs.data(), n,
+                    b % 2 == 0 ? squares.data() : nullptr));
+                for (size_t k = 0; b % 2 == 0 && k < count; ++k)
+                    ASSERT_TRUE(same_bits({squares[k]},
+                                          {platform::sum_of_squares(expected[k].data() + at, n)}))
+                        << k << " " << n;
                 at += n;
             }
             for (size_t k = 0; k < count; ++k) {
@@ -240,6 +250,98 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
     EXPECT_FALSE(platform::BiquadCascade::FilterSideBySide(both, 2, x.data(), outs, 16));
     EXPECT_EQ(out_a, std::vector<double>(16, 7.0));
     EXPECT_EQ(a.FilterOne(0.0), 0.0);  // still at rest
+}
+
+TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
+    // Splits of the sections into cascades: one lane vector, several, a cascade starting in
+    // the middle of a vector, the most sections; gains between the cascades that round; the
+    // outputs' sum of squares and peak of every block.
+    const std::vector<double> x = noise(3000, 41);
+    const std::vector<std::vector<size_t>> splits = {
+        {1}, {3}, {4}, {5, 5}, {1, 4, 3}, {2, 7, 5}, {8, 8}, {16}, {1, 1, 1, 1, 1, 1}};
+    for (const std::vector<size_t>& split : splits) {
+        for (bool in_place : {false, true}) {
+            SCOPED_TRACE(testing::Message() << split.size() << " cascades from " << split[0]
+                                            << (in_place ? ", in place" : ""));
+            const size_t count = split.size();
+            std::vector<platform::BiquadCascade> alone(count), chained(count);
+            std::vector<double> gains_in(count), gains_out(count);
+            for (size_t k = 0; k < count; ++k) {
+                const std::vector<double> taps = stable_sections(split[k], 60 + 3 * k);
+                ASSERT_TRUE(alone[k].Init(taps.data(), split[k]));
+                ASSERT_TRUE(chained[k].Init(taps.data(), split[k]));
+                gains_in[k] = 0.7 + 0.1 * static_cast<double>(k);
+                gains_out[k] = 1.3 / (1.0 + static_cast<double>(k));
+            }
+            std::vector<double> expected = x;
+            std::vector<double> got(x.size());
+            if (in_place)
+                got = x;
+            std::vector<platform::BiquadCascade*> cascades;
+            for (platform::BiquadCascade& c : chained)
+                cascades.push_back(&c);
+            for (size_t at = 0, b = 0; at < x.size(); ++b) {
+                const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
+                for (size_t k = 0; k < count; ++k) {
+                    double* v = expected.data() + at;
+                    for (size_t i = 0; i < n; ++i)
+                        v[i] *= gains_in[k];
+                    alone[k].FilterInPlace(v, n);
+                    for (size_t i = 0; i < n; ++i)
+                        v[i] *= gains_out[k];
+                }
+                platform::BiquadCascade::OutputStats stats{-1.0, -1.0};
+                ASSERT_TRUE(platform::BiquadCascade::FilterChain(
+                    cascades.data(), gains_in.data(), gains_out.data(), count,
+                    (in_place ? got.data() : x.data()) + at, got.data() + at, n, &stats));
+                double peak = 0.0;
+                for (size_t i = 0; i < n; ++i)
+                    peak = std::max(peak, std::fabs(expected[at + i]));
+                ASSERT_TRUE(same_bits({stats.sum_of_squares},
+                                      {platform::sum_of_squares(expected.data() + at, n)}))
+                    << at;
+                ASSERT_EQ(stats.peak, peak) << at;
+                at += n;
+            }
+            EXPECT_TRUE(same_bits(got, expected));
+            for (size_t k = 0; k < count; ++k)
+                EXPECT_EQ(chained[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
+        }
+    }
+
+    // A NaN input: the outputs from it on are NaN, the peak is that of the others.
+    {
+        const std::vector<double> taps = stable_sections(3, 9);
+        platform::BiquadCascade c;
+        ASSERT_TRUE(c.Init(taps.data(), 3));
+        platform::BiquadCascade* one[] = {&c};
+        const double unit = 1.0;
+        const std::vector<double> in = {1.0, -2.0, 0.5, NAN, 1.0};
+        std::vector<double> out(in.size());
+        platform::BiquadCascade::OutputStats stats;
+        ASSERT_TRUE(platform::BiquadCascade::FilterChain(one, &unit, &unit, 1, in.data(),
+                                                         out.data(), in.size(), &stats));
+        EXPECT_TRUE(std::isnan(out[3]) && std::isnan(stats.sum_of_squares));
+        EXPECT_EQ(stats.peak, std::max({std::fabs(out[0]), std::fabs(out[1]), std::fabs(out[2])}));
+    }
+
+    // More sections than the pipeline takes, or a cascade without sections: refused, nothing
+    // written, the states at rest.
+    const std::vector<double> nine = stable_sections(9, 5);
+    const std::vector<double> eight = stable_sections(8, 6);
+    platform::BiquadCascade a, b, none;
+    ASSERT_TRUE(a.Init(nine.data(), 9));
+    ASSERT_TRUE(b.Init(eight.data(), 8));
+    const double gains[] = {2.0, 2.0};
+    std::vector<double> out(16, 7.0);
+    platform::BiquadCascade* too_many[] = {&a, &b};
+    EXPECT_FALSE(platform::BiquadCascade::FilterChain(too_many, gains, gains, 2, x.data(),
+                                                      out.data(), out.size()));
+    platform::BiquadCascade* with_empty[] = {&a, &none};
+    EXPECT_FALSE(platform::BiquadCascade::FilterChain(with_empty, gains, gains, 2, x.data(),
+                                                      out.data(), out.size()));
+    EXPECT_EQ(out, std::vector<double>(16, 7.0));
+    EXPECT_EQ(a.FilterOne(0.0), 0.0);
 }
 
 TEST(BiquadCascade, DcBlockerSignAndZeroA0) {

@@ -56,20 +56,22 @@ TEST(VectorMath, AnglesOfSpecialPairsAreTheScalarFunctionsBitForBit) {
     }
 }
 
-TEST(VectorMath, AnglesAndSinesOfOrdinaryValuesAgreeWithTheScalarFunctions) {
+TEST(VectorMath, AnglesSinesAndCosinesOfOrdinaryValuesAgreeWithTheScalarFunctions) {
     // Lengths around the lane widths, in place and into a separate array.
     const std::vector<double> a = test::noise(1000, 21);
     const std::vector<double> b = test::noise(1000, 22);
     for (size_t n : {0u, 1u, 3u, 4u, 7u, 8u, 9u, 17u, 1000u}) {
-        std::vector<double> angle(n), sine(n);
+        std::vector<double> angle(n), sine(n), cosine(n);
         std::vector<double> in_place(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n));
         platform::angle_values(a.data(), b.data(), angle.data(), n);
         platform::sine_values(a.data(), sine.data(), n);
         platform::sine_values(in_place.data(), in_place.data(), n);
+        platform::cosine_values(a.data(), cosine.data(), n);
         for (size_t i = 0; i < n; ++i) {
             // Signs agree, so ulps compare; sin of a tiny value is the value itself.
             EXPECT_LE(ulps_apart(angle[i], std::atan2(a[i], b[i])), 4) << n << " " << i;
             EXPECT_LE(ulps_apart(sine[i], std::sin(a[i])), 4) << n << " " << i;
+            EXPECT_LE(ulps_apart(cosine[i], std::cos(a[i])), 4) << n << " " << i;
             EXPECT_TRUE(same_bits(in_place[i], sine[i])) << n << " " << i;
         }
     }
@@ -77,9 +79,13 @@ TEST(VectorMath, AnglesAndSinesOfOrdinaryValuesAgreeWithTheScalarFunctions) {
     std::vector<double> wide(4096), got(4096);
     for (size_t i = 0; i < wide.size(); ++i)
         wide[i] = -20.0 + 40.0 * static_cast<double>(i) / 4095.0;
+    std::vector<double> got_cos(4096);
     platform::sine_values(wide.data(), got.data(), wide.size());
-    for (size_t i = 0; i < wide.size(); ++i)
+    platform::cosine_values(wide.data(), got_cos.data(), wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
         EXPECT_NEAR(got[i], std::sin(wide[i]), 1e-15) << wide[i];
+        EXPECT_NEAR(got_cos[i], std::cos(wide[i]), 1e-15) << wide[i];
+    }
 }
 
 TEST(VectorMath, LogarithmsAgreeWithTheScalarFunctionAndItsSpecialCases) {
