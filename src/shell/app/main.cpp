@@ -6,6 +6,7 @@
 #include "engine/temperature_board_input.h"
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_calib.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_tevra.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     register_recorder_module();
     register_pomur_module();
     register_tevra_module();
+    register_calib_module();
     install_flash_exchange();
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
