@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "engine/board/ftdi_api.h"
@@ -154,6 +155,9 @@ class CalibModuleTest : public test::DialogTest {
         test::write_bytes(dir_ / "work/data/demo/road.txt", "1000 50 1");
         instrument().InitCnt(1, 1);
         instrument().GetModule(0)->SetDemoSource(L"road.txt");
+        // The demo signal as fast as it is read.
+        recPlaySpeed_ = instrument_globals().recPlaySpeed;
+        instrument_globals().recPlaySpeed = 0;
         test::write_bytes(dir_ / "work/data/calib.cfg", "[connection]\r\nbaud=115200\r\n");
         usb_link::UsbSimulator::Instance().Clear();
         LoadFtdiDriver({FtdiBackend::Simulator});
@@ -169,6 +173,7 @@ class CalibModuleTest : public test::DialogTest {
         UnloadFtdiDriver();
         usb_link::UsbSimulator::Instance().Clear();
         instrument().InitCnt(1, 0);
+        instrument_globals().recPlaySpeed = recPlaySpeed_;
         test::DialogTest::TearDown();
     }
     TestCalib& Open(std::optional<KpConfig> answer = std::nullopt) {
@@ -218,6 +223,7 @@ class CalibModuleTest : public test::DialogTest {
     std::unique_ptr<TestCalib> screen_;
     std::vector<std::wstring> boxes_;
     std::shared_ptr<usb_link::SimulatedDevice> station_;
+    int32_t recPlaySpeed_ = 1;
 };
 
 TEST_F(CalibModuleTest, RawInputsWhileOpenALocalRunAndTheInputsBackOnLeaving) {
