@@ -299,10 +299,11 @@ TEST_F(CalibModuleTest, ConnectsToTheStationWhichStartsAndEndsTheRun) {
     EXPECT_FALSE(m.Engine()->IsRunning());
 
     EXPECT_EQ(Station("s:meas.proc.settlingLen=8192,meas.proc.measLen=8192,"
-                      "meas.proc.measCnt=1;"),
+                      "meas.proc.measCnt=2;"),
               "1;");
     EXPECT_EQ(Station("X;"), "1;");
-    EXPECT_TRUE(TickUntil([&] { return m.Results().series[0].size() == 1; }));
+    // A set of two values (then nothing new to draw).
+    EXPECT_TRUE(TickUntil([&] { return m.Results().series[0].size() == 2; }));
     EXPECT_EQ(m.Config().meas.proc.measLen, 8192u);  // taken over from the station
     EXPECT_EQ(Station("x;"), "1;");
     EXPECT_TRUE(TickUntil([&] { return m.ConnectionState() == ScreenModulCalib::kIdle; }));
