@@ -73,8 +73,8 @@ void BM_CalibProcessorAllStages(benchmark::State& state) {
             processor.ProcessBlock(signal.data() + at, kBlock);
         benchmark::DoNotOptimize(processor.Results().series[0].data());
     }
-    state.counters["signal_s_per_s"] =
-        benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["signal_s_per_s"] = benchmark::Counter(
+        double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

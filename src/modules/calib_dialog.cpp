@@ -42,8 +42,8 @@ int64_t read_whole(const std::wstring& text) {
 }  // namespace
 
 std::wstring trim_decimal_zeros(std::wstring text) {
-    while (!text.empty() && (text.find(L'.') != std::wstring::npos ||
-                             text.find(L',') != std::wstring::npos)) {
+    while (!text.empty() &&
+           (text.find(L'.') != std::wstring::npos || text.find(L',') != std::wstring::npos)) {
         const wchar_t last = text.back();
         if (last != L'0' && last != L'.' && last != L',')
             break;
@@ -76,12 +76,10 @@ void CalibDialog::BuildRows() {
     const texts::CalibDlgSection& t = texts::CalibDlg();
     KpMeasChain& m = config_.meas;
     AddFieldRow(L"View", view_text(config_.kt7.view), kView, config_.kt7.view);
-    AddPlainRow(L"Sensor Sensitivity", fmt::sprintf(L"%.4g", m.sensor.sensitivity),
-                kSensitivity);
+    AddPlainRow(L"Sensor Sensitivity", fmt::sprintf(L"%.4g", m.sensor.sensitivity), kSensitivity);
     AddPlainRow(L"Sensor Unit", m.sensor.unit, kSensorUnit);
     AddPlainRow(L"Meas Unit", config_.output.unit, kMeasUnit);
-    AddFieldRow(t.Channel, format_channel_number(&m.board.channel, 1), kChannel,
-                m.board.channel);
+    AddFieldRow(t.Channel, format_channel_number(&m.board.channel, 1), kChannel, m.board.channel);
     AddFieldRow(fmt::sprintf(t.Fs, FreqUnitName()), format_sampling_frequency(m.board.fsc),
                 kSamplingFreq, m.board.fsc);
     AddFieldRow(L"ICP", on_off_text(&m.board.icp), kIcp, m.board.icp);
@@ -97,8 +95,7 @@ void CalibDialog::BuildRows() {
     AddFieldRow(t.UseFIR, yes_no_text(&m.filters.useFir), kFir, m.filters.useFir);
     AddPlainRow(t.Highpass, int_text(static_cast<int64_t>(std::trunc(m.filters.hp))), kHighPass);
     AddPlainRow(t.Lowpass, int_text(static_cast<int64_t>(std::trunc(m.filters.lp))), kLowPass);
-    AddFieldRow(t.Envelope, yes_no_text(&m.filters.useEnvelope), kEnvelope,
-                m.filters.useEnvelope);
+    AddFieldRow(t.Envelope, yes_no_text(&m.filters.useEnvelope), kEnvelope, m.filters.useEnvelope);
     AddFieldRow(t.ExportToCsv, on_off_text(&config_.kt7.exportCsv), kExportCsv,
                 config_.kt7.exportCsv);
     AddPlainRow(t.CsvPath, config_.kt7.csvPath, kCsvPath);

@@ -33,9 +33,8 @@ struct FieldText {
 };
 
 constexpr FieldText kFields[KpWnd::kFieldCount] = {
-    {L"n:", false, L""},   {L"thd:", false, L"%"}, {L"f:", false, L"Hz"},
-    {L"dvt:", false, L"Hz"}, {L"dvt:", false, L"%"}, {L"RMS:", true, L""},
-    {L"dvt:", true, L""},  {L"dvt:", false, L"%"},
+    {L"n:", false, L""},    {L"thd:", false, L"%"}, {L"f:", false, L"Hz"}, {L"dvt:", false, L"Hz"},
+    {L"dvt:", false, L"%"}, {L"RMS:", true, L""},   {L"dvt:", true, L""},  {L"dvt:", false, L"%"},
 };
 
 const gfx::FontPtr& program_font(int n) {
@@ -131,9 +130,8 @@ KpWnd::~KpWnd() {
 }
 
 bool KpWnd::Create(ui::Window* parent, const gfx::Rect& rect, int controlId) {
-    return ui::Window::Create(L"KpWnd", L"",
-                              ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPCHILDREN, rect, parent,
-                              controlId);
+    return ui::Window::Create(L"KpWnd", L"", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPCHILDREN,
+                              rect, parent, controlId);
 }
 
 int KpWnd::OnCreate() {

@@ -83,7 +83,7 @@ void ScreenModulCalib::OnInit() {
 }
 
 void ScreenModulCalib::Deactivate(bool final) {
-    (void)final;
+    (void) final;
     KillTimer(kConnectTimer);
     KillTimer(kMeasTimer);
     if (thread_)
@@ -398,7 +398,8 @@ void ScreenModulCalib::WriteReport() {
         progress.Begin(texts::Calib().ExportToCsv, false, true, 0, 100);
         UpdateWindow();
         platform::clock().sleep_ms(kReportWaitMs);
-        written = append_to_file(config_.kt7.csvPath, calib_report_line(results_, config_.kt7.view));
+        written =
+            append_to_file(config_.kt7.csvPath, calib_report_line(results_, config_.kt7.view));
     }
     if (!written)
         widgets::show_message(texts::Messages().Error, L"Error write report");

@@ -81,7 +81,7 @@ TEST_F(CalibDialogTest, TypedValuesAreTakenAsTheirMagnitude) {
         {Row::kHighPass, L"-1000", L"1000"}, {Row::kLowPass, L"12.9", L"12"},
         {Row::kMeasLen, L"-4096", L"4096"},  {Row::kSettlingLen, L"8192x", L"8192"},
         {Row::kCount, L"abc", L"0"},         {Row::kSensitivity, L"10.12345", L"10.12"},
-        {Row::kSensorUnit, L"g", L"g"},   {Row::kMeasUnit, L"mm/s", L"mm/s"},
+        {Row::kSensorUnit, L"g", L"g"},      {Row::kMeasUnit, L"mm/s", L"mm/s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row);
@@ -133,8 +133,8 @@ TEST_F(CalibDialogTest, RowsOptionsAndTheSamplingFrequencyInTheFrequencyUnit) {
         Choose(dialog, L"amplitude");
         harness_.Key(ui::VK_LEFT);
     }));
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 10, 9, 13, 14, 15, 16, 17,
-                                     18, 19, 0}));
+    EXPECT_EQ(ids, (std::vector<int>{1,  2, 3,  4,  5,  6,  7,  8,  11, 12,
+                                     10, 9, 13, 14, 15, 16, 17, 18, 19, 0}));
     EXPECT_EQ(rateLabel, L"Sampling Frequency[RPM]");
     EXPECT_EQ(rates, (std::vector<std::wstring>{L"11796480", L"3932160", L"1966080"}));
     EXPECT_EQ(dialog.GetSettings().meas.board.fsc, 65536);
@@ -196,9 +196,9 @@ TEST_F(CalibDialogTest, FileChooserListsFoldersAndCsvFilesAndTakesATypedName) {
     };
     EXPECT_EQ(kinds(CsvFileChooser(L"", test::wide(dir_ / "reports"), false)),
               (std::vector<std::wstring>{L"", L"old/", L"a.CSV", L"b.csv", L"", L""}));
-    EXPECT_EQ(kinds(CsvFileChooser(L"", test::wide(dir_ / "reports"), true)),
-              (std::vector<std::wstring>{L"", L"old/", L"a.CSV", L"b.csv", L"notes.txt", L"",
-                                         L""}));
+    EXPECT_EQ(
+        kinds(CsvFileChooser(L"", test::wide(dir_ / "reports"), true)),
+        (std::vector<std::wstring>{L"", L"old/", L"a.CSV", L"b.csv", L"notes.txt", L"", L""}));
 
     // Into "old", a file there; then from there up and a typed name in a missing folder
     // (refused), then a typed name without extension.

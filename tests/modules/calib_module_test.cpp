@@ -64,10 +64,11 @@ class TestCalib : public ScreenModulCalib {
 TEST(CalibConfigFile, Utf16FileIsReadAndTheRewriteHasTheFourSections) {
     test::TempDir dir;
     const std::filesystem::path utf8 = dir / "utf8.cfg";
-    test::write_bytes(utf8,
-                      "[kt7]\r\nview=1\r\ncsvPath=r\xC3\xA9sultat.csv\r\n[device]\r\n"
-                      "board.fsc=65536\r\nproc.measCnt=7\r\n[connection]\r\ndescriptor=Station A\r\n"
-                      "baud=115200\r\n[output]\r\nunit=mm/s\r\n");
+    test::write_bytes(
+        utf8,
+        "[kt7]\r\nview=1\r\ncsvPath=r\xC3\xA9sultat.csv\r\n[device]\r\n"
+        "board.fsc=65536\r\nproc.measCnt=7\r\n[connection]\r\ndescriptor=Station A\r\n"
+        "baud=115200\r\n[output]\r\nunit=mm/s\r\n");
     const std::filesystem::path cfg = dir / "calib.cfg";
     const std::string command = "(printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE '" +
                                 utf8.string() + "') > '" + cfg.string() + "'";
@@ -99,7 +100,7 @@ print(' '.join(p.sections()))
 print(p['device']['board.fsc'], p['device']['proc.measCnt'], p['kt7']['view'],
       p['connection']['descriptor'], p['output']['unit'], p['kt7']['csvPath'])
 )",
-                                            ansi);
+                                              ansi);
     if (sections) {
         EXPECT_EQ(*sections,
                   "connection device output kt7\n65536 7 1 Station A mm/s r\u00e9sultat.csv\n");
@@ -129,8 +130,8 @@ TEST(CalibConfigFile, ReportLinesReadAsCsv) {
 
     test::TempDir dir;
     const std::wstring path = test::wide(dir / "report.csv");
-    for (const std::string& line : {calib_report_line(view1, 1), calib_report_line(other, 0),
-                                    calib_report_line(none, 0)})
+    for (const std::string& line :
+         {calib_report_line(view1, 1), calib_report_line(other, 0), calib_report_line(none, 0)})
         ASSERT_TRUE(append_to_file(path, line));
     const auto rows = test::run_python_on(R"(
 import csv, sys

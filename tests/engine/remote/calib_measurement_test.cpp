@@ -251,8 +251,8 @@ TEST(CalibProcessor, FirTableAndStage) {
     ASSERT_EQ(taps.size(), 87u);
     for (std::size_t i = 0; i < taps.size(); ++i)
         EXPECT_EQ(taps[i], taps[taps.size() - 1 - i]) << i;
-    const double middle[] = {0.06112236591354, 0.3115147511411, 0.4368083350639,
-                             0.3115147511411, 0.06112236591354};
+    const double middle[] = {0.06112236591354, 0.3115147511411, 0.4368083350639, 0.3115147511411,
+                             0.06112236591354};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(taps[41 + i], middle[i]) << i;
     EXPECT_NEAR(std::accumulate(taps.begin(), taps.end(), 0.0), 0.99931, 1e-6);
