@@ -9,6 +9,10 @@ It writes
   - the low-pass FIR tables of the decimators and interpolators (factors 2 and 3):
     src/dsp/decimation_fir_tables.cpp and, for the tests, data/fir/lowpass_by_<factor>.txt
     (one tap per line, 17 significant digits);
+  - the 87-tap low-pass of the calibration measurement, src/dsp/calib_fir_table.cpp: the
+    same band edges as the factor-2 table, but its five middle taps are fixed values and its
+    tap sum (DC gain) is 0.99931; the other 82 taps (41 pairs) are the minimax design under
+    those constraints (a linear programme over a grid, stopband weighted as above);
   - the IIR coefficient files for a 65536 Hz sampling rate, data/KT7coef/"LP.txt",
     "HP.txt", "IHP.txt" and "IIHP.txt", which the build copies into "KT7coef";
 and prints the checks of every design. The outputs are committed; rerun it only to change a
@@ -135,6 +139,85 @@ def write_fir_tables(tables):
         "",
     ]
     write_generated_source("decimation_fir_tables", lines)
+
+
+# ---------------------------------------------------------------- calibration FIR
+
+CALIB_TAPS = 87
+CALIB_MIDDLE = (0.4368083350639, 0.3115147511411, 0.06112236591354)  # centre, +-1, +-2
+CALIB_DC_GAIN = 0.99931
+
+
+def design_calib_fir():
+    centre = CALIB_TAPS // 2
+    nyquist = 0.25  # the factor-2 table's band edges, fs = 1
+    passband = FIR_PASS * nyquist
+    free = np.arange(len(CALIB_MIDDLE), centre + 1)  # distances from the centre
+
+    def amplitude_rows(f):
+        w = 2 * np.pi * f
+        fixed = CALIB_MIDDLE[0] + sum(2 * CALIB_MIDDLE[k] * np.cos(k * w)
+                                      for k in range(1, len(CALIB_MIDDLE)))
+        return fixed, np.stack([2 * np.cos(k * w) for k in free], axis=1)
+
+    fp, ap = amplitude_rows(np.linspace(0, passband, 400))
+    fs_, as_ = amplitude_rows(np.linspace(nyquist, 0.5, 800))
+    n = len(free)
+    ones_p, ones_s = -np.ones((len(fp), 1)), -np.ones((len(fs_), 1))
+    # Minimise d: |A - gain| <= d in the passband, weight x |A| <= d in the stopband.
+    a_ub = np.vstack([np.hstack([ap, ones_p]), np.hstack([-ap, ones_p]),
+                      np.hstack([FIR_STOP_WEIGHT * as_, ones_s]),
+                      np.hstack([-FIR_STOP_WEIGHT * as_, ones_s])])
+    b_ub = np.concatenate([CALIB_DC_GAIN - fp, fp - CALIB_DC_GAIN, -FIR_STOP_WEIGHT * fs_,
+                           FIR_STOP_WEIGHT * fs_])
+    fixed_sum = CALIB_MIDDLE[0] + 2 * sum(CALIB_MIDDLE[1:])
+    a_eq = np.hstack([2 * np.ones((1, n)), np.zeros((1, 1))])
+    cost = np.zeros(n + 1)
+    cost[-1] = 1
+    r = optimize.linprog(cost, A_ub=a_ub, b_ub=b_ub, A_eq=a_eq, b_eq=[CALIB_DC_GAIN - fixed_sum],
+                         bounds=[(None, None)] * (n + 1), method="highs")
+    check(r.status == 0, "calibration FIR: design solved")
+    h = np.zeros(CALIB_TAPS)
+    for k, v in enumerate(CALIB_MIDDLE):
+        h[centre - k] = h[centre + k] = v
+    for k, v in zip(free, r.x[:-1]):
+        h[centre - k] = h[centre + k] = v
+    # The rounding left in the sum goes to the largest free pair.
+    h[centre - free[0]] += (CALIB_DC_GAIN - h.sum()) / 2
+    h[centre + free[0]] = h[centre - free[0]]
+    return h, passband, nyquist
+
+
+def check_calib_fir(h, passband, nyquist):
+    f, response = signal.freqz(h, 1, worN=1 << 16, fs=1.0)
+    magnitude = np.abs(response)
+    ripple = np.max(np.abs(20 * np.log10(magnitude[f <= passband] / magnitude[0])))
+    stop = -20 * np.log10(np.max(magnitude[f >= nyquist]) / magnitude[0])
+    centre = CALIB_TAPS // 2
+    check(len(h) == CALIB_TAPS and np.array_equal(h, h[::-1]), "calibration FIR: 87 taps, symmetric")
+    check(all(h[centre + k] == v for k, v in enumerate(CALIB_MIDDLE)),
+          "calibration FIR: middle taps as given")
+    check(abs(h.sum() - CALIB_DC_GAIN) < 1e-15, f"calibration FIR: tap sum {h.sum():.17g}")
+    check(ripple <= 0.01, f"calibration FIR: passband ripple {ripple:.5f} dB")
+    check(stop >= 94.0, f"calibration FIR: stopband {stop:.2f} dB")
+
+
+def write_calib_fir(h):
+    lines = generated_source_head("calib_fir_table")
+    lines.append(f"constexpr double kCalibLowPass[{len(h)}] = {{")
+    for tap in h:
+        lines.append("    %.17g," % tap)
+    lines += [
+        "};",
+        "",
+        "}  // namespace",
+        "",
+        "std::span<const double> calib_fir_taps() {",
+        "    return kCalibLowPass;",
+        "}",
+        "",
+    ]
+    write_generated_source("calib_fir_table", lines)
 
 
 # ---------------------------------------------------------------- octave band-pass sets
@@ -373,6 +456,9 @@ def main():
         check_fir(factor, h, passband, nyquist)
         tables[factor] = h
     write_fir_tables(tables)
+    calib, passband, nyquist = design_calib_fir()
+    check_calib_fir(calib, passband, nyquist)
+    write_calib_fir(calib)
     write_band_pass(design_band_pass())
     check_band_pass()
     design_iir()

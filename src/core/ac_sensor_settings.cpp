@@ -98,4 +98,17 @@ void AcSensorSettings::FromCatalogue(const SensorCatalogueEntry& entry) {
     set_sensor_name(name, entry.GetName());
 }
 
+AcSensorSettings raw_millivolt_input() {
+    AcSensorSettings r;
+    r.reserved = 0;
+    r.icp = false;
+    r.sensitivity = 1.0f;
+    r.positionAngle = FLT_MAX;
+    r.unit = kUnitMillivolt;
+    r.gapChannel = 255;
+    r.name = SensorName{};
+    r.nameCodePage = 0;
+    return r;
+}
+
 }  // namespace r6600

@@ -83,5 +83,9 @@ class AcSensorSettings {
 
 // The program's default AC record; readers and new records start from it.
 const AcSensorSettings& default_ac_sensor_settings();
+// A raw millivolt input: ICP off, sensitivity 1, no angle, unit mV, no gap channel, empty
+// name, the other fields 0. The calibration module puts it on every input; the self-test's
+// ICP page measures with it too.
+AcSensorSettings raw_millivolt_input();
 
 }  // namespace r6600

@@ -12,18 +12,18 @@ namespace {
 constexpr int kSoftEsc = 10;
 constexpr int kSoftEnter = 15;
 
-void fill_bottom_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
+}  // namespace
+
+void fill_panel_module_bottom_soft_keys(ScreenModul& s, const std::wstring& settingsCaption) {
     SoftKeyManager& keys = soft_key_manager();
     const bool idle = !s.IsBusy();
     if (s.PopupList() == nullptr && s.SecondList() == nullptr)
         keys.DisableKey(6);
     keys.SetKeyText(7, s.GetShortcutText(6), s.IsShortcutUsable(6) && idle, nullptr,
                     &s.shortcut7Action);
-    keys.SetKeyText(8, k.settingsCaption, idle, nullptr, &s.f7Action);
+    keys.SetKeyText(8, settingsCaption, idle, nullptr, &s.f7Action);
     keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &s.f8Action);
 }
-
-}  // namespace
 
 bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
     SoftKeyManager& keys = soft_key_manager();
@@ -31,12 +31,12 @@ bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         return false;
     if (s.PopupList() != nullptr) {
         s.SetPopupListSoftKeys();
-        fill_bottom_soft_keys(s, k);
+        fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
         return false;
     }
     if (s.MainList() != nullptr || s.SecondList() != nullptr) {
         s.SetListSoftKeys(false);
-        fill_bottom_soft_keys(s, k);
+        fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
         return false;
     }
     keys.SetKeyText(kSoftEnter, L"", !s.IsBusy(), nullptr, &s.enterAction);
@@ -52,7 +52,7 @@ bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
         return false;
     }
-    fill_bottom_soft_keys(s, k);
+    fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
     if (s.layer && k.recordAction != nullptr)
         keys.SetKeyText(0, texts::Menu().Record, true, nullptr, k.recordAction);
     else if (s.IsBusy())

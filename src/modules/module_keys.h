@@ -17,6 +17,9 @@ struct PanelModuleKeys {
     bool clearButton5Caption = false;  // idle side button 5 also loses its caption
 };
 
+// Soft keys 6 to 9: the dialog key 6 disabled unless a list is open, the shortcut, the
+// module's settings and the menu, all but key 6 only when idle.
+void fill_panel_module_bottom_soft_keys(ScreenModul& screen, const std::wstring& settingsCaption);
 // Each answers true when it filled the keys of a shown panel (no notice, list or selected
 // strip), where a module with views adds its own.
 bool fill_panel_module_soft_keys(ScreenModul& screen, const PanelModuleKeys& keys);

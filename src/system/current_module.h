@@ -14,6 +14,7 @@ inline constexpr int32_t kModuleRunup = 3;
 inline constexpr int32_t kModulePomur = 7;
 inline constexpr int32_t kModuleTevra = 8;
 inline constexpr int32_t kModuleOctave = 9;
+inline constexpr int32_t kModuleCalib = 10;
 inline constexpr int32_t kModuleBumpTest = 11;
 
 // 0 until the main dialog opens a module.

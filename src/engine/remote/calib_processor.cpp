@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/calib_fir_table.h"
 #include "engine/remote/calib_stats.h"
 
 // --- Filter chain -------------------------------------------------------------------------
@@ -13,6 +14,8 @@ void CalibFilterChain::Configure(const KpFilters& f, int32_t n, double sampleRat
     const bool rateChanged = !configured || sampleRate != rate;
     if (rateChanged || f.useDcCanceler != settings.useDcCanceler)
         dc.reset();
+    if (rateChanged || f.useFir != settings.useFir)
+        fir.reset();
     if (rateChanged || f.hp != settings.hp || n != order || s1 != scale1 || s2 != scale2)
         highPass.reset();
     if (rateChanged || f.lp != settings.lp)
@@ -29,6 +32,12 @@ void CalibFilterChain::Configure(const KpFilters& f, int32_t n, double sampleRat
     if (f.useDcCanceler && !dc) {
         dc.emplace();
         dc->InitForRate(sampleRate);
+    }
+    if (f.useFir && !fir) {
+        const std::span<const double> taps = calib_fir_taps();
+        fir.emplace();
+        if (!fir->Init(taps.data(), static_cast<int32_t>(taps.size())))
+            fir.reset();
     }
     const double hp = (f.hp == 0.0 && n > 0) ? 1.0 : f.hp;
     if (hp > 0.0 && !highPass) {
@@ -51,6 +60,8 @@ void CalibFilterChain::Configure(const KpFilters& f, int32_t n, double sampleRat
 void CalibFilterChain::Apply(double* samples, int32_t count) {
     if (dc)
         dc->ApplyTo(samples, count);
+    if (fir)
+        fir->FilterInPlace(samples, count);
     if (highPass)
         highPass->FilterInPlace(samples, count);
     if (lowPass)

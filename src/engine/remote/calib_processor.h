@@ -10,11 +10,11 @@
 // maximum (re-armed below 0): each raw sample is tested first and counted after, so whole
 // periods give the exact frequency. A measurement without a passage keeps the last one.
 //
-// CalibFilterChain: the optional stages of the processing, in order DC canceller,
-// high-pass (with single or double integration for unit order 1 or 2), low-pass, envelope;
-// each keeps its state from block to block and is rebuilt only when its settings change.
-// TODO: the 87-tap FIR low-pass stage joins the chain with its designed table; until then
-// useFir adds no stage.
+// CalibFilterChain: the optional stages of the processing, in order DC canceller, the
+// 87-tap FIR low-pass (dsp/calib_fir_table.h), high-pass (with single or double
+// integration for unit order 1 or 2, the plain kind for any other order), low-pass (none
+// when the rate cannot carry its corner), envelope; each keeps its state from block to
+// block and is rebuilt only when its settings change.
 //
 // One owner thread (the engine's device thread); buffers are reserved at set-up.
 
@@ -24,6 +24,7 @@
 
 #include "dsp/dc_blocker.h"
 #include "dsp/envelope_follower.h"
+#include "dsp/filter_states.h"
 #include "dsp/iir_filter.h"
 #include "dsp/level_crossing.h"
 #include "engine/remote/kp_records.h"
@@ -38,12 +39,14 @@ class CalibFilterChain {
     void Apply(double* samples, int32_t count);
 
     bool HasDcCanceler() const { return dc.has_value(); }
+    bool HasFir() const { return fir.has_value(); }
     bool HasHighPass() const { return highPass.has_value(); }
     bool HasLowPass() const { return lowPass.has_value(); }
     bool HasEnvelope() const { return envelope.has_value(); }
 
   private:
     std::optional<DcBlocker> dc;
+    std::optional<FirState> fir;
     std::optional<IirFilter> highPass;
     std::optional<IirFilter> lowPass;
     std::optional<EnvelopeFollower> envelope;

@@ -9,6 +9,7 @@
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump_test.h"
 #include "modules/screen_modul_mca.h"
+#include "modules/screen_modul_calib.h"
 #include "modules/screen_modul_pomur.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_stethoscope.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     register_ultrasound_module();
     register_mca_module();
     register_bump_test_module();
+    register_calib_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;

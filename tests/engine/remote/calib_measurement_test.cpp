@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <numeric>
+#include <sstream>
 #include <vector>
 
+#include "dsp/calib_fir_table.h"
 #include "engine/remote/calib_processor.h"
 #include "engine/remote/calib_stats.h"
 #include "engine/remote/sensitivity_resolver.h"
@@ -147,7 +151,7 @@ TEST(CalibProcessor, SettlesThenMeasuresValuesAndFrequencies) {
         processor.ProcessBlock(block.data(), kBlock);
     }
     // The settling view holds the signal under the rising Hann half over all 65536 samples.
-    const std::vector<double>& view = processor.Results().series[2];
+    const std::vector<double> view = processor.Results().series[2];
     ASSERT_EQ(view.size(), 65536u);
     for (std::size_t i :
          {std::size_t{0}, std::size_t{1000}, std::size_t{40000}, std::size_t{65535}}) {
@@ -174,6 +178,38 @@ TEST(CalibProcessor, SettlesThenMeasuresValuesAndFrequencies) {
     // 409.6 samples a period: the passages fall on whole samples, within one sample.
     for (double f : r.series[1])
         EXPECT_NEAR(f, 80.0, 80.0 * 1e-4);
+
+    // The same figures from numpy: the Hann rise over the settling view and the RMS of each
+    // measurement's whole blocks times the factor.
+    std::string data;
+    auto append = [&data](const std::vector<double>& v) {
+        data.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(double));
+    };
+    append(sine_block(0, 65536 + 3 * 32768));
+    append(view);
+    const auto expected = test::run_python_on(R"(
+import sys, numpy as np
+d = np.fromfile(sys.argv[1], dtype='<f8')
+x, view = d[:65536 + 3 * 32768], d[65536 + 3 * 32768:]
+w = 65536
+hann = (1 - np.cos(2 * np.pi * np.arange(w) / (2 * w - 1))) / 2
+print(repr(float(np.max(np.abs(view - hann * x[:w])))))
+for k in range(3):
+    m = 2.5 * x[65536 + k * 32768:65536 + (k + 1) * 32768]
+    print(repr(float(np.sqrt(np.mean(m * m)))))
+)",
+                                              data);
+    if (expected) {
+        std::istringstream lines(*expected);
+        double viewError = 1.0;
+        lines >> viewError;
+        EXPECT_LT(viewError, 1e-12) << *expected;
+        for (double value : r.series[0]) {
+            double rms = 0.0;
+            ASSERT_TRUE(lines >> rms) << *expected;
+            EXPECT_NEAR(value, rms, 1e-12 * rms);
+        }
+    }
 
     // The set is complete: further blocks change nothing.
     const uint32_t stamp = r.timeStamp;
@@ -208,6 +244,32 @@ TEST(CalibProcessor, CountOneReplacesAndNoCrossingKeepsTheFrequency) {
     ASSERT_EQ(processor.Results().series[0].size(), 1u);
     EXPECT_EQ(processor.Results().series[0][0], 0.0);
     EXPECT_EQ(processor.Results().series[1][0], 64.0);  // kept from the sine
+}
+
+TEST(CalibProcessor, FirTableAndStage) {
+    const std::span<const double> taps = calib_fir_taps();
+    ASSERT_EQ(taps.size(), 87u);
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        EXPECT_EQ(taps[i], taps[taps.size() - 1 - i]) << i;
+    const double middle[] = {0.06112236591354, 0.3115147511411, 0.4368083350639, 0.3115147511411,
+                             0.06112236591354};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(taps[41 + i], middle[i]) << i;
+    EXPECT_NEAR(std::accumulate(taps.begin(), taps.end(), 0.0), 0.99931, 1e-6);
+
+    // In the chain: a low tone passes with the table's gain, one above a quarter of the
+    // rate is gone.
+    KpFilters filters;
+    filters.useFir = true;
+    for (const auto& [freq, gain] : {std::pair{1000.0, 0.99931}, std::pair{10000.0, 0.0}}) {
+        CalibFilterChain chain;
+        chain.Configure(filters, 0, 32768.0, 1.0, 1.0);
+        ASSERT_TRUE(chain.HasFir());
+        std::vector<double> x = sine_block(0, 32768, freq);
+        chain.Apply(x.data(), 32768);
+        const std::span<const double> settled(x.data() + 1024, x.size() - 1024);
+        EXPECT_NEAR(SeriesRms(settled), gain / std::sqrt(2.0), 1e-3) << freq;
+    }
 }
 
 TEST(CalibProcessor, ChainBuildsTheStagesThatAreSwitchedOn) {
