@@ -27,18 +27,8 @@ void fill_panel_module_bottom_soft_keys(ScreenModul& s, const std::wstring& sett
 
 bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
     SoftKeyManager& keys = soft_key_manager();
-    if (s.SetNoticeKeys())
+    if (s.SetCoveredSoftKeys([&] { fill_panel_module_bottom_soft_keys(s, k.settingsCaption); }))
         return false;
-    if (s.PopupList() != nullptr) {
-        s.SetPopupListSoftKeys();
-        fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
-        return false;
-    }
-    if (s.MainList() != nullptr || s.SecondList() != nullptr) {
-        s.SetListSoftKeys(false);
-        fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
-        return false;
-    }
     keys.SetKeyText(kSoftEnter, L"", !s.IsBusy(), nullptr, &s.enterAction);
     for (int n = 11; n <= 14; ++n)
         keys.DisableKey(n);

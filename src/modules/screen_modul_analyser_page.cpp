@@ -241,18 +241,8 @@ bool ScreenModulAnalyser::OnEscKey() {
 
 void ScreenModulAnalyser::FillSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
-    if (SetNoticeKeys())
+    if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); }))
         return;
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        SetMenuSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        SetMenuSoftKeys();
-        return;
-    }
     if (graphPage) {
         if (SoftKeyPage() == 0)
             SetMenuSoftKeys();

@@ -689,16 +689,8 @@ void ScreenModulBumpTest::FillBottomSoftKeys() {
 
 void ScreenModulBumpTest::FillSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
-    if (SetNoticeKeys())
+    if (SetCoveredSoftKeys({}))
         return;
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        return;
-    }
     const bool idle = !IsBusy();
     if (graph_)
         SetGraphSoftKeys(graph_.get(), layer.get(), SoftKeyPage(), false, false);

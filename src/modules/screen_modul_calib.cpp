@@ -439,19 +439,9 @@ void ScreenModulCalib::UpdateInfoLine() {
 
 void ScreenModulCalib::FillSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
-    if (SetNoticeKeys())
-        return;
     const std::wstring caption = texts::Calib().Settings;
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        fill_panel_module_bottom_soft_keys(*this, caption);
+    if (SetCoveredSoftKeys([&] { fill_panel_module_bottom_soft_keys(*this, caption); }))
         return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        fill_panel_module_bottom_soft_keys(*this, caption);
-        return;
-    }
     const bool idle = !IsBusy();
     keys.SetKeyText(kSoftEnter, L"", idle, nullptr, &enterAction);
     for (int n = 11; n <= 14; ++n)

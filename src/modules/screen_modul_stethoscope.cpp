@@ -297,19 +297,9 @@ void ScreenModulStethoscope::SetBottomSoftKeys() {
 }
 
 void ScreenModulStethoscope::FillSoftKeys() {
-    if (SetNoticeKeys())
+    if (SetCoveredSoftKeys([this] { SetBottomSoftKeys(); }))
         return;
     SoftKeyManager& keys = soft_key_manager();
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        SetBottomSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        SetBottomSoftKeys();
-        return;
-    }
     const bool busy = IsBusy();
     keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
     keys.SetKeyText(kSoftUp, L"", can_volume_up(), nullptr, &volumeUpAction);

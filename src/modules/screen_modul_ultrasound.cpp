@@ -311,19 +311,9 @@ void ScreenModulUltrasound::SetBottomSoftKeys() {
 }
 
 void ScreenModulUltrasound::FillSoftKeys() {
-    if (SetNoticeKeys())
+    if (SetCoveredSoftKeys([this] { SetBottomSoftKeys(); }))
         return;
     SoftKeyManager& keys = soft_key_manager();
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        SetBottomSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        SetBottomSoftKeys();
-        return;
-    }
     const bool busy = IsBusy();
     keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
     for (int k = 11; k <= 14; ++k)

@@ -207,6 +207,20 @@ bool ScreenModul::SetNoticeKeys() {
     return true;
 }
 
+bool ScreenModul::SetCoveredSoftKeys(const std::function<void()>& bottomKeys) {
+    if (SetNoticeKeys())
+        return true;
+    if (PopupList() != nullptr)
+        SetPopupListSoftKeys();
+    else if (MainList() != nullptr || SecondList() != nullptr)
+        SetListSoftKeys(false);
+    else
+        return false;
+    if (bottomKeys)
+        bottomKeys();
+    return true;
+}
+
 // --- Record-preview strip ------------------------------------------------------------------
 
 gfx::Rect ScreenModul::PlaceLayer(gfx::Rect area) {

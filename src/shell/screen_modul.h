@@ -17,6 +17,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ class ScreenModul : public Screen {
     bool CloseNoticesAndStop();
     void CloseStatusNotices();
     bool SetNoticeKeys();
+    // The soft keys while a notice or a list covers the module: the notice's, or the list's
+    // followed by the module's bottom keys (none when empty). True when it set them; the
+    // module then sets nothing else.
+    bool SetCoveredSoftKeys(const std::function<void()>& bottomKeys);
 
     // --- Record-preview strip ---
     // Places the strip at the top of the area (empty: the content rectangle) and moves the
