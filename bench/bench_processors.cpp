@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_paths.h"
 #include "acquisition/analyser_measurement_directory.h"
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
@@ -85,7 +86,6 @@
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_ptr.h"
 #include "support/test_device.h"
-#include "system/app_paths.h"
 
 namespace {
 
@@ -189,23 +189,6 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     int32_t counter = 0;
 };
 
-// A scratch root with the program's paths below it; removed at the end.
-struct ScratchPaths {
-    ScratchPaths() {
-        std::string pattern = (fs::temp_directory_path() / "r6600-bench-XXXXXX").string();
-        root = fs::path(::mkdtemp(pattern.data()));
-        const std::string work = (root / "work").string();
-        const std::string program = R6600_SOURCE_DIR "/data/vantri";
-        init_app_paths(std::wstring(work.begin(), work.end()),
-                       std::wstring(program.begin(), program.end()));
-    }
-    ~ScratchPaths() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-};
-
 // The cycles a road runs per iteration: 400, or R6600_BENCH_CYCLES when set (fewer keep an
 // instruction-counting run under valgrind short).
 int32_t road_cycles() {
@@ -237,7 +220,7 @@ void measure_loop(benchmark::State& state, Device& device, double cycleSeconds =
 }
 
 void run_road(benchmark::State& state, uint8_t overlap) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     const std::wstring demo = demo_dir();
     fs::create_directories(fs::path(std::string(demo.begin(), demo.end())));
     std::ofstream(fs::path(std::string(demo.begin(), demo.end())) / "bench.txt") << "0 50 1";
@@ -313,7 +296,7 @@ r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
 }
 
 void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
     InstrumentModule* module = inst.GetModule(0);
@@ -423,7 +406,7 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
 }
 
 void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
     InstrumentModule* module = inst.GetModule(0);
@@ -542,7 +525,7 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
 }
 
 void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
     InstrumentModule* module = inst.GetModule(0);
@@ -661,7 +644,7 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
 }
 
 void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     const fs::path meas = paths.root / "meas";
     fs::create_directories(meas);
     AnalyserMeasurementDirectory::Set(meas.wstring());
@@ -775,7 +758,7 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
 }
 
 void BM_Ultrasound196608(benchmark::State& state) {
-    const ScratchPaths paths;
+    const bench::ScratchPaths paths;
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
     InstrumentModule* module = inst.GetModule(0);

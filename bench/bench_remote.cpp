@@ -4,45 +4,24 @@
 // (the counter "signal_s_per_s"). The goal is at least 20.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_paths.h"
 #include "engine/remote/calib_processor.h"
-#include "system/app_paths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kRate = 196608;
 constexpr int32_t kBlock = 8192;
 constexpr int32_t kSeconds = 20;
 
-// The program's paths with the committed coefficient files; the scratch root is removed.
-struct ScratchPaths {
-    ScratchPaths() {
-        std::string pattern = (fs::temp_directory_path() / "r6600-bench-XXXXXX").string();
-        root = fs::path(::mkdtemp(pattern.data()));
-        const std::string work = (root / "work").string();
-        const std::string program = R6600_SOURCE_DIR "/data/vantri";
-        init_app_paths(std::wstring(work.begin(), work.end()),
-                       std::wstring(program.begin(), program.end()));
-    }
-    ~ScratchPaths() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-};
-
 void BM_CalibProcessorAllStages(benchmark::State& state) {
-    ScratchPaths paths;
+    bench::ScratchPaths paths;
     const std::size_t total = static_cast<std::size_t>(kRate) * kSeconds;
     std::vector<double> signal(total);
     std::mt19937 gen(3);
