@@ -35,6 +35,11 @@ void KpEngine::SetConfiguration(const KpConfig& config) {
     results.Clear();
 }
 
+uint32_t KpEngine::ConfigStamp() {
+    std::lock_guard<std::mutex> guard(exchange.lock);
+    return exchange.config.timeStamp;
+}
+
 KpEngine::State KpEngine::GetState(KpConfig& config, KpResults& results) {
     std::lock_guard<std::mutex> guard(exchange.lock);
     State state;

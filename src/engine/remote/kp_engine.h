@@ -47,6 +47,8 @@ class KpEngine : public KT7Device {
     // Copies the exchange's configuration into `config` when their stamps differ, and its
     // results into `results` when theirs differ.
     State GetState(KpConfig& config, KpResults& results);
+    // The stamp of the configuration the exchange holds.
+    uint32_t ConfigStamp();
     bool IsRunning() const { return KT7Device::IsRunning(); }
     bool Start() { return StartMeasLoop(); }
     void Stop();

@@ -72,6 +72,10 @@ void KpThread::Run() {
 
 void KpThread::ApplyStationConfig(const std::string& payload) {
     const KpConfig previous = config;
+    // The new stamp follows the one the engine holds, not the link's own: a configuration
+    // the screen set in the same millisecond would otherwise carry the same stamp and the
+    // station's settings would never reach the screen.
+    config.timeStamp = engine->ConfigStamp();
     ApplyConfigPayload(payload, config);
     take_station_file(config.kt7.csvPath, previous.kt7.csvPath, L"kt7.csvPath");
     take_station_file(config.meas.sensor.file, previous.meas.sensor.file, L"meas.sensor.file");
