@@ -115,8 +115,9 @@ TEST_F(SerialComTest, AcknowledgedAndRefusedCommands) {
         board.join();
         EXPECT_EQ(received_, "SET;");  // one exchange
         EXPECT_EQ(user.GetResult(), c.result);
-        if (c.result == 3)
+        if (c.result == 3) {
             EXPECT_EQ(user.GetErrorCode(), c.errorCode);
+        }
         EXPECT_EQ(user.HoldsPort(), c.stillHeld);
         user.ReturnIf(false);
     }
