@@ -136,26 +136,15 @@ void ScreenModulMca::MakePanel() {
     if (buffer == nullptr)
         return;
     panel_ = std::make_unique<WndMca>(*buffer);
-    if (!panel_->Create(this, GetContentRect(), kPanelId)) {
-        panel_.reset();
-        return;
-    }
-    ShowLayer(panel_.get(), gfx::Rect());
+    PlacePanel(panel_);
 }
 
 void ScreenModulMca::ClosePanel() {
-    CloseLayer();
-    if (panel_) {
-        panel_->DestroyWindow();
-        panel_.reset();
-    }
+    DestroyPanel(panel_);
 }
 
 void ScreenModulMca::OnLanguageChanged() {
-    if (!panel_)
-        return;
-    panel_->Refresh();
-    ShowLayer(panel_.get(), gfx::Rect());
+    RefreshPanel(panel_.get());
 }
 
 void ScreenModulMca::OnLayoutChanged() {

@@ -30,8 +30,6 @@ class WndMca;
 
 class ScreenModulMca : public ScreenModulPanel {
   public:
-    static constexpr int kPanelId = 1;
-
     ScreenModulMca();
     ~ScreenModulMca() override;
 

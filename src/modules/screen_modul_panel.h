@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class DataBuffer;
 
 class ScreenModulPanel : public ScreenModul {
   public:
+    static constexpr int kPanelId = 1;
+
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override { return engine != nullptr; }
     bool OnF5Key() override { return true; }
@@ -41,6 +44,34 @@ class ScreenModulPanel : public ScreenModul {
     virtual void ClosePanel() = 0;
 
   protected:
+    // The panel window made over the content area and shown with the record strip; on
+    // failure the panel is released and false returned.
+    template <class Panel>
+    bool PlacePanel(std::unique_ptr<Panel>& panel) {
+        if (!panel->Create(this, GetContentRect(), kPanelId)) {
+            panel.reset();
+            return false;
+        }
+        ShowLayer(panel.get(), gfx::Rect());
+        return true;
+    }
+    // The record strip and the panel window removed.
+    template <class Panel>
+    void DestroyPanel(std::unique_ptr<Panel>& panel) {
+        CloseLayer();
+        if (panel) {
+            panel->DestroyWindow();
+            panel.reset();
+        }
+    }
+    // After a language change: the panel's texts again, placed anew.
+    template <class Panel>
+    void RefreshPanel(Panel* panel) {
+        if (panel == nullptr)
+            return;
+        panel->Refresh();
+        ShowLayer(panel, gfx::Rect());
+    }
     // ENTER with a panel and no notice: the module's start.
     virtual void StartFromPanel() { StartMeasurement(false); }
     // Timer 2: the panel polled (not during the speed step), then TickRun.

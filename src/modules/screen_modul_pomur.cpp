@@ -74,28 +74,17 @@ void ScreenModulPomur::CreatePanel() {
     set_ = std::make_unique<PomurChannel>();
     set_->Setup(pomur_settings().channel);
     panel_ = std::make_unique<WndPomur>(*set_);
-    if (!panel_->Create(this, GetContentRect(), kPanelId)) {
-        panel_.reset();
+    if (!PlacePanel(panel_))
         set_.reset();
-        return;
-    }
-    ShowLayer(panel_.get(), gfx::Rect());
 }
 
 void ScreenModulPomur::ClosePanel() {
-    CloseLayer();
-    if (panel_) {
-        panel_->DestroyWindow();
-        panel_.reset();
-    }
+    DestroyPanel(panel_);
     set_.reset();
 }
 
 void ScreenModulPomur::OnLanguageChanged() {
-    if (!panel_)
-        return;
-    panel_->Refresh();
-    ShowLayer(panel_.get(), gfx::Rect());
+    RefreshPanel(panel_.get());
 }
 
 // --- Keys ------------------------------------------------------------------------------------

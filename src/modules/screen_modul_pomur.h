@@ -25,8 +25,6 @@ class WndPomur;
 
 class ScreenModulPomur : public ScreenModulPanel {
   public:
-    static constexpr int kPanelId = 1;
-
     ScreenModulPomur();
     ~ScreenModulPomur() override;
 

@@ -150,27 +150,16 @@ void ScreenModulTevra::CreatePanel() {
     create_buffer(holder_, tevra_settings());
     ApplyVelocityUnit();
     panel_ = std::make_unique<WndTevra>(holder_);
-    if (!panel_->Create(this, GetContentRect(), kPanelId)) {
-        panel_.reset();
-        return;
-    }
-    ShowLayer(panel_.get(), gfx::Rect());
+    PlacePanel(panel_);
 }
 
 void ScreenModulTevra::ClosePanel() {
-    CloseLayer();
-    if (panel_) {
-        panel_->DestroyWindow();
-        panel_.reset();
-    }
+    DestroyPanel(panel_);
 }
 
 void ScreenModulTevra::OnLanguageChanged() {
     ApplyVelocityUnit();
-    if (!panel_)
-        return;
-    panel_->Refresh();
-    ShowLayer(panel_.get(), gfx::Rect());
+    RefreshPanel(panel_.get());
 }
 
 // --- Keys ------------------------------------------------------------------------------------

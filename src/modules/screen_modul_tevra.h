@@ -29,8 +29,6 @@ class WndTevra;
 
 class ScreenModulTevra : public ScreenModulPanel {
   public:
-    static constexpr int kPanelId = 1;
-
     ScreenModulTevra();
     ~ScreenModulTevra() override;
 
