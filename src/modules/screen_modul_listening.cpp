@@ -130,6 +130,16 @@ void ScreenModulListening::PollListening() {
     }
 }
 
+bool ScreenModulListening::OnEnterKey() {
+    if (CloseNotices())
+        return true;
+    if (IsBusy())
+        StopMeasurement();
+    else
+        StartListening();
+    return true;
+}
+
 bool ScreenModulListening::EndListening() {
     KillTimer(kMeasTimer);
     if (!device)

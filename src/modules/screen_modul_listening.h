@@ -31,6 +31,9 @@ class ScreenModulListening : public ScreenModul {
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override { return device != nullptr; }
     void StopMeasurement() override;
+    // ENTER: closes open notices first, else stops listening or starts it.
+    bool OnEnterKey() override;
+    virtual void StartListening() = 0;
 
     // The listening text of the classic hint line: "Volume" and the level + 50, or
     // "Volume overload" while the output clips.

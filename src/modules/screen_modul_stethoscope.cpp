@@ -227,16 +227,6 @@ bool ScreenModulStethoscope::OnF7Key() {
     return true;
 }
 
-bool ScreenModulStethoscope::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (IsBusy())
-        StopMeasurement();
-    else
-        StartListening();
-    return true;
-}
-
 bool ScreenModulStethoscope::OnEscKey() {
     if (CloseNoticesAndStop())
         return true;

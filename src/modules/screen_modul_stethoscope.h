@@ -35,7 +35,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void UpdateInfoLine() override;
     bool OnF5Key() override;
     bool OnF7Key() override;
-    bool OnEnterKey() override;
     bool OnEscKey() override;
     bool OnF10Key() override;
     bool OnTabKey() override;
@@ -48,7 +47,7 @@ class ScreenModulStethoscope : public ScreenModulListening {
 
     // --- Listening ---
     void MeasurementStopped() override;
-    void StartListening();
+    void StartListening() override;
     // Puts input channel `channel` (0-3) on the current side; while listening the device
     // gets the whole list.
     void SelectInputChannel(uint8_t channel);

@@ -260,16 +260,6 @@ bool ScreenModulUltrasound::OnF7Key() {
     return true;
 }
 
-bool ScreenModulUltrasound::OnEnterKey() {
-    if (CloseNotices())
-        return true;
-    if (IsBusy())
-        StopMeasurement();
-    else
-        StartListening();
-    return true;
-}
-
 bool ScreenModulUltrasound::OnEscKey() {
     if (CloseNoticesAndStop())
         return true;

@@ -46,7 +46,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void FillSideButtons() override;
     void UpdateInfoLine() override;
     bool OnF7Key() override;
-    bool OnEnterKey() override;
     bool OnEscKey() override;
     bool OnTabKey() override { return true; }
     bool OnF10Key() override { return true; }
@@ -59,7 +58,7 @@ class ScreenModulUltrasound : public ScreenModulListening {
 
     // --- Listening ---
     void MeasurementStopped() override;
-    void StartListening();
+    void StartListening() override;
     void LayOut();
     void AutoScale();
     void EditUltrasoundSettings();
