@@ -14,6 +14,7 @@
 #include "params/balancing_plane.h"
 #include "params/balancing_setup.h"
 #include "system/app_paths.h"
+#include "widgets/drawing_style.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ r6600::BalancingSetup setup_of(int32_t type) {
 
 class BalBasicDialogTest : public test::SettingsDialogTest {
   protected:
+    void TearDown() override {
+        SettingsDialogTest::TearDown();
+        // The layout's diagram fonts would stay for the picture tests of this program.
+        program_skin_resources() = SkinResources();
+    }
     // The rows' value texts of a shared id, in order.
     static std::vector<std::wstring> ValuesOf(const ModalParamDlg& dialog, int id) {
         std::vector<std::wstring> values;

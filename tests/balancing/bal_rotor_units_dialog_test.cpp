@@ -12,6 +12,7 @@
 #include "dialogs/dialogs_fixture.h"
 #include "params/balancing_setup.h"
 #include "storage/project_balancer.h"
+#include "widgets/drawing_style.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ class BalRotorUnitsDialogTest : public test::SettingsDialogTest {
     void TearDown() override {
         instrument_globals() = InstrumentGlobals();
         SettingsDialogTest::TearDown();
+        // The layout's diagram fonts would stay for the picture tests of this program.
+        program_skin_resources() = SkinResources();
     }
     // The number after "Perm. Unbalance: " and the unit text after it.
     static std::pair<double, std::wstring> Permissible(const std::wstring& column) {
