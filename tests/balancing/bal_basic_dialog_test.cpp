@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "balancing/bal_basic_dialog.h"
+#include "core/app_constants.h"
 #include "dialogs/dialogs_fixture.h"
 #include "params/balancing_plane.h"
 #include "params/balancing_setup.h"
@@ -200,9 +201,13 @@ TEST_F(BalBasicDialogTest, EachRemoveTrialRowChangesOnlyItsOwnPlane) {
                                                       r6600::BalancingPlane{1}};
     BalBasicDialog dialog;
     dialog.Setup(s, points);
-    std::vector<std::wstring> before, afterFirst, afterSecond;
+    std::vector<std::wstring> before, afterFirst, afterSecond, channels;
     uint8_t bitsAfterFirst = 0;
     EXPECT_TRUE(Run(dialog, [&] {
+        // One option per AC input of the instrument.
+        OpenRow(dialog, Row::kPointAChannel);
+        channels = OptionTexts(dialog);
+        Choose(dialog, L"3");
         before = ValuesOf(dialog, Row::kRemoveTrial);
         const unsigned first = dialog.IndexOfId(Row::kRemoveTrial);
         OpenRowAt(dialog, first);
@@ -219,6 +224,8 @@ TEST_F(BalBasicDialogTest, EachRemoveTrialRowChangesOnlyItsOwnPlane) {
     EXPECT_EQ(bitsAfterFirst, 3);
     EXPECT_EQ(afterSecond, (std::vector<std::wstring>{L"no", L"yes"}));
     EXPECT_EQ(dialog.GetSetup().keepTrialBits, 1);
+    EXPECT_EQ(channels, (std::vector<std::wstring>{L"1", L"2", L"3", L"4"}));
+    EXPECT_EQ(dialog.GetPlanePoints()[0].channel, 2);
     EXPECT_EQ(dialog.GetPlanePoints()[1].channel, 1);
 
     // Back to one plane: plane 2's trial weight is removed again.
@@ -245,6 +252,8 @@ TEST_F(BalBasicDialogTest, ThePicturePreviewsTheOptionUnderTheSelection) {
     EXPECT_EQ(dialog.Picture().CurrentFolder(), Folder("01/right/base"));
     EXPECT_FALSE(dialog.Picture().IsWindowVisible());
     EXPECT_EQ(dialog.Picture().GetParent(), &recMain_);
+    const r6600::ScreenArea& area = r6600::screen_area();
+    EXPECT_EQ(dialog.Picture().GetNormalRect(), gfx::Rect(area.left, area.top, area.right, area.bottom));
 
     std::vector<std::wstring> folders;
     std::vector<bool> visible;
