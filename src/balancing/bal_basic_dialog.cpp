@@ -315,3 +315,9 @@ void BalBasicDialog::OnOptionMoved() {
         preview.viewSide = value;
     ShowPicture(preview);
 }
+
+void BalBasicDialog::OnDestroy() {
+    if (picture_.IsWindow())
+        picture_.ShowWindow(false);
+    ModalParamDlg::OnDestroy();
+}

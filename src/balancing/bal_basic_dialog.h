@@ -69,6 +69,9 @@ class BalBasicDialog : public ModalParamDlg {
     std::wstring GetEditText() override;
     void OnOptionsClosed() override;
     void OnOptionMoved() override;
+    // Hides the picture: what the caller shows after the dialog (its questions about the
+    // runs) does not sit under a stale arrangement.
+    void OnDestroy() override;
 
   private:
     // Loads and shows the arrangement picture of the setup, or hides it without one.

@@ -287,6 +287,8 @@ TEST_F(BalBasicDialogTest, ThePicturePreviewsTheOptionUnderTheSelection) {
         Folder("02/right/base")};
     EXPECT_EQ(folders, expected);
     EXPECT_EQ(visible, (std::vector<bool>{true, true, true, false, true, true, true}));
+    // The dialog's end hides the picture.
+    EXPECT_FALSE(dialog.Picture().IsWindowVisible());
     // The setup itself changed only by the choice.
     EXPECT_EQ(dialog.GetSetup().balancingType, 1);
     EXPECT_EQ(dialog.GetSetup().viewSide, 0);
