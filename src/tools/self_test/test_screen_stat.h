@@ -26,8 +26,6 @@ class TestScreenStat : public TestScreen {
     const StatRequest& Request() const { return request_; }
     const StatusRecord& Record() const { return record_; }
     const StatEngine& Engine() const { return engine_; }
-    // Waits for the engine's thread to end (tests, destruction).
-    void JoinEngine() { engine_.Join(); }
 
   protected:
     // The copy of the latest record cleared.
