@@ -81,7 +81,7 @@ TestScreen* ScreenModulTests::Page(std::size_t index) const {
 void ScreenModulTests::RestoreChannelSettings() {
     Instrument& inst = instrument();
     inst.SaveIcpSnapshots();
-    const uint32_t channels = inst.acPerModule * inst.moduleCount;
+    const uint32_t channels = inst.GetAcChannelCount();
     for (uint32_t channel = 0; channel < channels; ++channel)
         settings_store().LoadSensorOfChannel(channel, true);
     ApplyChannelSettings();
