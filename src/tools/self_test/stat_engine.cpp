@@ -37,6 +37,7 @@ void StatEngine::Run() {
     {
         std::lock_guard<std::mutex> guard(recordLock_);
         lastError_.clear();
+        record_ = StatusRecord();
     }
     SignalSourceHw source;
     Instrument& inst = instrument();
@@ -56,6 +57,9 @@ void StatEngine::Run() {
         ++replies;
         SignalSourceHw::Statistics s;
         if (!source.ReadStatistics(s)) {
+            // A stop asked while the read waited is no failure: the read time-out ended it.
+            if (!ShouldRun())
+                break;
             Fail(L"Error while reading values.");
             source.ResetStatistics();
             source.Disconnect();
