@@ -6,6 +6,7 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/signal_source_hw.h"
+#include "acquisition/instrument_globals.h"
 #include "system/app_paths.h"
 #include "system/ini_values.h"
 #include "tools/self_test/screen_modul_tests.h"
@@ -79,4 +80,39 @@ bool write_calibration_block(ScreenModulTests& module, const CalibrationBlock& b
 
 bool is_calibration_value(double value) {
     return std::isfinite(value) && value != 0.0;
+}
+
+bool compute_factors(const std::array<double, 4>& values, double reference, double min, double max,
+                     const std::wstring& label, void (*set)(CalibrationBlock&, int, float),
+                     CalibrationBlock& block, std::wstring& lines) {
+    const bool extended = instrument_globals().extendedTests != 0;
+    bool writable = true;
+    for (int channel = 0; channel < kCalibrationChannels; ++channel) {
+        const double value = values[size_t(channel)];
+        float factor = 1.0f;
+        bool warning = false;
+        if (!(extended && channel == 3)) {
+            factor = calibration_factor(reference, value);
+            if (!is_calibration_value(value) || !std::isfinite(factor)) {
+                writable = false;
+                warning = true;
+            }
+        }
+        warning = warning || factor < min || factor > max;
+        set(block, channel, factor);
+        lines += fmt::sprintf(L"%s %d: %g ", label, channel + 1, double(factor));
+        if (warning)
+            lines += L"WARNING";
+        lines += L"\n";
+    }
+    return writable;
+}
+
+bool offer_write(ScreenModulTests& module, const CalibrationBlock& block,
+                 const std::wstring& question, const std::wstring& lines, bool writable) {
+    if (!writable) {
+        module.ShowBox(lines, L"WARNING", widgets::kMsgOk);
+        return false;
+    }
+    return ask_yes(module, question, lines) && write_calibration_block(module, block);
 }

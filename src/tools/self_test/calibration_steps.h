@@ -7,6 +7,7 @@
 //
 // UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,16 @@ bool read_calibration_block(ScreenModulTests& module, CalibrationBlock& block);
 // another; "Writing successful" and true when all 528 bytes came back, else "Error while
 // reading flash!" (write or read-back failed) or "Error while verification!" and false.
 bool write_calibration_block(ScreenModulTests& module, const CalibrationBlock& block);
+// The four factors reference / value set into the block (channel 4 gets 1.0 when the
+// extended-tests flag is set) and their lines "%s %d: %g " with "WARNING" outside [min, max]
+// or when the value cannot give a factor (0 or not a number); false in that last case.
+bool compute_factors(const std::array<double, 4>& values, double reference, double min, double max,
+                     const std::wstring& label, void (*set)(CalibrationBlock&, int, float),
+                     CalibrationBlock& block, std::wstring& lines);
+// After an evaluation: when writable, the question with the lines as caption and on Yes the
+// verified write (true when it succeeded); otherwise the lines in a "WARNING" box and false.
+bool offer_write(ScreenModulTests& module, const CalibrationBlock& block,
+                 const std::wstring& question, const std::wstring& lines, bool writable);
 // A measured value a factor may be computed from: finite and not 0 (reference / 0 would
 // be infinite).
 bool is_calibration_value(double value);

@@ -7,7 +7,6 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/device_hooks.h"
-#include "acquisition/instrument_globals.h"
 #include "core/unit.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
@@ -84,38 +83,18 @@ void TestScreenCalibAc::Evaluate() {
         if (!readings[size_t(channel)].Complete())
             return;
     }
-    const double min = tests_setting(L"ac cal min", 0.5);
-    const double max = tests_setting(L"ac cal max", 1.5);
-    const bool extended = instrument_globals().extendedTests != 0;
-    const std::wstring& label = texts::MenuSensors().Ac;
+    std::array<double, kCalibrationChannels> values{};
+    for (int channel = 0; channel < kCalibrationChannels; ++channel)
+        values[size_t(channel)] = readings[size_t(channel)].value;
     CalibrationBlock block = block_;
     std::wstring lines;
-    bool writable = true;
-    for (int channel = 0; channel < kCalibrationChannels; ++channel) {
-        const double value = readings[size_t(channel)].value;
-        float factor = 1.0f;
-        bool warning = false;
-        if (!(extended && channel == 3)) {
-            factor = calibration_factor(reference_, value);
-            if (!is_calibration_value(value) || !std::isfinite(factor)) {
-                writable = false;
-                warning = true;
-            }
-        }
-        warning = warning || factor < min || factor > max;
-        set_ac_factor(block, channel, factor);
-        lines += fmt::sprintf(L"%s %d: %g ", label, channel + 1, double(factor));
-        if (warning)
-            lines += L"WARNING";
-        lines += L"\n";
-    }
-    if (!writable) {
-        module_.ShowBox(lines, L"WARNING", widgets::kMsgOk);
-        return;
-    }
-    block_ = block;
-    if (ask_yes(module_, L"Write ac calibration constants?", lines) &&
-        write_calibration_block(module_, block_))
+    const bool writable =
+        compute_factors(values, reference_, tests_setting(L"ac cal min", 0.5),
+                        tests_setting(L"ac cal max", 1.5), texts::MenuSensors().Ac, set_ac_factor,
+                        block, lines);
+    if (writable)
+        block_ = block;
+    if (offer_write(module_, block_, L"Write ac calibration constants?", lines, writable))
         mode_ = Mode::Meas;
 }
 

@@ -7,7 +7,6 @@
 
 #include "tools/self_test/calibration_steps.h"
 #include "tools/self_test/screen_modul_tests.h"
-#include "widgets/msg_dlg.h"
 
 TestScreenCalibBat::TestScreenCalibBat(ScreenModulTests& module) : TestScreenStat(module) {}
 
@@ -62,15 +61,9 @@ void TestScreenCalibBat::Evaluate() {
     if (!writable || factor < min || factor > max)
         lines += L"WARNING";
     lines += L"\n";
-    if (!writable) {
-        module_.ShowBox(lines, L"WARNING", widgets::kMsgOk);
-        return;
-    }
-    CalibrationBlock block = block_;
-    set_battery_factor(block, factor);
-    block_ = block;
-    if (ask_yes(module_, L"Write battery calibration constant?", lines) &&
-        write_calibration_block(module_, block_))
+    if (writable)
+        set_battery_factor(block_, factor);
+    if (offer_write(module_, block_, L"Write battery calibration constant?", lines, writable))
         mode_ = Mode::Meas;
 }
 

@@ -128,42 +128,23 @@ void TestScreenCalibDc::EvaluateOffsets(const std::array<Reading, 4>& readings) 
 }
 
 void TestScreenCalibDc::EvaluateFactors(const std::array<Reading, 4>& readings) {
-    const double min = tests_setting(L"dc cal min", 0.5);
-    const double max = tests_setting(L"dc cal max", 1.5);
-    const bool extended = instrument_globals().extendedTests != 0;
-    const std::wstring& label = texts::MenuSensors().Dc;
+    std::array<double, kCalibrationChannels> values{};
+    for (int channel = 0; channel < kCalibrationChannels; ++channel)
+        values[size_t(channel)] = readings[size_t(channel)].value;
     CalibrationBlock block = block_;
     std::wstring lines;
-    bool writable = true;
-    for (int channel = 0; channel < kCalibrationChannels; ++channel) {
-        const double value = readings[size_t(channel)].value;
-        float factor = 1.0f;
-        bool warning = false;
-        if (!(extended && channel == 3)) {
-            factor = calibration_factor(reference_, value);
-            if (!is_calibration_value(value) || !std::isfinite(factor)) {
-                writable = false;
-                warning = true;
-            }
-        }
-        warning = warning || factor < min || factor > max;
-        set_dc_factor(block, channel, factor);
-        lines += fmt::sprintf(L"%s %d: %g ", label, channel + 1, double(factor));
-        if (warning)
-            lines += L"WARNING";
-        lines += L"\n";
-    }
+    const bool writable =
+        compute_factors(values, reference_, tests_setting(L"dc cal min", 0.5),
+                        tests_setting(L"dc cal max", 1.5), texts::MenuSensors().Dc, set_dc_factor,
+                        block, lines);
     Offer(block, L"Write dc calibration constants?", lines, writable, Mode::Meas);
 }
 
 void TestScreenCalibDc::Offer(const CalibrationBlock& block, const std::wstring& question,
                               const std::wstring& lines, bool writable, Mode next) {
-    if (!writable) {
-        module_.ShowBox(lines, L"WARNING", widgets::kMsgOk);
-        return;
-    }
-    block_ = block;
-    if (ask_yes(module_, question, lines) && write_calibration_block(module_, block_))
+    if (writable)
+        block_ = block;
+    if (offer_write(module_, block_, question, lines, writable))
         mode_ = next;
 }
 
