@@ -96,7 +96,7 @@ class SelfTestFixture : public DialogTest {
     void SetUp() override {
         (void)ProgramLog();
         DialogTest::SetUp();
-        UseClassic();
+        UseLayout();
         instrument().InitCnt(1, 1);
         instrument().GetModule(0)->SetDemoSource(L"none.txt");
         extended_ = instrument_globals().extendedTests;
@@ -128,6 +128,9 @@ class SelfTestFixture : public DialogTest {
         instrument().InitCnt(1, 1);
         DialogTest::TearDown();
     }
+
+    // The classic layout with its side buttons unless a test wants the soft keys.
+    virtual void UseLayout() { UseClassic(); }
 
     // Section "TESTS" with the access code and the lines given.
     void WriteSettings(const std::string& lines, bool withCode = true) {

@@ -184,4 +184,25 @@ TEST_F(SelfTestModuleTest, IcpPassColourHoldsAtBothInclusiveBounds) {
     EndRun();
 }
 
+class SelfTestSoftKeysTest : public SelfTestModuleTest {
+  protected:
+    void UseLayout() override { UseSoftKeys(); }
+};
+
+TEST_F(SelfTestSoftKeysTest, TheSoftKeysCarryPagingStartAndThePageKeys) {
+    TestModule& m = Open();
+    const SoftKeyManager& keys = soft_key_manager();
+    EXPECT_EQ(keys.GetKeyCaption(6), L"PREV");
+    EXPECT_FALSE(keys.IsKeyEnabledAt(6));
+    EXPECT_TRUE(keys.IsKeyEnabledAt(7));
+    EXPECT_EQ(keys.GetKeyCaption(15), L"START");
+    EXPECT_EQ(keys.GetKeyCaption(0), L"AC 1");
+    EXPECT_EQ(keys.GetKeyCaption(4), L"ALL");
+    m.OnF6Key();
+    m.OnF6Key();
+    EXPECT_TRUE(keys.IsKeyEnabledAt(6));
+    EXPECT_FALSE(keys.IsKeyEnabledAt(7));
+    EXPECT_EQ(keys.GetKeyCaption(0), L"Offs");
+}
+
 }  // namespace
