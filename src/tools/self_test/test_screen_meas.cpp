@@ -92,9 +92,11 @@ void TestScreenMeas::CollectBuffers(std::vector<r6600::DataBuffer*>& out) {
 }
 
 void TestScreenMeas::PrepareModules() {
-    // Mode B of a module is its start mode. The modules have no field for mode A in this
-    // build, so ModulesModeA reaches no module yet.
-    instrument().SetModulesStartMode(0);
+    // The modules' two mode fields as the engine's runner sets them: mode B is the start
+    // mode, mode A the bump flag.
+    Instrument& inst = instrument();
+    inst.SetModulesStartMode(0);
+    inst.SetModulesBumpFlag(ModulesModeA());
 }
 
 void TestScreenMeas::Start() {

@@ -35,7 +35,7 @@ class TestScreenMeas : public TestScreen {
     explicit TestScreenMeas(ScreenModulTests& module);
     ~TestScreenMeas() override;
 
-    // Every module's mode B 0 and mode A ModulesModeA.
+    // Every module's mode B (start mode) 0 and mode A (bump flag) ModulesModeA.
     void PrepareModules() override;
     bool IsRunning() const override { return engine_ != nullptr; }
     // A new engine with the four measurements; a failing step shows its messages in the
