@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include "self_test_fixture.h"
+#include "shell/module_table.h"
 #include "shell/sensor_services.h"
 #include "core/ac_sensor_settings.h"
 #include "tools/self_test/test_screen_calib_ac.h"
@@ -182,6 +183,14 @@ TEST_F(SelfTestModuleTest, IcpPassColourHoldsAtBothInclusiveBounds) {
     EXPECT_EQ(lines[1].colour, drawing_style().Colors[14]);
     EXPECT_EQ(lines[2].colour, drawing_style().Colors[12]);  // no value yet
     EndRun();
+}
+
+TEST(SelfTestRegistration, LauncherIdThirteenOpensTheSelfTestModule) {
+    register_tests_module();
+    EXPECT_TRUE(has_module_screen(13));
+    const std::unique_ptr<Screen> screen = create_module_screen(13, L"");
+    EXPECT_NE(dynamic_cast<ScreenModulTests*>(screen.get()), nullptr);
+    register_module_screen(13, {});
 }
 
 class SelfTestSoftKeysTest : public SelfTestModuleTest {
