@@ -10,6 +10,7 @@
 
 #include "acquisition/instrument.h"
 #include "engine/board/ftdi_api.h"
+#include "core/byte_order.h"
 #include "params/block_header.h"
 #include "platform/clock.h"
 #include "system/app_paths.h"
@@ -25,19 +26,6 @@ constexpr int32_t kLevelDefault = -1;
 template <typename Fn, typename... Args>
 FT_STATUS call_driver(Fn fn, Args... args) {
     return fn != nullptr ? fn(args...) : FT_NOT_SUPPORTED;
-}
-
-uint16_t get_be16(const uint8_t* in) {
-    return static_cast<uint16_t>(in[0] << 8 | in[1]);
-}
-
-uint32_t get_be32(const uint8_t* in) {
-    return uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | uint32_t{in[3]};
-}
-
-void put_be32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
 int hex_digit(wchar_t c) {
@@ -278,7 +266,7 @@ bool SignalSourceHw::SendStatisticsMode(bool tacho, float frequency, bool logged
         data[1] = kModeExternal;
     } else if (frequency > 0.0f) {
         data[1] = kModeFrequency;
-        put_be32(data + 2, std::bit_cast<uint32_t>(frequency));
+        r6600::put_be32(data + 2, std::bit_cast<uint32_t>(frequency));
     } else {
         data[1] = kModeOff;
     }
@@ -292,10 +280,10 @@ bool SignalSourceHw::ReadStatistics(Statistics& out) {
         return false;
     if (!CheckAnswer(reply.data(), kPacketBytes, kCmdStatistics))
         return false;
-    out.battery = get_be16(&reply[18]);
-    out.insideTemperature = get_be16(&reply[26]);
-    out.outsideTemperature = get_be16(&reply[28]);
-    out.tachoPeriod = get_be32(&reply[30]);
+    out.battery = r6600::get_be16(&reply[18]);
+    out.insideTemperature = r6600::get_be16(&reply[26]);
+    out.outsideTemperature = r6600::get_be16(&reply[28]);
+    out.tachoPeriod = r6600::get_be32(&reply[30]);
     return true;
 }
 

@@ -4,25 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "core/byte_order.h"
 #include "params/block_header.h"
 
 namespace {
 
-uint32_t get_be32(const uint8_t* in) {
-    return uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | uint32_t{in[3]};
-}
-
-void put_be32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
 float get_float(const CalibrationBlock& block, std::size_t offset) {
-    return std::bit_cast<float>(get_be32(block.data() + offset));
+    return std::bit_cast<float>(r6600::get_be32(block.data() + offset));
 }
 
 void put_float(CalibrationBlock& block, std::size_t offset, float value) {
-    put_be32(block.data() + offset, std::bit_cast<uint32_t>(value));
+    r6600::put_be32(block.data() + offset, std::bit_cast<uint32_t>(value));
 }
 
 }  // namespace
