@@ -92,11 +92,11 @@ void TestScreenMeas::CollectBuffers(std::vector<r6600::DataBuffer*>& out) {
 }
 
 void TestScreenMeas::PrepareModules() {
-    // The modules' two mode fields as the engine's runner sets them: mode B is the start
-    // mode, mode A the bump flag.
+    // Free-running, with the page's start flag (the analyser's runs map the two mode
+    // fields the same way: the flag is the start mode, the value the trigger mode).
     Instrument& inst = instrument();
-    inst.SetModulesStartMode(0);
-    inst.SetModulesBumpFlag(ModulesModeA());
+    inst.SetModulesTriggerMode(0);
+    inst.SetModulesStartMode(ModulesModeA());
 }
 
 void TestScreenMeas::Start() {

@@ -60,7 +60,7 @@ TEST_F(CalibrationPagesTest, AcFactorsAreWrittenBigEndianVerifiedAndTheStepMoves
     screen_->OnEnterKey();
     ASSERT_TRUE(page.IsRunning());
     EXPECT_EQ(minimumSettleSeconds.load(), 3);
-    EXPECT_EQ(instrument().GetModule(0)->bumpFlag, 0);  // mode A: Cals measures uncalibrated
+    EXPECT_EQ(instrument().GetModule(0)->startMode, 0);  // a Cals run starts with the flag off
     EXPECT_EQ(*page.Buffer(0)->GetItemTypeParam().GetAveragesPtr(), 8u);
     EXPECT_EQ(screen_->Texts(), (std::vector<std::wstring>{L"SET 100 mV !!!"}));
     for (int c = 0; c < 4; ++c)
@@ -70,7 +70,7 @@ TEST_F(CalibrationPagesTest, AcFactorsAreWrittenBigEndianVerifiedAndTheStepMoves
     EXPECT_EQ(page.GetMode(), TestScreenCalibAc::Mode::Meas);
     EXPECT_TRUE(screen_->Showed(L"Writing successful"));
     screen_->OnEnterKey();  // a Meas run
-    EXPECT_EQ(instrument().GetModule(0)->bumpFlag, 1);
+    EXPECT_EQ(instrument().GetModule(0)->startMode, 1);
     EndRun();
 
     const CalibrationBlock after = board_->Flash();
