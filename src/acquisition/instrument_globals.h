@@ -52,6 +52,9 @@ class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
     // --- Display and operation ("globals") ---
     double minimalCoherence = 0.0;
     bool stopIfIcpError = false;
+    // The self-test module's extra pages (temperature, strobo, battery calibration) and the
+    // calibration pages' fixed channel 4. Set only by the tests; no settings file loads it.
+    uint8_t extendedTests = 0;
     std::wstring language = L"ENG";
     int32_t dateFormat = 0;
     int32_t dcHibernateTimeoutMin = 0;

@@ -16,6 +16,7 @@ inline constexpr int32_t kModuleTevra = 8;
 inline constexpr int32_t kModuleOctave = 9;
 inline constexpr int32_t kModuleCalib = 10;
 inline constexpr int32_t kModuleBumpTest = 11;
+inline constexpr int32_t kModuleTests = 13;
 
 // 0 until the main dialog opens a module.
 extern std::atomic<int32_t> CurrentModuleId;

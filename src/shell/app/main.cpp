@@ -22,6 +22,7 @@
 #include "shell/start/headless_run.h"
 #include "shell/tools_menu.h"
 #include "tools/flash_exchange.h"
+#include "tools/self_test/screen_modul_tests.h"
 
 int main(int argc, char** argv) {
     // Result text files show the values as the graphs do.
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     register_mca_module();
     register_bump_test_module();
     register_calib_module();
+    register_tests_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
