@@ -21,6 +21,7 @@
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "support/test_support.h"
+#include "widgets/list_box.h"
 #include "system/quick_template.h"
 
 namespace {
@@ -266,6 +267,33 @@ TEST_F(AnalyserItems, AllChannelsGiveOneMeasurementPerChannelOrPair) {
         }
         Close();
     }
+}
+
+TEST_F(AnalyserItems, ItemMenuOffersTheCommandsOfTheLevelAndRunsThem) {
+    uint32_t place = 0;
+    MakeTree("KT7analyser", L"Plant", r6600::NodeMachine, [&](const Add& add) {
+        place = add(1, "P", nullptr, 0);
+        const r6600::DataCellTypeParam cell = spectrum_on(0);
+        add(place, "s", &cell, 0);
+    });
+    ScreenModulAnalyser& s = Open(1, L"Plant");
+    auto menu = [&s] {
+        MyListBox list;
+        s.FillF5Menu(list);
+        std::vector<std::wstring> rows;
+        for (unsigned i = 0; i < list.Count(); ++i)
+            rows.push_back((list.GetRow(i)->enabled ? L"" : L"-") + list.GetRow(i)->label);
+        return rows;
+    };
+    EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete",
+                                                 L"-Clear Data"}));
+    Enter(int32_t(place));
+    EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New Basic", L"New Advanced", L"Copy", L"Info",
+                                                 L"Edit", L"Rename", L"Delete", L"-Clear Data"}));
+    AnswerBox(widgets::kMsgYes);
+    s.OnF5MenuItem(0, 22, L"Delete");
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Delete s?|"});
+    EXPECT_TRUE(ItemRows().empty());
 }
 
 TEST_F(AnalyserItems, NewBasicDoesNothingWithoutStoredMeasurements) {
