@@ -210,6 +210,8 @@ class ScreenModulAnalyser : public ScreenModul {
     // The level of the item whose children are listed; -1 without a project.
     int32_t CurrentLevel() const;
     void SelectItemRow(int32_t id);
+    // The main list's row at the index, clamped to its rows (nothing without rows).
+    void SelectMainRowAt(int index);
     void NewItem();
     void CopyItem();
     void DeleteItems();

@@ -14,6 +14,7 @@
 #include "dialogs/params_dlg.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
@@ -55,11 +56,8 @@ class StatusMessage {
 
 bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& prompt) {
     for (;;) {
-        widgets::CTextEditDlg entry(prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(prompt, name, kNameLimit))
             return false;
-        name = entry.GetText();
         if (!project.ChildNameExists(name))
             return true;
         widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
@@ -69,11 +67,8 @@ bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& 
 bool ScreenModulAnalyser::EnterMeasName(std::wstring& name, const std::wstring& initial) {
     name = initial;
     for (;;) {
-        widgets::CTextEditDlg entry(texts::Messages().EnterMeasName, name, kNameLimit,
-                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(texts::Messages().EnterMeasName, name, kNameLimit))
             return false;
-        name = entry.GetText();
         bool exists = false;
         if (project.GetActualSet() != nullptr)
             exists = project.MeasurementNameExists(name);
@@ -194,11 +189,8 @@ void ScreenModulAnalyser::SaveAsBasicMeasurement() {
     QuickTemplateList& stored = quick_templates();
     std::wstring name;
     for (;;) {
-        widgets::CTextEditDlg entry(texts::Messages().EnterName, name, kNameLimit,
-                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(texts::Messages().EnterName, name, kNameLimit))
             return;
-        name = entry.GetText();
         const std::string text = r6600::to_utf8(name);
         bool taken = text.empty();
         for (uint32_t i = 0; i < stored.Count() && !taken; ++i)

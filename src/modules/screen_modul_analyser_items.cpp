@@ -89,6 +89,11 @@ void ScreenModulAnalyser::SelectItemRow(int32_t id) {
         MainList()->SelectById(id);
 }
 
+void ScreenModulAnalyser::SelectMainRowAt(int index) {
+    if (MainList() != nullptr && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(index, 0)));
+}
+
 void ScreenModulAnalyser::ShowItemList() {
     BuildItemList();
 }
@@ -413,8 +418,7 @@ void ScreenModulAnalyser::DeleteItems() {
         }
     }
     BuildItemList();
-    if (IsItemListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- The item list's pop-up commands ------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "storage/project_analyser.h"
 #include "system/file_operations.h"
@@ -65,11 +66,8 @@ void ScreenModulAnalyser::RenameProject() {
         return;
     std::wstring name = old;
     for (;;) {
-        widgets::CTextEditDlg entry(*t.prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(*t.prompt, name, kNameLimit))
             return;
-        name = entry.GetText();
         if (name == old)
             return;
         // The typed name becomes a folder (a PC keyboard types "/" and ".."); and no two
@@ -123,8 +121,7 @@ void ScreenModulAnalyser::ClearProjectsData() {
         progress.EndAndFlushInput();
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::ClearProjectsChecks() {
@@ -141,8 +138,7 @@ void ScreenModulAnalyser::ClearProjectsChecks() {
         OnProjectAdded(name);
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::EditProjectNotices() {
@@ -183,8 +179,7 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
         }
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- Items -----------------------------------------------------------------------------------
@@ -207,11 +202,8 @@ void ScreenModulAnalyser::RenameItem() {
     const std::wstring old = item_name_text(item);
     std::wstring name = old;
     for (;;) {
-        widgets::CTextEditDlg entry(*level.prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(*level.prompt, name, kNameLimit))
             return;
-        name = entry.GetText();
         if (name == old)
             return;
         std::vector<std::wstring> errors;
@@ -243,8 +235,7 @@ void ScreenModulAnalyser::ClearItemsData() {
         }
     }
     BuildItemList();
-    if (IsItemListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- The graph page --------------------------------------------------------------------------

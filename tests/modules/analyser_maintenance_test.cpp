@@ -72,8 +72,9 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
             EXPECT_EQ(proposals_.size(), 1u) << c.typed;
         } else {
             ASSERT_EQ(boxes_.size(), 1u) << c.typed;
-            if (*c.box != 0)
+            if (*c.box != 0) {
                 EXPECT_EQ(boxes_[0], c.box) << c.typed;
+            }
             ASSERT_EQ(proposals_.size(), 2u) << c.typed;
             EXPECT_EQ(proposals_[1], c.typed) << "the entry keeps the typed text";
         }
