@@ -199,6 +199,11 @@ class ScreenModulAnalyser : public ScreenModul {
     AnalyserSpeedFacts SpeedFacts();
 
     // --- Item list and its commands (screen_modul_analyser_items.cpp) ---
+    // Made in the desktop database (either database id set): not renamed, edited or
+    // deleted here.
+    static bool IsFromDatabase(const r6600::ProjectItem& item) {
+        return item.referenceA != 0 || item.cellId != 0;
+    }
     static constexpr int kBasicListId = 7;
     // The item list of the current item's children (nothing at a measurement), after the
     // holder's "Save data?" of the saving modes; the preview and gallery follow it.

@@ -37,10 +37,6 @@ namespace {
 
 constexpr int kNameLimit = 49;
 
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
-
 // The status message for the length of a dialog.
 class StatusMessage {
   public:
@@ -256,7 +252,7 @@ void ScreenModulAnalyser::EditMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotEditItem, t.CannotEditKbxItems);
         return;
     }
@@ -292,7 +288,7 @@ void ScreenModulAnalyser::DeleteMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
         return;
     }
@@ -304,7 +300,7 @@ void ScreenModulAnalyser::EditLimits() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
-    const bool viewOnly = from_database(*item);
+    const bool viewOnly = IsFromDatabase(*item);
     if (viewOnly)
         widgets::show_message(texts::Messages().CannotEditItem, texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);

@@ -38,11 +38,6 @@
 
 namespace {
 
-// An item made in the desktop database carries one of its two database ids.
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
-
 // The distinct inputs (AC and DC apart) that the measurements of a set use.
 int used_input_count(const std::vector<r6600::ProjectItem*>& measurements) {
     std::set<std::pair<int, int>> inputs;
@@ -384,7 +379,7 @@ void ScreenModulAnalyser::DeleteItems() {
             continue;
         ++chosen;
         singleName = item_name_text(item);
-        if (IsRouteMode() && from_database(*item))
+        if (IsRouteMode() && IsFromDatabase(*item))
             ++protectedCount;
         else
             deletable.push_back(uint32_t(id));

@@ -32,10 +32,6 @@ namespace {
 
 constexpr int kNameLimit = 49;
 
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
-
 bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
@@ -191,7 +187,7 @@ void ScreenModulAnalyser::RenameItem() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
