@@ -13,6 +13,7 @@
 #include "acquisition/instrument.h"
 #include "analyser_support.h"
 #include "core/data_type_codes.h"
+#include "core/text_utils.h"
 #include "core/unit.h"
 #include "dialogs/meas_params_dlg.h"
 #include "dialogs/modal_param_submenu.h"
@@ -309,6 +310,42 @@ TEST_F(AnalyserItems, NewBasicDoesNothingWithoutStoredMeasurements) {
     s.NewBasicMeasurement(0);
     ASSERT_TRUE(s.IsBasicListShown());
     EXPECT_EQ(s.SecondList()->Count(), quick_templates().Count());
+}
+
+TEST_F(AnalyserItems, BasicListInsertsItsDefinitionAndDeletesAStoredEntry) {
+    uint32_t place = 0;
+    MakeTree("KT7analyser", L"Plant", r6600::NodeMachine,
+             [&](const Add& add) { place = add(1, "P", nullptr, 0); });
+    reset_quick_templates();
+    ScreenModulAnalyser& s = Open(1, L"Plant");
+    Enter(int32_t(place));
+    s.NewBasicMeasurement(1);
+    ASSERT_TRUE(s.IsBasicListShown());
+    ASSERT_GE(s.SecondList()->Count(), 2u);
+    EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
+    const QuickTemplate second = quick_templates().At(1);
+
+    // ENTER takes the row into the settings dialog; saved, it is a new measurement.
+    When<MeasParamsDlg>([this](MeasParamsDlg&) { harness_.Key(ui::VK_LEFT); });
+    s.OnSecondListEvent(1, ScreenModulAnalyser::kBasicListId, 1, 1, L"");
+    EXPECT_FALSE(s.IsBasicListShown());
+    const std::vector<r6600::ProjectItem*> added = s.project.GetChildren();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->body.cell.typeParam.type, second.params.type);
+
+    // Delete asks with the entry's name; Yes removes it from the stored list.
+    const uint32_t count = quick_templates().Count();
+    s.NewBasicMeasurement(1);
+    AnswerBox(widgets::kMsgYes);
+    EXPECT_TRUE(s.OnSecondListF3());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Do you really want to delete \"" + r6600::from_utf8(second.name) +
+                             L"\" from the basic measurement list?|");
+    EXPECT_EQ(quick_templates().Count(), count - 1);
+    reset_quick_templates();
+    EXPECT_EQ(quick_templates().Count(), count - 1) << "the list was saved";
+    ASSERT_TRUE(s.IsBasicListShown());
+    EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
 }
 
 TEST_F(AnalyserItems, UserLimitsInAnotherUnitAreStoredInTheMeasurementsUnit) {
