@@ -137,6 +137,45 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/A/data"));
 }
 
+TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
+    MakeProject("KT7route", L"Route", r6600::NodeMachine);
+    {
+        r6600::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(W(Data() / "KT7route"), L"Route", false), r6600::NoError);
+        for (const char* name : {"A", "B", "Kbx"}) {
+            r6600::ProjectItem* out = nullptr;
+            ASSERT_EQ(p.AddItem(out, 1, 0, name, true), r6600::NoError);
+            r6600::ProjectItem copy = *out;
+            copy.cellId = name[0] == 'K' ? 5 : 0;
+            ASSERT_EQ(p.UpdateItem(copy, true), r6600::NoError);
+        }
+        ASSERT_EQ(p.Save(), r6600::NoError);
+    }
+    ScreenModulAnalyser& s = Open(2, L"Route");
+    ASSERT_TRUE(s.IsItemListShown());
+    s.MainList()->SelectByText(L"Kbx");
+    AnswerBox(widgets::kMsgOk);
+    s.RenameItem();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Cannot rename item|Items created in KBX cannot be renamed.");
+    EXPECT_TRUE(proposals_.empty());
+
+    boxes_.clear();
+    s.MainList()->SelectByText(L"A");
+    TypeName(L"B");
+    AnswerBox(widgets::kMsgOk);
+    TypeName(L"C");
+    s.RenameItem();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L'|')), L"Cannot rename item");
+    EXPECT_EQ(proposals_, (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(s.MainList()->GetSelectedText(), L"C");
+    std::vector<std::wstring> names;
+    for (unsigned i = 0; i < s.MainList()->Count(); ++i)
+        names.push_back(s.MainList()->GetRow(i)->label);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"C", L"B", L"Kbx"}));
+}
+
 TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     MakeProject("KT7analyser", L"Demo", r6600::NodePlace);
     {
