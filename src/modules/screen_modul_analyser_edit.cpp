@@ -198,9 +198,8 @@ void ScreenModulAnalyser::SaveAsBasicMeasurement() {
         r6600::DataCell cell = r6600::default_data_cell();
         if (!EditMeasurementSettings(cell, nullptr))
             return;
-        const uint32_t position = IsBasicListShown() && SecondList()->Count() > 0
-                                      ? SecondList()->CurrentIndex() + 1
-                                      : 0;
+        const uint32_t position =
+            IsBasicListShown() && SecondList()->Count() > 0 ? SecondList()->CurrentIndex() + 1 : 0;
         stored.Insert(QuickTemplate(text, cell.typeParam), position);
         save_quick_templates();
         NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
@@ -213,8 +212,8 @@ void ScreenModulAnalyser::NewAdvancedMeasurement() {
         return;
     r6600::DataCell cell = r6600::default_data_cell();
     if (IsOctaveMode())
-        cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum, uint32_t(instrument_globals().unitsType),
-                                   true);
+        cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum,
+                                   uint32_t(instrument_globals().unitsType), true);
     std::wstring name;
     if (IsRouteMode())
         name = MakeMeasName(texts::Menu().Meas);
@@ -302,7 +301,8 @@ void ScreenModulAnalyser::EditLimits() {
         return;
     const bool viewOnly = IsFromDatabase(*item);
     if (viewOnly)
-        widgets::show_message(texts::Messages().CannotEditItem, texts::Messages().CannotEditKbxItems);
+        widgets::show_message(texts::Messages().CannotEditItem,
+                              texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
     Json::Value alarms = project.GetExtrasMember("alarms");
     if (alarms.isNull())

@@ -171,8 +171,8 @@ void ScreenModulAnalyser::BuildItemList() {
 void ScreenModulAnalyser::UpdateRouteGallery() {
     if (IsItemListShown()) {
         routeGallery.reset();
-        const std::wstring base = r6600::path_join(
-            r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
+        const std::wstring base =
+            r6600::path_join(r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
         const r6600::ProjectItem* node = project.GetActualNode();
         routeGallery = std::make_unique<RouteGalery>(base, *MainList(), galleryResult != 0,
                                                      node != nullptr ? node->id : -1);
@@ -398,8 +398,8 @@ void ScreenModulAnalyser::DeleteItems() {
         widgets::show_message(t.CannotDeleteItems, t.CannotDeleteKbxItems);
         return;
     } else if (protectedCount > 0) {
-        question = t.CannotDeleteKbxItems + L"\n" +
-                   fmt::sprintf(t.DeleteItems, int(deletable.size()));
+        question =
+            t.CannotDeleteKbxItems + L"\n" + fmt::sprintf(t.DeleteItems, int(deletable.size()));
     } else {
         question = fmt::sprintf(t.DeleteItems, int(deletable.size()));
     }

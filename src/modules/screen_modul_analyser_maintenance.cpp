@@ -104,7 +104,8 @@ void ScreenModulAnalyser::ClearProjectsData() {
         widgets::NotifyProgress progress;
         progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
         for (size_t i = 0; i < names.size(); ++i) {
-            const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
+            const r6600::Ret r =
+                r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
             if (r != r6600::NoError) {
                 progress.End();
                 widgets::show_message_lines(texts::Messages().CannotClearItem,
@@ -161,9 +162,9 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
         return;
     // The number shown is a confirmation the user repeats, not a secret: the entry is not
     // compared with it.
-    widgets::CTextEditDlg entry(utils::format_text(texts::Common().Enter.c_str(),
-                                                   std::to_wstring(kLockNumber)),
-                                L"", 3, L"", widgets::CTextEditDlg::Number);
+    widgets::CTextEditDlg entry(
+        utils::format_text(texts::Common().Enter.c_str(), std::to_wstring(kLockNumber)), L"", 3,
+        L"", widgets::CTextEditDlg::Number);
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {

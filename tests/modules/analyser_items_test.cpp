@@ -22,8 +22,8 @@
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "support/test_support.h"
-#include "widgets/list_box.h"
 #include "system/quick_template.h"
+#include "widgets/list_box.h"
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST_F(AnalyserItems, ListsByLevelWithLabelsNotesAndNoticeMarks) {
         add(single, "Spectrum", &third, 0);
     });
     fs::create_directories(Data() / "KT7analyser/Plant/notices");
-    test::write_bytes(Data() / "KT7analyser/Plant/notices" / fmt::sprintf("Notices_%05d.txt", place),
-                      "note");
+    test::write_bytes(
+        Data() / "KT7analyser/Plant/notices" / fmt::sprintf("Notices_%05d.txt", place), "note");
 
     ScreenModulAnalyser& s = Open(1, L"Plant");
     ASSERT_TRUE(s.IsItemListShown()) << "a structured project opens in its item list";
@@ -286,8 +286,8 @@ TEST_F(AnalyserItems, ItemMenuOffersTheCommandsOfTheLevelAndRunsThem) {
             rows.push_back((list.GetRow(i)->enabled ? L"" : L"-") + list.GetRow(i)->label);
         return rows;
     };
-    EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete",
-                                                 L"-Clear Data"}));
+    EXPECT_EQ(menu(),
+              (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete", L"-Clear Data"}));
     Enter(int32_t(place));
     EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New Basic", L"New Advanced", L"Copy", L"Info",
                                                  L"Edit", L"Rename", L"Delete", L"-Clear Data"}));
@@ -380,9 +380,11 @@ TEST_F(AnalyserItems, UserLimitsInAnotherUnitAreStoredInTheMeasurementsUnit) {
     const std::string out = test::run_python(
         "import json, sys\n"
         "d = json.load(open(sys.argv[1]))\n"
-        "n = d['limits'][str(" + std::to_string(meas) + ")]\n"
-        "print(' '.join('%.6f' % v for v in n['lim_vals']))\n"
-        "print(json.dumps(n['lim_unit'], sort_keys=True))\n",
+        "n = d['limits'][str(" +
+            std::to_string(meas) +
+            ")]\n"
+            "print(' '.join('%.6f' % v for v in n['lim_vals']))\n"
+            "print(json.dumps(n['lim_unit'], sort_keys=True))\n",
         Data() / "KT7analyser/Plant/scriptex");
     const size_t split = out.find('\n');
     ASSERT_NE(split, std::string::npos) << out;

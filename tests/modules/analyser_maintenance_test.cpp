@@ -40,13 +40,13 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
     const std::wstring exists = fs_error_text(r6600::ItemExists) + L"|";
     const std::wstring invalid = fs_error_text(r6600::InvalidName) + L"|";
     const Case cases[] = {
-        {L"A", nullptr, {L"A", L"B"}},                // the own name closes the entry
-        {L"B", exists.c_str(), {L"A", L"B"}},         // another project's name
-        {L"b", exists.c_str(), {L"A", L"B"}},         // in another letter case too
-        {L"C", L"", {L"A", L"B"}},                    // the disc holds "C" already
-        {L"a/b", invalid.c_str(), {L"A", L"B"}},      // no folder name
+        {L"A", nullptr, {L"A", L"B"}},            // the own name closes the entry
+        {L"B", exists.c_str(), {L"A", L"B"}},     // another project's name
+        {L"b", exists.c_str(), {L"A", L"B"}},     // in another letter case too
+        {L"C", L"", {L"A", L"B"}},                // the disc holds "C" already
+        {L"a/b", invalid.c_str(), {L"A", L"B"}},  // no folder name
         {L"..", invalid.c_str(), {L"A", L"B"}},
-        {L"a", nullptr, {L"B", L"a"}},                // its own name in another case
+        {L"a", nullptr, {L"B", L"a"}},  // its own name in another case
         {L"Z", nullptr, {L"B", L"Z"}},
     };
     for (const Case& c : cases) {
