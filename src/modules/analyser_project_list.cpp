@@ -156,8 +156,7 @@ void ScreenModulAnalyser::BuildProjectList() {
     if (!CanClose())
         return;
     LoadingNotice loading;
-    routePreview.reset();
-    routeGallery.reset();
+    EndListWindows();
     if (!ReplaceContentWithList(kProjectListId) || MainList() == nullptr)
         return;
     widgets::MySelectDlg& list = *MainList();

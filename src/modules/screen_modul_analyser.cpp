@@ -44,8 +44,7 @@ ScreenModulAnalyser::~ScreenModulAnalyser() {
     if (engine)
         FinishMeasurement();
     instrument().ClearModulesChannelUse();
-    routePreview.reset();
-    routeGallery.reset();
+    EndListWindows();
     graphPage.reset();
 }
 
@@ -210,8 +209,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
         return false;
     graphPage.reset();
-    routePreview.reset();
-    routeGallery.reset();
+    EndListWindows();
     CloseAllContent();
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();

@@ -211,6 +211,9 @@ class ScreenModulAnalyser : public ScreenModul {
     // With the item list: a new gallery for it (the kept visible flag); without: the
     // gallery's visible flag kept and the gallery ended.
     void UpdateRouteGallery();
+    // The preview and the gallery ended (the gallery's visible flag kept), before the list
+    // they follow goes.
+    void EndListWindows();
     bool IsItemListShown() const;
     // The level of the item whose children are listed; -1 without a project.
     int32_t CurrentLevel() const;

@@ -97,10 +97,9 @@ void ScreenModulAnalyser::BuildItemList() {
     if (IsSavingMode() && !project.ConfirmOverwrite(true))
         return;
     // The preview and the gallery follow the list: they go before it.
-    routePreview.reset();
+    EndListWindows();
     graphPage.reset();
     CloseAllContent();
-    UpdateRouteGallery();
     const r6600::ProjectItem* node = project.GetActualNode();
     const int32_t level = CurrentLevel();
     if (node == nullptr || level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
@@ -168,6 +167,14 @@ void ScreenModulAnalyser::BuildItemList() {
     UpdateRouteGallery();
 }
 
+void ScreenModulAnalyser::EndListWindows() {
+    routePreview.reset();
+    if (routeGallery) {
+        galleryResult = routeGallery->IsVisible() ? 1 : 0;
+        routeGallery.reset();
+    }
+}
+
 void ScreenModulAnalyser::UpdateRouteGallery() {
     if (IsItemListShown()) {
         routeGallery.reset();
@@ -179,10 +186,7 @@ void ScreenModulAnalyser::UpdateRouteGallery() {
         routeGallery->Start();
         return;
     }
-    if (routeGallery) {
-        galleryResult = routeGallery->IsVisible() ? 1 : 0;
-        routeGallery.reset();
-    }
+    EndListWindows();
 }
 
 // --- Navigation ------------------------------------------------------------------------------
@@ -218,10 +222,9 @@ bool ScreenModulAnalyser::SelectSingleMeasurement(uint32_t placeId, uint32_t ite
 }
 
 void ScreenModulAnalyser::OpenSelectedSet(bool start) {
-    routePreview.reset();
     if (!IsRouteMode() || instrument_globals().routeGraphVisibility) {
+        EndListWindows();
         CloseMainList(false);
-        UpdateRouteGallery();
         bool stop = false;
         ShowGraphs(stop);
         if (IsRouteMode() && !stop && start)
@@ -271,9 +274,8 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
             if ((IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
                 (!IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
                 if (select()) {
-                    routePreview.reset();
+                    EndListWindows();
                     CloseMainList(false);
-                    UpdateRouteGallery();
                     ShowGraphs();
                 }
             } else if (row->body.nodeType != r6600::NodeMeasurement) {
