@@ -216,6 +216,15 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     s.ClearLastGraphData();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Clear Last Data?|", L"Clear Last Data?|"}));
     EXPECT_EQ(history[0]->GetRecordCount(), 2);
+
+    // Clearing the page's data in the trend view clears the shown history.
+    ASSERT_TRUE(s.project.SetHasReadings(true));
+    boxes_.clear();
+    AnswerBox(widgets::kMsgYes);
+    s.ClearGraphData();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Clear " + s.project.GetSetTitle() + L"?|");
+    EXPECT_FALSE(s.project.SetHasReadings(true));
     trend_state().trendMode = 0;
 }
 
