@@ -383,8 +383,9 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         s.unsavedData = project.HasMeasuredData();
     }
     if (graphPage) {
-        s.graphSelected = graphPage->GetSelectedGraph() != nullptr;
-        s.limitsPossible = s.graphSelected;
+        CGraph* selected = graphPage->GetSelectedGraph();
+        s.graphSelected = selected != nullptr;
+        s.limitsPossible = selected != nullptr && selected->SupportsLimits();
     }
     return s;
 }
