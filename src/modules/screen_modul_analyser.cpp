@@ -9,6 +9,8 @@
 #include "core/paths.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
+#include "modules/route_galery.h"
+#include "modules/route_preview_wnd.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "storage/script_converter.h"
@@ -42,6 +44,7 @@ ScreenModulAnalyser::~ScreenModulAnalyser() {
     if (engine)
         FinishMeasurement();
     instrument().ClearModulesChannelUse();
+    EndListWindows();
     graphPage.reset();
 }
 
@@ -206,6 +209,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
         return false;
     graphPage.reset();
+    EndListWindows();
     CloseAllContent();
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
@@ -257,15 +261,6 @@ void ScreenModulAnalyser::ReselectSet() {
         project.SelectSet(uint32_t(place->id));
     }
     ShowGraphs();
-}
-
-void ScreenModulAnalyser::ShowItemList() {
-    // Until the item list exists, a structured project cannot be worked on: it is closed
-    // again and the list shows its row.
-    const std::wstring name = project.GetProjectName();
-    CloseProject(false, false, true);
-    BuildProjectList();
-    SelectProjectRow(name);
 }
 
 // --- Registration --------------------------------------------------------------------------

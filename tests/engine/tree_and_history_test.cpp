@@ -70,6 +70,9 @@ TEST_F(HolderTreeTest, NamesAreComparedAsTheyAreStored) {
     ASSERT_NE(accented, nullptr);
     EXPECT_EQ(accented->GetName(), "caf\xc3\xa9");
     EXPECT_TRUE(holder.ChildNameExists(L"caf\u00e9"));
+    // A typed name longer than the stored length is taken when its stored form is.
+    EXPECT_TRUE(holder.ChildNameExists(full + L"tail"));
+    EXPECT_FALSE(holder.ChildNameExists(std::wstring(48, L'y') + L"q"));
 }
 
 TEST_F(HolderTreeTest, ItemPathsAndNavigation) {
