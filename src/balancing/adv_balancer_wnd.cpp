@@ -11,6 +11,7 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "balancing/balancer_cross_check.h"
 #include "core/definitions.h"
 #include "core/phasor.h"
 #include "modules/screen_modul_project2.h"

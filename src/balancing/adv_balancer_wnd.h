@@ -36,6 +36,8 @@
 #include "widgets/smart_num_entry.h"
 #include "widgets/smart_select_entry.h"
 
+class BalancerCrossCheck;
+class CrossCheckPeer;
 namespace widgets {
 class CNotifyWnd;
 }
@@ -145,6 +147,15 @@ class AdvBalancerWnd : public Project2Wnd {
     // Writes the text report to the instrument disc and says whether it was saved.
     void WriteResults();
 
+    // --- Developer test ---
+    // Only on a job without runs, so that no user data is overwritten: fills runs 0..P with
+    // random readings (whole amplitudes 1 to 10, whole phases 0 to 360 degrees, 50 Hz) and
+    // the trial weights with mass 100 at random whole angles, types every value into the
+    // outside program through the cross-check harness and computes the shown run; the end
+    // of the computation hands solution 1 to the harness. No key is bound to it.
+    void RunRandomTest(CrossCheckPeer& peer);
+    bool IsCrossChecking() const { return crossCheck_ != nullptr; }
+
     // --- State, for the module and tests ---
     int32_t RunShown() const { return run_; }
     bool IsResultView() const { return resultView_; }
@@ -222,6 +233,7 @@ class AdvBalancerWnd : public Project2Wnd {
     std::unique_ptr<r6600::AdvBalancerAlgorithm> algorithm_;
     bool computing_ = false;
     std::unique_ptr<widgets::CNotifyWnd> waitNote_;
+    std::unique_ptr<BalancerCrossCheck> crossCheck_;
     int32_t groupFirst_ = 0;
     int32_t groupEnd_ = 0;
     bool trialAdvicePending_ = false;

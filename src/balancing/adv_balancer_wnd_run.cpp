@@ -6,11 +6,13 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <random>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "balancing/adv_balancer_dlg.h"
 #include "balancing/adv_balancer_wnd.h"
+#include "balancing/balancer_cross_check.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
 #include "core/log_sink.h"
@@ -246,6 +248,17 @@ void AdvBalancerWnd::OnComputationDone() {
     if (project_->HasErrors() && run_ >= algorithm_->GetRunFor()) {
         resultView_ = false;
         run_ = algorithm_->GetRunFor();
+    }
+    if (crossCheck_) {
+        const int32_t n = algorithm_->GetRunFor();
+        std::vector<CrossCheckWeight> weights;
+        for (const r6600::AdvPhasor& w : project_->GetCorrections(n, 1))
+            weights.push_back({w.magnitude, w.angle});
+        std::vector<double> residuals;
+        for (const r6600::AdvPhasor& r : project_->GetResiduals(n, 1))
+            residuals.push_back(r.magnitude);
+        crossCheck_->Run(weights, residuals);
+        crossCheck_.reset();
     }
     computing_ = false;
     BuildLayout();
@@ -509,4 +522,47 @@ void AdvBalancerWnd::WriteResults() {
     const texts::BalancerProtocolSection& protocol = texts::BalancerProtocol();
     notice(texts::format_translated(saved ? protocol.Saved : protocol.NotSaved,
                                     texts::MenuBalancer().BalancingReport));
+}
+
+// --- Developer test --------------------------------------------------------------------------
+
+void AdvBalancerWnd::RunRandomTest(CrossCheckPeer& peer) {
+    if (IsBusy() || project_->HasRuns())
+        return;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<int> amplitude(1, 10);
+    std::uniform_int_distribution<int> angle(0, 360);
+    const r6600::AdvBalancerSettings& s = project_->GetSettings();
+    double speed = 50.0;
+    {
+        double a = 0, ph = 0;
+        const int32_t rms = kRms;
+        r6600::convert_amplitude_phase(1.0, 0.0, 50.0, a, ph, speed, &s.vibrationUnit,
+                                       &s.vibrationUnit, &r6600::kUnitHz, &s.speedUnit, &rms, &rms,
+                                       false);
+    }
+    const int32_t planes = project_->GetPlaneCount();
+    const int32_t points = project_->GetPointCount();
+    crossCheck_ = std::make_unique<BalancerCrossCheck>(points, planes, peer);
+    crossCheck_->ResetInput();
+    for (int32_t n = 0; n <= planes; ++n) {
+        for (int32_t p = 0; p < points; ++p) {
+            const int a = amplitude(random);
+            const int ph = angle(random);
+            project_->SetReading(n, p, {0, double(a), double(ph), speed});
+            crossCheck_->SetNextInput(std::to_wstring(a));
+            crossCheck_->SetNextInput(std::to_wstring(ph));
+        }
+        if (n > 0) {
+            const int ph = angle(random);
+            project_->SetTrialWeightOfRun(n, 100.0, double(ph));
+            crossCheck_->SetNextInput(L"100");
+            crossCheck_->SetNextInput(std::to_wstring(ph));
+        }
+    }
+    Compute(run_);
+    if (!computing_)
+        crossCheck_.reset();
+    BuildLayout();
 }

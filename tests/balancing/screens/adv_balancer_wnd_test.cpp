@@ -7,7 +7,11 @@
 #include "adv_balancer_support.h"
 #include "core/data_record_header.h"
 #include "storage/data_buffer_aps.h"
+#include "balancing/adv_balancer_dlg.h"
+#include "balancing/cross_check_peer.h"
 #include "widgets/grid_layout.h"
+
+#include <cmath>
 
 namespace {
 
@@ -378,6 +382,65 @@ TEST_F(AdvBalancerTest, PointCountChangeOfAJobWithRunsAsksFirst) {
     EXPECT_FALSE(w->Project().HasRuns());
     EXPECT_EQ(w->RunShown(), 0);
     EXPECT_EQ(LoadJob(L"Job").GetPointCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An outside program that is never found.
+class AbsentPeer : public CrossCheckPeer {
+  public:
+    int lookups = 0;
+    Handle FindTopLevel(std::wstring_view) override { return ++lookups, 0; }
+    Handle FindDescendantByText(Handle, std::wstring_view) override { return 0; }
+    bool HasChildren(Handle) override { return false; }
+    std::vector<Handle> ChildrenOfClass(Handle, std::wstring_view) override { return {}; }
+    bool IsVisible(Handle) override { return false; }
+    gfx::Rect ScreenRect(Handle) override { return {}; }
+    void SetText(Handle, std::wstring_view) override {}
+    std::wstring GetText(Handle) override { return {}; }
+};
+
+bool whole_in(double v, double low, double high) {
+    return v == std::floor(v) && v >= low && v <= high;
+}
+
+TEST_F(AdvBalancerTest, RandomTestFillsOnlyAJobWithoutRuns) {
+    SaveJob(L"Job", r6600::AdvBalancerProject(Settings(1, 2)));
+    // A job without runs opens its settings first.
+    When<AdvBalancerDlg>([this](AdvBalancerDlg&) { harness_.Key(ui::VK_ESCAPE); });
+    AdvBalancerWnd* w = OpenJob(L"Job");
+    ASSERT_NE(w, nullptr);
+    AbsentPeer peer;
+    w->RunRandomTest(peer);
+    EXPECT_GT(peer.lookups, 0);
+    const r6600::AdvBalancerProject& job = w->Project();
+    ASSERT_EQ(job.GetRunCount(), 2);
+    for (int32_t n = 0; n < 2; ++n)
+        for (int32_t p = 0; p < 2; ++p) {
+            const r6600::AdvReading r = job.GetReadingRaw(n, p);
+            EXPECT_TRUE(whole_in(r.amplitude, 1, 10)) << r.amplitude;
+            EXPECT_TRUE(whole_in(r.phase, 0, 360)) << r.phase;
+            EXPECT_DOUBLE_EQ(r.speed, 50.0);
+        }
+    EXPECT_DOUBLE_EQ(job.GetTrialWeight(0).magnitude, 100.0);
+    EXPECT_TRUE(whole_in(job.GetTrialWeight(0).angle, 0, 360));
+    if (w->IsComputing()) {
+        EXPECT_TRUE(w->IsCrossChecking());
+        WaitForComputation(*w);
+    }
+    EXPECT_FALSE(w->IsCrossChecking());
+
+    // Now the job has runs: a second test changes nothing.
+    std::vector<double> before;
+    for (int32_t p = 0; p < 2; ++p)
+        before.insert(before.end(), {job.GetReadingRaw(1, p).amplitude, job.GetReadingRaw(1, p).phase});
+    w->RunRandomTest(peer);
+    std::vector<double> after;
+    for (int32_t p = 0; p < 2; ++p)
+        after.insert(after.end(), {job.GetReadingRaw(1, p).amplitude, job.GetReadingRaw(1, p).phase});
+    EXPECT_EQ(before, after);
 }
 
 }  // namespace
