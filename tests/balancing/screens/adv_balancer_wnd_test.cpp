@@ -444,3 +444,30 @@ TEST_F(AdvBalancerTest, RandomTestFillsOnlyAJobWithoutRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdvBalancerTest, FailedComputationShowsUnknownErrorAndTheMeasurementView) {
+    // Vibration changes beyond the double range make the influence matrix infinite.
+    r6600::AdvBalancerProject job(Settings(1, 1));
+    job.SetReading(0, 0, {0, 1e308, 0.0, 50.0});
+    job.SetReading(1, 0, {0, 1e308, 180.0, 50.0});
+    job.SetTrialWeightOfRun(1, 1.0, 0.0);
+    SaveJob(L"Job", job);
+    AdvBalancerWnd* w = OpenJob(L"Job");
+    ASSERT_NE(w, nullptr);
+    WaitForComputation(*w);  // the complete run 1 is computed at once
+    w->Compute(1);
+    ASSERT_TRUE(w->IsComputing());
+    w->GoToRun(1, true);
+    EXPECT_TRUE(w->IsWaitShown());
+    boxes_.clear();
+    AnswerBox(widgets::kMsgOk);
+    WaitForComputation(*w);
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Balancing Error|Unknown Error"});
+    EXPECT_EQ(w->RunShown(), 1);
+    EXPECT_FALSE(w->IsResultView());
+    EXPECT_EQ(w->Project().GetErrors(), r6600::AdvBalancerProject::kComputationFailed);
+}
+
+}  // namespace
