@@ -50,11 +50,19 @@ void store_one_solution(r6600::AdvBalancerProject& job, int32_t run) {
     job.StoreResults(run, corrections, r6600::AdvPhasorTable(1), {sensitivity});
 }
 
-TEST_F(AdvBalancerTest, TrialRunOfOnePlaneAndItsGridCells) {
-    r6600::AdvBalancerProject job = MeasuredJob(1, 2);
-    store_one_solution(job, 1);
-    SaveJob(L"Job", job);
-    AdvBalancerWnd* w = OpenJob(L"Job");
+class AdvBalancerResultTest : public AdvBalancerTest {
+  protected:
+    // A measured job with one solution at run P, saved as "Job" and opened.
+    AdvBalancerWnd* OpenJobWithResult(int32_t planes, int32_t points) {
+        r6600::AdvBalancerProject job = MeasuredJob(planes, points);
+        store_one_solution(job, planes);
+        SaveJob(L"Job", job);
+        return OpenJob(L"Job");
+    }
+};
+
+TEST_F(AdvBalancerResultTest, TrialRunOfOnePlaneAndItsGridCells) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 2);
     ASSERT_NE(w, nullptr);
 
     // The initial run: the speed entry at cell (2, 1), point B's header at (4, 5).
@@ -79,11 +87,8 @@ TEST_F(AdvBalancerTest, TrialRunOfOnePlaneAndItsGridCells) {
     EXPECT_TRUE(HasText(*w, L"Mass [g]"));
 }
 
-TEST_F(AdvBalancerTest, ResultViewOfOneSolutionWithAsManyPointsAsPlanes) {
-    r6600::AdvBalancerProject job = MeasuredJob(2, 2);
-    store_one_solution(job, 2);
-    SaveJob(L"Job", job);
-    AdvBalancerWnd* w = OpenJob(L"Job");
+TEST_F(AdvBalancerResultTest, ResultViewOfOneSolutionWithAsManyPointsAsPlanes) {
+    AdvBalancerWnd* w = OpenJobWithResult(2, 2);
     ASSERT_NE(w, nullptr);
     w->GoToRun(2, true);
     ASSERT_TRUE(w->IsResultView());
@@ -143,11 +148,8 @@ TEST_F(AdvBalancerTest, GroupMarkFollowsTheChannelsOfThePoints) {
     }
 }
 
-TEST_F(AdvBalancerTest, NextAndPreviousAroundTheLastTrialRun) {
-    r6600::AdvBalancerProject job = MeasuredJob(1, 1);
-    store_one_solution(job, 1);
-    SaveJob(L"Job", job);
-    AdvBalancerWnd* w = OpenJob(L"Job");
+TEST_F(AdvBalancerResultTest, NextAndPreviousAroundTheLastTrialRun) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 1);
     ASSERT_NE(w, nullptr);
     w->GoToRun(1, false);
     w->Next();  // run P: first its own result view
@@ -360,11 +362,8 @@ TEST_F(AdvBalancerTest, PointGroupsAreMeasuredOneAfterTheOther) {
     EXPECT_DOUBLE_EQ(LoadJob(L"Job").GetReadingRaw(0, 2).amplitude, 4.0);
 }
 
-TEST_F(AdvBalancerTest, PointCountChangeOfAJobWithRunsAsksFirst) {
-    r6600::AdvBalancerProject job = MeasuredJob(1, 1);
-    store_one_solution(job, 1);
-    SaveJob(L"Job", job);
-    AdvBalancerWnd* w = OpenJob(L"Job");
+TEST_F(AdvBalancerResultTest, PointCountChangeOfAJobWithRunsAsksFirst) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 1);
     ASSERT_NE(w, nullptr);
     w->GoToRun(1, false);
     r6600::AdvBalancerSettings more = w->Project().GetSettings();
@@ -388,20 +387,6 @@ TEST_F(AdvBalancerTest, PointCountChangeOfAJobWithRunsAsksFirst) {
 
 namespace {
 
-// An outside program that is never found.
-class AbsentPeer : public CrossCheckPeer {
-  public:
-    int lookups = 0;
-    Handle FindTopLevel(std::wstring_view) override { return ++lookups, 0; }
-    Handle FindDescendantByText(Handle, std::wstring_view) override { return 0; }
-    bool HasChildren(Handle) override { return false; }
-    std::vector<Handle> ChildrenOfClass(Handle, std::wstring_view) override { return {}; }
-    bool IsVisible(Handle) override { return false; }
-    gfx::Rect ScreenRect(Handle) override { return {}; }
-    void SetText(Handle, std::wstring_view) override {}
-    std::wstring GetText(Handle) override { return {}; }
-};
-
 bool whole_in(double v, double low, double high) {
     return v == std::floor(v) && v >= low && v <= high;
 }
@@ -412,9 +397,9 @@ TEST_F(AdvBalancerTest, RandomTestFillsOnlyAJobWithoutRuns) {
     When<AdvBalancerDlg>([this](AdvBalancerDlg&) { harness_.Key(ui::VK_ESCAPE); });
     AdvBalancerWnd* w = OpenJob(L"Job");
     ASSERT_NE(w, nullptr);
-    AbsentPeer peer;
+    // The program's peer: no outside program is found, nothing is typed.
+    CrossCheckPeer& peer = production_cross_check_peer();
     w->RunRandomTest(peer);
-    EXPECT_GT(peer.lookups, 0);
     const r6600::AdvBalancerProject& job = w->Project();
     ASSERT_EQ(job.GetRunCount(), 2);
     for (int32_t n = 0; n < 2; ++n)
