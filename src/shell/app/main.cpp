@@ -1,7 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
-#include "balancing/screen_modul_adv_balancer.h"
+#include "balancing/screens/screen_modul_adv_balancer.h"
 #include "calculator/pages/calculator_menu_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"

@@ -1,6 +1,6 @@
 // The advanced balancer's basic settings dialog.
 
-#include "balancing/adv_balancer_dlg.h"
+#include "balancing/screens/adv_balancer_dlg.h"
 
 #include <gtest/gtest.h>
 

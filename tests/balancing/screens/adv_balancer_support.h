@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "balancing/adv_balancer_project.h"
-#include "balancing/adv_balancer_wnd.h"
-#include "balancing/screen_modul_adv_balancer.h"
+#include "balancing/screens/adv_balancer_wnd.h"
+#include "balancing/screens/screen_modul_adv_balancer.h"
 #include "modules/analyser_support.h"
 #include "shell/module_table.h"
 #include "widgets/dialog_hooks.h"

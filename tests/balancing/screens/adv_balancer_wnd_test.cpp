@@ -7,7 +7,7 @@
 #include "adv_balancer_support.h"
 #include "core/data_record_header.h"
 #include "storage/data_buffer_aps.h"
-#include "balancing/adv_balancer_dlg.h"
+#include "balancing/screens/adv_balancer_dlg.h"
 #include "balancing/cross_check_peer.h"
 #include "widgets/grid_layout.h"
 

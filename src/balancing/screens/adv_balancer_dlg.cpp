@@ -1,4 +1,4 @@
-#include "balancing/adv_balancer_dlg.h"
+#include "balancing/screens/adv_balancer_dlg.h"
 
 #include <algorithm>
 #include <bit>

@@ -10,8 +10,8 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
-#include "balancing/adv_balancer_dlg.h"
-#include "balancing/adv_balancer_wnd.h"
+#include "balancing/screens/adv_balancer_dlg.h"
+#include "balancing/screens/adv_balancer_wnd.h"
 #include "balancing/balancer_cross_check.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"

@@ -2,7 +2,7 @@
 // point groups, keys and menus. Measuring, computing, settings, saving and the report are
 // in adv_balancer_wnd_run.cpp.
 
-#include "balancing/adv_balancer_wnd.h"
+#include "balancing/screens/adv_balancer_wnd.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>

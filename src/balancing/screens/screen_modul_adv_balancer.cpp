@@ -1,7 +1,7 @@
-#include "balancing/screen_modul_adv_balancer.h"
+#include "balancing/screens/screen_modul_adv_balancer.h"
 
 #include "acquisition/instrument_globals.h"
-#include "balancing/adv_balancer_wnd.h"
+#include "balancing/screens/adv_balancer_wnd.h"
 #include "params/balancing_setup.h"
 #include "shell/module_table.h"
 #include "storage/project_analyser.h"
