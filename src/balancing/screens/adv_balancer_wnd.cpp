@@ -651,7 +651,7 @@ void AdvBalancerWnd::SetSoftKeys() {
     if (ScreenModulProject2* host = Module()) {
         keys.SetKeyText(6, GetMenuCaption(), !HostBusy(), nullptr, &host->f5Action);
         keys.SetKeyText(8, GetMenu2Caption(), !HostBusy(), nullptr, &host->f7Action);
-        keys.SetKeyText(10, L"", true, nullptr, &host->f8Action);
+        keys.SetKeyText(10, L"", true, nullptr, &host->escAction);
         keys.SetKeyText(15, L"", startAllowed, nullptr, &host->enterAction);
     }
     keys.SetKeyText(kSoftUp, L"", editable, nullptr, &previousAction_);

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "adv_balancer_support.h"
+#include "balancing/cross_check_peer.h"
+#include "balancing/screens/adv_balancer_dlg.h"
 #include "core/data_record_header.h"
 #include "storage/data_buffer_aps.h"
-#include "balancing/screens/adv_balancer_dlg.h"
-#include "balancing/cross_check_peer.h"
 #include "widgets/grid_layout.h"
-
-#include <cmath>
+#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -453,6 +454,40 @@ TEST_F(AdvBalancerTest, FailedComputationShowsUnknownErrorAndTheMeasurementView)
     EXPECT_EQ(w->RunShown(), 1);
     EXPECT_FALSE(w->IsResultView());
     EXPECT_EQ(w->Project().GetErrors(), r6600::AdvBalancerProject::kComputationFailed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdvBalancerResultTest, SoftKeysFollowTheView) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 1);
+    ASSERT_NE(w, nullptr);
+    SoftKeyManager& keys = soft_key_manager();
+    struct Case {
+        int32_t run;
+        bool resultView;
+        bool up, trialWeight, edit;
+    };
+    // In a result view the up key is off (the classic up button is not); at run 0 it is on
+    // and pressing it changes nothing.
+    for (const Case& c : {Case{0, false, true, false, true}, Case{1, false, true, true, true},
+                          Case{1, true, false, false, false}}) {
+        SCOPED_TRACE(c.run * 10 + c.resultView);
+        w->GoToRun(c.run, c.resultView);
+        w->SetSoftKeys();
+        EXPECT_EQ(keys.IsKeyEnabledAt(11), c.up);
+        EXPECT_EQ(keys.IsKeyEnabledAt(1), c.trialWeight);
+        EXPECT_EQ(keys.IsKeyEnabledAt(2), c.edit);
+        EXPECT_FALSE(keys.IsKeyEnabledAt(3));  // one point group: no "Shift"
+        EXPECT_EQ(keys.GetKeyCaption(8), L"Balancer\nSettings");
+    }
+    w->GoToRun(0, false);
+    w->SetSoftKeys();
+    Ftion* up = keys.GetCallbackAt(11);
+    ASSERT_NE(up, nullptr);
+    up->Invoke();
+    EXPECT_EQ(w->RunShown(), 0);
 }
 
 }  // namespace
