@@ -491,3 +491,22 @@ TEST_F(AdvBalancerResultTest, SoftKeysFollowTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdvBalancerResultTest, AFailedSaveIsReportedAndTheValuesStay) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 1);
+    ASSERT_NE(w, nullptr);
+    fs::remove_all(Jobs() / "Job");
+    boxes_.clear();
+    AnswerBox(widgets::kMsgOk);
+    w->Save();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind(L"Error while saving project|Error while saving adv balancer project\n", 0),
+              0u)
+        << std::string(boxes_[0].begin(), boxes_[0].end());
+    EXPECT_GT(boxes_[0].size(), std::wstring(L"Error while saving project|Error while saving adv balancer project\n").size());
+    EXPECT_TRUE(w->Project().HasCorrection(1));
+}
+
+}  // namespace
