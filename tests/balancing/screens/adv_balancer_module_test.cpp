@@ -10,6 +10,8 @@
 #include "acquisition/instrument_globals.h"
 #include "params/balancing_setup.h"
 #include "adv_balancer_support.h"
+#include "balancing/screens/adv_balancer_dlg.h"
+#include "dialogs/modal_param_submenu.h"
 #include "system/utils_error.h"
 #include "texts/interface_error_texts.h"
 #include "texts/text_conversions.h"
@@ -178,6 +180,34 @@ TEST_F(AdvBalancerTest, ReportOnTheInstrumentDisc) {
     w->WriteResults();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"|Balancing Report not saved"});
     instrument_globals().dateFormat = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdvBalancerTest, ANewJobOpensItsSettingsAndKeepsWhatWasChosen) {
+    ScreenModulAdvBalancer& m = OpenModule();
+    m.CreateProjectFiles(L"New");
+    // Two planes chosen in the basic settings, then saved with LEFT.
+    When<AdvBalancerDlg>([this](AdvBalancerDlg& dialog) {
+        ASSERT_TRUE(dialog.Select(dialog.IndexOfId(AdvBalancerDlg::kPlanes), true));
+        harness_.Key(ui::VK_RIGHT);
+        ModalParamSubmenu* list = dialog.OptionList();
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->Count(); ++i)
+            if (list->GetValueText(i) == L"2")
+                ASSERT_TRUE(list->Select(i, true));
+        harness_.Key(ui::VK_RETURN);
+        harness_.KeyUp(ui::VK_LEFT);
+        harness_.Key(ui::VK_LEFT);
+    });
+    AdvBalancerWnd* w = OpenJob(L"New");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Project().GetPlaneCount(), 2);
+    EXPECT_EQ(w->Project().GetPointCount(), 2);
+    EXPECT_EQ(LoadJob(L"New").GetPlaneCount(), 2);
+    EXPECT_EQ(w->PointHeaders().size(), 2u);
 }
 
 }  // namespace
