@@ -11,6 +11,7 @@
 #include "balancing/screens/adv_balancer_dlg.h"
 #include "core/data_record_header.h"
 #include "storage/data_buffer_aps.h"
+#include "widgets/btn_bar.h"
 #include "widgets/grid_layout.h"
 #include "widgets/soft_key_manager.h"
 
@@ -460,7 +461,7 @@ TEST_F(AdvBalancerTest, FailedComputationShowsUnknownErrorAndTheMeasurementView)
 
 namespace {
 
-TEST_F(AdvBalancerResultTest, SoftKeysFollowTheView) {
+TEST_F(AdvBalancerResultTest, SoftKeysAndSideButtonsFollowTheView) {
     AdvBalancerWnd* w = OpenJobWithResult(1, 1);
     ASSERT_NE(w, nullptr);
     SoftKeyManager& keys = soft_key_manager();
@@ -482,7 +483,16 @@ TEST_F(AdvBalancerResultTest, SoftKeysFollowTheView) {
         EXPECT_FALSE(keys.IsKeyEnabledAt(3));  // one point group: no "Shift"
         EXPECT_EQ(keys.GetKeyCaption(8), L"Balancer\nSettings");
     }
+    // The classic up button stays on in the result view of run 1, and is off at run 0.
+    BtnBar& bar = screen_button_bar();
+    w->GoToRun(1, true);
+    w->SetSideButtons();
+    EXPECT_TRUE(bar.Button(14).enabled);
+    EXPECT_FALSE(bar.Button(0).enabled);  // no trial weight to enter in a result view
     w->GoToRun(0, false);
+    w->SetSideButtons();
+    EXPECT_FALSE(bar.Button(14).enabled);
+
     w->SetSoftKeys();
     Ftion* up = keys.GetCallbackAt(11);
     ASSERT_NE(up, nullptr);
