@@ -35,6 +35,34 @@ TEST(GridLayout, PositionListsSpanLeadToTotalMinusTrail) {
     EXPECT_EQ(range, (std::vector<float>{25, 50, 75}));
 }
 
+TEST(GridLayout, EvenPositionsFollowSinglePrecisionArithmetic) {
+    // (100 - (1 + 5)) / 19 and i x step + 1, each operation rounded to float, worked out
+    // independently of the code under test.
+    const std::vector<float> expected{
+        0x1p+0f,        0x1.7ca1bp+2f,  0x1.5ca1bp+3f,  0x1.faf288p+3f, 0x1.4ca1bp+4f,
+        0x1.9bca1cp+4f, 0x1.eaf288p+4f, 0x1.1d0d7ap+5f, 0x1.44a1bp+5f,  0x1.6c35e6p+5f,
+        0x1.93ca1cp+5f, 0x1.bb5e52p+5f, 0x1.e2f288p+5f, 0x1.05436p+6f,  0x1.190d7ap+6f,
+        0x1.2cd794p+6f, 0x1.40a1bp+6f,  0x1.546bccp+6f, 0x1.6835e6p+6f, 0x1.7cp+6f};
+    EXPECT_EQ(GridLayout::MakePositions(100, 1, 5, 19), expected);
+}
+
+TEST(GridLayout, WeightedColumnsOfTheBalancerForm) {
+    // A label column, then seven value columns with gaps, then the last value column.
+    std::vector<float> weights{3, 0.1f};
+    for (int i = 0; i < 7; ++i)
+        weights.insert(weights.end(), {1, 0.1f});
+    weights.push_back(1);
+    ASSERT_EQ(weights.size(), 17u);
+    const auto xs = GridLayout::MakeWeightedPositions(100, 1, 1, weights, weights.size());
+    ASSERT_EQ(xs.size(), 18u);
+    EXPECT_FLOAT_EQ(xs[1], 1 + 98 * 3 / 11.8f);
+    GridLayout grid(xs, GridLayout::MakePositions(100, 1, 5, 38));
+    EXPECT_NO_THROW(grid.Cell(16, 37));
+    EXPECT_THROW(grid.Cell(17, 0), std::out_of_range);
+    EXPECT_THROW(grid.Cell(0, 38), std::out_of_range);
+    EXPECT_NEAR(grid.Span(0, 2, 17, 2).right, 99, 1e-4);
+}
+
 TEST(GridLayout, CellSpanAndRangeThrowOutsideTheLists) {
     GridLayout grid(GridLayout::MakePositions(100, 1, 1, 17),
                     GridLayout::MakePositions(100, 1, 5, 19));
