@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
+#include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "storage/script_converter.h"
@@ -36,9 +37,12 @@ constexpr int32_t kRetOldFormat = 4;
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
     instrument().ClearModulesChannelUse();
+    if (ui::EventLoop* loop = ui::EventLoop::Current())
+        testBaseDepth = loop->ModalStack().size();
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
+    DropTestRunner();
     if (engine)
         FinishMeasurement();
     instrument().ClearModulesChannelUse();

@@ -134,6 +134,8 @@ void ScreenModulAnalyser::UpdateInfoLine() {
         StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1,
                                  CMyStatusBar::kLeftPart);
     }
+    if (IsTestRunning())
+        StatusBar().SetFieldText(testRunner->GetDelayText(), 2, CMyStatusBar::kLeftPart);
 }
 
 AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
@@ -361,8 +363,10 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         s.history = HasHistory(false);
         s.unsavedData = project.HasMeasuredData();
     }
-    if (graphPage)
+    if (graphPage) {
         s.graphSelected = graphPage->GetSelectedGraph() != nullptr;
+        FillExportMenuState(s);
+    }
     return s;
 }
 
@@ -376,6 +380,8 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
             return id == 28 || id == 29;
         case Content::TrendPage:
             return id == 28;
+        case Content::TrendList:
+            return id == kCmdDeleteHistory || id == kCmdExportHistory;
         default:
             return false;
     }
@@ -393,9 +399,8 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
-    // No measurement command is in the build yet: the menu shows "Empty".
-    const std::vector<AnalyserMenuRow> rows =
-        analyser_meas_menu_rows(state, [](int32_t) { return false; });
+    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(
+        state, [this](int32_t id) { return HasExportMenuOperation(id); });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
     if (rows.empty())
@@ -443,9 +448,24 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
         case Content::TrendPage:
             ShowGraphs();
             break;
+        case Content::TrendList:
+            if (id == kCmdDeleteHistory)
+                DeleteHistoryEntries();
+            else
+                ExportHistoryToDisc();
+            break;
         default:
             break;
     }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
+    (void)index;
+    (void)text;
+    if (HasExportMenuOperation(id))
+        RunExportMenuItem(id);
     UpdateSoftKeys();
     UpdateInfoLine();
 }
