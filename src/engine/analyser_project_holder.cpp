@@ -257,6 +257,10 @@ void AnalyserProjectHolder::ClearSetReadings(bool markAll) {
         m_setActual->MarkAllUnsaved();
 }
 
+bool AnalyserProjectHolder::ClearHistoryData() {
+    return m_setHistory != nullptr && m_setHistory->ClearStoredReadings();
+}
+
 void AnalyserProjectHolder::MarkReadingsUnsaved(FILETIME time) {
     if (m_setActual != nullptr)
         m_setActual->MarkUnsavedAt(time);
@@ -504,6 +508,15 @@ std::wstring AnalyserProjectHolder::GetTitle() const {
 
 std::wstring AnalyserProjectHolder::GetSetTitle() const {
     return m_setActual != nullptr ? GetTitle() : std::wstring();
+}
+
+std::wstring AnalyserProjectHolder::GetShownName(bool trendView) const {
+    if (trendView) {
+        const std::wstring history = GetHistoryName();
+        if (!history.empty())
+            return history;
+    }
+    return GetSetTitle();
 }
 
 // --- Project extras -------------------------------------------------------------------------

@@ -130,6 +130,8 @@ class AnalyserProjectHolder {
     // Deletes the stored readings of the set's measurements (only with a whole set and no
     // history open); with markAll the readings in memory become unsaved again.
     void ClearSetReadings(bool markAll);
+    // Deletes the stored readings of the history set's measurements; false without one.
+    bool ClearHistoryData();
     void MarkReadingsUnsaved(FILETIME time);
     bool SaveActualSet();
     bool OpenHistoryDataFiles();
@@ -265,6 +267,9 @@ class AnalyserProjectHolder {
     std::wstring GetActualPath() const;
     std::wstring GetTitle() const;
     std::wstring GetSetTitle() const;
+    // What a page shows: in the trend view the open history's name (when it has one), else
+    // the set's title.
+    std::wstring GetShownName(bool trendView) const;
 
     // --- Project extras -----------------------------------------------------------------
 

@@ -300,7 +300,8 @@ void AnalyserProjectHolder::SwapMeasurements(uint32_t idA, uint32_t idB) {
 bool AnalyserProjectHolder::ChildNameExists(const std::wstring& name) const {
     if (m_treeActual == nullptr || m_nodeActual == nullptr)
         return false;
-    return m_treeActual->ChildNameExists(item_id(*m_nodeActual), text_to_utf8(name));
+    // Compared as it would be stored: a name cut to its stored length is taken too.
+    return m_treeActual->ChildNameExists(item_id(*m_nodeActual), StoredName(name));
 }
 
 std::wstring AnalyserProjectHolder::UniqueChildName(const std::wstring& base) const {
@@ -311,7 +312,7 @@ std::wstring AnalyserProjectHolder::UniqueChildName(const std::wstring& base) co
 }
 
 bool AnalyserProjectHolder::MeasurementNameExists(const std::wstring& name) const {
-    const std::string text = text_to_utf8(name);
+    const std::string text = StoredName(name);
     for (const DataBuffer* buffer : GetActualSetItems()) {
         if (buffer->GetItem().GetName() == text)
             return true;

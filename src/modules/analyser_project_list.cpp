@@ -16,6 +16,8 @@
 #include "engine/analyzer_copier.h"
 #include "modules/loading_notice.h"
 #include "modules/name_entry.h"
+#include "modules/route_galery.h"
+#include "modules/route_preview_wnd.h"
 #include "modules/screen_modul_analyser.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
@@ -154,6 +156,8 @@ void ScreenModulAnalyser::BuildProjectList() {
     if (!CanClose())
         return;
     LoadingNotice loading;
+    routePreview.reset();
+    routeGallery.reset();
     if (!ReplaceContentWithList(kProjectListId) || MainList() == nullptr)
         return;
     widgets::MySelectDlg& list = *MainList();

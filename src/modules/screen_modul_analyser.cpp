@@ -9,6 +9,8 @@
 #include "core/paths.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
+#include "modules/route_galery.h"
+#include "modules/route_preview_wnd.h"
 #include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
@@ -46,6 +48,8 @@ ScreenModulAnalyser::~ScreenModulAnalyser() {
     if (engine)
         FinishMeasurement();
     instrument().ClearModulesChannelUse();
+    routePreview.reset();
+    routeGallery.reset();
     graphPage.reset();
 }
 
@@ -210,6 +214,8 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
         return false;
     graphPage.reset();
+    routePreview.reset();
+    routeGallery.reset();
     CloseAllContent();
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
@@ -261,15 +267,6 @@ void ScreenModulAnalyser::ReselectSet() {
         project.SelectSet(uint32_t(place->id));
     }
     ShowGraphs();
-}
-
-void ScreenModulAnalyser::ShowItemList() {
-    // Until the item list exists, a structured project cannot be worked on: it is closed
-    // again and the list shows its row.
-    const std::wstring name = project.GetProjectName();
-    CloseProject(false, false, true);
-    BuildProjectList();
-    SelectProjectRow(name);
 }
 
 // --- Registration --------------------------------------------------------------------------

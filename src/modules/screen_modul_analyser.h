@@ -32,11 +32,15 @@
 class CGraphWnd;
 class GraphPageSource;
 class MyListBox;
+class RouteGalery;
+class RoutePreviewWnd;
 namespace online {
 class RecordPlaylist;
 }
 namespace r6600 {
 class DataBuffer;
+class DataCell;
+class DataCellGraphSettings;
 }
 
 class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
@@ -195,6 +199,86 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     AnalyserMenuState MenuState();
     AnalyserSpeedFacts SpeedFacts();
 
+    // --- Item list and its commands (screen_modul_analyser_items.cpp) ---
+    static constexpr int kBasicListId = 7;
+    // The item list of the current item's children (nothing at a measurement), after the
+    // holder's "Save data?" of the saving modes; the preview and gallery follow it.
+    void BuildItemList();
+    // With the item list: a new gallery for it (the kept visible flag); without: the
+    // gallery's visible flag kept and the gallery ended.
+    void UpdateRouteGallery();
+    bool IsItemListShown() const;
+    // The level of the item whose children are listed; -1 without a project.
+    int32_t CurrentLevel() const;
+    void SelectItemRow(int32_t id);
+    void NewItem();
+    void CopyItem();
+    void DeleteItems();
+    // The holder's current item becomes the child (the parent) after the "Save data?" of
+    // the saving modes; false when refused or impossible.
+    bool EnterItem(uint32_t id);
+    bool LevelUp();
+    // After the "Save data?" of the saving modes: the page gone, the sensor check due again,
+    // the place (or one measurement of the current place) selected as the actual set.
+    bool SelectSet(uint32_t placeId);
+    bool SelectSingleMeasurement(uint32_t placeId, uint32_t itemId);
+    void OpenSelectedSet(bool start);
+    void OnItemListEvent(int code, int rowId);
+    // The first list soft key ("START" of a route list): ENTER on the selected row.
+    bool OnExtraKey1() override;
+    void OnSecondListEvent(int code, int controlId, int rowId, int index,
+                           const std::wstring& text) override;
+    bool OnSecondListF2() override;
+    bool OnSecondListF3() override;
+    bool OnSecondListRight() override;
+    bool IsBasicListShown() const;
+    void NewBasicMeasurement(int row);
+    void DeleteBasicMeasurement();
+    void ShowBasicMeasurementSettings();
+    // The item list's F5 commands that this build runs.
+    bool HasItemMenuOperation(int32_t id) const;
+    void RunItemMenuCommand(int32_t id);
+    std::unique_ptr<RoutePreviewWnd> routePreview;
+    std::unique_ptr<RouteGalery> routeGallery;
+
+    // --- Measurements of the set and their limits (screen_modul_analyser_edit.cpp) ---
+    bool EnterItemName(std::wstring& name, const std::wstring& prompt);
+    bool EnterMeasName(std::wstring& name, const std::wstring& initial);
+    std::wstring MakeMeasName(const std::wstring& proposed) const;
+    bool EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels);
+    void InsertMeasurement(r6600::DataCell cell, bool askName, const std::wstring& baseName,
+                           const r6600::DataCellGraphSettings* graphSettings);
+    void AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
+                            const r6600::DataCellGraphSettings* graphSettings);
+    void InsertBasicMeasurement(int rowId);
+    void SaveAsBasicMeasurement();
+    void NewAdvancedMeasurement();
+    void CopyMeasurement();
+    void EditMeasurement();
+    void ShowMeasurementInfo();
+    void DeleteMeasurement();
+    void EditLimits();
+    // On a set: a graph page, or the item list at a set.
+    bool IsOnSet() const;
+    // The measurement edited: the page's selected item, or the item list's selected row at
+    // a set; null without one.
+    const r6600::ProjectItem* EditedItem() const;
+    bool HasMeasMenuOperation(int32_t id) const;
+    void OnF7MenuItem(int index, int id, const std::wstring& text) override;
+
+    // --- Renaming, clearing, notices and locks (screen_modul_analyser_maintenance.cpp) ---
+    static constexpr int kLockNumber = 123;
+    void RenameProject();
+    void ClearProjectsData();
+    void ClearProjectsChecks();
+    void EditProjectNotices();
+    void LockProjects(bool lock);
+    void RenameItem();
+    void ClearItemsData();
+    void ClearGraphData();
+    void ClearLastGraphData();
+    bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) const;
+
     // --- Exports, trend list and repeat test (screen_modul_analyser_export.cpp,
     // screen_modul_analyser_trend.cpp, screen_modul_analyser_test.cpp) ---
     // Record lists of the record exports: to the recorder module, to the instrument disc.
@@ -224,8 +308,6 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     // The history entry names of the chosen trend-list rows (checked, else the selected);
     // first: the index of the first.
     std::vector<std::wstring> ChosenHistoryEntries(int& first) const;
-    void OnSecondListEvent(int code, int controlId, int rowId, int index,
-                           const std::wstring& text) override;
     // ENTER and ESC of the trend list and the record lists; false for other lists.
     bool OnTrendOrRecordListEvent(int code, int controlId, int rowId);
     // Commands of the trend list and the export commands of the measurement menu.
@@ -237,7 +319,6 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     static constexpr int32_t kCmdExportCsvAll = 10;
     static constexpr int32_t kCmdExportToRecords = 14;
     static constexpr int32_t kCmdExportRecordsToDisc = 15;
-    void OnF7MenuItem(int index, int id, const std::wstring& text) override;
     static bool HasExportMenuOperation(int32_t id);
     void RunExportMenuItem(int32_t id);
     // The export capabilities of the selected graph and of the page.
@@ -284,8 +365,7 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     // end of a run): countdown and status manager gone, timer 2 killed, the engine closed
     // and deleted, continuous saving ended and the interval trigger disarmed.
     virtual void FinishMeasurement();
-    // The item list of the open project. TODO(item-list): until the item list exists a
-    // structured project is closed again and the project list shown with its row selected.
+    // The item list of the open project (BuildItemList).
     virtual void ShowItemList();
     // The actual view of the actual set (ShowGraphs(stop) without the stop flag).
     virtual void ShowGraphs();

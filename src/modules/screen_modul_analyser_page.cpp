@@ -175,8 +175,12 @@ void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, in
                 StopMeasurement();
             return;
         }
-        // TODO(item-list): the item list's own events come with the item list.
-        Screen::OnMainListEvent(code, controlId, rowId, index, text);
+        if (project.GetActualTree() != nullptr)
+            OnItemListEvent(code, rowId);
+        else
+            CloseMainList(true);
+        UpdateSoftKeys();
+        UpdateInfoLine();
         return;
     }
     if (controlId == kProjectListId) {
@@ -227,11 +231,16 @@ bool ScreenModulAnalyser::OnEscKey() {
         return true;
     }
     if (project.IsStructured()) {
-        const int32_t shown = graphPage->GetSelectedItemId();
-        (void)shown;
-        if (CloseGraphPage(true, true)) {
+        // The list shows the place of the page, or its measurement for a single one.
+        const r6600::MeasurementSet* set = project.GetActualSet();
+        const int32_t shown = set != nullptr && set->IsSingle() ? graphPage->GetSelectedItemId()
+                              : project.GetActualSetEnvironment() != nullptr
+                                  ? project.GetActualSetEnvironment()->id
+                                  : -1;
+        if (CloseGraphPage(true, false)) {
             project.CloseHistoryProject();
             ShowItemList();
+            SelectItemRow(shown);
         }
         return true;
     }
@@ -344,6 +353,18 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         s.listHasRows = list->Count() > 0;
         s.anyChecked = list->HasCheckedItem();
     }
+    if (s.content == Content::ItemList) {
+        s.level = CurrentLevel();
+        std::vector<int> ids;
+        int first = 0;
+        if (s.listHasRows)
+            list->GetCheckedIds(ids, first);
+        for (int id : ids)
+            s.chosenItemsHoldData =
+                s.chosenItemsHoldData || project.NodeHasStoredData(uint32_t(id), true);
+        s.selectedItemHoldsData =
+            s.listHasRows && project.NodeHasStoredData(uint32_t(list->GetSelectedId()), false);
+    }
     if (s.content == Content::ProjectList) {
         int first = 0;
         for (const std::wstring& name : ChosenProjects(first)) {
@@ -365,6 +386,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     }
     if (graphPage) {
         s.graphSelected = graphPage->GetSelectedGraph() != nullptr;
+        s.limitsPossible = s.graphSelected;
         FillExportMenuState(s);
     }
     return s;
@@ -372,7 +394,11 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
 
 bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const {
     using Content = AnalyserMenuState::Content;
+    if (HasMaintenanceOperation(content, id))
+        return true;
     switch (content) {
+        case Content::ItemList:
+            return HasItemMenuOperation(id);
         case Content::ProjectList:
             return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
                    id == kCmdExportToAnalyzer || id == kCmdExportToRunup;
@@ -399,8 +425,9 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
-    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(
-        state, [this](int32_t id) { return HasExportMenuOperation(id); });
+    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
+        return HasMeasMenuOperation(id) || HasExportMenuOperation(id);
+    });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
     if (rows.empty())
@@ -435,18 +462,44 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
                 case kCmdExportToRunup:
                     CopyProjectsToRunup();
                     break;
+                case 6:
+                    RenameProject();
+                    break;
+                case 8:
+                    ClearProjectsData();
+                    break;
+                case 9:
+                    ClearProjectsChecks();
+                    break;
+                case 10:
+                    EditProjectNotices();
+                    break;
+                case 49:
+                case 50:
+                    LockProjects(id == 49);
+                    break;
                 default:
                     break;
             }
             break;
+        case Content::ItemList:
+            RunItemMenuCommand(id);
+            break;
         case Content::ActualPage:
             if (id == 29)
                 SaveMeasuredData();
+            else if (id == 30)
+                ClearGraphData();
             else
                 ShowGraphs();
             break;
         case Content::TrendPage:
-            ShowGraphs();
+            if (id == 30)
+                ClearGraphData();
+            else if (id == 31)
+                ClearLastGraphData();
+            else
+                ShowGraphs();
             break;
         case Content::TrendList:
             if (id == kCmdDeleteHistory)
@@ -457,15 +510,6 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
         default:
             break;
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
-}
-
-void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
-    (void)index;
-    (void)text;
-    if (HasExportMenuOperation(id))
-        RunExportMenuItem(id);
     UpdateSoftKeys();
     UpdateInfoLine();
 }

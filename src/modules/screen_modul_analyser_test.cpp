@@ -30,7 +30,7 @@ class StepGuard {
 }  // namespace
 
 bool ScreenModulAnalyser::CanStartTest() {
-    if (!test_function_unlocked() || project.GetActualTree() == nullptr)
+    if (!widgets::test_function_unlocked() || project.GetActualTree() == nullptr)
         return false;
     const r6600::ProjectItem* node = project.GetActualNode();
     return node == nullptr || node->body.nodeType == r6600::NodeRoot;

@@ -163,12 +163,6 @@ void ScreenModulAnalyser::ExportHistoryToDisc() {
     UpdateSoftKeys();
 }
 
-void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, int index,
-                                            const std::wstring& text) {
-    if (!OnTrendOrRecordListEvent(code, controlId, rowId))
-        Screen::OnSecondListEvent(code, controlId, rowId, index, text);
-}
-
 bool ScreenModulAnalyser::OnTrendOrRecordListEvent(int code, int controlId, int rowId) {
     if (controlId == kRecordListRecorderId || controlId == kRecordListDiscId) {
         const RecordTarget target =

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
@@ -25,6 +27,8 @@
 #include "storage/data_buffer_time.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
+#include "texts/data_type_names.h"
+#include "widgets/processors_dlg.h"
 #include "texts/datetime_texts.h"
 
 namespace {
@@ -84,7 +88,8 @@ class AnalyserExport : public test::AnalyserTest {
     }
     std::vector<DataBuffer*> Buffers() const { return screen_->project.GetActualSetItems(); }
     // A final reading of n values in the buffer, taken at the time.
-    static void Measure(DataBuffer& buffer, int32_t n, r6600::FILETIME time) {
+    static void Measure(DataBuffer& buffer, int32_t n, r6600::FILETIME time,
+                        const std::function<void()>& fill = {}) {
         r6600::DataRecordHeader header;
         header.SetItemId(buffer.GetItemId());
         header.SetDataLength(n);
@@ -92,8 +97,24 @@ class AnalyserExport : public test::AnalyserTest {
         header.SetStartTime(time);
         buffer.Lock();
         buffer.SetLength(n);
+        if (fill)
+            fill();
         ASSERT_TRUE(buffer.AppendRecord(header, true, false));
         buffer.Unlock();
+    }
+    // The writer's progress dialog: its job runs on its own thread, and the dialog notices
+    // the end on its timer, which moves with the program clock only.
+    void FinishWriter() {
+        When<widgets::ProcessorsDlg>([this](widgets::ProcessorsDlg&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            harness_.Advance(widgets::ProcessorsDlg::kTickMs);
+        });
+    }
+    // The type name in file names, as the texts give it.
+    static std::string SpectrumName() {
+        const int32_t type = r6600::DataTypeSpec;
+        const std::wstring name = data_type_name_text(&type);
+        return std::string(name.begin(), name.end());
     }
     void SelectGraph(int index) {
         ASSERT_TRUE(screen_->graphPage->SelectGraph(index));
@@ -116,7 +137,7 @@ TEST_F(AnalyserExport, CsvProposesTheRecordNameAndRefusesNamesThatAreNoFileNames
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_.size(), 3u);
     const std::string proposal(proposals_[0].begin(), proposals_[0].end());
-    EXPECT_TRUE(std::regex_match(proposal, std::regex(R"(^Spectrum_1_\d{4}(_\d{2}){5}_\d{3}$)")))
+    EXPECT_TRUE(std::regex_match(proposal, std::regex("^" + SpectrumName() + R"(_1_\d{4}(_\d{2}){5}_\d{3}$)")))
         << proposal;
     EXPECT_EQ(proposals_[1], L".x") << "the refused name is shown again";
     EXPECT_EQ(boxes_, (std::vector<std::wstring>(2, L"|Invalid name.")));
@@ -140,7 +161,7 @@ TEST_F(AnalyserExport, CsvOfThePageWritesTheGraphsWithDataAndReplacesTheOldFolde
     ASSERT_EQ(proposals_, std::vector<std::wstring>{L"Proj"});
     const std::set<std::string> files = names_in(Disc() / "csv/Export");
     ASSERT_EQ(files.size(), 2u) << "the old file goes with its folder, the empty graph is left out";
-    const std::regex job(R"(^.+_\d{3}(and\d{3})?_Spectrum_00([13])\.csv$)");
+    const std::regex job(R"(^.+_\d{3}(and\d{3})?_)" + SpectrumName() + R"(_00([13])\.csv$)");
     std::set<std::string> positions;
     for (const std::string& f : files) {
         std::smatch m;
@@ -170,10 +191,12 @@ TEST_F(AnalyserExport, WavProposesTheRoundedPeakAndTakesOnlyAFiniteFullScaleAbov
     MakeSet({cell_of(r6600::DataTypeTime)});
     ScreenModulAnalyser& s = OpenSet();
     auto& time = dynamic_cast<r6600::DataBufferTime&>(*Buffers().at(0));
-    Measure(time, 3, r6600::local_time_now());
+    Measure(time, 3, r6600::local_time_now(), [&time] {
+        time.samples = {1.25, -3.7, 0.0};
+        time.flags = {0, 0, 0};
+    });
     time.Lock();
-    time.samples = {1.25, -3.7, 0.0};
-    time.flags = {0, 0, 0};
+    time.OnPayloadLoaded();  // the range, as a processor leaves it
     time.Unlock();
     SelectGraph(0);
     struct Case {
@@ -193,6 +216,7 @@ TEST_F(AnalyserExport, WavProposesTheRoundedPeakAndTakesOnlyAFiniteFullScaleAbov
             AnswerBox(widgets::kMsgOk);
         }
         TypeName(L"-2.5");
+        FinishWriter();
         s.ExportGraphWav();
         harness_.RunUntilIdle();
         ASSERT_EQ(proposals_.size(), 5u);

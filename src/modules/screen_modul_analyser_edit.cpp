@@ -1,0 +1,393 @@
+// The analyser screen's measurements of a set: adding them (stored basic measurements, the
+// settings dialog, one per channel), copying, editing, showing and deleting them, their
+// alarm limits, and the name entries of items and measurements.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/data_type_codes.h"
+#include "core/paths.h"
+#include "core/text_utils.h"
+#include "dialogs/meas_params_dlg.h"
+#include "dialogs/params_dlg.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/data_cell.h"
+#include "params/ex_rows.h"
+#include "params/limits_setup.h"
+#include "system/quick_template.h"
+#include "texts/common_texts.h"
+#include "texts/composite_names.h"
+#include "texts/interface_error_texts.h"
+#include "texts/limits_texts.h"
+#include "texts/meas_setup_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "texts/unit_factors.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/select_dlg.h"
+#include "widgets/status_bar.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace {
+
+constexpr int kNameLimit = 49;
+
+bool from_database(const r6600::ProjectItem& item) {
+    return item.referenceA != 0 || item.cellId != 0;
+}
+
+// The status message for the length of a dialog.
+class StatusMessage {
+  public:
+    explicit StatusMessage(const std::wstring& text) { show_status_message(text); }
+    ~StatusMessage() { hide_status_message(); }
+    StatusMessage(const StatusMessage&) = delete;
+    StatusMessage& operator=(const StatusMessage&) = delete;
+};
+
+}  // namespace
+
+// --- Names -----------------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& prompt) {
+    for (;;) {
+        widgets::CTextEditDlg entry(prompt, name, kNameLimit, r6600::kInvalidNameChars,
+                                    widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return false;
+        name = entry.GetText();
+        if (!project.ChildNameExists(name))
+            return true;
+        widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
+    }
+}
+
+bool ScreenModulAnalyser::EnterMeasName(std::wstring& name, const std::wstring& initial) {
+    name = initial;
+    for (;;) {
+        widgets::CTextEditDlg entry(texts::Messages().EnterMeasName, name, kNameLimit,
+                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return false;
+        name = entry.GetText();
+        bool exists = false;
+        if (project.GetActualSet() != nullptr)
+            exists = project.MeasurementNameExists(name);
+        else if (IsItemListShown() && CurrentLevel() == r6600::NodePlace)
+            exists = project.ChildNameExists(name);
+        if (!exists)
+            return true;
+        widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
+    }
+}
+
+std::wstring ScreenModulAnalyser::MakeMeasName(const std::wstring& proposed) const {
+    if (project.GetActualSet() != nullptr)
+        return project.UniqueMeasurementName(proposed);
+    if (IsItemListShown() && CurrentLevel() == r6600::NodePlace)
+        return project.UniqueChildName(proposed);
+    return {};
+}
+
+// --- Adding measurements ---------------------------------------------------------------------
+
+bool ScreenModulAnalyser::IsOnSet() const {
+    return graphPage != nullptr || (IsItemListShown() && CurrentLevel() == r6600::NodePlace);
+}
+
+bool ScreenModulAnalyser::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
+    StatusMessage status(texts::MeasDlg().EditMeasurement);
+    MeasParamsDlg dialog;
+    // Not keeping the modules refreshes their run-time settings for the dialog.
+    dialog.SetCell(cell, false, allChannels != nullptr, IsOctaveMode(), false);
+    if (!dialog.DoModal(false))
+        return false;
+    dialog.GetCell(cell, allChannels);
+    return true;
+}
+
+void ScreenModulAnalyser::InsertMeasurement(r6600::DataCell cell, bool askName,
+                                            const std::wstring& baseName,
+                                            const r6600::DataCellGraphSettings* graphSettings) {
+    if (!IsOnSet())
+        return;
+    std::wstring name;
+    if (askName && !EnterMeasName(name, baseName))
+        return;
+    cell.ResetState();
+    bool allChannels = false;
+    if (!EditMeasurementSettings(cell, &allChannels))
+        return;
+    if (!allChannels) {
+        AddMeasurementItem(cell, name, graphSettings);
+        return;
+    }
+    // One measurement per channel (per pair of channels for a two-channel definition).
+    const uint32_t count = instrument().GetDefinitionChannelCount(cell.typeParam);
+    const bool pairs = cell.typeParam.SecondChannel() != nullptr;
+    const uint32_t step = pairs ? 2 : 1;
+    for (uint32_t c = 0; c + step <= count; c += step) {
+        r6600::DataCell one = cell;
+        if (uint8_t* first = one.typeParam.FirstChannel())
+            *first = uint8_t(c);
+        if (pairs)
+            *one.typeParam.SecondChannel() = uint8_t(c + 1);
+        std::wstring channelName;
+        if (askName) {
+            const std::wstring proposal = pairs ? fmt::sprintf(L"%s_%d_%d", name, c + 1, c + 2)
+                                                : fmt::sprintf(L"%s_%d", name, c + 1);
+            if (!EnterMeasName(channelName, proposal))
+                return;
+        }
+        AddMeasurementItem(one, channelName, graphSettings);
+    }
+}
+
+void ScreenModulAnalyser::AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
+                                             const r6600::DataCellGraphSettings* graphSettings) {
+    r6600::DataCell added = cell;
+    if (graphSettings != nullptr)
+        added.graphSettings = *graphSettings;
+    if (graphPage) {
+        graphPage->AddMeasurement(added, name);
+        return;
+    }
+    if (!IsItemListShown() || CurrentLevel() != r6600::NodePlace)
+        return;
+    const int selected = MainList()->Count() > 0 ? MainList()->GetSelectedId() : 0;
+    std::vector<std::wstring> errors;
+    const r6600::ProjectItem* item =
+        project.AddItem(name, uint32_t(std::max(selected, 0)), &added, errors);
+    if (item == nullptr) {
+        widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
+        return;
+    }
+    const int32_t id = item->id;
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::InsertBasicMeasurement(int rowId) {
+    if (!IsOnSet())
+        return;
+    try {
+        QuickTemplateList& stored = quick_templates();
+        if (rowId < 0 || uint32_t(rowId) >= stored.Count())
+            return;
+        const QuickTemplate& basic = stored.At(uint32_t(rowId));
+        r6600::DataCell cell = r6600::default_data_cell();
+        cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
+        std::wstring name;
+        if (IsRouteMode())
+            name = MakeMeasName(r6600::from_utf8(basic.name));
+        InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+    } catch (const std::exception&) {
+        // A stored definition that cannot be used ends the command.
+    }
+}
+
+void ScreenModulAnalyser::SaveAsBasicMeasurement() {
+    QuickTemplateList& stored = quick_templates();
+    std::wstring name;
+    for (;;) {
+        widgets::CTextEditDlg entry(texts::Messages().EnterName, name, kNameLimit,
+                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return;
+        name = entry.GetText();
+        const std::string text = r6600::to_utf8(name);
+        bool taken = text.empty();
+        for (uint32_t i = 0; i < stored.Count() && !taken; ++i)
+            taken = stored.At(i).name == text;
+        if (taken) {
+            widgets::show_message(fs_error_text(r6600::ItemExists), L"");
+            continue;
+        }
+        r6600::DataCell cell = r6600::default_data_cell();
+        if (!EditMeasurementSettings(cell, nullptr))
+            return;
+        const uint32_t position = IsBasicListShown() && SecondList()->Count() > 0
+                                      ? SecondList()->CurrentIndex() + 1
+                                      : 0;
+        stored.Insert(QuickTemplate(text, cell.typeParam), position);
+        save_quick_templates();
+        NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
+        return;
+    }
+}
+
+void ScreenModulAnalyser::NewAdvancedMeasurement() {
+    if (!IsOnSet())
+        return;
+    r6600::DataCell cell = r6600::default_data_cell();
+    if (IsOctaveMode())
+        cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum, uint32_t(instrument_globals().unitsType),
+                                   true);
+    std::wstring name;
+    if (IsRouteMode())
+        name = MakeMeasName(texts::Menu().Meas);
+    InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+}
+
+void ScreenModulAnalyser::CopyMeasurement() {
+    if (!graphPage)
+        return;
+    const r6600::ProjectItem* item = graphPage->GetSelectedItemRecord();
+    if (item == nullptr)
+        return;
+    std::wstring name;
+    if (IsRouteMode())
+        name = MakeMeasName(r6600::copy_name(item_name_text(item)));
+    const r6600::DataCell cell = item->body.cell;
+    InsertMeasurement(cell, IsRouteMode(), name, &cell.graphSettings);
+}
+
+// --- Editing, showing and deleting -----------------------------------------------------------
+
+const r6600::ProjectItem* ScreenModulAnalyser::EditedItem() const {
+    if (graphPage)
+        return graphPage->GetSelectedItemRecord();
+    if (IsItemListShown() && CurrentLevel() == r6600::NodePlace && MainList()->Count() > 0) {
+        const r6600::ProjectItem* item = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+        if (item != nullptr && item->body.nodeType == r6600::NodeMeasurement)
+            return item;
+    }
+    return nullptr;
+}
+
+void ScreenModulAnalyser::EditMeasurement() {
+    const r6600::ProjectItem* item = EditedItem();
+    if (item == nullptr)
+        return;
+    const texts::MessagesSection& t = texts::Messages();
+    if (from_database(*item)) {
+        widgets::show_message(t.CannotEditItem, t.CannotEditKbxItems);
+        return;
+    }
+    const int32_t id = item->id;
+    r6600::DataCell cell = item->body.cell;
+    if (!EditMeasurementSettings(cell, nullptr))
+        return;
+    if (graphPage) {
+        graphPage->ReplaceGraph(id, cell, true);
+        return;
+    }
+    const r6600::Ret r = project.SetItemCell(uint32_t(id), cell);
+    if (r != r6600::NoError)
+        widgets::show_message_lines(t.CannotEditItem, {fs_error_text(int(r))});
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::ShowMeasurementInfo() {
+    const r6600::ProjectItem* item = EditedItem();
+    if (item == nullptr)
+        return;
+    StatusMessage status(texts::MenuMeas().Info);
+    MeasParamsDlg dialog;
+    dialog.SetCell(item->body.cell, true, false, IsOctaveMode(), true);
+    dialog.DoModal(false);
+}
+
+void ScreenModulAnalyser::DeleteMeasurement() {
+    if (!graphPage)
+        return;
+    const r6600::ProjectItem* item = graphPage->GetSelectedItemRecord();
+    if (item == nullptr)
+        return;
+    const texts::MessagesSection& t = texts::Messages();
+    if (from_database(*item)) {
+        widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
+        return;
+    }
+    if (widgets::ask_yes_no(t.DeleteMeas, L"") == widgets::kMsgYes)
+        graphPage->RemoveSelectedGraph();
+}
+
+void ScreenModulAnalyser::EditLimits() {
+    const r6600::ProjectItem* item = EditedItem();
+    if (item == nullptr)
+        return;
+    const bool viewOnly = from_database(*item);
+    if (viewOnly)
+        widgets::show_message(texts::Messages().CannotEditItem, texts::Messages().CannotEditKbxItems);
+    const auto id = uint32_t(item->id);
+    Json::Value alarms = project.GetExtrasMember("alarms");
+    if (alarms.isNull())
+        alarms = r6600::make_default_alarms();
+    // The setup converts "user" values stored in another unit into the measurement's unit.
+    r6600::Ex::LimitsSetup setup(project.GetItemExtras(id), alarms, item->body.cell.typeParam,
+                                 nullptr);
+    bool confirmed = false;
+    {
+        StatusMessage status(texts::Limits().Limits);
+        ParamsDlg dialog(setup, setup.Node(), viewOnly);
+        confirmed = dialog.DoModal(false);
+    }
+    if (!confirmed || viewOnly)
+        return;
+    project.SetItemExtras(id, setup.GetNode(), alarms);
+    if (graphPage)
+        graphPage->RefreshAll(false);
+}
+
+// --- The measurement menu ----------------------------------------------------------------------
+
+bool ScreenModulAnalyser::HasMeasMenuOperation(int32_t id) const {
+    switch (id) {
+        case 1:   // New Advanced (octave: New)
+        case 2:   // New Basic
+        case 3:   // Copy
+        case 4:   // Edit
+        case 5:   // Delete
+        case 6:   // Info
+        case 17:  // Limits
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
+    (void)index;
+    (void)text;
+    if (graphPage && HasExportMenuOperation(id)) {
+        RunExportMenuItem(id);
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return;
+    }
+    if (!graphPage || !HasMeasMenuOperation(id))
+        return;
+    switch (id) {
+        case 1:
+            NewAdvancedMeasurement();
+            break;
+        case 2:
+            NewBasicMeasurement(0);
+            break;
+        case 3:
+            CopyMeasurement();
+            break;
+        case 4:
+            EditMeasurement();
+            break;
+        case 5:
+            DeleteMeasurement();
+            break;
+        case 6:
+            ShowMeasurementInfo();
+            break;
+        case 17:
+            EditLimits();
+            break;
+        default:
+            break;
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}

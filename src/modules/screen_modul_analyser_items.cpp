@@ -1,0 +1,581 @@
+// The analyser screen's item list of the open project: its rows, the events and keys of the
+// list, the item commands (new, copy, delete), the route preview and gallery beside it and
+// the list of stored basic measurements.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
+#include "core/filesystem.h"
+#include "core/paths.h"
+#include "core/text_utils.h"
+#include "dialogs/meas_params_dlg.h"
+#include "graphs/graph_page.h"
+#include "modules/analyser_project_list.h"
+#include "modules/route_galery.h"
+#include "modules/route_preview_wnd.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/project_paths.h"
+#include "platform/ui/virtual_keys.h"
+#include "system/quick_template.h"
+#include "texts/analyzer_texts.h"
+#include "texts/button_texts.h"
+#include "texts/common_texts.h"
+#include "texts/composite_names.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "texts/setting_texts.h"
+#include "texts/subtype_texts.h"
+#include "texts/unit_factors.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/select_dlg.h"
+#include "widgets/status_bar.h"
+
+namespace {
+
+// An item made in the desktop database carries one of its two database ids.
+bool from_database(const r6600::ProjectItem& item) {
+    return item.referenceA != 0 || item.cellId != 0;
+}
+
+// The distinct inputs (AC and DC apart) that the measurements of a set use.
+int used_input_count(const std::vector<r6600::ProjectItem*>& measurements) {
+    std::set<std::pair<int, int>> inputs;
+    for (const r6600::ProjectItem* m : measurements) {
+        if (m->body.nodeType != r6600::NodeMeasurement)
+            continue;
+        for (uint8_t c : m->body.cell.typeParam.GetAcChannels())
+            inputs.insert({0, c});
+        for (uint8_t c : m->body.cell.typeParam.GetDcChannels())
+            inputs.insert({1, c});
+    }
+    return int(inputs.size());
+}
+
+// The row label: a one-channel AC measurement shows its input number first ("3.Spectrum").
+std::wstring row_label(const r6600::ProjectItem& item) {
+    const std::wstring name = item_name_text(&item);
+    if (item.body.nodeType != r6600::NodeMeasurement)
+        return name;
+    const r6600::DataCellTypeParam& definition = item.body.cell.typeParam;
+    if (!definition.UsesAcInputs())
+        return name;
+    const std::vector<uint8_t> channels = definition.GetAcChannels();
+    if (channels.size() != 1)
+        return name;
+    return fmt::sprintf(L"%0*d.%s", 1, int(channels.front()) + 1, name);
+}
+
+}  // namespace
+
+// --- The list --------------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::IsItemListShown() const {
+    return MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId;
+}
+
+int32_t ScreenModulAnalyser::CurrentLevel() const {
+    const r6600::ProjectItem* node = project.GetActualNode();
+    return node != nullptr ? node->body.nodeType : -1;
+}
+
+void ScreenModulAnalyser::SelectItemRow(int32_t id) {
+    if (IsItemListShown() && MainList()->Count() > 0)
+        MainList()->SelectById(id);
+}
+
+void ScreenModulAnalyser::ShowItemList() {
+    BuildItemList();
+}
+
+void ScreenModulAnalyser::BuildItemList() {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return;
+    // The preview and the gallery follow the list: they go before it.
+    routePreview.reset();
+    graphPage.reset();
+    CloseAllContent();
+    UpdateRouteGallery();
+    const r6600::ProjectItem* node = project.GetActualNode();
+    const int32_t level = CurrentLevel();
+    if (node == nullptr || level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
+        return;
+    if (!ReplaceContentWithList(kItemListId) || MainList() == nullptr)
+        return;
+    widgets::MySelectDlg& list = *MainList();
+    const bool route = IsRouteMode();
+    const texts::AnalyzerSection& a = texts::Analyzer();
+    const texts::MenuSection& m = texts::Menu();
+    const std::wstring* kind = nullptr;
+    switch (level) {
+        case r6600::NodeRoot:
+            list.title = route ? a.MachineList : a.Level1List;
+            kind = route ? &m.Machine : &m.Level1;
+            break;
+        case r6600::NodeMachine:
+            list.title = route ? a.PointList : a.SetList;
+            kind = route ? &m.Point : &m.Set;
+            break;
+        default:
+            list.title = a.MeasList;
+            kind = &m.Meas;
+            break;
+    }
+    const bool start = route && level != r6600::NodeRoot;
+    list.enterCaption = start ? texts::Buttons().Start : texts::Buttons().Ok;
+    list.escCaption = project.IsAtTopLevel() ? m.CloseProject : texts::Buttons().Back;
+    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_LEFT, ui::VK_RIGHT};
+    list.SetCheckOnSelect(true);
+    list.page = 1;
+    list.findKey = 1;
+    if (start) {
+        list.ownKeys[widgets::MySelectDlg::kOwnF2] = 1;
+        list.ownCaptions[widgets::MySelectDlg::kOwnF2] = texts::Buttons().Start;
+    }
+    list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
+    list.ownCaptions[widgets::MySelectDlg::kOwnF5] = *kind;
+
+    const std::wstring folder = project.GetProjectPath();
+    for (const r6600::ProjectItem* child : project.GetChildren()) {
+        const auto id = uint32_t(child->id);
+        ListRowSpec row;
+        row.id = int(child->id);
+        row.label = row_label(*child);
+        if (route)
+            row.mark = project_mark(uint8_t(project.GetCheckState(id)));
+        if (level == r6600::NodeMachine) {
+            const int inputs = used_input_count(project.GetChildrenOf(id));
+            if (inputs > 0)
+                row.note = fmt::sprintf(L"%dch", inputs);
+        }
+        row.suffix = notices_marker(
+            r6600::path_exists(r6600::project_notices_file_path(folder, int32_t(id))));
+        list.AddRow(row);
+    }
+    if (list.Count() > 0)
+        list.SelectClamped(0);
+    RefreshLayout();
+    if (level > r6600::NodeRoot) {
+        routePreview = std::make_unique<RoutePreviewWnd>(list, project.GetActualTree());
+        if (!routePreview->Create())
+            routePreview.reset();
+    }
+    UpdateRouteGallery();
+}
+
+void ScreenModulAnalyser::UpdateRouteGallery() {
+    if (IsItemListShown()) {
+        routeGallery.reset();
+        const std::wstring base = r6600::path_join(
+            r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
+        const r6600::ProjectItem* node = project.GetActualNode();
+        routeGallery = std::make_unique<RouteGalery>(base, *MainList(), galleryResult != 0,
+                                                     node != nullptr ? node->id : -1);
+        routeGallery->Start();
+        return;
+    }
+    if (routeGallery) {
+        galleryResult = routeGallery->IsVisible() ? 1 : 0;
+        routeGallery.reset();
+    }
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::EnterItem(uint32_t id) {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return false;
+    const r6600::ProjectItem* before = project.GetActualNode();
+    return project.EnterNode(id) != before;
+}
+
+bool ScreenModulAnalyser::LevelUp() {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return false;
+    const r6600::ProjectItem* before = project.GetActualNode();
+    return project.LeaveNode() != before;
+}
+
+bool ScreenModulAnalyser::SelectSet(uint32_t placeId) {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return false;
+    graphPage.reset();
+    sensorCheckDone = 0;
+    return project.SelectSet(placeId);
+}
+
+bool ScreenModulAnalyser::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
+    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        return false;
+    graphPage.reset();
+    sensorCheckDone = 0;
+    return project.SelectSingleMeasurement(placeId, itemId);
+}
+
+void ScreenModulAnalyser::OpenSelectedSet(bool start) {
+    routePreview.reset();
+    if (!IsRouteMode() || instrument_globals().routeGraphVisibility) {
+        CloseMainList(false);
+        UpdateRouteGallery();
+        bool stop = false;
+        ShowGraphs(stop);
+        if (IsRouteMode() && !stop && start)
+            StartMeasurement(false);
+        return;
+    }
+    bool stop = false;
+    CheckSetSensorsOnce(stop);
+    if (stop) {
+        project.CloseActualSet();
+        return;
+    }
+    StartMeasurement(false);
+}
+
+void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
+    const int32_t level = CurrentLevel();
+    if (level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
+        return;
+    const r6600::ProjectItem* node = project.GetActualNode();
+    const r6600::ProjectItem* row = rowId >= 0 ? project.FindChild(uint32_t(rowId)) : nullptr;
+    // A place row is a set; a measurement row of a place is a set of that one measurement.
+    auto select = [&]() {
+        if (row->body.nodeType == r6600::NodePlace)
+            return SelectSet(uint32_t(row->id));
+        return SelectSingleMeasurement(uint32_t(node->id), uint32_t(row->id));
+    };
+    auto enter = [&]() {
+        if (EnterItem(uint32_t(row->id)))
+            BuildItemList();
+    };
+    switch (code) {
+        case 1:
+            if (row == nullptr || MainList()->Count() == 0)
+                return;
+            if (row->body.nodeType == r6600::NodePlace ||
+                row->body.nodeType == r6600::NodeMeasurement) {
+                if (select())
+                    OpenSelectedSet(true);
+            } else {
+                enter();
+            }
+            return;
+        case 4:
+            if (row == nullptr || MainList()->Count() == 0)
+                return;
+            if ((IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
+                (!IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
+                if (select()) {
+                    routePreview.reset();
+                    CloseMainList(false);
+                    UpdateRouteGallery();
+                    ShowGraphs();
+                }
+            } else if (row->body.nodeType != r6600::NodeMeasurement) {
+                enter();
+            }
+            return;
+        case 2:
+        case 3: {
+            if (project.IsAtTopLevel()) {
+                CloseToProjectList();
+                return;
+            }
+            const int32_t was = node->id;
+            if (LevelUp()) {
+                BuildItemList();
+                SelectItemRow(was);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool ScreenModulAnalyser::OnExtraKey1() {
+    if (!IsItemListShown())
+        return Screen::OnExtraKey1();
+    if (MainList()->Count() > 0)
+        OnMainListEvent(1, kItemListId, MainList()->GetSelectedId(),
+                        int(MainList()->CurrentIndex()), MainList()->GetSelectedText());
+    return true;
+}
+
+// --- Item commands -----------------------------------------------------------------------------
+
+void ScreenModulAnalyser::NewItem() {
+    if (!IsItemListShown())
+        return;
+    const int32_t level = CurrentLevel() + 1;
+    if (level != r6600::NodeMachine && level != r6600::NodePlace)
+        return;
+    const LevelTemplate t = GetLevelTemplate(level);
+    if (t.item == nullptr)
+        return;
+    std::wstring name = project.UniqueChildName(*t.kindWord);
+    if (!EnterItemName(name, *t.prompt))
+        return;
+    std::vector<std::wstring> errors;
+    const r6600::ProjectItem* added = project.AddItem(name, 0, nullptr, errors);
+    if (added == nullptr) {
+        widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
+        return;
+    }
+    const int32_t id = added->id;
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::CopyItem() {
+    if (!IsItemListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+        return;
+    const r6600::ProjectItem* source = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+    if (source == nullptr)
+        return;
+    const LevelTemplate t = GetLevelTemplate(source->body.nodeType);
+    if (t.item == nullptr)
+        return;
+    const auto sourceId = uint32_t(source->id);
+    std::wstring name = project.UniqueChildName(item_name_text(source) + L"_copy");
+    if (!EnterItemName(name, *t.prompt))
+        return;
+    std::optional<r6600::DataCell> cell;
+    if (source->body.nodeType == r6600::NodeMeasurement) {
+        cell = source->body.cell;
+        if (!EditMeasurementSettings(*cell, nullptr))
+            return;
+    }
+    std::vector<std::wstring> errors;
+    const r6600::ProjectItem* copy =
+        project.CopyItem(sourceId, name, cell ? &*cell : nullptr, errors);
+    if (copy == nullptr) {
+        widgets::show_message_lines(texts::Messages().CannotCopyItem, errors);
+        return;
+    }
+    const int32_t id = copy->id;
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::DeleteItems() {
+    if (!IsItemListShown() || MainList()->Count() == 0)
+        return;
+    std::vector<int> ids;
+    int first = 0;
+    MainList()->GetCheckedIds(ids, first);
+    std::vector<uint32_t> deletable;
+    std::wstring singleName;
+    size_t chosen = 0;
+    size_t protectedCount = 0;
+    for (int id : ids) {
+        const r6600::ProjectItem* item = id >= 0 ? project.FindChild(uint32_t(id)) : nullptr;
+        if (item == nullptr)
+            continue;
+        ++chosen;
+        singleName = item_name_text(item);
+        if (IsRouteMode() && from_database(*item))
+            ++protectedCount;
+        else
+            deletable.push_back(uint32_t(id));
+    }
+    if (chosen == 0)
+        return;
+    const texts::MessagesSection& t = texts::Messages();
+    std::wstring question;
+    if (chosen == 1) {
+        if (protectedCount == 1) {
+            widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
+            return;
+        }
+        question = fmt::sprintf(L"%s %s?", t.Delete, singleName);
+    } else if (protectedCount > 0 && deletable.empty()) {
+        widgets::show_message(t.CannotDeleteItems, t.CannotDeleteKbxItems);
+        return;
+    } else if (protectedCount > 0) {
+        question = t.CannotDeleteKbxItems + L"\n" +
+                   fmt::sprintf(t.DeleteItems, int(deletable.size()));
+    } else {
+        question = fmt::sprintf(t.DeleteItems, int(deletable.size()));
+    }
+    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+        return;
+    for (uint32_t id : deletable) {
+        std::vector<std::wstring> errors;
+        if (!project.DeleteItem(id, errors)) {
+            widgets::show_message_lines(t.CannotDeleteItem, errors);
+            break;
+        }
+    }
+    BuildItemList();
+    if (IsItemListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+// --- The item list's pop-up commands ------------------------------------------------------------
+
+bool ScreenModulAnalyser::HasItemMenuOperation(int32_t id) const {
+    switch (id) {
+        case 15:  // New
+        case 16:  // New Basic
+        case 17:  // New Advanced
+        case 18:  // Info
+        case 19:  // Edit
+        case 20:  // Copy
+        case 21:  // Rename
+        case 22:  // Delete
+        case 23:  // Clear Data
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
+    switch (id) {
+        case 15:
+            NewItem();
+            break;
+        case 16:
+            NewBasicMeasurement(0);
+            break;
+        case 17:
+            NewAdvancedMeasurement();
+            break;
+        case 18:
+            ShowMeasurementInfo();
+            break;
+        case 19:
+            EditMeasurement();
+            break;
+        case 20:
+            CopyItem();
+            break;
+        case 21:
+            RenameItem();
+            break;
+        case 22:
+            DeleteItems();
+            break;
+        case 23:
+            ClearItemsData();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- The basic-measurement list ----------------------------------------------------------------
+
+bool ScreenModulAnalyser::IsBasicListShown() const {
+    return SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kBasicListId;
+}
+
+void ScreenModulAnalyser::NewBasicMeasurement(int row) {
+    QuickTemplateList& stored = quick_templates();
+    if (stored.Count() == 0)
+        return;
+    if (!ReplaceSecondList(kBasicListId))
+        return;
+    auto* list = dynamic_cast<widgets::MySelectDlg*>(SecondList());
+    if (list == nullptr)
+        return;
+    list->title = texts::Subtypes().SelectRequiredMeasurement;
+    list->enterCaption = texts::Buttons().Ok;
+    list->escCaption = texts::Buttons().Cancel;
+    list->allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_RIGHT};
+    list->propertiesKey = 1;
+    if (!instrument_globals().IsVirtualWindowOff()) {
+        list->ownKeys[widgets::MySelectDlg::kOwnF3] = 1;
+        list->ownCaptions[widgets::MySelectDlg::kOwnF3] = texts::Common().Insert;
+        list->ownKeys[widgets::MySelectDlg::kOwnF4] = 1;
+        list->ownCaptions[widgets::MySelectDlg::kOwnF4] = texts::Buttons().Delete;
+    }
+    for (uint32_t i = 0; i < stored.Count(); ++i)
+        list->AddItem(r6600::from_utf8(stored.At(i).name), int(i), true);
+    if (row >= 0 && unsigned(row) < list->Count())
+        list->SelectClamped(unsigned(row));
+    RefreshLayout();
+}
+
+void ScreenModulAnalyser::DeleteBasicMeasurement() {
+    if (!IsBasicListShown() || SecondList()->Count() == 0)
+        return;
+    const unsigned index = SecondList()->CurrentIndex();
+    QuickTemplateList& stored = quick_templates();
+    if (index >= stored.Count())
+        return;
+    show_status_message(texts::Messages().DeleteBasicMeasurement);
+    const std::wstring question = fmt::sprintf(texts::Messages().DeleteBasicMeasurementQuestion,
+                                               r6600::from_utf8(stored.At(index).name));
+    if (widgets::ask_yes_no(question, L"") == widgets::kMsgYes) {
+        stored.Erase(index);
+        save_quick_templates();
+        if (stored.Count() > 0)
+            NewBasicMeasurement(int(std::min<unsigned>(index, stored.Count() - 1)));
+        else
+            CloseSecondList(true);
+    }
+    hide_status_message();
+}
+
+void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
+    if (!IsBasicListShown() || SecondList()->Count() == 0)
+        return;
+    const unsigned index = SecondList()->CurrentIndex();
+    if (index >= quick_templates().Count())
+        return;
+    try {
+        const QuickTemplate basic = quick_templates().At(index);
+        r6600::DataCell cell = r6600::default_data_cell();
+        cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
+        show_status_message(r6600::from_utf8(basic.name));
+        // Not keeping the modules refreshes their run-time settings for the dialog.
+        MeasParamsDlg dialog;
+        dialog.SetCell(cell, true, false, IsOctaveMode(), false);
+        dialog.DoModal(false);
+        hide_status_message();
+    } catch (const std::exception&) {
+        // A stored definition the dialog cannot show ends the command.
+    }
+}
+
+bool ScreenModulAnalyser::OnSecondListF2() {
+    if (!IsBasicListShown())
+        return Screen::OnSecondListF2();
+    SaveAsBasicMeasurement();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnSecondListF3() {
+    if (!IsBasicListShown())
+        return Screen::OnSecondListF3();
+    DeleteBasicMeasurement();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnSecondListRight() {
+    if (!IsBasicListShown())
+        return Screen::OnSecondListRight();
+    ShowBasicMeasurementSettings();
+    return true;
+}
+
+void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, int index,
+                                            const std::wstring& text) {
+    if (controlId == kBasicListId) {
+        CloseSecondList(true);
+        if (code == 1 || code == 4)
+            InsertBasicMeasurement(rowId);
+        UpdateSoftKeys();
+        return;
+    }
+    if (OnTrendOrRecordListEvent(code, controlId, rowId))
+        return;
+    Screen::OnSecondListEvent(code, controlId, rowId, index, text);
+}

@@ -1,0 +1,299 @@
+// The analyser screen's maintenance commands: renaming projects and items, clearing measured
+// data and check marks, the notices of a project, locking and unlocking projects, and
+// clearing the data that the graph page shows.
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+
+#include "core/paths.h"
+#include "core/text_utils.h"
+#include "graphs/graph_page.h"
+#include "graphs/trend_state.h"
+#include "modules/screen_modul_analyser.h"
+#include "storage/project_analyser.h"
+#include "system/file_operations.h"
+#include "system/text_tools.h"
+#include "texts/common_texts.h"
+#include "texts/composite_names.h"
+#include "texts/interface_error_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "tools/disc_tasks.h"
+#include "tools/flash_exchange.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
+#include "widgets/select_dlg.h"
+#include "widgets/text_edit_dlg.h"
+
+namespace {
+
+constexpr int kNameLimit = 49;
+
+bool from_database(const r6600::ProjectItem& item) {
+    return item.referenceA != 0 || item.cellId != 0;
+}
+
+bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(wint_t(x)) == std::towlower(wint_t(y));
+           });
+}
+
+// The question "Clear <name>?" for one chosen entry, else "Clear (n items)?".
+std::wstring clear_question(size_t count, const std::wstring& name) {
+    const texts::MessagesSection& t = texts::Messages();
+    return count == 1 ? fmt::sprintf(L"%s %s?", t.Clear, name)
+                      : fmt::sprintf(t.ClearItems, int(count));
+}
+
+}  // namespace
+
+// --- Projects --------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::RenameProject() {
+    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+        return;
+    const std::wstring old = MainList()->GetSelectedText();
+    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, old))
+        return;
+    const LevelTemplate t =
+        GetLevelTemplate(r6600::ProjectAnalyser::ReadRootLevel(moduleDirectory, old));
+    if (t.item == nullptr)
+        return;
+    std::wstring name = old;
+    for (;;) {
+        widgets::CTextEditDlg entry(*t.prompt, name, kNameLimit, r6600::kInvalidNameChars,
+                                    widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return;
+        name = entry.GetText();
+        if (name == old)
+            return;
+        // The typed name becomes a folder (a PC keyboard types "/" and ".."); and no two
+        // projects may differ only in letter case, except this project's own new spelling.
+        r6600::Ret r = r6600::NoError;
+        if (!r6600::is_valid_name(name))
+            r = r6600::InvalidName;
+        else if (!same_ignoring_case(name, old) && utils::name_taken_in(moduleDirectory, name))
+            r = r6600::ItemExists;
+        else
+            r = r6600::rename_project_dir(moduleDirectory, name, old);
+        if (r != r6600::NoError) {
+            widgets::show_message(fs_error_text(int(r)), L"");
+            continue;
+        }
+        if (IsFlashExchangeEnabled() && !RenameOnDisc(directoryName, old, name)) {
+            // The copy on the disc keeps the old name: so does the project.
+            r6600::rename_project_dir(moduleDirectory, old, name);
+            continue;
+        }
+        BuildProjectList();
+        SelectProjectRow(name);
+        return;
+    }
+}
+
+void ScreenModulAnalyser::ClearProjectsData() {
+    int first = 0;
+    const std::vector<std::wstring> names = ChosenProjects(first);
+    if (names.empty())
+        return;
+    for (const std::wstring& name : names)
+        if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+            return;
+    if (widgets::ask_yes_no(clear_question(names.size(), names.front()), L"") != widgets::kMsgYes)
+        return;
+    {
+        widgets::NotifyProgress progress;
+        progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
+            if (r != r6600::NoError) {
+                progress.End();
+                widgets::show_message_lines(texts::Messages().CannotClearItem,
+                                            {fs_error_text(int(r))});
+                break;
+            }
+            OnProjectAdded(names[i]);
+            progress.SetPercent(int((i + 1) * 100 / names.size()));
+        }
+        progress.EndAndFlushInput();
+    }
+    BuildProjectList();
+    if (IsProjectListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+void ScreenModulAnalyser::ClearProjectsChecks() {
+    int first = 0;
+    const std::vector<std::wstring> names = ChosenProjects(first);
+    if (names.empty())
+        return;
+    for (const std::wstring& name : names) {
+        const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectChecks(moduleDirectory, name);
+        if (r != r6600::NoError) {
+            widgets::show_message_lines(texts::Messages().CannotClearItem, {fs_error_text(int(r))});
+            break;
+        }
+        OnProjectAdded(name);
+    }
+    BuildProjectList();
+    if (IsProjectListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+void ScreenModulAnalyser::EditProjectNotices() {
+    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+        return;
+    const std::wstring name = MainList()->GetSelectedText();
+    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+        return;
+    r6600::ProjectItem root;
+    if (!r6600::ProjectAnalyser::ReadRootItem(moduleDirectory, name, root))
+        return;
+    bool changed = false;
+    Screen::EditItemNotices(r6600::path_join(moduleDirectory, name), root.id, name, changed, 0, 0);
+    BuildProjectList();
+    SelectProjectRow(name);
+    if (changed)
+        AskExportToDisc(name);
+}
+
+void ScreenModulAnalyser::LockProjects(bool lock) {
+    int first = 0;
+    const std::vector<std::wstring> names = ChosenProjects(first);
+    if (names.empty())
+        return;
+    // The number shown is a confirmation the user repeats, not a secret: the entry is not
+    // compared with it.
+    widgets::CTextEditDlg entry(utils::format_text(texts::Common().Enter.c_str(),
+                                                   std::to_wstring(kLockNumber)),
+                                L"", 3, L"", widgets::CTextEditDlg::Number);
+    if (entry.DoModal() != widgets::kDialogAccepted)
+        return;
+    for (const std::wstring& name : names) {
+        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(moduleDirectory, name)
+                                  : r6600::ProjectAnalyser::RemoveLock(moduleDirectory, name);
+        if (r != r6600::NoError) {
+            widgets::show_message(fs_error_text(int(r)), L"");
+            break;
+        }
+    }
+    BuildProjectList();
+    if (IsProjectListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+// --- Items -----------------------------------------------------------------------------------
+
+void ScreenModulAnalyser::RenameItem() {
+    if (!IsItemListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+        return;
+    const r6600::ProjectItem* item = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+    if (item == nullptr)
+        return;
+    const texts::MessagesSection& t = texts::Messages();
+    if (from_database(*item)) {
+        widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
+        return;
+    }
+    const LevelTemplate level = GetLevelTemplate(item->body.nodeType);
+    if (level.item == nullptr)
+        return;
+    const int32_t id = item->id;
+    const std::wstring old = item_name_text(item);
+    std::wstring name = old;
+    for (;;) {
+        widgets::CTextEditDlg entry(*level.prompt, name, kNameLimit, r6600::kInvalidNameChars,
+                                    widgets::CTextEditDlg::Text);
+        if (entry.DoModal() != widgets::kDialogAccepted)
+            return;
+        name = entry.GetText();
+        if (name == old)
+            return;
+        std::vector<std::wstring> errors;
+        if (project.RenameItem(uint32_t(id), name, errors))
+            break;
+        widgets::show_message_lines(t.CannotRenameItem, errors);
+    }
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::ClearItemsData() {
+    if (!IsItemListShown() || MainList()->Count() == 0)
+        return;
+    std::vector<int> ids;
+    int first = 0;
+    MainList()->GetCheckedIds(ids, first);
+    if (ids.empty())
+        return;
+    const r6600::ProjectItem* one = project.FindChild(uint32_t(ids.front()));
+    const std::wstring name = one != nullptr ? item_name_text(one) : std::wstring();
+    if (widgets::ask_yes_no(clear_question(ids.size(), name), L"") != widgets::kMsgYes)
+        return;
+    for (int id : ids) {
+        std::vector<std::wstring> errors;
+        if (!project.DeleteReadings(uint32_t(id), errors)) {
+            widgets::show_message_lines(texts::Messages().CannotClearItem, errors);
+            break;
+        }
+    }
+    BuildItemList();
+    if (IsItemListShown() && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+// --- The graph page --------------------------------------------------------------------------
+
+void ScreenModulAnalyser::ClearGraphData() {
+    if (!graphPage || project.GetActualSet() == nullptr || project.GetActualSet()->IsSingle())
+        return;
+    const bool trend = trend_state().trendMode == 1;
+    const std::wstring name = project.GetShownName(trend);
+    if (name.empty())
+        return;
+    if (widgets::ask_yes_no(clear_question(1, name), L"") != widgets::kMsgYes)
+        return;
+    if (trend && SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
+        ShowGraphs();
+        project.ClearSetReadings(false);
+    } else if (trend) {
+        project.ClearHistoryData();
+    } else {
+        project.ClearSetReadings(false);
+    }
+    if (graphPage)
+        graphPage->RefreshAll(false);
+}
+
+void ScreenModulAnalyser::ClearLastGraphData() {
+    if (!graphPage)
+        return;
+    if (widgets::ask_yes_no(texts::MenuProject().ClearLastDataQuestion, L"") != widgets::kMsgYes)
+        return;
+    widgets::NotifyProgress clearing;
+    clearing.Begin(texts::Messages().Clearing, false, false, 0, 100);
+    graphPage->ClearLastData();
+    clearing.EndAndFlushInput();
+}
+
+// --- Menu rows -------------------------------------------------------------------------------
+
+bool ScreenModulAnalyser::HasMaintenanceOperation(AnalyserMenuState::Content content,
+                                                  int32_t id) const {
+    using Content = AnalyserMenuState::Content;
+    switch (content) {
+        case Content::ProjectList:
+            return id == 6 || id == 8 || id == 9 || id == 10 || id == 49 || id == 50;
+        case Content::TrendPage:
+            return id == 30 || id == 31;
+        case Content::ActualPage:
+            return id == 30;
+        default:
+            return false;
+    }
+}
