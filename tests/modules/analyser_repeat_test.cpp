@@ -13,6 +13,7 @@
 #include "analyser_support.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
+#include "engine/analyser_holder_ui.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
@@ -30,7 +31,6 @@ using r6600::DataBuffer;
 struct EngineLog {
     int inits = 0;
     int starts = 0;
-    int failInits = 0;  // so many Init calls fail first
     int64_t endMs = 0;
 };
 
@@ -38,14 +38,9 @@ struct EngineLog {
 class FakeEngine : public MeasEngine {
   public:
     explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages& errors, const std::wstring&,
+    bool Init(Messages&, const std::wstring&,
               std::shared_ptr<const ProcessorInitConditions>) override {
         ++log_.inits;
-        if (log_.failInits > 0) {
-            --log_.failInits;
-            errors.push_back(L"no board");
-            return false;
-        }
         return true;
     }
     bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
@@ -87,6 +82,24 @@ class TestAnalyser : public ScreenModulAnalyser {
 
   private:
     EngineLog& log_;
+};
+
+// The holder's questions as the program shows them: a modal box over the screen.
+class BoxUi : public r6600::AnalyserHolderUi {
+  public:
+    BoxUi() : previous_(r6600::set_analyser_holder_ui(this)) {}
+    ~BoxUi() override { r6600::set_analyser_holder_ui(previous_); }
+    int32_t AskMessage(const std::wstring& text, const std::wstring&, int32_t, uint32_t style,
+                       const std::wstring&) override {
+        widgets::CMsgDlg box(text, style & 0xff, 0, L"");
+        return int32_t(box.DoModal());
+    }
+    void ShowError(const utils::UtilsError&) override {}
+    void BeginProgress(const std::wstring&, int32_t, int32_t) override {}
+    void EndProgressAndFlushInput() override {}
+
+  private:
+    r6600::AnalyserHolderUi* previous_;
 };
 
 class AnalyserRepeatTest : public test::AnalyserTest {
@@ -241,30 +254,49 @@ TEST_F(AnalyserRepeatTest, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals
 
 TEST_F(AnalyserRepeatTest, ATickUnderAStepsBoxStartsNoSecondStep) {
     MakePlant();
+    // Here the set's readings are asked about when the next set is chosen: that question
+    // is the box the step holds open.
+    instrument_globals().askSaveData = true;
+    BoxUi ui;
     widgets::test_function_unlocked() = true;
     TestAnalyser& s = OpenPlant();
     s.RunTestFunction();
     harness_.RunUntilIdle();
-    Seconds(2);  // into the machine, the first set's page
-    ASSERT_NE(s.graphPage, nullptr);
-    // The next start fails: its error box stays open for five ticks.
-    log_.failInits = 1;
-    bool held = false;
-    Script([&] {
-        held = dynamic_cast<widgets::CMsgDlg*>(Innermost()) != nullptr;
-        for (int i = 0; i < 5; ++i) {
-            harness_.Advance(1000);
-            harness_.RunUntilIdle();
-        }
-        EXPECT_EQ(log_.inits, 1) << "no second start under the box";
-        harness_.Key(ui::VK_RETURN);
+    ASSERT_GT(TicksUntil([&] { return s.testRunner->GetCountdown() > 0; }, 8), 0);
+    ASSERT_EQ(s.testRunner->GetCountdown(), 5u) << "S1 measured";
+    // Leaving S1 asks about its readings: discarded (they stay in the set, unsaved).
+    When<widgets::CMsgDlg>([](widgets::CMsgDlg& box) {
+        box.EndModalLoop(int(r6600::AnalyserProjectHolder::kAnswerDiscard));
     });
-    Seconds(1);
+    Seconds(6);
+    ASSERT_EQ(SelectedRow(), 5);
+    ASSERT_EQ(s.testRunner->GetCountdown(), 60u);
+    // Choosing S2 asks again, over the item list: that box stays open for five ticks, each
+    // second passing in the box's own loop.
+    bool held = false;
+    int ticks = 0;
+    ui::Window* first = nullptr;
+    std::function<void()> tick = [&] {
+        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+        held = box != nullptr;
+        if (box == nullptr)
+            return;
+        if (first == nullptr)
+            first = box;
+        EXPECT_EQ(box, first) << "a second step opened a box of its own over the first";
+        if (ticks++ < 5) {
+            harness_.Advance(1000);
+            Script(tick);
+            return;
+        }
+        EXPECT_EQ(s.testRunner->GetCountdown(), 0u) << "no step began under the box";
+        box->EndModalLoop(int(r6600::AnalyserProjectHolder::kAnswerDiscard));
+    };
+    Script(tick);
+    Seconds(61);  // the wait, then the step that asks
     EXPECT_TRUE(held);
-    EXPECT_EQ(log_.inits, 1);
-    EXPECT_EQ(log_.starts, 0);
-    Seconds(1);  // the set has no reading: the next step starts it again
-    EXPECT_EQ(log_.inits, 2);
+    EXPECT_EQ(ticks, 6);
+    EXPECT_NE(s.graphPage, nullptr) << "S2 opened once the box was answered";
     EXPECT_EQ(log_.starts, 1);
 }
 
