@@ -304,8 +304,7 @@ void ScreenModulAnalyser::DeleteProjects() {
     DeleteWithProgress(IsFlashExchangeEnabled() ? directoryName : std::wstring(), moduleDirectory,
                        names);
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 namespace {

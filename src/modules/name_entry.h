@@ -9,18 +9,25 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/text_edit_dlg.h"
 
-// Shows the name entry (the characters of kInvalidNameChars excluded) until a name is
-// accepted (the operation gives 0) or the entry is cancelled; each refusal shows the
-// code's text first. True when a name was accepted.
+// One name entry (the characters of kInvalidNameChars excluded) starting with text: false
+// when cancelled, else true with the typed text in text.
+inline bool ask_name(const std::wstring& prompt, std::wstring& text, int limit) {
+    widgets::CTextEditDlg entry(prompt, text, limit, r6600::kInvalidNameChars,
+                                widgets::CTextEditDlg::Text);
+    if (entry.DoModal() != widgets::kDialogAccepted)
+        return false;
+    text = entry.GetText();
+    return true;
+}
+
+// Shows the name entry until a name is accepted (the operation gives 0) or the entry is
+// cancelled; each refusal shows the code's text first. True when a name was accepted.
 template <typename Operation>
 bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operation operation,
                 std::wstring& accepted) {
     for (;;) {
-        widgets::CTextEditDlg entry(prompt, text, limit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(prompt, text, limit))
             return false;
-        text = entry.GetText();
         const r6600::Ret code = operation(text);
         if (code == r6600::NoError) {
             accepted = text;

@@ -200,6 +200,11 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     AnalyserSpeedFacts SpeedFacts();
 
     // --- Item list and its commands (screen_modul_analyser_items.cpp) ---
+    // Made in the desktop database (either database id set): not renamed, edited or
+    // deleted here.
+    static bool IsFromDatabase(const r6600::ProjectItem& item) {
+        return item.referenceA != 0 || item.cellId != 0;
+    }
     static constexpr int kBasicListId = 7;
     // The item list of the current item's children (nothing at a measurement), after the
     // holder's "Save data?" of the saving modes; the preview and gallery follow it.
@@ -211,6 +216,8 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     // The level of the item whose children are listed; -1 without a project.
     int32_t CurrentLevel() const;
     void SelectItemRow(int32_t id);
+    // The main list's row at the index, clamped to its rows (nothing without rows).
+    void SelectMainRowAt(int index);
     void NewItem();
     void CopyItem();
     void DeleteItems();

@@ -14,6 +14,7 @@
 #include "dialogs/params_dlg.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
@@ -36,10 +37,6 @@ namespace {
 
 constexpr int kNameLimit = 49;
 
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
-
 // The status message for the length of a dialog.
 class StatusMessage {
   public:
@@ -55,11 +52,8 @@ class StatusMessage {
 
 bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& prompt) {
     for (;;) {
-        widgets::CTextEditDlg entry(prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(prompt, name, kNameLimit))
             return false;
-        name = entry.GetText();
         if (!project.ChildNameExists(name))
             return true;
         widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
@@ -69,11 +63,8 @@ bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& 
 bool ScreenModulAnalyser::EnterMeasName(std::wstring& name, const std::wstring& initial) {
     name = initial;
     for (;;) {
-        widgets::CTextEditDlg entry(texts::Messages().EnterMeasName, name, kNameLimit,
-                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(texts::Messages().EnterMeasName, name, kNameLimit))
             return false;
-        name = entry.GetText();
         bool exists = false;
         if (project.GetActualSet() != nullptr)
             exists = project.MeasurementNameExists(name);
@@ -194,11 +185,8 @@ void ScreenModulAnalyser::SaveAsBasicMeasurement() {
     QuickTemplateList& stored = quick_templates();
     std::wstring name;
     for (;;) {
-        widgets::CTextEditDlg entry(texts::Messages().EnterName, name, kNameLimit,
-                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(texts::Messages().EnterName, name, kNameLimit))
             return;
-        name = entry.GetText();
         const std::string text = r6600::to_utf8(name);
         bool taken = text.empty();
         for (uint32_t i = 0; i < stored.Count() && !taken; ++i)
@@ -210,9 +198,8 @@ void ScreenModulAnalyser::SaveAsBasicMeasurement() {
         r6600::DataCell cell = r6600::default_data_cell();
         if (!EditMeasurementSettings(cell, nullptr))
             return;
-        const uint32_t position = IsBasicListShown() && SecondList()->Count() > 0
-                                      ? SecondList()->CurrentIndex() + 1
-                                      : 0;
+        const uint32_t position =
+            IsBasicListShown() && SecondList()->Count() > 0 ? SecondList()->CurrentIndex() + 1 : 0;
         stored.Insert(QuickTemplate(text, cell.typeParam), position);
         save_quick_templates();
         NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
@@ -225,8 +212,8 @@ void ScreenModulAnalyser::NewAdvancedMeasurement() {
         return;
     r6600::DataCell cell = r6600::default_data_cell();
     if (IsOctaveMode())
-        cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum, uint32_t(instrument_globals().unitsType),
-                                   true);
+        cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum,
+                                   uint32_t(instrument_globals().unitsType), true);
     std::wstring name;
     if (IsRouteMode())
         name = MakeMeasName(texts::Menu().Meas);
@@ -264,7 +251,7 @@ void ScreenModulAnalyser::EditMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotEditItem, t.CannotEditKbxItems);
         return;
     }
@@ -300,7 +287,7 @@ void ScreenModulAnalyser::DeleteMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
         return;
     }
@@ -312,9 +299,10 @@ void ScreenModulAnalyser::EditLimits() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
-    const bool viewOnly = from_database(*item);
+    const bool viewOnly = IsFromDatabase(*item);
     if (viewOnly)
-        widgets::show_message(texts::Messages().CannotEditItem, texts::Messages().CannotEditKbxItems);
+        widgets::show_message(texts::Messages().CannotEditItem,
+                              texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
     Json::Value alarms = project.GetExtrasMember("alarms");
     if (alarms.isNull())

@@ -38,11 +38,6 @@
 
 namespace {
 
-// An item made in the desktop database carries one of its two database ids.
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
-
 // The distinct inputs (AC and DC apart) that the measurements of a set use.
 int used_input_count(const std::vector<r6600::ProjectItem*>& measurements) {
     std::set<std::pair<int, int>> inputs;
@@ -87,6 +82,11 @@ int32_t ScreenModulAnalyser::CurrentLevel() const {
 void ScreenModulAnalyser::SelectItemRow(int32_t id) {
     if (IsItemListShown() && MainList()->Count() > 0)
         MainList()->SelectById(id);
+}
+
+void ScreenModulAnalyser::SelectMainRowAt(int index) {
+    if (MainList() != nullptr && MainList()->Count() > 0)
+        MainList()->SelectClamped(unsigned(std::max(index, 0)));
 }
 
 void ScreenModulAnalyser::ShowItemList() {
@@ -171,8 +171,8 @@ void ScreenModulAnalyser::BuildItemList() {
 void ScreenModulAnalyser::UpdateRouteGallery() {
     if (IsItemListShown()) {
         routeGallery.reset();
-        const std::wstring base = r6600::path_join(
-            r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
+        const std::wstring base =
+            r6600::path_join(r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
         const r6600::ProjectItem* node = project.GetActualNode();
         routeGallery = std::make_unique<RouteGalery>(base, *MainList(), galleryResult != 0,
                                                      node != nullptr ? node->id : -1);
@@ -379,7 +379,7 @@ void ScreenModulAnalyser::DeleteItems() {
             continue;
         ++chosen;
         singleName = item_name_text(item);
-        if (IsRouteMode() && from_database(*item))
+        if (IsRouteMode() && IsFromDatabase(*item))
             ++protectedCount;
         else
             deletable.push_back(uint32_t(id));
@@ -398,8 +398,8 @@ void ScreenModulAnalyser::DeleteItems() {
         widgets::show_message(t.CannotDeleteItems, t.CannotDeleteKbxItems);
         return;
     } else if (protectedCount > 0) {
-        question = t.CannotDeleteKbxItems + L"\n" +
-                   fmt::sprintf(t.DeleteItems, int(deletable.size()));
+        question =
+            t.CannotDeleteKbxItems + L"\n" + fmt::sprintf(t.DeleteItems, int(deletable.size()));
     } else {
         question = fmt::sprintf(t.DeleteItems, int(deletable.size()));
     }
@@ -413,8 +413,7 @@ void ScreenModulAnalyser::DeleteItems() {
         }
     }
     BuildItemList();
-    if (IsItemListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- The item list's pop-up commands ------------------------------------------------------------

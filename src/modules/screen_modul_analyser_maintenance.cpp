@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
 #include "storage/project_analyser.h"
 #include "system/file_operations.h"
@@ -30,10 +31,6 @@
 namespace {
 
 constexpr int kNameLimit = 49;
-
-bool from_database(const r6600::ProjectItem& item) {
-    return item.referenceA != 0 || item.cellId != 0;
-}
 
 bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
@@ -65,11 +62,8 @@ void ScreenModulAnalyser::RenameProject() {
         return;
     std::wstring name = old;
     for (;;) {
-        widgets::CTextEditDlg entry(*t.prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(*t.prompt, name, kNameLimit))
             return;
-        name = entry.GetText();
         if (name == old)
             return;
         // The typed name becomes a folder (a PC keyboard types "/" and ".."); and no two
@@ -110,7 +104,8 @@ void ScreenModulAnalyser::ClearProjectsData() {
         widgets::NotifyProgress progress;
         progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
         for (size_t i = 0; i < names.size(); ++i) {
-            const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
+            const r6600::Ret r =
+                r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
             if (r != r6600::NoError) {
                 progress.End();
                 widgets::show_message_lines(texts::Messages().CannotClearItem,
@@ -123,8 +118,7 @@ void ScreenModulAnalyser::ClearProjectsData() {
         progress.EndAndFlushInput();
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::ClearProjectsChecks() {
@@ -141,8 +135,7 @@ void ScreenModulAnalyser::ClearProjectsChecks() {
         OnProjectAdded(name);
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::EditProjectNotices() {
@@ -169,9 +162,9 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
         return;
     // The number shown is a confirmation the user repeats, not a secret: the entry is not
     // compared with it.
-    widgets::CTextEditDlg entry(utils::format_text(texts::Common().Enter.c_str(),
-                                                   std::to_wstring(kLockNumber)),
-                                L"", 3, L"", widgets::CTextEditDlg::Number);
+    widgets::CTextEditDlg entry(
+        utils::format_text(texts::Common().Enter.c_str(), std::to_wstring(kLockNumber)), L"", 3,
+        L"", widgets::CTextEditDlg::Number);
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {
@@ -183,8 +176,7 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
         }
     }
     BuildProjectList();
-    if (IsProjectListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- Items -----------------------------------------------------------------------------------
@@ -196,7 +188,7 @@ void ScreenModulAnalyser::RenameItem() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (from_database(*item)) {
+    if (IsFromDatabase(*item)) {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
@@ -207,11 +199,8 @@ void ScreenModulAnalyser::RenameItem() {
     const std::wstring old = item_name_text(item);
     std::wstring name = old;
     for (;;) {
-        widgets::CTextEditDlg entry(*level.prompt, name, kNameLimit, r6600::kInvalidNameChars,
-                                    widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
+        if (!ask_name(*level.prompt, name, kNameLimit))
             return;
-        name = entry.GetText();
         if (name == old)
             return;
         std::vector<std::wstring> errors;
@@ -243,8 +232,7 @@ void ScreenModulAnalyser::ClearItemsData() {
         }
     }
     BuildItemList();
-    if (IsItemListShown() && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(first, 0)));
+    SelectMainRowAt(first);
 }
 
 // --- The graph page --------------------------------------------------------------------------

@@ -93,7 +93,7 @@ void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
     const r6600::ProjectItem* place = project.GetActualSetEnvironment();
     if (project.GetActualTree() == nullptr || place == nullptr)
         return;
-    const bool fromDatabase = place->referenceA != 0 || place->cellId != 0;
+    const bool fromDatabase = IsFromDatabase(*place);
     const InstrumentGlobals& g = instrument_globals();
     if (!(fromDatabase ? g.checkRouteSettings : g.checkOffRouteSettings))
         return;

@@ -352,8 +352,9 @@ class ProjectAnalyser : public Project {
     // (whatever their case); false at the first failed removal (and for a refused
     // directory or name).
     static bool RemoveDataFolders(std::wstring_view directory, std::wstring_view name);
-    // Open, clear all data (or all check marks, journalled as "-"), save, close; always 0.
+    // Open, clear all data, save, close: the result of the first step that failed, else 0.
     static Ret ClearProjectData(std::wstring_view directory, std::wstring_view name);
+    // Open, clear all check marks (journalled as "-"), save, close; always 0.
     static Ret ClearProjectChecks(std::wstring_view directory, std::wstring_view name);
     // Writes directory/newName with a script of the source's items (ids kept, cell id and
     // the header word before it 0, measurements without keep flag left out, cells reset)

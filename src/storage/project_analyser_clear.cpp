@@ -253,16 +253,18 @@ bool ProjectAnalyser::RemoveDataFolders(std::wstring_view dir, std::wstring_view
 }
 
 Ret ProjectAnalyser::ClearProjectData(std::wstring_view dir, std::wstring_view projectName) {
+    // Each step's failure is the answer, so that a clear that did not happen is not shown
+    // as done.
     ProjectAnalyser project;
-    if (project.Open(dir, projectName, false) != NoError)
-        return NoError;
-    project.ClearAllData(true, false);
-    if (project.IsStructureChanged() || project.IsItemChanged())
-        project.Save();
-    if (project.AreExtrasChanged())
-        project.SaveExtras();
+    if (const Ret opened = project.Open(dir, projectName, false); opened != NoError)
+        return opened;
+    Ret r = project.ClearAllData(true, false);
+    if (r == NoError && (project.IsStructureChanged() || project.IsItemChanged()))
+        r = project.Save();
+    if (r == NoError && project.AreExtrasChanged())
+        r = project.SaveExtras();
     project.Close();
-    return NoError;
+    return r;
 }
 
 Ret ProjectAnalyser::ClearProjectChecks(std::wstring_view dir, std::wstring_view projectName) {

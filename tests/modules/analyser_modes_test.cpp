@@ -78,11 +78,15 @@ TEST_F(Analyser, StartArgumentOpensTheFlatProjectWithItsRootAsActualSet) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(Analyser, StructuredProjectIsClosedAgainWithItsRowSelected) {
+TEST_F(Analyser, StructuredProjectOpensInItsItemListAndEscReturnsToItsRow) {
     MakeProject("KT7analyser", L"Alpha", r6600::NodePlace);
     MakeProject("KT7analyser", L"Plant", r6600::NodeRoot);
     ScreenModulAnalyser& s = Open(1, L"Plant");
     EXPECT_TRUE(LogHas(L"project \"Plant\" opened"));
+    EXPECT_NE(s.project.GetActualTree(), nullptr);
+    EXPECT_TRUE(s.IsItemListShown());
+    EXPECT_EQ(s.graphPage, nullptr);
+    s.OnMainListEvent(2, ScreenModulAnalyser::kItemListId, 0, 0, L"");
     EXPECT_EQ(s.project.GetActualTree(), nullptr);
     ASSERT_TRUE(s.IsProjectListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Plant");

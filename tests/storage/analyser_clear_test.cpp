@@ -265,4 +265,18 @@ TEST(AnalyserClear, TemporaryProjectsTouchNoFiles) {
     EXPECT_TRUE(fs::exists(t.dir / "notices" / "Notices_00004.txt"));
 }
 
+TEST(AnalyserClear, ProjectDataClearReportsTheStepThatFailed) {
+    Project t;
+    t.GiveFiles(4);
+    // A journal that cannot be deleted stops the clear: nothing goes, and the answer says so.
+    fs::create_directories(t.folder() / "clearchecks/kept");
+    EXPECT_EQ(ProjectAnalyser::ClearProjectData(t.directory(), L"proj"), Write);
+    EXPECT_TRUE(fs::exists(t.folder() / "data/Data_00004.bin"));
+    EXPECT_NE(ProjectAnalyser::ClearProjectData(t.directory(), L"missing"), NoError);
+
+    fs::remove_all(t.folder() / "clearchecks");
+    EXPECT_EQ(ProjectAnalyser::ClearProjectData(t.directory(), L"proj"), NoError);
+    EXPECT_FALSE(fs::exists(t.folder() / "data"));
+}
+
 }  // namespace
