@@ -28,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using r6600::DataBuffer;
 
+// The tools function "Test".
+constexpr int kTestFunction = 31;
+
 struct EngineLog {
     int inits = 0;
     int starts = 0;
@@ -198,24 +201,24 @@ TEST_F(AnalyserRepeatTest, OfferedOnlyAfterTheUnlockWithAProjectAtItsTopLevel) {
     MakePlant();
     TestAnalyser& s = OpenPlant();
     ASSERT_TRUE(s.IsItemListShown());
-    EXPECT_FALSE(s.HasTestFunction()) << "not before the unlock";
+    EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not before the unlock";
     widgets::test_function_unlocked() = true;
-    EXPECT_TRUE(s.HasTestFunction());
+    EXPECT_TRUE(s.IsToolFunctionAvailable(kTestFunction, true));
     ASSERT_TRUE(s.EnterItem(2));
     s.BuildItemList();
-    EXPECT_FALSE(s.HasTestFunction()) << "not below the top level";
-    s.RunTestFunction();
+    EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not below the top level";
+    s.RunToolFunction(0, kTestFunction, L"");
     EXPECT_FALSE(s.IsTestRunning());
     s.CloseProject(false, false, true);
-    EXPECT_FALSE(s.HasTestFunction()) << "not without a project";
+    EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not without a project";
 }
 
 TEST_F(AnalyserRepeatTest, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals) {
     MakePlant();
     widgets::test_function_unlocked() = true;
     TestAnalyser& s = OpenPlant();
-    ASSERT_TRUE(s.HasTestFunction());
-    s.RunTestFunction();
+    ASSERT_TRUE(s.IsToolFunctionAvailable(kTestFunction, true));
+    s.RunToolFunction(0, kTestFunction, L"");
     harness_.RunUntilIdle();
     ASSERT_TRUE(s.IsTestRunning());
     EXPECT_EQ(Lines("Test started"), 1u);
