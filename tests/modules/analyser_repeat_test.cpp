@@ -76,16 +76,7 @@ class FakeEngine : public MeasEngine {
     std::vector<DataBuffer*> added_;
 };
 
-class TestAnalyser : public ScreenModulAnalyser {
-  public:
-    explicit TestAnalyser(EngineLog& log) : log_(log) {}
-
-  protected:
-    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<FakeEngine>(log_); }
-
-  private:
-    EngineLog& log_;
-};
+using TestAnalyser = test::AnalyserWithEngine<FakeEngine, EngineLog>;
 
 // The holder's questions as the program shows them: a modal box over the screen.
 class BoxUi : public r6600::AnalyserHolderUi {
