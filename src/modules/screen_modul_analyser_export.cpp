@@ -75,7 +75,8 @@ std::optional<std::wstring> enter_export_name(const std::wstring& title, std::ws
     const std::wstring excluded =
         kind == NameKind::File ? r6600::kInvalidFileNameChars : r6600::kInvalidNameChars;
     const size_t dot = text.rfind(L'.');
-    const int caret = kind == NameKind::File && dot != std::wstring::npos && dot > 0 ? int(dot) : -1;
+    const int caret =
+        kind == NameKind::File && dot != std::wstring::npos && dot > 0 ? int(dot) : -1;
     for (;;) {
         widgets::CTextEditDlg entry(title, text, kExportNameLimit, excluded,
                                     widgets::CTextEditDlg::Text);
@@ -116,7 +117,8 @@ int32_t buffer_type(const r6600::DataBuffer& buffer) {
 // "%s_%d_%s" of the type name, the position and the current record's time.
 std::wstring one_record_name(const r6600::DataBuffer& buffer, int32_t position) {
     const int32_t type = buffer_type(buffer);
-    return format_data_file_name_stamped(&type, position, r6600::FILETIME(buffer.GetHeader().GetRecordTime()));
+    return format_data_file_name_stamped(&type, position,
+                                         r6600::FILETIME(buffer.GetHeader().GetRecordTime()));
 }
 
 // "%s_%03d" of the type name and the position.
@@ -186,10 +188,10 @@ void ScreenModulAnalyser::ExportGraphCsv() {
     if (buffer == nullptr || !CsvConvertor::CanExport(buffer, actual))
         return;
     const int32_t position = page_position(*graphPage, graph);
-    const std::optional<std::wstring> name =
-        enter_export_name(texts::Messages().EnterCsvName,
-                          actual ? one_record_name(*buffer, position) : trend_name(*buffer, position),
-                          NameKind::File);
+    const std::optional<std::wstring> name = enter_export_name(
+        texts::Messages().EnterCsvName,
+        actual ? one_record_name(*buffer, position) : trend_name(*buffer, position),
+        NameKind::File);
     if (!name)
         return;
     const std::wstring folder = disc_folder(kCsvFolder);
@@ -260,9 +262,9 @@ void ScreenModulAnalyser::ExportGraphUff() {
         return;
     bool allRecords = false;
     if (trend_view_shown(graphPage.get())) {
-        widgets::CMsgDlg question(texts::Messages().ExportAllOneQuestion,
-                                  widgets::kMsgExportAll | widgets::kMsgExportOne | widgets::kMsgCancel,
-                                  0, L"");
+        widgets::CMsgDlg question(
+            texts::Messages().ExportAllOneQuestion,
+            widgets::kMsgExportAll | widgets::kMsgExportOne | widgets::kMsgCancel, 0, L"");
         const uint32_t answer = question.DoModal();
         if (answer != widgets::kMsgExportAll && answer != widgets::kMsgExportOne)
             return;
@@ -277,10 +279,11 @@ void ScreenModulAnalyser::ExportGraphUff() {
     }
     const int32_t position = page_position(*graphPage, graph);
     const std::optional<std::wstring> name =
-        allRecords ? enter_export_name(texts::Messages().EnterUffName,
-                                       trend_name(*buffer, position), NameKind::Plain)
-                   : enter_export_name(texts::Messages().EnterUffName,
-                                       one_record_name(*buffer, position) + L".uff", NameKind::File);
+        allRecords
+            ? enter_export_name(texts::Messages().EnterUffName, trend_name(*buffer, position),
+                                NameKind::Plain)
+            : enter_export_name(texts::Messages().EnterUffName,
+                                one_record_name(*buffer, position) + L".uff", NameKind::File);
     if (!name)
         return;
     const std::wstring folder = disc_folder(kUffFolder);
@@ -310,7 +313,8 @@ void ScreenModulAnalyser::ExportGraphWav() {
     std::wstring text = wav_full_scale_proposal(*buffer);
     double fullScale = 0.0;
     for (;;) {
-        widgets::CTextEditDlg entry(title, text, kExportNameLimit, L"", widgets::CTextEditDlg::Number);
+        widgets::CTextEditDlg entry(title, text, kExportNameLimit, L"",
+                                    widgets::CTextEditDlg::Number);
         if (entry.DoModal() != widgets::kDialogAccepted)
             return;
         text = entry.GetText();
@@ -388,7 +392,8 @@ void ScreenModulAnalyser::ExportCheckedRecords(RecordTarget target) {
     UpdateSoftKeys();
 }
 
-void ScreenModulAnalyser::ExportRecords(RecordTarget target, const std::vector<std::wstring>& records) {
+void ScreenModulAnalyser::ExportRecords(RecordTarget target,
+                                        const std::vector<std::wstring>& records) {
     const std::wstring source = selected_records_folder(graphPage.get(), project);
     if (source.empty() || records.empty())
         return;

@@ -3,10 +3,10 @@
 // and, after the last, the first row again. The runner (EnduranceTest) keeps the waits and
 // the log; this file does the navigation and the measuring of each step.
 
+#include "modules/screen_modul_analyser.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
-#include "modules/screen_modul_analyser.h"
 #include "platform/ui/event_loop.h"
 #include "storage/data_buffer.h"
 #include "system/app_paths.h"
@@ -71,7 +71,8 @@ void ScreenModulAnalyser::OnTestTimer() {
     // box or dialog over the module.
     if (testStepRunning)
         return;
-    if (ui::EventLoop* loop = ui::EventLoop::Current(); loop != nullptr && loop->ModalStack().size() > testBaseDepth)
+    if (ui::EventLoop* loop = ui::EventLoop::Current();
+        loop != nullptr && loop->ModalStack().size() > testBaseDepth)
         return;
     {
         StepGuard guard(testStepRunning);

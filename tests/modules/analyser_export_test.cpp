@@ -28,8 +28,8 @@
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "texts/data_type_names.h"
-#include "widgets/processors_dlg.h"
 #include "texts/datetime_texts.h"
+#include "widgets/processors_dlg.h"
 
 namespace {
 
@@ -116,9 +116,7 @@ class AnalyserExport : public test::AnalyserTest {
         const std::wstring name = data_type_name_text(&type);
         return std::string(name.begin(), name.end());
     }
-    void SelectGraph(int index) {
-        ASSERT_TRUE(screen_->graphPage->SelectGraph(index));
-    }
+    void SelectGraph(int index) { ASSERT_TRUE(screen_->graphPage->SelectGraph(index)); }
 };
 
 // --- CSV -----------------------------------------------------------------------------------
@@ -137,7 +135,8 @@ TEST_F(AnalyserExport, CsvProposesTheRecordNameAndRefusesNamesThatAreNoFileNames
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_.size(), 3u);
     const std::string proposal(proposals_[0].begin(), proposals_[0].end());
-    EXPECT_TRUE(std::regex_match(proposal, std::regex("^" + SpectrumName() + R"(_1_\d{4}(_\d{2}){5}_\d{3}$)")))
+    EXPECT_TRUE(std::regex_match(
+        proposal, std::regex("^" + SpectrumName() + R"(_1_\d{4}(_\d{2}){5}_\d{3}$)")))
         << proposal;
     EXPECT_EQ(proposals_[1], L".x") << "the refused name is shown again";
     EXPECT_EQ(boxes_, (std::vector<std::wstring>(2, L"|Invalid name.")));
@@ -145,8 +144,8 @@ TEST_F(AnalyserExport, CsvProposesTheRecordNameAndRefusesNamesThatAreNoFileNames
 }
 
 TEST_F(AnalyserExport, CsvOfThePageWritesTheGraphsWithDataAndReplacesTheOldFolderWhole) {
-    MakeSet({cell_of(r6600::DataTypeSpec), cell_of(r6600::DataTypeSpec),
-             cell_of(r6600::DataTypeSpec)});
+    MakeSet(
+        {cell_of(r6600::DataTypeSpec), cell_of(r6600::DataTypeSpec), cell_of(r6600::DataTypeSpec)});
     ScreenModulAnalyser& s = OpenSet();
     const std::vector<DataBuffer*> buffers = Buffers();
     ASSERT_EQ(buffers.size(), 3u);
