@@ -59,10 +59,10 @@ void EnduranceTest::OnTimer() {
     }
     if (measFinished) {
         measFinished = false;
-        analyser.TestAdvance(*this);
+        analyser.TestNextPoint(*this);
         return;
     }
-    analyser.TestNextPoint(*this);
+    analyser.TestAdvance(*this);
 }
 
 void EnduranceTest::OnMeasStarted() {

@@ -29,11 +29,11 @@ class EnduranceTestHost {
     virtual void StartTestTimer() = 0;
     // Closes the open measurement and shows the start of the route.
     virtual void ReselectSet() = 0;
-    // After a finished measurement: leaves the measurement view, selects the next row and
-    // sets the countdown (delay after point, machine or route).
+    // No wait due and no measurement just finished: opens the selected entry, starts a
+    // measurement (then OnMeasStarted) or reports a completed one (OnMeasFinished).
     virtual void TestAdvance(EnduranceTest& test) = 0;
-    // No wait due and no advance pending: opens the selected entry, starts a measurement
-    // (then OnMeasStarted) or reports a completed one (OnMeasFinished).
+    // After the wait that followed a finished measurement: leaves the measurement view,
+    // selects the next row and sets the countdown (delay after point, machine or route).
     virtual void TestNextPoint(EnduranceTest& test) = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "graphs/graph_page.h"
 #include "modules/route_galery.h"
 #include "modules/route_preview_wnd.h"
+#include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "storage/script_converter.h"
@@ -38,9 +39,12 @@ constexpr int32_t kRetOldFormat = 4;
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
     instrument().ClearModulesChannelUse();
+    if (ui::EventLoop* loop = ui::EventLoop::Current())
+        testBaseDepth = loop->ModalStack().size();
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
+    DropTestRunner();
     if (engine)
         FinishMeasurement();
     instrument().ClearModulesChannelUse();

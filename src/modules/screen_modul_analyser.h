@@ -25,6 +25,7 @@
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph_page_source.h"
 #include "modules/analyser_menus.h"
+#include "modules/endurance_test.h"
 #include "params/project_item.h"
 #include "shell/screen_modul.h"
 
@@ -42,7 +43,7 @@ class DataCell;
 class DataCellGraphSettings;
 }
 
-class ScreenModulAnalyser : public ScreenModul {
+class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
   public:
     // Control ids of the content lists.
     static constexpr int kProjectListId = 2;
@@ -108,7 +109,7 @@ class ScreenModulAnalyser : public ScreenModul {
     // graph page goes.
     bool CloseGraphPage(bool confirmation, bool ask);
     // The actual set selected again and its graphs shown.
-    void ReselectSet();
+    void ReselectSet() override;
 
     // --- Project list (analyser_project_list.cpp) ---
     // Closes what is open (CanClose) and lists the module directory's projects.
@@ -287,6 +288,71 @@ class ScreenModulAnalyser : public ScreenModul {
     void ClearGraphData();
     void ClearLastGraphData();
     bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) const;
+
+    // --- Exports, trend list and repeat test (screen_modul_analyser_export.cpp,
+    // screen_modul_analyser_trend.cpp, screen_modul_analyser_test.cpp) ---
+    // Record lists of the record exports: to the recorder module, to the instrument disc.
+    static constexpr int kRecordListRecorderId = 8;
+    static constexpr int kRecordListDiscId = 9;
+    enum class RecordTarget : uint8_t { Recorder, Disc };
+    // The selected graph (or every graph with data) written to the disc's "csv", "uff" or
+    // "wav" folder under a name the user confirms.
+    void ExportGraphCsv();
+    void ExportAllGraphsCsv();
+    void ExportGraphUff();
+    void ExportGraphWav();
+    // The record folders of the shown record measurement: one goes straight to the export,
+    // several are listed (list 8 or 9) for the user to check.
+    void ShowRecordList(RecordTarget target);
+    void ExportCheckedRecords(RecordTarget target);
+    void ExportRecords(RecordTarget target, const std::vector<std::wstring>& records);
+    // The notes of the set's current reading as one UTF-8 line; empty in the trend view,
+    // without a set or without a valid reading time.
+    std::string GetRecordNotes();
+    // The trend list (second list, id 4) of the open project's history entries; the entry
+    // shown is the selected row.
+    void ShowTrendList();
+    bool IsTrendListShown() const;
+    void DeleteHistoryEntries();
+    void ExportHistoryToDisc();
+    // The history entry names of the chosen trend-list rows (checked, else the selected);
+    // first: the index of the first.
+    std::vector<std::wstring> ChosenHistoryEntries(int& first) const;
+    // ENTER and ESC of the trend list and the record lists; false for other lists.
+    bool OnTrendOrRecordListEvent(int code, int controlId, int rowId);
+    // Commands of the trend list and the export commands of the measurement menu.
+    static constexpr int32_t kCmdDeleteHistory = 38;
+    static constexpr int32_t kCmdExportHistory = 39;
+    static constexpr int32_t kCmdExportUff = 7;
+    static constexpr int32_t kCmdExportWav = 8;
+    static constexpr int32_t kCmdExportCsv = 9;
+    static constexpr int32_t kCmdExportCsvAll = 10;
+    static constexpr int32_t kCmdExportToRecords = 14;
+    static constexpr int32_t kCmdExportRecordsToDisc = 15;
+    static bool HasExportMenuOperation(int32_t id);
+    void RunExportMenuItem(int32_t id);
+    // The export capabilities of the selected graph and of the page.
+    void FillExportMenuState(AnalyserMenuState& state);
+    // The repeat-measurement test (tools function 31): offered once the test function was
+    // unlocked, with a project open at its top level. Started again it begins anew; it runs
+    // until the module goes. Timer 1111 steps it, but never inside one of its own steps or
+    // under a box or dialog opened over the module.
+    bool CanStartTest();
+    bool IsTestRunning() const { return testRunner != nullptr; }
+    void StartTest();
+    bool HasTestFunction() override { return CanStartTest(); }
+    bool SuppressesUsedSensorsMessage() override { return IsTestRunning(); }
+    void RunTestFunction() override;
+    void StartTestTimer() override;
+    void TestAdvance(EnduranceTest& test) override;
+    void TestNextPoint(EnduranceTest& test) override;
+    void OnTestTimer();
+    // Finishes the runner (its end and totals logged) and deletes it.
+    void DropTestRunner();
+    std::unique_ptr<EnduranceTest> testRunner;
+    // The modal depth the module runs at: a deeper loop is a box over it.
+    size_t testBaseDepth = 0;
+    bool testStepRunning = false;
 
   protected:
     void OnTimer(uint32_t id) override;

@@ -343,6 +343,12 @@ bool ScreenModulAnalyser::HasMeasMenuOperation(int32_t id) const {
 void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
     (void)index;
     (void)text;
+    if (graphPage && HasExportMenuOperation(id)) {
+        RunExportMenuItem(id);
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return;
+    }
     if (!graphPage || !HasMeasMenuOperation(id))
         return;
     switch (id) {

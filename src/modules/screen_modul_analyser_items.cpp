@@ -576,5 +576,7 @@ void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, 
         UpdateSoftKeys();
         return;
     }
+    if (OnTrendOrRecordListEvent(code, controlId, rowId))
+        return;
     Screen::OnSecondListEvent(code, controlId, rowId, index, text);
 }

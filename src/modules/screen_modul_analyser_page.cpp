@@ -134,6 +134,8 @@ void ScreenModulAnalyser::UpdateInfoLine() {
         StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1,
                                  CMyStatusBar::kLeftPart);
     }
+    if (IsTestRunning())
+        StatusBar().SetFieldText(testRunner->GetDelayText(), 2, CMyStatusBar::kLeftPart);
 }
 
 AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
@@ -386,6 +388,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         CGraph* selected = graphPage->GetSelectedGraph();
         s.graphSelected = selected != nullptr;
         s.limitsPossible = selected != nullptr && selected->SupportsLimits();
+        FillExportMenuState(s);
     }
     return s;
 }
@@ -404,6 +407,8 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
             return id == 28 || id == 29;
         case Content::TrendPage:
             return id == 28;
+        case Content::TrendList:
+            return id == kCmdDeleteHistory || id == kCmdExportHistory;
         default:
             return false;
     }
@@ -421,8 +426,9 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
-    const std::vector<AnalyserMenuRow> rows =
-        analyser_meas_menu_rows(state, [this](int32_t id) { return HasMeasMenuOperation(id); });
+    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
+        return HasMeasMenuOperation(id) || HasExportMenuOperation(id);
+    });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
     if (rows.empty())
@@ -495,6 +501,12 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
                 ClearLastGraphData();
             else
                 ShowGraphs();
+            break;
+        case Content::TrendList:
+            if (id == kCmdDeleteHistory)
+                DeleteHistoryEntries();
+            else
+                ExportHistoryToDisc();
             break;
         default:
             break;

@@ -60,7 +60,8 @@ bool is_manual_kind(const r6600::DataBuffer& buffer) {
 void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (IsBusy())
         return;
-    if (CheckBattery(true))
+    // The repeat test runs unattended: no question about the battery.
+    if (!IsTestRunning() && CheckBattery(true))
         return;
     utils::log_line(L"Starting meas");
     instrument().ClearModulesState();
@@ -342,6 +343,10 @@ void ScreenModulAnalyser::ApplySpeedValues() {
 // --- Timer 2 and the end of a run ------------------------------------------------------------
 
 void ScreenModulAnalyser::OnTimer(uint32_t id) {
+    if (id == EnduranceTest::kTimerId) {
+        OnTestTimer();
+        return;
+    }
     if (id == kDeferredEndTimer) {
         ui::EventLoop* loop = ui::EventLoop::Current();
         if (deferredAdvance_ != 0 &&

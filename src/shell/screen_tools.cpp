@@ -13,6 +13,7 @@ namespace {
 constexpr int kNotUsedFunction = 0;
 constexpr int kSignalSourceFunction = 11;
 constexpr int kCalculatorFunction = 28;
+constexpr int kTestFunction = 31;
 
 // The order of the layout-2 list.
 constexpr std::array<int32_t, 32> kListOrder = {0,  1,  2,  5,  3,  4,  6,  7,  8,  9,  10,
@@ -67,6 +68,8 @@ bool Screen::IsToolFunctionAvailable(int id, bool menuFlag) {
         case kCalculatorFunction:
             return tool_action(id) != nullptr && soft_key_layout() &&
                    (instrument_globals().enableTouchscreen || !full_screen());
+        case kTestFunction:
+            return HasTestFunction();
         default:
             return false;
     }
@@ -89,6 +92,10 @@ void Screen::RunToolFunction(int, int id, const std::wstring&) {
         return;
     ClosePopupList();
     ActivateTopContent();
+    if (id == kTestFunction) {
+        RunTestFunction();
+        return;
+    }
     const ToolFunctionAction* action = tool_action(id);
     if (action == nullptr)
         return;

@@ -425,6 +425,7 @@ void CsvConvertor::ExportItem(r6600::DataBuffer& buffer, const std::wstring& pat
 }
 
 void CsvConvertor::Run() {
+    failed_ = false;
     SetTotal(static_cast<int64_t>(items_.size()));
     SetPosition(0);
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -437,6 +438,7 @@ void CsvConvertor::Run() {
             if (file_.is_open())
                 file_.close();
             ProgramLog().Log(0, L"Error while exporting csv");
+            failed_ = true;
             Ask(texts::Messages().ErrExportCsv, kReportStyle, e.Join(L"\n"));
             break;
         }

@@ -19,6 +19,7 @@
 // written. Threads: Run on the job's worker; current data is read under each buffer's lock,
 // history from a clone.
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -49,6 +50,8 @@ class CsvConvertor : public Processor {
     static bool CanExport(r6600::DataBuffer* buffer, bool currentData);
     // Appends an item: the buffer (borrowed) and the target path without extension.
     bool AddItem(r6600::DataBuffer* buffer, const std::wstring& path);
+    // After the run: an item failed, so the items after it were not written.
+    bool Failed() const { return failed_; }
 
   protected:
     void Run() override;
@@ -69,4 +72,5 @@ class CsvConvertor : public Processor {
     std::ofstream file_;
     std::wstring filePath_;
     bool onlyMark_ = false;  // nothing but the byte-order mark written yet
+    std::atomic<bool> failed_{false};
 };

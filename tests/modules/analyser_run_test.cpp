@@ -11,6 +11,7 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/data_type_codes.h"
+#include "analyser_support.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
@@ -69,16 +70,7 @@ class FakeEngine : public MeasEngine {
     EngineLog& log_;
 };
 
-class TestAnalyser : public ScreenModulAnalyser {
-  public:
-    explicit TestAnalyser(EngineLog& log) : log_(log) {}
-
-  protected:
-    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<FakeEngine>(log_); }
-
-  private:
-    EngineLog& log_;
-};
+using TestAnalyser = test::AnalyserWithEngine<FakeEngine, EngineLog>;
 
 class AnalyserRunTest : public test::DialogTest {
   protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/meas_engine.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/project_item.h"
 #include "platform/volumes.h"
@@ -29,6 +30,20 @@
 #include "widgets/text_edit_dlg.h"
 
 namespace test {
+
+// The analyser screen whose runs use the test's engine: each start makes an Engine over
+// the test's log.
+template <typename Engine, typename Log>
+class AnalyserWithEngine : public ScreenModulAnalyser {
+  public:
+    explicit AnalyserWithEngine(Log& log) : log_(log) {}
+
+  protected:
+    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<Engine>(log_); }
+
+  private:
+    Log& log_;
+};
 
 class AnalyserTest : public DialogTest {
   protected:

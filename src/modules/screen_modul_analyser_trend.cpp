@@ -1,0 +1,194 @@
+// The analyser screen's trend list: the history entries of the open project as the second
+// list over the graph page, with the deletion of entries and their copy to the instrument
+// disc; and the events of the screen's second lists (trend and record lists).
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <optional>
+
+#include "core/paths.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
+#include "platform/ui/virtual_keys.h"
+#include "system/flash_transfer.h"
+#include "texts/analyzer_texts.h"
+#include "texts/button_texts.h"
+#include "texts/datetime_texts.h"
+#include "texts/menu_texts.h"
+#include "texts/message_texts.h"
+#include "tools/disc_tasks.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/select_dlg.h"
+
+namespace {
+
+// The row text of a history entry: up to twelve numbers separated by "_" are read; twelve
+// give both date-times as "%s (%s)", six to eleven the first (a millisecond field after it
+// is ignored), fewer make no row.
+std::optional<std::wstring> history_entry_text(const std::wstring& name) {
+    int32_t numbers[12] = {};
+    int count = 0;
+    const wchar_t* p = name.c_str();
+    while (count < 12) {
+        if (count > 0) {
+            if (*p != L'_')
+                break;
+            ++p;
+        }
+        wchar_t* end = nullptr;
+        errno = 0;
+        const long value = std::wcstol(p, &end, 10);
+        if (end == p || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+            break;
+        numbers[count++] = int32_t(value);
+        p = end;
+    }
+    if (count < 6)
+        return std::nullopt;
+    int32_t first[6];
+    std::copy(numbers, numbers + 6, first);
+    if (count < 12)
+        return format_datetime_ints(first);
+    int32_t second[6];
+    std::copy(numbers + 6, numbers + 12, second);
+    return fmt::sprintf(L"%s (%s)", format_datetime_ints(first), format_datetime_ints(second));
+}
+
+widgets::MySelectDlg* as_pick_list(MyListBox* list) {
+    return static_cast<widgets::MySelectDlg*>(list);
+}
+
+}  // namespace
+
+bool ScreenModulAnalyser::IsTrendListShown() const {
+    return SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId;
+}
+
+void ScreenModulAnalyser::ShowTrendList() {
+    if (project.GetActualTree() == nullptr)
+        return;
+    if (!ReplaceSecondList(kTrendListId) || SecondList() == nullptr)
+        return;
+    widgets::MySelectDlg& list = *as_pick_list(SecondList());
+    list.title = texts::Analyzer().TrendList;
+    list.enterCaption = texts::Buttons().Ok;
+    list.escCaption = texts::Buttons().Cancel;
+    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
+    list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Trend;
+    // The entry shown is found by its place in the holder's list: the row texts are
+    // formatted dates, never the folder name itself.
+    const std::wstring shown = project.GetHistoryName();
+    const std::vector<std::wstring>& entries = project.GetHistoryFolders();
+    int selectedId = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<std::wstring> text = history_entry_text(entries[i]);
+        if (!text)
+            continue;
+        list.AddItem(*text, int(i), true);
+        if (selectedId < 0 && !shown.empty() && entries[i] == shown)
+            selectedId = int(i);
+    }
+    if (selectedId >= 0)
+        list.SelectById(selectedId);
+    else
+        list.ClearSelection();
+    RefreshLayout();
+    UpdateSoftKeys();
+}
+
+std::vector<std::wstring> ScreenModulAnalyser::ChosenHistoryEntries(int& first) const {
+    std::vector<std::wstring> names;
+    first = -1;
+    if (!IsTrendListShown() || SecondList()->Count() == 0)
+        return names;
+    std::vector<int> ids;
+    SecondList()->GetCheckedIds(ids, first);
+    for (int id : ids)
+        names.push_back(project.GetHistoryFolder(size_t(std::max(id, 0))));
+    return names;
+}
+
+void ScreenModulAnalyser::DeleteHistoryEntries() {
+    int first = -1;
+    const std::vector<std::wstring> names = ChosenHistoryEntries(first);
+    if (names.empty())
+        return;
+    if (widgets::ask_yes_no(fmt::sprintf(texts::Messages().DeleteItems, int(names.size())), L"") !=
+        widgets::kMsgYes)
+        return;
+    for (const std::wstring& name : names) {
+        if (name.empty())
+            continue;
+        // The holder does not delete the entry it shows: the actual data go on the page first.
+        if (project.IsHistoryOpen(name))
+            ShowGraphs();
+        std::vector<std::wstring> errors;
+        if (!project.DeleteHistoryFolder(name, errors)) {
+            widgets::show_message_lines(texts::Messages().Error, errors);
+            break;
+        }
+    }
+    CloseSecondList(false);
+    project.ListHistoryFolders();
+    ShowTrendList();
+    if (IsTrendListShown() && SecondList()->Count() > 0)
+        SecondList()->SelectClamped(unsigned(std::max(first, 0)));
+}
+
+void ScreenModulAnalyser::ExportHistoryToDisc() {
+    if (!IsTrendListShown() || SecondList()->Count() == 0 || directoryName.empty())
+        return;
+    FlashTransfer* transfer = flash_transfer();
+    if (transfer == nullptr || FlashSubdirectory(directoryName).empty())
+        return;
+    std::vector<int> ids;
+    int first = -1;
+    SecondList()->GetCheckedIds(ids, first);
+    const std::wstring projectName = project.GetProjectName();
+    const std::wstring folder = directoryName + L"/" + projectName;
+    const std::wstring source = r6600::path_join(moduleDirectory, projectName);
+    for (int id : ids) {
+        const std::wstring name = project.GetHistoryFolder(size_t(std::max(id, 0)));
+        if (name.empty())
+            continue;
+        if (transfer->CopyToFlashWithProgress(folder, source, {name}) != r6600::NoError)
+            break;
+        if (IsTrendListShown())
+            SecondList()->Uncheck(id);
+    }
+    UpdateSoftKeys();
+}
+
+bool ScreenModulAnalyser::OnTrendOrRecordListEvent(int code, int controlId, int rowId) {
+    if (controlId == kRecordListRecorderId || controlId == kRecordListDiscId) {
+        const RecordTarget target =
+            controlId == kRecordListRecorderId ? RecordTarget::Recorder : RecordTarget::Disc;
+        if (code == 1)
+            ExportCheckedRecords(target);
+        else if (code == 2)
+            CloseSecondList(true);
+        UpdateSoftKeys();
+        return true;
+    }
+    if (controlId == kTrendListId) {
+        if (code == 1) {
+            const std::wstring name = project.GetHistoryFolder(size_t(std::max(rowId, 0)));
+            CloseSecondList(true);
+            if (!name.empty() && project.OpenHistory(name)) {
+                ShowTrendPage();
+            } else if (!name.empty()) {
+                widgets::show_message(texts::Messages().Error, name);
+            }
+        } else if (code == 2) {
+            CloseSecondList(true);
+        }
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return true;
+    }
+    return false;
+}
