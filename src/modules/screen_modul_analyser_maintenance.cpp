@@ -5,8 +5,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include <algorithm>
-
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "graphs/graph_page.h"
@@ -15,6 +13,7 @@
 #include "modules/screen_modul_analyser.h"
 #include "storage/project_analyser.h"
 #include "system/file_operations.h"
+#include "system/text_helpers.h"
 #include "system/text_tools.h"
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
@@ -31,13 +30,6 @@
 namespace {
 
 constexpr int kNameLimit = 49;
-
-bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(wint_t(x)) == std::towlower(wint_t(y));
-           });
-}
 
 // The question "Clear <name>?" for one chosen entry, else "Clear (n items)?".
 std::wstring clear_question(size_t count, const std::wstring& name) {
@@ -71,7 +63,7 @@ void ScreenModulAnalyser::RenameProject() {
         r6600::Ret r = r6600::NoError;
         if (!r6600::is_valid_name(name))
             r = r6600::InvalidName;
-        else if (!same_ignoring_case(name, old) && utils::name_taken_in(moduleDirectory, name))
+        else if (!utils::equal_no_case(name, old) && utils::name_taken_in(moduleDirectory, name))
             r = r6600::ItemExists;
         else
             r = r6600::rename_project_dir(moduleDirectory, name, old);
