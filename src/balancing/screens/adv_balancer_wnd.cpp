@@ -629,8 +629,10 @@ void AdvBalancerWnd::OnAppearanceChanged() {
 
 void AdvBalancerWnd::OnOpened() {
     project_->SetPhaseConvention(InstrumentGlobals::GetPhaseSignFlag());
-    if (!project_->HasRuns())
+    if (!project_->HasRuns()) {
         OpenSettingsDialog();
+        OpenUnitsDialog();
+    }
     BuildLayout();
     UpdateWindow();
     ShowProjectMessages();
@@ -686,6 +688,7 @@ void AdvBalancerWnd::OnMenuItem(int id) {
 
 void AdvBalancerWnd::FillMenu2(MyListBox& menu) {
     menu.AddItem(texts::MenuBalancerSettings().BasicSettings, kBasicSettingsItem);
+    menu.AddItem(texts::MenuBalancerSettings().UnitsSettings, kUnitsSettingsItem);
 }
 
 void AdvBalancerWnd::OnMenu2Item(int id) {
@@ -693,6 +696,8 @@ void AdvBalancerWnd::OnMenu2Item(int id) {
         return;
     if (id == kBasicSettingsItem)
         OpenSettingsDialog();
+    else if (id == kUnitsSettingsItem)
+        OpenUnitsDialog();
 }
 
 bool AdvBalancerWnd::OnOtherKey(uint32_t code) {

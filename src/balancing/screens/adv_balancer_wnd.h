@@ -47,6 +47,7 @@ class AdvBalancerWnd : public Project2Wnd {
     // Menu ids.
     static constexpr int kReportItem = 35;
     static constexpr int kBasicSettingsItem = 11;
+    static constexpr int kUnitsSettingsItem = 12;
     // Grid rows of the two views.
     static constexpr size_t kMeasurementRows = 19;
     static constexpr size_t kResultRows = 38;
@@ -142,6 +143,7 @@ class AdvBalancerWnd : public Project2Wnd {
 
     // --- Settings and report ---
     void OpenSettingsDialog();
+    void OpenUnitsDialog();
     // Takes new settings into the job after the questions they need; false when refused.
     bool ApplySettings(const r6600::AdvBalancerSettings& settings);
     // Writes the text report to the instrument disc and says whether it was saved.

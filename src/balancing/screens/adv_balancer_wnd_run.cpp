@@ -12,6 +12,7 @@
 #include "acquisition/instrument_globals.h"
 #include "balancing/screens/adv_balancer_dlg.h"
 #include "balancing/screens/adv_balancer_wnd.h"
+#include "balancing/bal_units_dialog.h"
 #include "balancing/balancer_cross_check.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
@@ -393,6 +394,21 @@ void AdvBalancerWnd::OpenSettingsDialog() {
     AdvBalancerDlg dialog(project_->GetSettings());
     if (dialog.DoModal(false) && ApplySettings(dialog.GetSettings()))
         BuildLayout();
+    hide_status_message();
+}
+
+void AdvBalancerWnd::OpenUnitsDialog() {
+    show_status_message(texts::MenuBalancerSettings().UnitsSettings);
+    r6600::AdvBalancerSettings settings = project_->GetSettings();
+    r6600::BalancingSetup setup;
+    settings.ToBalancingSetup(setup);
+    BalUnitsDialog dialog;
+    dialog.Setup(setup);
+    dialog.SetClassic(0);
+    if (dialog.DoModal(false)) {
+        settings.FromBalancingSetup(dialog.GetSetup());
+        ApplySettings(settings);
+    }
     hide_status_message();
 }
 

@@ -11,6 +11,7 @@
 #include "params/balancing_setup.h"
 #include "adv_balancer_support.h"
 #include "balancing/screens/adv_balancer_dlg.h"
+#include "balancing/bal_units_dialog.h"
 #include "dialogs/modal_param_submenu.h"
 #include "system/utils_error.h"
 #include "texts/interface_error_texts.h"
@@ -202,8 +203,15 @@ TEST_F(AdvBalancerTest, ANewJobOpensItsSettingsAndKeepsWhatWasChosen) {
         harness_.KeyUp(ui::VK_LEFT);
         harness_.Key(ui::VK_LEFT);
     });
+    // Then the units, over the chosen settings: cancelled, nothing changes.
+    int unitsRows = -1;
+    When<BalUnitsDialog>([this, &unitsRows](BalUnitsDialog& dialog) {
+        unitsRows = int(dialog.Count());
+        harness_.Key(ui::VK_ESCAPE);
+    });
     AdvBalancerWnd* w = OpenJob(L"New");
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(unitsRows, 4);
     EXPECT_EQ(w->Project().GetPlaneCount(), 2);
     EXPECT_EQ(w->Project().GetPointCount(), 2);
     EXPECT_EQ(LoadJob(L"New").GetPlaneCount(), 2);
