@@ -159,8 +159,15 @@ class Screen : public ui::Window {
     void BuildToolFunctionList(std::vector<ToolFunctionEntry>& list, bool menuFlag);
 
     // --- Screenshot, list events, notifications ---
+    // A screen that answers true is captured as the whole main window, by the main
+    // dialog's capture path (which also runs AfterScreenshot).
     virtual bool CapturesWholeScreen() { return false; }
-    virtual void TakeScreenshot() {}
+    // BeforeScreenshot, then the screen's client area as the display shows it saved as a
+    // ".png" picture under the name the user accepts ("IMG_<date>_<time>" proposed) in the
+    // instrument disc's "images"; a failed save is shown, a cancelled name ends quietly, and
+    // AfterScreenshot runs on every way out (screen_screenshot.cpp).
+    virtual void TakeScreenshot();
+    // Around the capture: a screen hides and restores what must not be on the picture.
     virtual void BeforeScreenshot() {}
     virtual void AfterScreenshot() {}
     virtual void OnMainListEvent(int code, int controlId, int rowId, int index,
