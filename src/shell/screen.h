@@ -78,6 +78,9 @@ class Screen : public ui::Window {
     // Posted to the main dialog: leave this page.
     static constexpr uint32_t kSwitchPageMessage = 0x800A;
     static constexpr int kPageCount = 7;
+    // The second list of records and its record rows.
+    static constexpr int kRecordListControlId = 5;
+    static constexpr int kRecordRowId = 1;
 
     Screen();
     ~Screen() override;
@@ -136,7 +139,10 @@ class Screen : public ui::Window {
     virtual bool OnSecondListF2() { return false; }
     virtual bool OnSecondListF3() { return false; }
     virtual bool OnMainListRight() { return false; }
-    virtual bool OnSecondListRight() { return false; }
+    // RIGHT on the second list: on the record list (control id 5), the properties of the
+    // selected record (a row of id 1) of the records directory, when it opens; false for
+    // another list (screen_record_properties.cpp).
+    virtual bool OnSecondListRight();
     virtual bool OnOtherKey(uint32_t code) { return (void)code, false; }
     virtual bool OnSpaceKey() { return false; }
     virtual bool OnLeftKey() { return OnOtherKey(37); }
