@@ -20,7 +20,7 @@
 #include "shell/screen.h"
 #include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
-#include "shell/skin_import.h"
+#include "shell/disc_imports.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/current_module.h"
