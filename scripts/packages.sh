@@ -11,7 +11,7 @@ packages=(
   x11-utils x11-apps xdotool
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
   clang-14 libclang-rt-14-dev
-  libcrypt-dev tshark unrtf
+  libcrypt-dev tshark unrtf pngcheck
 )
 
 install_packages() {

@@ -13,6 +13,7 @@
 #include "texts/recording_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -78,4 +79,14 @@ void RecPropertiesDlg::BuildRows() {
     AddPlainRow(texts::Common().Speed, format_.HasTacho() != 0 ? on : off, kRowId);
     if (triggersLost_ != 0)
         AddPlainRow(t.TrigsLost, L"", kRowId);
+}
+
+void show_record_properties(const r6600::ProjectRecorder* record, const std::wstring& name) {
+    if (record == nullptr || !record->IsOpen())
+        return;
+    show_status_message(name);
+    RecPropertiesDlg dialog;
+    dialog.Load(&record->GetHeader().format, record->GetDurationTicks(), record->GetTail().flag);
+    dialog.DoModal(true);
+    hide_status_message();
 }

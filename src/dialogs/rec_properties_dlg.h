@@ -10,8 +10,10 @@
 // UI thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "dialogs/modal_param_dlg.h"
+#include "storage/project_recorder.h"
 #include "storage/recording_format.h"
 
 class RecPropertiesDlg : public ModalParamDlg {
@@ -30,3 +32,8 @@ class RecPropertiesDlg : public ModalParamDlg {
     int64_t durationTicks_ = 0;
     int32_t triggersLost_ = 0;
 };
+
+// The properties of a record, for every screen that offers them: the name as the status
+// text while the dialog shows the record's format, its recorded duration and its
+// triggers-lost flag. Nothing for none or a record that is not open.
+void show_record_properties(const r6600::ProjectRecorder* record, const std::wstring& name);

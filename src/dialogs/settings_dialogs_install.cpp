@@ -2,9 +2,11 @@
 
 #include "dialogs/ac_point_dialog.h"
 #include "dialogs/graph_properties_dlg.h"
+#include "dialogs/rec_properties_dlg.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/sensor_tacho_dialog.h"
 #include "graphs/graph_settings_dialog.h"
+#include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
 #include "storage/data_buffer.h"
 
@@ -95,6 +97,7 @@ bool edit_graph_settings(const GraphSettingsInput& in, GraphSettingsResult& out)
 
 void install_settings_dialogs() {
     set_graph_settings_runner(edit_graph_settings);
+    set_record_properties_runner(show_record_properties);
     SensorDialogRunners runners;
     runners.acInput = edit_ac_input;
     runners.allAc = edit_all_ac;

@@ -169,6 +169,7 @@ bool ScreenModulRecorder::OpenRecord(const std::wstring& name) {
         result = record.Open(recorderDirectory, name);
     }
     if (result == r6600::NoError) {
+        recordName = name;
         utils::log_line(fmt::sprintf(L"project \"%s\" opened", name));
         return true;
     }
@@ -506,21 +507,17 @@ bool ScreenModulRecorder::OnF2Key() {
 bool ScreenModulRecorder::OnF3Key() {
     if (!record.IsOpen())
         return false;
-    RecPropertiesDlg dialog;
-    dialog.Load(&record.GetHeader().format, record.GetDurationTicks(), record.GetTail().flag);
-    dialog.DoModal(false);
+    show_record_properties(&record, recordName);
     return true;
 }
 
 bool ScreenModulRecorder::OnMainListRight() {
     if (!IsRecordListShown() || MainList()->Count() == 0)
         return true;
+    const std::wstring name = MainList()->GetSelectedText();
     r6600::ProjectRecorder other;
-    if (other.Open(recorderDirectory, MainList()->GetSelectedText()) == r6600::NoError) {
-        RecPropertiesDlg dialog;
-        dialog.Load(&other.GetHeader().format, other.GetDurationTicks(), other.GetTail().flag);
-        dialog.DoModal(false);
-    }
+    if (other.Open(recorderDirectory, name) == r6600::NoError)
+        show_record_properties(&other, name);
     return true;
 }
 

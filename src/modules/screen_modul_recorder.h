@@ -129,6 +129,7 @@ class ScreenModulRecorder : public ScreenModul {
     std::unique_ptr<LayerWndRecPreviewAll> preview;
     std::wstring savedSourceName;
     std::wstring recorderDirectory;  // "KT7recorder" of the data directory
+    std::wstring recordName;         // the open record's name, for its properties
 
   protected:
     void OnTimer(uint32_t id) override;

@@ -20,10 +20,12 @@
 #include "shell/screen.h"
 #include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
+#include "shell/disc_imports.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/current_module.h"
 #include "system/gui/screen_capture.h"
+#include "system/instrument_disc_path.h"
 #include "system/power_management.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
@@ -137,6 +139,10 @@ void CKT7Dlg::LogHeldKeys() {
     }
 }
 
+void CKT7Dlg::ImportSkinFromDisc() {
+    import_skin_from_disc(instrument_disc_path(), app_paths().data_dir);
+}
+
 bool CKT7Dlg::OnInitDialog() {
     utils::log_line(L"CKT7Dlg::OnInitDialog");
     settings_store().LoadLayout();
@@ -152,6 +158,7 @@ bool CKT7Dlg::OnInitDialog() {
     layout_record().Apply(layout.facelift, layout.useRightButtons);
     layout_record().ApplyWindowRect();
     const AppPaths& paths = app_paths();
+    ImportSkinFromDisc();
     skin().Load(paths.data_dir + L"/Bmp", paths.program_pictures_dir);
     logoPicture.Load(skin().logo);
     compute_layout_metrics();

@@ -91,6 +91,9 @@ class CKT7Dlg : public ui::TopLevelWindow {
     bool Create();
     bool OnInitDialog();
     void LogHeldKeys();
+    // Before the skin loads: a "SKIN*" directory of the instrument disc becomes the user
+    // skin (skin_import.h).
+    void ImportSkinFromDisc();
 
     bool PreTranslateMessage(ui::Message& m) override;
     // Deactivates the page, saves the layout and the settings, once. With destroyScreens

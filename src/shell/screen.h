@@ -78,6 +78,9 @@ class Screen : public ui::Window {
     // Posted to the main dialog: leave this page.
     static constexpr uint32_t kSwitchPageMessage = 0x800A;
     static constexpr int kPageCount = 7;
+    // The second list of records and its record rows.
+    static constexpr int kRecordListControlId = 5;
+    static constexpr int kRecordRowId = 1;
 
     Screen();
     ~Screen() override;
@@ -136,7 +139,10 @@ class Screen : public ui::Window {
     virtual bool OnSecondListF2() { return false; }
     virtual bool OnSecondListF3() { return false; }
     virtual bool OnMainListRight() { return false; }
-    virtual bool OnSecondListRight() { return false; }
+    // RIGHT on the second list: on the record list (control id 5), the properties of the
+    // selected record (a row of id 1) of the records directory, when it opens; false for
+    // another list (screen_record_properties.cpp).
+    virtual bool OnSecondListRight();
     virtual bool OnOtherKey(uint32_t code) { return (void)code, false; }
     virtual bool OnSpaceKey() { return false; }
     virtual bool OnLeftKey() { return OnOtherKey(37); }
@@ -159,8 +165,15 @@ class Screen : public ui::Window {
     void BuildToolFunctionList(std::vector<ToolFunctionEntry>& list, bool menuFlag);
 
     // --- Screenshot, list events, notifications ---
+    // A screen that answers true is captured as the whole main window, by the main
+    // dialog's capture path (which also runs AfterScreenshot).
     virtual bool CapturesWholeScreen() { return false; }
-    virtual void TakeScreenshot() {}
+    // BeforeScreenshot, then the screen's client area as the display shows it saved as a
+    // ".png" picture under the name the user accepts ("IMG_<date>_<time>" proposed) in the
+    // instrument disc's "images"; a failed save is shown, a cancelled name ends quietly, and
+    // AfterScreenshot runs on every way out (screen_screenshot.cpp).
+    virtual void TakeScreenshot();
+    // Around the capture: a screen hides and restores what must not be on the picture.
     virtual void BeforeScreenshot() {}
     virtual void AfterScreenshot() {}
     virtual void OnMainListEvent(int code, int controlId, int rowId, int index,

@@ -36,6 +36,7 @@
 #include "widgets/my_button.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/window_pos_dlg.h"
 
 namespace widgets {
 
@@ -54,7 +55,10 @@ constexpr std::array<uint32_t, 4> kUnlockSoftKeys{ui::vk_f(4), ui::vk_f(3), ui::
                                                   ui::vk_f(4)};
 
 WindowPosDlgRunner& window_pos_runner() {
-    static WindowPosDlgRunner runner;
+    static WindowPosDlgRunner runner = [] {
+        WindowPosDlg dialog;
+        dialog.DoModal();
+    };
     return runner;
 }
 

@@ -26,7 +26,8 @@ namespace widgets {
 // run (the analyser module reads it). UI thread.
 bool& test_function_unlocked();
 
-// Runs the window-position tool (built elsewhere); empty: the tool cannot be opened.
+// Runs the window-position tool (WindowPosDlg unless replaced, for tests); empty: the tool
+// cannot be opened.
 using WindowPosDlgRunner = std::function<void()>;
 WindowPosDlgRunner set_window_pos_dlg_runner(WindowPosDlgRunner runner);
 

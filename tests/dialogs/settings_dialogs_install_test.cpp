@@ -1,13 +1,19 @@
 // The settings dialogs registered for the screens' sensor menu: every runner is there after
 // the start's installation, and a menu row runs the real dialog, whose saved end reaches the
-// instrument and whose cancel changes nothing.
+// instrument and whose cancel changes nothing. RIGHT on a screen's record list shows the
+// selected record's properties.
 #include <gtest/gtest.h>
 
 #include "acquisition/instrument.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "dialogs_fixture.h"
+#include "dialogs/rec_properties_dlg.h"
+#include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
+#include "storage/project_recorder.h"
+#include "system/app_paths.h"
+#include "widgets/list_box.h"
 
 namespace {
 
@@ -55,6 +61,56 @@ TEST_F(SettingsDialogsInstallTest, EveryRunnerIsRegisteredAndTheMenuRunsTheRealD
         EXPECT_TRUE(ranDialog);
         EXPECT_FLOAT_EQ(instrument().GetDcRecord(0)->sensitivity, c.sensitivity) << c.endKey;
     }
+}
+
+TEST_F(SettingsDialogsInstallTest, RightOnTheRecordListShowsTheSelectedRecordsProperties) {
+    set_record_properties_runner(nullptr);
+    install_settings_dialogs();
+    ASSERT_TRUE(record_properties_runner());
+
+    UseSoftKeys();
+    const std::wstring dir = app_paths().recorder_dir;
+    ASSERT_EQ(r6600::ProjectRecorder::Create(dir, L"Pump"), r6600::NoError);
+    ASSERT_TRUE(screen_.CreateScreen(&recMain_));
+    harness_.RunUntilIdle();
+
+    // Another second list is not this key's.
+    ASSERT_TRUE(screen_.ReplaceSecondList(6));
+    screen_.SecondList()->AddItem(L"Pump", Screen::kRecordRowId);
+    EXPECT_FALSE(screen_.OnSecondListRight());
+
+    ASSERT_TRUE(screen_.ReplaceSecondList(Screen::kRecordListControlId));
+    MyListBox& list = *screen_.SecondList();
+    list.AddItem(L"Pump", Screen::kRecordRowId);
+    list.AddItem(L"Gone", Screen::kRecordRowId);
+    list.AddItem(L"Folder", 2);
+    // The installed runner: the real dialog for the selected record.
+    list.Select(0, true);
+    std::wstring firstRow;
+    Script([&] {
+        auto* dialog = dynamic_cast<RecPropertiesDlg*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        if (const MyListBoxCell* row = dialog->GetRow(0))
+            firstRow = row->label;
+        harness_.Key(ui::VK_ESCAPE);
+    });
+    EXPECT_TRUE(screen_.OnSecondListRight());
+    EXPECT_EQ(firstRow, L"No Data") << "a record without data";
+
+    // A record that does not open and a row that is no record show nothing.
+    std::vector<std::wstring> shown;
+    set_record_properties_runner([&shown](const r6600::ProjectRecorder* record,
+                                          const std::wstring& name) {
+        EXPECT_TRUE(record != nullptr && record->IsOpen());
+        shown.push_back(name);
+    });
+    for (unsigned row : {1u, 2u, 0u}) {
+        list.Select(row, true);
+        EXPECT_TRUE(screen_.OnSecondListRight()) << row;
+    }
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"Pump"});
+    set_record_properties_runner(nullptr);
+    screen_.DestroyWindow();
 }
 
 }  // namespace

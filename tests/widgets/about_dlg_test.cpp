@@ -168,7 +168,8 @@ TEST_F(AboutTest, WindowPositionKeyNeedsTheFlagFile) {
     UseSoftKeys();
     InsertDisc();
     int runs = 0;
-    widgets::set_window_pos_dlg_runner([&runs] { ++runs; });
+    widgets::WindowPosDlgRunner previous =
+        widgets::set_window_pos_dlg_runner([&runs] { ++runs; });
     for (const bool flag : {false, true}) {
         if (flag)
             std::ofstream(dir_ / "disc/kontrola.flg") << "";
@@ -182,7 +183,7 @@ TEST_F(AboutTest, WindowPositionKeyNeedsTheFlagFile) {
         EXPECT_EQ(dlg.WindowPosOffered(), flag);
         EXPECT_EQ(runs, flag ? 1 : 0);
     }
-    widgets::set_window_pos_dlg_runner({});
+    widgets::set_window_pos_dlg_runner(std::move(previous));
 }
 
 TEST_F(AboutTest, LogExportReplacesThePreviousOneOnlyWhenEveryCopyWorked) {

@@ -26,6 +26,16 @@ void disarm() {
 
 }  // namespace
 
+gfx::Image capture_client_area(ui::Window& window) {
+    ui::EventLoop* loop = ui::EventLoop::Current();
+    if (loop == nullptr)
+        return {};
+    // What the screen changed just before the shot must be on it.
+    if (ui::TopLevelWindow* main = window.GetTopLevel())
+        main->UpdateWindow();
+    return loop->CaptureScreen(utils::client_rect_on_screen(window));
+}
+
 void capture_window_to_png(ui::Window* window, const std::wstring& path) {
     if (window == nullptr || !window->IsWindow())
         return;
@@ -42,16 +52,12 @@ void on_clipboard_capture() {
     if (!g_armed)
         return;
     ui::Window* window = ui::Window::FromHandle(g_window);
-    ui::EventLoop* loop = ui::EventLoop::Current();
-    if (window == nullptr || loop == nullptr) {
+    if (window == nullptr || ui::EventLoop::Current() == nullptr) {
         disarm();
         return;
     }
     utils::log_line(L"PrintScreen: Capture begin");
-    // What the screen changed just before the shot must be on it.
-    if (ui::TopLevelWindow* main = window->GetTopLevel())
-        main->UpdateWindow();
-    const gfx::Image shot = loop->CaptureScreen(utils::client_rect_on_screen(*window));
+    const gfx::Image shot = capture_client_area(*window);
     std::wstring path = g_path;
     try {
         utils::SaveImageHelperImg saver(shot, L".png");
