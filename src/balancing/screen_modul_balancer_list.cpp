@@ -276,9 +276,10 @@ void ScreenModulBalancer::RenameProject() {
                               : r6600::InvalidName;
         if (code == r6600::NoError && IsFlashExchangeEnabled() &&
             !RenameOnDisc(kDirName, old, text)) {
-            // Both copies keep one name: the local rename is undone.
+            // The disc showed why it refused; both copies keep one name: the local rename
+            // is undone and the name asked again.
             r6600::rename_project_dir(ProjectDirectory(), old, text);
-            code = r6600::Write;
+            continue;
         }
         if (code == r6600::NoError)
             break;

@@ -40,6 +40,9 @@ class BalancerMeasWndTest : public test::WidgetsTest {
   protected:
     void SetUp() override {
         WidgetsTest::SetUp();
+        // The layout's style fills the program's diagram resources: they go back afterwards,
+        // so that the picture tests after these find the ones they started with.
+        savedSkin_ = program_skin_resources();
         StartLayout();
         const fs::path pictures(app_paths().balancer_pictures_dir);
         fs::create_directories(pictures);
@@ -50,6 +53,7 @@ class BalancerMeasWndTest : public test::WidgetsTest {
     void TearDown() override {
         wnd_.reset();
         WidgetsTest::TearDown();
+        program_skin_resources() = savedSkin_;
     }
     std::wstring Jobs() const { return dir_.Wide("jobs"); }
 
@@ -78,6 +82,7 @@ class BalancerMeasWndTest : public test::WidgetsTest {
 
     BalancerData data_;
     std::unique_ptr<BalancerMeasWnd> wnd_;
+    SkinResources savedSkin_;
 };
 
 TEST_F(BalancerMeasWndTest, PolarGraphDrawsDataOnlyWithAScale) {
