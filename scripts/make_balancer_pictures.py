@@ -5,11 +5,12 @@ No rotor artwork ships with the program, so the balancer's picture player finds 
 folder "none": data/Bmp/balancer/none/48x48/none.bmp, one neutral frame (a light grey
 field with a grey border) that every setup and run state falls back to. Prepared picture
 folders ("01" … "05" and below) can be added beside it. Run from the repository root;
-standard library only.
+standard library only (the BMP writer of make_battery_pictures.py).
 """
 
 import os
-import struct
+
+from make_battery_pictures import write_bmp
 
 SIZE = 48
 FIELD = (235, 235, 235)
@@ -19,23 +20,6 @@ BORDER = (160, 160, 160)
 def picture(size):
     return [[BORDER if x in (0, size - 1) or y in (0, size - 1) else FIELD for x in range(size)]
             for y in range(size)]
-
-
-def write_bmp(path, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    stride = (width * 3 + 3) & ~3
-    data = bytearray()
-    for row in reversed(pixels):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        line += b"\0" * (stride - len(line))
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
 
 
 def main():
