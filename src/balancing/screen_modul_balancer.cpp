@@ -1,10 +1,15 @@
 #include "balancing/screen_modul_balancer.h"
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "balancing/bal_basic_dialog.h"
+#include "balancing/bal_rotor_dialog.h"
+#include "balancing/bal_units_dialog.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/safe_change.h"
@@ -154,9 +159,35 @@ void ScreenModulBalancer::RedrawAndInstruct() {
     UpdateInfoLine();
 }
 
-bool ScreenModulBalancer::RunSettingsDialog(int, r6600::BalancingSetup&,
-                                            std::vector<r6600::BalancingPlane>&) {
-    return false;
+bool ScreenModulBalancer::RunSettingsDialog(int which, r6600::BalancingSetup& setup,
+                                            std::vector<r6600::BalancingPlane>& planes) {
+    if (which == kBasicSettings) {
+        BalBasicDialog dialog;
+        dialog.Setup(setup, planes);
+        if (!dialog.DoModal(false))
+            return false;
+        setup = dialog.GetSetup();
+        const auto& points = dialog.GetPlanePoints();
+        planes.assign(points.begin(), points.begin() + std::min<size_t>(
+                                                           points.size(),
+                                                           size_t(setup.GetPlaneCount())));
+        return true;
+    }
+    if (which == kUnitsSettings) {
+        BalUnitsDialog dialog;
+        dialog.Setup(setup);
+        dialog.SetClassic(1);
+        if (!dialog.DoModal(false))
+            return false;
+        setup = dialog.GetSetup();
+        return true;
+    }
+    BalRotorDialog dialog;
+    dialog.Setup(data_.Project());
+    if (!dialog.DoModal(false))
+        return false;
+    setup = dialog.GetSetup();
+    return true;
 }
 
 void ScreenModulBalancer::OpenSettingsDialog(int which) {

@@ -93,7 +93,6 @@ class ScreenModulBalancer : public ScreenModulPanel {
     void OpenSettingsDialog(int which);
     // Runs the settings dialog `which` (kBasicSettings, kUnitsSettings, kRotorSettings) on
     // the setup and the plane channels; true when it ended with OK and they hold the edit.
-    // The classic settings dialogs are wired here; until then nothing is edited.
     virtual bool RunSettingsDialog(int which, r6600::BalancingSetup& setup,
                                    std::vector<r6600::BalancingPlane>& planes);
 
