@@ -102,24 +102,24 @@ void convert_balancing_spectrum(BalancingViewCache& cache, const r6600::Unit& ta
             const double f = frequency_at(cache, i);
             double turn = 0.0;
             switch (order) {
-            case -2:
-                a = a * kTwoPiSquared * f * f;
-                turn = 180.0;
-                break;
-            case -1:
-                a = a * kTwoPi * f;
-                turn = 90.0;
-                break;
-            case 1:
-                a = a / kTwoPi / f;
-                turn = -90.0;
-                break;
-            case 2:
-                a = a / kTwoPiSquared / f / f;
-                turn = -180.0;
-                break;
-            default:
-                break;
+                case -2:
+                    a = a * kTwoPiSquared * f * f;
+                    turn = 180.0;
+                    break;
+                case -1:
+                    a = a * kTwoPi * f;
+                    turn = 90.0;
+                    break;
+                case 1:
+                    a = a / kTwoPi / f;
+                    turn = -90.0;
+                    break;
+                case 2:
+                    a = a / kTwoPiSquared / f / f;
+                    turn = -180.0;
+                    break;
+                default:
+                    break;
             }
             if (i < phases.size())
                 phases[i] += turn;
@@ -358,9 +358,9 @@ DataBuffer* BalancerData::BufferOf(int32_t plane) const {
     return buffers_[static_cast<size_t>(plane)].get();
 }
 
-bool BalancerData::ReadLatestReading(int32_t plane, double& amplitude, double& phase,
-                                     double& speed, RecordStatusSummary& status,
-                                     int32_t& averagesDone, int32_t& averagesTotal) {
+bool BalancerData::ReadLatestReading(int32_t plane, double& amplitude, double& phase, double& speed,
+                                     RecordStatusSummary& status, int32_t& averagesDone,
+                                     int32_t& averagesTotal) {
     DataBuffer* buffer = BufferOf(plane);
     if (buffer == nullptr)
         return false;
@@ -438,8 +438,8 @@ bool BalancerData::HasReadingStatus() const {
 
 // --- Values entered by the user ------------------------------------------------------------
 
-void BalancerData::EnterReading(int32_t plane, r6600::FILETIME time, uint8_t source, double amplitude,
-                                double phase, double speed) {
+void BalancerData::EnterReading(int32_t plane, r6600::FILETIME time, uint8_t source,
+                                double amplitude, double phase, double speed) {
     project_.StoreMeasurement(currentRun_, plane, time, source, amplitude, phase, speed);
     SaveModified();
 }
@@ -504,8 +504,7 @@ bool BalancerData::GetInfluenceFactor(int32_t plane, int32_t& trialPlane, int32_
     double phase = 0.0;
     double speed = 0.0;
     project_.RunValues(currentRun_, plane, amplitude, phase, speed);
-    return project_.GetDynamicFactorDisplay(trialPlane, plane, speed, amplitudeFactor,
-                                            phaseFactor);
+    return project_.GetDynamicFactorDisplay(trialPlane, plane, speed, amplitudeFactor, phaseFactor);
 }
 
 bool BalancerData::GetTrialWeight(int32_t plane, double& mass, double& angle) const {

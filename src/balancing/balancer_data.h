@@ -142,8 +142,7 @@ class BalancerData {
     const std::vector<std::unique_ptr<r6600::ProjectItem>>& Items() const { return items_; }
     const std::vector<r6600::OwnedDataBuffer>& Buffers() const { return buffers_; }
     // For tests and the engine's replacement of a buffer: takes an item and its buffer.
-    void AdoptMeasurement(std::unique_ptr<r6600::ProjectItem> item,
-                          r6600::OwnedDataBuffer buffer);
+    void AdoptMeasurement(std::unique_ptr<r6600::ProjectItem> item, r6600::OwnedDataBuffer buffer);
 
   private:
     // The buffer that answers for a plane, or null.

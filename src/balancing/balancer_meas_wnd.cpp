@@ -45,10 +45,9 @@ bool BalancerMeasWnd::Create(ui::Window* parent, BalancerData& data, const gfx::
                              int mode) {
     data_ = &data;
     mode_ = mode;
-    return ui::Window::Create(widgets::kPlainWindowClass, L"",
-                              ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS |
-                                  ui::WS_CLIPCHILDREN,
-                              rect, parent, 1);
+    return ui::Window::Create(
+        widgets::kPlainWindowClass, L"",
+        ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS | ui::WS_CLIPCHILDREN, rect, parent, 1);
 }
 
 void BalancerMeasWnd::CreateField(Display3& field, Display3Group* group, bool minSixDigits) {
@@ -83,8 +82,7 @@ int BalancerMeasWnd::OnCreate() {
     const int statusHeight = std::max(measure_text_with_font(statusFont_, L"8").cy, 1);
     status_.Create(L"", this, statusFont_, textColour_, background_, 0, 0, 0, statusHeight,
                    ui::SS_RIGHT, 1);
-    title_.Create(L"", this, labelFont_, textColour_, nullptr, 0, 0, 0, rowHeight_, ui::SS_LEFT,
-                  1);
+    title_.Create(L"", this, labelFont_, textColour_, nullptr, 0, 0, 0, rowHeight_, ui::SS_LEFT, 1);
     CreateField(mass_, &trialGroup_, true);
     CreateField(recommended_, &trialGroup2_, false);
     CreateField(angle_, &trialGroup_, true);
@@ -236,8 +234,7 @@ void BalancerMeasWnd::RefreshValues() {
 }
 
 double BalancerMeasWnd::StoredScale() const {
-    const double max =
-        std::max(data_->Project().MaxAmplitude(), data_->GetMaxDisplayAmplitude());
+    const double max = std::max(data_->Project().MaxAmplitude(), data_->GetMaxDisplayAmplitude());
     return max != 0.0 ? round_up_to_step(max, kStepTableB) : 0.0;
 }
 
@@ -264,8 +261,8 @@ void BalancerMeasWnd::OnMeasurementTick() {
     for (auto& column : columns_) {
         double amplitude = 0.0, phase = 0.0, speed = 0.0;
         int32_t columnDone = 0, columnTotal = 0;
-        if (!data_->ReadLatestReading(column->Plane(), amplitude, phase, speed, status,
-                                      columnDone, columnTotal))
+        if (!data_->ReadLatestReading(column->Plane(), amplitude, phase, speed, status, columnDone,
+                                      columnTotal))
             continue;
         any = true;
         done = columnDone;
@@ -354,8 +351,8 @@ void BalancerMeasWnd::StopPictures() {
 void BalancerMeasWnd::CommitReadings() {
     const r6600::FILETIME now = r6600::local_time_now();
     for (auto& column : columns_)
-        data_->EnterReading(column->Plane(), now, 1, column->TypedAmplitude(),
-                            column->TypedPhase(), column->TypedSpeed());
+        data_->EnterReading(column->Plane(), now, 1, column->TypedAmplitude(), column->TypedPhase(),
+                            column->TypedSpeed());
 }
 
 void BalancerMeasWnd::CommitFactors() {

@@ -46,8 +46,7 @@ double correction_arc_length(double angle, double radiusMm, const r6600::Unit& r
     return std::fabs(r6600::normalize_angle(angle)) * M_PI / 180.0 * radius;
 }
 
-BalancerPlaneColumn::BalancerPlaneColumn(BalancerMeasWnd& window, BalancerData& data,
-                                         int32_t plane)
+BalancerPlaneColumn::BalancerPlaneColumn(BalancerMeasWnd& window, BalancerData& data, int32_t plane)
     : window_(window), data_(data), plane_(plane) {}
 
 BalancerPlaneColumn::~BalancerPlaneColumn() {
@@ -68,9 +67,8 @@ BalancerPlaneColumn::~BalancerPlaneColumn() {
 std::shared_ptr<Display3> BalancerPlaneColumn::NewField(Display3Group* group,
                                                         const wchar_t* label) {
     auto field = std::make_shared<Display3>();
-    field->Create(group, &window_, window_.ValueFont(), window_.LabelFont(),
-                  window_.TextColour(), window_.BackgroundBrush(), window_.BackgroundBrush(),
-                  label);
+    field->Create(group, &window_, window_.ValueFont(), window_.LabelFont(), window_.TextColour(),
+                  window_.BackgroundBrush(), window_.BackgroundBrush(), label);
     fields_.push_back(field);
     return field;
 }
@@ -98,8 +96,8 @@ void BalancerPlaneColumn::Create(Display3Group* valuesGroup, Display3Group* resu
                        h, ui::SS_LEFT, 0);
     trialNote_.Create(L"", &window_, window_.StatusFont(), window_.TextColour(), nullptr, 0, 0, 0,
                       h, ui::SS_LEFT, 0);
-    correctionTitle_.Create(L"", &window_, window_.LabelFont(), window_.TextColour(), nullptr, 0,
-                            0, 0, h, ui::SS_LEFT, 0);
+    correctionTitle_.Create(L"", &window_, window_.LabelFont(), window_.TextColour(), nullptr, 0, 0,
+                            0, h, ui::SS_LEFT, 0);
     for (auto& f : blocks_)
         f = NewField(valuesGroup, L"");
     for (auto& f : results_)
@@ -417,49 +415,51 @@ void BalancerPlaneColumn::ShowResults() {
         f->Clear();
     auto field = [this](int i) -> Display3& { return *results_[static_cast<size_t>(i)]; };
     switch (correction.kind) {
-    case 3: {
-        for (int i = 0; i < kResultFields; ++i) {
-            if (static_cast<size_t>(i) < correction.blockAngles.size())
-                field(i).SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + kColon,
-                                format_phase(correction.blockAngles[static_cast<size_t>(i)]),
-                                angleUnit);
+        case 3: {
+            for (int i = 0; i < kResultFields; ++i) {
+                if (static_cast<size_t>(i) < correction.blockAngles.size())
+                    field(i).SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + kColon,
+                                    format_phase(correction.blockAngles[static_cast<size_t>(i)]),
+                                    angleUnit);
+            }
+            result_.ShowWeightList(correction.blockAngles, rotation, flag);
+            break;
         }
-        result_.ShowWeightList(correction.blockAngles, rotation, flag);
-        break;
-    }
-    case 2:
-        field(0).SetAll(mass + L" 1:", format_value_trimmed(correction.mass1, false), massUnit);
-        field(1).SetAll(b.Component + L" 1:", std::to_wstring(correction.component1), L"");
-        field(2).SetAll(mass + L" 2:", format_value_trimmed(correction.mass2, false), massUnit);
-        field(3).SetAll(b.Component + L" 2:", std::to_wstring(correction.component2), L"");
-        result_.ShowComponentWeights(project.ComponentCount(plane_), correction.component1,
-                                     correction.component2, rotation, flag, trialAngle);
-        break;
-    case 1:
-        field(0).SetAll(mass + L" 1:", format_value_trimmed(correction.mass1, false), massUnit);
-        field(1).SetAll(b.Angle + L" 1:", format_phase(correction.angle1), angleUnit);
-        field(2).SetAll(mass + L" 2:", format_value_trimmed(correction.mass2, false), massUnit);
-        field(3).SetAll(b.Angle + L" 2:", format_phase(correction.angle2), angleUnit);
-        result_.ShowTwoWeights(instrument_globals().NormalizePhase(correction.angle1),
-                               instrument_globals().NormalizePhase(correction.angle2), rotation,
-                               flag, trialAngle);
-        break;
-    default: {
-        field(0).SetAll(mass + kColon, format_value_trimmed(correction.weight, false), massUnit);
-        field(1).SetAll(b.Angle + kColon, format_phase(correction.angle), angleUnit);
-        const double radius =
-            plane_ == 1 && setup.radius2 != 0.0 ? setup.radius2 : setup.radius1;
-        bool arc = false;
-        if (radius > 0 && valid(correction.angle)) {
-            const double length = correction_arc_length(correction.angle, radius, setup.radiusUnit);
-            field(2).SetAll(b.Arc + kColon, format_value_trimmed(length, false),
-                            unit_text_copy(&setup.radiusUnit));
-            arc = std::fabs(r6600::normalize_angle(correction.angle)) >= 10.0;
+        case 2:
+            field(0).SetAll(mass + L" 1:", format_value_trimmed(correction.mass1, false), massUnit);
+            field(1).SetAll(b.Component + L" 1:", std::to_wstring(correction.component1), L"");
+            field(2).SetAll(mass + L" 2:", format_value_trimmed(correction.mass2, false), massUnit);
+            field(3).SetAll(b.Component + L" 2:", std::to_wstring(correction.component2), L"");
+            result_.ShowComponentWeights(project.ComponentCount(plane_), correction.component1,
+                                         correction.component2, rotation, flag, trialAngle);
+            break;
+        case 1:
+            field(0).SetAll(mass + L" 1:", format_value_trimmed(correction.mass1, false), massUnit);
+            field(1).SetAll(b.Angle + L" 1:", format_phase(correction.angle1), angleUnit);
+            field(2).SetAll(mass + L" 2:", format_value_trimmed(correction.mass2, false), massUnit);
+            field(3).SetAll(b.Angle + L" 2:", format_phase(correction.angle2), angleUnit);
+            result_.ShowTwoWeights(instrument_globals().NormalizePhase(correction.angle1),
+                                   instrument_globals().NormalizePhase(correction.angle2), rotation,
+                                   flag, trialAngle);
+            break;
+        default: {
+            field(0).SetAll(mass + kColon, format_value_trimmed(correction.weight, false),
+                            massUnit);
+            field(1).SetAll(b.Angle + kColon, format_phase(correction.angle), angleUnit);
+            const double radius =
+                plane_ == 1 && setup.radius2 != 0.0 ? setup.radius2 : setup.radius1;
+            bool arc = false;
+            if (radius > 0 && valid(correction.angle)) {
+                const double length =
+                    correction_arc_length(correction.angle, radius, setup.radiusUnit);
+                field(2).SetAll(b.Arc + kColon, format_value_trimmed(length, false),
+                                unit_text_copy(&setup.radiusUnit));
+                arc = std::fabs(r6600::normalize_angle(correction.angle)) >= 10.0;
+            }
+            result_.ShowSingleWeight(instrument_globals().NormalizePhase(correction.angle),
+                                     rotation, flag, trialAngle, arc);
+            break;
         }
-        result_.ShowSingleWeight(instrument_globals().NormalizePhase(correction.angle), rotation,
-                                 flag, trialAngle, arc);
-        break;
-    }
     }
     enabled_ = true;
     for (auto& f : fields_)
@@ -497,6 +497,7 @@ double BalancerPlaneColumn::TypedPhaseFactor() const {
 std::vector<double> BalancerPlaneColumn::TypedBlockAngles(int count) const {
     std::vector<double> angles;
     for (int i = 0; i < count && i < kBlockFields; ++i)
-        angles.push_back(widgets::normalize_angle_180(blocks_[static_cast<size_t>(i)]->Value().GetDouble()));
+        angles.push_back(
+            widgets::normalize_angle_180(blocks_[static_cast<size_t>(i)]->Value().GetDouble()));
     return angles;
 }

@@ -46,8 +46,7 @@ class BalancerPlaneColumn {
     void Create(Display3Group* valuesGroup, Display3Group* resultGroup);
     // The rows of the column between left and right; angleBottom is the bottom of the trial
     // group's angle field, qualityBottom that of the result group's quality field.
-    void Layout(int left, int right, int height, int rowHeight, int angleBottom,
-                int qualityBottom);
+    void Layout(int left, int right, int height, int rowHeight, int angleBottom, int qualityBottom);
 
     void ShowValues();
     void ShowResults();
@@ -109,8 +108,8 @@ class BalancerPlaneColumn {
     BalancerResult result_;
     BalancerPolarGraph polar_;
     widgets::MyStaticDisplay pointLabel_;
-    std::shared_ptr<Display3> amplitude_, phase_, speed_, amplitudeFactor_, phaseFactor_,
-        initial_, effect_;
+    std::shared_ptr<Display3> amplitude_, phase_, speed_, amplitudeFactor_, phaseFactor_, initial_,
+        effect_;
     widgets::MyStaticDisplay planeTitle_;
     widgets::MyStaticDisplay trialNote_;
     widgets::MyStaticDisplay correctionTitle_;

@@ -12,8 +12,8 @@
 #include "balancing/bal_units_dialog.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
-#include "core/safe_change.h"
 #include "core/paths.h"
+#include "core/safe_change.h"
 #include "engine/meas_engine.h"
 #include "shell/module_table.h"
 #include "system/app_paths.h"
@@ -29,9 +29,9 @@
 #include "tools/flash_exchange.h"
 #include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
-#include "widgets/select_dlg.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
+#include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
@@ -76,8 +76,8 @@ void ScreenModulBalancer::OnInit() {
                 r6600::list_dir(local, ProjectDirectory(), f.name);
                 if (!local.empty() && local.front().lastWriteTime >= f.lastWriteTime)
                     continue;
-                r6600::copy_file_counted(r6600::path_join(disc, f.name), target, nullptr,
-                                         nullptr, false);
+                r6600::copy_file_counted(r6600::path_join(disc, f.name), target, nullptr, nullptr,
+                                         false);
             }
         }
         utils::log_line(L"imported");
@@ -168,9 +168,9 @@ bool ScreenModulBalancer::RunSettingsDialog(int which, r6600::BalancingSetup& se
             return false;
         setup = dialog.GetSetup();
         const auto& points = dialog.GetPlanePoints();
-        planes.assign(points.begin(), points.begin() + std::min<size_t>(
-                                                           points.size(),
-                                                           size_t(setup.GetPlaneCount())));
+        planes.assign(
+            points.begin(),
+            points.begin() + std::min<size_t>(points.size(), size_t(setup.GetPlaneCount())));
         return true;
     }
     if (which == kUnitsSettings) {
@@ -264,8 +264,7 @@ void ScreenModulBalancer::FillSoftKeys() {
     const bool busy = IsBusy();
     auto bottom = [&] {
         keys.SetKeyText(6, texts::Moduls().Balancer,
-                        PopupList() == nullptr && measWnd_ != nullptr && !busy, nullptr,
-                        &f5Action);
+                        PopupList() == nullptr && measWnd_ != nullptr && !busy, nullptr, &f5Action);
         keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
                         &shortcut7Action);
         keys.SetKeyText(8, texts::Menu().BalancerSettings, measWnd_ != nullptr && !busy, nullptr,
@@ -351,8 +350,7 @@ void ScreenModulBalancer::FillSideButtons() {
     bar.SetButtonText(1, nullptr, t.EnterDF, measWnd_ && page0 && IsTrialRun() && !busy);
     bar.SetButtonText(2, nullptr, busy ? t.Stop : m.CloseProject, true);
     bar.SetButtonText(3, nullptr, t.Edit, measWnd_ && page0 && !busy);
-    bar.SetButtonText(4, nullptr, layer != nullptr ? m.Record : std::wstring(),
-                      layer != nullptr);
+    bar.SetButtonText(4, nullptr, layer != nullptr ? m.Record : std::wstring(), layer != nullptr);
     bar.EnableButton(10, measWnd_ && page0 && data_.SelectedPlane() == 0 && !busy);
     bar.EnableButton(11, measWnd_ && page0 && data_.SelectedPlane() == 1 && !busy);
     bar.SetButtonText(12, nullptr, measWnd_ ? t.Start : t.Ok, page0 && !busy);
@@ -488,26 +486,26 @@ void ScreenModulBalancer::OnF7MenuItem(int, int id, const std::wstring&) {
 
 void ScreenModulBalancer::OnF5MenuItem(int index, int id, const std::wstring& text) {
     switch (id) {
-    case kCmdNew:
-        NewProject();
-        return;
-    case kCmdCopy:
-        CopyProject();
-        return;
-    case kCmdRename:
-        RenameProject();
-        return;
-    case kCmdDelete:
-        DeleteProjects();
-        return;
-    case kCmdClear:
-        ClearProjects();
-        return;
-    case kCmdExport:
-        ExportProjects();
-        return;
-    default:
-        break;
+        case kCmdNew:
+            NewProject();
+            return;
+        case kCmdCopy:
+            CopyProject();
+            return;
+        case kCmdRename:
+            RenameProject();
+            return;
+        case kCmdDelete:
+            DeleteProjects();
+            return;
+        case kCmdClear:
+            ClearProjects();
+            return;
+        case kCmdExport:
+            ExportProjects();
+            return;
+        default:
+            break;
     }
     if (!IsOpen()) {
         ScreenModul::OnF5MenuItem(index, id, text);

@@ -34,9 +34,9 @@ class ScreenModulBalancer : public ScreenModulPanel {
     static constexpr int kCmdReport = 35;
     static constexpr int kCmdVectors = 36;
     static constexpr int kCmdTotalMass = 37;
-    static constexpr int kCmdSplit = 40;            // + plane
-    static constexpr int kCmdComponents = 42;       // + plane
-    static constexpr int kCmdDefaultAngle = 44;     // + plane
+    static constexpr int kCmdSplit = 40;              // + plane
+    static constexpr int kCmdComponents = 42;         // + plane
+    static constexpr int kCmdDefaultAngle = 44;       // + plane
     static constexpr int kCmdDefaultComponents = 46;  // + plane
     static constexpr int kCmdCsvReport = 53;
     // The settings menu.

@@ -6,20 +6,22 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "acquisition/instrument_globals.h"
 #include "balancing/balancer_converter.h"
 #include "balancing/screen_modul_balancer.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
-#include "engine/meas_engine.h"
 #include "core/safe_change.h"
-#include "acquisition/instrument_globals.h"
-#include "storage/project_analyser.h"
-#include "system/flash_transfer.h"
+#include "engine/meas_engine.h"
+#include "modules/loading_notice.h"
+#include "modules/name_entry.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
+#include "storage/project_analyser.h"
 #include "system/app_paths.h"
+#include "system/flash_transfer.h"
 #include "texts/button_texts.h"
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
@@ -37,42 +39,13 @@ namespace {
 
 constexpr int kNameLength = 49;
 
-// A notice shown for the length of a step; the input that came meanwhile is dropped.
-class Notice {
-  public:
-    explicit Notice(const std::wstring& text) { notice_.Begin(text, false, true, 0, 100); }
-    ~Notice() { notice_.EndAndFlushInput(); }
-    Notice(const Notice&) = delete;
-    Notice& operator=(const Notice&) = delete;
-
-  private:
-    widgets::NotifyProgress notice_;
-};
-
-// The name entry until the operation accepts a name (true, accepted set) or the entry is
-// cancelled; each refusal shows the code's text and the entry comes again with that name.
+// The name entry until the operation accepts a plain name.
 template <typename Operation>
-bool ask_name(std::wstring text, Operation operation, std::wstring& accepted) {
-    for (;;) {
-        widgets::CTextEditDlg entry(texts::Messages().EnterName, text, kNameLength,
-                                    r6600::kInvalidNameChars, widgets::CTextEditDlg::Text);
-        if (entry.DoModal() != widgets::kDialogAccepted)
-            return false;
-        text = entry.GetText();
-        const r6600::Ret code =
-            r6600::is_single_name_component(text) ? operation(text) : r6600::InvalidName;
-        if (code == r6600::NoError) {
-            accepted = text;
-            return true;
-        }
-        widgets::show_message(fs_error_text(int(code)), L"");
-    }
-}
-
-std::wstring count_question(const std::wstring& word, const std::wstring& many,
-                            const std::vector<std::wstring>& names) {
-    return names.size() == 1 ? fmt::sprintf(L"%s %s?", word, names.front())
-                             : fmt::sprintf(many, int(names.size()));
+bool ask_name(const std::wstring& text, Operation operation, std::wstring& accepted) {
+    auto plain = [&](const std::wstring& typed) {
+        return r6600::is_single_name_component(typed) ? operation(typed) : r6600::InvalidName;
+    };
+    return enter_name(texts::Messages().EnterName, text, kNameLength, plain, accepted);
 }
 
 }  // namespace
@@ -96,7 +69,7 @@ std::vector<std::wstring> ScreenModulBalancer::ChosenProjects(int& first) const 
 
 void ScreenModulBalancer::FillProjectList() {
     Deactivate(false);
-    Notice loading(texts::Messages().Loading);
+    LoadingNotice loading;
     if (!ReplaceContentWithList(kProjectListId) || MainList() == nullptr)
         return;
     widgets::MySelectDlg& list = *MainList();
@@ -133,7 +106,7 @@ bool ScreenModulBalancer::OpenProject(const std::wstring& name) {
     bool old = false;
     std::vector<std::wstring> errors;
     {
-        Notice loading(texts::Messages().Loading);
+        LoadingNotice loading;
         // A name from the list, the disc or the start argument becomes a path: only a
         // plain name is opened.
         if (r6600::is_single_name_component(name))
@@ -222,8 +195,7 @@ void ScreenModulBalancer::CopyProjectToFlash(const std::wstring& name) {
 }
 
 void ScreenModulBalancer::NewProject() {
-    const std::wstring proposal =
-        make_numbered_name(ProjectDirectory(), texts::Moduls().Balancer);
+    const std::wstring proposal = make_numbered_name(ProjectDirectory(), texts::Moduls().Balancer);
     r6600::BalancingSetup setup;
     instrument_globals().GetDefaultBalancingSetup(setup);
     std::wstring name;
@@ -242,8 +214,7 @@ void ScreenModulBalancer::CopyProject() {
     if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
         return;
     const std::wstring source = MainList()->GetSelectedText();
-    const std::wstring proposal =
-        make_numbered_name(ProjectDirectory(), r6600::copy_name(source));
+    const std::wstring proposal = make_numbered_name(ProjectDirectory(), r6600::copy_name(source));
     std::wstring name;
     auto copy = [&](const std::wstring& typed) {
         return r6600::ProjectBalancer::CopyProjectFile(ProjectDirectory(), typed, source);
@@ -296,7 +267,7 @@ void ScreenModulBalancer::DeleteProjects() {
     if (names.empty())
         return;
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(count_question(m.Delete, m.DeleteItems, names), L"") !=
+    if (widgets::ask_yes_no(chosen_items_question(m.Delete, m.DeleteItems, names), L"") !=
         widgets::kMsgYes)
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? std::wstring(kDirName) : std::wstring(),
@@ -312,11 +283,11 @@ void ScreenModulBalancer::ClearProjects() {
     if (names.empty())
         return;
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(count_question(m.Clear, m.ClearItems, names), L"") !=
+    if (widgets::ask_yes_no(chosen_items_question(m.Clear, m.ClearItems, names), L"") !=
         widgets::kMsgYes)
         return;
     {
-        Notice clearing(m.Clearing);
+        LoadingNotice clearing(m.Clearing);
         for (const std::wstring& name : names) {
             const r6600::Ret code =
                 r6600::is_single_name_component(name)

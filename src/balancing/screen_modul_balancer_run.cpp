@@ -279,22 +279,23 @@ void ScreenModulBalancer::ShowTrialWeightInstructions() {
     const std::vector<int32_t> actions = project.TrialWeightInstructions(r);
     for (int32_t p = 0; p < planes && static_cast<size_t>(p) < actions.size(); ++p) {
         switch (actions[static_cast<size_t>(p)]) {
-        case 1:
-            lines.push_back(planes == 1 ? t.KeepTrialInfo1 : fmt::sprintf(t.KeepTrialInfo2, p + 1));
-            break;
-        case 2:
-            lines.push_back(planes == 1 ? t.RemoveTrialInfo1
-                                        : fmt::sprintf(t.RemoveTrialInfo2, p + 1));
-            break;
-        case 3: {
-            const bool keep =
-                widgets::ask_yes_no(fmt::sprintf(t.KeepTrialQuestion, p + 1, p + 2), L"") ==
-                widgets::kMsgYes;
-            data_.SetTemporaryKeep(keep);
-            return;
-        }
-        default:
-            break;
+            case 1:
+                lines.push_back(planes == 1 ? t.KeepTrialInfo1
+                                            : fmt::sprintf(t.KeepTrialInfo2, p + 1));
+                break;
+            case 2:
+                lines.push_back(planes == 1 ? t.RemoveTrialInfo1
+                                            : fmt::sprintf(t.RemoveTrialInfo2, p + 1));
+                break;
+            case 3: {
+                const bool keep =
+                    widgets::ask_yes_no(fmt::sprintf(t.KeepTrialQuestion, p + 1, p + 2), L"") ==
+                    widgets::kMsgYes;
+                data_.SetTemporaryKeep(keep);
+                return;
+            }
+            default:
+                break;
         }
     }
     if (!lines.empty())
@@ -331,7 +332,8 @@ void ScreenModulBalancer::EnterTrialWeight() {
             limits.push_back(limit);
         positioned = edit_display_int(measWnd_->AngleField(), limits, 1, title, L"");
     } else {
-        positioned = EnterField(measWnd_->AngleField(), r6600::ProjectBalancer::AngleLimits(), title);
+        positioned =
+            EnterField(measWnd_->AngleField(), r6600::ProjectBalancer::AngleLimits(), title);
     }
     (void)positioned;
     measWnd_->CommitTrialWeight();
@@ -357,7 +359,8 @@ void ScreenModulBalancer::EnterSlidingBlockAngles() {
         const std::wstring title =
             planes == 2 ? fmt::sprintf(L"%s %c", texts::Balancer().Point, wchar_t(L'A' + p))
                         : std::wstring();
-        const int count = std::min(project.GetSetup().slidingBlocks, BalancerPlaneColumn::kBlockFields);
+        const int count =
+            std::min(project.GetSetup().slidingBlocks, BalancerPlaneColumn::kBlockFields);
         bool cancelled = false;
         for (int i = 0; i < count && project.GetSetup().correctionWeightMode == 2; ++i) {
             if (!EnterField(measWnd_->Column(p).Block(i), r6600::ProjectBalancer::AngleLimits(),
@@ -503,26 +506,26 @@ bool ScreenModulBalancer::OnOtherKey(uint32_t code) {
     if (!measWnd_ || IsBusy())
         return true;
     switch (code) {
-    case kDown:
-        if (!data_.Project().IsRunComplete(data_.CurrentRun()))
+        case kDown:
+            if (!data_.Project().IsRunComplete(data_.CurrentRun()))
+                break;
+            if (measWnd_->StepForward())
+                EvaluateRun(true);
+            else
+                widgets::show_message(texts::BalancerError().NoMoreRuns, L"");
             break;
-        if (measWnd_->StepForward())
-            EvaluateRun(true);
-        else
-            widgets::show_message(texts::BalancerError().NoMoreRuns, L"");
-        break;
-    case kUp:
-        if (measWnd_->StepBack())
-            Refresh();
-        break;
-    case kRight:
-        measWnd_->SelectSecondPlane();
-        break;
-    case kLeft:
-        measWnd_->SelectFirstPlane();
-        break;
-    default:
-        return false;
+        case kUp:
+            if (measWnd_->StepBack())
+                Refresh();
+            break;
+        case kRight:
+            measWnd_->SelectSecondPlane();
+            break;
+        case kLeft:
+            measWnd_->SelectFirstPlane();
+            break;
+        default:
+            return false;
     }
     UpdateSoftKeys();
     UpdateInfoLine();

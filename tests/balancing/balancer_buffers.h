@@ -45,7 +45,7 @@ inline r6600::ProjectItem aps_item(int32_t id, const r6600::Unit& unit, uint32_t
 
 // Publishes a final reading (RMS amplitude, degrees, Hz) with a status word.
 inline void publish(r6600::DataBuffer& buffer, double amplitude, double phase, double speedHz,
-             int32_t status = 0, int32_t averages = 1) {
+                    int32_t status = 0, int32_t averages = 1) {
     r6600::BufferLock hold(buffer);
     auto& aps = static_cast<r6600::DataBufferAps&>(buffer);
     aps.amplitude = amplitude;

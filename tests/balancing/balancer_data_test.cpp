@@ -274,10 +274,8 @@ TEST_F(BalancerDataTest, OpenFailuresAndProjectFiles) {
     // A copy of the file holds the runs; an existing target is refused and kept.
     EXPECT_EQ(r6600::ProjectBalancer::CopyProjectFile(Dir(), L"Copy", L"Job"), r6600::NoError);
     EXPECT_TRUE(r6600::ProjectBalancer::ProjectHasData(Dir(), L"Copy"));
-    EXPECT_EQ(r6600::ProjectBalancer::CopyProjectFile(Dir(), L"Copy", L"Job"),
-              r6600::ItemExists);
-    EXPECT_EQ(r6600::ProjectBalancer::CopyProjectFile(Dir(), L"../x", L"Job"),
-              r6600::InvalidName);
+    EXPECT_EQ(r6600::ProjectBalancer::CopyProjectFile(Dir(), L"Copy", L"Job"), r6600::ItemExists);
+    EXPECT_EQ(r6600::ProjectBalancer::CopyProjectFile(Dir(), L"../x", L"Job"), r6600::InvalidName);
 
     // A new plane count or speed invalidates the runs; a new quality grade does not.
     BalancingSetup other = data_.Project().GetSetup();

@@ -113,8 +113,12 @@ TEST_F(BalancerMeasWndTest, PolarGraphDrawsDataOnlyWithAScale) {
         double expected;
     };
     const Case cases[] = {
-        {r6600::invalid_double(), -1, 0.0}, {-3.0, -1, 0.0}, {2.5, -1, 2.5},
-        {-3.0, 1.5, 1.5},                   {2.5, 7.0, 7.0}, {std::nan(""), -1, 0.0},
+        {r6600::invalid_double(), -1, 0.0},
+        {-3.0, -1, 0.0},
+        {2.5, -1, 2.5},
+        {-3.0, 1.5, 1.5},
+        {2.5, 7.0, 7.0},
+        {std::nan(""), -1, 0.0},
     };
     for (const Case& k : cases) {
         BalancerPolarGraph g;
@@ -165,8 +169,7 @@ TEST_F(BalancerMeasWndTest, TwoPlanesNameThePointsAndTheFactors) {
     data_.SetCurrentRun(3);
     wnd_->Refresh();
     EXPECT_FALSE(wnd_->IsTrialGroupShown());
-    EXPECT_EQ(wnd_->Column(0).Effect().Value().IsWindowVisible(),
-              data_.Project().IsRunComplete(3));
+    EXPECT_EQ(wnd_->Column(0).Effect().Value().IsWindowVisible(), data_.Project().IsRunComplete(3));
 }
 
 TEST_F(BalancerMeasWndTest, SlidingBlocksHideTheTrialGroupAndShowTheBlockFields) {

@@ -262,8 +262,7 @@ TEST_F(BalancerScreenTest, DeleteAndClearAskForTheChosenProjects) {
     ListRow(L"Balancer02")->checked = true;
     AnswerBox(widgets::kMsgNo);
     balancer_->DeleteProjects();
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Delete Balancer01?|",
-                                                 L"Delete (2 items)?|"}));
+    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Delete Balancer01?|", L"Delete (2 items)?|"}));
     EXPECT_EQ(ListRows().size(), 4u);
 
     // Clearing stops at the first project that cannot be cleared.
@@ -358,8 +357,8 @@ TEST_F(BalancerScreenTest, EvaluateRunNamesEachFlag) {
         std::wstring one;  // one plane: the bare text
     };
     const Case cases[] = {
-        {0x01, L"Undefined values"}, {0x02, L"Unacceptable speed change"},
-        {0x10, L"Speed error"},      {0x04, L"Trial weight is not defined"},
+        {0x01, L"Undefined values"},     {0x02, L"Unacceptable speed change"},
+        {0x10, L"Speed error"},          {0x04, L"Trial weight is not defined"},
         {0x20, L"Dynamic factor error"}, {0x40, L"The phase is unstable or undefined."},
         {0x80, L"Amplitude error"},
     };
@@ -377,8 +376,9 @@ TEST_F(BalancerScreenTest, EvaluateRunNamesEachFlag) {
     AnswerBox(widgets::kMsgOk);
     balancer_->EvaluateRun(true);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L"\n(")),
-              L"Balancing Error|Undefined values\nAmplitude error\nThe effect of trial weight is low.");
+    EXPECT_EQ(
+        boxes_[0].substr(0, boxes_[0].find(L"\n(")),
+        L"Balancing Error|Undefined values\nAmplitude error\nThe effect of trial weight is low.");
     EXPECT_NE(boxes_[0].find(L"You cannot continue with such measurement values."),
               std::wstring::npos);
     // A warning answered with Cancel clears the run's readings.
