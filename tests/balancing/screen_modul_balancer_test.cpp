@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
@@ -32,6 +34,14 @@ class ProcessingEngine : public test::FakeEngine {
 
   private:
     test::EngineLog& log_;
+};
+
+// The screen on the program's engine.
+class EngineBalancer : public ScreenModulBalancer {
+  public:
+    bool RunSettingsDialog(int, BalancingSetup&, std::vector<r6600::BalancingPlane>&) override {
+        return false;
+    }
 };
 
 // The screen with a fake engine and a settings dialog that records its calls and cancels.
@@ -523,6 +533,49 @@ TEST_F(BalancerScreenTest, AComponentOutsideTheRangeIsAskedAgain) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->splitComponent1, 1);
     EXPECT_EQ(entry->splitComponent2, 2);
+}
+
+// The initial run measured on the engine from the demo source: a 25 Hz sine with its
+// once-per-revolution tacho mark on channel 0.
+TEST_F(BalancerScreenTest, TheInitialRunIsMeasuredOnTheEngine) {
+    fs::create_directories(Data() / "demo");
+    test::write_bytes(Data() / "demo/sine.txt", "0 25 1");
+    instrument().GetModule(0)->SetDemoSource(L"sine.txt");
+    BalancingSetup setup;
+    setup.measMode = 1;  // a single reading ("online meter" is 0)
+    ASSERT_EQ(ProjectBalancer::CreateProject(JobsW(), L"Run", setup), r6600::NoError);
+    {
+        ProjectBalancer job(nullptr);
+        ASSERT_EQ(job.Open(JobsW(), L"Run"), r6600::NoError);
+        job.AddRun();
+        ASSERT_EQ(job.Save(), r6600::NoError);
+    }
+    CurrentModuleId = 4;
+    auto screen = std::make_unique<EngineBalancer>();
+    screen->argument = L"Run";
+    ASSERT_TRUE(screen->CreateScreen(&recMain_));
+    harness_.RunUntilIdle();
+    ASSERT_NE(screen->MeasWindow(), nullptr);
+    screen->StartBalancingRun();
+    ASSERT_TRUE(screen->IsBusy());
+    // The device thread runs on the real clock; the screen's timer on the manual one.
+    for (int i = 0; i < 400 && screen->IsBusy(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        harness_.Advance(125);
+    }
+    EXPECT_FALSE(screen->IsBusy());
+    screen->Deactivate(true);
+    screen->DestroyWindow();
+    harness_.RunUntilIdle();
+    screen.reset();
+
+    ProjectBalancer reread(nullptr);
+    ASSERT_EQ(reread.Open(JobsW(), L"Run"), r6600::NoError);
+    double a = 0, p = 0, speed = 0;
+    ASSERT_TRUE(reread.RunValues(0, 0, a, p, speed));
+    EXPECT_GT(a, 0.0);
+    EXPECT_TRUE(r6600::is_valid_value(p));
+    EXPECT_NEAR(speed, 1500.0, 15.0);  // RPM
 }
 
 }  // namespace
