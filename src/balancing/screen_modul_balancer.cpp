@@ -8,8 +8,10 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "balancing/bal_basic_dialog.h"
+#include "balancing/bal_report.h"
 #include "balancing/bal_rotor_dialog.h"
 #include "balancing/bal_units_dialog.h"
+#include "balancing/balancing_csv_report.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
@@ -18,7 +20,9 @@
 #include "shell/module_table.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
+#include "system/instrument_disc.h"
 #include "system/settings_store.h"
+#include "texts/balancer_settings_texts.h"
 #include "texts/balancing_texts.h"
 #include "texts/balancing_value_texts.h"
 #include "texts/button_texts.h"
@@ -511,6 +515,14 @@ void ScreenModulBalancer::OnF5MenuItem(int index, int id, const std::wstring& te
         ScreenModul::OnF5MenuItem(index, id, text);
         return;
     }
+    if (id == kCmdCsvReport) {
+        write_balancing_csv_report(data_.Project());
+        return;
+    }
+    if (id == kCmdReport) {
+        WriteRtfReport();
+        return;
+    }
     if (id >= kCmdSplit && id < kCmdSplit + 2)
         SplitCorrectionWeight(id - kCmdSplit);
     else if (id >= kCmdComponents && id < kCmdComponents + 2)
@@ -519,6 +531,18 @@ void ScreenModulBalancer::OnF5MenuItem(int index, int id, const std::wstring& te
         SetDefaultAngle(id - kCmdDefaultAngle);
     else if (id >= kCmdDefaultComponents && id < kCmdDefaultComponents + 2)
         SetDefaultComponents(id - kCmdDefaultComponents);
+}
+
+void ScreenModulBalancer::WriteRtfReport() {
+    const std::wstring disc = wait_for_instrument_disc();
+    if (disc.empty())
+        return;
+    const std::wstring directory = r6600::path_join(disc, L"KT7balancer_protocol");
+    BalReport report;
+    const bool written = report.Write(directory, data_.Project());
+    const texts::BalancerProtocolSection& t = texts::BalancerProtocol();
+    widgets::show_message(
+        fmt::sprintf(written ? t.Saved : t.NotSaved, texts::MenuBalancer().BalancingReport), L"");
 }
 
 void ScreenModulBalancer::OnSettingsChanged() {

@@ -91,6 +91,9 @@ class ScreenModulBalancer : public ScreenModulPanel {
                     const std::vector<r6600::BalancingPlane>* planes);
     void Refresh();
     void OpenSettingsDialog(int which);
+    // The RTF report into "KT7balancer_protocol" on the instrument disc (nothing without a
+    // disc), with the box that tells whether it was saved.
+    void WriteRtfReport();
     // Runs the settings dialog `which` (kBasicSettings, kUnitsSettings, kRotorSettings) on
     // the setup and the plane channels; true when it ended with OK and they hold the edit.
     virtual bool RunSettingsDialog(int which, r6600::BalancingSetup& setup,

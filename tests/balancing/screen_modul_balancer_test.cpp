@@ -442,6 +442,10 @@ TEST_F(BalancerScreenTest, MenuOfAnOpenProjectFollowsThePage) {
     balancer_->Data().SetSplitAngles(1, 10.0, 100.0);
     result[5] = L"Set default angle (Plane 2) #45";
     EXPECT_EQ(F5Menu(), result);
+
+    // The CSV report goes to the disc's protocol folder.
+    balancer_->OnF5MenuItem(1, ScreenModulBalancer::kCmdCsvReport, L"");
+    EXPECT_TRUE(fs::exists(Disc() / "KT7balancer_protocol/Two.csv"));
 }
 
 TEST_F(BalancerScreenTest, StartOnATrialRunAsksForTheTrialWeightFirst) {
