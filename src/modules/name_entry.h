@@ -2,6 +2,10 @@
 // The name entry of the project and record lists.
 
 #include <string>
+#include <vector>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
 
 #include "core/paths.h"
 #include "core/ret.h"
@@ -35,4 +39,12 @@ bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operat
         }
         widgets::show_message(fs_error_text(int(code)), L"");
     }
+}
+
+// The question about the chosen items of a list: "word name?" for one, else the count
+// format ("Delete (%d items)?") with their number.
+inline std::wstring chosen_items_question(const std::wstring& word, const std::wstring& many,
+                                          const std::vector<std::wstring>& names) {
+    return names.size() == 1 ? fmt::sprintf(L"%s %s?", word, names.front())
+                             : fmt::sprintf(many, int(names.size()));
 }

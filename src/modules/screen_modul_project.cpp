@@ -10,6 +10,7 @@
 #include "core/log_sink.h"
 #include "core/paths.h"
 #include "modules/analyser_project_list.h"
+#include "modules/name_entry.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
 #include "system/file_operations.h"
@@ -59,12 +60,6 @@ bool ask_name(std::wstring text, Operation operation, std::wstring& accepted) {
         }
         widgets::show_message(fs_error_text(int(code)), L"");
     }
-}
-
-std::wstring count_question(const std::wstring& word, const std::wstring& many,
-                            const std::vector<std::wstring>& names) {
-    return names.size() == 1 ? fmt::sprintf(L"%s %s?", word, names.front())
-                             : fmt::sprintf(many, int(names.size()));
 }
 
 }  // namespace
@@ -318,7 +313,7 @@ void ScreenModulProject::DeleteMarkedProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        count_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
+        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? projectManager->ModuleDirName() : std::wstring(),
@@ -334,7 +329,7 @@ void ScreenModulProject::ClearMarkedProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        count_question(texts::Messages().Clear, texts::Messages().ClearItems, names);
+        chosen_items_question(texts::Messages().Clear, texts::Messages().ClearItems, names);
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
     {

@@ -117,6 +117,7 @@ void BalancingRun::Release() {
     for (auto& list : viewCache.lists)
         free_vector(list);
     free_vector(viewCache.further);
+    viewCache.maxDisplayAmplitude = 0.0;
 }
 
 bool BalancingRun::Equals(const BalancingRun& o) const {
@@ -148,6 +149,7 @@ void BalancingRun::Reset(bool clearWorkingLists, bool clearList) {
         for (auto& list : viewCache.lists)
             list.clear();
         viewCache.word = 0;
+        viewCache.maxDisplayAmplitude = 0.0;
     }
 }
 

@@ -26,11 +26,17 @@ namespace r6600 {
 
 class Stream;
 
-// Display data of the balancing screens: computed, never stored.
+// Display data of the balancing screens: computed, never stored. The balancer screen keeps
+// the spectrum of a reading here: lists 0 to 4 are the stored amplitudes, the stored phases
+// (degrees), the line frequencies (Hz), the amplitudes and phases converted for display;
+// amplitudeUnit is the unit of the stored amplitudes and maxDisplayAmplitude the largest
+// valid converted amplitude (0 when none).
 struct BalancingViewCache {
     std::array<std::vector<double>, 5> lists;
     int32_t word = 0;
     std::vector<double> further;
+    Unit amplitudeUnit = kUnitMmPerS;
+    double maxDisplayAmplitude = 0.0;
 };
 
 class BalancingRun {
@@ -93,7 +99,7 @@ class BalancingRun {
 
     // The three flag bytes 0; amplitude, phase, speed, mass, massAngle, the split angles and
     // the dynamic factor without a value; split components 0. The block angles are emptied
-    // when clearList is set, the view cache's five lists (and its word) when
+    // when clearList is set, the view cache's five lists (its word and largest amplitude) when
     // clearWorkingLists is set.
     void Reset(bool clearWorkingLists, bool clearList);
     // Stores a dynamic factor with unit mm/s and detection 3.

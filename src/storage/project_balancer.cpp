@@ -271,6 +271,19 @@ Ret ProjectBalancer::CopyProjectSetup(std::wstring_view dir, std::wstring_view n
     return copy.Save();
 }
 
+Ret ProjectBalancer::CopyProjectFile(std::wstring_view dir, std::wstring_view newName,
+                                     std::wstring_view sourceName) {
+    if (!is_single_name_component(newName) || !is_single_name_component(sourceName))
+        return InvalidName;
+    if (dir.empty())
+        return FileNotSpecified;
+    const std::wstring source = path_join(dir, sourceName);
+    const std::wstring target = path_join(dir, newName);
+    if (path_exists(target))
+        return ItemExists;
+    return copy_file_counted(source, target, nullptr, nullptr, true);
+}
+
 Ret ProjectBalancer::CreateProject(std::wstring_view dir, std::wstring_view projectName,
                                    const BalancingSetup& setup) {
     if (!is_single_name_component(projectName))
@@ -534,11 +547,7 @@ bool ProjectBalancer::ApplySetup(const BalancingSetup* newSetup) {
     const BalancingSetup& next = *newSetup;
     const bool componentsChanged =
         setup_.components1 != next.components1 || setup_.components2 != next.components2;
-    const bool structural =
-        !entries_.empty() &&
-        (setup_.GetPlaneCount() != next.GetPlaneCount() ||
-         !compare_double(setup_.balancingSpeed, next.balancingSpeed) ||
-         (setup_.correctionWeightMode == 2) != (next.correctionWeightMode == 2));
+    const bool structural = InvalidatesAllRuns(next);
     const int32_t b = FirstAffectedRun(next);
     ResizePlaneTable(next.GetPlaneCount());
     const int32_t* ownDetection = setup_.defaultDetection;
@@ -562,6 +571,13 @@ bool ProjectBalancer::ApplySetup(const BalancingSetup* newSetup) {
             TruncateRuns(b + 1);
     }
     return true;
+}
+
+bool ProjectBalancer::InvalidatesAllRuns(const BalancingSetup& next) const {
+    return !entries_.empty() &&
+           (setup_.GetPlaneCount() != next.GetPlaneCount() ||
+            !compare_double(setup_.balancingSpeed, next.balancingSpeed) ||
+            (setup_.correctionWeightMode == 2) != (next.correctionWeightMode == 2));
 }
 
 void ProjectBalancer::SetKeepTrialTemporarily(bool value) {

@@ -118,6 +118,10 @@ class ProjectBalancer : public Project {
     // 9 when newName exists (left untouched).
     static Ret CopyProjectSetup(std::wstring_view directory, std::wstring_view newName,
                                 std::wstring_view sourceName);
+    // A whole copy of the job file, runs included, as newName beside sourceName; 9 when
+    // newName exists (left untouched), 12 for a name that is not a single component.
+    static Ret CopyProjectFile(std::wstring_view directory, std::wstring_view newName,
+                               std::wstring_view sourceName);
     // A new job with the setup and a new plane table; 9 when the file exists.
     static Ret CreateProject(std::wstring_view directory, std::wstring_view name,
                              const BalancingSetup& setup);
@@ -174,6 +178,9 @@ class ProjectBalancer : public Project {
     // clear every split choice; a changed keep-trial-weight choice recomputes or drops the
     // runs it affects. False for a null setup.
     bool ApplySetup(const BalancingSetup* setup);
+    // Whether ApplySetup(other) would remove all runs: the job has runs and other changes
+    // the plane count or the balancing speed, or switches to or from sliding blocks.
+    bool InvalidatesAllRuns(const BalancingSetup& other) const;
     void SetKeepTrialTemporarily(bool value);
     // Sets angleAgainstRotation while no run holds data: returns true when a run holds data
     // (nothing changes), else the new value.

@@ -2,6 +2,7 @@
 // measurement of a record into a project.
 
 #include "balancing/screens/screen_modul_adv_balancer.h"
+#include "balancing/screen_modul_balancer.h"
 #include "calculator/pages/calculator_menu_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     register_calib_module();
     register_tests_module();
     register_adv_balancer_module();
+    register_balancer_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
