@@ -203,15 +203,18 @@ TEST_F(AdvBalancerTest, ANewJobOpensItsSettingsAndKeepsWhatWasChosen) {
         harness_.KeyUp(ui::VK_LEFT);
         harness_.Key(ui::VK_LEFT);
     });
-    // Then the units, over the chosen settings: cancelled, nothing changes.
-    int unitsRows = -1;
-    When<BalUnitsDialog>([this, &unitsRows](BalUnitsDialog& dialog) {
-        unitsRows = int(dialog.Count());
+    // Then the job's units (no rotor units here): cancelled, nothing changes.
+    bool unitsShown = false;
+    bool rotorMassShown = true;
+    When<BalUnitsDialog>([this, &unitsShown, &rotorMassShown](BalUnitsDialog& dialog) {
+        unitsShown = true;
+        rotorMassShown = dialog.IndexOfId(BalUnitsDialog::kRotorMass) != BalUnitsDialog::kNone;
         harness_.Key(ui::VK_ESCAPE);
     });
     AdvBalancerWnd* w = OpenJob(L"New");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(unitsRows, 4);
+    EXPECT_TRUE(unitsShown);
+    EXPECT_FALSE(rotorMassShown);
     EXPECT_EQ(w->Project().GetPlaneCount(), 2);
     EXPECT_EQ(w->Project().GetPointCount(), 2);
     EXPECT_EQ(LoadJob(L"New").GetPlaneCount(), 2);

@@ -7,6 +7,7 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "adv_balancer_support.h"
+#include "balancing/bal_units_dialog.h"
 #include "balancing/cross_check_peer.h"
 #include "balancing/screens/adv_balancer_dlg.h"
 #include "core/data_record_header.h"
@@ -395,8 +396,9 @@ bool whole_in(double v, double low, double high) {
 
 TEST_F(AdvBalancerTest, RandomTestFillsOnlyAJobWithoutRuns) {
     SaveJob(L"Job", r6600::AdvBalancerProject(Settings(1, 2)));
-    // A job without runs opens its settings first.
+    // A job without runs opens its settings and units first.
     When<AdvBalancerDlg>([this](AdvBalancerDlg&) { harness_.Key(ui::VK_ESCAPE); });
+    When<BalUnitsDialog>([this](BalUnitsDialog&) { harness_.Key(ui::VK_ESCAPE); });
     AdvBalancerWnd* w = OpenJob(L"Job");
     ASSERT_NE(w, nullptr);
     // The program's peer: no outside program is found, nothing is typed.
