@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <unordered_map>
 
 #include "animation/animation.h"
@@ -304,7 +305,7 @@ std::vector<Vec3> AnimationWnd::VertexOffsets() {
     if (!animation_)
         return offsets;
     const double e = animation_->DeflectionFactor();
-    std::unordered_map<std::string, Vec3> motion;
+    std::unordered_map<std::string_view, Vec3> motion;
     for (const ModelDirection& d : model.dirs) {
         const double s = animation_->Sample(d.id, time_);
         const Vec3 u = UnitVector(d);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -25,10 +27,11 @@ bool text_drawable(double x, double y) {
            std::fabs(y) < kTextLimit;
 }
 
-// The id's screen position: the first vertex with the id fixes it; (0, 0) for none.
-using PositionTable = std::unordered_map<std::string, std::pair<double, double>>;
+// The id's screen position: the first vertex with the id fixes it; (0, 0) for none. The
+// keys point into the model, which outlives the paint.
+using PositionTable = std::unordered_map<std::string_view, std::pair<double, double>>;
 
-std::pair<double, double> position_of(const PositionTable& table, const std::string& id) {
+std::pair<double, double> position_of(const PositionTable& table, std::string_view id) {
     const auto it = table.find(id);
     return it == table.end() ? std::pair<double, double>{0.0, 0.0} : it->second;
 }
@@ -41,6 +44,51 @@ void text_bottom_left(gfx::DrawContext& dc, double x, double y, std::wstring_vie
     dc.TextOut(int(x), int(y), text);
     dc.SetTextAlign(align);
 }
+
+// The pixels of a filled dot of radius r (the null-pen ellipse of (X - r, Y - r, X + r,
+// Y + r)) as runs relative to its centre, made once per paint and stamped with direct
+// fills: thousands of dots per frame would otherwise each build a path.
+class DotStamp {
+  public:
+    explicit DotStamp(int r) {
+        const int size = 2 * std::abs(r) + 4;
+        const int c = size / 2;
+        gfx::Image mask(size, size);
+        mask.Fill(gfx::Colour(0, 0, 0));
+        {
+            gfx::DrawContext dc(mask);
+            dc.SelectPen(gfx::Pen::Null());
+            dc.SelectBrush(gfx::Brush::Create(gfx::Colour(255, 255, 255)));
+            dc.Ellipse(gfx::Rect(c - r, c - r, c + r, c + r));
+        }
+        for (int y = 0; y < size; ++y) {
+            int x = 0;
+            while (x < size) {
+                while (x < size && mask.GetPixel(x, y) == gfx::Colour(0, 0, 0))
+                    ++x;
+                const int start = x;
+                while (x < size && mask.GetPixel(x, y) != gfx::Colour(0, 0, 0))
+                    ++x;
+                if (x > start)
+                    runs_.push_back({start - c, x - c, y - c});
+            }
+        }
+    }
+    // The dot at the centre truncated toward zero; nothing far outside any picture.
+    void Draw(gfx::DrawContext& dc, double cx, double cy, gfx::Colour colour) const {
+        if (!text_drawable(cx, cy))
+            return;
+        const int x = int(cx), y = int(cy);
+        for (const Run& run : runs_)
+            dc.FillSolidRect(gfx::Rect(x + run.x0, y + run.y, x + run.x1, y + run.y + 1), colour);
+    }
+
+  private:
+    struct Run {
+        int x0, x1, y;
+    };
+    std::vector<Run> runs_;
+};
 
 }  // namespace
 
@@ -411,14 +459,16 @@ WireView::Colours WireView::CurrentColours() {
 }
 
 void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double sx, double sy,
-                         const Matrix4& view, const Colours& colours) const {
+                         const Matrix4& view, const Colours& colours,
+                         const ArrowPens& pens) const {
     const Vec3 d = view.Direction(UnitVector(dir));
     const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double tx = sx + 30.0 * (d.x / len), ty = sy + 30.0 * (d.y / len);
-    const gfx::Colour colour = dir.id == selectedDir_ ? colours.selectedDirs
-                               : IsMeasured(dir.id)   ? colours.measuredDirs
-                                                      : colours.dirs;
-    dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 2, colour, gfx::LineCap::Flat));
+    const bool selected = dir.id == selectedDir_, measured = IsMeasured(dir.id);
+    const gfx::Colour colour = selected ? colours.selectedDirs
+                               : measured ? colours.measuredDirs
+                                          : colours.dirs;
+    dc.SelectPen(selected ? pens.selected : measured ? pens.measured : pens.other);
     dc.LineD(sx, sy, tx, ty);
     if (!showDirLabels_ || !text_drawable(sx, sy) || !text_drawable(tx, ty))
         return;
@@ -446,8 +496,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
     PositionTable positions;
     positions.reserve(model.vertices.size());
     const int r = vertexRadius_;
-    dc.SelectPen(gfx::Pen::Null());
-    dc.SelectBrush(gfx::Brush::Create(colours.vertices));
+    const DotStamp dot(r);
     dc.SetTextColor(colours.vertices);
     std::vector<std::pair<double, double>> screen(model.vertices.size());
     for (size_t i = 0; i < model.vertices.size(); ++i) {
@@ -461,7 +510,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
         const Vec3 s = view.Point(p);
         screen[i] = {s.x, s.y};
         positions.emplace(v.id, screen[i]);
-        dc.CircleD(s.x, s.y, r);
+        dot.Draw(dc, s.x, s.y, colours.vertices);
         if (showVertexLabels_)
             text_bottom_left(dc, s.x + 2 * r, s.y - 2 * r, platform::from_utf8(v.id));
     }
@@ -474,6 +523,11 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
     }
 
     // 4. Direction arrows.
+    auto arrow_pen = [](gfx::Colour c) {
+        return gfx::Pen::Create(gfx::PenStyle::Solid, 2, c, gfx::LineCap::Flat);
+    };
+    const ArrowPens pens{arrow_pen(colours.selectedDirs), arrow_pen(colours.measuredDirs),
+                         arrow_pen(colours.dirs)};
     if (showDirs_) {
         for (const ModelDirection& d : model.dirs) {
             if (d.id != selectedDir_) {
@@ -483,7 +537,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
                     continue;
             }
             const auto at = position_of(positions, d.vert_id);
-            DrawArrow(dc, d, at.first, at.second, view, colours);
+            DrawArrow(dc, d, at.first, at.second, view, colours, pens);
         }
     }
 
@@ -504,14 +558,12 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
     const std::string selectedVertex = VertexOfSelectedDir();
     // 6. The selected direction's vertex, highlighted while at rest.
     if (!state.animating) {
-        dc.SelectPen(gfx::Pen::Null());
-        dc.SelectBrush(gfx::Brush::Create(colours.selectedVertices));
         dc.SetTextColor(colours.selectedVertices);
-        const int h = highlightRadius_;
+        const DotStamp highlight(highlightRadius_);
         for (size_t i = 0; i < model.vertices.size(); ++i) {
             if (model.vertices[i].id != selectedVertex)
                 continue;
-            dc.CircleD(screen[i].first, screen[i].second, h);
+            highlight.Draw(dc, screen[i].first, screen[i].second, colours.selectedVertices);
             if (showVertexLabels_)
                 text_bottom_left(dc, screen[i].first + 2 * r, screen[i].second - 2 * r,
                                  platform::from_utf8(model.vertices[i].id));
@@ -524,7 +576,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
             if (d.id != selectedDir_)
                 continue;
             const auto at = position_of(positions, d.vert_id);
-            DrawArrow(dc, d, at.first, at.second, view, colours);
+            DrawArrow(dc, d, at.first, at.second, view, colours, pens);
         }
     }
 

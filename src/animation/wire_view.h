@@ -162,8 +162,12 @@ class WireView : public ui::Window {
     std::vector<std::string> NeighbourCandidates() const;
     bool MoveCursor(bool next);
     bool StepDir(bool next);
+    // The pens of the selected, measured and other arrows, made once per paint.
+    struct ArrowPens {
+        gfx::PenPtr selected, measured, other;
+    };
     void DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double sx, double sy,
-                   const Matrix4& view, const Colours& colours) const;
+                   const Matrix4& view, const Colours& colours, const ArrowPens& pens) const;
 
     ViewCamera defaults_;
     ViewCamera camera_;

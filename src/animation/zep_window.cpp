@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/definitions.h"
@@ -144,7 +145,7 @@ std::vector<Vec3> ZepWindow::VertexOffsets() const {
     if (time_ == 0.0 || e == 0.0)
         return offsets;
     // Sum of the directions' motions per vertex id.
-    std::unordered_map<std::string, Vec3> motion;
+    std::unordered_map<std::string_view, Vec3> motion;
     for (const ModelDirection& d : model_.dirs) {
         const auto it = components_.find(uint32_t(d.id));
         if (it == components_.end())
