@@ -45,7 +45,7 @@ class Animation {
     // Reads name, model and parameters (defaults 50 and 10 where missing or not numbers)
     // and applies them as Set does. A model of the wrong form reads as the empty model.
     void ReadJson(const Json::Value& json);
-    Json::Value WriteJson() const;
+    virtual Json::Value WriteJson() const;
     static Parameters ReadParameters(const Json::Value& parameters);
     static Json::Value WriteParameters(const Parameters& parameters);
 
