@@ -52,28 +52,27 @@ r6600::DataBufferTime* WavAnimation::ResolvedBuffer(int32_t direction) const {
     return it == resolved_.end() ? nullptr : it->second;
 }
 
-double WavAnimation::Sample(int32_t direction, double& t) {
+template <typename Read>
+double WavAnimation::ReadReading(int32_t direction, Read read) const {
     r6600::DataBufferTime* buffer = ResolvedBuffer(direction);
     if (!buffer)
         return 0.0;
     r6600::BufferLock lock(*buffer);
-    if (!has_reading(*buffer))
-        return 0.0;
-    const double dt = waveform_sample_interval(*buffer);
-    if (!(dt > 0.0) || !std::isfinite(dt))
-        return 0.0;
-    const int64_t n = waveform_sample_index(t, dt, buffer->GetLength());
-    return buffer->samples[size_t(n)];
+    return has_reading(*buffer) ? read(*buffer) : 0.0;
+}
+
+double WavAnimation::Sample(int32_t direction, double& t) {
+    return ReadReading(direction, [&t](const r6600::DataBufferTime& buffer) {
+        const double dt = waveform_sample_interval(buffer);
+        if (!(dt > 0.0) || !std::isfinite(dt))
+            return 0.0;
+        return buffer.samples[size_t(waveform_sample_index(t, dt, buffer.GetLength()))];
+    });
 }
 
 double WavAnimation::MaxValue(int32_t direction) {
-    r6600::DataBufferTime* buffer = ResolvedBuffer(direction);
-    if (!buffer)
-        return 0.0;
-    r6600::BufferLock lock(*buffer);
-    if (!has_reading(*buffer))
-        return 0.0;
-    return buffer->maximum;
+    return ReadReading(direction,
+                       [](const r6600::DataBufferTime& buffer) { return buffer.maximum; });
 }
 
 void WavAnimation::BindDirection(int32_t direction, r6600::DataBufferTime* buffer) {

@@ -65,6 +65,11 @@ class WavAnimation : public Animation {
     r6600::DataBufferTime* ResolvedBuffer(int32_t direction) const;
 
   private:
+    // read(buffer) under the buffer's lock when the direction's buffer holds a complete
+    // reading with samples; else 0.
+    template <typename Read>
+    double ReadReading(int32_t direction, Read read) const;
+
     std::map<int32_t, int32_t> binding_;                     // direction -> buffer id
     std::map<int32_t, r6600::DataBufferTime*> resolved_;     // not owned; null: unresolved
 };
