@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <json/value.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "animation/zep_window.h"
 #include "core/json_file.h"
@@ -87,8 +87,7 @@ void BM_ZepWindowFrame(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     // The mean frame time as a share of the 50 ms period (goal: at most 20).
-    state.counters["period_share_percent"] =
-        seconds / double(state.iterations()) / 0.050 * 100.0;
+    state.counters["period_share_percent"] = seconds / double(state.iterations()) / 0.050 * 100.0;
 }
 
 }  // namespace

@@ -115,14 +115,12 @@ void Animation::Clear() {
 
 void Animation::IncreaseVibrationScale() {
     const double v = parameters_.vibrationScale;
-    parameters_.vibrationScale =
-        std::clamp(v + std::max(std::fabs(v) / 10.0, 1.0), 0.0, 1000.0);
+    parameters_.vibrationScale = std::clamp(v + std::max(std::fabs(v) / 10.0, 1.0), 0.0, 1000.0);
 }
 
 void Animation::DecreaseVibrationScale() {
     const double v = parameters_.vibrationScale;
-    parameters_.vibrationScale =
-        std::clamp(v - std::max(std::fabs(v) / 10.0, 1.0), 0.0, 1000.0);
+    parameters_.vibrationScale = std::clamp(v - std::max(std::fabs(v) / 10.0, 1.0), 0.0, 1000.0);
 }
 
 void Animation::IncreasePlaybackSpeed() {

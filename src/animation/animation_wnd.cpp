@@ -74,9 +74,9 @@ AnimationWnd::~AnimationWnd() {
 
 bool AnimationWnd::Init(ui::Window* parent, const gfx::Rect& rect, Animation* animation) {
     SetStoredSize(rect.GetSize());
-    if (parent && !ui::Window::Create(L"AnimationWnd", L"",
-                                      ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS,
-                                      rect, parent, 0))
+    if (parent &&
+        !ui::Window::Create(L"AnimationWnd", L"",
+                            ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS, rect, parent, 0))
         return false;
     if (animation_ && animation_ != animation)
         animation_->SetView(nullptr);
@@ -188,39 +188,71 @@ int AnimationWnd::MoveStep() {
 
 bool AnimationWnd::ArrowUp() {
     switch (mode_) {
-        case ModeZoom: ZoomIn(); return true;
-        case ModeMove: MoveUp(); return true;
-        case ModeRotate: ElevationDown(); return true;
-        case ModeParameters: VibrationUp(); return true;
-        default: return false;
+        case ModeZoom:
+            ZoomIn();
+            return true;
+        case ModeMove:
+            MoveUp();
+            return true;
+        case ModeRotate:
+            ElevationDown();
+            return true;
+        case ModeParameters:
+            VibrationUp();
+            return true;
+        default:
+            return false;
     }
 }
 
 bool AnimationWnd::ArrowDown() {
     switch (mode_) {
-        case ModeZoom: ZoomOut(); return true;
-        case ModeMove: MoveDown(); return true;
-        case ModeRotate: ElevationUp(); return true;
-        case ModeParameters: VibrationDown(); return true;
-        default: return false;
+        case ModeZoom:
+            ZoomOut();
+            return true;
+        case ModeMove:
+            MoveDown();
+            return true;
+        case ModeRotate:
+            ElevationUp();
+            return true;
+        case ModeParameters:
+            VibrationDown();
+            return true;
+        default:
+            return false;
     }
 }
 
 bool AnimationWnd::ArrowLeft() {
     switch (mode_) {
-        case ModeMove: MoveLeft(); return true;
-        case ModeRotate: AzimuthUp(); return true;
-        case ModeParameters: SpeedUp(); return true;
-        default: return false;
+        case ModeMove:
+            MoveLeft();
+            return true;
+        case ModeRotate:
+            AzimuthUp();
+            return true;
+        case ModeParameters:
+            SpeedUp();
+            return true;
+        default:
+            return false;
     }
 }
 
 bool AnimationWnd::ArrowRight() {
     switch (mode_) {
-        case ModeMove: MoveRight(); return true;
-        case ModeRotate: AzimuthDown(); return true;
-        case ModeParameters: SpeedDown(); return true;
-        default: return false;
+        case ModeMove:
+            MoveRight();
+            return true;
+        case ModeRotate:
+            AzimuthDown();
+            return true;
+        case ModeParameters:
+            SpeedDown();
+            return true;
+        default:
+            return false;
     }
 }
 

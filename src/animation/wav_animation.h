@@ -70,6 +70,6 @@ class WavAnimation : public Animation {
     template <typename Read>
     double ReadReading(int32_t direction, Read read) const;
 
-    std::map<int32_t, int32_t> binding_;                     // direction -> buffer id
-    std::map<int32_t, r6600::DataBufferTime*> resolved_;     // not owned; null: unresolved
+    std::map<int32_t, int32_t> binding_;                  // direction -> buffer id
+    std::map<int32_t, r6600::DataBufferTime*> resolved_;  // not owned; null: unresolved
 };

@@ -391,7 +391,7 @@ bool WireView::MoveCursor(bool next) {
                                                                                 : *std::next(it);
     } else {
         cursor_ = (it == candidates.end() || it == candidates.begin()) ? candidates.back()
-                                                                        : *std::prev(it);
+                                                                       : *std::prev(it);
     }
     Repaint();
     return true;
@@ -459,13 +459,12 @@ WireView::Colours WireView::CurrentColours() {
 }
 
 void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double sx, double sy,
-                         const Matrix4& view, const Colours& colours,
-                         const ArrowPens& pens) const {
+                         const Matrix4& view, const Colours& colours, const ArrowPens& pens) const {
     const Vec3 d = view.Direction(UnitVector(dir));
     const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double tx = sx + 30.0 * (d.x / len), ty = sy + 30.0 * (d.y / len);
     const bool selected = dir.id == selectedDir_, measured = IsMeasured(dir.id);
-    const gfx::Colour colour = selected ? colours.selectedDirs
+    const gfx::Colour colour = selected   ? colours.selectedDirs
                                : measured ? colours.measuredDirs
                                           : colours.dirs;
     dc.SelectPen(selected ? pens.selected : measured ? pens.measured : pens.other);
@@ -476,8 +475,7 @@ void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double
     std::snprintf(text, sizeof text, dir.id == referenceDir_ ? "%dR" : "%d", int(dir.id));
     const gfx::Point vertex(int(std::lround(sx)), int(std::lround(sy)));
     const gfx::Point tip(int(std::lround(tx)), int(std::lround(ty)));
-    const double theta =
-        std::atan2(double(vertex.y - tip.y), double(tip.x - vertex.x)) * kRadToDeg;
+    const double theta = std::atan2(double(vertex.y - tip.y), double(tip.x - vertex.x)) * kRadToDeg;
     dc.SetTextColor(colour);
     utils::draw_text_around_point(dc, platform::from_utf8(text), tip, float(theta + 180.0));
 }

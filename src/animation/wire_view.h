@@ -32,7 +32,7 @@ namespace zep {
 struct ViewCamera {
     double azimuth = 0.0;  // radians (the negative of a model file's "azimuth")
     double elevation = 0.0;
-    double scale = 1.0;  // pixels per model unit
+    double scale = 1.0;   // pixels per model unit
     double shiftX = 0.0;  // pixels
     double shiftY = 0.0;
 };

@@ -153,8 +153,7 @@ std::vector<Vec3> ZepWindow::VertexOffsets() const {
         double s = 0.0;
         for (const DeflectionComponent& c : it->second)
             if (is_usable_component(c))
-                s += c.amplitude *
-                     std::sin(2.0 * std::numbers::pi * c.frequency * time_ + c.phase);
+                s += c.amplitude * std::sin(2.0 * std::numbers::pi * c.frequency * time_ + c.phase);
         const Vec3 u = UnitVector(d);
         Vec3& m = motion[d.vert_id];
         m.x += u.x * s;

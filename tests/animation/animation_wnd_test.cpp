@@ -67,7 +67,9 @@ TEST(Animation, JsonReadsBackAndDefaultsMissingParameters) {
     SineAnimation a;
     a.Set(L"Brücke", zep_test::cube_model(), {120, -25});
     const Json::Value json = a.WriteJson();
-    EXPECT_EQ(json["model name"].asString(), "Br\xc3\xbc" "cke");
+    EXPECT_EQ(json["model name"].asString(),
+              "Br\xc3\xbc"
+              "cke");
     EXPECT_EQ(json["parameters"]["vibration scale"].asDouble(), 120);
 
     SineAnimation b;

@@ -48,10 +48,10 @@ TEST(WaveformSampleIndex, RoundsAndWrapsOntoTheGrid) {
         {1.2346, 0.001, 1000, 235, 0.235},
         {-0.0004, 0.001, 1000, 0, 0.0},
         {-0.0016, 0.001, 1000, 998, 0.998},
-        {0.0005, 0.001, 1000, 1, 0.001},       // a half rounds away from zero
-        {0.7, 0.0, 1000, 0, 0.7},              // no sample rate: t stays
+        {0.0005, 0.001, 1000, 1, 0.001},  // a half rounds away from zero
+        {0.7, 0.0, 1000, 0, 0.7},         // no sample rate: t stays
         {0.7, std::nan(""), 1000, 0, 0.7},
-        {0.7, 0.001, 0, 0, 0.7},               // an empty waveform
+        {0.7, 0.001, 0, 0, 0.7},  // an empty waveform
     };
     for (const Case& c : cases) {
         double t = c.t;

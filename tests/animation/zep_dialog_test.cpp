@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs_fixture.h"
 #include "acquisition/instrument_globals.h"
+#include "dialogs/dialogs_fixture.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_F(ZepDialogTest, ModuleRowsFollowTheTypeAndTheTypeRowOffersThree) {
     dialog.SetUp(CellOf(10), zep::InfoHeader{}, true);
     Run(dialog, [&] {
         OpenRow(dialog, CGraphDialog::kType);
-        EXPECT_EQ(OptionTexts(dialog), (std::vector<std::wstring>{L"amp+phase", L"orders", L"frf"}));
+        EXPECT_EQ(OptionTexts(dialog),
+                  (std::vector<std::wstring>{L"amp+phase", L"orders", L"frf"}));
         Choose(dialog, L"frf");
         EXPECT_EQ(ModuleRows(dialog), (std::vector<int>{193, 194, 195}));
         EXPECT_EQ(LabelOf(dialog, 193), L"Reference Direction");
@@ -84,18 +85,12 @@ TEST_F(ZepDialogTest, TypedValues) {
         double scale;
         std::wstring shown;
     } cases[] = {
-        {195, L"1.7", 1, 50.0, 1.0, L"1"},
-        {195, L"-0.2", 1, 50.0, 0.0, L"0"},
-        {195, L"abc", 1, 50.0, 0.25, L"0.25"},
-        {195, L"0.125", 1, 50.0, 0.125, L"0.125"},
-        {193, L"7", 7, 50.0, 0.25, L"7"},
-        {193, L" +12x", 12, 50.0, 0.25, L"12"},
-        {193, L"0", 0, 50.0, 0.25, L"0"},
-        {193, L"-3", 0, 50.0, 0.25, L"0"},
-        {193, L"x5", 0, 50.0, 0.25, L"0"},
-        {193, L"4294967297", 0, 50.0, 0.25, L"0"},
-        {194, L"25", 1, 25.0, 0.25, L"25"},
-        {194, L"Hz", 1, 0.0, 0.25, L"0"},
+        {195, L"1.7", 1, 50.0, 1.0, L"1"},     {195, L"-0.2", 1, 50.0, 0.0, L"0"},
+        {195, L"abc", 1, 50.0, 0.25, L"0.25"}, {195, L"0.125", 1, 50.0, 0.125, L"0.125"},
+        {193, L"7", 7, 50.0, 0.25, L"7"},      {193, L" +12x", 12, 50.0, 0.25, L"12"},
+        {193, L"0", 0, 50.0, 0.25, L"0"},      {193, L"-3", 0, 50.0, 0.25, L"0"},
+        {193, L"x5", 0, 50.0, 0.25, L"0"},     {193, L"4294967297", 0, 50.0, 0.25, L"0"},
+        {194, L"25", 1, 25.0, 0.25, L"25"},    {194, L"Hz", 1, 0.0, 0.25, L"0"},
     };
     for (const Case& c : cases) {
         zep::InfoHeader header;

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <json/value.h>
 #include <cmath>
 #include <filesystem>
-#include <json/value.h>
 
 #include "animation/zep_window.h"
 #include "core/json_file.h"
