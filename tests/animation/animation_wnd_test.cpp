@@ -12,29 +12,14 @@
 
 #include "animation/animation.h"
 #include "platform/clock.h"
+#include "widgets/soft_key_manager.h"
 #include "zep_test_model.h"
 
 namespace {
 
 using zep::AnimationWnd;
 
-// Each direction moves as a sine of its own frequency; counts the data drops.
-class SineAnimation : public Animation {
-  public:
-    double Sample(int32_t direction, double& t) override {
-        return std::sin(2 * M_PI * direction * t);
-    }
-    double MaxValue(int32_t direction) override {
-        const auto it = maxima.find(direction);
-        return it == maxima.end() ? 1.0 : it->second;
-    }
-    void ClearData() override { ++clears; }
-    void OnModelChanged() override { ++modelChanges; }
-
-    std::map<int32_t, double> maxima;
-    int clears = 0;
-    int modelChanges = 0;
-};
+using zep_test::SineAnimation;
 
 TEST(Animation, ParameterStepsKeepTheirLimitsAndTheSpeedsSign) {
     struct Case {
@@ -197,6 +182,28 @@ TEST(AnimationWnd, ArrowsByMode) {
     EXPECT_EQ(p.view.GetMode(), 0);
     for (int i = 0; i < AnimationWnd::kActionCount; ++i)
         EXPECT_EQ(p.view.Action(i).repeat, i < 14 ? 1 : 0) << i;
+}
+
+TEST(AnimationWnd, HeldMoveKeyStepsGrowWithTheRepeatCount) {
+    Player p;
+    SoftKeyManager& keys = soft_key_manager();
+    keys.Reset();
+    // A code outside the nineteen soft keys, whose faces start disabled.
+    constexpr uint32_t kKey = 'A';
+    keys.SetKeyCallback(kKey, true, &p.view.Action(4));  // move right
+    constexpr uint32_t kRepeat = 1u << 30;
+    // A press, then held: the manager runs the action on every fourth repeat and counts the
+    // runs of the hold, which make the step: five of 10, five of 30, five of 50 pixels.
+    keys.Dispatch(kKey, 0);
+    EXPECT_EQ(p.view.Camera().shiftX, 10.0);
+    for (int i = 0; i < 14 * 4; ++i)
+        keys.Dispatch(kKey, kRepeat);
+    EXPECT_EQ(keys.HeldSteps(), 14);
+    EXPECT_EQ(p.view.Camera().shiftX, 5 * 10.0 + 5 * 30.0 + 5 * 50.0);
+    // A fresh press starts again at 10.
+    keys.Dispatch(kKey, 0);
+    EXPECT_EQ(p.view.Camera().shiftX, 460.0);
+    keys.Reset();
 }
 
 TEST(AnimationWnd, DeflectionSumsUnitVectorsAndTheAnimationOutlivesNoView) {

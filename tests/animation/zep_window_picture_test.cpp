@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "animation/animation_wnd.h"
 #include "animation/zep_window.h"
 #include "core/json_file.h"
 #include "platform/ui/top_level_window.h"
@@ -173,6 +174,40 @@ TEST(ZepWindowPicture, DeflectedFrameAndHugeZoom) {
     s.h.RunUntilIdle();
     EXPECT_FALSE(s.view.HasPendingUpdate());
     EXPECT_EQ(ui::probe(s.Frame(), kWidth - 50, 50), s.colours.axes);
+}
+
+TEST(AnimationWndPicture, PlaysOnTheClockWithAxesAtTheBottomAndTheParameterPanel) {
+    ViewStyle style;
+    ui::Harness h;
+    ui::TopLevelWindow top;
+    ASSERT_TRUE(top.CreateTopLevel(L"animation", {0, 0, kWidth, kHeight}, false));
+    zep_test::SineAnimation animation;
+    animation.Set(L"cube", zep_test::cube_model(), {50, 10});
+    zep::AnimationWnd view;
+    ASSERT_TRUE(view.Init(&top, {0, 0, kWidth, kHeight}, &animation));
+    view.SetShowParameters(true);
+    view.FitToWindow();
+    h.RunUntilIdle();
+    const zep::WireView::Colours c = zep::WireView::CurrentColours();
+    const gfx::Image rest = top.FrameBuffer().Clone();
+    const int k = zep::font_character_height(zep::view_font());
+    EXPECT_EQ(ui::probe(rest, kWidth - (k + 30), kHeight - (k + 30)), c.axes);
+    EXPECT_EQ(ui::probe(rest, kWidth - 50, 50), c.background);  // not where the other view has it
+    // The panel's two rows at the top right.
+    EXPECT_GT(count_near(rest, kWidth - 60, 12, 50, c.axes), 40);
+
+    std::vector<double> times;
+    view.SetTimeCallback([&](double t) { times.push_back(t); });
+    EXPECT_TRUE(view.TogglePlay());
+    h.Advance(1000);
+    EXPECT_NEAR(view.Time(), 0.1, 1e-9);
+    EXPECT_EQ(times.size(), 20u);  // one report per 50 ms step
+    // The model moved: the picture differs from the one at rest.
+    EXPECT_NE(ui::colour_histogram(top.FrameBuffer()), ui::colour_histogram(rest));
+    EXPECT_TRUE(view.TogglePlay());
+    EXPECT_FALSE(view.IsPlaying());
+    EXPECT_EQ(view.Time(), 0.0);
+    EXPECT_EQ(times.back(), 0.0);
 }
 
 }  // namespace
