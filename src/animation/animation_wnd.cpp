@@ -362,7 +362,7 @@ void AnimationWnd::DrawTo(gfx::DrawContext& dc, gfx::Size client) {
     state.offsets = &offsets;
     state.animating = playing_;
     state.blinkPhase = true;
-    state.axesOrigin = gfx::Point(client.cx - (k + 30), client.cy - (k + 30));
+    state.axesOrigin = gfx::Point{client.cx - (k + 30), client.cy - (k + 30)};
     Draw(dc, client, state);
     if (!showParameters_ || !animation_)
         return;

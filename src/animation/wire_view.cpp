@@ -473,8 +473,8 @@ void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double
         return;
     char text[16];
     std::snprintf(text, sizeof text, dir.id == referenceDir_ ? "%dR" : "%d", int(dir.id));
-    const gfx::Point vertex(int(std::lround(sx)), int(std::lround(sy)));
-    const gfx::Point tip(int(std::lround(tx)), int(std::lround(ty)));
+    const gfx::Point vertex{int(std::lround(sx)), int(std::lround(sy))};
+    const gfx::Point tip{int(std::lround(tx)), int(std::lround(ty))};
     const double theta = std::atan2(double(vertex.y - tip.y), double(tip.x - vertex.x)) * kRadToDeg;
     dc.SetTextColor(colour);
     utils::draw_text_around_point(dc, platform::from_utf8(text), tip, float(theta + 180.0));

@@ -174,7 +174,7 @@ void ZepWindow::DrawTo(gfx::DrawContext& dc, gfx::Size client) const {
     state.offsets = &offsets;
     state.animating = animating_;
     state.blinkPhase = blink_;
-    state.axesOrigin = gfx::Point(client.cx - 50, 50);
+    state.axesOrigin = gfx::Point{client.cx - 50, 50};
     Draw(dc, client, state);
 }
 
