@@ -40,9 +40,21 @@ std::vector<std::wstring> list_wav_models(const std::wstring& directory) {
 }
 
 std::wstring wav_model_path(const std::wstring& directory, const std::wstring& name) {
+    namespace fs = std::filesystem;
     if (!is_plain_name_component(name))
         return {};
-    return r6600::path_join(directory, name + L".model");
+    const std::wstring plain = r6600::path_join(directory, name + L".model");
+    std::error_code ec;
+    if (fs::exists(fs::path(plain), ec))
+        return plain;
+    // The listing matches the extension in any case ("beam.MODEL").
+    for (fs::directory_iterator it(fs::path(directory), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (path.stem().wstring() == name && lower(path.extension().wstring()) == L".model")
+            return path.wstring();
+    }
+    return plain;
 }
 
 WavModelCache::WavModelCache(std::wstring directory) : directory_(std::move(directory)) {}

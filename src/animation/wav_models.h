@@ -16,7 +16,9 @@
 // The base names of the regular files of the directory whose extension is ".model" in any
 // case, sorted without regard to case (ties in code order). Empty for a missing directory.
 std::vector<std::wstring> list_wav_models(const std::wstring& directory);
-// directory/<name>".model"; empty for a name that is not one plain name component.
+// The file of a listed name: directory/<name>".model", or the file of that base name whose
+// extension is ".model" in another case; empty for a name that is not one plain name
+// component.
 std::wstring wav_model_path(const std::wstring& directory, const std::wstring& name);
 
 class WavModelCache {
@@ -30,6 +32,7 @@ class WavModelCache {
     const zep::Model& Get(const std::wstring& name);
     void Put(const std::wstring& name, const zep::Model& model) { models_[name] = model; }
     bool Has(const std::wstring& name) const { return models_.count(name) != 0; }
+    const std::wstring& Directory() const { return directory_; }
 
   private:
     std::wstring directory_;

@@ -46,11 +46,14 @@ TEST(WavModels, NamesStayInsideTheDirectoryAndEachModelIsReadOnce) {
     EXPECT_TRUE(wav_model_path(models, L"../x").empty());
     EXPECT_TRUE(wav_model_path(models, L"").empty());
     EXPECT_EQ(wav_model_path(models, L"beam"), dir.Wide("models/beam.model"));
+    test::write_bytes(dir / "models" / "Arm.MODEL", kCube);
+    EXPECT_EQ(wav_model_path(models, L"Arm"), dir.Wide("models/Arm.MODEL"));
 
     shown.clear();
     const MessageBoxHook previous = set_message_box(&record_box);
     WavModelCache cache(models);
     EXPECT_EQ(cache.Get(L"beam").vertices.size(), 2u);
+    EXPECT_EQ(cache.Get(L"Arm").vertices.size(), 2u);
     EXPECT_TRUE(cache.Get(L"../x").vertices.empty());
     EXPECT_TRUE(cache.Get(L"bad").vertices.empty());
     EXPECT_TRUE(cache.Get(L"bad").vertices.empty());
