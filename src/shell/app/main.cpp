@@ -1,6 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "animation/screens/screen_modul_zep.h"
 #include "calculator/pages/calculator_menu_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     register_mca_module();
     register_bump_test_module();
     register_calib_module();
+    register_zep_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
