@@ -34,6 +34,7 @@ class ScreenModulZEP : public ScreenModulProject {
     static constexpr int kLayoutCount = 4;
     static constexpr int kArrowModeCount = 5;
     static constexpr int kFrameWidth = 3;
+    static constexpr int kMeasPeriodMs = 25;  // the fast measurement timer
 
     ScreenModulZEP();
     ~ScreenModulZEP() override;
@@ -148,8 +149,6 @@ class ScreenModulZEP : public ScreenModulProject {
     void ActionHide();
 
     zep::Manager manager_;
-    static constexpr int kMeasPeriodMs = 25;
-
     bool graphActive_ = false;
     int layoutMode_ = 0;
     int arrowMode_ = 0;
