@@ -14,10 +14,14 @@
 #include "../animation/zep_test_model.h"
 #include "../animation/zep_test_records.h"
 #include "../modules/panel_module_support.h"
+#include "acquisition/instrument.h"
 #include "core/json_file.h"
+#include "core/unit.h"
 #include "platform/ui/virtual_keys.h"
+#include "shell/meas_status_manager.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer.h"
+#include "texts/value_formats.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 
@@ -43,6 +47,11 @@ class ZepRun : public test::DialogTest {
     void SetUp() override {
         test::DialogTest::SetUp();
         UseSoftKeys();
+        // One module with its four input channels, fed from a demo file rather than a board.
+        fs::create_directories(dir_ / "work/data/demo");
+        test::write_bytes(dir_ / "work/data/demo/road.txt", "1000 50 1");
+        instrument().InitCnt(1, 1);
+        instrument().GetModule(0)->SetDemoSource(L"road.txt");
     }
     void TearDown() override {
         if (screen_) {
@@ -51,6 +60,8 @@ class ZepRun : public test::DialogTest {
             harness_.RunUntilIdle();
             screen_.reset();
         }
+        MeasStatusManager::DestroyGlobal();
+        instrument().InitCnt(1, 0);
         test::DialogTest::TearDown();
     }
     std::wstring Path(const std::string& name) const {
@@ -129,7 +140,7 @@ TEST_F(ZepRun, AmplitudeAndPhaseProjectMeasuresStoresAndShowsADirection) {
     // The "engine" delivers one result and ends; the timer sees the end.
     {
         r6600::BufferLock guard(*buffer);
-        s.GetBinder()->BlockForWrite(0)[0] = 2.0;  // amplitude (RMS)
+        s.GetBinder()->BlockForWrite(0)[0] = 2.0;   // amplitude (RMS)
         s.GetBinder()->BlockForWrite(1)[0] = 90.0;  // phase, degrees
         r6600::DataRecordHeader header = buffer->GetOwnHeader();
         header.SetItemId(buffer->GetItemId());  // as the engine stamps a result
@@ -151,6 +162,47 @@ TEST_F(ZepRun, AmplitudeAndPhaseProjectMeasuresStoresAndShowsADirection) {
     EXPECT_EQ(line.rfind(L"2: A = ", 0), 0u) << line;
     EXPECT_NE(line.find(L"P = "), std::wstring::npos) << line;
     EXPECT_NE(line.find(L"°, f = "), std::wstring::npos) << line;
+
+    // The amplitude is stored as RMS and shown in the display mode: 0-P, P-P, RMS.
+    const zep::ComponentList stored = s.GetProject().FindComponents(2);
+    ASSERT_FALSE(stored.empty());
+    const struct {
+        int32_t mode;
+        double factor;
+    } modes[] = {{1, 1.4142135623730951}, {2, 2.8284271247461903}, {3, 1.0}};
+    for (const auto& m : modes) {
+        s.GetBinder()->Buffer()->GetDataCell().graphSettings.detectType = m.mode;
+        const std::wstring expected =
+            L"2: A = " + format_value_engineering(stored.front().amplitude * m.factor) + L" ";
+        EXPECT_EQ(s.RecordText().rfind(expected, 0), 0u)
+            << m.mode << " " << std::string(s.RecordText().begin(), s.RecordText().end());
+    }
+
+    // A sensor whose unit changed since the records were stored: "Error", no start.
+    r6600::AcSensorSettings* input = instrument().GetInputRecord(0);
+    ASSERT_NE(input, nullptr);
+    const r6600::Unit previous = input->unit;
+    input->unit = r6600::kUnitHz;
+    std::vector<std::wstring> second;
+    Script([&] {
+        if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost())) {
+            boxes_.push_back(box->Title());
+            second.push_back(box->Message());
+            box->EndModalLoop(int(widgets::kMsgStopMeas));
+        }
+    });
+    s.OnF5Key();  // back to the view, as after a save in layout 2
+    s.OnF5Key();
+    s.OnF5Key();
+    ASSERT_TRUE(s.IsViewShown());
+    s.OnEnterKey();
+    harness_.RunUntilIdle();
+    input->unit = previous;
+    EXPECT_EQ(log_.starts, 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Error");
+    EXPECT_NE(second.at(0).find(L": unit changed ("), std::wstring::npos);
+    EXPECT_FALSE(s.IsBusy());
 
     // Stored on disc: a fresh store finds the record.
     s.Deactivate(false);

@@ -112,8 +112,8 @@ TEST_F(ZepScreen, LayoutsArrowModesAndSoftKeyPage) {
         bool viewShown;
         int pageAfter;
     };
-    const Step steps[] = {{1, false, true, 1}, {2, true, false, 0}, {3, true, false, 1},
-                          {0, false, true, 0}};
+    const Step steps[] = {
+        {1, false, true, 1}, {2, true, false, 0}, {3, true, false, 1}, {0, false, true, 0}};
     for (const Step& step : steps) {
         s.SetSoftKeyPage(1);
         EXPECT_TRUE(s.OnF5Key());

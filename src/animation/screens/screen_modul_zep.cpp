@@ -224,17 +224,17 @@ void ScreenModulZEP::CreateBinderAndGraphPage() {
     std::unique_ptr<zep::Binder> binder;
     const r6600::ProjectItem& item = project_.MeasurementItem();
     switch (project_.Definition().type) {
-    case r6600::DataTypeOrders:
-        binder = std::make_unique<zep::BinderOrda>(item);
-        break;
-    case r6600::DataTypeAps:
-        binder = std::make_unique<zep::BinderAps>(item);
-        break;
-    case r6600::DataTypeFresp:
-        binder = std::make_unique<zep::BinderFresp>(item);
-        break;
-    default:
-        break;
+        case r6600::DataTypeOrders:
+            binder = std::make_unique<zep::BinderOrda>(item);
+            break;
+        case r6600::DataTypeAps:
+            binder = std::make_unique<zep::BinderAps>(item);
+            break;
+        case r6600::DataTypeFresp:
+            binder = std::make_unique<zep::BinderFresp>(item);
+            break;
+        default:
+            break;
     }
     liveRecordPrepared_ = 1;
     binder_ = std::move(binder);
@@ -415,13 +415,12 @@ void ScreenModulZEP::SetLayout(int mode) {
     const bool showGraph = mode != 0;
     graphActive_ = mode >= 2;
     if (frame_) {
-        frame_->SetFrameColour(graph_colour(mode == 2 ? kGraphNotSelectedColour
-                                                      : kGraphSelectedColour));
+        frame_->SetFrameColour(
+            graph_colour(mode == 2 ? kGraphNotSelectedColour : kGraphSelectedColour));
         if (showFrame) {
             const gfx::Rect frameRect = mode == 0 ? content : top;
             frame_->MoveWindow(frameRect, true);
-            const gfx::Rect inner =
-                frame_->GetClientRect().Inflate(-kFrameWidth, -kFrameWidth);
+            const gfx::Rect inner = frame_->GetClientRect().Inflate(-kFrameWidth, -kFrameWidth);
             if (view_)
                 view_->MoveWindow(inner, true);
         }
@@ -736,8 +735,8 @@ std::wstring ScreenModulZEP::RecordText() {
         if (binder_) {
             const r6600::Unit common = binder_->CommonUnit();
             if (common.GetType() != 0)
-                unit = format_unit_label_text(&common, &mode, nullptr, false, false, false,
-                                              nullptr);
+                unit =
+                    format_unit_label_text(&common, &mode, nullptr, false, false, false, nullptr);
         }
         return fmt::sprintf(L"%d: A = %s %s, P = %s°, f = %s %s", direction,
                             format_value_engineering(amplitude), unit,
@@ -882,29 +881,29 @@ bool ScreenModulZEP::OnOtherKey(uint32_t code) {
     if (IsGraphActive()) {
         const int32_t repeat = HeldSteps();
         switch (code) {
-        case ui::VK_LEFT:
-            return graphPage_->OnLeftKey(repeat);
-        case ui::VK_RIGHT:
-            return graphPage_->OnRightKey(repeat);
-        case ui::VK_UP:
-            return graphPage_->OnUpKey(repeat);
-        case ui::VK_DOWN:
-            return graphPage_->OnDownKey(repeat);
-        default:
-            return false;
+            case ui::VK_LEFT:
+                return graphPage_->OnLeftKey(repeat);
+            case ui::VK_RIGHT:
+                return graphPage_->OnRightKey(repeat);
+            case ui::VK_UP:
+                return graphPage_->OnUpKey(repeat);
+            case ui::VK_DOWN:
+                return graphPage_->OnDownKey(repeat);
+            default:
+                return false;
         }
     }
     if (!IsViewShown())
         return false;
     switch (code) {
-    case ui::VK_LEFT:
-    case ui::VK_RIGHT:
-    case ui::VK_UP:
-    case ui::VK_DOWN:
-        ArrowKey(code);
-        return true;
-    default:
-        return false;
+        case ui::VK_LEFT:
+        case ui::VK_RIGHT:
+        case ui::VK_UP:
+        case ui::VK_DOWN:
+            ArrowKey(code);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -913,50 +912,50 @@ void ScreenModulZEP::ArrowKey(uint32_t code) {
     const bool right = code == ui::VK_RIGHT;
     const bool up = code == ui::VK_UP;
     switch (arrowMode_) {
-    case 0:
-        if (left)
-            ActionPreviousDir();
-        else if (right)
-            ActionNextDir();
-        else if (up)
-            ActionPreviousVertex();
-        else
-            ActionNextVertex();
-        break;
-    case 1:
-        if (up)
-            ActionZoomIn();
-        else if (!left && !right)
-            ActionZoomOut();
-        break;
-    case 2:
-        if (left)
-            ActionMoveLeft();
-        else if (right)
-            ActionMoveRight();
-        else if (up)
-            ActionMoveUp();
-        else
-            ActionMoveDown();
-        break;
-    case 3:
-        if (left)
-            ActionAzimuthUp();
-        else if (right)
-            ActionAzimuthDown();
-        else if (up)
-            ActionElevationDown();
-        else
-            ActionElevationUp();
-        break;
-    case 4:
-        if (up)
-            ActionBlink();
-        else if (!left && !right)
-            ActionHide();
-        break;
-    default:
-        break;
+        case 0:
+            if (left)
+                ActionPreviousDir();
+            else if (right)
+                ActionNextDir();
+            else if (up)
+                ActionPreviousVertex();
+            else
+                ActionNextVertex();
+            break;
+        case 1:
+            if (up)
+                ActionZoomIn();
+            else if (!left && !right)
+                ActionZoomOut();
+            break;
+        case 2:
+            if (left)
+                ActionMoveLeft();
+            else if (right)
+                ActionMoveRight();
+            else if (up)
+                ActionMoveUp();
+            else
+                ActionMoveDown();
+            break;
+        case 3:
+            if (left)
+                ActionAzimuthUp();
+            else if (right)
+                ActionAzimuthDown();
+            else if (up)
+                ActionElevationDown();
+            else
+                ActionElevationUp();
+            break;
+        case 4:
+            if (up)
+                ActionBlink();
+            else if (!left && !right)
+                ActionHide();
+            break;
+        default:
+            break;
     }
 }
 
@@ -1171,8 +1170,8 @@ void ScreenModulZEP::FillSideButtons() {
     }
     if (!IsViewShown()) {
         blank_hints();
-        for (int i : {kBtnF10, kBtnTab, kBtnEsc, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp,
-                      kBtnDown})
+        for (int i :
+             {kBtnF10, kBtnTab, kBtnEsc, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
             bar.EnableButton(i, false);
         return;
     }
@@ -1186,39 +1185,40 @@ void ScreenModulZEP::FillSideButtons() {
     bar.SetButtonText(kBtnF3, nullptr, z.ButtonEnterDirection, true);
     set_hint_labels_visible(true);
     switch (arrowMode_) {
-    case 0:
-        show_hint_line2(z.Point);
-        show_hint_line1(off ? std::wstring() : z.Direction);
-        bar.EnableButton(kBtnLeft, !off);
-        bar.EnableButton(kBtnRight, !off);
-        bar.EnableButton(kBtnUp, true);
-        bar.EnableButton(kBtnDown, true);
-        break;
-    case 1:
-        show_hint_line2(z.Zoom);
-        show_hint_line1(L"");
-        bar.EnableButton(kBtnLeft, false);
-        bar.EnableButton(kBtnRight, false);
-        bar.EnableButton(kBtnUp, true);
-        bar.EnableButton(kBtnDown, true);
-        break;
-    case 2:
-    case 3:
-        show_hint_line2(arrowMode_ == 2 ? z.Move : z.Rotate);
-        show_hint_line1(arrowMode_ == 2 ? z.Move : z.Rotate);
-        for (int i : {kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
-            bar.EnableButton(i, true);
-        break;
-    default:
-        show_hint_line2(L"");
-        show_hint_line1(L"");
-        bar.EnableButton(kBtnLeft, false);
-        bar.EnableButton(kBtnRight, false);
-        bar.SetButtonText(kBtnUp, nullptr,
-                          view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn, true);
-        bar.SetButtonText(kBtnDown, nullptr,
-                          view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, true);
-        break;
+        case 0:
+            show_hint_line2(z.Point);
+            show_hint_line1(off ? std::wstring() : z.Direction);
+            bar.EnableButton(kBtnLeft, !off);
+            bar.EnableButton(kBtnRight, !off);
+            bar.EnableButton(kBtnUp, true);
+            bar.EnableButton(kBtnDown, true);
+            break;
+        case 1:
+            show_hint_line2(z.Zoom);
+            show_hint_line1(L"");
+            bar.EnableButton(kBtnLeft, false);
+            bar.EnableButton(kBtnRight, false);
+            bar.EnableButton(kBtnUp, true);
+            bar.EnableButton(kBtnDown, true);
+            break;
+        case 2:
+        case 3:
+            show_hint_line2(arrowMode_ == 2 ? z.Move : z.Rotate);
+            show_hint_line1(arrowMode_ == 2 ? z.Move : z.Rotate);
+            for (int i : {kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
+                bar.EnableButton(i, true);
+            break;
+        default:
+            show_hint_line2(L"");
+            show_hint_line1(L"");
+            bar.EnableButton(kBtnLeft, false);
+            bar.EnableButton(kBtnRight, false);
+            bar.SetButtonText(kBtnUp, nullptr,
+                              view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn,
+                              true);
+            bar.SetButtonText(kBtnDown, nullptr,
+                              view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, true);
+            break;
     }
 }
 
