@@ -157,13 +157,25 @@ TEST_F(ZepScreen, EnterOffTheSelectionSelectsTheCursorsDirection) {
     ASSERT_EQ(view.SelectedDir(), 1);
     s.OnOtherKey(ui::VK_RIGHT);
     EXPECT_EQ(view.SelectedDir(), 2);
+
+    // With the graph active the classic ESC is the 180° key: the project stays open.
+    s.OnF5Key();
+    s.OnF5Key();
+    ASSERT_TRUE(s.IsGraphActive());
+    EXPECT_TRUE(s.OnEscKey());
+    EXPECT_EQ(s.projectName, L"P");
+    EXPECT_FALSE(s.PhaseShift());  // no complete result to turn
 }
 
-TEST_F(ZepScreen, EscClosesTheProjectWithTheViewShown) {
+TEST_F(ZepScreen, SoftKeyEscClosesTheProjectAndKeepsTheViewState) {
     UseSoftKeys();
     MakeProject("P");
     ScreenModulZEP& s = Open(L"P");
     s.View()->SetHideMeasured(true);
+    // In the soft-key layout ESC closes the project even with the graph active.
+    s.OnF5Key();
+    s.OnF5Key();
+    ASSERT_TRUE(s.IsGraphActive());
     EXPECT_TRUE(s.OnEscKey());
     harness_.RunUntilIdle();
     EXPECT_TRUE(s.projectName.empty());
