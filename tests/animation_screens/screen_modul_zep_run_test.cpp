@@ -213,3 +213,20 @@ TEST_F(ZepRun, AmplitudeAndPhaseProjectMeasuresStoresAndShowsADirection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZepRun, ClosingWhileMeasuringEndsTheRunBeforeTheBufferGoes) {
+    MakeProject("A", r6600::DataTypeAps);
+    TestZep& s = Open(L"A");
+    s.OnOtherKey(ui::VK_RIGHT);
+    ASSERT_TRUE(s.OnEnterKey());
+    ASSERT_TRUE(s.IsBusy());
+    s.Deactivate(false);
+    EXPECT_GE(log_.stops, 1);
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_EQ(s.GetBinder(), nullptr);
+    EXPECT_TRUE(s.projectName.empty());
+}
+
+}  // namespace

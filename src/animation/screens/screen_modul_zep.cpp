@@ -278,8 +278,11 @@ void ScreenModulZEP::OnProjectOpened() {
 
 void ScreenModulZEP::OnProjectClosing(bool shutdown) {
     (void)shutdown;
-    if (engine)
+    // The live buffer goes with the project: a running engine must let go of it first.
+    if (engine) {
         StopMeasurement();
+        MeasurementStopped();
+    }
     try {
         if (view_) {
             zep::InfoHeader header = project_.Info();
