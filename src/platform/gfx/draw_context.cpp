@@ -364,6 +364,8 @@ struct DrawContext::Impl {
         PathPaint paint;
         paint.stroke = true;
         paint.width = pen.Width();
+        if (pen.Cap() == LineCap::Flat)
+            paint.cap = CAIRO_LINE_CAP_BUTT;
         PaintPath(
             [&](cairo_t* c) {
                 cairo_move_to(c, pts[0].x + 0.5, pts[0].y + 0.5);
@@ -712,6 +714,90 @@ void DrawContext::Rectangle(const Rect& r0) {
 
 void DrawContext::Ellipse(const Rect& r) {
     d_->EllipticFigure(r, Impl::Curve::Ellipse, {}, {});
+}
+
+namespace {
+
+// Cohen-Sutherland: cuts the segment to the box; false when it misses the box. Each cut
+// puts one coordinate exactly on an edge, so a long line keeps its place where it crosses
+// the box; long double so that differences of huge finite coordinates cannot overflow.
+bool clip_segment(long double& x0, long double& y0, long double& x1, long double& y1,
+                  long double left, long double top, long double right, long double bottom) {
+    auto outcode = [&](long double x, long double y) {
+        return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
+    };
+    int c0 = outcode(x0, y0), c1 = outcode(x1, y1);
+    for (int round = 0; round < 8; ++round) {
+        if ((c0 | c1) == 0)
+            return true;
+        if (c0 & c1)
+            return false;
+        const int c = c0 ? c0 : c1;
+        long double x, y;
+        if (c & 1) {
+            x = left;
+            y = y0 + (y1 - y0) * ((left - x0) / (x1 - x0));
+        } else if (c & 2) {
+            x = right;
+            y = y0 + (y1 - y0) * ((right - x0) / (x1 - x0));
+        } else if (c & 4) {
+            y = top;
+            x = x0 + (x1 - x0) * ((top - y0) / (y1 - y0));
+        } else {
+            y = bottom;
+            x = x0 + (x1 - x0) * ((bottom - y0) / (y1 - y0));
+        }
+        if (c == c0) {
+            x0 = x;
+            y0 = y;
+            c0 = outcode(x0, y0);
+        } else {
+            x1 = x;
+            y1 = y;
+            c1 = outcode(x1, y1);
+        }
+    }
+    return (c0 | c1) == 0;
+}
+
+}  // namespace
+
+void DrawContext::LineD(double x0, double y0, double x1, double y1) {
+    Impl& d = *d_;
+    const Pen& pen = *d.st.pen;
+    if (!d.image || pen.IsNull())
+        return;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    d.Clip();
+    if (d.clipBox.IsEmpty())
+        return;
+    const Rect box = d.clipBox.Offset(Point{-d.origin.x, -d.origin.y});
+    const long double grow = pen.Width() + 1;
+    long double ax = x0, ay = y0, bx = x1, by = y1;
+    if (!clip_segment(ax, ay, bx, by, box.left - grow, box.top - grow, box.right + grow,
+                      box.bottom + grow))
+        return;
+    const Point saved = d.st.current;
+    d.st.current = Point{int(ax), int(ay)};
+    LineTo(Point{int(bx), int(by)});
+    d.st.current = saved;
+}
+
+void DrawContext::CircleD(double cx, double cy, int r) {
+    Impl& d = *d_;
+    if (!d.image || !std::isfinite(cx) || !std::isfinite(cy))
+        return;
+    d.Clip();
+    if (d.clipBox.IsEmpty())
+        return;
+    const Rect box = d.clipBox.Offset(Point{-d.origin.x, -d.origin.y});
+    const double reach = std::abs(double(r)) + d.st.pen->Width() + 1;
+    if (cx + reach < box.left || cx - reach > box.right || cy + reach < box.top ||
+        cy - reach > box.bottom)
+        return;
+    const int x = int(cx), y = int(cy);
+    Ellipse(Rect(x - r, y - r, x + r, y + r));
 }
 
 void DrawContext::Pie(const Rect& r, Point start, Point end) {

@@ -19,7 +19,7 @@
 //   corners as they are and exclude the right and bottom edge.
 // - LineTo never draws its end point. 1-pixel lines (solid or dotted, copy or XOR) use
 //   the layer's own Bresenham rasteriser, written straight into the pixels; wider pens use
-//   Cairo without anti-aliasing, with round caps and joins.
+//   Cairo without anti-aliasing, with round joins and the pen's caps (round, or flat).
 // - A 1-pixel pen outlines a rectangle on its edge pixels (left .. right - 1); with the null
 //   pen a rectangle, ellipse, pie or polygon is one pixel narrower and lower. An
 //   inside-frame pen draws wholly inside the figure.
@@ -176,6 +176,17 @@ class DrawContext {
     void GradientFillV(const Rect& r, Colour top, Colour bottom);
     // Pattern copy of the selected brush into the rectangle (copy whatever the mix mode).
     void PatBlt(const Rect& r);
+
+    // --- Double-precision entries (coordinates that may be huge or not finite) ---
+    // The line from (x0, y0) towards (x1, y1) as LineTo draws it, after cutting it to the
+    // clip box grown by the pen width and truncating the cut ends toward zero; a line
+    // wholly inside the grown box is drawn exactly as MoveTo/LineTo of its truncated ends.
+    // Nothing for a coordinate that is not finite or a line that misses the box. The
+    // current point is neither used nor moved.
+    void LineD(double x0, double y0, double x1, double y1);
+    // Ellipse of (X - r, Y - r, X + r, Y + r), X and Y the centre truncated toward zero;
+    // nothing for a centre that is not finite or a circle wholly outside the clip box.
+    void CircleD(double cx, double cy, int r);
 
     // --- Text ---
     // Draws at (x, y) by the text alignment; opaque mode fills the text cell.

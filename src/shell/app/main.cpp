@@ -1,6 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "animation/screens/screen_modul_zep.h"
 #include "balancing/screens/screen_modul_adv_balancer.h"
 #include "balancing/screen_modul_balancer.h"
 #include "calculator/pages/calculator_menu_dialog.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     register_tests_module();
     register_adv_balancer_module();
     register_balancer_module();
+    register_zep_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;

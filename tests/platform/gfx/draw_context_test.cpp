@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -474,6 +476,70 @@ TEST(DrawContextBlits, AlphaBlendUsesPremultipliedAndConstantAlpha) {
     const Colour quarter = d.img.GetPixel(0, 0);
     EXPECT_NEAR(quarter.r, 127, 1);
     EXPECT_NEAR(quarter.b, 255, 1);
+}
+
+TEST(DrawContextPixels, FlatCapStopsWideLinesAtTheirEnds) {
+    for (LineCap cap : {LineCap::Round, LineCap::Flat}) {
+        Canvas c(30, 20, kWhite);
+        c.dc.SelectPen(Pen::Create(PenStyle::Solid, 5, kBlack, cap));
+        c.dc.MoveTo(10, 10);
+        c.dc.LineTo(20, 10);
+        int left = 30, right = -1;
+        for (const auto& [x, y] : painted(c.img, kWhite)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        // Flat: exactly the pixels from the start up to the end point, which is not drawn.
+        if (cap == LineCap::Flat) {
+            EXPECT_EQ(left, 10);
+            EXPECT_EQ(right, 19);
+        } else {
+            EXPECT_LT(left, 10);
+            EXPECT_GT(right, 20);
+        }
+    }
+}
+
+TEST(DrawContextPixels, DoubleEntriesClipHugeAndSkipNonFiniteCoordinates) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    // Inside the box: exactly the integer line of the truncated ends.
+    for (int width : {1, 3}) {
+        Canvas a(40, 30, kWhite), b(40, 30, kWhite);
+        a.dc.SelectPen(Pen::Create(PenStyle::Solid, width, kBlack));
+        b.dc.SelectPen(Pen::Create(PenStyle::Solid, width, kBlack));
+        a.dc.LineD(3.9, 4.2, 30.7, 21.99);
+        b.dc.MoveTo(3, 4);
+        b.dc.LineTo(30, 21);
+        EXPECT_TRUE(same_pixels(a.img, b.img)) << width;
+        EXPECT_EQ(a.dc.GetCurrentPosition(), Point(0, 0));
+    }
+    // Far beyond the int range: cut to the box, one row across the picture.
+    Canvas c(40, 30, kWhite);
+    c.dc.LineD(-1e300, 5.0, 1e300, 5.0);
+    PixelSet row;
+    for (int x = 0; x < 40; ++x)
+        row.insert({x, 5});
+    EXPECT_EQ(painted(c.img, kWhite), row);
+    // A steep line through a huge zoom keeps its place inside the box.
+    Canvas s(40, 30, kWhite);
+    s.dc.LineD(20.0, -1e12, 20.0, 1e12);
+    EXPECT_EQ(s.img.GetPixel(20, 0), kBlack);
+    EXPECT_EQ(s.img.GetPixel(20, 29), kBlack);
+    // Not finite, or wholly outside: nothing.
+    Canvas n(40, 30, kWhite);
+    n.dc.LineD(nan, 1, 10, 10);
+    n.dc.LineD(0, 0, inf, 10);
+    n.dc.LineD(-100, -100, -50, -60);
+    n.dc.CircleD(nan, 5, 3);
+    n.dc.CircleD(1e13, 5, 3);
+    n.dc.CircleD(-20, -20, 3);
+    EXPECT_TRUE(painted(n.img, kWhite).empty());
+    // A circle that reaches into the box is the ellipse of its truncated centre.
+    Canvas e1(40, 30, kWhite), e2(40, 30, kWhite);
+    e1.dc.CircleD(-1.5, 10.7, 4);
+    e2.dc.Ellipse(Rect(-5, 6, 3, 14));
+    EXPECT_TRUE(same_pixels(e1.img, e2.img));
+    EXPECT_FALSE(painted(e1.img, kWhite).empty());
 }
 
 TEST(DrawContext, MeasuringContextDrawsNothingButMeasures) {
