@@ -70,16 +70,10 @@ std::vector<std::wstring> ScreenModulBalancer::ChosenProjects(int& first) const 
 void ScreenModulBalancer::FillProjectList() {
     Deactivate(false);
     LoadingNotice loading;
-    if (!ReplaceContentWithList(kProjectListId) || MainList() == nullptr)
+    widgets::MySelectDlg* shown = OpenProjectList(kProjectListId);
+    if (shown == nullptr)
         return;
-    widgets::MySelectDlg& list = *MainList();
-    list.title = texts::MenuProject().ProjectList;
-    list.dateFlag = true;
-    list.enterCaption = texts::Buttons().Ok;
-    list.escCaption = texts::Menu().MainScreen;
-    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
-    list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
-    list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Project;
+    widgets::MySelectDlg& list = *shown;
     std::vector<r6600::FindData> files;
     r6600::list_files_clean(files, ProjectDirectory());
     std::vector<std::wstring> names;

@@ -122,16 +122,10 @@ bool ScreenModulRecorder::IsRecordListShown() const {
 
 void ScreenModulRecorder::FillRecordList() {
     LoadingNotice loading;
-    if (!ReplaceContentWithList(kRecordListId) || MainList() == nullptr)
+    widgets::MySelectDlg* shown = OpenProjectList(kRecordListId);
+    if (shown == nullptr)
         return;
-    widgets::MySelectDlg& list = *MainList();
-    list.title = texts::MenuProject().ProjectList;
-    list.dateFlag = true;
-    list.enterCaption = texts::Buttons().Ok;
-    list.escCaption = texts::Menu().MainScreen;
-    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
-    list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
-    list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Project;
+    widgets::MySelectDlg& list = *shown;
     list.SetCheckOnSelect(true);
 
     std::vector<std::wstring> names;

@@ -8,6 +8,7 @@
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
 #include "engine/records/record_player.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "texts/button_texts.h"
 #include "texts/global_settings_texts.h"
@@ -17,6 +18,7 @@
 #include "widgets/drawing_style.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/progress_bar.h"
+#include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/window_bases.h"
 
@@ -362,4 +364,18 @@ bool ScreenModul::CheckDevicesReady() {
                          widgets::kMsgOk | widgets::kMsgCancel, 0, L"");
     box.DoModal();
     return false;
+}
+
+widgets::MySelectDlg* ScreenModul::OpenProjectList(int controlId) {
+    if (!ReplaceContentWithList(controlId) || MainList() == nullptr)
+        return nullptr;
+    widgets::MySelectDlg& list = *MainList();
+    list.title = texts::MenuProject().ProjectList;
+    list.dateFlag = true;
+    list.enterCaption = texts::Buttons().Ok;
+    list.escCaption = texts::Menu().MainScreen;
+    list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
+    list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Project;
+    return &list;
 }

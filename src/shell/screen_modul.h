@@ -133,6 +133,10 @@ class ScreenModul : public Screen {
   protected:
     // The engine of a detection run; tests give a fake.
     virtual std::unique_ptr<MeasEngine> NewEngine();
+    // The content replaced by a project list with the title, captions and keys that the
+    // modules' project lists share (ENTER, ESC and the project menu on F5); null when it
+    // cannot be shown.
+    widgets::MySelectDlg* OpenProjectList(int controlId);
     bool OnEraseBkgnd(gfx::DrawContext& dc) override;
     void OnDestroy() override;
 };
