@@ -14,6 +14,8 @@ install_packages
 
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
+# A CI machine starts from a clean clone with an empty cache: caching would only cost disk.
+if [ -n "${CI:-}" ]; then export CCACHE_DISABLE=1; fi
 
 configure() { # dir, options...
   local dir=$1; shift
@@ -22,8 +24,10 @@ configure() { # dir, options...
   fi
 }
 
-configure build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DR6600_SANITIZE=ON -DR6600_BUILD_TESTS=ON -DR6600_BUILD_BENCH=OFF
+# Line tables (-g1) are all the sanitizers' reports need, and a non-PIE link drops the
+# dynamic relocations of the sanitizers' data: together they halve the build's size on disk.
+configure build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_EXE_LINKER_FLAGS="-no-pie" -DR6600_SANITIZE=ON -DR6600_BUILD_TESTS=ON -DR6600_BUILD_BENCH=OFF
 configure build-bench -DCMAKE_BUILD_TYPE=Release \
   -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=ON
 
