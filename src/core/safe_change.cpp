@@ -228,6 +228,10 @@ Ret replace_file_safe(std::wstring_view source, std::wstring_view target,
                       ILongProcessListener* listener) {
     if (!path_exists(target))
         return copy_file_counted(source, target, listener, nullptr);
+    // A directory under the target's name is not ours to replace: moving it aside and
+    // reporting success would hide it under ".bck" for good.
+    if (is_directory(target))
+        return Write;
 
     recover_replaced_file(target);
     std::wstring tmp = plus(target, kTmpSuffix);

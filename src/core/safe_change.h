@@ -83,7 +83,7 @@ void recover_replaced_file(std::wstring_view path);
 // file for recover_replaced_file: a missing target is copied straight; otherwise the
 // copy goes to target.tmp and platform::replace_file puts it in place (flushed to the
 // disc, the target moved to target.bck, target.tmp to the target, the folder flushed),
-// and target.bck is deleted.
+// and target.bck is deleted. A directory under the target's name gives Write.
 Ret replace_file_safe(std::wstring_view source, std::wstring_view target,
                       ILongProcessListener* listener);
 

@@ -69,6 +69,12 @@ TEST(SafeChange, ReplaceFileSafeReplacesAndCleansUp) {
     // A failing copy leaves the old file whole.
     EXPECT_EQ(r6600::replace_file_safe(t.w("missing"), t.w("dst"), nullptr), r6600::Write);
     EXPECT_EQ(read_file(t.p("dst")), "newer");
+    // A directory under the target's name is refused and stays where it is.
+    stdfs::create_directories(t.p("dir/inner"));
+    EXPECT_EQ(r6600::replace_file_safe(t.w("src"), t.w("dir"), nullptr), r6600::Write);
+    EXPECT_TRUE(stdfs::is_directory(t.p("dir/inner")));
+    EXPECT_FALSE(stdfs::exists(t.p("dir.bck")));
+    EXPECT_FALSE(stdfs::exists(t.p("dir.tmp")));
 }
 
 TEST(SafeChange, RemoveFileSafeGoesThroughErrAndDeletesAnErrFileItself) {
