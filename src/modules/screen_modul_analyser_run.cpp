@@ -362,17 +362,7 @@ void ScreenModulAnalyser::OnTimer(uint32_t id) {
         project.SwitchSavingPeriod(*engine, IsRunupMode());
     if (graphPage)
         graphPage->PollData();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (countDown)
-        countDown->Refresh();
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickMeasurement(true);
 }
 
 void ScreenModulAnalyser::StopMeasurement() {

@@ -115,17 +115,7 @@ bool ScreenModulPanel::LaunchEngine(bool continueRun, const std::function<void()
 void ScreenModulPanel::TickRun() {
     if (layer)
         layer->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (countDown)
-        countDown->Refresh();
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickMeasurement(true);
 }
 
 bool ScreenModulPanel::CloseRun() {

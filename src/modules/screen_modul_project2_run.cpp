@@ -423,15 +423,7 @@ void ScreenModulProject2::OnTimer(uint32_t id) {
         projectWnd_->OnMeasurementTimer();
     if (LayerWndRecPreview* strip = GetLayer())
         strip->Repaint();
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, true);
-    }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickMeasurement(true);
 }
 
 void ScreenModulProject2::MeasurementStopped() {

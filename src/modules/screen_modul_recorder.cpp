@@ -359,11 +359,6 @@ void ScreenModulRecorder::OnTimer(uint32_t id) {
         ScreenModul::OnTimer(id);
         return;
     }
-    if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->OnTimer();
-        if (status->stopRequested && engine)
-            engine->Stop(false, false);
-    }
     if (r6600::DataBufferRecord* buffer = LiveRecord()) {
         buffer->Lock();
         if (buffer->HasNewData()) {
@@ -377,10 +372,7 @@ void ScreenModulRecorder::OnTimer(uint32_t id) {
         }
         buffer->Unlock();
     }
-    if (engine && !engine->IsLoopRunning()) {
-        KillTimer(kMeasTimer);
-        MeasurementStopped();
-    }
+    TickMeasurement(false);
 }
 
 void ScreenModulRecorder::StopMeasurement() {

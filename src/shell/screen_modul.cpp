@@ -366,6 +366,20 @@ bool ScreenModul::CheckDevicesReady() {
     return false;
 }
 
+void ScreenModul::TickMeasurement(bool gracefulStop) {
+    if (MeasStatusManager* status = MeasStatusManager::Global()) {
+        status->OnTimer();
+        if (status->stopRequested && engine)
+            engine->Stop(false, gracefulStop);
+    }
+    if (countDown)
+        countDown->Refresh();
+    if (engine && !engine->IsLoopRunning()) {
+        KillTimer(kMeasTimer);
+        MeasurementStopped();
+    }
+}
+
 widgets::MySelectDlg* ScreenModul::OpenProjectList(int controlId) {
     if (!ReplaceContentWithList(controlId) || MainList() == nullptr)
         return nullptr;

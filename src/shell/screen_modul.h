@@ -137,6 +137,10 @@ class ScreenModul : public Screen {
     // modules' project lists share (ENTER, ESC and the project menu on F5); null when it
     // cannot be shown.
     widgets::MySelectDlg* OpenProjectList(int controlId);
+    // The common end of a measurement-timer tick: the status manager's tick (its stop
+    // request stops the engine, gracefully or not), the countdown bar, and once the engine's
+    // loop has ended, the timer killed and MeasurementStopped.
+    void TickMeasurement(bool gracefulStop);
     bool OnEraseBkgnd(gfx::DrawContext& dc) override;
     void OnDestroy() override;
 };
