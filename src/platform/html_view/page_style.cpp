@@ -48,6 +48,7 @@ td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
 th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 col { display: table-column; }
+br { display: block; }
 colgroup { display: table-column-group; }
 )CSS";
 }
