@@ -126,6 +126,8 @@ ResolvedAddress resolve_address(const std::string& address, const fs::path& base
     } else {
         path_text = percent_decode(a);
     }
+    if (path_text.find('\0') != std::string::npos)
+        return refused(address, "a path with a NUL character");
     if (root.empty())
         return refused(address, "no page directory");
 

@@ -151,10 +151,12 @@ bool HtmlView::Go(const std::string& address, HistoryMove move, gfx::Point scrol
         history_[current_].scroll = scroll_;
     switch (move) {
         case HistoryMove::New:
-            if (!history_.empty() && history_[current_].url == "about:blank") {
-                history_.erase(history_.begin() + long(current_), history_.end());
-            } else if (!history_.empty()) {
-                history_.erase(history_.begin() + long(current_) + 1, history_.end());
+            // The page shown again (a reload) stays one entry; "about:blank" gives way.
+            if (!history_.empty()) {
+                const std::string& shown = history_[current_].url;
+                const bool replace = shown == "about:blank" || shown == target.url;
+                history_.erase(history_.begin() + long(current_) + (replace ? 0 : 1),
+                               history_.end());
             }
             history_.push_back({target.url, {}});
             current_ = history_.size() - 1;

@@ -12,7 +12,8 @@
 // fragment of the page shown ("#part") only scrolls.
 //
 // History: each shown page is an entry; a new one drops the entries ahead of the current
-// one; "about:blank" gives way to the page that follows it. Back and forward navigate to
+// one; "about:blank" gives way to the page that follows it, and a page shown again
+// (a reload) stays one entry. Back and forward navigate to
 // the neighbouring entry (the listener may cancel) and restore its scroll position.
 //
 // Keys (TranslateKey, and the view's own key-down): UP and DOWN scroll by a line, LEFT and

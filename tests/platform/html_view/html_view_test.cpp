@@ -69,6 +69,7 @@ TEST(HtmlAddress, OnlyFilesBelowTheRootAndTheBlankPageOpen) {
         {"https://example.com/help.htm", page, K::Refused, {}},
         {"javascript:alert(1)", page, K::Refused, {}},
         {"mailto:a@b", page, K::Refused, {}},
+        {"help.htm%00.png", page, K::Refused, {}},
         {root.string(), {}, K::Refused, {}},  // the root itself is no page
     };
     for (const Case& c : cases) {
@@ -236,6 +237,7 @@ TEST_F(HtmlViewTest, HistoryGoesBackAndForwardAndDropsTheBlankStart) {
     EXPECT_FALSE(view_.CanGoBack()) << "the blank page gave way";
     for (int i = 0; i < 5; ++i)
         view_.TranslateKey(Key(ui::VK_DOWN));
+    ASSERT_TRUE(view_.Navigate("second.htm"));
     ASSERT_TRUE(view_.Navigate("second.htm"));
     EXPECT_EQ(view_.ScrollPosition().y, 0);
     ASSERT_TRUE(view_.GoBack());
