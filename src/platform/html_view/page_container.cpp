@@ -161,8 +161,12 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextAlign(gfx::TA_LEFT | gfx::TA_BASELINE);
     const int baseline = pos.bottom() - record->descent;
-    dc.TextOut(pos.x, baseline, platform::from_utf8(text));
-    const int width = record->font->Measure(platform::from_utf8(text)).cx;
+    const std::wstring wide = platform::from_utf8(text);
+    dc.TextOut(pos.x, baseline, wide);
+    if (!(record->decoration &
+          (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)))
+        return;
+    const int width = record->font->Measure(wide).cx;
     if (record->decoration & litehtml::font_decoration_underline)
         dc.FillSolidRect(gfx::Rect(pos.x, baseline + 1, pos.x + width, baseline + 2), colour_of(color));
     if (record->decoration & litehtml::font_decoration_linethrough) {

@@ -303,5 +303,20 @@ TEST_F(HtmlViewTest, PicturesLoadOnlyFromBelowTheRoot) {
     EXPECT_EQ(red_pixels, 30 * 20) << "the picture outside the root is not drawn";
 }
 
+TEST_F(HtmlViewTest, StyleSheetsLoadOnlyFromBelowTheRoot) {
+    t_.Write("help/ENG/green.css", "p.a { background-color: #00ff00; }");
+    t_.Write("red.css", "p.b { background-color: #ff0000; }");
+    t_.Write("help/ENG/styled.htm",
+             "<html><head><link rel=\"stylesheet\" href=\"green.css\">"
+             "<link rel=\"stylesheet\" href=\"../../red.css\"></head>"
+             "<body style=\"margin:0\"><p class=\"a\" style=\"margin:0;height:20px\">a</p>"
+             "<p class=\"b\" style=\"margin:0;height:20px\">b</p></body></html>");
+    ASSERT_TRUE(view_.Navigate((root_ / "ENG" / "styled.htm").string()));
+    h_.RunUntilIdle();
+    const gfx::Image shot = h_.Snapshot(view_);
+    EXPECT_EQ(shot.GetPixel(300, 10), gfx::Colour(0, 255, 0));
+    EXPECT_EQ(shot.GetPixel(300, 30), gfx::Colour(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace html
