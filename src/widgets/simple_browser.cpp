@@ -69,10 +69,14 @@ class SimpleBrowser::Events : public html::HtmlViewListener {
         return cancel;
     }
     void OnDownloadBegin() override { owner_.OnDownloadBegin(); }
-    void OnNavigateComplete(const std::string& url) override { owner_.OnNavigateComplete2(wide(url)); }
+    void OnNavigateComplete(const std::string& url) override {
+        owner_.OnNavigateComplete2(wide(url));
+    }
     void OnTitleChange(const std::string& title) override { owner_.OnTitleChange(wide(title)); }
     void OnDownloadComplete() override { owner_.OnDownloadComplete(); }
-    void OnDocumentComplete(const std::string& url) override { owner_.OnDocumentComplete(wide(url)); }
+    void OnDocumentComplete(const std::string& url) override {
+        owner_.OnDocumentComplete(wide(url));
+    }
     void OnRefused(const std::string& address, const std::string& reason) override {
         utils::log_format(L"Browser: navigation to \"%s\" cancelled (%s)", wide(address),
                           wide(reason));
@@ -176,8 +180,8 @@ intptr_t SimpleBrowser::Notify(uint32_t code, BrowserNotification& record) {
     record.control_id = GetDlgCtrlID();
     record.code = code;
     record.result = 0;
-    parent->SendMessage(ui::WM_NOTIFY, uintptr_t(GetDlgCtrlID()), reinterpret_cast<intptr_t>(
-                                                                     static_cast<ui::Notification*>(&record)));
+    parent->SendMessage(ui::WM_NOTIFY, uintptr_t(GetDlgCtrlID()),
+                        reinterpret_cast<intptr_t>(static_cast<ui::Notification*>(&record)));
     return record.result;
 }
 

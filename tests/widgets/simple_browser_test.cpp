@@ -137,8 +137,8 @@ TEST_F(SimpleBrowserTest, NotificationsCancellingAndRefusedPages) {
     UseSoftKeys();
     const std::wstring start = InstallHelp("help2");
     NotifiedParent parent;
-    ASSERT_TRUE(parent.Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 600, 400},
-                              &recMain_, 5));
+    ASSERT_TRUE(
+        parent.Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 600, 400}, &recMain_, 5));
     widgets::SimpleBrowser browser;
     browser.SetRoot(help_dir(2));
     ASSERT_TRUE(browser.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS,
@@ -166,8 +166,9 @@ TEST_F(SimpleBrowserTest, NotificationsCancellingAndRefusedPages) {
         EXPECT_EQ(browser.View()->Url(), FileUrl(start));
     }
     EXPECT_TRUE(parent.codes.empty()) << "a refused page is no navigation";
-    EXPECT_TRUE(LogHas(L"Browser: navigation to \"http://127.0.0.1/\" cancelled "
-                       L"(the scheme \"http\" is not served)"));
+    EXPECT_TRUE(
+        LogHas(L"Browser: navigation to \"http://127.0.0.1/\" cancelled "
+               L"(the scheme \"http\" is not served)"));
 
     browser.MoveWindow({0, 0, 300, 250});
     EXPECT_EQ(browser.View()->GetNormalRect(), gfx::Rect(0, 0, 300, 250));

@@ -113,9 +113,8 @@ ResolvedAddress resolve_address(const std::string& address, const fs::path& base
         // "file:///p" and "file://localhost/p" name the local "/p"; another host does not.
         if (path_text.rfind("//", 0) == 0) {
             const size_t slash = path_text.find('/', 2);
-            const std::string host = path_text.substr(2, slash == std::string::npos
-                                                            ? std::string::npos
-                                                            : slash - 2);
+            const std::string host =
+                path_text.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
             if (!host.empty() && lower(host) != "localhost")
                 return refused(address, "a file on another host");
             path_text = slash == std::string::npos ? std::string("/") : path_text.substr(slash);

@@ -20,11 +20,20 @@ std::string escape_html(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -32,8 +41,8 @@ std::string escape_html(const std::string& s) {
 
 std::string error_page(const std::string& url, const std::string& reason) {
     return "<html><head><title>Page not available</title></head><body>"
-           "<h2>Page not available</h2><p>The page " + escape_html(url) +
-           " cannot be shown: " + escape_html(reason) + ".</p></body></html>";
+           "<h2>Page not available</h2><p>The page " +
+           escape_html(url) + " cannot be shown: " + escape_html(reason) + ".</p></body></html>";
 }
 
 gfx::Rect rect_of(const litehtml::position& p) {
@@ -56,8 +65,8 @@ gfx::Rect page_box(const litehtml::element::ptr& el) {
     const size_t n = el->get_children_count();
     for (size_t i = 0; i < n; ++i) {
         const litehtml::element::ptr child = el->get_child(int(i));
-        box = united(box, child->get_children_count() ? page_box(child)
-                                                      : rect_of(child->get_placement()));
+        box = united(
+            box, child->get_children_count() ? page_box(child) : rect_of(child->get_placement()));
     }
     return box.Width() > 0 ? box : rect_of(el->get_placement());
 }
@@ -119,7 +128,8 @@ bool HtmlView::GoForward() {
 }
 
 bool HtmlView::Go(const std::string& address, HistoryMove move, gfx::Point scroll) {
-    const std::string trimmed = address.substr(std::min(address.find_first_not_of(" \t"), address.size()));
+    const std::string trimmed =
+        address.substr(std::min(address.find_first_not_of(" \t"), address.size()));
     if (!trimmed.empty() && trimmed[0] == '#' && document_ && !page_.empty()) {
         ScrollToFragment(trimmed.substr(1));
         return true;
@@ -330,8 +340,8 @@ void HtmlView::OnPaint(gfx::DrawContext& dc) {
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), -scroll_.x, -scroll_.y, &clip);
     if (focus_ >= 0) {
         gfx::Rect box = links_[size_t(focus_)].box;
-        box = gfx::Rect(box.left - scroll_.x - 1, box.top - scroll_.y - 1, box.right - scroll_.x + 1,
-                        box.bottom - scroll_.y + 1);
+        box = gfx::Rect(box.left - scroll_.x - 1, box.top - scroll_.y - 1,
+                        box.right - scroll_.x + 1, box.bottom - scroll_.y + 1);
         gfx::SavedState saved(dc);
         dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Dot, 1, gfx::Colour(0, 0, 0)));
         dc.SelectBrush(gfx::Brush::Null());

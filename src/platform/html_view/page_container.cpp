@@ -60,10 +60,12 @@ std::string marker_text(const litehtml::list_marker& m) {
             return (n < 10 ? "0" : "") + std::to_string(n) + ".";
         case litehtml::list_style_type_lower_alpha:
         case litehtml::list_style_type_lower_latin:
-            return n >= 1 && n <= 26 ? std::string(1, char('a' + n - 1)) + "." : std::to_string(n) + ".";
+            return n >= 1 && n <= 26 ? std::string(1, char('a' + n - 1)) + "."
+                                     : std::to_string(n) + ".";
         case litehtml::list_style_type_upper_alpha:
         case litehtml::list_style_type_upper_latin:
-            return n >= 1 && n <= 26 ? std::string(1, char('A' + n - 1)) + "." : std::to_string(n) + ".";
+            return n >= 1 && n <= 26 ? std::string(1, char('A' + n - 1)) + "."
+                                     : std::to_string(n) + ".";
         default:
             return std::to_string(n) + ".";
     }
@@ -117,8 +119,7 @@ void PageContainer::SetViewport(int width, int height) {
 
 litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName, int size,
                                               int weight, litehtml::font_style,
-                                              unsigned int decoration,
-                                              litehtml::font_metrics* fm) {
+                                              unsigned int decoration, litehtml::font_metrics* fm) {
     auto record = std::make_unique<FontRecord>();
     record->font = gfx::Font::Create(face_of(faceName), -std::max(1, size), weight);
     record->decoration = decoration;
@@ -168,7 +169,8 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
         return;
     const int width = record->font->Measure(wide).cx;
     if (record->decoration & litehtml::font_decoration_underline)
-        dc.FillSolidRect(gfx::Rect(pos.x, baseline + 1, pos.x + width, baseline + 2), colour_of(color));
+        dc.FillSolidRect(gfx::Rect(pos.x, baseline + 1, pos.x + width, baseline + 2),
+                         colour_of(color));
     if (record->decoration & litehtml::font_decoration_linethrough) {
         const int y = baseline - record->ascent / 3;
         dc.FillSolidRect(gfx::Rect(pos.x, y, pos.x + width, y + 1), colour_of(color));
@@ -191,7 +193,8 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     gfx::DrawContext& dc = context_of(hdc);
     const gfx::Rect r = rect_of(marker.pos);
     if (!marker.image.empty()) {
-        if (const gfx::Image* picture = Picture(marker.image, marker.baseurl ? marker.baseurl : "")) {
+        if (const gfx::Image* picture =
+                Picture(marker.image, marker.baseurl ? marker.baseurl : "")) {
             dc.AlphaBlend(r, *picture, picture->Bounds());
             return;
         }
@@ -294,7 +297,8 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
         dc.FillSolidRect(gfx::Rect(p.x, p.bottom() - b.bottom.width, p.right(), p.bottom()),
                          colour_of(b.bottom.color));
     if (visible(b.left))
-        dc.FillSolidRect(gfx::Rect(p.x, p.y, p.x + b.left.width, p.bottom()), colour_of(b.left.color));
+        dc.FillSolidRect(gfx::Rect(p.x, p.y, p.x + b.left.width, p.bottom()),
+                         colour_of(b.left.color));
     if (visible(b.right))
         dc.FillSolidRect(gfx::Rect(p.right() - b.right.width, p.y, p.right(), p.bottom()),
                          colour_of(b.right.color));
@@ -314,7 +318,8 @@ void PageContainer::set_base_url(const litehtml::tchar_t* base_url) {
                 : fs::path();
 }
 
-void PageContainer::link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) {}
+void PageContainer::link(const std::shared_ptr<litehtml::document>&,
+                         const litehtml::element::ptr&) {}
 
 void PageContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) {
     if (url && on_anchor)
@@ -361,7 +366,8 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
 }
 
 // Clipping of overflowing boxes is not drawn: every box shows whole.
-void PageContainer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) {}
+void PageContainer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool,
+                             bool) {}
 
 void PageContainer::del_clip() {}
 
@@ -370,7 +376,8 @@ void PageContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element> PageContainer::create_element(
-    const litehtml::tchar_t*, const litehtml::string_map&, const std::shared_ptr<litehtml::document>&) {
+    const litehtml::tchar_t*, const litehtml::string_map&,
+    const std::shared_ptr<litehtml::document>&) {
     return nullptr;
 }
 

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 class TempDir {
   public:
     TempDir() {
-        path_ = fs::temp_directory_path() / ("html_view_test_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(counter_++));
+        path_ = fs::temp_directory_path() /
+                ("html_view_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -82,7 +82,8 @@ TEST(HtmlAddress, OnlyFilesBelowTheRootAndTheBlankPageOpen) {
         }
     }
     EXPECT_EQ(resolve_address("help.htm#keys", page, root).fragment, "keys");
-    EXPECT_EQ(resolve_address(page.string(), {}, fs::path()).kind, K::Refused) << "no root, no file";
+    EXPECT_EQ(resolve_address(page.string(), {}, fs::path()).kind, K::Refused)
+        << "no root, no file";
 }
 
 struct Recorder : HtmlViewListener {
