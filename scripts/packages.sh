@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libjsoncpp-dev libfftw3-dev libeigen3-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev libfontconfig-dev
+  liblitehtml-dev libgumbo-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted fonts-symbola xvfb xauth
   x11-utils x11-apps xdotool
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox

@@ -4,6 +4,8 @@
 
 #include "core/app_constants.h"
 #include "platform/ui/virtual_keys.h"
+#include "system/app_paths.h"
+#include "system/settings_records.h"
 #include "system/gui/text_measure.h"
 #include "texts/button_texts.h"
 #include "texts/limits_texts.h"
@@ -68,6 +70,9 @@ bool HtmlDlg::OnInitDialog() {
 
     browser_ = make_simple_browser();
     ui::Window* focus = this;
+    // The manuals' pages, and only they, may be shown.
+    if (browser_)
+        browser_->SetRoot(help_dir(layout_settings().facelift));
     if (browser_ &&
         browser_->Create(ui::WS_CHILD | ui::WS_VISIBLE, GetClientRect(), this, kBrowserId)) {
         // The innermost window of the viewer takes the keys.

@@ -1,8 +1,10 @@
 #pragma once
 // HtmlDlg: a help page (the user manuals) in the embedded viewer, over the free screen
 // area below the dialog top, with keys to close it (Esc, result 0) and to go back to the
-// start page (F2 with soft keys, F10 with side buttons). The page is loaded 100 ms after
-// the dialog opens. Every other key that reaches the dialog is swallowed.
+// start page (F2 with soft keys, F10 with side buttons). The viewer shows only the pages
+// of the help directory of the current layout (help_dir). The page is loaded 100 ms after
+// the dialog opens. Keys the viewer does not use reach the dialog; every other key-down
+// there is swallowed.
 //
 // HelperWindow: the passive legend panel in the lower right corner of the free area that
 // explains the four machine groups of the vibration-severity settings. Owned by the dialog
