@@ -309,6 +309,21 @@ TEST_F(ZepRun, AResultMeasuredFromTheViewIsStoredAnimatedAndGuardedBySensorCheck
     EXPECT_EQ(s.GetProject().Definition().type, r6600::DataTypeAps);
     EXPECT_TRUE(s.GetProject().HasRecord(2));
 
+    // A new vibration scale is no set-up change: taken without the question.
+    boxes_.clear();
+    Script([this] {
+        auto* dialog = dynamic_cast<zep::ZepDialog*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        TypeNext(L"0.8");
+        OpenRow(*dialog, zep::ZepDialog::kVibrationScaleRow);
+        harness_.Key(ui::VK_LEFT);  // save
+    });
+    s.Settings();
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(s.GetProject().Info().vibrationScale, 0.8);
+    EXPECT_TRUE(s.GetProject().HasRecord(2));
+
     // A changed sensitivity or ICP supply warns and lets the operator choose.
     r6600::AcSensorSettings* input = instrument().GetInputRecord(0);
     ASSERT_NE(input, nullptr);

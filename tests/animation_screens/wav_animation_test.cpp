@@ -256,6 +256,33 @@ TEST_F(WavAnimationScreen, TimeAndCursorsFollowEachOtherOnce) {
     EXPECT_FALSE(w.View()->IsWindowVisible());
 }
 
+TEST_F(WavAnimationScreen, SavedWaveformsShowAsHistoryUntilEsc) {
+    NewProject(L"P");
+    ScreenModulWavAnimation& s = Open(L"P", ChooseTwo());
+    WavAnimationWnd& w = Window();
+    for (r6600::DataBuffer* b : s.Project().GetActualSetItems())
+        fill_waveform(*b, 100);
+    ASSERT_TRUE(s.Project().HasMeasuredData());
+    EXPECT_FALSE(s.Project().SetHasReadings(false));
+    w.OnMenuItem(WavAnimationWnd::kCmdSave);
+    harness_.RunUntilIdle();
+    EXPECT_FALSE(s.Project().HasMeasuredData());
+    ASSERT_TRUE(s.Project().SetHasReadings(false));
+
+    // The stored readings as history: the animation plays the history's buffers.
+    w.OnMenuItem(WavAnimationWnd::kCmdTrend);
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(w.IsHistoryView());
+    const std::vector<r6600::DataBuffer*> history = s.Project().GetHistorySetItems();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(w.GetAnimation().ResolvedBuffer(7), history[0]);
+    // ESC while not playing goes back to the actual data and keeps the project open.
+    EXPECT_TRUE(s.OnEscKey());
+    EXPECT_FALSE(w.IsHistoryView());
+    EXPECT_EQ(w.GetAnimation().ResolvedBuffer(7), s.Project().GetActualSetItems()[0]);
+    EXPECT_EQ(s.ProjectWindow(), &w);
+}
+
 TEST_F(WavAnimationScreen, SoftKeysOfTheViewFollowTheScreensPage) {
     NewProject(L"P");
     Open(L"P", ChooseTwo());

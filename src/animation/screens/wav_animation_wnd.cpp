@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include "acquisition/instrument.h"
+#include "animation/screens/graph_page_keys.h"
 #include "animation/wav_animation_dialog.h"
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph.h"
@@ -392,21 +393,8 @@ void WavAnimationWnd::SetSideButtons() {
 }
 
 bool WavAnimationWnd::OnOtherKey(uint32_t code) {
-    const int32_t repeat = Module() ? Module()->HeldSteps() : 0;
-    if (IsGraphActive()) {
-        switch (code) {
-            case ui::VK_LEFT:
-                return graphPage_->OnLeftKey(repeat);
-            case ui::VK_RIGHT:
-                return graphPage_->OnRightKey(repeat);
-            case ui::VK_UP:
-                return graphPage_->OnUpKey(repeat);
-            case ui::VK_DOWN:
-                return graphPage_->OnDownKey(repeat);
-            default:
-                return false;
-        }
-    }
+    if (IsGraphActive())
+        return graph_page_arrow_key(*graphPage_, code, Module() ? Module()->HeldSteps() : 0);
     if (!view_ || !view_->IsWindowVisible())
         return false;
     switch (code) {
