@@ -25,6 +25,7 @@
 #include "support/test_support.h"
 #include "system/utils_error.h"
 #include "texts/module_texts.h"
+#include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
@@ -312,6 +313,28 @@ TEST_F(WavAnimationScreen, SoftKeysOfTheViewFollowTheScreensPage) {
     EXPECT_EQ(keys.GetKeyCaption(3), L"Stop\nAnimation");
     EXPECT_EQ(keys.GetCallbackAt(3), &w.View()->Action(15));
     w.View()->Stop();
+}
+
+TEST_F(WavAnimationScreen, ClassicButtonsFollowThePageShown) {
+    NewProject(L"P");
+    ScreenModulWavAnimation& s = Open(L"P", ChooseTwo());
+    UseClassic();  // after the set-up, which the soft keys drive here
+    WavAnimationWnd& w = Window();
+    ASSERT_EQ(w.GetAnimation().GetModel().dirs.size(), 2u);
+    BtnBar& bar = screen_button_bar();
+    s.FillSideButtons();
+    EXPECT_EQ(bar.Button(12).ShownCaption(), L"START");
+    EXPECT_EQ(bar.Button(7).ShownCaption(), L"View");
+    // The view's own buttons once it is shown; its arrows act by its mode.
+    EXPECT_TRUE(s.OnF7Key());
+    s.FillSideButtons();
+    EXPECT_EQ(bar.Button(0).ShownCaption(), L"Fit");
+    EXPECT_EQ(bar.Button(3).ShownCaption(), L"Start\nAnimation");
+    const double scale = w.View()->Camera().scale;
+    EXPECT_TRUE(s.OnOtherKey(ui::VK_UP));  // zoom mode: UP zooms in
+    EXPECT_GT(w.View()->Camera().scale, scale);
+    EXPECT_TRUE(s.OnTabKey());
+    EXPECT_EQ(w.View()->GetMode(), zep::AnimationWnd::ModeMove);
 }
 
 TEST_F(WavAnimationScreen, CopiesHoldNoDataAndALockedProjectDoesNotOpen) {
