@@ -266,7 +266,9 @@ void ScreenModulProject2::FillSoftKeys() {
         return;
     }
     projectWnd_->SetSoftKeys();
-    if (activePart != 0)
+    // The module's own keys belong to the first page: on the others the window's key pairs
+    // use F2, F9 and F11 too.
+    if (activePart != 0 || SoftKeyPage() != 0)
         return;
     const bool busy = IsBusy();
     LayerWndRecPreview* strip = GetLayer();

@@ -298,11 +298,17 @@ TEST_F(WavAnimationScreen, SoftKeysOfTheViewFollowTheScreensPage) {
     EXPECT_EQ(keys.GetKeyCaption(2), L"Control");
     EXPECT_EQ(keys.GetKeyCaption(3), L"Start\nAnimation");
     EXPECT_EQ(keys.GetCallbackAt(3), &w.View()->Action(14));
-    // Page 2: the speed and scale pairs run the view's parameter actions (F2 stays the
-    // module's START on every page).
+    EXPECT_EQ(keys.GetCallbackAt(0), &screen_->enterAction);  // the module's START
+    // Page 1: the five pairs of view adjustments, F2 and F9 to F11 included.
+    screen_->SetSoftKeyPage(1);
+    screen_->UpdateSoftKeys();
+    EXPECT_EQ(keys.GetCallbackAt(0), &w.View()->Action(0));
+    EXPECT_EQ(keys.GetCallbackAt(7), &w.View()->Action(4));
+    EXPECT_EQ(keys.GetCallbackAt(9), &w.View()->Action(9));
+    // Page 2: the speed and scale pairs run the view's parameter actions.
     screen_->SetSoftKeyPage(2);
     screen_->UpdateSoftKeys();
-    EXPECT_EQ(keys.GetCallbackAt(0), &screen_->enterAction);
+    EXPECT_EQ(keys.GetCallbackAt(0), &w.View()->Action(12));
     EXPECT_EQ(keys.GetCallbackAt(1), &w.View()->Action(13));
     EXPECT_EQ(keys.GetCallbackAt(2), &w.View()->Action(10));
     EXPECT_EQ(keys.GetCallbackAt(3), &w.View()->Action(11));
