@@ -374,3 +374,25 @@ print(len(files), [r['key'] for r in records(files[0])])
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZepRun, ATypeChangeWithoutDataIsTakenWithoutTheQuestion) {
+    MakeProject("A", r6600::DataTypeAps);
+    TestZep& s = Open(L"A");
+    ASSERT_FALSE(s.GetProject().HasData());
+    Script([this] {
+        auto* dialog = dynamic_cast<zep::ZepDialog*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        OpenRow(*dialog, CGraphDialog::kType);
+        Choose(*dialog, L"orders");
+        AnswerBox(widgets::kMsgNo);  // would keep the old type, were it asked
+        harness_.Key(ui::VK_LEFT);   // save
+    });
+    s.Settings();
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_NE(s.GetProject().Definition().type, r6600::DataTypeAps);
+}
+
+}  // namespace
