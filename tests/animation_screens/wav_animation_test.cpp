@@ -162,9 +162,9 @@ TEST_F(WavAnimationScreen, SetUpBuildsOneWaveformPerDirectionAndKeepsThemForPara
     EXPECT_EQ(w.GetAnimation().GetParameters().vibrationScale, 80.0);
     ASSERT_EQ(s.Project().GetActualSetItems().size(), 2u);
     EXPECT_TRUE(s.Project().GetActualSetItems()[0]->IsDataValid());
-    EXPECT_EQ(s.Project().GetExtrasMember(WavAnimationWnd::kExtraKey)["parameters"]
-                  ["vibration scale"]
-                      .asDouble(),
+    EXPECT_EQ(s.Project()
+                  .GetExtrasMember(WavAnimationWnd::kExtraKey)["parameters"]["vibration scale"]
+                  .asDouble(),
               80.0);
 
     // One channel changed: every measurement is made again.

@@ -254,8 +254,8 @@ void WavAnimationWnd::Settings() {
             r6600::DataCell copy = edited;
             const auto it = dialog.Channels().find(dir.id);
             if (uint8_t* channel = copy.typeParam.GetFirstChannelPtr())
-                *channel = it != dialog.Channels().end() ? it->second
-                                                         : WavAnimationDialog::kNoChannel;
+                *channel =
+                    it != dialog.Channels().end() ? it->second : WavAnimationDialog::kNoChannel;
             r6600::DataBuffer* buffer = project_->AddMeasurement(copy, after, L"", nullptr);
             if (buffer == nullptr)
                 continue;
@@ -298,8 +298,8 @@ void WavAnimationWnd::SaveData() {
     saving.Begin(texts::Messages().Saving, false, true, 0, 100);
     platform::clock().sleep_ms(kNoticePauseMs);
     if (!project_->SaveActualSet()) {
-        widgets::CMsgDlg box(fs_error_text(r6600::Write), widgets::kMsgOk | widgets::kMsgCancel,
-                             0, L"");
+        widgets::CMsgDlg box(fs_error_text(r6600::Write), widgets::kMsgOk | widgets::kMsgCancel, 0,
+                             L"");
         box.DoModal();
     }
     if (IsHistoryView() && project_->GetHistorySetItems().size() > 0) {
