@@ -23,7 +23,7 @@ class MyListBox;
 class RecordPreviewKeys;
 class ScreenModulProject2;
 namespace r6600 {
-class DataBufferPtr;
+class DataBuffer;
 }
 
 class Project2Wnd : public ui::Window {
@@ -62,7 +62,8 @@ class Project2Wnd : public ui::Window {
     // False cancels the start silently.
     virtual bool PrepareMeasurement() = 0;
     virtual void OnEngineReady() = 0;
-    virtual void GetMeasurementBuffers(std::vector<r6600::DataBufferPtr*>& buffers) = 0;
+    // The buffers to measure into (borrowed: the window or its project owns them).
+    virtual void GetMeasurementBuffers(std::vector<r6600::DataBuffer*>& buffers) = 0;
     virtual void OnMeasurementTimer() = 0;
     virtual void OnMeasurementStopped() = 0;
     virtual void Save() = 0;

@@ -9,7 +9,7 @@
 #include "engine/meas_engine.h"
 #include "modules/screen_modul_project2.h"
 #include "shell/meas_status_manager.h"
-#include "storage/data_buffer_ptr.h"
+#include "storage/data_buffer.h"
 #include "texts/button_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
@@ -266,7 +266,9 @@ void ScreenModulProject2::FillSoftKeys() {
         return;
     }
     projectWnd_->SetSoftKeys();
-    if (activePart != 0)
+    // The module's own keys belong to the first page: on the others the window's key pairs
+    // use F2, F9 and F11 too.
+    if (activePart != 0 || SoftKeyPage() != 0)
         return;
     const bool busy = IsBusy();
     LayerWndRecPreview* strip = GetLayer();
@@ -366,13 +368,13 @@ void ScreenModulProject2::RunMeasurement() {
         UpdateInstrument();
         projectWnd_->OnEngineReady();
         started = CheckDevicesReady();
-        std::vector<r6600::DataBufferPtr*> holders;
+        std::vector<r6600::DataBuffer*> named;
         if (started)
-            projectWnd_->GetMeasurementBuffers(holders);
+            projectWnd_->GetMeasurementBuffers(named);
         MeasEngine::BufferList all;
-        for (r6600::DataBufferPtr* holder : holders)
-            if (holder != nullptr && holder->Get() != nullptr)
-                all.push_back(holder->Get());
+        for (r6600::DataBuffer* buffer : named)
+            if (buffer != nullptr)
+                all.push_back(buffer);
         for (size_t i = 0; started && i < all.size(); ++i) {
             int32_t code = 0;
             MeasEngine::Messages refused;

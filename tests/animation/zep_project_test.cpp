@@ -27,40 +27,6 @@ namespace fs = std::filesystem;
 using zep_test::FailingProject;
 using zep_test::TestBinder;
 
-// Reads a data file record by record: header fields, chunk sizes and the value blocks; the
-// records must fill the file exactly.
-const char* const kDataReader = R"PY(
-import struct, sys, json
-
-def records(path):
-    data = open(path, 'rb').read()
-    pos, out = 0, []
-    while pos < len(data):
-        h = data[pos:pos + 131]
-        rec = {'offset': pos, 'key': struct.unpack_from('<i', h, 82)[0],
-               'avg': struct.unpack_from('<I', h, 87)[0], 'avg_byte': h[24], 'def': h[29],
-               'status': struct.unpack_from('<i', h, 61)[0]}
-        points = struct.unpack_from('<i', h, 53)[0]
-        payload = struct.unpack_from('<i', h, 57)[0]
-        p = pos + 131
-        if h[29]:
-            p += struct.unpack_from('<i', data, p)[0]
-        rec['sensors'] = []
-        for flag in (30, 31):
-            if h[flag]:
-                size = struct.unpack_from('<i', data, p)[0]
-                rec['sensors'].append(size)
-                p += size
-        rec['data_offset'] = p
-        blocks = payload // (points * 8)
-        rec['blocks'] = [list(struct.unpack_from('<%dd' % points, data, p + b * points * 8))
-                         for b in range(blocks)]
-        pos = p + payload
-        out.append(rec)
-    assert pos == len(data), 'records do not fill the file'
-    return out
-)PY";
-
 struct ProjectDir {
     test::TempDir dir;
     std::wstring path = dir.Wide("P");
@@ -141,7 +107,7 @@ TEST(ZepProjectFiles, FrequencyResponseProjectMatchesIndependentReader) {
     save(project, 2, again, p);
     EXPECT_EQ(fs::file_size(data), size_before);
 
-    const std::string script = std::string(kDataReader) + R"PY(
+    const std::string script = std::string(zep_test::kDataReader) + R"PY(
 d = sys.argv[1]
 refs = json.load(open(d + '/refs.json'))
 for n, name in enumerate(['snap2', 'snap3', 'snap4'], 1):
@@ -456,7 +422,7 @@ TEST(ZepProjectCrash, FileCutInsideItsLastRecordOpens) {
         reader.Open(p.path);
         EXPECT_EQ(reader.StoredDirections(), (std::set<int32_t>{1})) << cut_from_end;
         reader.SaveRecord(3, binder, nullptr, p.setup);
-        const auto out = test::python_output(std::string(kDataReader) + R"PY(
+        const auto out = test::python_output(std::string(zep_test::kDataReader) + R"PY(
 print([(r['offset'], r['key']) for r in records(sys.argv[1])])
 )PY",
                                              test::quoted(data));

@@ -83,4 +83,39 @@ inline r6600::DataCell cell_of_type(r6600::DataType type) {
     return cell;
 }
 
+// An independent python3 reader (struct only) of the store's data files: records(path)
+// reads a data file record by record (header fields, chunk sizes and the value blocks); the
+// records must fill the file exactly.
+inline constexpr char kDataReader[] = R"PY(
+import struct, sys, json
+
+def records(path):
+    data = open(path, 'rb').read()
+    pos, out = 0, []
+    while pos < len(data):
+        h = data[pos:pos + 131]
+        rec = {'offset': pos, 'key': struct.unpack_from('<i', h, 82)[0],
+               'avg': struct.unpack_from('<I', h, 87)[0], 'avg_byte': h[24], 'def': h[29],
+               'status': struct.unpack_from('<i', h, 61)[0]}
+        points = struct.unpack_from('<i', h, 53)[0]
+        payload = struct.unpack_from('<i', h, 57)[0]
+        p = pos + 131
+        if h[29]:
+            p += struct.unpack_from('<i', data, p)[0]
+        rec['sensors'] = []
+        for flag in (30, 31):
+            if h[flag]:
+                size = struct.unpack_from('<i', data, p)[0]
+                rec['sensors'].append(size)
+                p += size
+        rec['data_offset'] = p
+        blocks = payload // (points * 8)
+        rec['blocks'] = [list(struct.unpack_from('<%dd' % points, data, p + b * points * 8))
+                         for b in range(blocks)]
+        pos = p + payload
+        out.append(rec)
+    assert pos == len(data), 'records do not fill the file'
+    return out
+)PY";
+
 }  // namespace zep_test

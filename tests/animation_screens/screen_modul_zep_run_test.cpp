@@ -15,12 +15,15 @@
 #include "../animation/zep_test_records.h"
 #include "../modules/panel_module_support.h"
 #include "acquisition/instrument.h"
+#include "animation/zep_dialog.h"
 #include "core/json_file.h"
 #include "core/unit.h"
+#include "dialogs/dialogs_fixture.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer.h"
+#include "support/test_support.h"
 #include "texts/value_formats.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
@@ -42,10 +45,10 @@ class TestZep : public ScreenModulZEP {
     test::EngineLog& log_;
 };
 
-class ZepRun : public test::DialogTest {
+class ZepRun : public test::SettingsDialogTest {
   protected:
     void SetUp() override {
-        test::DialogTest::SetUp();
+        test::SettingsDialogTest::SetUp();
         UseSoftKeys();
         // One module with its four input channels, fed from a demo file rather than a board.
         fs::create_directories(dir_ / "work/data/demo");
@@ -62,7 +65,7 @@ class ZepRun : public test::DialogTest {
         }
         MeasStatusManager::DestroyGlobal();
         instrument().InitCnt(1, 0);
-        test::DialogTest::TearDown();
+        test::SettingsDialogTest::TearDown();
     }
     std::wstring Path(const std::string& name) const {
         const std::string p = (dir_ / "work/data/KT7zep" / name).string();
@@ -96,8 +99,39 @@ class ZepRun : public test::DialogTest {
             }
         });
     }
+    // The engine delivers one amplitude-and-phase result into the live buffer and ends; the
+    // timer sees the end.
+    void DeliverResult(TestZep& s) {
+        r6600::DataBuffer* buffer = s.GetBinder()->Buffer();
+        {
+            r6600::BufferLock guard(*buffer);
+            s.GetBinder()->BlockForWrite(0)[0] = 2.0;   // amplitude (RMS)
+            s.GetBinder()->BlockForWrite(1)[0] = 90.0;  // phase, degrees
+            r6600::DataRecordHeader header = buffer->GetOwnHeader();
+            header.SetItemId(buffer->GetItemId());  // as the engine stamps a result
+            ASSERT_TRUE(buffer->AppendRecord(header, true, false));
+        }
+        log_.running = false;
+        harness_.Advance(ScreenModulZEP::kMeasPeriodMs + 5);
+        harness_.RunUntilIdle();
+    }
+    // Answers the next message box with the answer and notes its title and texts; another
+    // modal loop idling first (a closing dialog) leaves the answer waiting for the box.
+    void AnswerBox(uint32_t answer) {
+        Script([this, answer] {
+            auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+            if (box == nullptr) {
+                AnswerBox(answer);
+                return;
+            }
+            boxes_.push_back(box->Title());
+            messages_.push_back(box->Message());
+            box->EndModalLoop(int(answer));
+        });
+    }
     test::EngineLog log_;
     std::unique_ptr<TestZep> screen_;
+    std::vector<std::wstring> messages_;
     std::vector<std::wstring> boxes_;
 };
 
@@ -227,6 +261,138 @@ TEST_F(ZepRun, ClosingWhileMeasuringEndsTheRunBeforeTheBufferGoes) {
     EXPECT_FALSE(s.IsBusy());
     EXPECT_EQ(s.GetBinder(), nullptr);
     EXPECT_TRUE(s.projectName.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZepRun, AResultMeasuredFromTheViewIsStoredAnimatedAndGuardedBySensorChecks) {
+    MakeProject("A", r6600::DataTypeAps);
+    TestZep& s = Open(L"A");
+    s.OnOtherKey(ui::VK_RIGHT);
+    ASSERT_EQ(s.View()->SelectedDir(), 2);
+    ASSERT_EQ(s.LayoutMode(), 0);
+
+    // Started from the view alone the graph takes the whole screen; Save goes back to it.
+    ASSERT_TRUE(s.OnEnterKey());
+    EXPECT_EQ(s.LayoutMode(), 3);
+    DeliverResult(s);
+    ASSERT_TRUE(s.IsLiveResultComplete());
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_EQ(s.LayoutMode(), 0);
+    ASSERT_TRUE(s.GetProject().HasRecord(2));
+
+    // With a stored shape the view animates; TAB then skips arrow modes 0 and 4.
+    ASSERT_TRUE(s.OnF2Key());
+    ASSERT_TRUE(s.View()->IsAnimating());
+    for (int expected : {1, 2, 3, 1, 2, 3}) {
+        EXPECT_TRUE(s.OnTabKey());
+        EXPECT_EQ(s.ArrowMode(), expected);
+    }
+    s.OnF2Key();
+    ASSERT_FALSE(s.View()->IsAnimating());
+
+    // A type change on a project with data asks first; No applies nothing.
+    Script([this] {
+        auto* dialog = dynamic_cast<zep::ZepDialog*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        OpenRow(*dialog, CGraphDialog::kType);
+        Choose(*dialog, L"orders");
+        AnswerBox(widgets::kMsgNo);
+        harness_.Key(ui::VK_LEFT);  // save
+    });
+    s.Settings();
+    harness_.RunUntilIdle();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], L"Parameters was changed. All measurements will be deleted.");
+    EXPECT_EQ(s.GetProject().Definition().type, r6600::DataTypeAps);
+    EXPECT_TRUE(s.GetProject().HasRecord(2));
+
+    // A new vibration scale is no set-up change: taken without the question.
+    boxes_.clear();
+    Script([this] {
+        auto* dialog = dynamic_cast<zep::ZepDialog*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        TypeNext(L"0.8");
+        OpenRow(*dialog, zep::ZepDialog::kVibrationScaleRow);
+        harness_.Key(ui::VK_LEFT);  // save
+    });
+    s.Settings();
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(s.GetProject().Info().vibrationScale, 0.8);
+    EXPECT_TRUE(s.GetProject().HasRecord(2));
+
+    // A changed sensitivity or ICP supply warns and lets the operator choose.
+    r6600::AcSensorSettings* input = instrument().GetInputRecord(0);
+    ASSERT_NE(input, nullptr);
+    const r6600::AcSensorSettings previous = *input;
+    struct Case {
+        bool icp;
+        uint32_t answer;
+        const wchar_t* line;
+        int starts;
+    } cases[] = {{false, widgets::kMsgStopMeas, L": sensitivity changed (", 1},
+                 {true, widgets::kMsgRunMeas, L": icp changed (", 2}};
+    for (const Case& c : cases) {
+        *input = previous;
+        if (c.icp)
+            input->icp = !input->icp;
+        else
+            input->sensitivity = previous.sensitivity * 2 + 1;
+        boxes_.clear();
+        messages_.clear();
+        AnswerBox(c.answer);
+        s.OnEnterKey();
+        harness_.RunUntilIdle();
+        ASSERT_EQ(boxes_.size(), 1u) << c.icp;
+        EXPECT_EQ(boxes_[0], L"Warning");
+        EXPECT_NE(messages_[0].find(c.line), std::wstring::npos) << c.icp;
+        EXPECT_EQ(log_.starts, c.starts) << c.icp;
+        EXPECT_EQ(s.IsBusy(), c.answer == widgets::kMsgRunMeas);
+        if (s.IsBusy()) {
+            s.StopMeasurement();
+            log_.running = false;
+            harness_.Advance(ScreenModulZEP::kMeasPeriodMs + 5);
+            harness_.RunUntilIdle();
+        }
+    }
+    *input = previous;
+
+    // The store's independent reader finds the record of direction 2 in the data file.
+    s.Deactivate(false);
+    const auto out = test::python_output(std::string(zep_test::kDataReader) + R"PY(
+import glob
+files = glob.glob(sys.argv[1] + '/data/*.bin')
+print(len(files), [r['key'] for r in records(files[0])])
+)PY",
+                                         test::quoted(dir_ / "work/data/KT7zep/A"));
+    if (!out)
+        GTEST_SKIP() << "python3 missing";
+    EXPECT_EQ(*out, "1 [2]\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZepRun, ATypeChangeWithoutDataIsTakenWithoutTheQuestion) {
+    MakeProject("A", r6600::DataTypeAps);
+    TestZep& s = Open(L"A");
+    ASSERT_FALSE(s.GetProject().HasData());
+    Script([this] {
+        auto* dialog = dynamic_cast<zep::ZepDialog*>(Innermost());
+        ASSERT_NE(dialog, nullptr);
+        OpenRow(*dialog, CGraphDialog::kType);
+        Choose(*dialog, L"orders");
+        AnswerBox(widgets::kMsgNo);  // would keep the old type, were it asked
+        harness_.Key(ui::VK_LEFT);   // save
+    });
+    s.Settings();
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_NE(s.GetProject().Definition().type, r6600::DataTypeAps);
 }
 
 }  // namespace

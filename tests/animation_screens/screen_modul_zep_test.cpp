@@ -167,6 +167,24 @@ TEST_F(ZepScreen, EnterOffTheSelectionSelectsTheCursorsDirection) {
     EXPECT_FALSE(s.PhaseShift());  // no complete result to turn
 }
 
+TEST_F(ZepScreen, SoftKeyUpAndDownWalkTheVerticesOppositeToTheClassicKeys) {
+    UseSoftKeys();
+    MakeProject("P");
+    ScreenModulZEP& s = Open(L"P");
+    ASSERT_NE(s.View(), nullptr);
+    ASSERT_EQ(s.View()->CursorVertex(), "v1");
+    s.UpdateSoftKeys();
+    SoftKeyManager& keys = soft_key_manager();
+    // Soft key UP (11) is the next vertex, DOWN (14) the previous one: the classic layout
+    // has DOWN for the next vertex.
+    ASSERT_NE(keys.GetCallbackAt(11), nullptr);
+    keys.GetCallbackAt(11)->Invoke();
+    EXPECT_EQ(s.View()->CursorVertex(), "v2");
+    ASSERT_NE(keys.GetCallbackAt(14), nullptr);
+    keys.GetCallbackAt(14)->Invoke();
+    EXPECT_EQ(s.View()->CursorVertex(), "v1");
+}
+
 TEST_F(ZepScreen, SoftKeyEscClosesTheProjectAndKeepsTheViewState) {
     UseSoftKeys();
     MakeProject("P");

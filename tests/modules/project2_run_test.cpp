@@ -69,7 +69,7 @@ class Project2Run : public Project2Test {
         (void)ProgramLog();
         Project2Test::SetUp();
         fs::create_directories(Module() / "Test01");
-        script_.buffers = {&buffer_};
+        script_.buffers = {buffer_.Get()};
     }
     void TearDown() override {
         Project2Test::TearDown();
@@ -136,7 +136,7 @@ TEST_F(Project2Run, AStartWithoutProcessorsOrWithAStoppedRefusalLeavesNoEngine) 
         EXPECT_FALSE(m.IsBusy());
         EXPECT_EQ(engine_.starts, 0);
         EXPECT_EQ(Count("OnMeasurementStopped"), 1u);
-        script_.buffers = {&buffer_};
+        script_.buffers = {buffer_.Get()};
     }
 }
 

@@ -27,7 +27,7 @@ struct WindowScript {
     bool handlesEsc = false;
     bool refusesClose = false;
     bool prepares = true;
-    std::vector<r6600::DataBufferPtr*> buffers;
+    std::vector<r6600::DataBuffer*> buffers;
 };
 
 class TestProjectWnd : public Project2Wnd {
@@ -62,7 +62,7 @@ class TestProjectWnd : public Project2Wnd {
     bool CanMeasure() override { return s_.canMeasure; }
     bool PrepareMeasurement() override { return Note("PrepareMeasurement"), s_.prepares; }
     void OnEngineReady() override { Note("OnEngineReady"); }
-    void GetMeasurementBuffers(std::vector<r6600::DataBufferPtr*>& buffers) override {
+    void GetMeasurementBuffers(std::vector<r6600::DataBuffer*>& buffers) override {
         Note("GetMeasurementBuffers");
         buffers = s_.buffers;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "acquisition/instrument.h"
+#include "animation/screens/graph_page_keys.h"
 #include "animation/zep_dialog.h"
 #include "animation/zep_exception.h"
 #include "core/definitions.h"
@@ -881,21 +882,8 @@ bool ScreenModulZEP::OnF10Key() {
 }
 
 bool ScreenModulZEP::OnOtherKey(uint32_t code) {
-    if (IsGraphActive()) {
-        const int32_t repeat = HeldSteps();
-        switch (code) {
-            case ui::VK_LEFT:
-                return graphPage_->OnLeftKey(repeat);
-            case ui::VK_RIGHT:
-                return graphPage_->OnRightKey(repeat);
-            case ui::VK_UP:
-                return graphPage_->OnUpKey(repeat);
-            case ui::VK_DOWN:
-                return graphPage_->OnDownKey(repeat);
-            default:
-                return false;
-        }
-    }
+    if (IsGraphActive())
+        return graph_page_arrow_key(*graphPage_, code, HeldSteps());
     if (!IsViewShown())
         return false;
     switch (code) {

@@ -91,7 +91,7 @@ class AdvBalancerWnd : public Project2Wnd {
     bool CanMeasure() override { return !resultView_; }
     bool PrepareMeasurement() override { return BeforeStartMeasurement(); }
     void OnEngineReady() override;
-    void GetMeasurementBuffers(std::vector<r6600::DataBufferPtr*>& buffers) override;
+    void GetMeasurementBuffers(std::vector<r6600::DataBuffer*>& buffers) override;
     void OnMeasurementTimer() override;
     void OnMeasurementStopped() override;
     void Save() override;

@@ -139,7 +139,7 @@ void AdvBalancerWnd::DeleteBuffers() {
     bufferPoints_.clear();
 }
 
-void AdvBalancerWnd::GetMeasurementBuffers(std::vector<r6600::DataBufferPtr*>& list) {
+void AdvBalancerWnd::GetMeasurementBuffers(std::vector<r6600::DataBuffer*>& list) {
     DeleteBuffers();
     for (int32_t p = groupFirst_; p < groupEnd_; ++p) {
         const int32_t channel = project_->GetPointChannel(p);
@@ -147,7 +147,7 @@ void AdvBalancerWnd::GetMeasurementBuffers(std::vector<r6600::DataBufferPtr*>& l
             continue;
         bufferPoints_.push_back(p);
         buffers_.push_back(std::make_unique<r6600::DataBufferPtr>(MeasurementParams(channel), 0));
-        list.push_back(buffers_.back().get());
+        list.push_back(buffers_.back()->Get());
     }
     progressFormat_ = fmt::sprintf(L"%%d/%d", project_->GetSettings().averages);
 }

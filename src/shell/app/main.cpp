@@ -1,6 +1,7 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "animation/screens/screen_modul_wav_animation.h"
 #include "animation/screens/screen_modul_zep.h"
 #include "balancing/screens/screen_modul_adv_balancer.h"
 #include "balancing/screen_modul_balancer.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     register_adv_balancer_module();
     register_balancer_module();
     register_zep_module();
+    register_wav_animation_module();
     install_flash_exchange();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;

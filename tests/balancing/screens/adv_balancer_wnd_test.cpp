@@ -327,12 +327,12 @@ TEST_F(AdvBalancerTest, PointGroupsAreMeasuredOneAfterTheOther) {
     ASSERT_NE(w, nullptr);
 
     auto measure = [&](std::vector<double> amplitudes) {
-        std::vector<r6600::DataBufferPtr*> list;
+        std::vector<r6600::DataBuffer*> list;
         w->OnEngineReady();
         w->GetMeasurementBuffers(list);
         EXPECT_EQ(list.size(), amplitudes.size());
         for (size_t i = 0; i < list.size() && i < amplitudes.size(); ++i) {
-            auto* aps = dynamic_cast<r6600::DataBufferAps*>(list[i]->Get());
+            auto* aps = dynamic_cast<r6600::DataBufferAps*>(list[i]);
             EXPECT_NE(aps, nullptr);
             if (aps == nullptr)
                 continue;
