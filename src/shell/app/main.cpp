@@ -20,6 +20,7 @@
 #include "modules/screen_modul_ultrasound.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
+#include "shell/bearing_database_view.h"
 #include "shell/interactive_run.h"
 #include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     register_balancer_module();
     register_zep_module();
     install_flash_exchange();
+    install_bearing_database_view();
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
         calculator.DoModal();
