@@ -94,6 +94,9 @@ class CKT7Dlg : public ui::TopLevelWindow {
     // Before the skin loads: a "SKIN*" directory of the instrument disc becomes the user
     // skin (skin_import.h).
     void ImportSkinFromDisc();
+    // The disc steps of the start (disc_preparation.h) on the disc waited for; true when
+    // the disc asks for a calibration start.
+    bool PrepareDisc();
 
     bool PreTranslateMessage(ui::Message& m) override;
     // Deactivates the page, saves the layout and the settings, once. With destroyScreens
