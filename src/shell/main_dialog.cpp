@@ -234,6 +234,8 @@ bool CKT7Dlg::OnInitDialog() {
 
     {
         widgets::CNotifyWnd notice(texts::Messages().Loading, false, false);
+        if (main_dialog_services().createOnlineProjects)
+            main_dialog_services().createOnlineProjects();
         settings_store().SaveAll();
     }
 

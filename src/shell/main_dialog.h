@@ -58,6 +58,8 @@ struct MainDialogServices {
     // Told the dialog's window as soon as it exists, before the initialisation (the
     // program's start sends it the session end from then on).
     std::function<void(ui::WindowHandle)> windowCreated;
+    // The online unit's projects offered at start, while "Loading..." is shown; empty: none.
+    std::function<void()> createOnlineProjects;
 };
 MainDialogServices& main_dialog_services();
 
