@@ -62,21 +62,14 @@ bool name_length_sound(r6600::Stream& stream, int64_t remaining) {
     return nameBytes >= 0 && nameBytes % 2 == 0 && kRecordHead + nameBytes <= size;
 }
 
-std::wstring_view trim_blanks(std::wstring_view text) {
-    while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The field as ASCII (a decimal comma as a point); false for any other character.
 bool number_text(std::wstring_view field, std::string& out) {
-    field = trim_blanks(field);
-    if (!field.empty() && field.front() == L'+')
-        field.remove_prefix(1);
+    const std::wstring trimmed = utils::trim(field);
+    std::wstring_view text = trimmed;
+    if (!text.empty() && text.front() == L'+')
+        text.remove_prefix(1);
     out.clear();
-    for (wchar_t c : field) {
+    for (wchar_t c : text) {
         if (c == L',')
             c = L'.';
         if (c < 0x21 || c > 0x7E)
@@ -106,11 +99,11 @@ bool parse_int(std::wstring_view field, int32_t& value) {
 }
 
 bool parse_name(std::wstring_view field, std::wstring& name) {
-    field = trim_blanks(field);
-    if (field.size() < 2 || field.front() != L'"' || field.back() != L'"')
+    const std::wstring text = utils::trim(field);
+    if (text.size() < 2 || text.front() != L'"' || text.back() != L'"')
         return false;
     name.clear();
-    for (wchar_t c : field.substr(1, field.size() - 2)) {
+    for (wchar_t c : std::wstring_view(text).substr(1, text.size() - 2)) {
         if (c != L' ' && c != L'\t')
             name.push_back(c);
     }
