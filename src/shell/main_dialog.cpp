@@ -21,10 +21,12 @@
 #include "shell/screen_modul.h"
 #include "shell/screen_launcher.h"
 #include "shell/disc_imports.h"
+#include "shell/disc_preparation.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/current_module.h"
 #include "system/gui/screen_capture.h"
+#include "system/instrument_disc.h"
 #include "system/instrument_disc_path.h"
 #include "system/power_management.h"
 #include "system/settings_records.h"
@@ -143,6 +145,10 @@ void CKT7Dlg::ImportSkinFromDisc() {
     import_skin_from_disc(instrument_disc_path(), app_paths().data_dir);
 }
 
+bool CKT7Dlg::PrepareDisc() {
+    return prepare_disc(wait_for_instrument_disc(), app_paths().data_dir);
+}
+
 bool CKT7Dlg::OnInitDialog() {
     utils::log_line(L"CKT7Dlg::OnInitDialog");
     settings_store().LoadLayout();
@@ -203,6 +209,7 @@ bool CKT7Dlg::OnInitDialog() {
 
     if (SessionEnding())
         return false;  // the session ended while the notice was shown
+    const bool calibrationStart = PrepareDisc();
 
     // A system that has only just started gets a moment before the board is touched.
     const uint32_t uptime = platform::tick_count();
@@ -227,6 +234,8 @@ bool CKT7Dlg::OnInitDialog() {
 
     {
         widgets::CNotifyWnd notice(texts::Messages().Loading, false, false);
+        if (main_dialog_services().createOnlineProjects)
+            main_dialog_services().createOnlineProjects();
         settings_store().SaveAll();
     }
 
@@ -240,8 +249,12 @@ bool CKT7Dlg::OnInitDialog() {
 
     if (SessionEnding())
         return false;
-    const StartModule start = resolve_start_module(instrument_globals().open);
-    OpenModule(start.id, start.argument);
+    if (calibrationStart) {
+        OpenModule(kModuleCalib, L"");
+    } else {
+        const StartModule start = resolve_start_module(instrument_globals().open);
+        OpenModule(start.id, start.argument);
+    }
     SetForeground();
     startPicture.Clear();
     Invalidate();

@@ -58,6 +58,8 @@ struct MainDialogServices {
     // Told the dialog's window as soon as it exists, before the initialisation (the
     // program's start sends it the session end from then on).
     std::function<void(ui::WindowHandle)> windowCreated;
+    // The online unit's projects offered at start, while "Loading..." is shown; empty: none.
+    std::function<void()> createOnlineProjects;
 };
 MainDialogServices& main_dialog_services();
 
@@ -94,6 +96,9 @@ class CKT7Dlg : public ui::TopLevelWindow {
     // Before the skin loads: a "SKIN*" directory of the instrument disc becomes the user
     // skin (skin_import.h).
     void ImportSkinFromDisc();
+    // The disc steps of the start (disc_preparation.h) on the disc waited for; true when
+    // the disc asks for a calibration start.
+    bool PrepareDisc();
 
     bool PreTranslateMessage(ui::Message& m) override;
     // Deactivates the page, saves the layout and the settings, once. With destroyScreens

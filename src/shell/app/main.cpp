@@ -12,6 +12,7 @@
 #include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump_test.h"
+#include "modules/online_projects.h"
 #include "modules/screen_modul_mca.h"
 #include "modules/screen_modul_calib.h"
 #include "modules/screen_modul_pomur.h"
@@ -21,7 +22,9 @@
 #include "modules/screen_modul_ultrasound.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
+#include "shell/bearing_database_view.h"
 #include "shell/interactive_run.h"
+#include "shell/main_dialog.h"
 #include "shell/sensor_services.h"
 #include "shell/start/headless_run.h"
 #include "shell/tools_menu.h"
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
     register_zep_module();
     register_wav_animation_module();
     install_flash_exchange();
+    install_bearing_database_view();
+    main_dialog_services().createOnlineProjects = &create_online_projects;
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
         calculator.DoModal();

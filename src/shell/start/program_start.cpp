@@ -23,6 +23,7 @@
 #include "shell/start/log_retention.h"
 #include "shell/start/usb_driver_listing.h"
 #include "system/app_paths.h"
+#include "system/bear_dtb_reader.h"
 #include "system/calibration_dates.h"
 #include "system/file_operations.h"
 #include "system/program_log.h"
@@ -153,6 +154,7 @@ std::atomic<bool>& log_off_requested() {
 
 void create_process_wide_objects() {
     ProgramLog();
+    bear_dtb_reader();
     instrument();
     instrument_globals();
     default_graph_record();

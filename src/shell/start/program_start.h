@@ -66,9 +66,10 @@ int run_program(const std::vector<std::wstring>& arguments, const StartOptions& 
 // The same with main()'s arguments (after the program's name, read as file names).
 int run_program(int argc, char** argv, const StartOptions& options);
 
-// Constructs the process-wide objects in their fixed order (the program log, the settings
-// store, the instrument and its settings records, the text registry, the screen area),
-// so that they are destroyed in the reverse order after the program's end.
+// Constructs the process-wide objects in their fixed order (the program log, the bearing
+// database holder, the settings store, the instrument and its settings records, the text
+// registry, the screen area), so that they are destroyed in the reverse order after the
+// program's end.
 void create_process_wide_objects();
 
 // Installs what the lower libraries ask of the start: the result-code text of the utility
