@@ -21,14 +21,10 @@ constexpr char kFilesystem[] = "org.freedesktop.UDisks2.Filesystem";
 constexpr char kDrive[] = "org.freedesktop.UDisks2.Drive";
 constexpr uint64_t kCallTimeoutUs = 10000000;
 
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void take_error(const sd_bus_error& e, int r, UdisksError& error) {
     error.name = e.name != nullptr ? e.name : "";
     error.message = e.message != nullptr ? e.message : "";
-    if (ends_with(error.name, ".DeviceBusy"))
+    if (error.name.ends_with(".DeviceBusy"))
         error.errno_value = EBUSY;
     else if (sd_bus_error_is_set(&e))
         error.errno_value = sd_bus_error_get_errno(&e);
@@ -58,7 +54,8 @@ class SystemUdisks final : public Udisks {
         sd_bus_message* reply = nullptr;
         std::string drive;
         const std::string object = kBlockRoot + udisks_block_object(block);
-        int r = sd_bus_get_property(bus_, kService, object.c_str(), kBlock, "Drive", &e, &reply, "o");
+        int r =
+            sd_bus_get_property(bus_, kService, object.c_str(), kBlock, "Drive", &e, &reply, "o");
         const char* path = nullptr;
         if (r >= 0)
             r = sd_bus_message_read(reply, "o", &path);

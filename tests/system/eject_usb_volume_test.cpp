@@ -31,7 +31,8 @@ class EjectUsbVolumeTest : public test::ProgramLogTest {
                           "41 22 8:18 /sub /mnt/bind rw - ext4 /dev/sdb2 rw\n"
                           "42 22 8:33 / /mnt/nodrive rw - vfat /dev/sdc1 rw\n"
                           "43 22 8:49 / /mnt/nosysfs rw - vfat /dev/sdd1 rw\n"
-                          "44 22 8:17 / " + fallback + " rw - vfat /dev/sdb1 rw\n");
+                          "44 22 8:17 / " +
+                              fallback + " rw - vfat /dev/sdb1 rw\n");
         fs::create_directories(dir_ / "sys/dev/block");
         fs::create_directories(dir_ / "sys/devices/usb1/block/sdb/sdb1");
         fs::create_directories(dir_ / "sys/devices/usb2/block/sdc/sdc1");
@@ -79,15 +80,17 @@ TEST_F(EjectUsbVolumeTest, EachMissingStepIsLoggedAndGivesZero) {
 TEST_F(EjectUsbVolumeTest, RefusalIsLoggedWithItsErrorAndGivesZero) {
     udisks_.unmountRefusal = {"org.freedesktop.UDisks2.Error.DeviceBusy", "target is busy", EBUSY};
     EXPECT_EQ(Eject(L"/media/user/KT7 DISC"), 0);
-    EXPECT_TRUE(Logged("Unable remove volume res = 0x10, VetoType = 1, "
-                       "VetoName = org.freedesktop.UDisks2.Error.DeviceBusy"));
+    EXPECT_TRUE(
+        Logged("Unable remove volume res = 0x10, VetoType = 1, "
+               "VetoName = org.freedesktop.UDisks2.Error.DeviceBusy"));
     EXPECT_EQ(udisks_.calls, std::vector<std::string>({"unmount sdb1"}));
 
     udisks_.unmountRefusal = {};
     udisks_.powerOffRefusal = {"org.freedesktop.UDisks2.Error.NotAuthorized", "", EACCES};
     EXPECT_EQ(Eject(L"/media/user/KT7 DISC"), 0);
-    EXPECT_TRUE(Logged("Unable remove volume res = 0xd, VetoType = 0, "
-                       "VetoName = org.freedesktop.UDisks2.Error.NotAuthorized"));
+    EXPECT_TRUE(
+        Logged("Unable remove volume res = 0xd, VetoType = 0, "
+               "VetoName = org.freedesktop.UDisks2.Error.NotAuthorized"));
 }
 
 TEST(UdisksObject, BlockNamesAreEscapedAsUdisksNamesItsObjects) {

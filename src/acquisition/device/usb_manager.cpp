@@ -26,8 +26,7 @@ std::unique_ptr<UsbManager> UsbManager::Create(const std::wstring& settingsFile)
     if (platform::path_to_native(device, native))
         leds = platform::open_keyboard_leds(native, &why);
     if (!leds)
-        ProgramLog().Log(0, L"USB Manager: keyboard device unusable: %s",
-                         platform::from_utf8(why));
+        ProgramLog().Log(0, L"USB Manager: keyboard device unusable: %s", platform::from_utf8(why));
     return std::make_unique<UsbManager>(std::move(leds));
 }
 

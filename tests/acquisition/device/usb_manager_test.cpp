@@ -190,9 +190,9 @@ TEST_F(UsbManagerTest, CodesOutsideOneToSixAreLoggedAndNothingRuns) {
         int a, b;
         const char* line;
     };
-    for (const Case& c : {Case{2, 7, "USB Manager: triplet2 error"},
-                          Case{0, 3, "USB Manager: triplet1 error"},
-                          Case{7, 1, "USB Manager: triplet1 error"}}) {
+    for (const Case& c :
+         {Case{2, 7, "USB Manager: triplet2 error"}, Case{0, 3, "USB Manager: triplet1 error"},
+          Case{7, 1, "USB Manager: triplet1 error"}}) {
         manager_->Register(c.a, c.b);
         EXPECT_TRUE(Logged(c.line)) << c.a << ", " << c.b;
         EXPECT_FALSE(manager_->IsBusy()) << c.a << ", " << c.b;
