@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-// False when the file cannot be opened or read (lines then hold what was read before).
+// Appends the file's lines to lines; false when the mode is not "rt,ccs=UNICODE" or the
+// file cannot be opened, read or closed (nothing is appended unless the whole file was read).
 bool ReadLinesWithMode(const std::wstring& path, const std::wstring& mode,
                        std::vector<std::wstring>& lines);
 bool WriteLinesWithMode(const std::wstring& path, const std::wstring& mode,
