@@ -11,9 +11,9 @@ struct Anchor {
 
 // The telling rows of the map; the rows between two anchors are interpolated.
 constexpr Anchor kAnchors[] = {
-    {0, {0, 0, 0}},          {32, {0, 0, 112}},     {64, {35, 0, 150}},
-    {96, {95, 0, 150}},      {128, {170, 1, 148}},  {160, {225, 91, 35}},
-    {192, {249, 161, 0}},    {224, {255, 214, 68}}, {255, {255, 255, 255}},
+    {0, {0, 0, 0}},       {32, {0, 0, 112}},     {64, {35, 0, 150}},
+    {96, {95, 0, 150}},   {128, {170, 1, 148}},  {160, {225, 91, 35}},
+    {192, {249, 161, 0}}, {224, {255, 214, 68}}, {255, {255, 255, 255}},
 };
 
 // Linear per 8-bit channel, rounded half up.
@@ -35,9 +35,16 @@ SpectrogramPalette::SpectrogramPalette() {
                                               between(a.colour.b, b.colour.b, s, steps));
         }
     }
-    for (size_t i = 0; i < colours_.size(); ++i) {
-        pens_[i] = gfx::Pen::Create(gfx::PenStyle::Solid, 1, colours_[i]);
-        brushes_[i] = gfx::Brush::Create(colours_[i]);
+}
+
+void EnsureColourMapTools() {
+    const SpectrogramPalette& palette = SpectrogramPalette::Get();
+    if (palette.toolsBuilt_)
+        return;
+    palette.toolsBuilt_ = true;
+    for (size_t i = 0; i < palette.colours_.size(); ++i) {
+        palette.pens_[i] = gfx::Pen::Create(gfx::PenStyle::Solid, 1, palette.colours_[i]);
+        palette.brushes_[i] = gfx::Brush::Create(palette.colours_[i]);
     }
 }
 

@@ -9,7 +9,8 @@
 #include "core/text_utils.h"
 #include "engine/remote/calib_stats.h"
 #include "platform/path_codec.h"
-#include "system/text_file.h"
+#include "system/text_helpers.h"
+#include "system/text_lines.h"
 
 namespace {
 
@@ -27,10 +28,12 @@ KeyPathTree section(const SectionMap& map, const wchar_t* name) {
 bool load_calib_config(const std::wstring& path, KpConnection& connection, KpConfig& config) {
     if (!r6600::path_exists(path))
         return true;
-    TextFile file;
     std::vector<std::wstring> lines;
-    if (!file.OpenRead(path, 0) || !file.ReadLines(lines))
+    if (!ReadTextLines(path, lines))
         return false;
+    // Hand-edited files may indent their lines.
+    for (std::wstring& line : lines)
+        line = utils::trim(line);
     const SectionMap map = GroupSections(lines);
     ReadRecord(section(map, kConnection), L"", connection);
     ReadRecord(section(map, kDevice), L"", config.meas);
@@ -41,37 +44,24 @@ bool load_calib_config(const std::wstring& path, KpConnection& connection, KpCon
 
 bool save_calib_config(const std::wstring& path, const KpConnection& connection,
                        const KpConfig& config) {
-    std::wstring text;
-    auto put = [&text](const wchar_t* header, const KeyValueLines& lines) {
-        text += header;
-        text += L"\r\n";
-        for (const std::wstring& line : lines)
-            text += line + L"\r\n";
+    std::vector<std::wstring> lines;
+    auto put = [&lines](const wchar_t* header, const KeyValueLines& record) {
+        lines.push_back(header);
+        lines.insert(lines.end(), record.begin(), record.end());
     };
-    KeyValueLines lines;
-    WriteRecord(lines, L"", L"=", connection);
-    put(kConnection, lines);
-    lines.clear();
-    WriteRecord(lines, L"", L"=", config.meas);
-    put(kDevice, lines);
-    lines.clear();
-    WriteRecord(lines, L"", L"=", config.output);
-    put(kOutput, lines);
-    lines.clear();
-    WriteRecord(lines, L"", L"=", config.kt7);
-    put(kView, lines);
-
-    // The ANSI page when the text survives it unchanged, else UTF-8 with its mark.
-    std::string bytes;
-    std::wstring back;
-    if (!r6600::to_narrow(text.c_str(), 0, bytes) || !r6600::to_wide(bytes.c_str(), 0, back) ||
-        back != text)
-        bytes = "\xEF\xBB\xBF" + r6600::to_utf8(text);
-    TextFile file;
-    if (!file.OpenWrite(path, 0))
-        return false;
-    const bool written = file.WriteNarrow(bytes);
-    return file.Close() && written;
+    KeyValueLines record;
+    WriteRecord(record, L"", L"=", connection);
+    put(kConnection, record);
+    record.clear();
+    WriteRecord(record, L"", L"=", config.meas);
+    put(kDevice, record);
+    record.clear();
+    WriteRecord(record, L"", L"=", config.output);
+    put(kOutput, record);
+    record.clear();
+    WriteRecord(record, L"", L"=", config.kt7);
+    put(kView, record);
+    return WriteTextLines(path, lines);
 }
 
 std::string calib_report_line(const KpResults& results, int32_t view) {

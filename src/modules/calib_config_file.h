@@ -6,7 +6,8 @@
 // Reading takes the file as text whatever it is (UTF-16 by its mark, UTF-8, else the ANSI
 // page); keys that are missing, and a missing file, keep the records' values. Writing puts
 // CRLF lines in the ANSI page when every character has its place there, else UTF-8 with its
-// mark, through a temporary file (the old file stays whole when writing fails).
+// mark, through a temporary file (the old file stays whole when writing fails): the text
+// lines of system/text_lines.h.
 //
 // The report: one line appended per run (calib_report_line), in the stream's "%g" format.
 //

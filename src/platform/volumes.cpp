@@ -96,6 +96,7 @@ std::vector<MountEntry> parse_mountinfo(std::string_view text) {
         if (dash == f.end() || std::distance(dash, f.end()) < 3)
             continue;
         MountEntry e;
+        e.device = f[2];
         e.root = decode_octal_escapes(f[3]);
         e.mount_point = decode_octal_escapes(f[4]);
         e.fs_type = *(dash + 1);

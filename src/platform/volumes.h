@@ -70,6 +70,7 @@ class ScopedVolumeTable {
 
 // One line of the mount table, its octal escapes ("\040") decoded.
 struct MountEntry {
+    std::string device;  // the device number, "major:minor"
     std::string root;  // the volume's directory mounted here ("/" for the whole volume)
     std::string mount_point;
     std::string fs_type;  // e.g. "vfat"

@@ -1,10 +1,14 @@
 #include "shell/interactive_run.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "acquisition/device/device_hooks.h"
+#include "acquisition/device/usb_manager.h"
 #include "acquisition/instrument_globals.h"
+#include "acquisition/keyboard_backlight.h"
 #include "core/drives.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/graph_factory.h"
@@ -14,9 +18,11 @@
 #include "platform/ui_sdl/sdl_backend.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
+#include "system/eject_usb_volume.h"
 #include "system/gui/value_text_hooks.h"
 #include "system/power_management.h"
 #include "system/program_log.h"
+#include "system/settings_store.h"
 #include "texts/number_texts.h"
 #include "widgets/dialog_hooks.h"
 
@@ -52,6 +58,20 @@ void set_session_end_target(ui::EventLoop* loop, ui::WindowHandle window) {
 }
 
 ui::SdlBackend* g_display = nullptr;
+
+// The program's USB manager while the main window runs. The device threads ask it whether
+// commands are pending; the settings dialogs send the keyboard backlight through it.
+std::atomic<UsbManager*> g_usb{nullptr};
+
+bool usb_pending() {
+    UsbManager* usb = g_usb.load();
+    return usb != nullptr && usb->IsBusy();
+}
+
+void send_backlight_through_usb(bool on) {
+    if (UsbManager* usb = g_usb.load())
+        usb->SetOption(on);
+}
 
 // Keeps the screen saver off while the display is to stay on.
 void keep_display_on(bool on) {
@@ -94,13 +114,21 @@ int run_main_window() {
         ui::EventLoop loop(*backend);
         std::unique_ptr<platform::SessionPowerWatch> power =
             platform::make_logind_session_power("Vantri");
+        std::unique_ptr<UsbManager> usb = UsbManager::Create(settings_store().GetCurrentPath());
+        g_usb = usb.get();
+        set_usb_commands_pending_query(usb_pending);
+        const KeyboardBacklightSender previousSender =
+            set_keyboard_backlight_sender(send_backlight_through_usb);
         MainDialogServices& services = main_dialog_services();
         services.power = power.get();
+        services.usb = usb.get();
         services.findInstrumentDrive = [] { return r6600::find_instrument_drive(); };
+        services.ejectVolume = [](const std::wstring& drive) { return EjectUsbVolume(drive) == 1; };
         // The session end may come while the dialog's start still runs (a notice waiting
         // for the user): it goes to the window as soon as the window exists.
-        services.windowCreated = [&loop](ui::WindowHandle handle) {
+        services.windowCreated = [&loop, &usb](ui::WindowHandle handle) {
             set_session_end_target(&loop, handle);
+            usb->SetWindow(handle);
         };
         set_main_window_factory(create_main_dialog);
         std::unique_ptr<ui::TopLevelWindow> window = create_main_window();
@@ -117,6 +145,9 @@ int run_main_window() {
         window.reset();
         power->Stop();
         services = MainDialogServices();
+        set_keyboard_backlight_sender(previousSender);
+        set_usb_commands_pending_query(nullptr);
+        g_usb = nullptr;
     }
     SystemPowerManagement::SetDisplayHook(previousHook);
     g_display = nullptr;

@@ -430,13 +430,13 @@ void CKT7Dlg::OnUsbConnected() {
     connectedPicture.Invalidate();
     utils::log_line(L"USB Manager: usb connected");
     if (usb != nullptr)
-        usb->ConfirmIfPending(4);
+        usb->ConfirmIfExpected(4);
     const std::wstring drive =
         services.findInstrumentDrive ? services.findInstrumentDrive() : std::wstring();
     if (drive.empty()) {
         utils::log_line(L"KT7_DISC not found");
         if (usb != nullptr)
-            usb->RegisterCommand(3, 2);
+            usb->Register(3, 2);
         return;
     }
     // Only from the launcher: a dialog open over it may be using the disc.
@@ -445,7 +445,7 @@ void CKT7Dlg::OnUsbConnected() {
     if (services.ejectVolume && services.ejectVolume(drive)) {
         utils::log_line(L"KT7_DISC ejected");
         if (usb != nullptr)
-            usb->RegisterCommand(3, 2);
+            usb->Register(3, 2);
         if (!services.findInstrumentDrive || services.findInstrumentDrive().empty())
             widgets::BlockingWnd(texts::Messages().ConnectedToPC, false).DoModal();
     } else {
@@ -461,8 +461,8 @@ void CKT7Dlg::OnUsbDisconnected() {
     connectedPicture.ShowWindow(false);
     utils::log_line(L"USB Manager: usb disconnected");
     if (usb != nullptr) {
-        usb->ConfirmIfPending(4);
-        usb->RegisterCommand(3, 1);
+        usb->ConfirmIfExpected(4);
+        usb->Register(3, 1);
     }
 }
 
@@ -474,7 +474,7 @@ void CKT7Dlg::OnTimer(uint32_t id) {
     } else if (id == kEjectTimer) {
         utils::log_line(L"Timer Eject Flash");
         if (usb != nullptr)
-            usb->RegisterCommand(4, 1);
+            usb->Register(4, 1);
         KillTimer(kEjectTimer);
     } else if (id == kPowerPollTimer) {
         PollPowerStatus();

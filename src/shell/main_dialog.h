@@ -13,9 +13,9 @@
 // the dialog's loop is the innermost again.
 //
 // The pages come from the module table (module_table.h): the launcher for the ids without
-// a screen in the build. The services that come with later work (the USB manager, the disc
-// ejection, the session-and-power watch) are reached through MainDialogServices; tests
-// give fakes.
+// a screen in the build. The USB manager (acquisition/device/usb_manager.h), the disc
+// ejection and the session-and-power watch are reached through MainDialogServices, which
+// the program's start fills; tests give fakes.
 //
 // UI thread only.
 
@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "acquisition/device/usb_manager.h"
 #include "platform/session_power.h"
 #include "platform/ui/top_level_window.h"
 #include "system/gui/picture_holder.h"
@@ -36,19 +37,6 @@ class ClockBar;
 namespace widgets {
 class BatteryChecker;
 }
-
-// The instrument's USB manager as the main dialog drives it.
-class UsbManager {
-  public:
-    virtual ~UsbManager() = default;
-    virtual void Confirm(int code) = 0;
-    virtual void ConfirmIfPending(int code) = 0;
-    virtual void RegisterCommand(int command, int value) = 0;
-    virtual void Tick() = 0;
-    virtual void SetConnected(bool connected) = 0;
-    // The instrument controller's USB link is up (set and cleared by F20 and F21).
-    virtual bool IsConnected() const = 0;
-};
 
 struct MainDialogServices {
     UsbManager* usb = nullptr;                          // not owned; null: the USB keys only log
@@ -80,7 +68,7 @@ class CKT7Dlg : public ui::TopLevelWindow {
     static constexpr uint32_t kMeasurementEnded = 0x8008;
     static constexpr uint32_t kSwitchPage = 0x800A;
     static constexpr uint32_t kAskPowerOff = 0x8014;
-    static constexpr uint32_t kUsbTimerControl = 0x801D;
+    static constexpr uint32_t kUsbTimerControl = UsbManager::kMessage;  // 0x801D
     static constexpr uint32_t kSoftKeyRefresh = 0x801E;
     static constexpr uint32_t kSoftKeyPage = 0x8020;
     static constexpr uint32_t kHomeRequest = 0x8024;

@@ -303,7 +303,7 @@ void ScreenLauncher::OnSetFocus(ui::WindowHandle previous) {
     }
     UsbManager* usb = main_dialog_services().usb;
     if (usb != nullptr && usb->IsConnected())
-        usb->RegisterCommand(4, 1);
+        usb->Register(4, 1);
 }
 
 int ScreenLauncher::WalkColumns(int index, int direction) const {

@@ -49,9 +49,11 @@ namespace fs = std::filesystem;
 class RecordingUsb : public UsbManager {
   public:
     std::vector<std::string> calls;
-    void Confirm(int code) override { calls.push_back("confirm " + std::to_string(code)); }
-    void ConfirmIfPending(int code) override { calls.push_back("pending " + std::to_string(code)); }
-    void RegisterCommand(int command, int value) override {
+    void Confirm(int32_t code) override { calls.push_back("confirm " + std::to_string(code)); }
+    void ConfirmIfExpected(int32_t code) override {
+        calls.push_back("pending " + std::to_string(code));
+    }
+    void Register(int32_t command, int32_t value) override {
         calls.push_back("command " + std::to_string(command) + " " + std::to_string(value));
     }
     void Tick() override { calls.push_back("tick"); }
