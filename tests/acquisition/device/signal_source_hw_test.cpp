@@ -3,19 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
+#include "acquisition/device/board_status.h"
+#include "acquisition/instrument_globals.h"
+#include "acquisition/port_settings.h"
 #include "device_test_fixture.h"
 #include "engine/board/ftdi_api.h"
 #include "platform/clock.h"
 #include "support/simulated_kt7_board.h"
+#include "support/test_support.h"
+#include "system/program_log.h"
 
 namespace {
 
 using Board = test::SimulatedKt7Board;
+using Reply = test::SimulatedKt7Board::SetupReply;
 namespace fs = std::filesystem;
+
+const fs::path kBoardScript = fs::path(R6600_SOURCE_DIR) / "tests/acquisition/device/kt7_board_packets.py";
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
 
 class SignalSourceHwTest : public test::DeviceTest {
   protected:
@@ -44,8 +65,31 @@ class SignalSourceHwTest : public test::DeviceTest {
         WriteSettings("[TESTS]\nflash access code = 0123456789abcd\n");
     }
 
+    // A source of the fixture's module, initialised and connected to the plugged board.
+    std::unique_ptr<SignalSourceHw> Connected() {
+        auto source = std::make_unique<SignalSourceHw>();
+        source->Init(module);
+        EXPECT_TRUE(source->Connect());
+        return source;
+    }
+
     platform::ManualClock clock_;
     std::unique_ptr<Board> board_;
+    MultiplexerSettings multiplexer_ = multiplexer_settings();
+    InstrumentGlobals globals_ = instrument_globals();
+    uint32_t wake_ = wake_tick().load();
+};
+
+class SignalSourceHwSetupTest : public SignalSourceHwTest {
+  protected:
+    void TearDown() override {
+        multiplexer_settings() = multiplexer_;
+        instrument_globals().alwaysAllChannels = globals_.alwaysAllChannels;
+        instrument_globals().fastMultipleChannels = globals_.fastMultipleChannels;
+        wake_tick().store(wake_);
+        set_engine_build(false);
+        SignalSourceHwTest::TearDown();
+    }
 };
 
 TEST_F(SignalSourceHwTest, InitNamesTheSourceAfterTheBoardAndConnectOpensItsDescription) {
@@ -240,6 +284,177 @@ TEST_F(SignalSourceHwTest, ResetStatisticsSendsZeroDataThenStopAndDrains) {
     SignalSourceHw::Statistics s;
     EXPECT_FALSE(source.ReadStatistics(s));
     EXPECT_EQ(board.Device()->Settings().usb_read_timeout_ms, 1000);
+}
+
+TEST_F(SignalSourceHwSetupTest, SetupCommandsCarryRateChannelsSupplyAndTachoLevel) {
+    if (!test::have_python())
+        GTEST_SKIP() << "python3 missing";
+    struct Case {
+        const char* what;
+        int32_t rate;
+        uint8_t mode;  // AC coupling
+        std::array<uint8_t, 4> ac;
+        std::array<uint8_t, 4> dc;
+        std::array<bool, 4> icp;
+        bool always;
+        bool fast;
+        int32_t multiplexerPort;
+        bool setIcp;
+        float level;
+        int32_t edge;
+        uint8_t b3, b4, b7;
+    };
+    const std::array<bool, 4> icp0 = {true, false, false, false};
+    const std::array<bool, 4> none = {};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"ac coupled, channel 0 with supply", 65536, 1, {1, 0, 0, 0}, {}, icp0, false, false, -1, true, 5.0f, 0, 0x4B, 0x88, 0x7F},
+        {"falling edge", 65536, 1, {1, 0, 0, 0}, {}, icp0, false, false, -1, true, 5.0f, 1, 0x4B, 0x88, 0x7E},
+        {"dc coupled, 32768 Hz", 32768, 0, {0, 1, 0, 0}, {}, none, false, false, -1, true, 5.0f, 0, 0x00, 0x40, 0x7F},
+        {"fast rate keeps only the flagged", 196608, 0, {1, 0, 1, 0}, {}, none, true, false, -1, true, 5.0f, 0, 0x90, 0xA0, 0x7F},
+        {"fast rate with fast multiple", 196608, 0, {1, 0, 0, 0}, {}, none, true, true, -1, true, 5.0f, 0, 0x90, 0xF0, 0x7F},
+        {"always all channels", 65536, 0, {0, 0, 1, 0}, {}, icp0, true, false, -1, true, 5.0f, 0, 0x48, 0xF8, 0x7F},
+        {"a dc flag streams its channel", 65536, 0, {1, 0, 0, 0}, {0, 0, 0, 1}, none, false, false, -1, true, 5.0f, 0, 0x48, 0x90, 0x7F},
+        {"nothing flagged: channel 0", 65536, 0, {0, 0, 0, 0}, {}, icp0, false, false, -1, true, 5.0f, 0, 0x48, 0x88, 0x7F},
+        {"multiplexer without set icp", 65536, 0, {1, 0, 0, 0}, {}, icp0, false, false, 3, false, 5.0f, 0, 0x48, 0x80, 0x7F},
+        {"multiplexer with set icp", 65536, 0, {1, 0, 0, 0}, {}, icp0, false, false, 3, true, 5.0f, 0, 0x48, 0x88, 0x7F},
+        {"level above 10", 65536, 0, {1, 0, 0, 0}, {}, none, false, false, -1, true, 12.0f, 0, 0x48, 0x80, 0xFF},
+        {"level below the lowest code", 65536, 0, {1, 0, 0, 0}, {}, none, false, false, -1, true, 0.05f, 0, 0x48, 0x80, 0x03},
+        {"level NaN", 65536, 0, {1, 0, 0, 0}, {}, none, false, false, -1, true, nan, 0, 0x48, 0x80, 0x03},
+        {"level negative", 65536, 0, {1, 0, 0, 0}, {}, none, false, false, -1, true, -4.0f, 1, 0x48, 0x80, 0x02},
+    };
+    std::string arguments = "setup";
+    for (const Case& c : cases) {
+        char bytes[16];
+        std::snprintf(bytes, sizeof bytes, " %02x,%02x,%02x", c.b3, c.b4, c.b7);
+        arguments += bytes;
+    }
+    const auto expected = test::python_output(test::read_bytes(kBoardScript), arguments);
+    ASSERT_TRUE(expected.has_value());
+    std::istringstream lines(*expected);
+
+    Board& board = Plug();
+    std::unique_ptr<SignalSourceHw> source = Connected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r6600::BoardChannelSelection selection;
+        selection.sampleRate = c.rate;
+        selection.mode = c.mode;
+        selection.acEnabled = c.ac;
+        selection.dcEnabled = c.dc;
+        for (std::size_t j = 0; j < 4; ++j)
+            module->setup.acSensors[j].icp = c.icp[j];
+        module->setup.tacho.triggerThreshold = c.level;
+        module->setup.tacho.triggerEdge = c.edge;
+        instrument_globals().alwaysAllChannels = c.always;
+        instrument_globals().fastMultipleChannels = c.fast;
+        multiplexer_settings().port.port = c.multiplexerPort;
+        multiplexer_settings().setIcp = c.setIcp;
+        ASSERT_TRUE(source->SetSettings(selection));
+        ASSERT_TRUE(source->Setup());
+        std::string line;
+        std::getline(lines, line);
+        const auto sent = board.CommandsWithCode(0x05);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(hex(sent.back()), line);
+        // The frames are sized by the channels the board streams.
+        for (std::size_t j = 0; j < 4; ++j)
+            EXPECT_EQ(source->GetFormat().selection.acEnabled[j] != 0, (c.b4 & (0x80 >> j)) != 0) << j;
+        EXPECT_EQ(source->NeedsSettling(), c.mode != 0);
+        EXPECT_EQ(source->GetFormat().tachoDelay, c.rate == 32768 ? 12 : (c.rate == 65536 ? 9 : 5));
+        EXPECT_EQ(source->GetFormat().blockLength, 1024);
+    }
+}
+
+TEST_F(SignalSourceHwSetupTest, TheAnswerGivesFactorsChannelOrderAndTheSettlingNeed) {
+    Board& board = Plug();
+    std::unique_ptr<SignalSourceHw> source = Connected();
+    board.SetSetupAnswer({1.25f, 0.5f, 2.0f, 0.0f, 3.5f, -1.0f}, 0x27, 0x00);
+    module->setup.acSensors[0].icp = true;
+    r6600::BoardChannelSelection selection;
+    ASSERT_TRUE(source->SetSettings(selection));
+    ASSERT_TRUE(source->Setup());
+    const r6600::RecordingFormat& f = source->GetFormat();
+    EXPECT_EQ(f.acFactors, (std::array<float, 4>{1.25f, 0.5f, 2.0f, 0.0f}));
+    EXPECT_EQ(f.extraFactors, (std::array<float, 2>{3.5f, -1.0f}));
+    EXPECT_EQ(f.channelOrder, (std::array<int32_t, 4>{0, 2, 1, 3}));
+    // The supply of channel 0 was asked for and is not on yet.
+    EXPECT_TRUE(source->GetSettleWait());
+
+    board.SetSetupAnswer({1, 1, 1, 1, 1, 1}, 0x1B, 0x08);
+    ASSERT_TRUE(source->Setup());
+    EXPECT_FALSE(source->GetSettleWait());
+    EXPECT_EQ(source->GetFormat().channelOrder, (std::array<int32_t, 4>{0, 1, 2, 3}));
+}
+
+TEST_F(SignalSourceHwSetupTest, NothingIsWrittenBefore5000MsSinceTheStartTick) {
+    Board& board = Plug();
+    std::unique_ptr<SignalSourceHw> source = Connected();
+    // The start tick just before the 32-bit tick wraps: the wait spans the wrap.
+    clock_.Advance(int64_t{0xFFFFFF00});
+    const int64_t start = clock_.monotonic_ms();
+    wake_tick().store(platform::tick_count());
+    ASSERT_TRUE(source->Setup());
+    const std::vector<int64_t> times = board.CommandTimes();
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_GE(times[0] - start, 5000);
+    EXPECT_LT(times[0] - start, 5200);
+}
+
+TEST_F(SignalSourceHwSetupTest, ARejectedAnswerIsRecoveredBeforeTheNextAttempt) {
+    Board& board = Plug();
+    std::unique_ptr<SignalSourceHw> source = Connected();
+    board.QueueSetupReplies({Reply::Rejected});
+    ASSERT_TRUE(source->Setup());
+    EXPECT_EQ(board.CommandCodes(), (std::vector<uint8_t>{0x05, 0xB4, 0x05}));
+    const auto recovery = board.CommandsWithCode(0xB4);
+    EXPECT_EQ(recovery[0][2], 3);
+    EXPECT_EQ(recovery[0][3], r6600::xor_checksum(recovery[0].data(), 3));
+    EXPECT_EQ(board_status(*module).GetErrorCode(), 0);
+}
+
+TEST_F(SignalSourceHwSetupTest, ThreeFailedAttemptsRecordTheErrorOfTheLastKind) {
+    struct Case {
+        Reply reply;  // Good stands for a write that fails (the board pulled out)
+        int32_t code;
+        const char* line;
+    };
+    const Case cases[] = {{Reply::Good, 5, "KT7_0: cmd setup ERROR (not sent)"},
+                          {Reply::Silent, 6, "KT7_0: cmd setup ERROR (not received)"},
+                          {Reply::BadChecksum, 7, "KT7_0: cmd setup ERROR (chsum)"},
+                          {Reply::WrongCode, 8, "KT7_0: cmd setup ERROR (answer)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        usb_link::UsbSimulator::Instance().Clear();
+        UnloadFtdiDriver();
+        Board& board = Plug();
+        std::unique_ptr<SignalSourceHw> source = Connected();
+        board_status(*module).Init(0);
+        if (c.reply == Reply::Good)
+            board.Device()->Unplug();
+        else
+            board.QueueSetupReplies({c.reply, c.reply, c.reply});
+        EXPECT_FALSE(source->Setup());
+        EXPECT_EQ(board_status(*module).GetErrorCode(), c.code);
+        EXPECT_EQ(Count(c.line), 1);
+        EXPECT_EQ(board.CommandsWithCode(0x05).size(), c.reply == Reply::Good ? 0u : 3u);
+    }
+}
+
+TEST_F(SignalSourceHwSetupTest, AnUnsupportedRateThrowsCode4AndSendsNothing) {
+    Board& board = Plug();
+    std::unique_ptr<SignalSourceHw> source = Connected();
+    r6600::BoardChannelSelection selection;
+    selection.sampleRate = 48000;
+    source->SetSettings(selection);
+    try {
+        source->Setup();
+        ADD_FAILURE() << "no error";
+    } catch (const SignalSourceError& e) {
+        EXPECT_EQ(e.Code(), 4);
+    }
+    EXPECT_EQ(Count("KT7_0 setup error: incompatible fs (48000 Hz)"), 1);
+    EXPECT_TRUE(board.Commands().empty());
 }
 
 }  // namespace
