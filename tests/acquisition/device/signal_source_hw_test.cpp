@@ -17,6 +17,7 @@
 #include "engine/board/ftdi_api.h"
 #include "platform/clock.h"
 #include "support/simulated_kt7_board.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 #include "system/program_log.h"
 
@@ -455,6 +456,119 @@ TEST_F(SignalSourceHwSetupTest, AnUnsupportedRateThrowsCode4AndSendsNothing) {
     }
     EXPECT_EQ(Count("KT7_0 setup error: incompatible fs (48000 Hz)"), 1);
     EXPECT_TRUE(board.Commands().empty());
+}
+
+TEST_F(SignalSourceHwSetupTest, ADeviceStreamsTheBoardsFramesAndAStallEndsThePassWithoutAPartialBlock) {
+    if (!test::have_python())
+        GTEST_SKIP() << "python3 missing";
+    constexpr int kFrames = 6;
+    constexpr float kFactor = 1.0123f;
+    const float sensitivity = module->GetInputRecord(0)->sensitivity;
+    test::TempDir dir;
+    const fs::path frames = dir / "frames.bin";
+    char arguments[128];
+    std::snprintf(arguments, sizeof arguments, "frames %s %d %.9g %.9g", test::quoted(frames).c_str(),
+                  kFrames, kFactor, sensitivity);
+    ASSERT_EQ(test::python_output(test::read_bytes(kBoardScript), arguments), std::string());
+    const std::string stream = test::read_bytes(frames);
+    const std::string expectedBytes = test::read_bytes(fs::path(frames.string() + ".expected"));
+    ASSERT_EQ(stream.size(), std::size_t(kFrames) * 25616);
+
+    Board& board = Plug();
+    board.SetStream(std::vector<uint8_t>(stream.begin(), stream.end()));
+    board.SetSetupAnswer({kFactor, 1, 1, 1, 1, 1}, 0x1B, 0x08);
+    instrument_globals().remeasuring = false;
+    module->sourceType = InstrumentModule::kSourceHardware;
+    test::TestDevice device;
+    ASSERT_TRUE(device.CreateSignalSource(module, false));
+    ASSERT_TRUE(device.GetSource()->IsHardware());
+    EXPECT_NE(device.GetWatchdog(), nullptr);
+    r6600::BoardChannelSelection selection;  // 65536 Hz, channel 0
+    selection.mode = 0;                      // DC coupled: the samples stay as decoded
+    device.GetSource()->SetSettings(selection);
+    device.mayRepeat = false;
+    std::vector<double> channel0;
+    device.onCycle = [&channel0](test::TestDevice& d) {
+        const BoardFrameDecoder& decoder = d.GetPipeline().GetDecoder();
+        const double* samples = decoder.GetChannelSamples(0);
+        channel0.insert(channel0.end(), samples, samples + decoder.GetSamplesPerBlock());
+    };
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(device.WaitForLoopEnd(std::chrono::seconds(30)));
+
+    // Six frames fill four whole blocks of 31744 bytes (four frames and most of the fifth);
+    // the fifth block never fills: it is not delivered, so the fifth frame never completes.
+    EXPECT_EQ(device.cycles.load(), 4);
+    EXPECT_EQ(board_status(*module).GetErrorCode(), 14);
+    EXPECT_FALSE(board_status(*module).IsEndOfData());
+    EXPECT_EQ(Count("KT7_0: reading ERROR (dwReturned = 0)"), 1);
+    const SignalSource& source = *device.GetSource();
+    EXPECT_EQ(source.GetBlockLength(), 31744u);
+    EXPECT_EQ(source.GetBlockCount(), 25000000u / 31744u + 3u);
+    EXPECT_EQ(source.GetRtMin(), 9u * 25616u);
+    EXPECT_EQ(source.GetRtMax(), 2u * 9u * 25616u);
+
+    // Set-up, start, and at the stop: stop, the channel configuration again, stop.
+    EXPECT_EQ(board.CommandCodes(), (std::vector<uint8_t>{0x05, 0xDE, 0xDD, 0x05, 0xDD}));
+    const auto start = board.CommandsWithCode(0xDE);
+    EXPECT_EQ(hex(std::vector<uint8_t>(start[0].begin(), start[0].begin() + 5)), "deff040025");
+    EXPECT_TRUE(std::all_of(start[0].begin() + 5, start[0].end(), [](uint8_t b) { return b == 0; }));
+
+    ASSERT_EQ(channel0.size(), 4u * 8192u);
+    const double step = 6900.0 / 4194304.0 * kFactor / sensitivity;
+    for (std::size_t i = 0; i < channel0.size(); ++i) {
+        double expected;
+        std::memcpy(&expected, expectedBytes.data() + 8 * i, sizeof expected);
+        ASSERT_NEAR(channel0[i], expected, step) << i;
+    }
+}
+
+TEST_F(SignalSourceHwSetupTest, AStopSendsTheStopCommandAndRestoresTheChannelsOnlyInTheAnalyser) {
+    struct Case {
+        bool engine;
+        int32_t multiplexerPort;
+        std::vector<uint8_t> codes;
+    };
+    const Case cases[] = {{false, -1, {0x05, 0xDE, 0xDD, 0x05, 0xDD}},
+                          {true, -1, {0x05, 0xDE, 0xDD}},
+                          {false, 0, {0x05, 0xDE, 0xDD}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine ? "engine" : "analyser");
+        usb_link::UsbSimulator::Instance().Clear();
+        UnloadFtdiDriver();
+        Board& board = Plug();
+        board.SetStream(std::vector<uint8_t>(40000, 0));
+        set_engine_build(c.engine);
+        multiplexer_settings().port.port = c.multiplexerPort;
+        std::unique_ptr<SignalSourceHw> source = Connected();
+        ASSERT_TRUE(source->Setup());
+        ASSERT_TRUE(source->StartTransfer(0));
+        EXPECT_EQ(TakeBlocks(*source, 5).size(), 31744u);  // then the board stalls
+        EXPECT_EQ(board.Device()->Settings().latency_ms, 2);
+        source->Disconnect();
+        EXPECT_EQ(board.CommandCodes(), c.codes);
+        if (c.codes.size() == 5) {
+            // Every input asks for supply: all four with their supply bits.
+            EXPECT_EQ(board.CommandsWithCode(0x05)[1][4], 0xFF);
+        }
+    }
+}
+
+TEST_F(SignalSourceHwTest, TheUnlockPacketNeverReachesTheLog) {
+    Plug();
+    WriteAccessCode();
+    SignalSourceHw source;
+    SignalSourceHw::FlashBlock block{};
+    ASSERT_TRUE(source.ReadFlash(block));
+    EXPECT_EQ(Count("KT7_0: unlock sent"), 1);
+    for (const std::string& line : ProgramMessages()) {
+        EXPECT_EQ(line.find("ae ff 0a"), std::string::npos) << line;
+        EXPECT_EQ(line.find("01 23 45 67"), std::string::npos) << line;
+    }
+    // The other commands are still dumped.
+    const auto sent = Starting("KT7_0: send command OK");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("fd ff 05 10 00"), std::string::npos) << sent[0];
 }
 
 }  // namespace
