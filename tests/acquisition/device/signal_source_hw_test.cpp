@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "acquisition/device/board_channel_query.h"
 #include "acquisition/device/board_status.h"
 #include "acquisition/instrument_globals.h"
 #include "acquisition/port_settings.h"
@@ -569,6 +570,25 @@ TEST_F(SignalSourceHwTest, TheUnlockPacketNeverReachesTheLog) {
     const auto sent = Starting("KT7_0: send command OK");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("fd ff 05 10 00"), std::string::npos) << sent[0];
+}
+
+TEST_F(SignalSourceHwSetupTest, TheStartUpQueryCountsTheFittedChannelsOfEveryAnsweringBoard) {
+    // Without the driver nothing is asked.
+    EXPECT_EQ(query_board_channel_count(instrument, 4), 4);
+    EXPECT_TRUE(Starting("KT7_0: set channels").empty());
+
+    instrument.InitCnt(1, 3);  // boards 0 and 1 answer, board 2 is not there
+    Board zero("KT7");
+    Board one("KT7_1");
+    zero.SetSetupAnswer({1.1f, 0.9f, 1.0f, 0.0f, 1, 1}, 0x1B, 0);
+    one.SetSetupAnswer({1.0f, 1.0f, 1.0f, 1.0f, 1, 1}, 0x1B, 0);
+    LoadFtdiDriver({FtdiBackend::Simulator});
+    EXPECT_EQ(query_board_channel_count(instrument, 4), 3);
+    EXPECT_EQ(zero.CommandCodes(), (std::vector<uint8_t>{0x05, 0xDD}));
+    EXPECT_EQ(one.CommandCodes(), (std::vector<uint8_t>{0x05, 0xDD}));
+    EXPECT_EQ(Count("KT7_1: set moduls channels OK"), 1);
+    EXPECT_EQ(Count("KT7_2: set channels not connect"), 1);
+    EXPECT_FALSE(zero.Device()->IsOpen());
 }
 
 }  // namespace
