@@ -55,3 +55,7 @@ MultiplexerSettings& multiplexer_settings() {
     static MultiplexerSettings settings;
     return settings;
 }
+
+bool multiplexer_configured() {
+    return multiplexer_settings().port.port > 0;
+}

@@ -29,3 +29,5 @@ struct MultiplexerSettings {
 
 // The instrument's record.
 MultiplexerSettings& multiplexer_settings();
+// A multiplexer is fitted: the record's port is above 0 (0 means none).
+bool multiplexer_configured();

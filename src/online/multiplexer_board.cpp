@@ -6,7 +6,7 @@
 #include "system/program_log.h"
 
 bool MultiplexerBoard::IsConfigured() {
-    return multiplexer_settings().port.port > 0;
+    return multiplexer_configured();
 }
 
 std::unique_ptr<MultiplexerBoard> MultiplexerBoard::Create() {

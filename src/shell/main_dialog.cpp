@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "acquisition/device/board_channel_query.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
@@ -227,9 +228,9 @@ bool CKT7Dlg::OnInitDialog() {
     settings_store().LoadAll(false);
     instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
 
-    // TODO: the board query comes with the board's settings exchange; until then the
-    // count stays at 4 whatever is attached.
-    const int channels = 4;
+    // Every board answers its channel configuration with its calibration factors: a
+    // channel without one is not fitted.
+    const int channels = query_board_channel_count(instrument(), 4);
     InitChannelsCnt::InitCnt(channels, channels);
 
     {

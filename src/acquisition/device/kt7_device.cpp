@@ -11,6 +11,7 @@
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
 #include "acquisition/device/signal_source_generator.h"
+#include "acquisition/device/signal_source_hw.h"
 #include "acquisition/device/signal_source_math.h"
 #include "acquisition/device/signal_source_mic.h"
 #include "acquisition/device/signal_source_rec.h"
@@ -18,6 +19,7 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "dsp/fade_in_ramp.h"
+#include "engine/board/ftdi_api.h"
 #include "params/block_header.h"
 #include "platform/thread_priority.h"
 #include "system/program_log.h"
@@ -84,8 +86,9 @@ bool KT7Device::CreateSignalSource(InstrumentModule* newModule, bool multiplexed
             made = std::make_unique<SignalSourceMath>();
             break;
         default:
-            // TODO: the board joins here when the USB driver is loaded; until then a board
-            // module has no source and the device refuses it.
+            // Without the USB driver a board module has no source and the device refuses it.
+            if (IsFtdiDriverLoaded())
+                made = std::make_unique<SignalSourceHw>();
             break;
     }
     return AttachSource(std::move(made), newModule, multiplexed);

@@ -67,8 +67,9 @@ class KT7Device {
     // Stops a running loop, then replaces the source by one for the module's source type: the
     // record source for type 1 (bound to the module's player), the demo source for type 2, the
     // generator source for 3, the WAV source for type 4 (bound to the module's WAV reader), the
-    // sound card for 5, the mathematical source for 6; the board's source is not made by this
-    // build. usesMultiplexer counts only for the board. True with a source bound to the
+    // sound card for 5, the mathematical source for 6, and for any other type the board's
+    // source when the USB driver is loaded (none without it); the board gets a watchdog.
+    // usesMultiplexer counts only for the board. True with a source bound to the
     // module; then the module's board status is initialised with its index.
     bool CreateSignalSource(InstrumentModule* module, bool usesMultiplexer);
     // Starts the loop thread (stopping a running one first); false, logged "StartMeasLoop

@@ -254,17 +254,20 @@ void SignalSource::ReadingLoop() {
     }
 }
 
+void SignalSource::AppendToDump(const uint8_t* bytes, uint32_t count) {
+    if (dumpOpen && !dump.Write(bytes, static_cast<int32_t>(count))) {
+        ProgramLog().Log(kLevelError, L"%s: raw data dump cannot be written", name);
+        dump.Close();
+        dumpOpen = false;
+    }
+}
+
 uint8_t* SignalSource::WriteBlock() {
     return blocks[writeIndex].data();
 }
 
 bool SignalSource::CommitBlock() {
-    const uint8_t* block = blocks[writeIndex].data();
-    if (dumpOpen && !dump.Write(block, static_cast<int32_t>(blockLength))) {
-        ProgramLog().Log(kLevelError, L"%s: raw data dump cannot be written", name);
-        dump.Close();
-        dumpOpen = false;
-    }
+    AppendToDump(blocks[writeIndex].data(), blockLength);
     {
         std::lock_guard<std::mutex> guard(ringLock);
         ++filled;

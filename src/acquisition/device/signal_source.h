@@ -165,6 +165,8 @@ class SignalSource {
     // `reading` was cleared).
     uint8_t* WriteBlock();
     bool CommitBlock();
+    // Appends bytes the reader took outside the blocks to the raw dump, when it is open.
+    void AppendToDump(const uint8_t* bytes, uint32_t count);
     // The body of every GetNextBlock.
     bool TakeBlock(const uint8_t*& block, uint32_t& length);
     // Bytes that waited in the ring after the last take.

@@ -1,31 +1,45 @@
 #pragma once
 // SignalSourceHw: the signal source of a real measuring board, talked to over USB through
 // the D2XX driver table (engine/board/ftdi_api.h). It opens the board by its USB
-// description ("KT7" for board 0, "KT7_<n>" for the others), configures the handle and
-// exchanges 62-byte command packets with it:
+// description ("KT7" for board 0, "KT7_<n>" for the others; no serial numbers are
+// configured), configures the handle and exchanges 62-byte command packets with it
+// (board_setup_packet.h).
 //
-//   byte 0 command code, byte 1 0xFF, byte 2 the length n (bytes before the checksum),
-//   bytes 3 .. n-1 the data, byte n the XOR of bytes 0 .. n-1, the rest 0.
+// A pass: Setup sends the set-up command built from the settings, the module's input,
+// sensor and tacho records and the switches "always all channels" and "fast multiple
+// channels", and takes the board's calibration factors and channel order from its answer;
+// StartTransfer sizes the ring (31744-byte blocks) and starts the reader, which sets the
+// 100 ms latency, sends the start command and takes the board's 16-byte answer, then reads
+// board frames straight into the ring blocks. A driver error or a read that brings nothing
+// within the 1000 ms time-out ends reading with status error 14; the block being filled is
+// never delivered. When reading stops, the reader sends the stop command, drains the input
+// and, in the analyser without a multiplexer port, sends the channel configuration again.
 //
-// This file holds the board's service operations that run outside a measurement: the self
-// tests' statistics mode and status replies, and the 528-byte flash block of calibration
-// constants. The streaming half (Setup, StartTransfer and the reading loop) is not in this
-// build yet: those operations answer false, and no device is given this source.
+// Every set-up exchange first waits until 5000 ms have passed since the start tick
+// (wake_tick, instrument_globals.h) and makes up to three attempts; the last failure
+// records status error 5 (not sent), 6 (not received), 7 (checksum) or 8 (answer code).
 //
-// The flash block is unlocked by a 7-byte access code. The program has no built-in code:
-// it is the setting "flash access code" of section "TESTS" in the main settings file (14
-// hexadecimal digits), read at each ReadFlash; without a valid one the unlock counts as
-// refused.
+// The service operations run outside a measurement: the channel configuration
+// (SetModuleChannels), the self tests' statistics mode and status replies, and the 528-byte
+// flash block of calibration constants. The flash block is unlocked by a 7-byte access
+// code. The program has no built-in code: it is the setting "flash access code" of section
+// "TESTS" in the main settings file (14 hexadecimal digits), read at each ReadFlash; without
+// a valid one the unlock counts as refused. The unlock packet carries the code, so it is
+// never dumped to the log.
 //
-// Threads: one object is used by one thread at a time (the user-interface thread for the
-// flash, the status thread for the statistics). FT_OpenEx and FT_Close run under the
-// program-wide FTDI lock; reads and writes on the open handle are not locked.
+// Threads: Connect, Setup, StartTransfer, StopTransfer and Disconnect run on the device
+// thread, OnReadingStart, ReadingLoop and OnReadingStop on the reader thread: during
+// streaming only the reader uses the handle. The service operations are used by one thread
+// at a time (the user-interface thread for the flash and the channels, the status thread
+// for the statistics). FT_OpenEx and FT_Close run under the program-wide FTDI lock; reads
+// and writes on the open handle are not locked.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "acquisition/device/board_setup_packet.h"
 #include "acquisition/device/signal_source.h"
 #include "platform/usb_link/d2xx.h"
 
@@ -43,6 +57,13 @@ class SignalSourceHw : public SignalSource {
     static constexpr uint32_t kUsbInBytes = 32768;
     static constexpr uint32_t kUsbOutBytes = 4096;
     static constexpr uint8_t kCommandLatencyMs = 2;
+    static constexpr uint8_t kStreamLatencyMs = 100;
+    static constexpr uint32_t kBoardReadyMs = 5000;
+    static constexpr int32_t kSetupAttempts = 3;
+    static constexpr uint32_t kRetryPauseMs = 10;
+    static constexpr uint32_t kStartAnswerBytes = 16;
+    static constexpr uint32_t kRingBlockBytes = 31744;
+    static constexpr uint32_t kRingTotalBytes = 25000000;
 
     // Command codes.
     static constexpr uint8_t kCmdStatistics = 0x09;
@@ -55,7 +76,7 @@ class SignalSourceHw : public SignalSource {
     static constexpr uint8_t kModeFrequency = 65;
     static constexpr uint8_t kModeExternal = 129;
 
-    using Packet = std::array<uint8_t, kPacketBytes>;
+    using Packet = board_packet::Packet;
     using FlashBlock = std::array<uint8_t, kFlashBytes>;
 
     // The values of one status reply, converted from big-endian.
@@ -83,10 +104,20 @@ class SignalSourceHw : public SignalSource {
     // Closes the handle when one is open; true.
     bool Disconnect() override;
 
-    // --- The streaming half: not in this build (see above) ---
+    // The format's AC-coupling flag (its selection's mode byte).
+    bool NeedsSettling() const override { return format.selection.mode != 0; }
+
+    // --- The streaming half ---
+
+    // Copies the selection into the settings and the format's head; true.
     bool SetSettings(const r6600::BoardChannelSelection& selection) override;
-    bool Setup() override { return false; }
-    bool StartTransfer(uint32_t /*settleBlocks*/) override { return false; }
+    // The set-up exchange. Throws SignalSourceError 4 for a rate other than 32768, 65536 or
+    // 196608 Hz ("%s setup error: incompatible fs (%d Hz)"); false when the exchange fails.
+    // The format's AC flags are then the channels the board streams.
+    bool Setup() override;
+    // StopReading, the ring (31744-byte blocks over 25,000,000 bytes, real-time bounds
+    // r = (rate / samples per frame + 1) x frame bytes and 2r), StartReading.
+    bool StartTransfer(uint32_t settleBlocks) override;
     bool StopTransfer() override;
     bool GetNextBlock(const uint8_t*& block, uint32_t& length) override {
         return TakeBlock(block, length);
@@ -94,6 +125,16 @@ class SignalSourceHw : public SignalSource {
     uint32_t GetBacklog() const override { return CurrentBacklog(); }
 
     // --- Service operations ---
+
+    // Supply of the sensors may be switched by the board: no multiplexer is configured, or
+    // the multiplexer's switch "set icp" is on.
+    static bool SupplyAllowed();
+    // Opens the board of the module (name "KT7_<module index>"), sends its channel
+    // configuration as a set-up exchange (the supply bits of its inputs), then the stop
+    // command and a drain, and closes. The board's answer goes into `answer`. False when
+    // the board cannot be opened ("%s: set channels not connect"), for no module, and when
+    // the exchange fails.
+    bool SetModuleChannels(InstrumentModule* module, Packet& answer);
 
     // Statistics mode: byte 4 = 129 with the TACHO flag, else 65 and the frequency (float,
     // big-endian at bytes 5-8) when it is above 0, else 1; byte 9 = 1. logged: the packet
@@ -113,8 +154,6 @@ class SignalSourceHw : public SignalSource {
 
     // --- Packets (no board needed) ---
 
-    // A command packet: code, 0xFF, length, the data from byte 3, the XOR at byte length.
-    static Packet MakePacket(uint8_t code, uint8_t length, const uint8_t* data, std::size_t dataBytes);
     // The generic answer check: the length byte below the expected size ("%s: error
     // response len"), the XOR at that length ("%s: error response xor"), byte 0 the
     // command code ("%s: error response").
@@ -129,12 +168,33 @@ class SignalSourceHw : public SignalSource {
     FT_STATUS GetLastStatus() const { return lastStatus; }
 
   protected:
+    // Not used: the reading loop reads straight into the blocks.
     bool FillBlock(uint8_t* /*block*/, uint32_t /*length*/) override { return true; }
-    bool OnReadingStart() override { return false; }
-    bool OnReadingStop() override { return true; }
+    void ReadingLoop() override;
+    // 100 ms latency, the start command, the board's 16-byte answer (into the raw dump).
+    bool OnReadingStart() override;
+    // 2 ms latency, the stop command and a drain, and the channel configuration again
+    // when the multiplexer's port is below 0, except in the engine build.
+    bool OnReadingStop() override;
     bool OnRingFull() override;
 
   private:
+    // What made the last attempt of a set-up exchange fail.
+    enum class ExchangeFault { None, NotSent, NotReceived, Checksum, Answer };
+
+    // The set-up exchange of a command of code 0x05: the wait for the board, up to three
+    // attempts, the status error of the last failure.
+    bool SetupExchange(const Packet& command, Packet& answer);
+    // Sleeps on the platform clock until 5000 ms have passed since the start tick.
+    void WaitForBoard();
+    // The channel configuration on the open handle (see SetModuleChannels).
+    bool SendModuleChannels(InstrumentModule* module, Packet& answer);
+    // Sends the stop command and, when it went out, drains the input for 5000 ms.
+    void StopAndDrain();
+    // A reading error while reading: failed, the log line, status error 14. status: the
+    // driver status, else the bytes a read returned.
+    void ReadingError(bool driverError, int32_t value);
+    void RecordError(int32_t code);
     // Writes the whole packet; logged: "send command OK" with the dump, or the error line.
     bool SendPacket(const Packet& packet, bool logged);
     // Reads exactly count bytes (a short read fails).

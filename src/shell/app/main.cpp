@@ -1,6 +1,8 @@
 // Vantri: the analyser program with its user interface, or, with "-proj:", the headless
 // measurement of a record into a project.
 
+#include "acquisition/device/signal_source_hw.h"
+#include "acquisition/instrument.h"
 #include "animation/screens/screen_modul_wav_animation.h"
 #include "animation/screens/screen_modul_zep.h"
 #include "balancing/screens/screen_modul_adv_balancer.h"
@@ -62,5 +64,10 @@ int main(int argc, char** argv) {
     });
     // A configured multiplexer that does not set the ICP supply keeps the boards' channels.
     sensor_services().multiplexerConfigured = &MultiplexerBoard::IsConfigured;
+    sensor_services().sendChannels = [](uint32_t m) {
+        SignalSourceHw source;
+        SignalSourceHw::Packet answer{};
+        source.SetModuleChannels(instrument().GetModule(m), answer);
+    };
     return run_program(argc, argv, interactive_start_options());
 }
