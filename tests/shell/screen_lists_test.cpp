@@ -258,6 +258,30 @@ TEST_F(ScreenListsTest, F3DeletesOnlyANamedProfileAndForgetsTheCurrentOne) {
     EXPECT_FALSE(s.OnSecondListF3());
 }
 
+TEST_F(ScreenListsTest, SavingWritesTheCurrentProfileAndSaysWhetherTheFileIsWritten) {
+    ListScreen& s = *screen_;
+    ASSERT_TRUE(settings_store().SaveToProfile(L"P1"));
+    settings_store().SetProfileName(L"P1");
+    s.OpenProfileList();
+    instrument_globals().language = L"DEU";
+    AnswerBox();
+    s.OnSecondListEvent(1, Screen::kProfileListControlId, 1, 0, L"Save settings to P1");
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Settings saved|"}));
+    EXPECT_EQ(SecondListId(), 0);
+    Tools::Config profile(dir_.Wide("work/data/Profiles/P1.cfg"));
+    EXPECT_EQ(profile.GetValue(L"globals", L"language", L""), L"DEU");
+    EXPECT_EQ(Stored(L"globals", L"language"), L"DEU");
+
+    boxes.clear();
+    AnswerBox();
+    EXPECT_TRUE(save_settings_now());
+    settings_store().Init(L"", L"");  // no file to write
+    AnswerBox();
+    EXPECT_FALSE(save_settings_now());
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{
+                         L"Settings saved|", L"Profile could not be created|" + fs_error_text(24)}));
+}
+
 // --- Signal source ----------------------------------------------------------------------------
 
 TEST_F(ScreenListsTest, SourceListShowsDirectoryEntriesByCodeUnitsAndSavesTheChoice) {
