@@ -1,13 +1,16 @@
 #include "dialogs/settings_dialogs_install.h"
 
+#include "acquisition/instrument_globals.h"
 #include "dialogs/ac_point_dialog.h"
 #include "dialogs/graph_properties_dlg.h"
 #include "dialogs/rec_properties_dlg.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/sensor_tacho_dialog.h"
+#include "dialogs/tool_functions.h"
 #include "graphs/graph_settings_dialog.h"
 #include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
+#include "shell/shortcut_editor.h"
 #include "storage/data_buffer.h"
 
 namespace {
@@ -74,6 +77,15 @@ bool edit_tacho_input(r6600::TachoSensorSettings& tacho, MultiEditMarks* marks) 
     return true;
 }
 
+// The shortcut dialog over the functions the screen listed; a saved end replaces and saves
+// the shortcut table.
+bool edit_user_shortcuts(const std::vector<ToolFunctionEntry>& functions, int slot) {
+    std::vector<ShortcutChoice> choices;
+    for (const ToolFunctionEntry& f : functions)
+        choices.push_back({f.id, f.available != 0});
+    return edit_shortcuts(instrument_globals().shortcuts, choices, slot);
+}
+
 // The graph's settings: Init under the buffer's lock, the dialog itself without it.
 bool edit_graph_settings(const GraphSettingsInput& in, GraphSettingsResult& out) {
     if (in.buffer == nullptr)
@@ -106,4 +118,5 @@ void install_settings_dialogs() {
     runners.dcInput = edit_dc_input;
     runners.tachoInput = edit_tacho_input;
     set_sensor_dialog_runners(std::move(runners));
+    set_shortcut_editor(edit_user_shortcuts);
 }

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "platform/path_codec.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/settings_store.h"
 #include "texts/text_registry.h"
 
@@ -22,12 +23,6 @@ bool native_path(const std::wstring& wide, fs::path& out) {
         return false;
     out = fs::path(bytes);
     return true;
-}
-
-bool is_regular_file(const std::wstring& wide) {
-    fs::path p;
-    std::error_code ec;
-    return native_path(wide, p) && fs::is_regular_file(p, ec);
 }
 
 bool ends_with_txt(const std::wstring& name) {
@@ -65,13 +60,13 @@ bool load_language_file(bool fallBack) {
         const std::wstring brandName = language + L"_" + brand + L".txt";
         if (r6600::is_valid_file_name(brandName)) {
             const std::wstring candidate = app_paths().brand_lang_dir + L"/" + brandName;
-            if (is_regular_file(candidate))
+            if (utils::is_regular_file(candidate))
                 brandFile = candidate;
         }
     }
     if (r6600::is_valid_file_name(mainName)) {
         const std::wstring mainFile = app_paths().lang_dir + L"/" + mainName;
-        if (is_regular_file(mainFile)) {
+        if (utils::is_regular_file(mainFile)) {
             text_registry().LoadLanguage(mainFile, brandFile);
             return true;
         }

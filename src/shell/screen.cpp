@@ -394,9 +394,6 @@ void Screen::ToggleMute() {
 
 void Screen::OnF5MenuItem(int, int, const std::wstring&) {}
 void Screen::OnF7MenuItem(int, int, const std::wstring&) {}
-void Screen::OnMainListEvent(int, int, int, int, const std::wstring&) {}
-void Screen::OnSecondListEvent(int, int, int, int, const std::wstring&) {}
-
 void Screen::OnMenuListEvent(int code, int menu) {
     if (popupList_ && (code == 1 || code == 2)) {
         const int index = int(popupList_->CurrentIndex());

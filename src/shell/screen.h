@@ -78,9 +78,12 @@ class Screen : public ui::Window {
     // Posted to the main dialog: leave this page.
     static constexpr uint32_t kSwitchPageMessage = 0x800A;
     static constexpr int kPageCount = 7;
-    // The second list of records and its record rows.
+    // The second list of records and its record rows; the signal-source list is one.
     static constexpr int kRecordListControlId = 5;
     static constexpr int kRecordRowId = 1;
+    // The main list of update files and the second list of settings profiles.
+    static constexpr int kUpdateListControlId = 1;
+    static constexpr int kProfileListControlId = 6;
 
     Screen();
     ~Screen() override;
@@ -137,7 +140,10 @@ class Screen : public ui::Window {
     virtual bool OnMainListF2() { return false; }
     virtual bool OnMainListF3() { return false; }
     virtual bool OnSecondListF2() { return false; }
-    virtual bool OnSecondListF3() { return false; }
+    // F3 on the second list: on the profile list (control id 6), deletes the selected
+    // named profile after Yes to "Delete <name>?"; false for another list
+    // (screen_profiles.cpp).
+    virtual bool OnSecondListF3();
     virtual bool OnMainListRight() { return false; }
     // RIGHT on the second list: on the record list (control id 5), the properties of the
     // selected record (a row of id 1) of the records directory, when it opens; false for
@@ -176,6 +182,8 @@ class Screen : public ui::Window {
     // Around the capture: a screen hides and restores what must not be on the picture.
     virtual void BeforeScreenshot() {}
     virtual void AfterScreenshot() {}
+    // The lists every screen can open (screen_lists.cpp): the update list (main list 1),
+    // the signal-source list (second list 5) and the profile list (second list 6).
     virtual void OnMainListEvent(int code, int controlId, int rowId, int index,
                                  const std::wstring& text);
     virtual void OnSecondListEvent(int code, int controlId, int rowId, int index,
@@ -219,9 +227,12 @@ class Screen : public ui::Window {
     // snapshot (or without one) to its board, behind "Saving...".
     void ApplyChannelSettings();
 
-    // User shortcut n (0-8). TODO: the shortcut runner comes with the user shortcuts;
-    // until then a shortcut does nothing (and IsShortcutUsable offers none).
-    void RunShortcut(int n) { (void)n; }
+    // User shortcut n (0-8) (screen_shortcuts.cpp): its tool function, or, for one
+    // without, the shortcut dialog for it under the status text "Shortcuts".
+    void RunShortcut(int n);
+    // The shortcut dialog for shortcut n (0-8), or for all with -1, offering the tool
+    // functions this screen has; a saved end replaces and saves the shortcut table.
+    void EditShortcuts(int n);
     // "." for a shortcut without a function (entry below 1), else the function's name.
     std::wstring GetShortcutText(int n);
     // The shortcut has a function the build has; signal source (11) only where the screen
@@ -230,8 +241,35 @@ class Screen : public ui::Window {
     // Leaves the program, logging the user off when asked: running as the instrument's
     // software (no window) only after Yes to "Log off?" or "Power off the instrument?".
     void UserExit(bool logOff);
-    // F4. TODO: comes with the language toggle; until then the key is used without effect.
-    void ToggleLanguage() {}
+    // F4: "ENG", or "CZE" when the language is "ENG", when its language file exists; the
+    // texts are loaded and shown and "globals" saved. Otherwise nothing.
+    void ToggleLanguage();
+
+    // --- Settings profiles (screen_profiles.cpp) ---
+    // The profile list as the second list: its keys, its rows and its layout.
+    void OpenProfileList();
+    // The rows of the second list: save to the current profile (only with one), a new
+    // profile, the factory settings, then one row per profile file (case-insensitive
+    // order, the name cut at its first "." unless that starts it); the current profile's
+    // row is selected, else "Factory".
+    void FillProfileList();
+    // Asks for a new profile's name until it is one valid name (at most 49 UTF-16 units)
+    // of no existing profile, and saves the settings as that profile: its name, or empty
+    // after a cancel or a failure (shown).
+    std::wstring AskNewProfileName();
+    // After a profile was loaded: the channel settings, the layout metrics, the texts and
+    // keys, the screen's settings, graphs and sensors; the channel-enable snapshot the
+    // caller took is dropped.
+    void ApplyLoadedSettings();
+
+    // --- Update and signal-source lists (screen_lists.cpp) ---
+    // The update files as the main list, or "No Update File Found." without one.
+    void ShowUpdateList();
+    // The signal-source list as the second list: "Live", the entries of the demo,
+    // generator and WAV directories and the usable records; the current source selected.
+    void OpenSignalSourceList();
+    // One row per entry (files and subdirectories) of the directory, by code units.
+    void AddDirectoryRows(const std::wstring& directory, int rowId);
 
     // --- Keys from the main dialog ---
     // The main dialog's entry: the soft-key manager (layout 2) or HandleKey (layout 1),

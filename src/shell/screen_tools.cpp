@@ -11,7 +11,10 @@
 namespace {
 
 constexpr int kNotUsedFunction = 0;
+constexpr int kProfilesFunction = 7;
+constexpr int kShortcutsFunction = 10;
 constexpr int kSignalSourceFunction = 11;
+constexpr int kUpdateFunction = 21;
 constexpr int kCalculatorFunction = 28;
 constexpr int kTestFunction = 31;
 
@@ -28,6 +31,25 @@ std::map<int, ToolFunctionAction>& tool_actions() {
 const ToolFunctionAction* tool_action(int id) {
     const auto it = tool_actions().find(id);
     return it != tool_actions().end() && it->second ? &it->second : nullptr;
+}
+
+// The tool functions that are operations of the screen itself; none for the others.
+ToolFunctionAction screen_action(int id) {
+    switch (id) {
+        case kProfilesFunction:
+            return [](Screen& s) { s.OpenProfileList(); };
+        case kShortcutsFunction:
+            return [](Screen& s) { s.EditShortcuts(-1); };
+        case kSignalSourceFunction:
+            return [](Screen& s) { s.OpenSignalSourceList(); };
+        case kUpdateFunction:
+            return [](Screen& s) {
+                if (s.CanUpdateSoftware() && !s.CheckBattery(false))
+                    s.ShowUpdateList();
+            };
+        default:
+            return {};
+    }
 }
 
 bool full_screen() {
@@ -55,16 +77,22 @@ std::wstring tool_function_caption_line(int id) {
     return id < 0 || id > 31 ? std::wstring() : function_type_name_line(uint32_t(id));
 }
 
-// TODO: the rest of the table (the settings dialogs, profiles, notes, shortcuts, signal
-// source, screenshot, help, about, exit) comes with their actions; until then those ids
-// are not offered.
+// TODO: the rest of the table (the settings dialogs, notes, screenshot, help, about, exit)
+// comes with their actions; until then those ids are not offered.
 bool Screen::IsToolFunctionAvailable(int id, bool menuFlag) {
     (void)menuFlag;
     if (id < 0 || id > 31)
         return true;
     switch (id) {
         case kNotUsedFunction:
+        case kShortcutsFunction:
             return true;
+        case kProfilesFunction:
+            return HasProfilesAndNotes();
+        case kSignalSourceFunction:
+            return CanChooseSignalSource();
+        case kUpdateFunction:
+            return CanUpdateSoftware();
         case kCalculatorFunction:
             return tool_action(id) != nullptr && soft_key_layout() &&
                    (instrument_globals().enableTouchscreen || !full_screen());
@@ -96,7 +124,8 @@ void Screen::RunToolFunction(int, int id, const std::wstring&) {
         RunTestFunction();
         return;
     }
-    const ToolFunctionAction* action = tool_action(id);
+    const ToolFunctionAction own = screen_action(id);
+    const ToolFunctionAction* action = own ? &own : tool_action(id);
     if (action == nullptr)
         return;
     show_status_message(tool_function_caption_line(id));

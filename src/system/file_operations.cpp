@@ -221,6 +221,14 @@ bool file_exists(const std::wstring& path) {
     return r6600::path_exists(path);
 }
 
+bool is_regular_file(const std::wstring& path) {
+    std::string native;
+    if (!platform::path_to_native(path, native))
+        return false;
+    struct stat st {};
+    return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool dir_size_exceeds(const std::wstring& directory, uint64_t limit) {
     uint64_t total = 0;
     return dir_walk_reaches(directory, limit, total);

@@ -30,6 +30,9 @@ void write_file(const std::wstring& path, const std::string& text);
 // more.
 bool file_exists(const std::wstring& path);
 
+// True when the path names a regular file (links followed): no directory, device or pipe.
+bool is_regular_file(const std::wstring& path);
+
 // True when directory/name exists or an entry of the directory has the name without regard
 // to letter case: the instrument disc and older data trees cannot hold two such names.
 // Never throws; a directory that cannot be listed holds no such entry.

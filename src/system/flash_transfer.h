@@ -33,6 +33,10 @@ class FlashTransfer {
     // Offers to run, then to delete, each command file of the disc matching the pattern
     // ("OnStartup*.bat" at start, "OnButton*.bat" from the launcher). None here.
     virtual void RunFlashCommandFile(const std::wstring& pattern) { (void)pattern; }
+    // Where software updates come from ("update path", else the disc, waited for) and the
+    // names of the update files there, sorted. None here.
+    virtual std::wstring UpdateDirectory() { return {}; }
+    virtual void ListUpdateFiles(std::vector<std::wstring>& names) { names.clear(); }
 };
 
 // Installs the transfer (not owned; null removes it) and returns the previous one.

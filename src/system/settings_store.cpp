@@ -12,6 +12,7 @@
 #include "core/safe_change.h"
 #include "core/text_utils.h"
 #include "platform/code_page.h"
+#include "system/file_operations.h"
 #include "system/ini_values.h"
 #include "system/instrument_disc_path.h"
 #include "system/program_log.h"
@@ -239,10 +240,18 @@ void SettingsStore::LoadAtStart() {
 // --- Profiles ----------------------------------------------------------------------------
 
 bool SettingsStore::SwitchProfile(const std::wstring& name) {
-    SetProfileName(name);
     const std::shared_ptr<Tools::Config> mainConfig = config_;
     if (!name.empty()) {
-        OpenConfig(ProfilePath(name));
+        // Only a profile file that is there: opening a missing one would create it empty,
+        // and its "load" would quietly reset nothing but the profile name.
+        const std::wstring path = ProfilePath(name);
+        if (path.empty() || !utils::is_regular_file(path))
+            return false;
+        if (!OpenConfig(path)) {
+            currentPath_ = mainPath_;
+            config_ = mainConfig;
+            return false;
+        }
         LoadAll(false);
     } else {
         OpenConfig(std::wstring());
@@ -250,6 +259,7 @@ bool SettingsStore::SwitchProfile(const std::wstring& name) {
     }
     currentPath_ = mainPath_;
     config_ = mainConfig;
+    SetProfileName(name);
     SaveAll();
     return true;
 }

@@ -91,7 +91,8 @@ class SettingsStore {
 
     // Loads the profile (keys it lacks keep their values) or, with an empty name, the
     // built-in defaults, and saves the result as the main settings. The name is stored as
-    // the profile name. True.
+    // the profile name. False, with nothing loaded, stored or written, when the profile is
+    // no regular file of the profiles directory or cannot be read.
     bool SwitchProfile(const std::wstring& name);
     // Writes all settings (without the two lists of the main file) into the profile file,
     // creating the profiles directory when needed. False when the name gives no profile
@@ -161,6 +162,8 @@ class SettingsStore {
     void SaveLayout();
     void SaveFacelift(int32_t facelift, bool useRightButtons);
     void LoadRecordSource();  // "globals", "record"
+    // "globals" "record", and "type", "name" and "id" of "SIGNAL SOURCE %d" for every
+    // module (the record or WAV file, the demo or generator name; the sound-card id).
     void SaveRecordSource();
     void LoadInstrument();  // "INSTRUMENT"
     void SaveInstrument();

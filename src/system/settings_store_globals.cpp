@@ -1,6 +1,9 @@
 // Section "globals" (display and units, options, screen layout, record source), section
 // "SPEC EVALUATION" and the default graph record of "SPEC SETTINGS".
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/named_values.h"
@@ -267,6 +270,30 @@ void SettingsStore::SaveRecordSource() {
     Instrument& inst = instrument();
     inst.recordSource = inst.HasRecordModule() ? inst.GetSourceName() : std::wstring(L"live");
     SetText(kGlobals, L"record", inst.recordSource);
+    // What ConfigureSignalSources reads at the next start: without it a chosen demo,
+    // generator, WAV or sound-card source would be lost.
+    for (uint32_t n = 0; n < inst.moduleCount; ++n) {
+        const InstrumentModule* module = inst.GetModule(n);
+        if (module == nullptr)
+            continue;
+        std::wstring name;
+        switch (module->sourceType) {
+            case InstrumentModule::kSourceRecord:
+            case InstrumentModule::kSourceWav:
+                name = inst.GetSourceName();
+                break;
+            case InstrumentModule::kSourceDemo:
+            case InstrumentModule::kSourceGenerator:
+                name = module->name;
+                break;
+            default:
+                break;
+        }
+        const std::wstring section = fmt::sprintf(L"SIGNAL SOURCE %d", n);
+        SetInt(section, L"type", module->sourceType);
+        SetText(section, L"name", name);
+        SetInt(section, L"id", module->soundCardId);
+    }
     SaveFileIfDue();
 }
 

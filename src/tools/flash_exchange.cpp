@@ -214,6 +214,14 @@ void FlashExchange::RunFlashCommandFile(const std::wstring& pattern) {
     ::RunFlashCommandFile(pattern);
 }
 
+std::wstring FlashExchange::UpdateDirectory() {
+    return ::UpdateDirectory();
+}
+
+void FlashExchange::ListUpdateFiles(std::vector<std::wstring>& names) {
+    ::ListUpdateFiles(names);
+}
+
 std::vector<std::pair<std::wstring, std::wstring>> disc_export_pairs(const std::wstring& disc,
                                                                    const std::wstring& data_dir) {
     static const wchar_t* const kModules[] = {r6600::kAnalyserDir, r6600::kOctaveDir,

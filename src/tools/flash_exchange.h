@@ -42,6 +42,8 @@ class FlashExchange final : public FlashTransfer {
     // The disc tasks of tools/disc_tasks.h.
     void ClearUpdates() override;
     void RunFlashCommandFile(const std::wstring& pattern) override;
+    std::wstring UpdateDirectory() override;
+    void ListUpdateFiles(std::vector<std::wstring>& names) override;
 };
 
 // Whether the project screens exchange projects with the instrument disc: always in the

@@ -1,16 +1,18 @@
 // The settings dialogs registered for the screens' sensor menu: every runner is there after
 // the start's installation, and a menu row runs the real dialog, whose saved end reaches the
 // instrument and whose cancel changes nothing. RIGHT on a screen's record list shows the
-// selected record's properties.
+// selected record's properties; a screen edits its shortcuts in the real dialog.
 #include <gtest/gtest.h>
 
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "dialogs_fixture.h"
 #include "dialogs/rec_properties_dlg.h"
 #include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
+#include "shell/shortcut_editor.h"
 #include "storage/project_recorder.h"
 #include "system/app_paths.h"
 #include "widgets/list_box.h"
@@ -111,6 +113,30 @@ TEST_F(SettingsDialogsInstallTest, RightOnTheRecordListShowsTheSelectedRecordsPr
     EXPECT_EQ(shown, std::vector<std::wstring>{L"Pump"});
     set_record_properties_runner(nullptr);
     screen_.DestroyWindow();
+}
+
+TEST_F(SettingsDialogsInstallTest, ScreensEditTheirShortcutsInTheRealDialog) {
+    set_shortcut_editor(nullptr);
+    install_settings_dialogs();
+    ASSERT_TRUE(shortcut_editor());
+
+    UseSoftKeys();
+    ASSERT_TRUE(screen_.CreateScreen(&recMain_));
+    harness_.RunUntilIdle();
+    instrument_globals().shortcuts[4] = 0;
+    bool ran = false;
+    Script([&] {
+        auto* dialog = dynamic_cast<ModalParamDlg*>(Innermost());
+        ASSERT_NE(dialog, nullptr) << "no shortcut dialog";
+        ran = true;
+        Choose(*dialog, L"Shortcuts");
+        harness_.Key(ui::VK_LEFT);
+    });
+    screen_.EditShortcuts(4);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(instrument_globals().shortcuts[4], 10);
+    EXPECT_EQ(settings_store().GetInt(L"SHORTCUTS", L"5", -1), 10);
+    set_shortcut_editor(nullptr);
 }
 
 }  // namespace

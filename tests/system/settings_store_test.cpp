@@ -539,6 +539,56 @@ TEST_F(SettingsStoreTest, ProfilesSwitchToDefaultsAndRefuseNamesOutsideTheirDire
     EXPECT_EQ(store.GetCurrentPath(), store.GetMainPath());
 }
 
+TEST_F(SettingsStoreTest, ProfileThatIsNoFileLoadsStoresAndWritesNothing) {
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    store.LoadAll(true);
+    store.SetProfileName(L"Old");
+    store.SaveAll();
+    // "a.b.cfg" is listed as "a", which has no file; "dir.cfg" is a directory.
+    ASSERT_TRUE(store.SaveToProfile(L"a.b"));
+    fs::create_directories(dir_ / "work/data/Profiles/dir.cfg");
+    const std::string bytes = test::read_bytes(MainFile());
+    instrument_globals().language = L"DEU";  // not saved: a load would replace it
+    for (const wchar_t* name : {L"a", L"dir", L"gone", L"../KT7"}) {
+        EXPECT_FALSE(store.SwitchProfile(name)) << name;
+        EXPECT_EQ(store.GetCurrentPath(), store.GetMainPath());
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "work/data/Profiles/a.cfg"));
+    EXPECT_FALSE(fs::exists(dir_ / "work/data/Profiles/gone.cfg"));
+    EXPECT_EQ(test::read_bytes(MainFile()), bytes);
+    EXPECT_EQ(store.GetProfileName(), L"Old");
+    EXPECT_EQ(instrument_globals().language, L"DEU");
+}
+
+TEST_F(SettingsStoreTest, SavedSignalSourcesAreReadBackForTheNextStart) {
+    instrument().InitCnt(1, 3);
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    store.LoadAll(true);
+    instrument().GetModule(0)->SetDemoSource(L"demo 1.txt");
+    instrument().GetModule(1)->SetSoundCardSource();
+    instrument().GetModule(1)->soundCardId = 4;
+    instrument().GetModule(2)->SetGeneratorSource(L"sine");
+    instrument().GetModule(2)->SetHardwareSource();  // its old name is not saved
+    store.SaveRecordSource();
+    const std::string dump = Dump(MainFile());
+    for (const char* line : {"SIGNAL SOURCE 0|type=2", "SIGNAL SOURCE 0|name=demo 1.txt",
+                             "SIGNAL SOURCE 1|type=5", "SIGNAL SOURCE 1|id=4",
+                             "SIGNAL SOURCE 2|type=0", "SIGNAL SOURCE 2|name=", "globals|record=live"})
+        EXPECT_TRUE(Has(dump, line)) << line;
+
+    SettingsStore next;
+    next.Init(MainPath(), ProfilesDir());
+    const SignalSourceSettings settings = next.LoadSignalSources();
+    ASSERT_EQ(settings.modules.size(), 3u);
+    EXPECT_EQ(settings.modules[0].type, 2);
+    EXPECT_EQ(settings.modules[0].name, L"demo 1.txt");
+    EXPECT_EQ(settings.modules[1].type, 5);
+    EXPECT_EQ(settings.modules[1].id, 4);
+    EXPECT_EQ(settings.modules[2].type, 0);
+}
+
 TEST_F(SettingsStoreTest, PartialFilesKeepCurrentValuesButBearingsLoseSourceAndName) {
     SettingsStore store;
     store.Init(MainPath(), ProfilesDir());
