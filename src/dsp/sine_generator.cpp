@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/dsp/dsp_vector.h"
@@ -41,8 +42,10 @@ void accumulate_phases(double p, double step, double* out, std::size_t count) {
     if (count > 0 && mantissa >= 0.5 && step > 0.0 && std::isfinite(units) &&
         std::fabs(units - m) != 0.5 && m * static_cast<double>(count) < 9007199254740992.0 &&
         last + step < top) {
+        // The counts fit an int32 (count <= kChunk), whose conversion vectorises.
         const double d = m * u;
-        for (std::size_t i = 0; i < count; ++i)
+        const auto n = static_cast<int32_t>(count);
+        for (int32_t i = 0; i < n; ++i)
             out[i] = p + static_cast<double>(i + 1) * d;
         return;
     }
