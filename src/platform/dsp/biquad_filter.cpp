@@ -254,7 +254,9 @@ struct ChainLanes {
     BiquadCascade::OutputStats stats;  // of the outputs, set by the run
 };
 
-template <size_t V, size_t L>
+// UnitEnds: the gains before the first section and after the last are 1, and the
+// multiplications by them (which change no bits) are left out of the steady steps.
+template <size_t V, size_t L, bool UnitEnds>
 void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) {
     using Vec = typename ChainLanes<L>::Vec;
     using Mask = typename ChainLanes<L>::Mask;
@@ -272,7 +274,7 @@ void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) 
     double squares = 0.0;
     double peak = 0.0;
     const auto emit = [&](size_t i, double y) {
-        const double o = y * k.out_gain;
+        const double o = UnitEnds ? y : y * k.out_gain;
         out[i] = o;
         squares += o * o;
         const double magnitude = std::fabs(o);
@@ -305,7 +307,7 @@ void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) 
     };
     const Mask first = k.first_lane;
     const auto full_step = [&](size_t t) {
-        const double u = (in[t] * k.in_a) * k.in_b;
+        const double u = UnitEnds ? in[t] : (in[t] * k.in_a) * k.in_b;
         // Each vector's lanes move up by one, lane 0 taking the top lane of the vector below;
         // the first section's lane takes u.
         Vec x[V];
@@ -321,8 +323,7 @@ void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) 
             for (size_t v = 1; v < V; ++v)
                 x[v] = __builtin_shufflevector(y[v - 1], y[v], 7, 8, 9, 10, 11, 12, 13, 14);
         }
-        x[0] = reinterpret_cast<Vec>((reinterpret_cast<Mask>(x[0]) & ~first) |
-                                     (reinterpret_cast<Mask>(broadcast) & first));
+        x[0] = first != 0 ? broadcast : x[0];
         for (size_t v = 0; v < V; ++v)
             if (k.has_gain[v])
                 x[v] = (x[v] * k.gain_a[v]) * k.gain_b[v];
@@ -345,19 +346,28 @@ void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) 
     k.stats.peak = peak;
 }
 
+// The steady steps with or without the end gains.
+template <size_t V, size_t L>
+inline void chain_with_ends(ChainLanes<L>& k, const double* in, double* out, size_t n) {
+    if (k.in_a == 1.0 && k.in_b == 1.0 && k.out_gain == 1.0)
+        chain_pipelined<V, L, true>(k, in, out, n);
+    else
+        chain_pipelined<V, L, false>(k, in, out, n);
+}
+
 R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out, size_t n) {
     switch ((k.sections + 3) / 4) {
         case 1:
-            chain_pipelined<1>(k, in, out, n);
+            chain_with_ends<1>(k, in, out, n);
             return;
         case 2:
-            chain_pipelined<2>(k, in, out, n);
+            chain_with_ends<2>(k, in, out, n);
             return;
         case 3:
-            chain_pipelined<3>(k, in, out, n);
+            chain_with_ends<3>(k, in, out, n);
             return;
         case 4:
-            chain_pipelined<4>(k, in, out, n);
+            chain_with_ends<4>(k, in, out, n);
             return;
         default:
             return;
@@ -372,10 +382,10 @@ R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out
 R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double* out, size_t n) {
     switch ((k.sections + 7) / 8) {
         case 1:
-            chain_pipelined<1>(k, in, out, n);
+            chain_with_ends<1>(k, in, out, n);
             return;
         case 2:
-            chain_pipelined<2>(k, in, out, n);
+            chain_with_ends<2>(k, in, out, n);
             return;
         default:
             return;
