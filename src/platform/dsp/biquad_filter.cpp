@@ -392,6 +392,124 @@ R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double*
     }
 }
 
+// Cascades side by side as chains in the lanes of 512-bit vectors: cascade k's section s
+// runs in lane position k S + s (S sections each), the outputs shifting up by one lane per
+// step as in a chain, and the first lane of every cascade taking the block's sample. So
+// three band-pass sets of five sections fill two vectors, where one cascade to a lane needs
+// a vector per section (five). Each lane does what its section does alone, so every
+// cascade's outputs, state and sum of squares are those of its own Filter call bit for bit.
+struct BandLanes {
+    using Vec = LaneVector<8>::type;
+    using Mask = LaneVector<8>::mask;
+    static constexpr size_t kVectors = BiquadCascade::kMaxChainSections / 8;
+    Vec c[5 * kVectors] = {};
+    Vec state[2 * kVectors] = {};
+    Mask first[kVectors] = {};  // all ones in the lanes of the cascades' first sections
+    size_t sections = 0;        // per cascade
+    size_t count = 0;
+    double squares[BiquadCascade::kMaxChainSections] = {};  // per cascade, set by the run
+};
+
+template <size_t V>
+void bands_pipelined(BandLanes& k, const double* in, double* const* out, size_t n) {
+    using Vec = BandLanes::Vec;
+    using Mask = BandLanes::Mask;
+    const size_t S = k.sections;
+    const size_t last = S - 1;
+    Vec s1[V];
+    Vec s2[V];
+    Vec y[V] = {};
+    Vec squares[V] = {};
+    Mask first[V];
+    for (size_t v = 0; v < V; ++v) {
+        s1[v] = k.state[2 * v];
+        s2[v] = k.state[2 * v + 1];
+        first[v] = k.first[v];
+    }
+    // The start and end steps, lane by lane, as the chain's.
+    const auto partial_step = [&](size_t t) {
+        for (size_t b = 0; b < k.count; ++b) {
+            for (size_t j = S; j-- > 0;) {
+                if (j > t || t - j >= n)
+                    continue;
+                const size_t p = b * S + j;
+                const size_t v = p / 8;
+                const size_t l = p % 8;
+                const double x = j == 0 ? in[t] : y[(p - 1) / 8][(p - 1) % 8];
+                double c[5];
+                for (size_t i = 0; i < 5; ++i)
+                    c[i] = k.c[5 * v + i][l];
+                double a = s1[v][l];
+                double bb = s2[v][l];
+                double o;
+                section_step<double>(c, a, bb, x, o);
+                s1[v][l] = a;
+                s2[v][l] = bb;
+                y[v][l] = o;
+            }
+            if (t >= last && t - last < n) {
+                const size_t p = b * S + last;
+                const double o = y[p / 8][p % 8];
+                out[b][t - last] = o;
+                k.squares[b] += o * o;
+            }
+        }
+    };
+    size_t t = 0;
+    for (; t < last && t < n + last; ++t)
+        partial_step(t);
+    // The steady steps in runs whose outputs go through a small buffer: all vectors are
+    // stored whole in each step, and the cascades' output lanes are read from it after the
+    // run (a lane read in the step itself would wait for the store).
+    constexpr size_t kRun = 128;
+    Vec kept[kRun][V];
+    while (t < n) {
+        const size_t run = std::min(kRun, n - t);
+        for (size_t r = 0; r < run; ++r) {
+            const double u = in[t + r];
+            const Vec broadcast = Vec{u, u, u, u, u, u, u, u};
+            Vec x[V];
+            x[0] = __builtin_shufflevector(broadcast, y[0], 7, 8, 9, 10, 11, 12, 13, 14);
+            for (size_t v = 1; v < V; ++v)
+                x[v] = __builtin_shufflevector(y[v - 1], y[v], 7, 8, 9, 10, 11, 12, 13, 14);
+            for (size_t v = 0; v < V; ++v)
+                x[v] = first[v] != 0 ? broadcast : x[v];
+            for (size_t v = 0; v < V; ++v) {
+                section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
+                squares[v] += y[v] * y[v];
+                kept[r][v] = y[v];
+            }
+        }
+        for (size_t b = 0; b < k.count; ++b) {
+            const size_t p = b * S + last;
+            double* o = out[b] + (t - last);
+            for (size_t r = 0; r < run; ++r)
+                o[r] = kept[r][p / 8][p % 8];
+        }
+        t += run;
+    }
+    // The steady steps' sums come first in each cascade's index order; the end steps add on.
+    if (t > last)
+        for (size_t b = 0; b < k.count; ++b) {
+            const size_t p = b * S + last;
+            k.squares[b] = squares[p / 8][p % 8];
+        }
+    for (; t < n + last; ++t)
+        partial_step(t);
+    for (size_t v = 0; v < V; ++v) {
+        k.state[2 * v] = s1[v];
+        k.state[2 * v + 1] = s2[v];
+    }
+}
+
+R6600_WIDE_LANES void run_bands_wide(BandLanes& k, const double* in, double* const* out,
+                                     size_t n) {
+    if (k.sections * k.count <= 8)
+        bands_pipelined<1>(k, in, out, n);
+    else
+        bands_pipelined<2>(k, in, out, n);
+}
+
 // One cascade of a chain: its coefficients and state (BiquadCascade's own arrays).
 struct ChainPart {
     const double* coefficients;
@@ -528,6 +646,39 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
     };
     if (sections == 0 || n == 0) {
         square_sums(0, count);
+        return true;
+    }
+    // All the cascades' sections in one or two 512-bit vectors, where that takes fewer
+    // vectors than a vector per section of every four cascades.
+    const size_t lane_sections = sections * count;
+    if (count > 1 && lane_sections <= kMaxChainSections &&
+        widest_vector_unit() == VectorUnit::Avx512 &&
+        (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes)) {
+        BandLanes k;
+        k.sections = sections;
+        k.count = count;
+        for (size_t b = 0; b < count; ++b) {
+            const BiquadCascade& cascade = *cascades[b];
+            for (size_t j = 0; j < sections; ++j) {
+                const size_t p = b * sections + j;
+                for (size_t q = 0; q < 5; ++q)
+                    k.c[5 * (p / 8) + q][p % 8] = cascade.coefficients_[5 * j + q];
+                k.state[2 * (p / 8)][p % 8] = cascade.state_[2 * j];
+                k.state[2 * (p / 8) + 1][p % 8] = cascade.state_[2 * j + 1];
+            }
+            k.first[(b * sections) / 8][(b * sections) % 8] = -1;
+        }
+        run_bands_wide(k, in, out, n);
+        for (size_t b = 0; b < count; ++b) {
+            BiquadCascade& cascade = *cascades[b];
+            for (size_t j = 0; j < sections; ++j) {
+                const size_t p = b * sections + j;
+                cascade.state_[2 * j] = k.state[2 * (p / 8)][p % 8];
+                cascade.state_[2 * j + 1] = k.state[2 * (p / 8) + 1][p % 8];
+            }
+            if (squares != nullptr)
+                squares[b] = k.squares[b];
+        }
         return true;
     }
     if (sections > kMaxGroup || n < 2 * sections) {
