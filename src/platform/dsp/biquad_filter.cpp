@@ -355,23 +355,19 @@ inline void chain_with_ends(ChainLanes<L>& k, const double* in, double* out, siz
         chain_pipelined<V, L, false>(k, in, out, n);
 }
 
-R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out, size_t n) {
-    switch ((k.sections + 3) / 4) {
-        case 1:
-            chain_with_ends<1>(k, in, out, n);
-            return;
-        case 2:
-            chain_with_ends<2>(k, in, out, n);
-            return;
-        case 3:
-            chain_with_ends<3>(k, in, out, n);
-            return;
-        case 4:
-            chain_with_ends<4>(k, in, out, n);
-            return;
-        default:
-            return;
+// The form for the chain's count of vectors (one to kVectors).
+template <size_t L, size_t V = 1>
+inline void chain_of_vectors(ChainLanes<L>& k, const double* in, double* out, size_t n) {
+    if constexpr (V <= ChainLanes<L>::kVectors) {
+        if ((k.sections + L - 1) / L == V)
+            chain_with_ends<V>(k, in, out, n);
+        else
+            chain_of_vectors<L, V + 1>(k, in, out, n);
     }
+}
+
+R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out, size_t n) {
+    chain_of_vectors<4>(k, in, out, n);
 }
 
 #if defined(__clang__)
@@ -380,16 +376,7 @@ R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out
 #define R6600_WIDE_LANES __attribute__((target("avx512f"), flatten))
 #endif
 R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double* out, size_t n) {
-    switch ((k.sections + 7) / 8) {
-        case 1:
-            chain_with_ends<1>(k, in, out, n);
-            return;
-        case 2:
-            chain_with_ends<2>(k, in, out, n);
-            return;
-        default:
-            return;
-    }
+    chain_of_vectors<8>(k, in, out, n);
 }
 
 // Cascades side by side as chains in the lanes of 512-bit vectors: cascade k's section s
