@@ -74,16 +74,22 @@ void UltrasoundMixer::ProcessBlock(UltrasoundMixerOutput& output) {
     oscillator.NextValues(mixed.data(), mixedCount);
     for (std::size_t i = 0; i < mixedCount; ++i)
         mixed[i] *= band[i * static_cast<std::size_t>(decimation)];
+    // A full accumulator becomes the output's list whole, and the output's previous list
+    // (its room kept) the next accumulator: the values are not copied a second time. Only a
+    // list without room for a chunk and a block (the first hand-over) allocates.
+    const std::size_t room = kChunk + static_cast<std::size_t>(blockLength);
     if (bandCount >= kChunk) {
-        output.band.assign(bandAccumulator.begin(),
-                           bandAccumulator.begin() + static_cast<std::ptrdiff_t>(bandCount));
+        bandAccumulator.resize(bandCount);
+        output.band.swap(bandAccumulator);
+        bandAccumulator.resize(room);
         bandCount = 0;
     }
 
     mixedAccumulator.insert(mixedAccumulator.end(), mixed.begin(),
                             mixed.begin() + static_cast<std::ptrdiff_t>(mixedCount));
     if (mixedAccumulator.size() >= kChunk / static_cast<std::size_t>(decimation)) {
-        output.audio.assign(mixedAccumulator.begin(), mixedAccumulator.end());
+        output.audio.swap(mixedAccumulator);
         mixedAccumulator.clear();
+        mixedAccumulator.reserve(room);
     }
 }

@@ -4,7 +4,9 @@
 // a second of blocks, and the band is shifted down into the audible range by a 35 kHz
 // oscillator. The band and the mixed (audio) signal are collected and handed over in chunks
 // of at least 65536 values (audio: 65536 / decimation), each hand-over replacing the
-// output's list in one copy.
+// output's list whole: the full accumulator and the output's list trade places, so the
+// values are not copied again (the output's previous list, its room kept, collects the next
+// chunk).
 //
 // Averaging period: length = rate / (4 x block length) blocks. The output's peak and crest
 // factor change when a period completes and hold in between. A length below 2 (blocks of a

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/dsp/dsp_vector.h"
+#include "platform/dsp/vector_unit.h"
 
 namespace platform {
 
@@ -206,46 +207,74 @@ R6600_LANE_CLONES void run_lanes(size_t g, const Lanes* c, Lanes* state, const d
     }
 }
 
-// A chain of sections in vector lanes: lane j (vector j / kLanes, lane j % kLanes) runs
-// section j, on sample t - j at step t. Each step shifts the outputs up by one lane, so a
-// section takes the output its predecessor gave one step before, with the gains between two
-// cascades on the lane that starts a cascade (1 elsewhere, which changes no bits). The
-// lanes' recursions are independent within a step, so the whole chain runs at the latency
-// of one section. Lanes past the last section carry zero coefficients; their outputs are
-// never read and their states not kept.
-constexpr size_t kMaxChainVectors = BiquadCascade::kMaxChainSections / kLanes;
+// A chain of sections in vector lanes, L lanes to a vector: section j runs in lane
+// position p = j + offset (vector p / L, lane p % L), on sample t - j at step t. Each step
+// shifts the outputs up by one lane, so a section takes the output its predecessor gave one
+// step before, with the gains between two cascades on the lane that starts a cascade (1
+// elsewhere, which changes no bits); the first section's lane takes the block's sample. The
+// lanes' recursions are independent within a step, so the whole chain runs at the latency of
+// one section. The sections end in the top lane of the last vector, so the chain's output
+// leaves a register at a fixed place (a lane chosen at run time would go through memory,
+// and a store with a load from it in every step holds up the pipeline). The offset lanes
+// below the first section carry zero coefficients; their outputs are never read and their
+// states not kept. Eight lanes (AVX-512) take a chain of up to 16 sections in two vectors
+// where four lanes need four: fewer operations for the same steps.
+template <size_t L>
+struct LaneVector;
+template <>
+struct LaneVector<4> {
+    using type = Lanes;
+    typedef long long mask __attribute__((vector_size(4 * sizeof(long long))));
+};
+template <>
+struct LaneVector<8> {
+    typedef double type __attribute__((vector_size(8 * sizeof(double))));
+    typedef long long mask __attribute__((vector_size(8 * sizeof(long long))));
+};
 
+template <size_t L>
 struct ChainLanes {
-    Lanes c[5 * kMaxChainVectors] = {};
-    Lanes state[2 * kMaxChainVectors] = {};
-    // The lane's input is (shifted output x gain_a) x gain_b; lane 0 takes the block's
-    // sample with in_a and in_b instead.
-    Lanes gain_a[kMaxChainVectors] = {};
-    Lanes gain_b[kMaxChainVectors] = {};
-    bool has_gain[kMaxChainVectors] = {};
+    using Vec = typename LaneVector<L>::type;
+    using Mask = typename LaneVector<L>::mask;
+    static constexpr size_t kVectors = BiquadCascade::kMaxChainSections / L;
+    Vec c[5 * kVectors] = {};
+    Vec state[2 * kVectors] = {};
+    // The lane's input is (shifted output x gain_a) x gain_b; the first section's lane takes
+    // the block's sample with in_a and in_b instead.
+    Vec gain_a[kVectors] = {};
+    Vec gain_b[kVectors] = {};
+    bool has_gain[kVectors] = {};
+    // All ones in the first section's lane of vector 0, else zero.
+    Mask first_lane = {};
     double in_a = 1.0;
     double in_b = 1.0;
     double out_gain = 1.0;
     size_t sections = 0;
+    size_t offset = 0;  // vectors x L - sections
     BiquadCascade::OutputStats stats;  // of the outputs, set by the run
 };
 
-template <size_t V>
-void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
-    Lanes s1[V];
-    Lanes s2[V];
-    Lanes y[V] = {};  // y[v][l]: the output lane 4v + l gave in the step before
+// UnitEnds: the gains before the first section and after the last are 1, and the
+// multiplications by them (which change no bits) are left out of the steady steps.
+template <size_t V, size_t L, bool UnitEnds>
+void chain_pipelined(ChainLanes<L>& k, const double* in, double* out, size_t n) {
+    using Vec = typename ChainLanes<L>::Vec;
+    using Mask = typename ChainLanes<L>::Mask;
+    Vec s1[V];
+    Vec s2[V];
+    Vec y[V] = {};  // y[v][l]: the output lane L v + l gave in the step before
     for (size_t v = 0; v < V; ++v) {
         s1[v] = k.state[2 * v];
         s2[v] = k.state[2 * v + 1];
     }
     const size_t last = k.sections - 1;
+    const size_t offset = k.offset;
     // An output of the last section, with the chain's output gain, into out and the stats.
     // The sums take the time that the lanes' recursions leave over.
     double squares = 0.0;
     double peak = 0.0;
     const auto emit = [&](size_t i, double y) {
-        const double o = y * k.out_gain;
+        const double o = UnitEnds ? y : y * k.out_gain;
         out[i] = o;
         squares += o * o;
         const double magnitude = std::fabs(o);
@@ -257,11 +286,11 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
         for (size_t j = k.sections; j-- > 0;) {
             if (j > t || t - j >= n)
                 continue;
-            const size_t v = j / kLanes;
-            const size_t l = j % kLanes;
-            const double x =
-                j == 0 ? (in[t] * k.in_a) * k.in_b
-                       : (y[(j - 1) / kLanes][(j - 1) % kLanes] * k.gain_a[v][l]) * k.gain_b[v][l];
+            const size_t v = (j + offset) / L;
+            const size_t l = (j + offset) % L;
+            const size_t from = j + offset - 1;
+            const double x = j == 0 ? (in[t] * k.in_a) * k.in_b
+                                    : (y[from / L][from % L] * k.gain_a[v][l]) * k.gain_b[v][l];
             double c[5];
             for (size_t i = 0; i < 5; ++i)
                 c[i] = k.c[5 * v + i][l];
@@ -274,20 +303,33 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
             y[v][l] = o;
         }
         if (t >= last && t - last < n)
-            emit(t - last, y[last / kLanes][last % kLanes]);
+            emit(t - last, y[V - 1][L - 1]);
     };
+    const Mask first = k.first_lane;
     const auto full_step = [&](size_t t) {
-        const double u = (in[t] * k.in_a) * k.in_b;
-        Lanes x[V];
-        x[0] = __builtin_shufflevector(Lanes{u, u, u, u}, y[0], 3, 4, 5, 6);
-        for (size_t v = 1; v < V; ++v)
-            x[v] = __builtin_shufflevector(y[v - 1], y[v], 3, 4, 5, 6);
+        const double u = UnitEnds ? in[t] : (in[t] * k.in_a) * k.in_b;
+        // Each vector's lanes move up by one, lane 0 taking the top lane of the vector below;
+        // the first section's lane takes u.
+        Vec x[V];
+        Vec broadcast;
+        if constexpr (L == 4) {
+            broadcast = Vec{u, u, u, u};
+            x[0] = __builtin_shufflevector(broadcast, y[0], 3, 4, 5, 6);
+            for (size_t v = 1; v < V; ++v)
+                x[v] = __builtin_shufflevector(y[v - 1], y[v], 3, 4, 5, 6);
+        } else {
+            broadcast = Vec{u, u, u, u, u, u, u, u};
+            x[0] = __builtin_shufflevector(broadcast, y[0], 7, 8, 9, 10, 11, 12, 13, 14);
+            for (size_t v = 1; v < V; ++v)
+                x[v] = __builtin_shufflevector(y[v - 1], y[v], 7, 8, 9, 10, 11, 12, 13, 14);
+        }
+        x[0] = first != 0 ? broadcast : x[0];
         for (size_t v = 0; v < V; ++v)
             if (k.has_gain[v])
                 x[v] = (x[v] * k.gain_a[v]) * k.gain_b[v];
         for (size_t v = 0; v < V; ++v)
             section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
-        emit(t - last, y[last / kLanes][last % kLanes]);
+        emit(t - last, y[V - 1][L - 1]);
     };
     size_t t = 0;
     for (; t < last; ++t)
@@ -304,23 +346,210 @@ void chain_pipelined(ChainLanes& k, const double* in, double* out, size_t n) {
     k.stats.peak = peak;
 }
 
-R6600_LANE_CLONES void run_chain(ChainLanes& k, const double* in, double* out, size_t n) {
-    switch ((k.sections + kLanes - 1) / kLanes) {
-        case 1:
-            chain_pipelined<1>(k, in, out, n);
-            return;
-        case 2:
-            chain_pipelined<2>(k, in, out, n);
-            return;
-        case 3:
-            chain_pipelined<3>(k, in, out, n);
-            return;
-        case 4:
-            chain_pipelined<4>(k, in, out, n);
-            return;
-        default:
-            return;
+// The steady steps with or without the end gains.
+template <size_t V, size_t L>
+inline void chain_with_ends(ChainLanes<L>& k, const double* in, double* out, size_t n) {
+    if (k.in_a == 1.0 && k.in_b == 1.0 && k.out_gain == 1.0)
+        chain_pipelined<V, L, true>(k, in, out, n);
+    else
+        chain_pipelined<V, L, false>(k, in, out, n);
+}
+
+// The form for the chain's count of vectors (one to kVectors).
+template <size_t L, size_t V = 1>
+inline void chain_of_vectors(ChainLanes<L>& k, const double* in, double* out, size_t n) {
+    if constexpr (V <= ChainLanes<L>::kVectors) {
+        if ((k.sections + L - 1) / L == V)
+            chain_with_ends<V>(k, in, out, n);
+        else
+            chain_of_vectors<L, V + 1>(k, in, out, n);
     }
+}
+
+R6600_LANE_CLONES void run_chain(ChainLanes<4>& k, const double* in, double* out, size_t n) {
+    chain_of_vectors<4>(k, in, out, n);
+}
+
+#if defined(__clang__)
+#define R6600_WIDE_LANES __attribute__((target("avx512f")))
+#else
+#define R6600_WIDE_LANES __attribute__((target("avx512f"), flatten))
+#endif
+R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double* out, size_t n) {
+    chain_of_vectors<8>(k, in, out, n);
+}
+
+// Cascades side by side as chains in the lanes of 512-bit vectors: cascade k's section s
+// runs in lane position k S + s (S sections each), the outputs shifting up by one lane per
+// step as in a chain, and the first lane of every cascade taking the block's sample. So
+// three band-pass sets of five sections fill two vectors, where one cascade to a lane needs
+// a vector per section (five). Each lane does what its section does alone, so every
+// cascade's outputs, state and sum of squares are those of its own Filter call bit for bit.
+struct BandLanes {
+    using Vec = LaneVector<8>::type;
+    using Mask = LaneVector<8>::mask;
+    static constexpr size_t kVectors = BiquadCascade::kMaxChainSections / 8;
+    Vec c[5 * kVectors] = {};
+    Vec state[2 * kVectors] = {};
+    Mask first[kVectors] = {};  // all ones in the lanes of the cascades' first sections
+    size_t sections = 0;        // per cascade
+    size_t count = 0;
+    double squares[BiquadCascade::kMaxChainSections] = {};  // per cascade, set by the run
+};
+
+template <size_t V>
+void bands_pipelined(BandLanes& k, const double* in, double* const* out, size_t n) {
+    using Vec = BandLanes::Vec;
+    using Mask = BandLanes::Mask;
+    const size_t S = k.sections;
+    const size_t last = S - 1;
+    Vec s1[V];
+    Vec s2[V];
+    Vec y[V] = {};
+    Vec squares[V] = {};
+    Mask first[V];
+    for (size_t v = 0; v < V; ++v) {
+        s1[v] = k.state[2 * v];
+        s2[v] = k.state[2 * v + 1];
+        first[v] = k.first[v];
+    }
+    // The start and end steps, lane by lane, as the chain's.
+    const auto partial_step = [&](size_t t) {
+        for (size_t b = 0; b < k.count; ++b) {
+            for (size_t j = S; j-- > 0;) {
+                if (j > t || t - j >= n)
+                    continue;
+                const size_t p = b * S + j;
+                const size_t v = p / 8;
+                const size_t l = p % 8;
+                const double x = j == 0 ? in[t] : y[(p - 1) / 8][(p - 1) % 8];
+                double c[5];
+                for (size_t i = 0; i < 5; ++i)
+                    c[i] = k.c[5 * v + i][l];
+                double a = s1[v][l];
+                double bb = s2[v][l];
+                double o;
+                section_step<double>(c, a, bb, x, o);
+                s1[v][l] = a;
+                s2[v][l] = bb;
+                y[v][l] = o;
+            }
+            if (t >= last && t - last < n) {
+                const size_t p = b * S + last;
+                const double o = y[p / 8][p % 8];
+                out[b][t - last] = o;
+                k.squares[b] += o * o;
+            }
+        }
+    };
+    size_t t = 0;
+    for (; t < last && t < n + last; ++t)
+        partial_step(t);
+    // The steady steps in runs whose outputs go through a small buffer: all vectors are
+    // stored whole in each step, and the cascades' output lanes are read from it after the
+    // run (a lane read in the step itself would wait for the store).
+    constexpr size_t kRun = 128;
+    Vec kept[kRun][V];
+    while (t < n) {
+        const size_t run = std::min(kRun, n - t);
+        for (size_t r = 0; r < run; ++r) {
+            const double u = in[t + r];
+            const Vec broadcast = Vec{u, u, u, u, u, u, u, u};
+            Vec x[V];
+            x[0] = __builtin_shufflevector(broadcast, y[0], 7, 8, 9, 10, 11, 12, 13, 14);
+            for (size_t v = 1; v < V; ++v)
+                x[v] = __builtin_shufflevector(y[v - 1], y[v], 7, 8, 9, 10, 11, 12, 13, 14);
+            for (size_t v = 0; v < V; ++v)
+                x[v] = first[v] != 0 ? broadcast : x[v];
+            for (size_t v = 0; v < V; ++v) {
+                section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
+                squares[v] += y[v] * y[v];
+                kept[r][v] = y[v];
+            }
+        }
+        for (size_t b = 0; b < k.count; ++b) {
+            const size_t p = b * S + last;
+            double* o = out[b] + (t - last);
+            for (size_t r = 0; r < run; ++r)
+                o[r] = kept[r][p / 8][p % 8];
+        }
+        t += run;
+    }
+    // The steady steps' sums come first in each cascade's index order; the end steps add on.
+    if (t > last)
+        for (size_t b = 0; b < k.count; ++b) {
+            const size_t p = b * S + last;
+            k.squares[b] = squares[p / 8][p % 8];
+        }
+    for (; t < n + last; ++t)
+        partial_step(t);
+    for (size_t v = 0; v < V; ++v) {
+        k.state[2 * v] = s1[v];
+        k.state[2 * v + 1] = s2[v];
+    }
+}
+
+R6600_WIDE_LANES void run_bands_wide(BandLanes& k, const double* in, double* const* out,
+                                     size_t n) {
+    if (k.sections * k.count <= 8)
+        bands_pipelined<1>(k, in, out, n);
+    else
+        bands_pipelined<2>(k, in, out, n);
+}
+
+// One cascade of a chain: its coefficients and state (BiquadCascade's own arrays).
+struct ChainPart {
+    const double* coefficients;
+    double* state;
+    size_t sections;
+};
+
+// The chain's lanes from the cascades (their coefficients, states and the gains between
+// them), run, and the states back into the cascades.
+template <size_t L, typename Run>
+BiquadCascade::OutputStats run_chain_lanes(const ChainPart* parts, size_t count, size_t sections,
+                                           const double* gains_in, const double* gains_out,
+                                           const double* in, double* out, size_t n, Run run) {
+    ChainLanes<L> k;
+    k.sections = sections;
+    k.offset = (sections + L - 1) / L * L - sections;
+    k.first_lane[k.offset] = -1;
+    size_t j = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t s = 0; s < parts[i].sections; ++s, ++j) {
+            const size_t v = (j + k.offset) / L;
+            const size_t l = (j + k.offset) % L;
+            for (size_t q = 0; q < 5; ++q)
+                k.c[5 * v + q][l] = parts[i].coefficients[5 * s + q];
+            k.state[2 * v][l] = parts[i].state[2 * s];
+            k.state[2 * v + 1][l] = parts[i].state[2 * s + 1];
+            const double a = s > 0 ? 1.0 : i > 0 ? gains_out[i - 1] : 1.0;
+            const double b = s > 0 ? 1.0 : gains_in[i];
+            if (j == 0) {
+                k.in_a = a;
+                k.in_b = b;
+                k.gain_a[v][l] = 1.0;
+                k.gain_b[v][l] = 1.0;
+            } else {
+                k.gain_a[v][l] = a;
+                k.gain_b[v][l] = b;
+                if (a != 1.0 || b != 1.0)
+                    k.has_gain[v] = true;
+            }
+        }
+    }
+    k.out_gain = gains_out[count - 1];
+    run(k, in, out, n);
+    j = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t s = 0; s < parts[i].sections; ++s, ++j) {
+            const size_t v = (j + k.offset) / L;
+            const size_t l = (j + k.offset) % L;
+            parts[i].state[2 * s] = k.state[2 * v][l];
+            parts[i].state[2 * s + 1] = k.state[2 * v + 1][l];
+        }
+    }
+    return k.stats;
 }
 
 }  // namespace
@@ -406,6 +635,39 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         square_sums(0, count);
         return true;
     }
+    // All the cascades' sections in one or two 512-bit vectors, where that takes fewer
+    // vectors than a vector per section of every four cascades.
+    const size_t lane_sections = sections * count;
+    if (count > 1 && lane_sections <= kMaxChainSections &&
+        widest_vector_unit() == VectorUnit::Avx512 &&
+        (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes)) {
+        BandLanes k;
+        k.sections = sections;
+        k.count = count;
+        for (size_t b = 0; b < count; ++b) {
+            const BiquadCascade& cascade = *cascades[b];
+            for (size_t j = 0; j < sections; ++j) {
+                const size_t p = b * sections + j;
+                for (size_t q = 0; q < 5; ++q)
+                    k.c[5 * (p / 8) + q][p % 8] = cascade.coefficients_[5 * j + q];
+                k.state[2 * (p / 8)][p % 8] = cascade.state_[2 * j];
+                k.state[2 * (p / 8) + 1][p % 8] = cascade.state_[2 * j + 1];
+            }
+            k.first[(b * sections) / 8][(b * sections) % 8] = -1;
+        }
+        run_bands_wide(k, in, out, n);
+        for (size_t b = 0; b < count; ++b) {
+            BiquadCascade& cascade = *cascades[b];
+            for (size_t j = 0; j < sections; ++j) {
+                const size_t p = b * sections + j;
+                cascade.state_[2 * j] = k.state[2 * (p / 8)][p % 8];
+                cascade.state_[2 * j + 1] = k.state[2 * (p / 8) + 1][p % 8];
+            }
+            if (squares != nullptr)
+                squares[b] = k.squares[b];
+        }
+        return true;
+    }
     if (sections > kMaxGroup || n < 2 * sections) {
         for (size_t k = 0; k < count; ++k)
             cascades[k]->Filter(in, out[k], n);
@@ -459,45 +721,19 @@ bool BiquadCascade::FilterChain(BiquadCascade* const* cascades, const double* ga
             *stats = OutputStats{};
         return true;
     }
-    ChainLanes k;
-    k.sections = sections;
-    size_t j = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const BiquadCascade& cascade = *cascades[i];
-        for (size_t s = 0; s < cascade.sections_; ++s, ++j) {
-            const size_t v = j / kLanes;
-            const size_t l = j % kLanes;
-            for (size_t q = 0; q < 5; ++q)
-                k.c[5 * v + q][l] = cascade.coefficients_[5 * s + q];
-            k.state[2 * v][l] = cascade.state_[2 * s];
-            k.state[2 * v + 1][l] = cascade.state_[2 * s + 1];
-            const double a = s > 0 ? 1.0 : i > 0 ? gains_out[i - 1] : 1.0;
-            const double b = s > 0 ? 1.0 : gains_in[i];
-            if (j == 0) {
-                k.in_a = a;
-                k.in_b = b;
-                k.gain_a[v][l] = 1.0;
-                k.gain_b[v][l] = 1.0;
-            } else {
-                k.gain_a[v][l] = a;
-                k.gain_b[v][l] = b;
-                if (a != 1.0 || b != 1.0)
-                    k.has_gain[v] = true;
-            }
-        }
-    }
-    k.out_gain = gains_out[count - 1];
-    run_chain(k, in, out, n);
+    ChainPart parts[kMaxChainSections];
+    for (size_t i = 0; i < count; ++i)
+        parts[i] = {cascades[i]->coefficients_.data(), cascades[i]->state_.data(),
+                    cascades[i]->sections_};
+    // Eight lanes when they need fewer vectors than four do.
+    const BiquadCascade::OutputStats result =
+        sections > 4 && widest_vector_unit() == VectorUnit::Avx512
+            ? run_chain_lanes<8>(parts, count, sections, gains_in, gains_out, in, out, n,
+                                 run_chain_wide)
+            : run_chain_lanes<4>(parts, count, sections, gains_in, gains_out, in, out, n,
+                                 run_chain);
     if (stats != nullptr)
-        *stats = k.stats;
-    j = 0;
-    for (size_t i = 0; i < count; ++i) {
-        BiquadCascade& cascade = *cascades[i];
-        for (size_t s = 0; s < cascade.sections_; ++s, ++j) {
-            cascade.state_[2 * s] = k.state[2 * (j / kLanes)][j % kLanes];
-            cascade.state_[2 * s + 1] = k.state[2 * (j / kLanes) + 1][j % kLanes];
-        }
-    }
+        *stats = result;
     return true;
 }
 

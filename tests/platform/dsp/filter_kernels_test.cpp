@@ -254,15 +254,19 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
 
 TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
     // Splits of the sections into cascades: one lane vector, several, a cascade starting in
-    // the middle of a vector, the most sections; gains between the cascades that round; the
-    // outputs' sum of squares and peak of every block.
+    // the middle of a vector, the most sections; gains between the cascades that round, and
+    // gains of 1 or not before the first and after the last; the outputs' sum of squares and
+    // peak of every block.
     const std::vector<double> x = noise(3000, 41);
     const std::vector<std::vector<size_t>> splits = {
         {1}, {3}, {4}, {5, 5}, {1, 4, 3}, {2, 7, 5}, {8, 8}, {16}, {1, 1, 1, 1, 1, 1}};
     for (const std::vector<size_t>& split : splits) {
-        for (bool in_place : {false, true}) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const bool in_place = variant == 1;
+            const bool unit_ends = variant == 2;
             SCOPED_TRACE(testing::Message() << split.size() << " cascades from " << split[0]
-                                            << (in_place ? ", in place" : ""));
+                                            << (in_place ? ", in place" : "")
+                                            << (unit_ends ? ", unit end gains" : ""));
             const size_t count = split.size();
             std::vector<platform::BiquadCascade> alone(count), chained(count);
             std::vector<double> gains_in(count), gains_out(count);
@@ -272,6 +276,10 @@ TEST(BiquadCascade, ChainEqualsTheCascadesInTurnBitForBit) {
                 ASSERT_TRUE(chained[k].Init(taps.data(), split[k]));
                 gains_in[k] = 0.7 + 0.1 * static_cast<double>(k);
                 gains_out[k] = 1.3 / (1.0 + static_cast<double>(k));
+            }
+            if (unit_ends) {
+                gains_in[0] = 1.0;
+                gains_out[count - 1] = 1.0;
             }
             std::vector<double> expected = x;
             std::vector<double> got(x.size());
