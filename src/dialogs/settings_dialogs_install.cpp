@@ -5,6 +5,7 @@
 #include "dialogs/rec_properties_dlg.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/sensor_tacho_dialog.h"
+#include "dialogs/tool_functions.h"
 #include "graphs/graph_settings_dialog.h"
 #include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
@@ -106,4 +107,5 @@ void install_settings_dialogs() {
     runners.dcInput = edit_dc_input;
     runners.tachoInput = edit_tacho_input;
     set_sensor_dialog_runners(std::move(runners));
+    install_tool_functions();
 }

@@ -145,6 +145,7 @@ void CKT7Dlg::ImportSkinFromDisc() {
 
 bool CKT7Dlg::OnInitDialog() {
     utils::log_line(L"CKT7Dlg::OnInitDialog");
+    instrument_globals().logOffOffered = false;
     settings_store().LoadLayout();
     const std::wstring& title = instrument_globals().virtualTitle;
     SetWindowText(title.empty() ? L"Vantri" : title);

@@ -44,6 +44,8 @@ class UsbManager {
     virtual void Confirm(int code) = 0;
     virtual void ConfirmIfPending(int code) = 0;
     virtual void RegisterCommand(int command, int value) = 0;
+    // Sends the keyboard backlight state (on or off) to the instrument controller.
+    virtual void SetOption(bool keyboardBacklight) = 0;
     virtual void Tick() = 0;
     virtual void SetConnected(bool connected) = 0;
     // The instrument controller's USB link is up (set and cleared by F20 and F21).

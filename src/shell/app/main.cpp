@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     register_balancer_module();
     register_zep_module();
     install_flash_exchange();
+    set_tool_function_action(27, [](Screen&) { ExportProjectsToDisc(); });
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
         calculator.DoModal();
