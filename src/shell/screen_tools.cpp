@@ -23,6 +23,7 @@
 #include "platform/ui/event_loop.h"
 #include "system/settings_records.h"
 #include "texts/button_texts.h"
+#include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_names.h"
 #include "widgets/about_dlg.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr int kSignalSourceFunction = 11;
 constexpr int kGraphPropertiesFunction = 14;
 constexpr int kSensorsFunction = 16;
-constexpr int kHardwareConfigFunction = 25;
+constexpr int kExitFunction = 26;
 constexpr int kStethoscopeModule = 6;
 // The USB manager's command that takes a hardware configuration number.
 constexpr int kHardwareConfigCommand = 2;
@@ -317,6 +318,8 @@ std::wstring tool_function_caption(int id) {
     // The graph properties keep their line break here; the shortcut names have it single.
     if (id == kGraphPropertiesFunction)
         return texts::Buttons().GraphProperties;
+    if (id == kExitFunction)
+        return full_screen() ? texts::MenuGlobals().PowerOff : texts::Menu().Exit;
     std::wstring text;
     function_type_name(text, uint32_t(id));
     return text;
