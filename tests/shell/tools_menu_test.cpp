@@ -1,7 +1,7 @@
 // The tools menu: which functions each layout lists and in what order, the availability
 // that every way of running a function passes (the status text only for a function that
-// runs), the help page it picks, the remote-control script with its hardware number, and
-// the stethoscope run over the current page.
+// runs), the help page it picks, the remote-control script with its hardware number, the
+// stethoscope run over the current page, and the notes without their directory.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "widgets/dialog_support.h"
 #include "widgets/list_box.h"
 #include "widgets/main_menu_dialog.h"
+#include "widgets/msg_dlg.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace fs = std::filesystem;
@@ -303,6 +304,25 @@ TEST_F(ToolsMenuTest, AStethoscopeThatExitsEndsItsOwnRunAndThePageStays) {
     EXPECT_GE(modules.deactivations, 1);
     for (const uint32_t message : recMain_.appMessages)
         EXPECT_NE(message, Screen::kSwitchPageMessage) << "no page switch under the page";
+}
+
+TEST_F(ToolsMenuTest, UserNotesWithoutATemplateDirectoryShowTheErrorAndOpenNoEditor) {
+    UseSoftKeys();
+    // A file where the template directory belongs: it cannot be created.
+    const fs::path templates(template_dir());
+    fs::create_directories(templates.parent_path());
+    std::ofstream(templates) << "not a directory";
+    ToolScreen& s = NewScreen();
+    std::vector<std::wstring> boxes;
+    Script([&] {
+        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+        ASSERT_NE(box, nullptr) << "not the error box";
+        boxes.push_back(box->Title() + L"|" + box->Message());
+        box->EndModalLoop(int(widgets::kMsgOk));
+    });
+    s.Screen::RunToolFunction(0, 8, L"");
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Error|Could not create KT7Template directory"});
+    EXPECT_EQ(Depth(), 0u);
 }
 
 }  // namespace
