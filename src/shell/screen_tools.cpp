@@ -41,6 +41,7 @@ namespace {
 constexpr int kSignalSourceFunction = 11;
 constexpr int kGraphPropertiesFunction = 14;
 constexpr int kSensorsFunction = 16;
+constexpr int kUpdateFunction = 21;
 constexpr int kExitFunction = 26;
 constexpr int kStethoscopeModule = 6;
 // The USB manager's command that takes a hardware configuration number.
@@ -397,7 +398,7 @@ void Screen::RunToolFunction(int, int id, const std::wstring&) {
             row->action(*this);
         } else if (const ToolFunctionAction* action = installed_action(id)) {
             // The update list runs only while the battery allows it.
-            if (id != 21 || (CanUpdateSoftware() && !CheckBattery(false)))
+            if (id != kUpdateFunction || (CanUpdateSoftware() && !CheckBattery(false)))
                 (*action)(*this);
         }
     }
