@@ -92,6 +92,9 @@ class InstrumentGlobals : public r6600::GraphPropertiesGlobals {
     // The instrument keyboard's backlight: kept in memory only (never in the settings
     // file), so it is off after every start until the user sets it.
     bool keyboardBacklight = false;
+    // The tools menu offers "Log Off" (when full screen). Memory only: the main dialog
+    // clears it at every start and nothing sets it during a run.
+    bool logOffOffered = false;
     int32_t screenshotOnBattery = 0;
     bool currentTimeInRecords = false;
     int32_t numHwBoards = -1;  // the board discovery uses at least 1

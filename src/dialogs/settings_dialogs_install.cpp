@@ -119,4 +119,5 @@ void install_settings_dialogs() {
     runners.tachoInput = edit_tacho_input;
     set_sensor_dialog_runners(std::move(runners));
     set_shortcut_editor(edit_user_shortcuts);
+    install_tool_functions();
 }

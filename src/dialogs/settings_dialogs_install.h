@@ -3,8 +3,9 @@
 // program's start fills them once (install_settings_dialogs). So far: the screens' sensor
 // menu reaches the three sensor dialogs (shell/sensor_dialog_runners.h), the record lists the
 // record properties (shell/record_properties_runner.h), the screens the shortcut dialog
-// (shell/shortcut_editor.h), and every graph its properties dialog
-// (graphs/graph_settings_dialog.h).
+// (shell/shortcut_editor.h), every graph its properties dialog
+// (graphs/graph_settings_dialog.h), and the tools menu its settings functions
+// (dialogs/tool_functions.h).
 //
 // UI thread.
 

@@ -4,7 +4,6 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
-#include "acquisition/keyboard_backlight.h"
 #include "acquisition/speed_check_settings.h"
 #include "core/meas_param_limits.h"
 #include "dialogs/appearance_dlg.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/message.h"
 #include "shell/main_dialog.h"
 #include "shell/screen.h"
+#include "shell/tools_menu.h"
 #include "shell/start/program_start.h"
 #include "system/power_management.h"
 #include "system/runup_global_settings.h"
@@ -71,11 +71,15 @@ void refresh_clock_strip() {
     }
 }
 
-// The screen re-reads its texts after a change of language or settings.
-// TODO: Screen::OnLanguageChanged comes with the analyser's screen (which recomputes its
-// run-up trend flag there); once it exists it is called here.
+// The screen re-reads its texts and settings after a change of language or settings.
 void tell_language_changed(Screen& screen) {
-    (void)screen;
+    screen.OnSettingsChanged();
+}
+
+// The instrument controller's keyboard backlight, through the USB manager (none: nothing).
+void send_keyboard_backlight(bool on) {
+    if (UsbManager* usb = main_dialog_services().usb)
+        usb->SetOption(on);
 }
 
 // After a cancelled dialog that may still have changed the colour scheme (a scheme
@@ -261,4 +265,17 @@ bool run_graph_properties_tool() {
     if (Screen* screen = current_screen())
         screen->OnGraphSettingsChanged();
     return true;
+}
+
+void install_tool_functions() {
+    set_tool_function_action(1, [](Screen& s) { run_global_settings_tool(s); });
+    set_tool_function_action(2, [](Screen& s) { run_display_tool(s); });
+    set_tool_function_action(3, [](Screen& s) { run_keyboard_tool(s); });
+    set_tool_function_action(4, [](Screen& s) { run_language_tool(s); });
+    set_tool_function_action(6, [](Screen& s) { run_appearance_tool(s); });
+    set_tool_function_action(9, [](Screen& s) { run_date_time_tool(s); });
+    set_tool_function_action(12, [](Screen&) { run_trigger_settings_tool(); });
+    set_tool_function_action(13, [](Screen& s) { run_runup_tool(s); });
+    set_tool_function_action(14, [](Screen&) { run_graph_properties_tool(); });
+    set_tool_function_action(15, [](Screen& s) { run_speed_check_tool(s); });
 }

@@ -58,3 +58,6 @@ bool run_trigger_settings_tool();
 // record; saved, the copy is written back, the "SPEC SETTINGS" section saved and the
 // current screen told.
 bool run_graph_properties_tool();
+
+// Installs the functions above as the tools menu's actions (shell/tools_menu.h).
+void install_tool_functions();

@@ -21,7 +21,6 @@ namespace {
 
 constexpr wchar_t kBearingTable[] = L"BearTable.csv";
 constexpr wchar_t kBearingDir[] = L"Dtb";
-constexpr wchar_t kRemoteScript[] = L"remote.bat";
 constexpr wchar_t kCalibrationStart[] = L"kt7calibrationon";
 constexpr int32_t kWriteError = 3;
 
@@ -84,7 +83,7 @@ void run_startup_scripts(const std::wstring& disc, const std::wstring& dataDir,
                          const BearingRenewal& renewal) {
     if (disc.empty())
         return;
-    remote_script_present() = r6600::path_exists(r6600::path_join(disc, kRemoteScript));
+    remote_script_present() = r6600::path_exists(r6600::path_join(disc, r6600::kRemoteScriptFile));
     import_bearing_database(disc, dataDir, renewal);
 
     const std::wstring templates = r6600::path_join(dataDir, L"KT7template");

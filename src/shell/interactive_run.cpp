@@ -8,7 +8,6 @@
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/usb_manager.h"
 #include "acquisition/instrument_globals.h"
-#include "acquisition/keyboard_backlight.h"
 #include "core/drives.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/graph_factory.h"
@@ -60,17 +59,12 @@ void set_session_end_target(ui::EventLoop* loop, ui::WindowHandle window) {
 ui::SdlBackend* g_display = nullptr;
 
 // The program's USB manager while the main window runs. The device threads ask it whether
-// commands are pending; the settings dialogs send the keyboard backlight through it.
+// commands are pending.
 std::atomic<UsbManager*> g_usb{nullptr};
 
 bool usb_pending() {
     UsbManager* usb = g_usb.load();
     return usb != nullptr && usb->IsBusy();
-}
-
-void send_backlight_through_usb(bool on) {
-    if (UsbManager* usb = g_usb.load())
-        usb->SetOption(on);
 }
 
 // Keeps the screen saver off while the display is to stay on.
@@ -117,8 +111,6 @@ int run_main_window() {
         std::unique_ptr<UsbManager> usb = UsbManager::Create(settings_store().GetCurrentPath());
         g_usb = usb.get();
         set_usb_commands_pending_query(usb_pending);
-        const KeyboardBacklightSender previousSender =
-            set_keyboard_backlight_sender(send_backlight_through_usb);
         MainDialogServices& services = main_dialog_services();
         services.power = power.get();
         services.usb = usb.get();
@@ -145,7 +137,6 @@ int run_main_window() {
         window.reset();
         power->Stop();
         services = MainDialogServices();
-        set_keyboard_backlight_sender(previousSender);
         set_usb_commands_pending_query(nullptr);
         g_usb = nullptr;
     }

@@ -152,6 +152,7 @@ bool CKT7Dlg::PrepareDisc() {
 
 bool CKT7Dlg::OnInitDialog() {
     utils::log_line(L"CKT7Dlg::OnInitDialog");
+    instrument_globals().logOffOffered = false;
     settings_store().LoadLayout();
     const std::wstring& title = instrument_globals().virtualTitle;
     SetWindowText(title.empty() ? L"Vantri" : title);

@@ -342,8 +342,7 @@ bool Screen::OnExitKey() {
     if (IsBusy() || !CanClose())
         return true;
     Deactivate(false);
-    if (GetParent() != nullptr)
-        GetParent()->PostMessage(kSwitchPageMessage, 0, 0);
+    Leave();
     return true;
 }
 
@@ -352,9 +351,17 @@ bool Screen::Exit() {
         return false;
     Deactivate(false);
     softKeyPage_ = 0;
-    if (GetParent() != nullptr)
-        GetParent()->PostMessage(kSwitchPageMessage, 0, 0);
+    Leave();
     return true;
+}
+
+void Screen::Leave() {
+    // A screen run over the page (the stethoscope of the tools menu) ends its own run; a
+    // page switch would delete the page beneath it while this screen's loop still runs.
+    if (IsInModalLoop())
+        EndModalLoop(1);
+    else if (GetParent() != nullptr)
+        GetParent()->PostMessage(kSwitchPageMessage, 0, 0);
 }
 
 // --- Callbacks -------------------------------------------------------------------------

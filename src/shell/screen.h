@@ -66,7 +66,8 @@ widgets::BatteryChecker*& screen_battery_checker();
 using ToolMenuBuilder = std::function<std::vector<widgets::MainMenuEntry>(Screen&)>;
 void set_tool_menu_builder(ToolMenuBuilder builder);
 // Whether the build has the tool function (its number, 1-31): a user shortcut to one it
-// lacks is not offered. The tools menu installs the answer; until then it has none.
+// lacks is not offered. Without a query the tools menu answers (tool_function_built);
+// tests install their own.
 using ToolFunctionQuery = bool (*)(int function);
 void set_tool_function_query(ToolFunctionQuery query);
 
@@ -120,13 +121,17 @@ class Screen : public ui::Window {
     // input x 256 + action).
     virtual void FillSensorMenu(MyListBox& list);
     virtual void FillF7Menu(MyListBox& list) { (void)list; }
-    virtual void FillToolsMenu(MyListBox& list) { (void)list; }
+    // The layout-1 tools menu: the offered settings, notes, profiles, about, help,
+    // screenshot and display rows, then "Signal Source = <source>", disabled where the
+    // screen may not choose one (screen_tools.cpp).
+    virtual void FillToolsMenu(MyListBox& list);
     virtual bool OnF5Key();
     virtual bool OnF6Key();
     virtual bool OnF7Key();
     virtual bool OnF8Key();
 
     // --- Keys (true: the key was used) ---
+    // F9 and Exit leave the page (a screen run modally over another one ends its run).
     virtual bool OnExitKey();
     virtual bool OnEnterKey() { return false; }
     virtual bool OnEscKey() { return false; }
@@ -362,6 +367,7 @@ class Screen : public ui::Window {
     CMyStatusBar& StatusBar() { return statusBar_; }
     CMyStatusBar& MessageBar() { return messageBar_; }
     const std::wstring& MenuTitle() const { return menuTitle_; }
+    void SetMenuTitle(std::wstring title) { menuTitle_ = std::move(title); }
     int SoftKeyPage() const { return softKeyPage_; }
     int HeldSteps() const { return heldSteps_; }
     int KeyRepeatCount() const { return keyRepeat_; }
@@ -441,6 +447,9 @@ class Screen : public ui::Window {
     void SelectPage5() { softKeyPage_ = 5; }
     void SelectPage6() { softKeyPage_ = 6; }
     void DoNothing() {}
+    // Leaves the page: the main dialog's page switch, or the end of the screen's own modal
+    // run when it runs over another screen.
+    void Leave();
     void FindInSecondOrMainList();
     void VolumeUp();
     void VolumeDown();

@@ -15,6 +15,8 @@
 #include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/main_dialog.h"
+#include "shell/disc_preparation.h"
+#include "shell/tools_menu.h"
 #include "system/app_paths.h"
 #include "system/instrument_disc.h"
 #include "system/settings_records.h"
@@ -505,8 +507,7 @@ bool ScreenLauncher::OnF8Key() {
 }
 
 bool ScreenLauncher::OnF3Key() {
-    // TODO: the disc's remote-control script comes with the tools menu (run without a
-    // shell, from the disc root); until then the key is used without effect.
+    run_remote_control_script();
     return true;
 }
 
@@ -607,9 +608,7 @@ void ScreenLauncher::FillSideButtons() {
     const texts::MenuSection& menu = texts::Menu();
     bar.SetButtonText(side_button(ui::VK_F10), nullptr, b.PreviousModes, firstVisible_ >= perPage_);
     bar.SetButtonText(side_button(ui::VK_TAB), nullptr, b.NextModes, firstVisible_ + perPage_ < n);
-    // TODO: enabled when the start found the disc's remote-control script (with the tools
-    // menu, which runs it).
-    bar.SetButtonText(side_button(ui::vk_f(3)), nullptr, L"Remote", false);
+    bar.SetButtonText(side_button(ui::vk_f(3)), nullptr, L"Remote", remote_script_present());
     for (uint32_t key : {ui::VK_UP, ui::VK_DOWN}) {
         const int i = side_button(key);
         bar.SetButtonText(i, bar.Button(i).picture, L"", severalPerRow_);

@@ -58,7 +58,10 @@ std::wstring Screen::GetShortcutText(int n) {
 
 bool Screen::IsShortcutUsable(int n) {
     const int32_t function = shortcut_function(n);
-    if (function < 1 || g_toolFunctionQuery == nullptr || !g_toolFunctionQuery(function))
+    if (function < 1)
+        return false;
+    if (!(g_toolFunctionQuery != nullptr ? g_toolFunctionQuery(function)
+                                         : tool_function_built(function)))
         return false;
     return function != kSignalSourceFunction || CanChooseSignalSource();
 }

@@ -1,10 +1,8 @@
 #include "tools/disc_tasks.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +23,7 @@
 #include "engine/record_converter.h"
 #include "platform/clock.h"
 #include "system/app_paths.h"
+#include "system/command_file_runner.h"
 #include "system/current_module.h"
 #include "system/display_text_helpers.h"
 #include "system/instrument_disc.h"
@@ -152,36 +151,12 @@ void delete_obsolete_projects(const std::wstring& directory, int64_t age,
     }
 }
 
-// Runs the command file without a shell: the arguments are separate words whatever the
-// names hold. The exit code, or -1 when it could not be started.
-int run_command_file(const std::wstring& path, const std::wstring& disc) {
-    std::string file, root, data, base;
+// Runs the command file without a shell, with the disc root, the data directory and the
+// base directory as its arguments and the disc root as its working directory. The exit
+// code, or -1 when it could not be started.
+int run_disc_command_file(const std::wstring& path, const std::wstring& disc) {
     const AppPaths& paths = app_paths();
-    if (!r6600::native_path(path.c_str(), file) || !r6600::native_path(disc.c_str(), root))
-        return -1;
-    r6600::native_path(paths.data_dir.c_str(), data);
-    r6600::native_path(paths.base_dir.c_str(), base);
-    std::vector<char*> argv = {file.data(), root.data(), data.data(), base.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        log(fmt::sprintf(L"Cannot start \"%s\" (%d: %s)", path, failed,
-                         utils::system_error_text(static_cast<uint32_t>(failed))));
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    return -1;
+    return run_command_file(path, disc, {disc, paths.data_dir, paths.base_dir});
 }
 
 // The conversion of records as a job of the processor dialog, so that the converters'
@@ -407,7 +382,7 @@ void RunFlashCommandFile(const std::wstring& pattern) {
         log(fmt::sprintf(L"\"%s\" found", entry.name));
         if (prompt(fmt::sprintf(L"Execute \"%s\"?", entry.name), std::wstring(), kYes | kNo) == kYes) {
             // Only a regular file runs; a directory, link or device never does.
-            const int code = is_plain_file(entry) ? run_command_file(path, disc) : -1;
+            const int code = is_plain_file(entry) ? run_disc_command_file(path, disc) : -1;
             const std::wstring line = fmt::sprintf(L"\"%s\" returned %d", entry.name, code);
             log(line);
             prompt(line, std::wstring(), kOk);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "acquisition/instrument_globals.h"
-#include "acquisition/keyboard_backlight.h"
 #include "dialogs/display_dlg.h"
 #include "dialogs/keyboard_dlg.h"
 #include "dialogs/language_dlg.h"
 #include "dialogs/tool_functions.h"
 #include "dialogs_fixture.h"
+#include "shell/main_dialog.h"
 #include "system/app_paths.h"
 #include "system/settings_store.h"
 #include "widgets/my_dialog.h"
@@ -22,21 +22,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<bool> g_sent;  // the backlight states sent to the keyboard
-
-void record_backlight(bool on) {
-    g_sent.push_back(on);
-}
+// The USB manager notes the backlight states sent to the keyboard.
+class BacklightUsb : public UsbManager {
+  public:
+    std::vector<bool> sent;
+    void Confirm(int32_t) override {}
+    void ConfirmIfExpected(int32_t) override {}
+    void Register(int32_t, int32_t) override {}
+    void SetOption(bool keyboardBacklight) override { sent.push_back(keyboardBacklight); }
+    void Tick() override {}
+    void SetConnected(bool) override {}
+    bool IsConnected() const override { return false; }
+};
 
 class DisplayKeyboardLanguageTest : public test::SettingsDialogTest {
   protected:
     void SetUp() override {
         SettingsDialogTest::SetUp();
-        g_sent.clear();
-        previousSender_ = set_keyboard_backlight_sender(record_backlight);
+        main_dialog_services().usb = &usb_;
     }
     void TearDown() override {
-        set_keyboard_backlight_sender(previousSender_);
+        main_dialog_services().usb = nullptr;
         instrument_globals() = InstrumentGlobals();
         SettingsDialogTest::TearDown();
     }
@@ -45,7 +51,7 @@ class DisplayKeyboardLanguageTest : public test::SettingsDialogTest {
         return test::read_bytes(fs::path(Narrow(app_paths().config_file)));
     }
 
-    KeyboardBacklightSender previousSender_ = nullptr;
+    BacklightUsb usb_;
     test::ToolScreen screen_;
 };
 
@@ -129,7 +135,7 @@ TEST_F(DisplayKeyboardLanguageTest, TheBacklightIsSavedAndSentOnlyWhenItChanged)
     });
     EXPECT_TRUE(run_keyboard_tool(screen_));
     EXPECT_TRUE(openAtOnce);
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(usb_.sent.empty());
     EXPECT_EQ(ConfigBytes(), before);
 
     Script([&] {
@@ -140,7 +146,7 @@ TEST_F(DisplayKeyboardLanguageTest, TheBacklightIsSavedAndSentOnlyWhenItChanged)
     });
     EXPECT_TRUE(run_keyboard_tool(screen_));
     EXPECT_TRUE(instrument_globals().keyboardBacklight);
-    EXPECT_EQ(g_sent, std::vector<bool>{true});
+    EXPECT_EQ(usb_.sent, std::vector<bool>{true});
 }
 
 TEST_F(DisplayKeyboardLanguageTest, ASingleLanguageFileStillOffersItselfAndAChoiceIsTaken) {

@@ -1,5 +1,5 @@
-// The settings dialogs registered for the screens' sensor menu: every runner is there after
-// the start's installation, and a menu row runs the real dialog, whose saved end reaches the
+// The settings dialogs registered for the screens' sensor menu and the tools menu: every
+// runner is there after the start's installation, and a menu row runs the real dialog, whose saved end reaches the
 // instrument and whose cancel changes nothing. RIGHT on a screen's record list shows the
 // selected record's properties; a screen edits its shortcuts in the real dialog.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "shell/record_properties_runner.h"
 #include "shell/sensor_dialog_runners.h"
 #include "shell/shortcut_editor.h"
+#include "shell/tools_menu.h"
 #include "storage/project_recorder.h"
 #include "system/app_paths.h"
 #include "widgets/list_box.h"
@@ -38,6 +39,9 @@ TEST_F(SettingsDialogsInstallTest, EveryRunnerIsRegisteredAndTheMenuRunsTheRealD
     install_settings_dialogs();
     const SensorDialogRunners& r = sensor_dialog_runners();
     EXPECT_TRUE(r.acInput && r.allAc && r.allBearings && r.allIso && r.dcInput && r.tachoInput);
+    // The tools menu's settings functions come with them.
+    for (const int id : {1, 2, 3, 4, 6, 9, 12, 13, 14, 15})
+        EXPECT_TRUE(tool_function_built(id)) << id;
 
     UseSoftKeys();
     r6600::DcSensorSettings start;

@@ -21,6 +21,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/ui/edit_control.h"
 #include "platform/ui/virtual_keys.h"
+#include "recording_usb.h"
 #include "screen_support.h"
 #include "shell/language_file.h"
 #include "shell/main_dialog.h"
@@ -46,27 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingUsb : public UsbManager {
-  public:
-    std::vector<std::string> calls;
-    void Confirm(int32_t code) override { calls.push_back("confirm " + std::to_string(code)); }
-    void ConfirmIfExpected(int32_t code) override {
-        calls.push_back("pending " + std::to_string(code));
-    }
-    void Register(int32_t command, int32_t value) override {
-        calls.push_back("command " + std::to_string(command) + " " + std::to_string(value));
-    }
-    void Tick() override { calls.push_back("tick"); }
-    void SetConnected(bool on) override {
-        connected = on;
-        calls.push_back(on ? "connected" : "disconnected");
-    }
-    bool IsConnected() const override { return connected; }
-    bool connected = false;
-    int Count(const std::string& what) const {
-        return int(std::count(calls.begin(), calls.end(), what));
-    }
-};
+using test::RecordingUsb;
 
 // The login manager's sleep and shutdown watch: the test fires its handlers.
 class FakeSessionPower : public platform::SessionPowerWatch {

@@ -124,7 +124,9 @@ TEST_F(ScreenServicesTest, ShortcutsNeedAFunctionTheBuildHas) {
     instrument_globals().shortcuts = {26, 0, 11, 0, 0, 0, 0, 16, 0};
     EXPECT_EQ(s.GetShortcutText(1), L".");
     EXPECT_NE(s.GetShortcutText(0), L".");
-    EXPECT_FALSE(s.IsShortcutUsable(0)) << "no tool functions built yet";
+    EXPECT_TRUE(s.IsShortcutUsable(0)) << "without a query, the tools menu's own answer";
+    set_tool_function_query([](int) { return false; });
+    EXPECT_FALSE(s.IsShortcutUsable(0)) << "a function the build lacks";
     set_tool_function_query([](int) { return true; });
     EXPECT_TRUE(s.IsShortcutUsable(0));
     EXPECT_FALSE(s.IsShortcutUsable(1));

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     install_flash_exchange();
     install_bearing_database_view();
     main_dialog_services().createOnlineProjects = &create_online_projects;
+    set_tool_function_action(27, [](Screen&) { ExportProjectsToDisc(); });
     set_tool_function_action(28, [](Screen&) {
         CalculatorMenuDialog calculator;
         calculator.DoModal();
