@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "acquisition/device/board_discovery.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
@@ -221,9 +222,8 @@ bool CKT7Dlg::OnInitDialog() {
     }
     wake_tick() = 0;
 
-    // TODO: the boards are to be counted by the board discovery; until then one module,
-    // there before the settings and the signal sources are given to the modules.
-    init_single_module_without_boards(instrument());
+    // The modules exist before the settings and the signal sources are given to them.
+    discover_boards(instrument(), instrument_globals().numHwBoards);
     settings_store().LoadAll(false);
     instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
 
