@@ -147,11 +147,6 @@ Instrument::Instrument() : mcaSensors(default_mca_sensors()) {
     ReadMachineIdentity();
 }
 
-void init_single_module_without_boards(Instrument& inst) {
-    if (inst.moduleCount == 0)
-        inst.InitCnt(1, 1);
-}
-
 void Instrument::InitCnt(uint32_t newGroupSize, uint32_t newModuleCount) {
     utils::log_format(L"Instrument::InitCnt %d %d", newGroupSize, newModuleCount);
     // A group size of 0 would divide by zero below: every module then forms its own group.

@@ -81,13 +81,6 @@ namespace InitChannelsCnt {
 void InitCnt(int32_t acCount, int32_t dcCount);
 }  // namespace InitChannelsCnt
 
-class Instrument;
-
-// No start counts the measuring boards yet: an instrument without modules takes the
-// smallest configuration, one module, which the simulated, record and sound sources feed.
-// An instrument with modules is left as it is.
-void init_single_module_without_boards(Instrument& inst);
-
 // One acquisition module.
 class InstrumentModule {
   public:

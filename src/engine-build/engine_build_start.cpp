@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "acquisition/device/board_discovery.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/text_utils.h"
@@ -74,8 +75,7 @@ void raise_process_priority() {
 
 int run_online_unit() {
     raise_process_priority();
-    // TODO: the measuring boards are to be counted by the board discovery.
-    init_single_module_without_boards(instrument());
+    discover_boards(instrument(), instrument_globals().numHwBoards);
     online::OnlineAdmin admin(std::make_unique<online::OnlineSetup>());
     admin.Run();
     return 0;

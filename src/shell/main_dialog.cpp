@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "acquisition/device/board_channel_query.h"
+#include "acquisition/device/board_discovery.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/app_constants.h"
@@ -223,15 +224,14 @@ bool CKT7Dlg::OnInitDialog() {
     }
     wake_tick() = 0;
 
-    // TODO: the boards are to be counted by the board discovery; until then one module,
-    // there before the settings and the signal sources are given to the modules.
-    init_single_module_without_boards(instrument());
+    // The modules exist before the settings and the signal sources are given to them.
+    discover_boards(instrument(), instrument_globals().numHwBoards);
     settings_store().LoadAll(false);
     instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
 
     // Every board answers its channel configuration with its calibration factors: a
-    // channel without one is not fitted.
-    const int channels = query_board_channel_count(instrument(), 4);
+    // channel without one is not fitted. A calibration start leaves the boards alone.
+    const int channels = calibrationStart ? 4 : query_board_channel_count(instrument(), 4);
     InitChannelsCnt::InitCnt(channels, channels);
 
     {

@@ -149,7 +149,9 @@ TEST_F(MainDialogTest, FirstStartOnAFreshSystem) {
 
     const std::vector<std::wstring> order{
         L"CKT7Dlg::Ctor", L"CKT7Dlg::OnInitDialog", L"x = 66, y = 0, cx = 1225, cy = 864",
-        L"uptime = 10000 miliseconds - sleep 3000 miliseconds", L"InitChannelsCnt::InitCnt 4 4"};
+        L"uptime = 10000 miliseconds - sleep 3000 miliseconds", L"Instrument::InitCnt 1 1",
+        L"InitChannelsCnt::InitCnt 4 4",
+        L"Instrument::InitCnt same as before"};  // the board discovery found no board
     size_t last = 0;
     for (const std::wstring& line : order) {
         const size_t at = LogIndex(line);

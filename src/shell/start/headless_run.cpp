@@ -1,6 +1,8 @@
 #include "shell/start/headless_run.h"
 
+#include "acquisition/device/board_discovery.h"
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "shell/start/command_line_info.h"
 #include "system/program_log.h"
 #include "system/settings_store.h"
@@ -23,6 +25,6 @@ int run_headless(const KT7CCommandLineInfo& info) {
         ProgramLog().Log(0, L"Engine error: Unknown error (this program has no headless runner)");
         return kHeadlessUnknownError;
     }
-    init_single_module_without_boards(instrument());
+    discover_boards(instrument(), instrument_globals().numHwBoards);
     return g_runner(info.pathRecord, info.pathProject, info.id);
 }
