@@ -72,10 +72,8 @@ void refresh_clock_strip() {
 }
 
 // The screen re-reads its texts after a change of language or settings.
-// TODO: Screen::OnLanguageChanged comes with the analyser's screen (which recomputes its
-// run-up trend flag there); once it exists it is called here.
 void tell_language_changed(Screen& screen) {
-    (void)screen;
+    screen.OnLanguageChanged();
 }
 
 // After a cancelled dialog that may still have changed the colour scheme (a scheme
