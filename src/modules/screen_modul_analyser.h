@@ -203,6 +203,10 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void ShowTrendView();
     // "View Actual" on the item list: the selected row as the set, on its graph page.
     void ShowSelectedSetActual();
+    // The 'H' key of the actual page: run-up shows its newest history entry, the other modes
+    // the trend view.
+    void OnHistoryChosen();
+    FtionVoid<ScreenModulAnalyser> historyAction{this, &ScreenModulAnalyser::OnHistoryChosen};
     // The set's speed typed in (as a line speed where the set uses one) or cleared; an
     // entered speed, not a measured one.
     void EnterSetSpeed();

@@ -28,6 +28,7 @@
 #include "texts/message_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
+#include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
@@ -38,6 +39,9 @@ namespace {
 bool project_locked(const std::wstring& directory, const std::wstring& name) {
     return r6600::path_exists(r6600::path_join(r6600::path_join(directory, name), L"lock"));
 }
+
+// The letter key of the history view on the actual page.
+constexpr uint32_t kHistoryKey = 0x48;  // 'H'
 
 bool trend_view() {
     return trend_state().trendMode == 1;
@@ -102,6 +106,22 @@ void ScreenModulAnalyser::ShowTrendView() {
     }
     if (project.GetActualSet() != nullptr && !IsItemListShown())
         ShowTrendPage();
+    loading.EndAndFlushInput();
+}
+
+void ScreenModulAnalyser::OnHistoryChosen() {
+    if (!IsRunupMode()) {
+        ShowTrendView();
+        return;
+    }
+    widgets::NotifyProgress loading;
+    loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+    project.ListHistoryFolders();
+    platform::clock().sleep_ms(500);
+    const std::wstring newest = project.GetLastHistoryFolder();
+    if (!newest.empty() && !project.OpenHistory(newest))
+        widgets::show_message(texts::Messages().Error, newest);
+    ShowTrendPage();
     loading.EndAndFlushInput();
 }
 
@@ -326,6 +346,8 @@ void ScreenModulAnalyser::FillSoftKeys() {
     if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); }))
         return;
     if (graphPage) {
+        if (!trend_view() && HasHistory(false))
+            keys.SetKeyCallback(kHistoryKey, true, &historyAction);
         if (SoftKeyPage() == 0)
             SetMenuSoftKeys();
         SetGraphPageSoftKeys(*graphPage, SoftKeyPage());

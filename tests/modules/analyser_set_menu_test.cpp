@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "widgets/list_box.h"
 #include "widgets/notes_dlg.h"
+#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -234,6 +235,30 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     ASSERT_TRUE(s.IsTrendListShown());
     EXPECT_EQ(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
+}
+
+TEST_F(AnalyserSetMenu, HistoryKeyOfTheRunupPageShowsTheNewestEntry) {
+    MakeTree("KT7runup", L"Run", r6600::NodePlace,
+             [&](r6600::ProjectAnalyser& p) { Add(p, 1, "a", true); });
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    ASSERT_NE(s.graphPage, nullptr);
+    SoftKeyManager& keys = soft_key_manager();
+    s.UpdateSoftKeys();
+    EXPECT_EQ(keys.GetCallback(0x48), nullptr) << "no history, no key";
+
+    for (const wchar_t* name : {L"2024_1_2_3_4_5", L"2024_1_3_3_4_5"}) {
+        r6600::ProjectItem root = r6600::default_project_item();
+        root.MakeDefaultPlace();
+        root.id = 1;
+        ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(W(Data() / "KT7runup/Run"), name, root),
+                  r6600::NoError);
+    }
+    s.UpdateSoftKeys();
+    ASSERT_NE(keys.GetCallback(0x48), nullptr);
+    EXPECT_TRUE(keys.Dispatch(0x48, 0));
+    EXPECT_EQ(trend_state().trendMode, 1);
+    EXPECT_EQ(s.project.GetHistoryName(), L"2024_1_3_3_4_5");
+    EXPECT_EQ(keys.GetCallback(0x48), nullptr) << "the trend view has no history key";
 }
 
 TEST_F(AnalyserSetMenu, ExportToRunupCopiesTheCheckedPlacesOnly) {
