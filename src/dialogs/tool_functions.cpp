@@ -74,6 +74,7 @@ void refresh_clock_strip() {
 // The screen re-reads its texts and settings after a change of language or settings.
 void tell_language_changed(Screen& screen) {
     screen.OnSettingsChanged();
+    screen.OnLanguageChanged();
 }
 
 // The instrument controller's keyboard backlight, through the USB manager (none: nothing).

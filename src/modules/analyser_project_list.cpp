@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
+#include "engine/set_copier.h"
 #include "modules/loading_notice.h"
 #include "modules/name_entry.h"
 #include "modules/route_galery.h"
@@ -359,6 +360,26 @@ void ScreenModulAnalyser::CopyProjectsToRunup() {
         return;
     copy_projects(names, moduleDirectory, app_paths().runup_dir,
                   texts::MenuAnalyzer().ExportToRunup);
+}
+
+void ScreenModulAnalyser::CopySetsToRunup() {
+    r6600::ProjectAnalyser* tree = project.GetActualTree();
+    if (tree == nullptr || !IsItemListShown() || MainList()->Count() == 0)
+        return;
+    std::vector<int> chosen;
+    int first = 0;
+    MainList()->GetCheckedIds(chosen, first);
+    std::vector<uint32_t> ids;
+    for (int id : chosen)
+        if (id >= 0)
+            ids.push_back(uint32_t(id));
+    if (ids.empty())
+        return;
+    const std::wstring target = app_paths().runup_dir;
+    SetCopier copier;
+    copier.Setup(&ids, tree, &target);
+    widgets::ProcessorsDlg dialog(texts::MenuAnalyzer().ExportToRunup, &copier);
+    dialog.DoModal();
 }
 
 void ScreenModulAnalyser::OnProjectAdded(const std::wstring& name) {

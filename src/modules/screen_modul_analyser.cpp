@@ -90,9 +90,13 @@ void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
         listTitle = m.title;
         kindWord = m.kind;
         moduleName = m.module;
-        runup_trend_mode() = runupMode && runup_global_settings().trend_axe == 0;
+        UpdateRunupTrendFlag();
         return;
     }
+}
+
+void ScreenModulAnalyser::UpdateRunupTrendFlag() {
+    runup_trend_mode() = runupMode && runup_global_settings().trend_axe == 0;
 }
 
 void ScreenModulAnalyser::FillItemTemplates() {

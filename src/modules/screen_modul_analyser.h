@@ -198,6 +198,23 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void SetMenuSoftKeys();
     AnalyserMenuState MenuState();
     AnalyserSpeedFacts SpeedFacts();
+    // "View Trend": run-up lists the set's history entries; the other modes show the trend
+    // view of the item list's selected set, or of the page's set.
+    void ShowTrendView();
+    // "View Actual" on the item list: the selected row as the set, on its graph page.
+    void ShowSelectedSetActual();
+    // The 'H' key of the actual page: run-up shows its newest history entry, the other modes
+    // the trend view.
+    void OnHistoryChosen();
+    FtionVoid<ScreenModulAnalyser> historyAction{this, &ScreenModulAnalyser::OnHistoryChosen};
+    // The set's speed typed in (as a line speed where the set uses one) or cleared; an
+    // entered speed, not a measured one.
+    void EnterSetSpeed();
+    void CancelSetSpeed();
+    // The run-up trend flag again, the graphs redrawn and the trend list rebuilt on its row.
+    void OnLanguageChanged() override;
+    // The run-up trend flag from the mode and the run-up settings' time axis.
+    void UpdateRunupTrendFlag();
 
     // --- Item list and its commands (screen_modul_analyser_items.cpp) ---
     // Made in the desktop database (either database id set): not renamed, edited or
@@ -241,6 +258,11 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     bool OnSecondListF2() override;
     bool OnSecondListF3() override;
     bool OnSecondListRight() override;
+    // The item-list row as the actual set: a place, or one measurement of the current
+    // place. False for another row or when refused.
+    bool SelectRowAsSet(int rowId);
+    // The chosen places copied into the run-up directory as projects of their own.
+    void CopySetsToRunup();
     bool IsBasicListShown() const;
     void NewBasicMeasurement(int row);
     void DeleteBasicMeasurement();
@@ -287,6 +309,10 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void ClearItemsData();
     void ClearGraphData();
     void ClearLastGraphData();
+    // The notices of the item list's selected row; of the page's set (structured project)
+    // or of its selected measurement (flat project).
+    void EditItemNotices();
+    void EditSetNotices();
     bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) const;
 
     // --- Exports, trend list and repeat test (screen_modul_analyser_export.cpp,

@@ -240,18 +240,26 @@ void ScreenModulAnalyser::OpenSelectedSet(bool start) {
     StartMeasurement(false);
 }
 
+bool ScreenModulAnalyser::SelectRowAsSet(int rowId) {
+    const r6600::ProjectItem* node = project.GetActualNode();
+    const r6600::ProjectItem* row = rowId >= 0 ? project.FindChild(uint32_t(rowId)) : nullptr;
+    if (node == nullptr || row == nullptr)
+        return false;
+    // A place row is a set; a measurement row of a place is a set of that one measurement.
+    if (row->body.nodeType == r6600::NodePlace)
+        return SelectSet(uint32_t(row->id));
+    if (row->body.nodeType == r6600::NodeMeasurement)
+        return SelectSingleMeasurement(uint32_t(node->id), uint32_t(row->id));
+    return false;
+}
+
 void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
     const int32_t level = CurrentLevel();
     if (level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;
     const r6600::ProjectItem* node = project.GetActualNode();
     const r6600::ProjectItem* row = rowId >= 0 ? project.FindChild(uint32_t(rowId)) : nullptr;
-    // A place row is a set; a measurement row of a place is a set of that one measurement.
-    auto select = [&]() {
-        if (row->body.nodeType == r6600::NodePlace)
-            return SelectSet(uint32_t(row->id));
-        return SelectSingleMeasurement(uint32_t(node->id), uint32_t(row->id));
-    };
+    auto select = [&]() { return SelectRowAsSet(rowId); };
     auto enter = [&]() {
         if (EnterItem(uint32_t(row->id)))
             BuildItemList();
@@ -431,6 +439,12 @@ bool ScreenModulAnalyser::HasItemMenuOperation(int32_t id) const {
         case 21:  // Rename
         case 22:  // Delete
         case 23:  // Clear Data
+        case 25:  // Notices
+        case 26:  // Export to runup
+        case 27:  // View Trend
+        case 28:  // View Actual
+        case 33:  // Enter speed
+        case 34:  // Cancel speed
             return true;
         default:
             return false;
@@ -465,6 +479,24 @@ void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
             break;
         case 23:
             ClearItemsData();
+            break;
+        case 25:
+            EditItemNotices();
+            break;
+        case 26:
+            CopySetsToRunup();
+            break;
+        case 27:
+            ShowTrendView();
+            break;
+        case 28:
+            ShowSelectedSetActual();
+            break;
+        case 33:
+            EnterSetSpeed();
+            break;
+        case 34:
+            CancelSetSpeed();
             break;
         default:
             break;

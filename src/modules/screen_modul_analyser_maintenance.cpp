@@ -261,6 +261,50 @@ void ScreenModulAnalyser::ClearLastGraphData() {
     clearing.EndAndFlushInput();
 }
 
+// --- Notices of items and sets ---------------------------------------------------------------
+
+void ScreenModulAnalyser::EditItemNotices() {
+    if (project.GetActualTree() == nullptr || !IsItemListShown() || MainList()->Count() == 0 ||
+        MainList()->HasCheckedItem())
+        return;
+    const r6600::ProjectItem* node = project.GetActualNode();
+    const int id = MainList()->GetSelectedId();
+    if (node == nullptr || id < 0)
+        return;
+    const std::wstring title =
+        item_name_text(node) + L"/" + MainList()->GetSelectedText();
+    bool changed = false;
+    Screen::EditItemNotices(project.GetProjectPath(), id, title, changed, 0, 0);
+    if (!changed)
+        return;
+    project.MarkChanged();
+    BuildItemList();
+    SelectItemRow(id);
+}
+
+void ScreenModulAnalyser::EditSetNotices() {
+    if (project.GetActualTree() == nullptr || project.GetActualSet() == nullptr) {
+        widgets::show_message(L"", texts::Messages().NoSetLoaded);
+        return;
+    }
+    int32_t id = -1;
+    std::wstring title;
+    if (project.IsStructured()) {
+        const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+        id = place != nullptr ? place->id : -1;
+        title = project.GetSetTitle();
+    } else if (graphPage) {
+        id = graphPage->GetSelectedItemId();
+        title = project.GetProjectName();
+    }
+    if (id < 0)
+        return;
+    bool changed = false;
+    Screen::EditItemNotices(project.GetProjectPath(), id, title, changed, 0, 0);
+    if (changed)
+        project.MarkChanged();
+}
+
 // --- Menu rows -------------------------------------------------------------------------------
 
 bool ScreenModulAnalyser::HasMaintenanceOperation(AnalyserMenuState::Content content,

@@ -19,12 +19,17 @@
 #include "modules/analyser_menus.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/sensor_setup_block.h"
+#include "platform/clock.h"
+#include "shell/speed_acquisition.h"
 #include "system/display_text_helpers.h"
 #include "texts/button_texts.h"
 #include "texts/common_texts.h"
 #include "texts/menu_texts.h"
+#include "texts/message_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
+#include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
 
@@ -34,6 +39,9 @@ namespace {
 bool project_locked(const std::wstring& directory, const std::wstring& name) {
     return r6600::path_exists(r6600::path_join(r6600::path_join(directory, name), L"lock"));
 }
+
+// The letter key of the history view on the actual page.
+constexpr uint32_t kHistoryKey = 0x48;  // 'H'
 
 bool trend_view() {
     return trend_state().trendMode == 1;
@@ -74,6 +82,89 @@ bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
 void ScreenModulAnalyser::ShowTrendPage() {
     CreateGraphPage();
     graphPage->LoadHistorySet(graphPage->GetSelectedItemId(), false);
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulAnalyser::ShowTrendView() {
+    if (IsRunupMode()) {
+        project.ListHistoryFolders();
+        ShowTrendList();
+        return;
+    }
+    widgets::NotifyProgress loading;
+    loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+    platform::clock().sleep_ms(500);
+    if (IsItemListShown() && MainList()->Count() > 0 && project.GetActualTree() != nullptr) {
+        if (CloseGraphPage(true, true) && SelectRowAsSet(MainList()->GetSelectedId())) {
+            EndListWindows();
+            CloseMainList(false);
+            project.OpenHistoryOfActualSet();
+        }
+    } else if (graphPage) {
+        project.OpenHistoryOfActualSet();
+    }
+    if (project.GetActualSet() != nullptr && !IsItemListShown())
+        ShowTrendPage();
+    loading.EndAndFlushInput();
+}
+
+void ScreenModulAnalyser::OnHistoryChosen() {
+    if (!IsRunupMode()) {
+        ShowTrendView();
+        return;
+    }
+    widgets::NotifyProgress loading;
+    loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+    project.ListHistoryFolders();
+    platform::clock().sleep_ms(500);
+    const std::wstring newest = project.GetLastHistoryFolder();
+    if (!newest.empty() && !project.OpenHistory(newest))
+        widgets::show_message(texts::Messages().Error, newest);
+    ShowTrendPage();
+    loading.EndAndFlushInput();
+}
+
+void ScreenModulAnalyser::ShowSelectedSetActual() {
+    if (!IsItemListShown() || MainList()->Count() == 0)
+        return;
+    if (!SelectRowAsSet(MainList()->GetSelectedId()))
+        return;
+    EndListWindows();
+    CloseMainList(false);
+    ShowGraphs();
+}
+
+void ScreenModulAnalyser::EnterSetSpeed() {
+    if (project.GetActualTree() == nullptr)
+        return;
+    r6600::SetSpeedContext* speed = project.GetSpeedContext();
+    if (speed == nullptr)
+        return;
+    AcquiredValue value(speed->GetEffectiveSpeed(), false);
+    if (EnterSpeedValue(SpeedKind::Speed, speed->UsesLineSpeed(), value, false))
+        speed->SetSpeed(value, 0);
+}
+
+void ScreenModulAnalyser::CancelSetSpeed() {
+    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
+        speed->ClearSpeed();
+}
+
+void ScreenModulAnalyser::OnLanguageChanged() {
+    UpdateRunupTrendFlag();
+    if (graphPage) {
+        graphPage->RefreshAll(false);
+        graphPage->UpdateStatusFormats();
+        graphPage->Invalidate();
+    }
+    if (IsTrendListShown() && SecondList()->Count() > 0) {
+        const int selected = SecondList()->GetSelectedId();
+        CloseSecondList(false);
+        ShowTrendList();
+        if (IsTrendListShown())
+            SecondList()->SelectById(selected);
+    }
     UpdateSoftKeys();
     UpdateInfoLine();
 }
@@ -255,6 +346,8 @@ void ScreenModulAnalyser::FillSoftKeys() {
     if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); }))
         return;
     if (graphPage) {
+        if (!trend_view() && HasHistory(false))
+            keys.SetKeyCallback(kHistoryKey, true, &historyAction);
         if (SoftKeyPage() == 0)
             SetMenuSoftKeys();
         SetGraphPageSoftKeys(*graphPage, SoftKeyPage());
@@ -404,9 +497,9 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
             return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
                    id == kCmdExportToAnalyzer || id == kCmdExportToRunup;
         case Content::ActualPage:
-            return id == 28 || id == 29;
+            return id == 27 || id == 28 || id == 29 || id == 32 || id == 33 || id == 34;
         case Content::TrendPage:
-            return id == 28;
+            return id == 27 || id == 28 || id == 32;
         case Content::TrendList:
             return id == kCmdDeleteHistory || id == kCmdExportHistory;
         default:
@@ -487,18 +580,30 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             RunItemMenuCommand(id);
             break;
         case Content::ActualPage:
-            if (id == 29)
+            if (id == 27)
+                ShowTrendView();
+            else if (id == 29)
                 SaveMeasuredData();
             else if (id == 30)
                 ClearGraphData();
+            else if (id == 32)
+                EditSetNotices();
+            else if (id == 33)
+                EnterSetSpeed();
+            else if (id == 34)
+                CancelSetSpeed();
             else
                 ShowGraphs();
             break;
         case Content::TrendPage:
-            if (id == 30)
+            if (id == 27)
+                ShowTrendView();
+            else if (id == 30)
                 ClearGraphData();
             else if (id == 31)
                 ClearLastGraphData();
+            else if (id == 32)
+                EditSetNotices();
             else
                 ShowGraphs();
             break;

@@ -73,7 +73,7 @@ class ScreenModulBumpTest : public ScreenModul {
     bool OnF10Key() override;
     bool OnOtherKey(uint32_t code) override;
     void OnSettingsChanged() override { RebuildView(); }
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
 
     // --- The run ---
     void StartMeasurement(bool speedReady) override;

@@ -63,7 +63,7 @@ class ScreenModulCalib : public ScreenModul {
     bool OnEscKey() override;
     bool OnTabKey() override;
     bool OnF10Key() override;
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
 
     // --- The run ---
     // remote: prepared for the station, which starts the measurements.

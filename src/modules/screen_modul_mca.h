@@ -45,7 +45,7 @@ class ScreenModulMca : public ScreenModulPanel {
     bool OnTabKey() override;
     bool OnF2Key() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
     void OnLayoutChanged();
 
     // --- The run ---

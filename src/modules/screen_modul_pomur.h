@@ -36,7 +36,7 @@ class ScreenModulPomur : public ScreenModulPanel {
     void FillSideButtons() override;
     void UpdateInfoLine() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
 
     // --- The run ---
     void MeasurementStopped() override;

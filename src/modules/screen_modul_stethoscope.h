@@ -42,7 +42,7 @@ class ScreenModulStethoscope : public ScreenModulListening {
     bool OnF3Key() override;
     bool OnOtherKey(uint32_t code) override;
     void OnSettingsChanged() override { RebuildLayer(); }
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
     void OnLayoutChanged();
 
     // --- Listening ---

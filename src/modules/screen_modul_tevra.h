@@ -40,7 +40,7 @@ class ScreenModulTevra : public ScreenModulPanel {
     void FillSideButtons() override;
     void UpdateInfoLine() override;
     bool OnOtherKey(uint32_t code) override;
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
 
     // --- The run ---
     void StartMeasurement(bool speedReady) override;

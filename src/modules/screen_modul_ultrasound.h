@@ -53,7 +53,7 @@ class ScreenModulUltrasound : public ScreenModulListening {
     bool OnF3Key() override;
     bool OnOtherKey(uint32_t code) override;
     void OnSettingsChanged() override;
-    void OnLanguageChanged();
+    void OnLanguageChanged() override;
     void OnLayoutChanged() { LayOut(); }
 
     // --- Listening ---

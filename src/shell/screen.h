@@ -195,6 +195,8 @@ class Screen : public ui::Window {
                                    const std::wstring& text);
     virtual void OnSensorsChanged() {}
     virtual void OnSettingsChanged() {}
+    // The language or the look changed: the screen re-reads its texts and redraws.
+    virtual void OnLanguageChanged() {}
     virtual void OnGraphSettingsChanged() {}
     virtual void OnRecordSourceChanged() {}
     virtual bool CanUpdateSoftware() { return false; }

@@ -128,6 +128,7 @@ namespace texts {
     TEXT(TriggerControledError, L"TriggerControledError", L"Trigger required", nullptr) \
     TEXT(NoMeasurableGraph, L"NoMeasurableGraph", L"Nothing to Meas", nullptr) \
     TEXT(MeasNotLoaded, L"MeasNotLoaded", L"Meas not loaded.", nullptr) \
+    TEXT(NoSetLoaded, L"NoSetLoaded", L"No set loaded", nullptr) \
     TEXT(TxtExportError, L"TxtExportError", L"Txt Export Error", nullptr) \
     TEXT(MultirecordDone, L"MultirecordDone", L"Multirecord done", nullptr) \
     TEXT(ProjectNotOpened, L"ProjectNotOpened", L"Project could not be opened.", nullptr) \

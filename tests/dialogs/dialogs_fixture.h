@@ -22,10 +22,12 @@
 
 namespace test {
 
-// The screen a tools function runs on: it counts how often it was asked for its keys.
+// The screen a tools function runs on: it counts how often it was asked for its keys and
+// told of a language or look change.
 class ToolScreen : public Screen {
   public:
     int keyFills = 0;
+    int languageChanges = 0;
 
     void OnInit() override {}
     void Deactivate(bool) override {}
@@ -34,6 +36,7 @@ class ToolScreen : public Screen {
     void FillSideButtons() override { ++keyFills; }
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
     void UpdateInfoLine() override {}
+    void OnLanguageChanged() override { ++languageChanges; }
 };
 
 // What a message box showed.

@@ -141,6 +141,7 @@ TEST_F(GlobalAppearanceTest, PowerFrequencyIsTypedInTheFrequencyUnitAndStoredInH
     });
     harness_.ClearPostedAppMessages();
     EXPECT_TRUE(run_global_settings_tool(screen_));
+    EXPECT_EQ(screen_.languageChanges, 1) << "the screen re-reads its texts";
     EXPECT_EQ(inRpm, L"3000");
     EXPECT_EQ(label, L"Power/Line Frequency[RPM]");
     EXPECT_EQ(inCps, L"50");
@@ -185,6 +186,7 @@ TEST_F(GlobalAppearanceTest, ACancelledGlobalDialogLeavesTheSettingsFileAsItWas)
         harness_.Key(ui::VK_ESCAPE);
     });
     EXPECT_FALSE(run_global_settings_tool(screen_));
+    EXPECT_EQ(screen_.languageChanges, 0);
     EXPECT_EQ(instrument_globals().unitsType, 0);
     EXPECT_EQ(test::read_bytes(fs::path(ConfigFile())), before);
 }

@@ -286,11 +286,15 @@ TEST_F(AnalyserItems, ItemMenuOffersTheCommandsOfTheLevelAndRunsThem) {
             rows.push_back((list.GetRow(i)->enabled ? L"" : L"-") + list.GetRow(i)->label);
         return rows;
     };
-    EXPECT_EQ(menu(),
-              (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete", L"-Clear Data"}));
+    EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New", L"Copy", L"Rename", L"Delete",
+                                                 L"-Clear Data", L"Notices", L"Enter speed",
+                                                 L"-View Trend", L"View Actual",
+                                                 L"Export to runup"}));
     Enter(int32_t(place));
     EXPECT_EQ(menu(), (std::vector<std::wstring>{L"New Basic", L"New Advanced", L"Copy", L"Info",
-                                                 L"Edit", L"Rename", L"Delete", L"-Clear Data"}));
+                                                 L"Edit", L"Rename", L"Delete", L"-Clear Data",
+                                                 L"Enter speed", L"-View Trend",
+                                                 L"View Actual"}));
     AnswerBox(widgets::kMsgYes);
     s.OnF5MenuItem(0, 22, L"Delete");
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Delete s?|"});
