@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The functions whose actions the program's start installs (the dialogs, the screen lists,
-// the export and the calculator).
-const std::vector<int> kInstalledIds = {1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 21, 27, 28};
+// The functions whose actions the program's start installs (the dialogs, the export and the
+// calculator); the screen lists are the screen's own.
+const std::vector<int> kInstalledIds = {1, 2, 3, 4, 6, 9, 12, 13, 14, 15, 27, 28};
 
 class ToolScreen : public test::StubScreen {
   public:
@@ -163,11 +163,10 @@ TEST_F(ToolsMenuTest, LayoutOneRowsEndWithTheSignalSourceDisabledWhereItCannotBe
         EXPECT_EQ(source->Text(), L"Signal Source = " + instrument().GetSourceName());
         EXPECT_EQ(source->enabled, choose);
 
-        // A shortcut to the source (a direct run) does nothing where it cannot be chosen.
-        ran_.clear();
-        s.MessageBar().SetMessage(L"before");
+        // A shortcut to the source (a direct run) opens the source list only where it can
+        // be chosen.
         s.Screen::RunToolFunction(0, 11, L"");
-        EXPECT_EQ(ran_, choose ? std::vector<int>{11} : std::vector<int>{});
+        EXPECT_EQ(s.SecondList() != nullptr, choose);
         s.DestroyWindow();
         harness_.RunUntilIdle();
     }

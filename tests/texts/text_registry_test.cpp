@@ -53,7 +53,7 @@ const std::pair<const wchar_t*, int> kSections[] = {
     {L"MenuProject", 17},
     {L"Launcher", 2},
     {L"Analyzer", 13},
-    {L"Messages", 174},
+    {L"Messages", 175},
     {L"MeasDlg", 139},
     {L"GlobalDlg", 60},
     {L"TrigDlg", 28},
@@ -281,7 +281,7 @@ TEST_F(Registry, RegistersTheSectionsInOrderWithTheirEntryCounts) {
             << kSections[i].first;
         total += s.GetEntries().size();
     }
-    EXPECT_EQ(total, 1595u);
+    EXPECT_EQ(total, 1596u);
 }
 
 TEST_F(Registry, RegisteringASectionTwiceOrWithoutANameChangesNothing) {
