@@ -221,7 +221,7 @@ void on_source_list_event(Screen& screen, int code, int rowId, const std::wstrin
                 break;
         }
     }
-    settings_store().SaveRecordSource();
+    settings_store().SaveSignalSource();
     screen.OnRecordSourceChanged();
     close_second_list(screen);
 }

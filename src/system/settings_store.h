@@ -162,9 +162,12 @@ class SettingsStore {
     void SaveLayout();
     void SaveFacelift(int32_t facelift, bool useRightButtons);
     void LoadRecordSource();  // "globals", "record"
-    // "globals" "record", and "type", "name" and "id" of "SIGNAL SOURCE %d" for every
-    // module (the record or WAV file, the demo or generator name; the sound-card id).
-    void SaveRecordSource();
+    void SaveRecordSource();  // "globals" "record"
+    // A chosen signal source: SaveRecordSource, and "type", "name" and "id" of "SIGNAL
+    // SOURCE %d" for every module (the record or WAV file, the demo or generator name; the
+    // sound-card id). Not part of SaveAll: a save before the sources are configured would
+    // replace the configured ones with the modules' start state.
+    void SaveSignalSource();
     void LoadInstrument();  // "INSTRUMENT"
     void SaveInstrument();
     // What Instrument::ConfigureSignalSources needs: "type" (default 0), "name" and "id"

@@ -270,6 +270,14 @@ void SettingsStore::SaveRecordSource() {
     Instrument& inst = instrument();
     inst.recordSource = inst.HasRecordModule() ? inst.GetSourceName() : std::wstring(L"live");
     SetText(kGlobals, L"record", inst.recordSource);
+    SaveFileIfDue();
+}
+
+void SettingsStore::SaveSignalSource() {
+    if (!HasFile())
+        return;
+    SaveRecordSource();
+    Instrument& inst = instrument();
     // What ConfigureSignalSources reads at the next start: without it a chosen demo,
     // generator, WAV or sound-card source would be lost.
     for (uint32_t n = 0; n < inst.moduleCount; ++n) {

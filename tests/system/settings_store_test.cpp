@@ -571,7 +571,7 @@ TEST_F(SettingsStoreTest, SavedSignalSourcesAreReadBackForTheNextStart) {
     instrument().GetModule(1)->soundCardId = 4;
     instrument().GetModule(2)->SetGeneratorSource(L"sine");
     instrument().GetModule(2)->SetHardwareSource();  // its old name is not saved
-    store.SaveRecordSource();
+    store.SaveSignalSource();
     const std::string dump = Dump(MainFile());
     for (const char* line : {"SIGNAL SOURCE 0|type=2", "SIGNAL SOURCE 0|name=demo 1.txt",
                              "SIGNAL SOURCE 1|type=5", "SIGNAL SOURCE 1|id=4",
@@ -757,6 +757,19 @@ TEST_F(SettingsStoreTest, WithoutUsableMainFileEverythingRunsOnDefaults) {
     EXPECT_FALSE(store.SaveToProfile(L"P"));
     EXPECT_TRUE(fs::is_directory(MainFile()));
     EXPECT_TRUE(fs::is_empty(MainFile()));
+}
+
+TEST_F(SettingsStoreTest, SavingAllBeforeTheSourcesAreConfiguredKeepsTheConfiguredSources) {
+    instrument().InitCnt(1, 1);
+    WriteFile(MainPath(), {{L"SIGNAL SOURCE 0", L"type", L"2"},
+                           {L"SIGNAL SOURCE 0", L"name", L"sine80.txt"}});
+    SettingsStore store;
+    store.Init(MainPath(), ProfilesDir());
+    store.LoadAll(true);
+    store.SaveAll();  // the module still has its start source
+    const std::string dump = Dump(MainFile());
+    EXPECT_TRUE(Has(dump, "SIGNAL SOURCE 0|type=2"));
+    EXPECT_TRUE(Has(dump, "SIGNAL SOURCE 0|name=sine80.txt"));
 }
 
 TEST_F(SettingsStoreTest, SignalSourcesComeWithTheRecordsInNameOrder) {
