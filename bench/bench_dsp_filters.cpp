@@ -1,6 +1,7 @@
 // Throughput of the filter stages of a channel chain on one core: decimators by 2 and 3 in
 // both forms, a five-section band stage, and a whole channel chain serving a typical set of
-// requests, in input samples per second (items/s).
+// requests, in input samples per second (items/s); and of the IIR kernel's side-by-side form
+// with the octave bank's band sets.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,7 +14,9 @@
 #include "dsp/band_stage.h"
 #include "dsp/channel_chain.h"
 #include "dsp/filter_decimator.h"
+#include "dsp/octave_band_pass_sets.h"
 #include "dsp/trigger_mark_registry.h"
+#include "platform/dsp/biquad_filter.h"
 #include "system/app_paths.h"
 
 namespace {
@@ -100,6 +103,35 @@ void BM_BandStage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * root.info.length);
 }
 BENCHMARK(BM_BandStage);
+
+// `count` band-pass sets of a 1/3-octave bank (five sections each) side by side over blocks of
+// 8192 samples, with the sums of squares the bank takes.
+void BM_BandsSideBySide(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Root root(8192);
+    std::vector<platform::BiquadCascade> cascades(count);
+    std::vector<platform::BiquadCascade*> pointers;
+    std::vector<std::vector<double>> outs(count, std::vector<double>(root.block.size()));
+    std::vector<double*> out_pointers;
+    for (std::size_t b = 0; b < count; ++b) {
+        const auto taps = octave_band_pass_taps(3, static_cast<int32_t>(b % 3));
+        if (!cascades[b].Init(taps.data(), kBandPassSections)) {
+            state.SkipWithError("set-up failed");
+            return;
+        }
+        pointers.push_back(&cascades[b]);
+        out_pointers.push_back(outs[b].data());
+    }
+    std::vector<double> squares(count);
+    for (auto _ : state) {
+        platform::BiquadCascade::FilterSideBySide(pointers.data(), count, root.block.data(),
+                                                  out_pointers.data(), root.block.size(),
+                                                  squares.data());
+        benchmark::DoNotOptimize(squares[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(root.block.size()));
+}
+BENCHMARK(BM_BandsSideBySide)->Arg(1)->Arg(2)->Arg(3);
 
 // One channel of a module at 65536 Hz in blocks of 8192 samples, serving what a measurement
 // set typically asks: an integrated signal at 8192 Hz (three decimators and a high-pass), the

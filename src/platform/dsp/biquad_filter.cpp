@@ -1,5 +1,7 @@
 #include "platform/dsp/biquad_filter.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -379,113 +381,134 @@ R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double*
     chain_of_vectors<8>(k, in, out, n);
 }
 
-// Cascades side by side as chains in the lanes of 512-bit vectors: cascade k's section s
-// runs in lane position k S + s (S sections each), the outputs shifting up by one lane per
-// step as in a chain, and the first lane of every cascade taking the block's sample. So
-// three band-pass sets of five sections fill two vectors, where one cascade to a lane needs
-// a vector per section (five). Each lane does what its section does alone, so every
-// cascade's outputs, state and sum of squares are those of its own Filter call bit for bit.
+// Cascades side by side as chains in the lanes of 512-bit vectors: section j of cascade b
+// (count cascades of S sections) runs in lane position p = j count + b, on sample t - j at
+// step t. The first sections of all cascades fill the lowest lanes and take the block's
+// sample; every other lane takes the output that position p - count gave in the step
+// before. So each vector's inputs come from two registers (the sample and vector 0, or the
+// vector below and itself): one two-source permute per vector, and nothing else between one
+// step's outputs and the next step's multiplications. The cascades' last sections sit side
+// by side in the top positions, and one more permute, off the recursion's path, gathers
+// their outputs into the low lanes of one vector for the squares and the stores. Three
+// band-pass sets of five sections fill two vectors, where one cascade to a lane needs a
+// vector per section (five). Each lane does what its section does alone, so every cascade's
+// outputs, state and sum of squares are those of its own Filter call bit for bit.
 struct BandLanes {
     using Vec = LaneVector<8>::type;
-    using Mask = LaneVector<8>::mask;
+    using Index = LaneVector<8>::mask;
     static constexpr size_t kVectors = BiquadCascade::kMaxChainSections / 8;
     Vec c[5 * kVectors] = {};
     Vec state[2 * kVectors] = {};
-    Mask first[kVectors] = {};  // all ones in the lanes of the cascades' first sections
-    size_t sections = 0;        // per cascade
+    // The lanes of the permutes' register pairs, 0 .. 7 in the first of a pair and 8 .. 15 in
+    // the second: vector 0 takes its inputs from (the sample, vector 0), a vector v above it
+    // from (vector v - 1, vector v), the outputs from (the last vector but one, or the last
+    // vector when there is one, the last vector).
+    Index from[kVectors] = {};
+    Index outputs = {};
+    // Each lane's section j: in the start and end steps only the lanes whose section has a
+    // sample of the block move.
+    Vec section[kVectors] = {};
+    size_t sections = 0;  // per cascade
     size_t count = 0;
     double squares[BiquadCascade::kMaxChainSections] = {};  // per cascade, set by the run
 };
 
+R6600_WIDE_LANES inline BandLanes::Vec pick(const BandLanes::Vec& a, const BandLanes::Index& from,
+                                            const BandLanes::Vec& b) {
+    return reinterpret_cast<BandLanes::Vec>(_mm512_permutex2var_pd(
+        reinterpret_cast<__m512d>(a), reinterpret_cast<__m512i>(from),
+        reinterpret_cast<__m512d>(b)));
+}
+
+// The registers of a run of bands_pipelined: V vectors of lanes.
 template <size_t V>
-void bands_pipelined(BandLanes& k, const double* in, double* const* out, size_t n) {
+struct BandRegisters {
     using Vec = BandLanes::Vec;
-    using Mask = BandLanes::Mask;
-    const size_t S = k.sections;
-    const size_t last = S - 1;
     Vec s1[V];
     Vec s2[V];
     Vec y[V] = {};
-    Vec squares[V] = {};
-    Mask first[V];
+};
+
+// One step at time t: every lane's section over its input; the cascades' outputs in the low
+// lanes of the result. With Some, only the lanes whose section has a sample of the block at
+// this step (t - n < j <= t) move; the others keep their states. Their outputs need no care:
+// a section that does not move has a successor that does not move either.
+template <size_t V, bool Some>
+R6600_WIDE_LANES inline BandLanes::Vec band_step(const BandLanes& k, BandRegisters<V>& g,
+                                                 const double* in, size_t t, size_t n) {
+    using Vec = BandLanes::Vec;
+    const double u = t < n ? in[t] : 0.0;
+    const Vec sample = Vec{u, u, u, u, u, u, u, u};
+    Vec x[V];
+    x[0] = pick(sample, k.from[0], g.y[0]);
+    for (size_t v = 1; v < V; ++v)
+        x[v] = pick(g.y[v - 1], k.from[v], g.y[v]);
     for (size_t v = 0; v < V; ++v) {
-        s1[v] = k.state[2 * v];
-        s2[v] = k.state[2 * v + 1];
-        first[v] = k.first[v];
-    }
-    // The start and end steps, lane by lane, as the chain's.
-    const auto partial_step = [&](size_t t) {
-        for (size_t b = 0; b < k.count; ++b) {
-            for (size_t j = S; j-- > 0;) {
-                if (j > t || t - j >= n)
-                    continue;
-                const size_t p = b * S + j;
-                const size_t v = p / 8;
-                const size_t l = p % 8;
-                const double x = j == 0 ? in[t] : y[(p - 1) / 8][(p - 1) % 8];
-                double c[5];
-                for (size_t i = 0; i < 5; ++i)
-                    c[i] = k.c[5 * v + i][l];
-                double a = s1[v][l];
-                double bb = s2[v][l];
-                double o;
-                section_step<double>(c, a, bb, x, o);
-                s1[v][l] = a;
-                s2[v][l] = bb;
-                y[v][l] = o;
-            }
-            if (t >= last && t - last < n) {
-                const size_t p = b * S + last;
-                const double o = y[p / 8][p % 8];
-                out[b][t - last] = o;
-                k.squares[b] += o * o;
-            }
+        if constexpr (Some) {
+            const double now = static_cast<double>(t);
+            const double oldest = now - static_cast<double>(n);
+            const BandLanes::Index moves =
+                (k.section[v] <= Vec{now, now, now, now, now, now, now, now}) &
+                (k.section[v] > Vec{oldest, oldest, oldest, oldest, oldest, oldest, oldest, oldest});
+            Vec a = g.s1[v];
+            Vec b = g.s2[v];
+            section_step(k.c + 5 * v, a, b, x[v], g.y[v]);
+            g.s1[v] = moves != 0 ? a : g.s1[v];
+            g.s2[v] = moves != 0 ? b : g.s2[v];
+        } else {
+            section_step(k.c + 5 * v, g.s1[v], g.s2[v], x[v], g.y[v]);
         }
-    };
+    }
+    return pick(g.y[V > 1 ? V - 2 : 0], k.outputs, g.y[V - 1]);
+}
+
+template <size_t V>
+R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* const* out,
+                                      size_t n) {
+    using Vec = BandLanes::Vec;
+    const size_t last = k.sections - 1;
+    BandRegisters<V> g;
+    for (size_t v = 0; v < V; ++v) {
+        g.s1[v] = k.state[2 * v];
+        g.s2[v] = k.state[2 * v + 1];
+    }
+    Vec squares = {};
     size_t t = 0;
-    for (; t < last && t < n + last; ++t)
-        partial_step(t);
-    // The steady steps in runs whose outputs go through a small buffer: all vectors are
-    // stored whole in each step, and the cascades' output lanes are read from it after the
-    // run (a lane read in the step itself would wait for the store).
+    // Start: the later sections join one by one (none of them has an output yet).
+    for (; t < last; ++t)
+        band_step<V, true>(k, g, in, t, n);
+    // The steady steps in runs whose outputs go through a small buffer: one vector is stored
+    // whole in each step, and the cascades' lanes are read from it after the run (a lane read
+    // in the step itself would wait for the store).
     constexpr size_t kRun = 128;
-    Vec kept[kRun][V];
+    Vec kept[kRun];
     while (t < n) {
         const size_t run = std::min(kRun, n - t);
         for (size_t r = 0; r < run; ++r) {
-            const double u = in[t + r];
-            const Vec broadcast = Vec{u, u, u, u, u, u, u, u};
-            Vec x[V];
-            x[0] = __builtin_shufflevector(broadcast, y[0], 7, 8, 9, 10, 11, 12, 13, 14);
-            for (size_t v = 1; v < V; ++v)
-                x[v] = __builtin_shufflevector(y[v - 1], y[v], 7, 8, 9, 10, 11, 12, 13, 14);
-            for (size_t v = 0; v < V; ++v)
-                x[v] = first[v] != 0 ? broadcast : x[v];
-            for (size_t v = 0; v < V; ++v) {
-                section_step(k.c + 5 * v, s1[v], s2[v], x[v], y[v]);
-                squares[v] += y[v] * y[v];
-                kept[r][v] = y[v];
-            }
+            const Vec o = band_step<V, false>(k, g, in, t + r, n);
+            // Lane by lane in index order from 0: the sum that sum_of_squares gives.
+            squares += o * o;
+            kept[r] = o;
         }
         for (size_t b = 0; b < k.count; ++b) {
-            const size_t p = b * S + last;
             double* o = out[b] + (t - last);
             for (size_t r = 0; r < run; ++r)
-                o[r] = kept[r][p / 8][p % 8];
+                o[r] = kept[r][b];
         }
         t += run;
     }
-    // The steady steps' sums come first in each cascade's index order; the end steps add on.
-    if (t > last)
-        for (size_t b = 0; b < k.count; ++b) {
-            const size_t p = b * S + last;
-            k.squares[b] = squares[p / 8][p % 8];
-        }
-    for (; t < n + last; ++t)
-        partial_step(t);
+    // End: the later sections finish the last samples.
+    for (; t < n + last; ++t) {
+        const Vec o = band_step<V, true>(k, g, in, t, n);
+        squares += o * o;
+        for (size_t b = 0; b < k.count; ++b)
+            out[b][t - last] = o[b];
+    }
+    for (size_t b = 0; b < k.count; ++b)
+        k.squares[b] = squares[b];
     for (size_t v = 0; v < V; ++v) {
-        k.state[2 * v] = s1[v];
-        k.state[2 * v + 1] = s2[v];
+        k.state[2 * v] = g.s1[v];
+        k.state[2 * v + 1] = g.s2[v];
     }
 }
 
@@ -636,9 +659,10 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         return true;
     }
     // All the cascades' sections in one or two 512-bit vectors, where that takes fewer
-    // vectors than a vector per section of every four cascades.
+    // vectors than a vector per section of every four cascades (and the first sections and
+    // the outputs fit in one vector).
     const size_t lane_sections = sections * count;
-    if (count > 1 && lane_sections <= kMaxChainSections &&
+    if (count > 1 && count <= 8 && lane_sections <= kMaxChainSections &&
         widest_vector_unit() == VectorUnit::Avx512 &&
         (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes)) {
         BandLanes k;
@@ -647,19 +671,28 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         for (size_t b = 0; b < count; ++b) {
             const BiquadCascade& cascade = *cascades[b];
             for (size_t j = 0; j < sections; ++j) {
-                const size_t p = b * sections + j;
+                const size_t p = j * count + b;
                 for (size_t q = 0; q < 5; ++q)
                     k.c[5 * (p / 8) + q][p % 8] = cascade.coefficients_[5 * j + q];
                 k.state[2 * (p / 8)][p % 8] = cascade.state_[2 * j];
                 k.state[2 * (p / 8) + 1][p % 8] = cascade.state_[2 * j + 1];
             }
-            k.first[(b * sections) / 8][(b * sections) % 8] = -1;
+            k.outputs[b] = static_cast<long long>((sections - 1) * count + b);
+        }
+        // Lanes above the last section carry zero coefficients; nothing reads their outputs.
+        for (size_t p = 0; p < kMaxChainSections; ++p) {
+            const size_t v = p / 8;
+            k.section[v][p % 8] = static_cast<double>(p / count);
+            // Vector 0: the sample (lane 0 of the first register) or a lane of vector 0 (the
+            // second); above it, position p - count of the pair below and itself.
+            k.from[v][p % 8] = static_cast<long long>(
+                v == 0 ? (p < count ? 0 : 8 + p - count) : p - count - 8 * (v - 1));
         }
         run_bands_wide(k, in, out, n);
         for (size_t b = 0; b < count; ++b) {
             BiquadCascade& cascade = *cascades[b];
             for (size_t j = 0; j < sections; ++j) {
-                const size_t p = b * sections + j;
+                const size_t p = j * count + b;
                 cascade.state_[2 * j] = k.state[2 * (p / 8)][p % 8];
                 cascade.state_[2 * j + 1] = k.state[2 * (p / 8) + 1][p % 8];
             }
