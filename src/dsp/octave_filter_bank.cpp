@@ -30,7 +30,6 @@ void OctaveFilterBank::Free() {
     band_filters_ = std::vector<IirState>();
     halved_[0] = {};
     halved_[1] = {};
-    band_out_ = {};
     levels_ = {};
 }
 
@@ -73,7 +72,6 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
     collect_.assign(length, 0.0);
     halved_[0].assign(length / 2 + 1, 0.0);
     halved_[1].assign(length / 2 + 1, 0.0);
-    band_out_.assign(static_cast<size_t>(kSideBySide) * length, 0.0);
     levels_.assign(static_cast<size_t>(band_count_), 0.0);
     return true;
 }
@@ -85,17 +83,13 @@ void OctaveFilterBank::FilterOctave(const double* data, int32_t n, int32_t& j) {
     for (int32_t b = 0; b < bands; b += kSideBySide) {
         const int32_t m = std::min(kSideBySide, bands - b);
         std::array<platform::BiquadCascade*, kSideBySide> cascades{};
-        std::array<double*, kSideBySide> outs{};
-        for (int32_t i = 0; i < m; ++i) {
+        for (int32_t i = 0; i < m; ++i)
             cascades[static_cast<size_t>(i)] = &band_filters_[static_cast<size_t>(j - i)].Kernel();
-            outs[static_cast<size_t>(i)] =
-                band_out_.data() + static_cast<size_t>(i) * static_cast<size_t>(block_length_);
-        }
-        // The sums of squares come with the filtering: the RMS of each band's samples.
+        // Only the sums of squares are kept, the RMS of each band's samples; the filtered
+        // samples themselves are never stored.
         std::array<double, kSideBySide> squares{};
         platform::BiquadCascade::FilterSideBySide(cascades.data(), static_cast<size_t>(m), data,
-                                                  outs.data(), static_cast<size_t>(n),
-                                                  squares.data());
+                                                  nullptr, static_cast<size_t>(n), squares.data());
         for (int32_t i = 0; i < m; ++i)
             levels_[static_cast<size_t>(j - i)] =
                 n > 0 ? std::sqrt(squares[static_cast<size_t>(i)] / n) : 0.0;

@@ -93,6 +93,5 @@ class OctaveFilterBank {
     std::vector<IirState> band_filters_;
     // Each halving reads one of the two and writes the other.
     std::vector<double> halved_[2];
-    std::vector<double> band_out_;
     std::vector<double> levels_;
 };

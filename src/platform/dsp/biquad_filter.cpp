@@ -462,7 +462,8 @@ R6600_WIDE_LANES inline BandLanes::Vec band_step(const BandLanes& k, BandRegiste
     return pick(g.y[V > 1 ? V - 2 : 0], k.outputs, g.y[V - 1]);
 }
 
-template <size_t V>
+// Keep: the outputs are written to out; without it only their sums of squares are kept.
+template <size_t V, bool Keep>
 R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* const* out,
                                       size_t n) {
     using Vec = BandLanes::Vec;
@@ -488,21 +489,24 @@ R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* co
             const Vec o = band_step<V, false>(k, g, in, t + r, n);
             // Lane by lane in index order from 0: the sum that sum_of_squares gives.
             squares += o * o;
-            kept[r] = o;
+            if constexpr (Keep)
+                kept[r] = o;
         }
-        for (size_t b = 0; b < k.count; ++b) {
-            double* o = out[b] + (t - last);
-            for (size_t r = 0; r < run; ++r)
-                o[r] = kept[r][b];
-        }
+        if constexpr (Keep)
+            for (size_t b = 0; b < k.count; ++b) {
+                double* o = out[b] + (t - last);
+                for (size_t r = 0; r < run; ++r)
+                    o[r] = kept[r][b];
+            }
         t += run;
     }
     // End: the later sections finish the last samples.
     for (; t < n + last; ++t) {
         const Vec o = band_step<V, true>(k, g, in, t, n);
         squares += o * o;
-        for (size_t b = 0; b < k.count; ++b)
-            out[b][t - last] = o[b];
+        if constexpr (Keep)
+            for (size_t b = 0; b < k.count; ++b)
+                out[b][t - last] = o[b];
     }
     for (size_t b = 0; b < k.count; ++b)
         k.squares[b] = squares[b];
@@ -514,10 +518,11 @@ R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* co
 
 R6600_WIDE_LANES void run_bands_wide(BandLanes& k, const double* in, double* const* out,
                                      size_t n) {
+    const bool keep = out != nullptr;
     if (k.sections * k.count <= 8)
-        bands_pipelined<1>(k, in, out, n);
+        keep ? bands_pipelined<1, true>(k, in, out, n) : bands_pipelined<1, false>(k, in, out, n);
     else
-        bands_pipelined<2>(k, in, out, n);
+        keep ? bands_pipelined<2, true>(k, in, out, n) : bands_pipelined<2, false>(k, in, out, n);
 }
 
 // One cascade of a chain: its coefficients and state (BiquadCascade's own arrays).
@@ -648,6 +653,11 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
     for (size_t k = 1; k < count; ++k)
         if (cascades[k]->sections_ != sections)
             return false;
+    if (out == nullptr && (sections == 0 || n == 0)) {
+        if (squares != nullptr)
+            std::fill(squares, squares + count, 0.0);
+        return true;
+    }
     // The outputs' sums of squares where the lanes did not give them.
     const auto square_sums = [&](size_t first, size_t last) {
         if (squares != nullptr)
@@ -698,6 +708,30 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
             }
             if (squares != nullptr)
                 squares[b] = k.squares[b];
+        }
+        return true;
+    }
+    if (out == nullptr) {
+        // The other forms write their outputs: through a small buffer, a few cascades and a
+        // piece of the block at a time, the sums added up in index order as sum_of_squares
+        // adds them.
+        constexpr size_t kPiece = 256;
+        double buffer[kLanes][kPiece];
+        double* pieces[kLanes];
+        for (size_t l = 0; l < kLanes; ++l)
+            pieces[l] = buffer[l];
+        for (size_t first = 0; first < count; first += kLanes) {
+            const size_t lanes = std::min(kLanes, count - first);
+            double sums[kLanes] = {};
+            for (size_t at = 0; at < n; at += kPiece) {
+                const size_t m = std::min(kPiece, n - at);
+                FilterSideBySide(cascades + first, lanes, in + at, pieces, m);
+                for (size_t l = 0; l < lanes; ++l)
+                    for (size_t i = 0; i < m; ++i)
+                        sums[l] += buffer[l][i] * buffer[l][i];
+            }
+            if (squares != nullptr)
+                std::copy(sums, sums + lanes, squares + first);
         }
         return true;
     }

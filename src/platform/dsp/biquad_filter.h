@@ -49,7 +49,8 @@ class BiquadCascade {
     // Filter call bit for bit, while the cascades run side by side in vector lanes and
     // share the loads of the input. False, with nothing done, when the section counts
     // differ. With squares (count of them), squares[k] is the sum of cascade k's n outputs
-    // squared, as sum_of_squares (dsp_vector.h) gives it, added up as the outputs come.
+    // squared, as sum_of_squares (dsp_vector.h) gives it, added up as the outputs come. With
+    // out null the outputs are not written, only their sums of squares (0 without sections).
     static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
                                  double* const* out, size_t n, double* squares = nullptr);
     // The most sections that FilterChain runs, all cascades together.

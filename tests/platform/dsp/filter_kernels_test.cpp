@@ -197,28 +197,37 @@ std::vector<double> stable_sections(size_t sections, unsigned seed) {
 TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
     // Cascade counts below, at and above a vector's lanes, section counts up to a pipeline
     // group and beyond (which run one by one), blocks of the usual odd sizes; the sums of
-    // squares of the outputs on request.
+    // squares of the outputs on request, and alone without the outputs.
     const std::vector<double> x = noise(3000, 31);
     for (size_t sections : {1u, 2u, 5u, 6u, 7u}) {
         for (size_t count : {1u, 2u, 3u, 4u, 5u, 9u}) {
             SCOPED_TRACE(testing::Message() << sections << " sections, " << count << " cascades");
-            std::vector<platform::BiquadCascade> alone(count), together(count);
+            std::vector<platform::BiquadCascade> alone(count), together(count), squares_only(count);
             for (size_t k = 0; k < count; ++k) {
                 const std::vector<double> taps = stable_sections(sections, 40 + 7 * k);
                 ASSERT_TRUE(alone[k].Init(taps.data(), sections));
                 ASSERT_TRUE(together[k].Init(taps.data(), sections));
+                ASSERT_TRUE(squares_only[k].Init(taps.data(), sections));
             }
             std::vector<std::vector<double>> expected(count, std::vector<double>(x.size()));
             std::vector<std::vector<double>> got(count, std::vector<double>(x.size()));
             for (size_t at = 0, b = 0; at < x.size(); ++b) {
                 const size_t n = std::min(kBlockSizes[b % kBlockSizes.size()], x.size() - at);
-                std::vector<platform::BiquadCascade*> cascades;
+                std::vector<platform::BiquadCascade*> cascades, unkept;
                 std::vector<double*> outs;
                 for (size_t k = 0; k < count; ++k) {
                     alone[k].Filter(x.data() + at, expected[k].data() + at, n);
                     cascades.push_back(&together[k]);
+                    unkept.push_back(&squares_only[k]);
                     outs.push_back(got[k].data() + at);
                 }
+                std::vector<double> sums(count, -1.0);
+                ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
+                    unkept.data(), count, x.data() + at, nullptr, n, sums.data()));
+                for (size_t k = 0; k < count; ++k)
+                    ASSERT_TRUE(same_bits({sums[k]},
+                                          {platform::sum_of_squares(expected[k].data() + at, n)}))
+                        << k << " " << n;
                 // Every other block also asks for the outputs' sums of squares.
                 std::vector<double> squares(count, -1.0);
                 ASSERT_TRUE(platform::BiquadCascade::FilterSideBySide(
@@ -233,7 +242,9 @@ TEST(BiquadCascade, SideBySideEqualsEachCascadeAloneBitForBit) {
             for (size_t k = 0; k < count; ++k) {
                 EXPECT_TRUE(same_bits(got[k], expected[k])) << k;
                 // The states carried on alike: one more sample agrees too.
-                EXPECT_EQ(together[k].FilterOne(1.0), alone[k].FilterOne(1.0)) << k;
+                const double next = alone[k].FilterOne(1.0);
+                EXPECT_EQ(together[k].FilterOne(1.0), next) << k;
+                EXPECT_EQ(squares_only[k].FilterOne(1.0), next) << k;
             }
         }
     }
