@@ -381,18 +381,18 @@ R6600_WIDE_LANES void run_chain_wide(ChainLanes<8>& k, const double* in, double*
     chain_of_vectors<8>(k, in, out, n);
 }
 
-// Cascades side by side as chains in the lanes of 512-bit vectors: section j of cascade b
-// (count cascades of S sections) runs in lane position p = j count + b, on sample t - j at
-// step t. The first sections of all cascades fill the lowest lanes and take the block's
-// sample; every other lane takes the output that position p - count gave in the step
-// before. So each vector's inputs come from two registers (the sample and vector 0, or the
-// vector below and itself): one two-source permute per vector, and nothing else between one
-// step's outputs and the next step's multiplications. The cascades' last sections sit side
-// by side in the top positions, and one more permute, off the recursion's path, gathers
-// their outputs into the low lanes of one vector for the squares and the stores. Three
-// band-pass sets of five sections fill two vectors, where one cascade to a lane needs a
-// vector per section (five). Each lane does what its section does alone, so every cascade's
-// outputs, state and sum of squares are those of its own Filter call bit for bit.
+// Cascades side by side as chains in the lanes of 512-bit vectors (V of them): section j
+// of cascade b (count cascades of S sections) runs in lane position j count + b, the last
+// sections in the top positions 8 V - count + b, on sample t - j at step t. The first
+// sections of all cascades fill the lowest lanes and take the block's sample; every other
+// lane takes the output its cascade's section j - 1 gave in the step before. So each
+// vector's inputs come from two registers (the sample and vector 0, or vector 0 and vector
+// 1): one two-source permute per vector, and nothing else between one step's outputs and the
+// next step's multiplications; and the cascades' outputs leave side by side in the top lanes
+// of the last vector. Three band-pass sets of five sections fill two vectors, where one
+// cascade to a lane needs a vector per section (five). Each lane does what its section does
+// alone, so every cascade's outputs, state and sum of squares are those of its own Filter
+// call bit for bit.
 struct BandLanes {
     using Vec = LaneVector<8>::type;
     using Index = LaneVector<8>::mask;
@@ -400,11 +400,9 @@ struct BandLanes {
     Vec c[5 * kVectors] = {};
     Vec state[2 * kVectors] = {};
     // The lanes of the permutes' register pairs, 0 .. 7 in the first of a pair and 8 .. 15 in
-    // the second: vector 0 takes its inputs from (the sample, vector 0), a vector v above it
-    // from (vector v - 1, vector v), the outputs from (the last vector but one, or the last
-    // vector when there is one, the last vector).
+    // the second: vector 0 takes its inputs from (the sample, vector 0), vector 1 from
+    // (vector 0, vector 1).
     Index from[kVectors] = {};
-    Index outputs = {};
     // Each lane's section j: in the start and end steps only the lanes whose section has a
     // sample of the block move.
     Vec section[kVectors] = {};
@@ -429,15 +427,16 @@ struct BandRegisters {
     Vec y[V] = {};
 };
 
-// One step at time t: every lane's section over its input; the cascades' outputs in the low
-// lanes of the result. With Some, only the lanes whose section has a sample of the block at
-// this step (t - n < j <= t) move; the others keep their states. Their outputs need no care:
-// a section that does not move has a successor that does not move either.
+// One step at time t: every lane's section over its input. With Some, only the lanes whose
+// section has a sample of the block at this step (t - n < j <= t) move; the others keep
+// their states. Their outputs need no care: a section that does not move has a successor
+// that does not move either.
 template <size_t V, bool Some>
-R6600_WIDE_LANES inline BandLanes::Vec band_step(const BandLanes& k, BandRegisters<V>& g,
-                                                 const double* in, size_t t, size_t n) {
+R6600_WIDE_LANES inline void band_step(const BandLanes& k, BandRegisters<V>& g, const double* in,
+                                       size_t t, size_t n) {
     using Vec = BandLanes::Vec;
-    const double u = t < n ? in[t] : 0.0;
+    // The steady steps load the sample straight into all lanes.
+    const double u = !Some || t < n ? in[t] : 0.0;
     const Vec sample = Vec{u, u, u, u, u, u, u, u};
     Vec x[V];
     x[0] = pick(sample, k.from[0], g.y[0]);
@@ -459,7 +458,6 @@ R6600_WIDE_LANES inline BandLanes::Vec band_step(const BandLanes& k, BandRegiste
             section_step(k.c + 5 * v, g.s1[v], g.s2[v], x[v], g.y[v]);
         }
     }
-    return pick(g.y[V > 1 ? V - 2 : 0], k.outputs, g.y[V - 1]);
 }
 
 // Keep: the outputs are written to out; without it only their sums of squares are kept.
@@ -474,6 +472,7 @@ R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* co
         g.s2[v] = k.state[2 * v + 1];
     }
     Vec squares = {};
+    const size_t top = 8 - k.count;  // cascade b's output in lane top + b of the last vector
     size_t t = 0;
     // Start: the later sections join one by one (none of them has an output yet).
     for (; t < last; ++t)
@@ -486,7 +485,8 @@ R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* co
     while (t < n) {
         const size_t run = std::min(kRun, n - t);
         for (size_t r = 0; r < run; ++r) {
-            const Vec o = band_step<V, false>(k, g, in, t + r, n);
+            band_step<V, false>(k, g, in, t + r, n);
+            const Vec& o = g.y[V - 1];
             // Lane by lane in index order from 0: the sum that sum_of_squares gives.
             squares += o * o;
             if constexpr (Keep)
@@ -496,20 +496,21 @@ R6600_WIDE_LANES void bands_pipelined(BandLanes& k, const double* in, double* co
             for (size_t b = 0; b < k.count; ++b) {
                 double* o = out[b] + (t - last);
                 for (size_t r = 0; r < run; ++r)
-                    o[r] = kept[r][b];
+                    o[r] = kept[r][top + b];
             }
         t += run;
     }
     // End: the later sections finish the last samples.
     for (; t < n + last; ++t) {
-        const Vec o = band_step<V, true>(k, g, in, t, n);
+        band_step<V, true>(k, g, in, t, n);
+        const Vec& o = g.y[V - 1];
         squares += o * o;
         if constexpr (Keep)
             for (size_t b = 0; b < k.count; ++b)
-                out[b][t - last] = o[b];
+                out[b][t - last] = o[top + b];
     }
     for (size_t b = 0; b < k.count; ++b)
-        k.squares[b] = squares[b];
+        k.squares[b] = squares[top + b];
     for (size_t v = 0; v < V; ++v) {
         k.state[2 * v] = g.s1[v];
         k.state[2 * v + 1] = g.s2[v];
@@ -678,31 +679,37 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         BandLanes k;
         k.sections = sections;
         k.count = count;
+        const size_t vectors = (lane_sections + 7) / 8;
+        const auto position = [&](size_t j, size_t b) {
+            return j + 1 == sections ? 8 * vectors - count + b : j * count + b;
+        };
+        // Lanes without a section carry zero coefficients; nothing reads their outputs.
+        for (size_t v = 0; v < BandLanes::kVectors; ++v)
+            for (size_t l = 0; l < 8; ++l)
+                k.section[v][l] = static_cast<double>(sections);
         for (size_t b = 0; b < count; ++b) {
             const BiquadCascade& cascade = *cascades[b];
             for (size_t j = 0; j < sections; ++j) {
-                const size_t p = j * count + b;
+                const size_t p = position(j, b);
+                const size_t v = p / 8;
+                const size_t l = p % 8;
                 for (size_t q = 0; q < 5; ++q)
-                    k.c[5 * (p / 8) + q][p % 8] = cascade.coefficients_[5 * j + q];
-                k.state[2 * (p / 8)][p % 8] = cascade.state_[2 * j];
-                k.state[2 * (p / 8) + 1][p % 8] = cascade.state_[2 * j + 1];
+                    k.c[5 * v + q][l] = cascade.coefficients_[5 * j + q];
+                k.state[2 * v][l] = cascade.state_[2 * j];
+                k.state[2 * v + 1][l] = cascade.state_[2 * j + 1];
+                k.section[v][l] = static_cast<double>(j);
+                // The sample is lane 0 of the first register of vector 0's pair; a section's
+                // predecessor in vector 0 is in its second register (vector 1's pair starts
+                // with vector 0).
+                const size_t from = j == 0 ? 0 : position(j - 1, b) + (v == 0 ? 8 : 0);
+                k.from[v][l] = static_cast<long long>(from);
             }
-            k.outputs[b] = static_cast<long long>((sections - 1) * count + b);
-        }
-        // Lanes above the last section carry zero coefficients; nothing reads their outputs.
-        for (size_t p = 0; p < kMaxChainSections; ++p) {
-            const size_t v = p / 8;
-            k.section[v][p % 8] = static_cast<double>(p / count);
-            // Vector 0: the sample (lane 0 of the first register) or a lane of vector 0 (the
-            // second); above it, position p - count of the pair below and itself.
-            k.from[v][p % 8] = static_cast<long long>(
-                v == 0 ? (p < count ? 0 : 8 + p - count) : p - count - 8 * (v - 1));
         }
         run_bands_wide(k, in, out, n);
         for (size_t b = 0; b < count; ++b) {
             BiquadCascade& cascade = *cascades[b];
             for (size_t j = 0; j < sections; ++j) {
-                const size_t p = j * count + b;
+                const size_t p = position(j, b);
                 cascade.state_[2 * j] = k.state[2 * (p / 8)][p % 8];
                 cascade.state_[2 * j + 1] = k.state[2 * (p / 8) + 1][p % 8];
             }
