@@ -69,7 +69,8 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
     band_count_ = static_cast<int32_t>(band_filters_.size());
     block_length_ = block_length;
     const auto length = static_cast<size_t>(block_length);
-    collect_.assign(length, 0.0);
+    if (block_length != input_length)
+        collect_.assign(length, 0.0);
     halved_[0].assign(length / 2 + 1, 0.0);
     halved_[1].assign(length / 2 + 1, 0.0);
     levels_.assign(static_cast<size_t>(band_count_), 0.0);
@@ -100,7 +101,11 @@ void OctaveFilterBank::FilterOctave(const double* data, int32_t n, int32_t& j) {
 void OctaveFilterBank::Process() {
     if (input_ == nullptr)
         return;
-    platform::copy_values(input_, collect_.data() + fill_, static_cast<size_t>(input_length_));
+    // A bank block of one cycle is filtered where the cycle's samples are; longer blocks are
+    // collected first.
+    const bool one_cycle = input_length_ == block_length_;
+    if (!one_cycle)
+        platform::copy_values(input_, collect_.data() + fill_, static_cast<size_t>(input_length_));
     fill_ += input_length_;
     if (fill_ < block_length_)
         return;
@@ -108,7 +113,7 @@ void OctaveFilterBank::Process() {
     // Bands from the highest of the top octave downwards, so level j counts down to 0.
     int32_t j = band_count_ - 1;
     int32_t n = block_length_;
-    const double* data = collect_.data();
+    const double* data = one_cycle ? input_ : collect_.data();
     FilterOctave(data, n, j);
     size_t phase = 0;
     for (size_t h = 0; h < halvers_.size(); ++h) {
