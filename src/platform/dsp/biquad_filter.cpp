@@ -671,9 +671,10 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
     }
     // All the cascades' sections in one or two 512-bit vectors, where that takes fewer
     // vectors than a vector per section of every four cascades (and the first sections and
-    // the outputs fit in one vector).
+    // the outputs fit in one vector); a single cascade too, whose sections then run at the
+    // latency of one section instead of as a pipeline of scalar operations.
     const size_t lane_sections = sections * count;
-    if (count > 1 && count <= 8 && lane_sections <= kMaxChainSections &&
+    if (count <= 8 && lane_sections <= kMaxChainSections &&
         widest_vector_unit() == VectorUnit::Avx512 &&
         (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes)) {
         BandLanes k;
