@@ -63,6 +63,8 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
             return false;
         }
     }
+    side_by_side_ =
+        static_cast<int32_t>(platform::BiquadCascade::SideBySideCount(kBandPassSections));
     input_ = input;
     input_length_ = input_length;
     request_ = request;
@@ -78,17 +80,17 @@ bool OctaveFilterBank::Setup(const double* input, int32_t input_length,
 }
 
 void OctaveFilterBank::FilterOctave(const double* data, int32_t n, int32_t& j) {
-    // The bands of an octave read the same samples: up to kSideBySide of them run side by
-    // side, each giving what its own filter call would.
+    // The bands of an octave read the same samples: as many of them as the vector unit takes
+    // run side by side, each giving what its own filter call would.
     const int32_t bands = request_.bands_per_octave;
-    for (int32_t b = 0; b < bands; b += kSideBySide) {
-        const int32_t m = std::min(kSideBySide, bands - b);
-        std::array<platform::BiquadCascade*, kSideBySide> cascades{};
+    for (int32_t b = 0; b < bands; b += side_by_side_) {
+        const int32_t m = std::min(side_by_side_, bands - b);
+        std::array<platform::BiquadCascade*, platform::BiquadCascade::kMaxSideBySide> cascades{};
         for (int32_t i = 0; i < m; ++i)
             cascades[static_cast<size_t>(i)] = &band_filters_[static_cast<size_t>(j - i)].Kernel();
         // Only the sums of squares are kept, the RMS of each band's samples; the filtered
         // samples themselves are never stored.
-        std::array<double, kSideBySide> squares{};
+        std::array<double, platform::BiquadCascade::kMaxSideBySide> squares{};
         platform::BiquadCascade::FilterSideBySide(cascades.data(), static_cast<size_t>(m), data,
                                                   nullptr, static_cast<size_t>(n), squares.data());
         for (int32_t i = 0; i < m; ++i)

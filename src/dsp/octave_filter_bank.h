@@ -73,13 +73,12 @@ class OctaveFilterBank {
     const std::vector<double>& Levels() const { return levels_; }
 
   private:
-    // Bands filtered side by side.
-    static constexpr int32_t kSideBySide = 4;
 
     void Free();
     // Runs the bands of one octave over n samples, writing levels downwards from level j.
     void FilterOctave(const double* data, int32_t n, int32_t& j);
 
+    int32_t side_by_side_ = 1;  // bands filtered side by side
     const double* input_ = nullptr;  // not owned
     int32_t input_length_ = 0;
     int32_t fill_ = 0;

@@ -646,6 +646,29 @@ void BiquadCascade::Filter(const double* in, double* out, size_t n) {
     }
 }
 
+namespace {
+
+// All the cascades' sections in one or two 512-bit vectors, where that takes fewer vectors
+// than a vector per section of every four cascades (and the first sections and the outputs
+// fit in one vector); a single cascade too, whose sections then run at the latency of one
+// section instead of as a pipeline of scalar operations.
+bool runs_in_band_lanes(size_t sections, size_t count) {
+    const size_t lane_sections = sections * count;
+    return count <= 8 && lane_sections <= BiquadCascade::kMaxChainSections &&
+           widest_vector_unit() == VectorUnit::Avx512 &&
+           (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes);
+}
+
+}  // namespace
+
+size_t BiquadCascade::SideBySideCount(size_t sections) {
+    // The most that fit in the 512-bit lanes where they run there, else four lanes a vector.
+    for (size_t count = kMaxSideBySide; count > 0; --count)
+        if (runs_in_band_lanes(sections, count))
+            return count;
+    return kLanes;
+}
+
 bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
                                      double* const* out, size_t n, double* squares) {
     if (count == 0)
@@ -669,14 +692,8 @@ bool BiquadCascade::FilterSideBySide(BiquadCascade* const* cascades, size_t coun
         square_sums(0, count);
         return true;
     }
-    // All the cascades' sections in one or two 512-bit vectors, where that takes fewer
-    // vectors than a vector per section of every four cascades (and the first sections and
-    // the outputs fit in one vector); a single cascade too, whose sections then run at the
-    // latency of one section instead of as a pipeline of scalar operations.
-    const size_t lane_sections = sections * count;
-    if (count <= 8 && lane_sections <= kMaxChainSections &&
-        widest_vector_unit() == VectorUnit::Avx512 &&
-        (lane_sections + 7) / 8 < sections * ((count + kLanes - 1) / kLanes)) {
+    if (runs_in_band_lanes(sections, count)) {
+        const size_t lane_sections = sections * count;
         BandLanes k;
         k.sections = sections;
         k.count = count;

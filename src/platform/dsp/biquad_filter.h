@@ -53,6 +53,11 @@ class BiquadCascade {
     // out null the outputs are not written, only their sums of squares (0 without sections).
     static bool FilterSideBySide(BiquadCascade* const* cascades, size_t count, const double* in,
                                  double* const* out, size_t n, double* squares = nullptr);
+    // How many cascades of `sections` sections FilterSideBySide runs together in one pass on
+    // this processor (1 .. kMaxSideBySide): more cascades than that run fastest in groups of
+    // this many.
+    static size_t SideBySideCount(size_t sections);
+    static constexpr size_t kMaxSideBySide = 8;
     // The most sections that FilterChain runs, all cascades together.
     static constexpr size_t kMaxChainSections = 16;
     // What FilterChain tells of its outputs, taken as they leave the pipeline: the sum of
