@@ -257,6 +257,53 @@ void strided_sse2(const double* taps, size_t tap_count, const double* newest, si
     strided_tiles<2, 8>(taps, tap_count, newest, stride, out, count);
 }
 
+// interleave_rows in tiles of W outputs per row: for two rows, each pair of tiles becomes two
+// tiles of the output by two shuffles, in place of 2 x W single stores.
+template <size_t W>
+__attribute__((always_inline)) inline void interleave_tiles(const double* rows, size_t row_stride,
+                                                            size_t ways, double* out,
+                                                            size_t count) {
+    size_t i = 0;
+#if !defined(__clang__)
+    // GCC's two-vector shuffle; other compilers (the fuzz build's clang) take the plain loop.
+    if (ways == 2) {
+        using Tile = typename TileOf<W>::type;
+        using Lanes = typename LanesOf<W>::type;
+        Lanes low, high;
+        for (size_t l = 0; l < W; ++l) {
+            low[l] = static_cast<int64_t>(l / 2 + (l % 2) * W);
+            high[l] = static_cast<int64_t>(W / 2 + l / 2 + (l % 2) * W);
+        }
+        for (; i + W <= count; i += W) {
+            Tile a, b;
+            std::memcpy(&a, rows + i, sizeof a);
+            std::memcpy(&b, rows + row_stride + i, sizeof b);
+            const Tile first = __builtin_shuffle(a, b, low);
+            const Tile second = __builtin_shuffle(a, b, high);
+            std::memcpy(out + 2 * i, &first, sizeof first);
+            std::memcpy(out + 2 * i + W, &second, sizeof second);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        for (size_t r = 0; r < ways; ++r)
+            out[i * ways + r] = rows[r * row_stride + i];
+}
+
+__attribute__((target("avx512f"))) void interleave_avx512(const double* rows, size_t row_stride,
+                                                          size_t ways, double* out,
+                                                          size_t count) {
+    interleave_tiles<8>(rows, row_stride, ways, out, count);
+}
+__attribute__((target("avx2"))) void interleave_avx2(const double* rows, size_t row_stride,
+                                                     size_t ways, double* out, size_t count) {
+    interleave_tiles<4>(rows, row_stride, ways, out, count);
+}
+void interleave_sse2(const double* rows, size_t row_stride, size_t ways, double* out,
+                     size_t count) {
+    interleave_tiles<2>(rows, row_stride, ways, out, count);
+}
+
 // True when a strided call's rows and tap offsets fit on the stack.
 bool rows_fit(size_t tap_count, size_t stride, size_t count) {
     return tap_count <= kRowCapacity && count <= kRowCapacity &&
@@ -334,6 +381,20 @@ void fir_outputs(const double* taps, size_t tap_count, const double* newest, siz
     fir_outputs_on(widest_fir_unit(), taps, tap_count, newest, stride, out, count);
 }
 
+void interleave_rows(const double* rows, size_t row_stride, size_t ways, double* out,
+                     size_t count) {
+    switch (widest_fir_unit()) {
+        case FirUnit::Avx512:
+            return interleave_avx512(rows, row_stride, ways, out, count);
+        case FirUnit::Avx2:
+            return interleave_avx2(rows, row_stride, ways, out, count);
+        case FirUnit::Sse2:
+        case FirUnit::Plain:
+            break;
+    }
+    interleave_sse2(rows, row_stride, ways, out, count);
+}
+
 void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, const double* newest,
                        double* out, size_t out_stride, size_t count) {
     // The phase's taps side by side and the outputs into a row of their own, so the sums run
@@ -354,12 +415,15 @@ void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, cons
         phase_taps[j] = taps[j * tap_stride];
     for (size_t done = 0; done < count;) {
         const size_t m = std::min(kFirChunk, count - done);
+        // Adjacent outputs go straight to out; others through a row of sums.
+        double* to = out_stride == 1 ? out + done : sums;
         if (terms == 0)
-            std::fill_n(sums, m, 0.0);
+            std::fill_n(to, m, 0.0);
         else
-            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest + done, sums, m);
-        for (size_t i = 0; i < m; ++i)
-            out[(done + i) * out_stride] = sums[i];
+            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest + done, to, m);
+        if (out_stride != 1)
+            for (size_t i = 0; i < m; ++i)
+                out[(done + i) * out_stride] = sums[i];
         done += m;
     }
 }
