@@ -39,9 +39,10 @@ constexpr size_t kRowCapacity = 4096;
 // Splits the inputs of a strided call into its rows: entry i of row p is
 // newest[(i - reach) x stride - p], for the rows p < min(stride, tap_count) that a tap reads.
 // Entries whose input lies before the oldest readable one are never read by a tap and set to
-// +0. From entry `reach` on, entry i of every row comes from the stride inputs that end at
-// newest[(i - reach) x stride]: those are read in one pass, and for stride 2 a tile at a time,
-// split into its even and odd lanes. S is the stride when known at compile time, else 0.
+// +0. From the first entry whose inputs all lie in reach on, entry i of every row comes from
+// the stride inputs that end at newest[(i - reach) x stride]: those are read in one pass, and
+// for stride 2 a tile at a time, split into its even and odd lanes. S is the stride when
+// known at compile time, else 0.
 template <size_t W, size_t S>
 __attribute__((always_inline)) inline void split_rows(const double* newest, size_t tap_count,
                                                       size_t stride, size_t reach, size_t row,
@@ -51,15 +52,20 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
     const size_t used_rows = std::min(stride, tap_count);
     const auto step = static_cast<std::ptrdiff_t>(stride);
     const auto oldest = -static_cast<std::ptrdiff_t>(tap_count - 1);
+    // Every input of entry 1 on is readable (reach x stride <= tap_count - 1), and those of
+    // entry 0 unless a row's first reaches past the oldest: only entry 0 needs the check.
+    const std::ptrdiff_t entry0_oldest =
+        -static_cast<std::ptrdiff_t>(reach) * step - static_cast<std::ptrdiff_t>(used_rows - 1);
+    const size_t checked = std::min<size_t>(row, entry0_oldest < oldest ? 1 : 0);
     for (size_t p = 0; p < used_rows; ++p) {
-        for (size_t i = 0; i < reach; ++i) {
+        for (size_t i = 0; i < checked; ++i) {
             const std::ptrdiff_t at =
                 (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step -
                 static_cast<std::ptrdiff_t>(p);
             rows[p * row + i] = at < oldest ? 0.0 : newest[at];
         }
     }
-    size_t i = reach;
+    size_t i = checked;
 #if !defined(__clang__)
     // GCC's two-vector shuffle; other compilers (the fuzz build's clang) take the plain
     // split below, which gives the same rows.
@@ -75,7 +81,9 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
         double* row0 = rows;
         double* row1 = rows + row;
         for (; i + W <= row; i += W) {
-            const double* x = newest + 2 * static_cast<std::ptrdiff_t>(i - reach) - 1;
+            const double* x =
+                newest + 2 * (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) -
+                1;
             Tile a, b;
             std::memcpy(&a, x, sizeof a);
             std::memcpy(&b, x + W, sizeof b);
@@ -88,13 +96,16 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
 #endif
     if (S != 0 && used_rows == S) {
         for (; i < row; ++i) {
-            const double* x = newest + static_cast<std::ptrdiff_t>(i - reach) * step;
+            const double* x =
+                newest +
+                (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step;
             for (size_t p = 0; p < S; ++p)
                 rows[p * row + i] = x[-static_cast<std::ptrdiff_t>(p)];
         }
     }
     for (; i < row; ++i) {
-        const double* x = newest + static_cast<std::ptrdiff_t>(i - reach) * step;
+        const double* x =
+            newest + (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step;
         for (size_t p = 0; p < used_rows; ++p)
             rows[p * row + i] = x[-static_cast<std::ptrdiff_t>(p)];
     }
@@ -187,6 +198,13 @@ __attribute__((always_inline)) inline void strided_tiles(const double* taps, siz
         split_rows<W, 3>(newest, tap_count, stride, reach, row, rows);
     else
         split_rows<W, 0>(newest, tap_count, stride, reach, row, rows);
+    size_t j = 0;
+    if (stride == 2)
+        j = row_groups<W, G, 2>(taps, tap_count, rows, row, reach, out, count);
+    else if (stride == 3)
+        j = row_groups<W, G, 3>(taps, tap_count, rows, row, reach, out, count);
+    if (j == count)
+        return;
     // Where tap k of output 0 reads in the rows.
     uint32_t start[kRowCapacity];
     for (size_t k = 0, p = 0, q = 0; k < tap_count; ++k) {
@@ -196,11 +214,6 @@ __attribute__((always_inline)) inline void strided_tiles(const double* taps, siz
             ++q;
         }
     }
-    size_t j = 0;
-    if (stride == 2)
-        j = row_groups<W, G, 2>(taps, tap_count, rows, row, reach, out, count);
-    else if (stride == 3)
-        j = row_groups<W, G, 3>(taps, tap_count, rows, row, reach, out, count);
     tiled_outputs<W, G>(
         taps, tap_count, rows + j, [&start](size_t k) { return start[k]; }, newest + j * stride,
         stride, out + j, count - j);
@@ -291,8 +304,7 @@ __attribute__((always_inline)) inline void interleave_tiles(const double* rows, 
 }
 
 __attribute__((target("avx512f"))) void interleave_avx512(const double* rows, size_t row_stride,
-                                                          size_t ways, double* out,
-                                                          size_t count) {
+                                                          size_t ways, double* out, size_t count) {
     interleave_tiles<8>(rows, row_stride, ways, out, count);
 }
 __attribute__((target("avx2"))) void interleave_avx2(const double* rows, size_t row_stride,
@@ -322,8 +334,8 @@ FirUnit widest_fir_unit() {
     return FirUnit::Sse2;
 }
 
-void unit_stride_outputs(FirUnit unit, const double* taps, size_t tap_count,
-                         const double* newest, double* out, size_t count) {
+void unit_stride_outputs(FirUnit unit, const double* taps, size_t tap_count, const double* newest,
+                         double* out, size_t count) {
     switch (unit) {
         case FirUnit::Avx512:
             return unit_avx512(taps, tap_count, newest, out, count);
