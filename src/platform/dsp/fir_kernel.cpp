@@ -425,17 +425,22 @@ void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, cons
     }
     for (size_t j = 0; j < terms; ++j)
         phase_taps[j] = taps[j * tap_stride];
+    if (out_stride == 1) {
+        // Adjacent outputs go straight to out.
+        if (terms == 0)
+            std::fill_n(out, count, 0.0);
+        else
+            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest, out, count);
+        return;
+    }
     for (size_t done = 0; done < count;) {
         const size_t m = std::min(kFirChunk, count - done);
-        // Adjacent outputs go straight to out; others through a row of sums.
-        double* to = out_stride == 1 ? out + done : sums;
         if (terms == 0)
-            std::fill_n(to, m, 0.0);
+            std::fill_n(sums, m, 0.0);
         else
-            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest + done, to, m);
-        if (out_stride != 1)
-            for (size_t i = 0; i < m; ++i)
-                out[(done + i) * out_stride] = sums[i];
+            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest + done, sums, m);
+        for (size_t i = 0; i < m; ++i)
+            out[(done + i) * out_stride] = sums[i];
         done += m;
     }
 }
