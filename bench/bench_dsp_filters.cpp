@@ -1,5 +1,6 @@
 // Throughput of the filter stages of a channel chain on one core: decimators by 2 and 3 in
-// both forms, a five-section band stage, and a whole channel chain serving a typical set of
+// both forms (input samples per second), interpolators by 2 and 3 (output samples per
+// second), a five-section band stage, and a whole channel chain serving a typical set of
 // requests, in input samples per second (items/s); and of the IIR kernel's side-by-side form
 // with the octave bank's band sets.
 
@@ -14,6 +15,7 @@
 #include "dsp/band_stage.h"
 #include "dsp/channel_chain.h"
 #include "dsp/filter_decimator.h"
+#include "dsp/filter_interpolator.h"
 #include "dsp/octave_band_pass_sets.h"
 #include "dsp/trigger_mark_registry.h"
 #include "platform/dsp/biquad_filter.h"
@@ -51,6 +53,24 @@ void BM_FilterDecimator(benchmark::State& state) {
     state.SetLabel(form == FilterForm::Fast ? "fast" : "plain");
 }
 BENCHMARK(BM_FilterDecimator)->Args({2, 0})->Args({2, 1})->Args({3, 0})->Args({3, 1});
+
+void BM_FilterInterpolator(benchmark::State& state) {
+    const auto factor = static_cast<int32_t>(state.range(0));
+    const auto form = state.range(1) == 0 ? FilterForm::Fast : FilterForm::Plain;
+    Root root(4096);
+    FilterInterpolator interpolator(form);
+    if (!interpolator.Setup(root.info, factor)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        interpolator.Process();
+        benchmark::DoNotOptimize(interpolator.Output().samples[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * root.info.length * factor);
+    state.SetLabel(form == FilterForm::Fast ? "fast" : "plain");
+}
+BENCHMARK(BM_FilterInterpolator)->Args({2, 0})->Args({2, 1})->Args({3, 0});
 
 // A low-pass section set of the coefficient files (key 994.85 Hz of "LP.txt"), written into a
 // scratch "KT7coef" that the program paths point at.
@@ -90,7 +110,6 @@ struct ScratchCoefficients {
 void BM_BandStage(benchmark::State& state) {
     ScratchCoefficients coefficients;
     Root root(8192);
-    root.info.rate = 65536;
     BandStage stage;
     if (!stage.SetupLowPass(root.info, 1000.0f)) {
         state.SkipWithError("set-up failed");

@@ -42,9 +42,9 @@ class DecimatingFir {
 
   private:
     std::vector<double> taps_;
-    std::vector<double> line_;  // the last T - 1 inputs, then one chunk
+    std::vector<double> line_;  // the last T - 1 inputs, then room for as many new ones
     size_t factor_ = 1;
-    size_t chunk_ = 0;  // inputs per chunk, set by Init
+    size_t chunk_ = 0;  // inputs a kernel call spans at most, set by Init
 };
 
 }  // namespace platform

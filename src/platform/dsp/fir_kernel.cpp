@@ -39,9 +39,10 @@ constexpr size_t kRowCapacity = 4096;
 // Splits the inputs of a strided call into its rows: entry i of row p is
 // newest[(i - reach) x stride - p], for the rows p < min(stride, tap_count) that a tap reads.
 // Entries whose input lies before the oldest readable one are never read by a tap and set to
-// +0. From entry `reach` on, entry i of every row comes from the stride inputs that end at
-// newest[(i - reach) x stride]: those are read in one pass, and for stride 2 a tile at a time,
-// split into its even and odd lanes. S is the stride when known at compile time, else 0.
+// +0. From the first entry whose inputs all lie in reach on, entry i of every row comes from
+// the stride inputs that end at newest[(i - reach) x stride]: those are read in one pass, and
+// for stride 2 a tile at a time, split into its even and odd lanes. S is the stride when
+// known at compile time, else 0.
 template <size_t W, size_t S>
 __attribute__((always_inline)) inline void split_rows(const double* newest, size_t tap_count,
                                                       size_t stride, size_t reach, size_t row,
@@ -51,15 +52,20 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
     const size_t used_rows = std::min(stride, tap_count);
     const auto step = static_cast<std::ptrdiff_t>(stride);
     const auto oldest = -static_cast<std::ptrdiff_t>(tap_count - 1);
+    // Every input of entry 1 on is readable (reach x stride <= tap_count - 1), and those of
+    // entry 0 unless a row's first reaches past the oldest: only entry 0 needs the check.
+    const std::ptrdiff_t entry0_oldest =
+        -static_cast<std::ptrdiff_t>(reach) * step - static_cast<std::ptrdiff_t>(used_rows - 1);
+    const size_t checked = std::min<size_t>(row, entry0_oldest < oldest ? 1 : 0);
     for (size_t p = 0; p < used_rows; ++p) {
-        for (size_t i = 0; i < reach; ++i) {
+        for (size_t i = 0; i < checked; ++i) {
             const std::ptrdiff_t at =
                 (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step -
                 static_cast<std::ptrdiff_t>(p);
             rows[p * row + i] = at < oldest ? 0.0 : newest[at];
         }
     }
-    size_t i = reach;
+    size_t i = checked;
 #if !defined(__clang__)
     // GCC's two-vector shuffle; other compilers (the fuzz build's clang) take the plain
     // split below, which gives the same rows.
@@ -75,7 +81,9 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
         double* row0 = rows;
         double* row1 = rows + row;
         for (; i + W <= row; i += W) {
-            const double* x = newest + 2 * static_cast<std::ptrdiff_t>(i - reach) - 1;
+            const double* x =
+                newest + 2 * (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) -
+                1;
             Tile a, b;
             std::memcpy(&a, x, sizeof a);
             std::memcpy(&b, x + W, sizeof b);
@@ -88,13 +96,16 @@ __attribute__((always_inline)) inline void split_rows(const double* newest, size
 #endif
     if (S != 0 && used_rows == S) {
         for (; i < row; ++i) {
-            const double* x = newest + static_cast<std::ptrdiff_t>(i - reach) * step;
+            const double* x =
+                newest +
+                (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step;
             for (size_t p = 0; p < S; ++p)
                 rows[p * row + i] = x[-static_cast<std::ptrdiff_t>(p)];
         }
     }
     for (; i < row; ++i) {
-        const double* x = newest + static_cast<std::ptrdiff_t>(i - reach) * step;
+        const double* x =
+            newest + (static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(reach)) * step;
         for (size_t p = 0; p < used_rows; ++p)
             rows[p * row + i] = x[-static_cast<std::ptrdiff_t>(p)];
     }
@@ -187,6 +198,13 @@ __attribute__((always_inline)) inline void strided_tiles(const double* taps, siz
         split_rows<W, 3>(newest, tap_count, stride, reach, row, rows);
     else
         split_rows<W, 0>(newest, tap_count, stride, reach, row, rows);
+    size_t j = 0;
+    if (stride == 2)
+        j = row_groups<W, G, 2>(taps, tap_count, rows, row, reach, out, count);
+    else if (stride == 3)
+        j = row_groups<W, G, 3>(taps, tap_count, rows, row, reach, out, count);
+    if (j == count)
+        return;
     // Where tap k of output 0 reads in the rows.
     uint32_t start[kRowCapacity];
     for (size_t k = 0, p = 0, q = 0; k < tap_count; ++k) {
@@ -196,11 +214,6 @@ __attribute__((always_inline)) inline void strided_tiles(const double* taps, siz
             ++q;
         }
     }
-    size_t j = 0;
-    if (stride == 2)
-        j = row_groups<W, G, 2>(taps, tap_count, rows, row, reach, out, count);
-    else if (stride == 3)
-        j = row_groups<W, G, 3>(taps, tap_count, rows, row, reach, out, count);
     tiled_outputs<W, G>(
         taps, tap_count, rows + j, [&start](size_t k) { return start[k]; }, newest + j * stride,
         stride, out + j, count - j);
@@ -257,6 +270,52 @@ void strided_sse2(const double* taps, size_t tap_count, const double* newest, si
     strided_tiles<2, 8>(taps, tap_count, newest, stride, out, count);
 }
 
+// interleave_rows in tiles of W outputs per row: for two rows, each pair of tiles becomes two
+// tiles of the output by two shuffles, in place of 2 x W single stores.
+template <size_t W>
+__attribute__((always_inline)) inline void interleave_tiles(const double* rows, size_t row_stride,
+                                                            size_t ways, double* out,
+                                                            size_t count) {
+    size_t i = 0;
+#if !defined(__clang__)
+    // GCC's two-vector shuffle; other compilers (the fuzz build's clang) take the plain loop.
+    if (ways == 2) {
+        using Tile = typename TileOf<W>::type;
+        using Lanes = typename LanesOf<W>::type;
+        Lanes low, high;
+        for (size_t l = 0; l < W; ++l) {
+            low[l] = static_cast<int64_t>(l / 2 + (l % 2) * W);
+            high[l] = static_cast<int64_t>(W / 2 + l / 2 + (l % 2) * W);
+        }
+        for (; i + W <= count; i += W) {
+            Tile a, b;
+            std::memcpy(&a, rows + i, sizeof a);
+            std::memcpy(&b, rows + row_stride + i, sizeof b);
+            const Tile first = __builtin_shuffle(a, b, low);
+            const Tile second = __builtin_shuffle(a, b, high);
+            std::memcpy(out + 2 * i, &first, sizeof first);
+            std::memcpy(out + 2 * i + W, &second, sizeof second);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        for (size_t r = 0; r < ways; ++r)
+            out[i * ways + r] = rows[r * row_stride + i];
+}
+
+__attribute__((target("avx512f"))) void interleave_avx512(const double* rows, size_t row_stride,
+                                                          size_t ways, double* out, size_t count) {
+    interleave_tiles<8>(rows, row_stride, ways, out, count);
+}
+__attribute__((target("avx2"))) void interleave_avx2(const double* rows, size_t row_stride,
+                                                     size_t ways, double* out, size_t count) {
+    interleave_tiles<4>(rows, row_stride, ways, out, count);
+}
+void interleave_sse2(const double* rows, size_t row_stride, size_t ways, double* out,
+                     size_t count) {
+    interleave_tiles<2>(rows, row_stride, ways, out, count);
+}
+
 // True when a strided call's rows and tap offsets fit on the stack.
 bool rows_fit(size_t tap_count, size_t stride, size_t count) {
     return tap_count <= kRowCapacity && count <= kRowCapacity &&
@@ -275,8 +334,8 @@ FirUnit widest_fir_unit() {
     return FirUnit::Sse2;
 }
 
-void unit_stride_outputs(FirUnit unit, const double* taps, size_t tap_count,
-                         const double* newest, double* out, size_t count) {
+void unit_stride_outputs(FirUnit unit, const double* taps, size_t tap_count, const double* newest,
+                         double* out, size_t count) {
     switch (unit) {
         case FirUnit::Avx512:
             return unit_avx512(taps, tap_count, newest, out, count);
@@ -334,6 +393,20 @@ void fir_outputs(const double* taps, size_t tap_count, const double* newest, siz
     fir_outputs_on(widest_fir_unit(), taps, tap_count, newest, stride, out, count);
 }
 
+void interleave_rows(const double* rows, size_t row_stride, size_t ways, double* out,
+                     size_t count) {
+    switch (widest_fir_unit()) {
+        case FirUnit::Avx512:
+            return interleave_avx512(rows, row_stride, ways, out, count);
+        case FirUnit::Avx2:
+            return interleave_avx2(rows, row_stride, ways, out, count);
+        case FirUnit::Sse2:
+        case FirUnit::Plain:
+            break;
+    }
+    interleave_sse2(rows, row_stride, ways, out, count);
+}
+
 void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, const double* newest,
                        double* out, size_t out_stride, size_t count) {
     // The phase's taps side by side and the outputs into a row of their own, so the sums run
@@ -352,6 +425,14 @@ void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, cons
     }
     for (size_t j = 0; j < terms; ++j)
         phase_taps[j] = taps[j * tap_stride];
+    if (out_stride == 1) {
+        // Adjacent outputs go straight to out.
+        if (terms == 0)
+            std::fill_n(out, count, 0.0);
+        else
+            unit_stride_outputs(widest_fir_unit(), phase_taps, terms, newest, out, count);
+        return;
+    }
     for (size_t done = 0; done < count;) {
         const size_t m = std::min(kFirChunk, count - done);
         if (terms == 0)

@@ -37,4 +37,9 @@ void fir_outputs_on(FirUnit unit, const double* taps, size_t tap_count, const do
 void polyphase_outputs(const double* taps, size_t tap_stride, size_t terms, const double* newest,
                        double* out, size_t out_stride, size_t count);
 
+// out[i x ways + r] = rows[r x row_stride + i] for r < ways and i < count: the outputs of a
+// polyphase filter's phases, each summed into a row of its own, interleaved.
+void interleave_rows(const double* rows, size_t row_stride, size_t ways, double* out,
+                     size_t count);
+
 }  // namespace platform::detail

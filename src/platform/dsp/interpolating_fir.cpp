@@ -12,6 +12,7 @@ InterpolatingFir InterpolatingFir::Clone() const {
     InterpolatingFir copy;
     copy.taps_ = taps_;
     copy.line_ = line_;
+    copy.phase_rows_ = phase_rows_;
     copy.history_ = history_;
     copy.factor_ = factor_;
     copy.gain_ = gain_;
@@ -29,6 +30,8 @@ bool InterpolatingFir::Init(const double* taps, size_t tap_count, size_t factor,
     // input lies one group earlier.
     history_ = (tap_count - 1) / factor + 1;
     line_.assign(history_ + detail::kFirChunk, 0.0);
+    if (factor <= kMaxRowFactor)
+        phase_rows_.assign(factor * detail::kFirChunk, 0.0);
     return true;
 }
 
@@ -37,6 +40,8 @@ void InterpolatingFir::Free() {
     taps_.shrink_to_fit();
     line_.clear();
     line_.shrink_to_fit();
+    phase_rows_.clear();
+    phase_rows_.shrink_to_fit();
     history_ = 0;
     factor_ = 1;
     gain_ = 1.0;
@@ -53,6 +58,7 @@ bool InterpolatingFir::Filter(const double* in, size_t n, double* out, size_t ca
     const size_t tap_count = taps_.size();
     const double* taps = taps_.data();
     double* line = line_.data();
+    double* rows = phase_rows_.empty() ? nullptr : phase_rows_.data();
     for (size_t done = 0; done < n;) {
         const size_t m = std::min(detail::kFirChunk, n - done);
         // The plain path multiplies the up-sampled stream by the gain: the same products.
@@ -66,9 +72,16 @@ bool InterpolatingFir::Filter(const double* in, size_t n, double* out, size_t ca
             const size_t back = r < phase ? 1 : 0;
             const size_t terms = k0 < tap_count ? (tap_count - 1 - k0) / factor + 1 : 0;
             const double* newest = line + history_ - back;
-            detail::polyphase_outputs(terms > 0 ? taps + k0 : taps, factor, terms, newest,
-                                      block_out + r, factor, m);
+            const double* phase_taps = terms > 0 ? taps + k0 : taps;
+            if (rows != nullptr)
+                detail::polyphase_outputs(phase_taps, factor, terms, newest,
+                                          rows + r * detail::kFirChunk, 1, m);
+            else
+                detail::polyphase_outputs(phase_taps, factor, terms, newest, block_out + r,
+                                          factor, m);
         }
+        if (rows != nullptr)
+            detail::interleave_rows(rows, detail::kFirChunk, factor, block_out, m);
         std::memmove(line, line + m, history_ * sizeof(double));
         done += m;
     }

@@ -41,7 +41,13 @@ class InterpolatingFir {
 
   private:
     std::vector<double> taps_;
+    // Factors up to this one sum each phase of a chunk into a row of its own and then
+    // interleave the rows by shuffles, rather than storing every output apart (for larger
+    // factors the interleaving is a plain loop and gains nothing).
+    static constexpr size_t kMaxRowFactor = 2;
+
     std::vector<double> line_;  // the last inputs x gain that the taps reach, then one chunk
+    std::vector<double> phase_rows_;  // factor rows of one chunk's outputs, when used
     size_t history_ = 0;
     size_t factor_ = 1;
     double gain_ = 1.0;

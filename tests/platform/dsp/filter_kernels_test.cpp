@@ -481,9 +481,11 @@ TEST(DecimatingFir, ARefusedBlockChangesNothing) {
     EXPECT_FALSE(a.Filter(x.data(), 4, out, 16, pa, written));
 }
 
+// The factors of the chain's stages and a larger one: by 2 the phases are summed in rows and
+// interleaved, by 3 and 5 every output is stored apart.
 TEST(InterpolatingFir, EqualsThePlainPath) {
     const std::vector<double> x = noise(3000, 8);
-    for (size_t factor : {2u, 3u}) {
+    for (size_t factor : {2u, 3u, 5u}) {
         const std::vector<double> taps = noise(factor == 3 ? 130 : 87, 9);
         for (size_t phase = 0; phase < factor; ++phase) {
             platform::FirFilter plain;
