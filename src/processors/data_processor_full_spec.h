@@ -79,6 +79,7 @@ class DataProcessorFullSpec : public PairBlockProcessor {
     std::unique_ptr<PhaseAverager> positivePhase_;
     std::unique_ptr<PhaseAverager> negativePhase_;
     std::vector<double> x_, y_, u_, v_, re_, im_;
+    std::vector<double> ones_;  // the weights of a block no window weighs
     std::vector<double> amplitude_, phase_;
     uint32_t n_ = 0;
     uint32_t mid_ = 0;
