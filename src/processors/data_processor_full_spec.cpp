@@ -29,13 +29,13 @@ void to_amplitude(double* values, std::size_t count) {
 // multiply-adds), so all give the same bits.
 #define R6600_BLOCK_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 
-// Whether a sample of either channel is missing; one walk without branches, so that it
-// vectorises.
+// Whether a sample of either channel is missing; one walk that counts them without an
+// early exit, a form that vectorises.
 R6600_BLOCK_CLONES bool has_missing_sample(const double* x, const double* y, uint32_t n) {
-    bool missing = false;
+    int64_t missing = 0;
     for (uint32_t i = 0; i < n; ++i)
-        missing |= r6600::is_invalid(x[i]) | r6600::is_invalid(y[i]);
-    return missing;
+        missing += r6600::is_invalid(x[i]) || r6600::is_invalid(y[i]) ? 1 : 0;
+    return missing != 0;
 }
 
 // The scaled channels turned into the machine axes and weighted, in one walk instead of
