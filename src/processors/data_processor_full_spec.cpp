@@ -41,8 +41,8 @@ R6600_BLOCK_CLONES bool has_missing_sample(const double* x, const double* y, uin
 // The scaled channels turned into the machine axes and weighted, in one walk instead of
 // one per step: u = (y f2 c1 - x f1 c2) / d x w1, v = (x f1 s2 - y f2 s1) / d x w2.
 R6600_BLOCK_CLONES void rotate_block(const double* x, const double* y, uint32_t n, double f1,
-                                     double f2, const r6600::ProbeAngles& angles,
-                                     const double* w1, const double* w2, double* u, double* v) {
+                                     double f2, const r6600::ProbeAngles& angles, const double* w1,
+                                     const double* w2, double* u, double* v) {
     const double c1 = angles.c1, c2 = angles.c2, s1 = angles.s1, s2 = angles.s2, d = angles.d;
     for (uint32_t i = 0; i < n; ++i) {
         const double xs = x[i] * f1;
@@ -54,8 +54,7 @@ R6600_BLOCK_CLONES void rotate_block(const double* x, const double* y, uint32_t 
 
 // The weights a window puts on a block of n samples; ones (an exact product) where it puts
 // none, as WindowWeights::ApplyInPlace leaves such a block as it is.
-const double* weights_for(const WindowWeights& window, const std::vector<double>& ones,
-                          int32_t n) {
+const double* weights_for(const WindowWeights& window, const std::vector<double>& ones, int32_t n) {
     return window.Count() != 0 && window.Count() == n ? window.Weights() : ones.data();
 }
 
@@ -170,8 +169,14 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
         (*averager)->Init(static_cast<int32_t>(a), static_cast<int32_t>(l / 2));
     }
 
-    for (auto* work : {&x_, &y_, &u_, &v_, &re_, &im_})
+    for (auto* work : {&x_, &y_})
         work->assign(n_, 0.0);
+    // The transform's arrays in the DSP layer's aligned memory: the transform takes its
+    // faster (SIMD) plans only for aligned arrays.
+    for (auto* work : {&u_, &v_, &re_, &im_}) {
+        if (!work->ReserveDoubles(n_))
+            return false;
+    }
     ones_.assign(n_, 1.0);
     amplitude_.assign(l, 0.0);
     phase_.assign(l, 0.0);
@@ -218,28 +223,29 @@ void DataProcessorFullSpec::ComputeBlock() {
         platform::multiply_constant(ringY, f2, y_.data(), n_);
         timeAveragingX_->Add(x_.data(), n);
         timeAveragingY_->Add(y_.data(), n);
-        rotate_block(x_.data(), y_.data(), n_, 1.0, 1.0, angles_, w1, w2, u_.data(), v_.data());
+        rotate_block(x_.data(), y_.data(), n_, 1.0, 1.0, angles_, w1, w2, u_.Doubles(),
+                     v_.Doubles());
     } else {
-        rotate_block(ringX, ringY, n_, f1, f2, angles_, w1, w2, u_.data(), v_.data());
+        rotate_block(ringX, ringY, n_, f1, f2, angles_, w1, w2, u_.Doubles(), v_.Doubles());
     }
-    if (!transform_.Forward(u_.data(), v_.data(), re_.data(), im_.data(), n)) {
+    if (!transform_.Forward(u_.Doubles(), v_.Doubles(), re_.Doubles(), im_.Doubles(), n)) {
         mainRing_.KeepOverlap();
         return;
     }
 
     // Forward lines from bin 1 above the centre, backward ones from the top bins below it.
-    platform::power(re_.data() + 1, im_.data() + 1, amplitude_.data() + mid_ + 1, k_);
-    platform::power(re_.data() + negativeStart_, im_.data() + negativeStart_, amplitude_.data(),
-                    k_);
+    platform::power(re_.Doubles() + 1, im_.Doubles() + 1, amplitude_.data() + mid_ + 1, k_);
+    platform::power(re_.Doubles() + negativeStart_, im_.Doubles() + negativeStart_,
+                    amplitude_.data(), k_);
     if (sensorBAhead)
         std::reverse(amplitude_.begin(), amplitude_.end());
     const int32_t l = static_cast<int32_t>(amplitude_.size());
     averaging_->Add(amplitude_.data(), l);
     to_amplitude(amplitude_.data(), amplitude_.size());
 
-    positivePhase_->AddSplit(re_.data() + 1, im_.data() + 1, phase_.data() + mid_ + 1,
+    positivePhase_->AddSplit(re_.Doubles() + 1, im_.Doubles() + 1, phase_.data() + mid_ + 1,
                              static_cast<int32_t>(k_));
-    negativePhase_->AddSplit(re_.data() + negativeStart_, im_.data() + negativeStart_,
+    negativePhase_->AddSplit(re_.Doubles() + negativeStart_, im_.Doubles() + negativeStart_,
                              phase_.data(), static_cast<int32_t>(k_));
     if (sensorBAhead)
         std::reverse(phase_.begin(), phase_.end());
