@@ -11,8 +11,9 @@ namespace {
 // The linear law runs over every line of every block: it is compiled for the wider vector
 // units too, with the same operations per element in every form (no fused multiply-adds),
 // so all give the same bits.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void add_and_divide(
-    double* sums, double* x, double k, int32_t length) {
+#define R6600_AVERAGE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+R6600_AVERAGE_CLONES void add_and_divide(double* sums, double* x, double k, int32_t length) {
     for (int32_t i = 0; i < length; ++i) {
         sums[i] += x[i];
         x[i] = sums[i] / k;

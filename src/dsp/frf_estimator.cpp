@@ -47,8 +47,8 @@ R6600_LINE_CLONES void rms_of_sums(const double* power, double count, double fac
 }
 
 // out[k] = a[k] / b[k], or sqrt(a[k] / b[k]).
-R6600_LINE_CLONES void line_ratios(const double* a, const double* b, double* out,
-                                   std::size_t lines, bool root) {
+R6600_LINE_CLONES void line_ratios(const double* a, const double* b, double* out, std::size_t lines,
+                                   bool root) {
     if (root) {
         for (std::size_t k = 0; k < lines; ++k)
             out[k] = std::sqrt(a[k] / b[k]);
@@ -65,9 +65,8 @@ R6600_LINE_CLONES void line_ratios(const double* a, const double* b, double* out
 R6600_LINE_CLONES void response_lines(const double* __restrict gxx, const double* __restrict gyy,
                                       const double* __restrict gxy_re,
                                       const double* __restrict gxy_im,
-                                      const double* __restrict gxy_magnitude,
-                                      double* __restrict re, double* __restrict im,
-                                      double* __restrict coherence,
+                                      const double* __restrict gxy_magnitude, double* __restrict re,
+                                      double* __restrict im, double* __restrict coherence,
                                       double* __restrict magnitude, double* __restrict phase,
                                       std::size_t lines, bool keep) {
     for (std::size_t k = 0; k < lines; ++k) {

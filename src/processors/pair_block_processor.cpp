@@ -38,8 +38,7 @@ int32_t PairBlockProcessor::TakeQuietSamples(int32_t from, int32_t to) {
     if (s >= to)
         return to;
     const int32_t steps = (to - s + spacing - 1) / spacing;
-    const uint32_t room =
-        mainRing_.IsFull() ? 0 : mainRing_.Capacity() - 1 - mainRing_.Position();
+    const uint32_t room = mainRing_.IsFull() ? 0 : mainRing_.Capacity() - 1 - mainRing_.Position();
     const uint32_t taken = std::min(static_cast<uint32_t>(steps), room);
     const int32_t up = tap_->position->up;
     const std::size_t first = static_cast<std::size_t>(s / spacing) * static_cast<std::size_t>(up);

@@ -98,12 +98,12 @@ __attribute__((target("avx2"))) size_t angle_avx2(const double* y, const double*
             _mm256_storeu_pd(out + i, _ZGVdN4vv_atan2(yv, xv));
             continue;
         }
-        __m256d angle = _ZGVdN4vv_atan2(_mm256_blendv_pd(yv, one, special),
-                                        _mm256_blendv_pd(xv, one, special));
+        __m256d angle =
+            _ZGVdN4vv_atan2(_mm256_blendv_pd(yv, one, special), _mm256_blendv_pd(xv, one, special));
         const __m256d y_sign = _mm256_and_pd(sign, yv);
         // The sign bit of x as a full-lane mask: negative x, -0 included, turns +-0 into +-pi.
-        const __m256d x_negative =
-            _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(xv)));
+        const __m256d x_negative = _mm256_castsi256_pd(
+            _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(xv)));
         const __m256d on_x_axis = _mm256_blendv_pd(yv, _mm256_or_pd(pi, y_sign), x_negative);
         angle = _mm256_blendv_pd(angle, _mm256_or_pd(half_pi, y_sign), zero_x);
         angle = _mm256_blendv_pd(angle, on_x_axis, zero_y);
@@ -147,7 +147,8 @@ __attribute__((target("avx512f"))) size_t angle_avx512(const double* y, const do
         // Negative x, -0 included, turns +-0 into +-pi.
         const __mmask8 x_negative =
             _mm512_cmplt_epi64_mask(_mm512_castpd_si512(xv), _mm512_setzero_si512());
-        const __m512i on_x_axis = _mm512_mask_blend_epi64(x_negative, yi, _mm512_or_si512(pi, y_sign));
+        const __m512i on_x_axis =
+            _mm512_mask_blend_epi64(x_negative, yi, _mm512_or_si512(pi, y_sign));
         angle = _mm512_mask_blend_pd(zero_x & ~zero_y, angle,
                                      _mm512_castsi512_pd(_mm512_or_si512(half_pi, y_sign)));
         angle = _mm512_mask_blend_pd(zero_y, angle, _mm512_castsi512_pd(on_x_axis));
