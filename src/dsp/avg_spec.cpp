@@ -6,6 +6,22 @@
 
 namespace SignalAnalysis {
 
+namespace {
+
+// The linear law runs over every line of every block: it is compiled for the wider vector
+// units too, with the same operations per element in every form (no fused multiply-adds),
+// so all give the same bits.
+#define R6600_AVERAGE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+R6600_AVERAGE_CLONES void add_and_divide(double* sums, double* x, double k, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+        sums[i] += x[i];
+        x[i] = sums[i] / k;
+    }
+}
+
+}  // namespace
+
 void AvgSpec::Init(uint32_t n, int32_t length) {
     target = n;
     if (keep_single || n > 1) {
@@ -53,11 +69,7 @@ void AvgSpec::StartExtremes() {
 }
 
 void AvgSpecLinear::Accumulate(double* x, int32_t length) {
-    const double k = count;
-    for (int32_t i = 0; i < length; ++i) {
-        average[i] += x[i];
-        x[i] = average[i] / k;
-    }
+    add_and_divide(average.data(), x, count, length);
 }
 
 void AvgSpecExponential::Accumulate(double* x, int32_t length) {

@@ -9,6 +9,82 @@
 
 using r6600::kDegreesPerRadian;
 
+namespace {
+
+// The line loops run over every line of every block: they are compiled for the wider vector
+// units too. Each element meets the same operations in every form (no fused multiply-adds,
+// sqrt the correctly rounded instruction), so all give the same bits.
+#define R6600_LINE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+// The auto and cross spectra of one block pair (interleaved lines) into the sums; the first
+// block of an average replaces them. The arrays are distinct (restrict: six of them are
+// more than the vectoriser checks at run time).
+R6600_LINE_CLONES void add_spectra(const double* __restrict sx, const double* __restrict sy,
+                                   double* __restrict gxx, double* __restrict gyy,
+                                   double* __restrict gxy_re, double* __restrict gxy_im,
+                                   std::size_t lines, bool first) {
+    for (std::size_t k = 0; k < lines; ++k) {
+        const double xr = sx[2 * k], xi = sx[2 * k + 1];
+        const double yr = sy[2 * k], yi = sy[2 * k + 1];
+        // conj(X) Y
+        const double cr = xr * yr + xi * yi;
+        const double ci = xr * yi - xi * yr;
+        const double px = xr * xr + xi * xi;
+        const double py = yr * yr + yi * yi;
+        // Read before the choice, so that the loads are not conditional.
+        const double sxx = gxx[k], syy = gyy[k], sre = gxy_re[k], sim = gxy_im[k];
+        gxx[k] = first ? px : sxx + px;
+        gyy[k] = first ? py : syy + py;
+        gxy_re[k] = first ? cr : sre + cr;
+        gxy_im[k] = first ? ci : sim + ci;
+    }
+}
+
+R6600_LINE_CLONES void rms_of_sums(const double* power, double count, double factor, double* out,
+                                   std::size_t lines) {
+    for (std::size_t k = 0; k < lines; ++k)
+        out[k] = std::sqrt(power[k] / count) * factor;
+}
+
+// out[k] = a[k] / b[k], or sqrt(a[k] / b[k]).
+R6600_LINE_CLONES void line_ratios(const double* a, const double* b, double* out, std::size_t lines,
+                                   bool root) {
+    if (root) {
+        for (std::size_t k = 0; k < lines; ++k)
+            out[k] = std::sqrt(a[k] / b[k]);
+    } else {
+        for (std::size_t k = 0; k < lines; ++k)
+            out[k] = a[k] / b[k];
+    }
+}
+
+// Per line from the sums and the magnitude: coherence, real and imaginary part, the phase
+// from radians into degrees; all 0 where P, Q or B is 0, the magnitude too unless `keep`.
+// Selects instead of branches, so that the loop vectorises: what the zero lines compute is
+// thrown away. The arrays are distinct.
+R6600_LINE_CLONES void response_lines(const double* __restrict gxx, const double* __restrict gyy,
+                                      const double* __restrict gxy_re,
+                                      const double* __restrict gxy_im,
+                                      const double* __restrict gxy_magnitude, double* __restrict re,
+                                      double* __restrict im, double* __restrict coherence,
+                                      double* __restrict magnitude, double* __restrict phase,
+                                      std::size_t lines, bool keep) {
+    for (std::size_t k = 0; k < lines; ++k) {
+        const double p = gxx[k], q = gyy[k], b = gxy_magnitude[k];
+        const bool empty = p == 0.0 || q == 0.0 || b == 0.0;
+        const double m = magnitude[k];
+        const double radians = phase[k];
+        coherence[k] = empty ? 0.0 : (b / p) / (q / b);
+        // The cosine and sine of the angle are the cross spectrum over its magnitude.
+        re[k] = empty ? 0.0 : m * (gxy_re[k] / b);
+        im[k] = empty ? 0.0 : m * (gxy_im[k] / b);
+        phase[k] = empty ? 0.0 : radians * kDegreesPerRadian;
+        magnitude[k] = empty && !keep ? 0.0 : m;
+    }
+}
+
+}  // namespace
+
 bool FrfEstimator::Setup(const uint32_t* averages, int32_t samples, int32_t lines,
                          const r6600::TimeWindow* windowX, const r6600::TimeWindow* windowY,
                          double sampleStep, int32_t baseIndex) {
@@ -83,39 +159,18 @@ void FrfEstimator::AddBlock(const double* x, const double* y) {
         return;
     if (++count_ > target_)
         count_ = 1;
-    const double* sx = x_.spectrum.Doubles();
-    const double* sy = y_.spectrum.Doubles();
-    const bool first = count_ == 1;
-    for (int32_t k = 0; k < lines_; ++k) {
-        const double xr = sx[2 * k], xi = sx[2 * k + 1];
-        const double yr = sy[2 * k], yi = sy[2 * k + 1];
-        // conj(X) Y
-        const double cr = xr * yr + xi * yi;
-        const double ci = xr * yi - xi * yr;
-        const double px = xr * xr + xi * xi;
-        const double py = yr * yr + yi * yi;
-        if (first) {
-            gxx_[k] = px;
-            gyy_[k] = py;
-            gxyRe_[k] = cr;
-            gxyIm_[k] = ci;
-        } else {
-            gxx_[k] += px;
-            gyy_[k] += py;
-            gxyRe_[k] += cr;
-            gxyIm_[k] += ci;
-        }
-        gxyMagnitude_[k] = std::sqrt(gxyRe_[k] * gxyRe_[k] + gxyIm_[k] * gxyIm_[k]);
-    }
+    const std::size_t lines = LineCount();
+    add_spectra(x_.spectrum.Doubles(), y_.spectrum.Doubles(), gxx_.data(), gyy_.data(),
+                gxyRe_.data(), gxyIm_.data(), lines, count_ == 1);
+    platform::magnitude(gxyRe_.data(), gxyIm_.data(), gxyMagnitude_.data(), lines);
 }
 
 void FrfEstimator::Amplitude(const std::vector<double>& power, double* out) const {
     if (count_ == 0) {
-        platform::fill_values(DBL_MAX, out, static_cast<std::size_t>(lines_));
+        platform::fill_values(DBL_MAX, out, LineCount());
         return;
     }
-    for (int32_t k = 0; k < lines_; ++k)
-        out[k] = std::sqrt(power[k] / count_) * amplitude_factor;
+    rms_of_sums(power.data(), count_, amplitude_factor, out, LineCount());
 }
 
 void FrfEstimator::AmplitudeX(double* out) const {
@@ -128,41 +183,26 @@ void FrfEstimator::AmplitudeY(double* out) const {
 
 uint32_t FrfEstimator::Response(Form form, double* re, double* im, double* coherence,
                                 double* magnitude, double* phase) const {
+    const std::size_t lines = LineCount();
     if (form == Form::YAmplitude)
         Amplitude(gyy_, magnitude);
     // The cross spectrum's angles in one pass of the vector kernel (radians until the loop).
-    platform::phase(gxyRe_.data(), gxyIm_.data(), phase,
-                    static_cast<std::size_t>(std::max(lines_, 0)));
-    for (int32_t k = 0; k < lines_; ++k) {
-        const double p = gxx_[k], q = gyy_[k], b = gxyMagnitude_[k];
-        if (p == 0.0 || q == 0.0 || b == 0.0) {
-            coherence[k] = 0.0;
-            re[k] = 0.0;
-            im[k] = 0.0;
-            phase[k] = 0.0;
-            if (form != Form::YAmplitude)
-                magnitude[k] = 0.0;
-            continue;
-        }
-        coherence[k] = (b / p) / (q / b);
-        switch (form) {
-            case Form::H1:
-                magnitude[k] = b / p;
-                break;
-            case Form::H2:
-                magnitude[k] = q / b;
-                break;
-            case Form::Hv:
-                magnitude[k] = std::sqrt(q / p);
-                break;
-            case Form::YAmplitude:
-                break;
-        }
-        // The cosine and sine of the angle are the cross spectrum over its magnitude.
-        re[k] = magnitude[k] * (gxyRe_[k] / b);
-        im[k] = magnitude[k] * (gxyIm_[k] / b);
-        phase[k] *= kDegreesPerRadian;
+    platform::phase(gxyRe_.data(), gxyIm_.data(), phase, lines);
+    switch (form) {
+        case Form::H1:
+            line_ratios(gxyMagnitude_.data(), gxx_.data(), magnitude, lines, false);
+            break;
+        case Form::H2:
+            line_ratios(gyy_.data(), gxyMagnitude_.data(), magnitude, lines, false);
+            break;
+        case Form::Hv:
+            line_ratios(gyy_.data(), gxx_.data(), magnitude, lines, true);
+            break;
+        case Form::YAmplitude:
+            break;
     }
+    response_lines(gxx_.data(), gyy_.data(), gxyRe_.data(), gxyIm_.data(), gxyMagnitude_.data(), re,
+                   im, coherence, magnitude, phase, lines, form == Form::YAmplitude);
     return count_;
 }
 

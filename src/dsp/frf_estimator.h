@@ -13,6 +13,7 @@
 // wait. Owned by one processor and used by its thread. The window records given to Setup
 // are not owned: they must outlive the estimator or the next Setup.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,7 @@ class FrfEstimator {
     uint32_t Response(Form form, double* re, double* im, double* coherence, double* magnitude,
                       double* phase) const;
     void Amplitude(const std::vector<double>& power, double* out) const;
+    std::size_t LineCount() const { return static_cast<std::size_t>(lines_); }
 
     int32_t samples_ = 0;
     int32_t lines_ = 0;

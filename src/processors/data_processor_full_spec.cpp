@@ -10,6 +10,7 @@
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processors/spectrum_run_plan.h"
 #include "storage/data_buffer_spec.h"
 
@@ -19,8 +20,42 @@ namespace {
 constexpr double kRmsOfComplex = 0.7071067811865476;
 
 void to_amplitude(double* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] = std::sqrt(values[i]) * kRmsOfComplex;
+    platform::square_root(values, values, count);
+    platform::multiply_constant(values, kRmsOfComplex, values, count);
+}
+
+// The block loops run over every sample of every block: they are compiled for the wider
+// vector units too. Each element meets the same operations in every form (no fused
+// multiply-adds), so all give the same bits.
+#define R6600_BLOCK_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+// Whether a sample of either channel is missing; one walk that counts them without an
+// early exit, a form that vectorises.
+R6600_BLOCK_CLONES bool has_missing_sample(const double* x, const double* y, uint32_t n) {
+    int64_t missing = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        missing += r6600::is_invalid(x[i]) || r6600::is_invalid(y[i]) ? 1 : 0;
+    return missing != 0;
+}
+
+// The scaled channels turned into the machine axes and weighted, in one walk instead of
+// one per step: u = (y f2 c1 - x f1 c2) / d x w1, v = (x f1 s2 - y f2 s1) / d x w2.
+R6600_BLOCK_CLONES void rotate_block(const double* x, const double* y, uint32_t n, double f1,
+                                     double f2, const r6600::ProbeAngles& angles, const double* w1,
+                                     const double* w2, double* u, double* v) {
+    const double c1 = angles.c1, c2 = angles.c2, s1 = angles.s1, s2 = angles.s2, d = angles.d;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double xs = x[i] * f1;
+        const double ys = y[i] * f2;
+        u[i] = (ys * c1 - xs * c2) / d * w1[i];
+        v[i] = (xs * s2 - ys * s1) / d * w2[i];
+    }
+}
+
+// The weights a window puts on a block of n samples; ones (an exact product) where it puts
+// none, as WindowWeights::ApplyInPlace leaves such a block as it is.
+const double* weights_for(const WindowWeights& window, const std::vector<double>& ones, int32_t n) {
+    return window.Count() != 0 && window.Count() == n ? window.Weights() : ones.data();
 }
 
 }  // namespace
@@ -134,8 +169,15 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
         (*averager)->Init(static_cast<int32_t>(a), static_cast<int32_t>(l / 2));
     }
 
-    for (auto* work : {&x_, &y_, &u_, &v_, &re_, &im_})
+    for (auto* work : {&x_, &y_})
         work->assign(n_, 0.0);
+    // The transform's arrays in the DSP layer's aligned memory: the transform takes its
+    // faster (SIMD) plans only for aligned arrays.
+    for (auto* work : {&u_, &v_, &re_, &im_}) {
+        if (!work->ReserveDoubles(n_))
+            return false;
+    }
+    ones_.assign(n_, 1.0);
     amplitude_.assign(l, 0.0);
     phase_.assign(l, 0.0);
     mid_ = l / 2;
@@ -168,48 +210,42 @@ void DataProcessorFullSpec::ComputeBlock() {
     const double* ringX = mainRing_.X();
     const double* ringY = mainRing_.Y();
     // A missing sample would turn the whole spectrum into infinities: the block is dropped.
-    for (uint32_t i = 0; i < n_; ++i) {
-        if (r6600::is_invalid(ringX[i]) || r6600::is_invalid(ringY[i])) {
-            mainRing_.KeepOverlap();
-            return;
-        }
+    if (has_missing_sample(ringX, ringY, n_)) {
+        mainRing_.KeepOverlap();
+        return;
     }
     const double f1 = acScale.empty() ? 1.0 : acScale[0];
     const double f2 = acScale.size() > 1 ? acScale[1] : 1.0;
-    for (uint32_t i = 0; i < n_; ++i) {
-        x_[i] = ringX[i] * f1;
-        y_[i] = ringY[i] * f2;
-    }
+    const double* w1 = weights_for(window1_, ones_, n);
+    const double* w2 = weights_for(window2_, ones_, n);
     if (timeSynchronous_) {
+        platform::multiply_constant(ringX, f1, x_.data(), n_);
+        platform::multiply_constant(ringY, f2, y_.data(), n_);
         timeAveragingX_->Add(x_.data(), n);
         timeAveragingY_->Add(y_.data(), n);
+        rotate_block(x_.data(), y_.data(), n_, 1.0, 1.0, angles_, w1, w2, u_.Doubles(),
+                     v_.Doubles());
+    } else {
+        rotate_block(ringX, ringY, n_, f1, f2, angles_, w1, w2, u_.Doubles(), v_.Doubles());
     }
-    const double d = angles_.d;
-    for (uint32_t i = 0; i < n_; ++i) {
-        u_[i] = (y_[i] * angles_.c1 - x_[i] * angles_.c2) / d;
-        v_[i] = (x_[i] * angles_.s2 - y_[i] * angles_.s1) / d;
-    }
-    window1_.ApplyInPlace(u_.data(), n);
-    window2_.ApplyInPlace(v_.data(), n);
-    if (!transform_.Forward(u_.data(), v_.data(), re_.data(), im_.data(), n)) {
+    if (!transform_.Forward(u_.Doubles(), v_.Doubles(), re_.Doubles(), im_.Doubles(), n)) {
         mainRing_.KeepOverlap();
         return;
     }
 
-    const auto power = [&](uint32_t bin) { return re_[bin] * re_[bin] + im_[bin] * im_[bin]; };
-    for (uint32_t k = 1; k <= k_; ++k)
-        amplitude_[mid_ + k] = power(k);
-    for (uint32_t j = 0; j < k_; ++j)
-        amplitude_[j] = power(negativeStart_ + j);
+    // Forward lines from bin 1 above the centre, backward ones from the top bins below it.
+    platform::power(re_.Doubles() + 1, im_.Doubles() + 1, amplitude_.data() + mid_ + 1, k_);
+    platform::power(re_.Doubles() + negativeStart_, im_.Doubles() + negativeStart_,
+                    amplitude_.data(), k_);
     if (sensorBAhead)
         std::reverse(amplitude_.begin(), amplitude_.end());
     const int32_t l = static_cast<int32_t>(amplitude_.size());
     averaging_->Add(amplitude_.data(), l);
     to_amplitude(amplitude_.data(), amplitude_.size());
 
-    positivePhase_->AddSplit(re_.data() + 1, im_.data() + 1, phase_.data() + mid_ + 1,
+    positivePhase_->AddSplit(re_.Doubles() + 1, im_.Doubles() + 1, phase_.data() + mid_ + 1,
                              static_cast<int32_t>(k_));
-    negativePhase_->AddSplit(re_.data() + negativeStart_, im_.data() + negativeStart_,
+    negativePhase_->AddSplit(re_.Doubles() + negativeStart_, im_.Doubles() + negativeStart_,
                              phase_.data(), static_cast<int32_t>(k_));
     if (sensorBAhead)
         std::reverse(phase_.begin(), phase_.end());

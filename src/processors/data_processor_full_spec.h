@@ -29,6 +29,7 @@
 #include "dsp/signal_request.h"
 #include "dsp/transforms.h"
 #include "dsp/window_weights.h"
+#include "platform/dsp/aligned_buffer.h"
 #include "processors/pair_block_processor.h"
 #include "storage/probe_angles.h"
 
@@ -78,7 +79,9 @@ class DataProcessorFullSpec : public PairBlockProcessor {
     std::unique_ptr<SignalAnalysis::AvgSpec> averaging_;
     std::unique_ptr<PhaseAverager> positivePhase_;
     std::unique_ptr<PhaseAverager> negativePhase_;
-    std::vector<double> x_, y_, u_, v_, re_, im_;
+    std::vector<double> x_, y_;
+    platform::AlignedBuffer u_, v_, re_, im_;
+    std::vector<double> ones_;  // the weights of a block no window weighs
     std::vector<double> amplitude_, phase_;
     uint32_t n_ = 0;
     uint32_t mid_ = 0;

@@ -17,7 +17,9 @@
 // transforms read a block at full speed; Push, CopyFrom, KeepOverlap and Clear neither
 // allocate nor wait. Owned by one processor and used by its thread.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -63,6 +65,14 @@ class SampleRingBase {
             position_ = 0;
         }
         return next;
+    }
+    // As `count` calls of Advance; count at most capacity - position.
+    void AdvanceBy(uint32_t count) {
+        position_ += count;
+        if (position_ >= capacity_) {
+            full_ = true;
+            position_ = 0;
+        }
     }
     // Fills this ring with the other's content (of the same variant) oldest first, cut to
     // this ring's capacity.
@@ -134,6 +144,25 @@ class SampleRing2 final : public SampleRingBase {
         Column<double>(0)[Position()] = x;
         Column<double>(1)[Position()] = y;
         return Advance();
+    }
+    // As `count` pushes of the pairs x[i x stride], y[i x stride], i < count, in one copy
+    // (a run of quiet samples); count at most capacity - position. A ring without capacity
+    // takes nothing.
+    void PushRun(const double* x, const double* y, std::size_t stride, uint32_t count) {
+        if (!HasCapacity() || count == 0)
+            return;
+        double* cx = Column<double>(0) + Position();
+        double* cy = Column<double>(1) + Position();
+        if (stride == 1) {
+            std::copy_n(x, count, cx);
+            std::copy_n(y, count, cy);
+        } else {
+            for (uint32_t i = 0; i < count; ++i) {
+                cx[i] = x[i * stride];
+                cy[i] = y[i * stride];
+            }
+        }
+        AdvanceBy(count);
     }
     // As SampleRing::CopyFrom.
     void CopyFrom(const SampleRing2& other) { CopyColumns(other); }

@@ -230,4 +230,40 @@ TYPED_TEST(SampleRingTest, CapacityZeroIsFullWithoutArrays) {
     EXPECT_FALSE(other.IsFull());
 }
 
+TEST(SampleRing2Run, APushRunEqualsThePushesOfItsPairs) {
+    // Every n-th pair of two source rows (a stage read at a stride), from a position inside
+    // the block, short of the end and up to it; a ring without capacity takes nothing.
+    std::vector<double> x(64), y(64);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i);
+        y[i] = 1000.0 + static_cast<double>(i);
+    }
+    for (size_t stride : {size_t{1}, size_t{3}}) {
+        for (uint32_t count : {0u, 5u, 13u}) {
+            SCOPED_TRACE(std::to_string(stride) + " x " + std::to_string(count));
+            SampleRing2 run, pushed;
+            run.Init(16, 0);
+            pushed.Init(16, 0);
+            for (int k = 0; k < 3; ++k) {
+                run.Push(-k, -k);
+                pushed.Push(-k, -k);
+            }
+            run.PushRun(x.data(), y.data(), stride, count);
+            for (uint32_t i = 0; i < count; ++i)
+                pushed.Push(x[i * stride], y[i * stride]);
+            EXPECT_EQ(run.Position(), pushed.Position());
+            EXPECT_EQ(run.IsFull(), pushed.IsFull());
+            for (uint32_t i = 0; i < 16; ++i) {
+                EXPECT_EQ(run.X()[i], pushed.X()[i]) << i;
+                EXPECT_EQ(run.Y()[i], pushed.Y()[i]) << i;
+            }
+        }
+    }
+    SampleRing2 none;
+    none.Init(0, 0);
+    none.PushRun(x.data(), y.data(), 1, 4);
+    EXPECT_TRUE(none.IsFull());
+    EXPECT_EQ(none.Position(), 0u);
+}
+
 }  // namespace

@@ -209,6 +209,17 @@ R6600_VECTOR_CLONES void power_interleaved(const double* z, double* out, size_t 
     }
 }
 
+namespace {
+
+// out[i] = angles[i], or 0 where both parts are zero (atan2 gives +-0 or +-pi there).
+R6600_VECTOR_CLONES void angles_with_zero_origin(const double* re, const double* im,
+                                                 const double* angles, double* out, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = re[i] == 0.0 && im[i] == 0.0 ? 0.0 : angles[i];
+}
+
+}  // namespace
+
 void phase(const double* re, const double* im, double* out, size_t count) {
     // A chunk at a time through the vector form, into a row of its own: out may be re or
     // im.
@@ -217,8 +228,7 @@ void phase(const double* re, const double* im, double* out, size_t count) {
     for (size_t at = 0; at < count; at += kChunk) {
         const size_t n = std::min(kChunk, count - at);
         angle_values(im + at, re + at, angles, n);
-        for (size_t i = 0; i < n; ++i)
-            out[at + i] = re[at + i] == 0.0 && im[at + i] == 0.0 ? 0.0 : angles[i];
+        angles_with_zero_origin(re + at, im + at, angles, out + at, n);
     }
 }
 
