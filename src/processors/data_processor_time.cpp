@@ -108,9 +108,8 @@ int32_t DataProcessorTime::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
         return to;
     const bool startsOnPulse = averager_.target >= 2 && trigger.GetReadyAtArm();
-    return collect_quiet_run(
-        *tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_, mainRing_,
-        [](SampleRingFlagged& ring, const TapStep& step) { ring.Push(step.sample, step.mark); });
+    return collect_quiet_run(*tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_,
+                             mainRing_);
 }
 
 void DataProcessorTime::CompleteBlock() {

@@ -55,6 +55,21 @@ inline void read_tap_step_of_tick(const SignalTap& tap, int32_t count, TapStep& 
     out.mark = out.trigger;
     out.pulse = tap.marks_b != nullptr ? tap.marks_b[count] : 0;
 }
+// The tap's ready ticks from `from` up to `to` as a run: its first tick (the mark index)
+// and the count, with the base-rate sample of the first (`to` when there is none).
+struct TapRun {
+    int32_t sample = 0;
+    int32_t tick = 0;
+    int32_t count = 0;
+};
+inline TapRun ready_run(const SignalTap& tap, int32_t from, int32_t to) {
+    const int32_t spacing = tap_step_spacing(tap);
+    const int32_t first = first_ready_sample(tap, from);
+    if (first >= to)
+        return {to, 0, 0};
+    return {first, first / spacing, (to - first + spacing - 1) / spacing};
+}
+
 // Hands the steps of the tap's ready samples from `from` up to `to` to take(step), in
 // order, while it answers true; answers the first sample it refused, or `to`.
 template <typename Take>

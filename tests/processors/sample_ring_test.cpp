@@ -13,15 +13,35 @@ namespace {
 template <typename Ring>
 struct Probe;
 
+// The sources of PushRun: sample k's X at index 2 k of x (stride 2, a stale value between),
+// its Y likewise in y, its mark at index k of marks.
+struct RunSource {
+    std::vector<double> x, y;
+    std::vector<uint8_t> marks;
+    explicit RunSource(int count) {
+        for (int k = 0; k < count; ++k) {
+            x.insert(x.end(), {double(k), -1.0});
+            y.insert(y.end(), {double(1000 + k), -1.0});
+            marks.push_back(static_cast<uint8_t>(k % 251));
+        }
+    }
+};
+
 template <>
 struct Probe<SampleRing> {
     static uint32_t Push(SampleRing& r, int k) { return r.Push(k); }
+    static void PushRun(SampleRing& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], 2, count);
+    }
     static int At(const SampleRing& r, uint32_t i) { return static_cast<int>(r.Samples()[i]); }
 };
 
 template <>
 struct Probe<SampleRing2> {
     static uint32_t Push(SampleRing2& r, int k) { return r.Push(k, 1000 + k); }
+    static void PushRun(SampleRing2& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], &s.y[2 * first], 2, count);
+    }
     static int At(const SampleRing2& r, uint32_t i) {
         const int k = static_cast<int>(r.X()[i]);
         EXPECT_EQ(r.Y()[i], 1000 + k) << "index " << i;
@@ -34,6 +54,9 @@ struct Probe<SampleRingFlagged> {
     static uint32_t Push(SampleRingFlagged& r, int k) {
         return r.Push(k, static_cast<uint8_t>(k % 251));
     }
+    static void PushRun(SampleRingFlagged& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], 2, &s.marks[first], count);
+    }
     static int At(const SampleRingFlagged& r, uint32_t i) {
         const int k = static_cast<int>(r.Samples()[i]);
         EXPECT_EQ(r.Flags()[i], k % 251) << "index " << i;
@@ -45,6 +68,9 @@ template <>
 struct Probe<SampleRingStamped> {
     static uint32_t Push(SampleRingStamped& r, int k) {
         return r.Push(k, 1000 + k, static_cast<uint8_t>(k % 251));
+    }
+    static void PushRun(SampleRingStamped& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], &s.y[2 * first], 2, &s.marks[first], count);
     }
     static int At(const SampleRingStamped& r, uint32_t i) {
         const int k = static_cast<int>(r.X()[i]);
@@ -129,6 +155,34 @@ TYPED_TEST(SampleRingTest, PushFillsWrapsAndKeepsTheNewest) {
     r.Clear();
     EXPECT_FALSE(r.IsFull());
     EXPECT_EQ(r.Position(), 0u);
+}
+
+TYPED_TEST(SampleRingTest, PushRunLeavesTheRingAsItsSinglePushes) {
+    struct Case {
+        uint32_t capacity;
+        int before;  // single pushes ahead of the run
+        int run;
+    } cases[] = {
+        {8, 0, 3},  {8, 5, 3},  // ends exactly at the capacity
+        {8, 5, 6},              // wraps
+        {8, 3, 8},  {8, 3, 21}, // over the whole ring: only the newest stay
+        {8, 2, 0},  {1, 0, 5},  {0, 0, 4},
+    };
+    const RunSource source(64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " after " + std::to_string(c.before) + ", " +
+                     std::to_string(c.run));
+        TypeParam run, single;
+        run.Init(c.capacity, 0);
+        single.Init(c.capacity, 0);
+        this->PushRange(run, 0, c.before);
+        this->PushRange(single, 0, c.before + c.run);
+        TestFixture::P::PushRun(run, source, c.before, c.run);
+        EXPECT_EQ(run.Position(), single.Position());
+        EXPECT_EQ(run.IsFull(), single.IsFull());
+        const uint32_t held = single.IsFull() ? c.capacity : single.Position();
+        EXPECT_EQ(this->Content(run, held), this->Content(single, held));
+    }
 }
 
 TYPED_TEST(SampleRingTest, CopyFromHandsOnTheHistoryOldestFirst) {
