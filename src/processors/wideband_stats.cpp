@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "core/definitions.h"
 
@@ -15,6 +16,58 @@ double lane_sum(const Lanes& lanes) {
     for (double v : lanes)
         sum += v;
     return sum;
+}
+
+// The lane arrays of WidebandStats (kLanes values each).
+struct LaneSums {
+    double* minimum;
+    double* maximum;
+    double* squares;
+    double* fourth;
+    double* abs;
+};
+
+constexpr uint32_t kLanes = 4;
+using Vector = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+Vector load(const double* lanes) {
+    Vector v;
+    std::memcpy(&v, lanes, sizeof v);
+    return v;
+}
+void store(const Vector& v, double* lanes) {
+    std::memcpy(lanes, &v, sizeof v);
+}
+
+// `rounds` rounds of the lanes, sample j of a round into lane j: lane by lane the operations
+// of WidebandStats::Add, side by side in vector registers. The file is built without
+// contraction into fused multiply-adds, so every clone gives Add's bits.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void add_rounds(
+    const LaneSums& sums, const double* values, std::ptrdiff_t stride, uint32_t rounds) {
+    Vector lo = load(sums.minimum), hi = load(sums.maximum), squares = load(sums.squares),
+           fourth = load(sums.fourth), abs = load(sums.abs);
+    const Vector zero = {};
+    for (uint32_t r = 0; r < rounds; ++r) {
+        const double* x = values + static_cast<std::ptrdiff_t>(r) * kLanes * stride;
+        Vector v;
+        if (stride == 1) {
+            std::memcpy(&v, x, sizeof v);
+        } else {
+            for (uint32_t j = 0; j < kLanes; ++j)
+                v[j] = x[static_cast<std::ptrdiff_t>(j) * stride];
+        }
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        const Vector square = v * v;
+        squares += square;
+        fourth += square * square;
+        abs += v < zero ? -v : v;
+    }
+    store(lo, sums.minimum);
+    store(hi, sums.maximum);
+    store(squares, sums.squares);
+    store(fourth, sums.fourth);
+    store(abs, sums.abs);
 }
 }  // namespace
 
@@ -41,31 +94,17 @@ void WidebandStats::Reset() {
 
 void WidebandStats::AddRun(const double* values, std::ptrdiff_t stride, uint32_t count) {
     uint32_t i = 0;
-    // One by one up to the first sample of lane 0, then whole rounds of the lanes on local
-    // copies (no stores through `this` in the loop), then the rest one by one.
+    // One by one up to the first sample of lane 0, then whole rounds of the lanes, then the
+    // rest one by one.
     for (; i < count && count_ % kLanes != 0; ++i)
         Add(values[static_cast<std::ptrdiff_t>(i) * stride]);
-    if (count - i >= kLanes) {
-        Lanes lo = minimum_, hi = maximum_, squares = sumSquares_, fourth = sumFourth_,
-              abs = sumAbs_;
-        for (; count - i >= kLanes; i += kLanes) {
-            const double* x = values + static_cast<std::ptrdiff_t>(i) * stride;
-            for (uint32_t j = 0; j < kLanes; ++j) {
-                const double v = x[static_cast<std::ptrdiff_t>(j) * stride];
-                lo[j] = v < lo[j] ? v : lo[j];
-                hi[j] = v > hi[j] ? v : hi[j];
-                const double square = v * v;
-                squares[j] += square;
-                fourth[j] += square * square;
-                abs[j] += std::fabs(v);
-            }
-            count_ += kLanes;
-        }
-        minimum_ = lo;
-        maximum_ = hi;
-        sumSquares_ = squares;
-        sumFourth_ = fourth;
-        sumAbs_ = abs;
+    const uint32_t rounds = (count - i) / kLanes;
+    if (rounds > 0) {
+        LaneSums sums{minimum_.data(), maximum_.data(), sumSquares_.data(), sumFourth_.data(),
+                      sumAbs_.data()};
+        add_rounds(sums, values + static_cast<std::ptrdiff_t>(i) * stride, stride, rounds);
+        i += rounds * kLanes;
+        count_ += rounds * kLanes;
     }
     for (; i < count; ++i)
         Add(values[static_cast<std::ptrdiff_t>(i) * stride]);

@@ -11,13 +11,12 @@
 //
 // The sums are kept in kLanes partial sums, sample k of the block going into lane
 // k mod kLanes, and added up in lane order only for Value: a run of samples (AddRun) then
-// sums in independent chains that the compiler keeps in vector registers, and gives the
-// same bits as the same samples added one by one.
+// sums in independent chains side by side in vector registers, and gives the same bits as
+// the same samples added one by one.
 //
 // A plain value owned by one processor; Add, AddRun and AddBlock neither allocate nor wait.
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +34,7 @@ class WidebandStats {
         const double square = x * x;
         sumSquares_[lane] += square;
         sumFourth_[lane] += square * square;
-        sumAbs_[lane] += std::fabs(x);
+        sumAbs_[lane] += x < 0.0 ? -x : x;  // as AddRun's vector form
         ++count_;
     }
     // Add of values[0], values[stride], ... (count values).
@@ -51,7 +50,7 @@ class WidebandStats {
     void SetBlockLength(uint32_t length) { blockLength_ = length; }
 
   private:
-    static constexpr uint32_t kLanes = 8;
+    static constexpr uint32_t kLanes = 4;  // as the vector form's in the source file
     using Lanes = std::array<double, kLanes>;
 
     double Minimum() const;
