@@ -6,7 +6,9 @@
 // the pulse from the accepted speed pulses. Plain code on the device thread.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
 
@@ -68,6 +70,23 @@ inline TapRun ready_run(const SignalTap& tap, int32_t from, int32_t to) {
     if (first >= to)
         return {to, 0, 0};
     return {first, first / spacing, (to - first + spacing - 1) / spacing};
+}
+
+// How many of the n marks from `marks` on are 0 before the first that is not: eight at a
+// time, for the long runs between tacho pulses.
+inline int32_t zero_marks(const uint8_t* marks, int32_t n) {
+    int32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, marks + i, sizeof word);
+            if (word != 0)
+                return i + std::countr_zero(word) / 8;
+        }
+    }
+    while (i < n && marks[i] == 0)
+        ++i;
+    return i;
 }
 
 // Hands the steps of the tap's ready samples from `from` up to `to` to take(step), in
