@@ -27,7 +27,7 @@ struct LaneSums {
     double* abs;
 };
 
-constexpr uint32_t kLanes = 4;
+constexpr uint32_t kLanes = WidebandStats::kLanes;
 using Vector = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 Vector load(const double* lanes) {
@@ -90,6 +90,17 @@ void WidebandStats::Reset() {
     sumFourth_.fill(0.0);
     sumAbs_.fill(0.0);
     count_ = 0;
+}
+
+void WidebandStats::Add(double x) {
+    const uint32_t lane = count_ % kLanes;
+    minimum_[lane] = x < minimum_[lane] ? x : minimum_[lane];
+    maximum_[lane] = x > maximum_[lane] ? x : maximum_[lane];
+    const double square = x * x;
+    sumSquares_[lane] += square;
+    sumFourth_[lane] += square * square;
+    sumAbs_[lane] += x < 0.0 ? -x : x;  // as add_rounds' vector form
+    ++count_;
 }
 
 void WidebandStats::AddRun(const double* values, std::ptrdiff_t stride, uint32_t count) {

@@ -22,21 +22,15 @@
 
 class WidebandStats {
   public:
+    // The partial sums of each statistic.
+    static constexpr uint32_t kLanes = 4;
+
     // With a length field above 0: r = trunc(requestRate / cellRate), B = r x length;
     // otherwise B = 4096 (r stays 0). Then Reset.
     void Setup(int32_t requestRate, int32_t cellRate, const int32_t* lengthField);
     // The block statistics back to empty (B and r stay).
     void Reset();
-    void Add(double x) {
-        const uint32_t lane = count_ % kLanes;
-        minimum_[lane] = x < minimum_[lane] ? x : minimum_[lane];
-        maximum_[lane] = x > maximum_[lane] ? x : maximum_[lane];
-        const double square = x * x;
-        sumSquares_[lane] += square;
-        sumFourth_[lane] += square * square;
-        sumAbs_[lane] += x < 0.0 ? -x : x;  // as AddRun's vector form
-        ++count_;
-    }
+    void Add(double x);
     // Add of values[0], values[stride], ... (count values).
     void AddRun(const double* values, std::ptrdiff_t stride, uint32_t count);
     // The statistics of the whole block (n = count) in place of the current ones.
@@ -50,7 +44,6 @@ class WidebandStats {
     void SetBlockLength(uint32_t length) { blockLength_ = length; }
 
   private:
-    static constexpr uint32_t kLanes = 4;  // as the vector form's in the source file
     using Lanes = std::array<double, kLanes>;
 
     double Minimum() const;
