@@ -9,13 +9,14 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kExactEvery = 64;
 // Interleaved phasors: stream r takes the samples m = r (mod kStreams) and turns by
 // kStreams steps at a time. One phasor's turn is a chain of a multiply and an add per
-// sample; the streams side by side in one vector make those chains overlap, in registers.
-// Lane by lane the same operations in every clone (the file is built without contraction
-// into fused multiply-adds), so every clone gives the same bits.
-constexpr std::size_t kStreams = 4;
+// sample; the streams side by side in vector registers make those chains overlap. Lane by
+// lane the same operations in every clone (the file is built without contraction into
+// fused multiply-adds), so every clone gives the same bits.
+constexpr std::size_t kStreams = 8;
+// Each phasor is set exactly every 64 of its turns.
+constexpr std::size_t kExactEvery = 64 * kStreams;
 using Streams = double __attribute__((vector_size(kStreams * sizeof(double))));
 
 }  // namespace
@@ -57,8 +58,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void goertzel(
             sum_im[r] += src[m] * p_im[r];
         }
     }
-    re = (sum_re[0] + sum_re[1]) + (sum_re[2] + sum_re[3]);
-    im = (sum_im[0] + sum_im[1]) + (sum_im[2] + sum_im[3]);
+    re = ((sum_re[0] + sum_re[1]) + (sum_re[2] + sum_re[3])) +
+         ((sum_re[4] + sum_re[5]) + (sum_re[6] + sum_re[7]));
+    im = ((sum_im[0] + sum_im[1]) + (sum_im[2] + sum_im[3])) +
+         ((sum_im[4] + sum_im[5]) + (sum_im[6] + sum_im[7]));
 }
 
 void goertzel_reference(const double* src, std::size_t n, double rel_freq, double& re, double& im) {
