@@ -18,16 +18,25 @@ constexpr double kSlowestDivisor = 4194304.0;
 constexpr int64_t kMaxLines = 6553600;
 constexpr int64_t kMaxBlockLength = 16777216;
 
-// The sample at position p (in samples from the segment's start) by linear interpolation;
-// at or past the last sample, the last sample.
-double sample_at(const std::vector<double>& s, double p) {
-    const auto last = static_cast<double>(s.size() - 1);
-    if (p >= last)
-        return s.back();
-    const auto i = static_cast<std::size_t>(p);
-    const double t = p - static_cast<double>(i);
-    return s[i] + t * (s[i + 1] - s[i]);
-}
+// The samples of one revolution for interpolation, held in locals so that the stores of
+// the resampled block (which the compiler cannot tell from them) do not reload them.
+struct RevolutionSamples {
+    const double* data;
+    double last;  // the index of the last sample
+    double back;  // the last sample
+    explicit RevolutionSamples(const std::vector<double>& s)
+        : data(s.data()), last(static_cast<double>(s.size() - 1)), back(s.back()) {}
+
+    // The sample at position p (in samples from the segment's start) by linear
+    // interpolation; at or past the last sample, the last sample.
+    double At(double p) const {
+        if (p >= last)
+            return back;
+        const auto i = static_cast<std::size_t>(p);
+        const double t = p - static_cast<double>(i);
+        return data[i] + t * (data[i + 1] - data[i]);
+    }
+};
 
 }  // namespace
 
@@ -289,6 +298,7 @@ int32_t OrderResampler::ComputeBlock() {
 void OrderResampler::ResampleRevolution(int32_t j, double* out) const {
     const auto idx = static_cast<std::size_t>(j);
     const std::vector<double>& s = segments_[idx].samples;
+    const RevolutionSamples samples(s);
     const int32_t steps = samplesPerRevolution_;
     const double m = static_cast<double>(s.size());
     const double f = segments_[idx].frequency;
@@ -301,7 +311,7 @@ void OrderResampler::ResampleRevolution(int32_t j, double* out) const {
         double p = 0.0;
         for (int32_t k = 1; k < steps; ++k) {
             p += step;
-            out[k] = sample_at(s, p);
+            out[k] = samples.At(p);
         }
         return;
     }
@@ -313,7 +323,7 @@ void OrderResampler::ResampleRevolution(int32_t j, double* out) const {
     for (int32_t k = 1; k < steps; ++k) {
         a += angleStep;
         const double p = std::fabs((std::sqrt(2.0 * g * a + w0 * w0) - w0) * sampleRate_ / g);
-        out[k] = sample_at(s, p);
+        out[k] = samples.At(p);
     }
 }
 

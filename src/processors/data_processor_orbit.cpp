@@ -143,9 +143,7 @@ int32_t DataProcessorOrbit::TakeQuietSamples(int32_t from, int32_t to) {
         return to;
     const bool startsOnPulse = xAverager_.target >= 2 && trigger.GetReadyAtArm();
     return collect_quiet_run(*tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_,
-                             mainRing_, [](SampleRingStamped& ring, const TapStep& step) {
-                                 ring.Push(step.sample, step.second, step.mark);
-                             });
+                             mainRing_);
 }
 
 void DataProcessorOrbit::CompleteBlock() {

@@ -19,12 +19,15 @@ void store_record_rms(DataProcessor& processor, const r6600::DataBufferTime& buf
     processor.GetBuffer()->SetBand(0, {rms_of(buffer.samples.data(), n), 0.0});
 }
 
-// Copies n scaled values and their marks into the buffer with their minimum and maximum.
-// Caller holds the buffer lock.
-void write_waveform(r6600::DataBufferTime& buffer, const double* values, const uint8_t* marks,
-                    int32_t n) {
+// Stores n values times `factor` and their marks into the buffer with the minimum and
+// maximum of the stored values: one pass from the ring when no mean is kept. Caller holds
+// the buffer lock.
+void write_waveform(r6600::DataBufferTime& buffer, const double* values, double factor,
+                    const uint8_t* marks, int32_t n) {
     const int32_t count = std::min<int32_t>(n, static_cast<int32_t>(buffer.samples.size()));
-    std::copy_n(values, count, buffer.samples.begin());
+    double* stored = buffer.samples.data();
+    for (int32_t i = 0; i < count; ++i)
+        stored[i] = values[i] * factor;
     std::copy_n(marks, count, buffer.flags.begin());
     r6600::waveform_range(buffer.samples.data(), count, buffer.minimum, buffer.maximum);
 }
@@ -108,23 +111,28 @@ int32_t DataProcessorTime::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
         return to;
     const bool startsOnPulse = averager_.target >= 2 && trigger.GetReadyAtArm();
-    return collect_quiet_run(
-        *tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_, mainRing_,
-        [](SampleRingFlagged& ring, const TapStep& step) { ring.Push(step.sample, step.mark); });
+    return collect_quiet_run(*tap_, from, to, trigger, finished, startsOnPulse, pretriggerRing_,
+                             mainRing_);
 }
 
 void DataProcessorTime::CompleteBlock() {
     ApplyOverloadStatus();
-    const double factor = acScale.empty() ? 1.0 : acScale[0];
-    const double* samples = mainRing_.Samples();
-    for (std::size_t i = 0; i < block_.size(); ++i)
-        block_[i] = samples[i] * factor;
-    averager_.AddMean(block_.data());
+    double factor = acScale.empty() ? 1.0 : acScale[0];
+    const double* values = mainRing_.Samples();
+    // A mean of blocks is kept over the scaled samples; a single block is scaled on its way
+    // into the buffer (times 1 changes no value).
+    if (averager_.target >= 2) {
+        for (std::size_t i = 0; i < block_.size(); ++i)
+            block_[i] = values[i] * factor;
+        averager_.AddMean(block_.data());
+        values = block_.data();
+        factor = 1.0;
+    }
     header.SetAverages(static_cast<int32_t>(averager_.count));
     finished = averager_.IsComplete();
 
     buffer->Lock();
-    write_waveform(*timeBuffer_, block_.data(), mainRing_.Flags(),
+    write_waveform(*timeBuffer_, values, factor, mainRing_.Flags(),
                    std::min<int32_t>(header.GetDataLength(), static_cast<int32_t>(block_.size())));
     StoreReading(finished, true);
     buffer->Unlock();
@@ -143,7 +151,6 @@ bool DataProcessorTimeSpeedControled::AttachBuffer(r6600::DataBuffer* given, int
 
 void DataProcessorTimeSpeedControled::FreeRunData() {
     ring_.Init(0, 0);
-    block_.clear();
     tap_ = nullptr;
 }
 
@@ -166,7 +173,6 @@ bool DataProcessorTimeSpeedControled::SetupRun(const void*) {
     if (hub == nullptr || !hub->GetFilteredSignal(&request, nullptr, tap_) || tap_ == nullptr ||
         length <= 0 || !ring_.Init(static_cast<uint32_t>(length), 0))
         return false;
-    block_.assign(static_cast<std::size_t>(length), 0.0);
     trigger.Setup(hub->free_running, 0, 0);
     span_.Setup(revolution_target(params),
                 SamplesPerSlowRevolution(static_cast<double>(request.rate)));
@@ -194,15 +200,12 @@ void DataProcessorTimeSpeedControled::CompleteRecord() {
     const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
     header.SetDataLength(n);
     const double factor = acScale.empty() ? 1.0 : acScale[0];
-    const double* samples = ring_.Samples();
-    for (int32_t i = 0; i < n; ++i)
-        block_[static_cast<std::size_t>(i)] = samples[i] * factor;
     header.SetAverages(1);
     finished = true;
     processedThisCycle = true;
 
     buffer->Lock();
-    write_waveform(*timeBuffer_, block_.data(), ring_.Flags(), n);
+    write_waveform(*timeBuffer_, ring_.Samples(), factor, ring_.Flags(), n);
     StoreReading(true, true);
     buffer->Unlock();
     AfterStoredBlock();

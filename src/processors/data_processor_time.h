@@ -87,5 +87,4 @@ class DataProcessorTimeSpeedControled : public DataProcessor {
     RevolutionSpan span_;
     const SignalTap* tap_ = nullptr;  // the hub's
     SampleRingFlagged ring_;
-    std::vector<double> block_;
 };

@@ -178,21 +178,22 @@ void DataProcessorWideband::ProcessBlock() {
 int32_t DataProcessorWideband::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr)
         return to;
+    const TapRun run = ready_run(*tap_, from, to);
+    if (run.count == 0)
+        return to;
+    const std::ptrdiff_t up = tap_->position->up;
+    const double* samples = tap_->first_samples + run.tick * up;
     if (finished) {
-        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-            pretriggerRing_.Push(step.sample);
-            return true;
-        });
+        pretriggerRing_.PushRun(samples, up, static_cast<uint32_t>(run.count));
+        return to;
     }
     if (!trigger.IsReady())
-        return std::min(first_ready_sample(*tap_, from), to);
+        return run.sample;
     // The sample that completes the block is the caller's.
-    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-        if (static_cast<uint64_t>(stats_.Count()) + 1 >= stats_.BlockLength())
-            return false;
-        stats_.Add(step.sample);
-        return true;
-    });
+    const int64_t room = int64_t{stats_.BlockLength()} - 1 - int64_t{stats_.Count()};
+    const auto taken = static_cast<int32_t>(std::clamp<int64_t>(room, 0, run.count));
+    stats_.AddRun(samples, up, static_cast<uint32_t>(taken));
+    return taken < run.count ? run.sample + taken * tap_step_spacing(*tap_) : to;
 }
 
 // --- DataProcessorWidebandSpeedControled ------------------------------------------------

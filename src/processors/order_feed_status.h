@@ -43,10 +43,22 @@ int32_t feed_quiet_run(const SignalTap& tap, int32_t from, int32_t to, bool idle
     const int32_t spacing = tap_step_spacing(tap);
     int32_t s = first_ready_sample(tap, from);
     if (idle) {
-        return walk_tap_steps(tap, from, to, [&](const TapStep& step) {
-            counter.Tick(step.pulse);
-            return true;
-        });
+        // A run of unflagged samples only clears the counter's output: one tick for it.
+        const TapRun run = ready_run(tap, from, to);
+        for (int32_t k = 0; k < run.count;) {
+            const int32_t zeros = tap.marks_b == nullptr
+                                      ? run.count - k
+                                      : zero_marks(tap.marks_b + run.tick + k, run.count - k);
+            if (zeros > 0) {
+                counter.Tick(0);
+                k += zeros;
+            }
+            if (k < run.count) {
+                counter.Tick(tap.marks_b[run.tick + k]);
+                ++k;
+            }
+        }
+        return to;
     }
     if (!trigger.IsReady())
         return std::min(s, to);
@@ -54,9 +66,7 @@ int32_t feed_quiet_run(const SignalTap& tap, int32_t from, int32_t to, bool idle
     while (s < to) {
         const int32_t mark = s / spacing;
         const int32_t ready = (to - s + spacing - 1) / spacing;
-        int32_t run = 0;
-        while (run < ready && (tap.marks_b == nullptr || tap.marks_b[mark + run] == 0))
-            ++run;
+        const int32_t run = tap.marks_b == nullptr ? ready : zero_marks(tap.marks_b + mark, ready);
         if (run == 0)
             return s;
         const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(mark) * up;

@@ -42,8 +42,7 @@ int32_t PairBlockProcessor::TakeQuietSamples(int32_t from, int32_t to) {
     const uint32_t taken = std::min(static_cast<uint32_t>(steps), room);
     const int32_t up = tap_->position->up;
     const std::size_t first = static_cast<std::size_t>(s / spacing) * static_cast<std::size_t>(up);
-    mainRing_.PushRun(tap_->first_samples + first, tap_->second_samples + first,
-                      static_cast<std::size_t>(up), taken);
+    mainRing_.PushRun(tap_->first_samples + first, tap_->second_samples + first, up, taken);
     return taken == static_cast<uint32_t>(steps) ? to : s + static_cast<int32_t>(taken) * spacing;
 }
 

@@ -1,6 +1,37 @@
 #include "processors/sample_ring.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// count values from[i x stride] into to[i]; zeros for a null source.
+void copy_strided(const double* from, std::ptrdiff_t stride, double* to, uint32_t count) {
+    if (from == nullptr)
+        std::fill_n(to, count, 0.0);
+    else if (stride == 1)
+        std::memcpy(to, from, std::size_t{count} * sizeof(double));
+    else
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = from[static_cast<std::ptrdiff_t>(i) * stride];
+}
+
+void copy_flags(const uint8_t* from, uint8_t* to, uint32_t count) {
+    if (from == nullptr)
+        std::memset(to, 0, count);
+    else
+        std::memcpy(to, from, count);
+}
+
+// The run's sample `first` of a strided source (null stays null).
+const double* strided_at(const double* values, std::ptrdiff_t stride, uint32_t first) {
+    return values != nullptr ? values + static_cast<std::ptrdiff_t>(first) * stride : nullptr;
+}
+const uint8_t* flags_at(const uint8_t* flags, uint32_t first) {
+    return flags != nullptr ? flags + first : nullptr;
+}
+
+}  // namespace
 
 SampleRingBase::SampleRingBase(std::initializer_list<uint8_t> element_bytes) {
     for (uint8_t bytes : element_bytes) {
@@ -81,4 +112,34 @@ void SampleRingBase::CopyColumns(const SampleRingBase& other) {
     // push overwrites the oldest sample instead of running past the end.
     if (full_)
         position_ = 0;
+}
+
+void SampleRing::PushRun(const double* samples, std::ptrdiff_t stride, uint32_t n) {
+    WriteRun(n, [&](uint32_t first, uint32_t cell, uint32_t count) {
+        copy_strided(strided_at(samples, stride, first), stride, Column<double>(0) + cell, count);
+    });
+}
+
+void SampleRing2::PushRun(const double* x, const double* y, std::ptrdiff_t stride, uint32_t n) {
+    WriteRun(n, [&](uint32_t first, uint32_t cell, uint32_t count) {
+        copy_strided(strided_at(x, stride, first), stride, Column<double>(0) + cell, count);
+        copy_strided(strided_at(y, stride, first), stride, Column<double>(1) + cell, count);
+    });
+}
+
+void SampleRingFlagged::PushRun(const double* samples, std::ptrdiff_t stride,
+                                const uint8_t* flags, uint32_t n) {
+    WriteRun(n, [&](uint32_t first, uint32_t cell, uint32_t count) {
+        copy_strided(strided_at(samples, stride, first), stride, Column<double>(0) + cell, count);
+        copy_flags(flags_at(flags, first), Column<uint8_t>(1) + cell, count);
+    });
+}
+
+void SampleRingStamped::PushRun(const double* x, const double* y, std::ptrdiff_t stride,
+                                const uint8_t* flags, uint32_t n) {
+    WriteRun(n, [&](uint32_t first, uint32_t cell, uint32_t count) {
+        copy_strided(strided_at(x, stride, first), stride, Column<double>(0) + cell, count);
+        copy_strided(strided_at(y, stride, first), stride, Column<double>(1) + cell, count);
+        copy_flags(flags_at(flags, first), Column<uint8_t>(2) + cell, count);
+    });
 }

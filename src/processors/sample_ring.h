@@ -14,8 +14,11 @@
 // the capacity), full (a whole block is held; a ring of capacity 0 counts as full and has
 // no arrays), overlap (samples kept at the front of the next block, below the capacity).
 // The arrays are taken at Init from the DSP layer's aligned memory, so the window and the
-// transforms read a block at full speed; Push, CopyFrom, KeepOverlap and Clear neither
-// allocate nor wait. Owned by one processor and used by its thread.
+// transforms read a block at full speed; Push, PushRun, CopyFrom, KeepOverlap and Clear
+// neither allocate nor wait. Owned by one processor and used by its thread.
+//
+// PushRun writes a run of n samples, read at a stride from the signal's block, as n Pushes
+// would leave the ring, with one copy per column instead of a call and a test per sample.
 
 #include <algorithm>
 #include <array>
@@ -66,17 +69,35 @@ class SampleRingBase {
         }
         return next;
     }
-    // As `count` calls of Advance; count at most capacity - position.
-    void AdvanceBy(uint32_t count) {
-        position_ += count;
-        if (position_ >= capacity_) {
-            full_ = true;
-            position_ = 0;
-        }
-    }
     // Fills this ring with the other's content (of the same variant) oldest first, cut to
     // this ring's capacity.
     void CopyColumns(const SampleRingBase& other);
+    // The run of n samples that n Pushes would write: write(first, cell, count) writes the
+    // run's samples first .. first + count - 1 into the cells from `cell` on (at most two
+    // such parts, in run order; samples a longer run overwrites are never written); then the
+    // position and the full flag are those n Pushes leave. Nothing without capacity.
+    template <typename Write>
+    void WriteRun(uint32_t n, Write write) {
+        if (!has_capacity_ || n == 0)
+            return;
+        uint32_t first = 0;
+        if (n > capacity_) {
+            // The run wraps over the whole ring: only its last capacity samples stay.
+            first = n - capacity_;
+            position_ = static_cast<uint32_t>((uint64_t{position_} + first) % capacity_);
+            full_ = true;
+        }
+        while (first < n) {
+            const uint32_t part = std::min(n - first, capacity_ - position_);
+            write(first, position_, part);
+            first += part;
+            position_ += part;
+            if (position_ >= capacity_) {
+                full_ = true;
+                position_ = 0;
+            }
+        }
+    }
 
     template <typename T>
     T* Column(int column) {
@@ -117,6 +138,8 @@ class SampleRing final : public SampleRingBase {
     // cut to this ring's capacity. Position = the samples copied (0 when that fills the
     // ring); full when they fill it.
     void CopyFrom(const SampleRing& other) { CopyColumns(other); }
+    // n Pushes of samples[0], samples[stride], ...
+    void PushRun(const double* samples, std::ptrdiff_t stride, uint32_t n);
 
     const double* Samples() const { return Column<double>(0); }
 
@@ -145,27 +168,10 @@ class SampleRing2 final : public SampleRingBase {
         Column<double>(1)[Position()] = y;
         return Advance();
     }
-    // As `count` pushes of the pairs x[i x stride], y[i x stride], i < count, in one copy
-    // (a run of quiet samples); count at most capacity - position. A ring without capacity
-    // takes nothing.
-    void PushRun(const double* x, const double* y, std::size_t stride, uint32_t count) {
-        if (!HasCapacity() || count == 0)
-            return;
-        double* cx = Column<double>(0) + Position();
-        double* cy = Column<double>(1) + Position();
-        if (stride == 1) {
-            std::copy_n(x, count, cx);
-            std::copy_n(y, count, cy);
-        } else {
-            for (uint32_t i = 0; i < count; ++i) {
-                cx[i] = x[i * stride];
-                cy[i] = y[i * stride];
-            }
-        }
-        AdvanceBy(count);
-    }
     // As SampleRing::CopyFrom.
     void CopyFrom(const SampleRing2& other) { CopyColumns(other); }
+    // n Pushes of x[i x stride] and y[i x stride] (0 for a null y).
+    void PushRun(const double* x, const double* y, std::ptrdiff_t stride, uint32_t n);
 
     const double* X() const { return Column<double>(0); }
     const double* Y() const { return Column<double>(1); }
@@ -185,6 +191,8 @@ class SampleRingFlagged final : public SampleRingBase {
     }
     // As SampleRing::CopyFrom.
     void CopyFrom(const SampleRingFlagged& other) { CopyColumns(other); }
+    // n Pushes of samples[i x stride] and flags[i] (0 for null flags).
+    void PushRun(const double* samples, std::ptrdiff_t stride, const uint8_t* flags, uint32_t n);
 
     const double* Samples() const { return Column<double>(0); }
     const uint8_t* Flags() const { return Column<uint8_t>(1); }
@@ -205,6 +213,10 @@ class SampleRingStamped final : public SampleRingBase {
     }
     // As SampleRing::CopyFrom.
     void CopyFrom(const SampleRingStamped& other) { CopyColumns(other); }
+    // n Pushes of x[i x stride], y[i x stride] (0 for a null y) and flags[i] (0 for null
+    // flags).
+    void PushRun(const double* x, const double* y, std::ptrdiff_t stride, const uint8_t* flags,
+                 uint32_t n);
 
     const double* X() const { return Column<double>(0); }
     const double* Y() const { return Column<double>(1); }

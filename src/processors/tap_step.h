@@ -6,7 +6,9 @@
 // the pulse from the accepted speed pulses. Plain code on the device thread.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
 
@@ -55,6 +57,38 @@ inline void read_tap_step_of_tick(const SignalTap& tap, int32_t count, TapStep& 
     out.mark = out.trigger;
     out.pulse = tap.marks_b != nullptr ? tap.marks_b[count] : 0;
 }
+// The tap's ready ticks from `from` up to `to` as a run: its first tick (the mark index)
+// and the count, with the base-rate sample of the first (`to` when there is none).
+struct TapRun {
+    int32_t sample = 0;
+    int32_t tick = 0;
+    int32_t count = 0;
+};
+inline TapRun ready_run(const SignalTap& tap, int32_t from, int32_t to) {
+    const int32_t spacing = tap_step_spacing(tap);
+    const int32_t first = first_ready_sample(tap, from);
+    if (first >= to)
+        return {to, 0, 0};
+    return {first, first / spacing, (to - first + spacing - 1) / spacing};
+}
+
+// How many of the n marks from `marks` on are 0 before the first that is not: eight at a
+// time, for the long runs between tacho pulses.
+inline int32_t zero_marks(const uint8_t* marks, int32_t n) {
+    int32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, marks + i, sizeof word);
+            if (word != 0)
+                return i + std::countr_zero(word) / 8;
+        }
+    }
+    while (i < n && marks[i] == 0)
+        ++i;
+    return i;
+}
+
 // Hands the steps of the tap's ready samples from `from` up to `to` to take(step), in
 // order, while it answers true; answers the first sample it refused, or `to`.
 template <typename Take>

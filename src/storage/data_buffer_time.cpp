@@ -1,6 +1,9 @@
 #include "storage/data_buffer_time.h"
 
+#include <cmath>
+
 #include "core/stream.h"
+#include "platform/dsp/dsp_vector.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
 #include "storage/older_layout_copy.h"
@@ -25,14 +28,13 @@ void DataBufferTime::SetLength(int32_t n) {
 void waveform_range(const double* values, int32_t n, double& minimum, double& maximum) {
     if (n <= 0)
         return;
-    minimum = values[0];
-    maximum = values[0];
-    for (int32_t i = 1; i < n; ++i) {
-        if (values[i] > maximum)
-            maximum = values[i];
-        else if (values[i] < minimum)
-            minimum = values[i];
+    // A NaN first value stays both extremes (no comparison with it is true); otherwise the
+    // vector kernel's NaN-skipping range is the range of the values in order.
+    if (std::isnan(values[0])) {
+        minimum = maximum = values[0];
+        return;
     }
+    platform::min_max(values, static_cast<std::size_t>(n), minimum, maximum);
 }
 
 void DataBufferTime::OnPayloadLoaded() {

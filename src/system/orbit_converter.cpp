@@ -14,8 +14,6 @@ constexpr double kSingular = 1e-9;
 }  // namespace
 
 void OrbitConverter::Reset() {
-    work_.clear();
-    work_.shrink_to_fit();
     count_ = 0;
     inputA_ = nullptr;
     inputB_ = nullptr;
@@ -49,7 +47,6 @@ bool OrbitConverter::Setup(const double* inputA, const double* inputB, uint32_t 
     inputA_ = inputA;
     inputB_ = inputB;
     count_ = count;
-    work_.resize(count);
     return true;
 }
 
@@ -60,23 +57,15 @@ void OrbitConverter::Convert(double* first, double* second, uint32_t length) {
         return;
     }
     const uint32_t n = std::min(length, count_);
-    double* work = work_.data();
-    for (uint32_t i = 0; i < n; ++i)
-        first[i] = inputB_[i] * cosA_;
-    for (uint32_t i = 0; i < n; ++i)
-        work[i] = inputA_[i] * cosB_;
-    for (uint32_t i = 0; i < n; ++i)
-        first[i] -= work[i];
-    for (uint32_t i = 0; i < n; ++i)
-        first[i] /= s_;
-    for (uint32_t i = 0; i < n; ++i)
-        second[i] = inputA_[i] * sinB_;
-    for (uint32_t i = 0; i < n; ++i)
-        work[i] = inputB_[i] * sinA_;
-    for (uint32_t i = 0; i < n; ++i)
-        second[i] -= work[i];
-    for (uint32_t i = 0; i < n; ++i)
-        second[i] /= s_;
+    // One pass with the single-point form's operations in its order: the same bits. The
+    // factors in locals, so that the stores cannot make the loop reload them.
+    const double* a = inputA_;
+    const double* b = inputB_;
+    const double cosA = cosA_, cosB = cosB_, sinA = sinA_, sinB = sinB_, s = s_;
+    for (uint32_t i = 0; i < n; ++i) {
+        first[i] = (b[i] * cosA - a[i] * cosB) / s;
+        second[i] = (a[i] * sinB - b[i] * sinA) / s;
+    }
     std::fill(first + n, first + length, 0.0);
     std::fill(second + n, second + length, 0.0);
 }
@@ -87,13 +76,6 @@ void OrbitConverter::ConvertPoint(double a, double b, double& first, double& sec
         second = 0.0;
         return;
     }
-    double work;
-    first = b * cosA_;
-    work = a * cosB_;
-    first -= work;
-    first /= s_;
-    second = a * sinB_;
-    work = b * sinA_;
-    second -= work;
-    second /= s_;
+    first = (b * cosA_ - a * cosB_) / s_;
+    second = (a * sinB_ - b * sinA_) / s_;
 }

@@ -13,19 +13,17 @@
 // outputs.
 //
 // The block form and ConvertPoint compute in the same order, so both give identical
-// results; the block form allocates its work array once per setup, never per block. The
-// input arrays are borrowed: they must outlive the binding and hold count values. One
+// results; neither allocates. The input arrays are borrowed: they must outlive the binding and hold count values. One
 // thread at a time.
 
 #include <cstdint>
-#include <vector>
 
 class OrbitConverter {
   public:
     OrbitConverter() = default;
     virtual ~OrbitConverter() = default;
 
-    // Drops the binding and the work array.
+    // Drops the binding.
     void Reset();
     // Angles in degrees; true when they give a solution. Binds no inputs.
     bool Setup(double angleA, double angleB);
@@ -51,5 +49,4 @@ class OrbitConverter {
     uint32_t count_ = 0;
     const double* inputA_ = nullptr;
     const double* inputB_ = nullptr;
-    std::vector<double> work_;
 };

@@ -11,10 +11,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/phasor.h"
 #include "processors/data_processor_ord_spec.h"
 #include "processors/data_processor_orda.h"
+#include "processors/tap_step.h"
 #include "storage/data_buffer_orda.h"
 #include "storage/data_buffer_spec.h"
 #include "waveform_road.h"
@@ -327,6 +329,20 @@ TEST_F(WaveformRoad, OrderSpectrumAboveTheModulesRateIsRefused) {
     Attach(processor, buffer.get());
     StartSource(shaft_code, every_revolution);
     EXPECT_FALSE(Prepare());
+}
+
+TEST(TapMarks, ZeroRunEndsAtTheFirstFlagWhereverItFalls) {
+    // The scan reads eight marks at a time: a flag in any byte of a word, in the tail
+    // after the last whole word, or none at all.
+    for (int32_t n : {0, 5, 8, 21, 64}) {
+        for (int32_t flag = -1; flag < n; ++flag) {
+            std::vector<uint8_t> marks(static_cast<std::size_t>(n) + 8, 0);
+            marks[static_cast<std::size_t>(n)] = 1;  // past the end: never seen
+            if (flag >= 0)
+                marks[static_cast<std::size_t>(flag)] = flag % 2 == 0 ? 0x80 : 1;
+            EXPECT_EQ(zero_marks(marks.data(), n), flag >= 0 ? flag : n) << n << " " << flag;
+        }
+    }
 }
 
 }  // namespace

@@ -13,15 +13,35 @@ namespace {
 template <typename Ring>
 struct Probe;
 
+// The sources of PushRun: sample k's X at index 2 k of x (stride 2, a stale value between),
+// its Y likewise in y, its mark at index k of marks.
+struct RunSource {
+    std::vector<double> x, y;
+    std::vector<uint8_t> marks;
+    explicit RunSource(int count) {
+        for (int k = 0; k < count; ++k) {
+            x.insert(x.end(), {double(k), -1.0});
+            y.insert(y.end(), {double(1000 + k), -1.0});
+            marks.push_back(static_cast<uint8_t>(k % 251));
+        }
+    }
+};
+
 template <>
 struct Probe<SampleRing> {
     static uint32_t Push(SampleRing& r, int k) { return r.Push(k); }
+    static void PushRun(SampleRing& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], 2, count);
+    }
     static int At(const SampleRing& r, uint32_t i) { return static_cast<int>(r.Samples()[i]); }
 };
 
 template <>
 struct Probe<SampleRing2> {
     static uint32_t Push(SampleRing2& r, int k) { return r.Push(k, 1000 + k); }
+    static void PushRun(SampleRing2& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], &s.y[2 * first], 2, count);
+    }
     static int At(const SampleRing2& r, uint32_t i) {
         const int k = static_cast<int>(r.X()[i]);
         EXPECT_EQ(r.Y()[i], 1000 + k) << "index " << i;
@@ -34,6 +54,9 @@ struct Probe<SampleRingFlagged> {
     static uint32_t Push(SampleRingFlagged& r, int k) {
         return r.Push(k, static_cast<uint8_t>(k % 251));
     }
+    static void PushRun(SampleRingFlagged& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], 2, &s.marks[first], count);
+    }
     static int At(const SampleRingFlagged& r, uint32_t i) {
         const int k = static_cast<int>(r.Samples()[i]);
         EXPECT_EQ(r.Flags()[i], k % 251) << "index " << i;
@@ -45,6 +68,9 @@ template <>
 struct Probe<SampleRingStamped> {
     static uint32_t Push(SampleRingStamped& r, int k) {
         return r.Push(k, 1000 + k, static_cast<uint8_t>(k % 251));
+    }
+    static void PushRun(SampleRingStamped& r, const RunSource& s, int first, int count) {
+        r.PushRun(&s.x[2 * first], &s.y[2 * first], 2, &s.marks[first], count);
     }
     static int At(const SampleRingStamped& r, uint32_t i) {
         const int k = static_cast<int>(r.X()[i]);
@@ -129,6 +155,34 @@ TYPED_TEST(SampleRingTest, PushFillsWrapsAndKeepsTheNewest) {
     r.Clear();
     EXPECT_FALSE(r.IsFull());
     EXPECT_EQ(r.Position(), 0u);
+}
+
+TYPED_TEST(SampleRingTest, PushRunLeavesTheRingAsItsSinglePushes) {
+    struct Case {
+        uint32_t capacity;
+        int before;  // single pushes ahead of the run
+        int run;
+    } cases[] = {
+        {8, 0, 3},  {8, 5, 3},  // ends exactly at the capacity
+        {8, 5, 6},              // wraps
+        {8, 3, 8},  {8, 3, 21}, // over the whole ring: only the newest stay
+        {8, 2, 0},  {1, 0, 5},  {0, 0, 4},
+    };
+    const RunSource source(64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " after " + std::to_string(c.before) + ", " +
+                     std::to_string(c.run));
+        TypeParam run, single;
+        run.Init(c.capacity, 0);
+        single.Init(c.capacity, 0);
+        this->PushRange(run, 0, c.before);
+        this->PushRange(single, 0, c.before + c.run);
+        TestFixture::P::PushRun(run, source, c.before, c.run);
+        EXPECT_EQ(run.Position(), single.Position());
+        EXPECT_EQ(run.IsFull(), single.IsFull());
+        const uint32_t held = single.IsFull() ? c.capacity : single.Position();
+        EXPECT_EQ(this->Content(run, held), this->Content(single, held));
+    }
 }
 
 TYPED_TEST(SampleRingTest, CopyFromHandsOnTheHistoryOldestFirst) {
@@ -228,42 +282,6 @@ TYPED_TEST(SampleRingTest, CapacityZeroIsFullWithoutArrays) {
     other.CopyFrom(r);
     EXPECT_EQ(other.Position(), 0u);
     EXPECT_FALSE(other.IsFull());
-}
-
-TEST(SampleRing2Run, APushRunEqualsThePushesOfItsPairs) {
-    // Every n-th pair of two source rows (a stage read at a stride), from a position inside
-    // the block, short of the end and up to it; a ring without capacity takes nothing.
-    std::vector<double> x(64), y(64);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = static_cast<double>(i);
-        y[i] = 1000.0 + static_cast<double>(i);
-    }
-    for (size_t stride : {size_t{1}, size_t{3}}) {
-        for (uint32_t count : {0u, 5u, 13u}) {
-            SCOPED_TRACE(std::to_string(stride) + " x " + std::to_string(count));
-            SampleRing2 run, pushed;
-            run.Init(16, 0);
-            pushed.Init(16, 0);
-            for (int k = 0; k < 3; ++k) {
-                run.Push(-k, -k);
-                pushed.Push(-k, -k);
-            }
-            run.PushRun(x.data(), y.data(), stride, count);
-            for (uint32_t i = 0; i < count; ++i)
-                pushed.Push(x[i * stride], y[i * stride]);
-            EXPECT_EQ(run.Position(), pushed.Position());
-            EXPECT_EQ(run.IsFull(), pushed.IsFull());
-            for (uint32_t i = 0; i < 16; ++i) {
-                EXPECT_EQ(run.X()[i], pushed.X()[i]) << i;
-                EXPECT_EQ(run.Y()[i], pushed.Y()[i]) << i;
-            }
-        }
-    }
-    SampleRing2 none;
-    none.Init(0, 0);
-    none.PushRun(x.data(), y.data(), 1, 4);
-    EXPECT_TRUE(none.IsFull());
-    EXPECT_EQ(none.Position(), 0u);
 }
 
 }  // namespace

@@ -422,6 +422,29 @@ print("ok" if not bad else "bad %s" % bad)
         EXPECT_EQ(zero.Value(kind, 1.0), kind == 3 || kind == 4 ? DBL_MAX : 0.0) << kind;
 }
 
+TEST(WidebandStats, RunsGiveTheBitsOfSingleAdds) {
+    // Every value kind must not depend on how the block was cut into runs (the quiet runs
+    // of the device's loop against its single steps): runs of any length, from any count,
+    // at a stride.
+    std::vector<double> interleaved;
+    for (int k = 0; k < 1000; ++k)
+        interleaved.insert(interleaved.end(), {std::sin(0.37 * k) + 1e-3 * (k % 17), 99.0});
+    WidebandStats single, runs;
+    single.Setup(65536, 65536, nullptr);
+    runs.Setup(65536, 65536, nullptr);
+    for (int k = 0; k < 1000; ++k)
+        single.Add(interleaved[2 * k]);
+    int k = 0;
+    for (int length : {3, 1, 0, 17, 8, 9, 500, 462}) {
+        runs.AddRun(&interleaved[2 * k], 2, length);
+        k += length;
+    }
+    ASSERT_EQ(k, 1000);
+    EXPECT_EQ(runs.Count(), single.Count());
+    for (int32_t kind = 0; kind < 8; ++kind)
+        EXPECT_EQ(runs.Value(kind, 1.0), single.Value(kind, 1.0)) << kind;
+}
+
 TEST(WidebandStats, BlockIsTheLengthInUnitsOfTheItemsRate) {
     struct Case {
         int32_t requestRate, cellRate;

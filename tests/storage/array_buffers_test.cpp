@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -92,6 +93,42 @@ TEST(TimeBuffer, HeaderLengthThatDoesNotFitThePayloadIsRefused) {
         EXPECT_FALSE(reader->SelectRecord(0)) << n;
         EXPECT_FALSE(reader->IsDataValid());
     }
+}
+
+TEST(TimeBuffer, RangeSkipsNaNUnlessItComesFirstAndKeepsTheFirstZero) {
+    const double nan = std::nan("");
+    struct Case {
+        std::vector<double> values;
+        double minimum, maximum;
+    } cases[] = {
+        {{3.0, -1.0, nan, 7.5, 2.0}, -1.0, 7.5},
+        {{0.0, -0.0, 1.0}, 0.0, 1.0},  // the zero seen first
+        {{-0.0, 0.0, -1.0}, -1.0, -0.0},
+        {{4.0}, 4.0, 4.0},
+        // A long block through the vector kernel, the extremes far from the front.
+        {std::vector<double>(1000, 0.5), -2.0, 9.0},
+    };
+    cases[4].values[777] = -2.0;
+    cases[4].values[3] = nan;
+    cases[4].values[998] = 9.0;
+    for (const Case& c : cases) {
+        double lo = 100.0, hi = 100.0;
+        r6600::waveform_range(c.values.data(), static_cast<int32_t>(c.values.size()), lo, hi);
+        EXPECT_EQ(lo, c.minimum);
+        EXPECT_EQ(hi, c.maximum);
+        EXPECT_EQ(std::signbit(lo), std::signbit(c.minimum)) << c.values[0];
+        EXPECT_EQ(std::signbit(hi), std::signbit(c.maximum)) << c.values[0];
+    }
+    // A NaN first value is both extremes; an empty block leaves them.
+    double lo = 1.0, hi = 2.0;
+    const double first_nan[] = {nan, 1.0, 5.0};
+    r6600::waveform_range(first_nan, 3, lo, hi);
+    EXPECT_TRUE(std::isnan(lo) && std::isnan(hi));
+    lo = 1.0;
+    hi = 2.0;
+    r6600::waveform_range(first_nan, 0, lo, hi);
+    EXPECT_EQ(lo, 1.0);
+    EXPECT_EQ(hi, 2.0);
 }
 
 TEST(QvmxNewBuffer, OlderLayoutAlternatesBetweenTheEnvelopes) {

@@ -6,9 +6,10 @@
 // the layer's transforms; the value is not scaled (the transforms divide by n, this does
 // not). Units: those of the samples. An empty block gives 0.
 //
-// The fast kernel turns a phasor sample by sample and sets it exactly every 64 samples, so
-// its error stays at a few units of the last place whatever n and f are (the classic
-// second-order recursion loses accuracy near f = 0 and 1/2). Stateless; any thread.
+// The fast kernel turns eight interleaved phasors (each over every eighth sample) and sets
+// them exactly every 64 of their turns, so its error stays at a few units of the last place
+// whatever n and f are (the classic second-order recursion loses accuracy near f = 0 and
+// 1/2). Stateless; any thread.
 
 #include <cstddef>
 
