@@ -282,6 +282,19 @@ void BM_FourSpectraOverlap67(benchmark::State& state) {
     run_road(state, 67);
 }
 
+// The codes of count samples of a channel from sample first on, out of a table of whole
+// periods that interleaves `channels` inputs (the table repeats).
+void lookup_codes(const std::vector<int32_t>& table, int32_t channels, int64_t first,
+                  int32_t channel, int32_t* codes, int32_t count) {
+    const int64_t period = static_cast<int64_t>(table.size()) / channels;
+    int64_t n = first % period;
+    for (int32_t i = 0; i < count; ++i) {
+        codes[i] = table[static_cast<std::size_t>(channels * n + channel)];
+        if (++n == period)
+            n = 0;
+    }
+}
+
 // The definition of a type on input 0 (and 1), in g, with the changes of `edit`.
 template <typename Settings, typename Edit>
 r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
@@ -387,8 +400,8 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
     test::ScriptedSource::Script script;
     script.acEnabled = {1, 1, 0, 0};
     script.blockLength8 = 1024;  // 8192 samples a frame
-    script.code = [&revolution](int64_t sample, int32_t channel) {
-        return revolution[static_cast<std::size_t>(2 * (sample % 4096) + channel)];
+    script.codes = [&revolution](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
+        lookup_codes(revolution, 2, first, channel, codes, count);
     };
     script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
     device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
@@ -505,8 +518,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     test::ScriptedSource::Script script;
     script.acEnabled = {1, 1, 1, 1};
     script.blockLength8 = 1024;  // 8192 samples a frame
-    script.code = [&second](int64_t sample, int32_t channel) {
-        return second[static_cast<std::size_t>(4 * (sample % 65536) + channel)];
+    script.codes = [&second](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
+        lookup_codes(second, 4, first, channel, codes, count);
     };
     script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
     script.dc = [](int64_t frame, int32_t) { return static_cast<int16_t>(1000 + frame % 100); };

@@ -12,6 +12,7 @@
 // of each frame, the frame counter, and an edit applied to a finished frame (to damage it). Its
 // blocks hold a whole number of frames; it waits while the ring is full.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -120,6 +121,9 @@ class ScriptedSource : public SignalSource {
         bool stopsAtFullRing = false;  // OnRingFull answers false
         // The 24-bit code of a channel at a sample (counted over the transfer).
         std::function<int32_t(int64_t sample, int32_t channel)> code;
+        // In place of `code`, one call per frame and channel: the codes of count samples
+        // from sample first on. Saves the per-sample call where the reader's time counts.
+        std::function<void(int64_t first, int32_t channel, int32_t* codes, int32_t count)> codes;
         // The tacho byte of a group of eight samples (counted over the transfer).
         std::function<uint8_t(int64_t group)> tacho;
         // The DC word of a channel in frame n (the header's status words; none: 0).
@@ -216,15 +220,36 @@ class ScriptedSource : public SignalSource {
             if (format.IsAcEnabled(c))
                 enabled[static_cast<std::size_t>(channels++)] = c;
         }
-        // The data part written in place (the benchmarks count this thread's time too).
+        // Each channel's codes first, in one array per channel, then the data part packed
+        // from them in place (the benchmarks count this thread's time too).
+        const std::size_t count = static_cast<std::size_t>(samples);
+        for (int32_t i = 0; i < channels; ++i)
+            channelCodes[static_cast<std::size_t>(i)].resize(count);
+        if (script.codes) {
+            for (int32_t i = 0; i < channels; ++i)
+                script.codes(n * samples, enabled[static_cast<std::size_t>(i)],
+                             channelCodes[static_cast<std::size_t>(i)].data(),
+                             static_cast<int32_t>(samples));
+        } else {
+            // Sample by sample, channels in frame order: the calls come in the order a
+            // script with state may rely on.
+            for (std::size_t s = 0; s < count; ++s) {
+                for (int32_t i = 0; i < channels; ++i) {
+                    const std::size_t k = static_cast<std::size_t>(i);
+                    channelCodes[k][s] =
+                        script.code ? script.code(n * samples + static_cast<int64_t>(s), enabled[k])
+                                    : 0;
+                }
+            }
+        }
         const std::size_t groupBytes = static_cast<std::size_t>(24 * channels + 1);
         bytes.resize(static_cast<std::size_t>(format.blockLength) * groupBytes);
         uint8_t* out = bytes.data();
+        std::size_t s = 0;
         for (int64_t g = 0; g < format.blockLength; ++g) {
-            for (int64_t t = 0; t < 8; ++t) {
+            for (int64_t t = 0; t < 8; ++t, ++s) {
                 for (int32_t i = 0; i < channels; ++i) {
-                    const int32_t c = enabled[static_cast<std::size_t>(i)];
-                    const int32_t code = script.code ? script.code(n * samples + g * 8 + t, c) : 0;
+                    const int32_t code = channelCodes[static_cast<std::size_t>(i)][s];
                     out[0] = static_cast<uint8_t>(code);
                     out[1] = static_cast<uint8_t>(code >> 8);
                     out[2] = static_cast<uint8_t>(code >> 16);
@@ -251,6 +276,8 @@ class ScriptedSource : public SignalSource {
 
     Script script;
     std::vector<uint8_t> bytes;
+    // The codes of the frame being made, one array per enabled channel in frame order.
+    std::array<std::vector<int32_t>, 4> channelCodes;
 };
 
 }  // namespace test
