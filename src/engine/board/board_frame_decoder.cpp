@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -265,18 +267,37 @@ template <int32_t K>
 void decode_channels(const uint8_t* data, int32_t groups, int64_t groupBytes,
                      const std::array<double*, 4>& out, const std::array<double, 4>& factor,
                      int32_t pos, std::array<bool, 4>& over) {
-    std::array<uint8_t, 4> limit{};
-    for (int32_t g = 0; g < groups; ++g) {
+    static_assert(std::endian::native == std::endian::little);
+    // The codes' extremes tell the limit once per frame instead of a test per sample.
+    std::array<int32_t, 4> highest{};
+    std::array<int32_t, 4> lowest{};
+    for (int32_t g = 0; g < groups; ++g, pos += 8) {
+        // A group's codes first into a local array: the scaling loops below then store
+        // into the blocks without checking whether they overlap the frame or each other.
         const uint8_t* p = data + g * groupBytes;
-        for (int32_t i = 0; i < 8; ++i, ++pos) {
-            for (int32_t k = 0; k < K; ++k, p += 3) {
-                out[k][pos] = BoardFrameDecoder::SampleCode(p) * factor[k];
-                limit[k] |= static_cast<uint8_t>(static_cast<uint8_t>(p[2] - 0x7E) <= 4);
+        std::array<int32_t, 8 * K> codes;
+        for (int32_t j = 0; j < 8 * K; ++j, p += 3) {
+            // One 32-bit load per code (the byte after a code is the next code's or the
+            // group's tacho byte, so it is always in the frame): its three bytes shifted to
+            // the top and arithmetically back give the signed code in two operations.
+            uint32_t word;
+            std::memcpy(&word, p, sizeof word);
+            codes[j] = static_cast<int32_t>(word << 8) >> 8;
+        }
+        for (int32_t k = 0; k < K; ++k) {
+            double* o = out[k] + pos;
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t code = codes[i * K + k];
+                o[i] = code * factor[k];
+                highest[k] = std::max(highest[k], code);
+                lowest[k] = std::min(lowest[k], code);
             }
         }
     }
+    // Top bytes 0x7E to 0x7F are the codes from 0x7E0000 up, 0x80 to 0x82 those below
+    // -0x7D0000 (0x82FFFF is -0x7D0001).
     for (int32_t k = 0; k < K; ++k)
-        over[k] = limit[k] != 0;
+        over[k] = highest[k] >= 0x7E0000 || lowest[k] < -0x7D0000;
 }
 
 }  // namespace
@@ -330,6 +351,26 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     for (int32_t g = 0; g < groups; ++g) {
         const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
         tachoDelay_.PushBits(tacho, raw + pos);
+        uint64_t pulses;
+        std::memcpy(&pulses, raw + pos, sizeof pulses);
+        // Most groups carry no pulse: then the estimator only counts (when its time-out does
+        // not fall inside the group), no pulse passes and the speed is one for all eight.
+        if (pulses == 0 && (!speedEstimate || estimator_.TickQuiet(8))) {
+            if (speedEstimate) {
+                if (estimator_.frequency != frequency ||
+                    estimator_.pulses_per_revolution != perRevolution) {
+                    frequency = estimator_.frequency;
+                    perRevolution = estimator_.pulses_per_revolution;
+                    speed = estimator_.Speed();
+                }
+                std::fill_n(speeds + pos, 8, speed);
+            }
+            if (hasCounter)
+                everyNth_.Tick(0);  // no flag: once leaves what eight times would
+            std::memset(processed + pos, 0, 8);
+            pos += 8;
+            continue;
+        }
         for (int32_t i = 0; i < 8; ++i) {
             const uint8_t pulse = raw[pos];
             uint8_t passed = pulse;
