@@ -14,8 +14,10 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -249,10 +251,11 @@ class ScriptedSource : public SignalSource {
         for (int64_t g = 0; g < format.blockLength; ++g) {
             for (int64_t t = 0; t < 8; ++t, ++s) {
                 for (int32_t i = 0; i < channels; ++i) {
+                    // Four bytes stored, three kept: the fourth lands where the next code or
+                    // the group's tacho byte is written next.
                     const int32_t code = channelCodes[static_cast<std::size_t>(i)][s];
-                    out[0] = static_cast<uint8_t>(code);
-                    out[1] = static_cast<uint8_t>(code >> 8);
-                    out[2] = static_cast<uint8_t>(code >> 16);
+                    static_assert(std::endian::native == std::endian::little);
+                    std::memcpy(out, &code, sizeof code);
                     out += 3;
                 }
             }
