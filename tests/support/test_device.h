@@ -12,6 +12,7 @@
 // of each frame, the frame counter, and an edit applied to a finished frame (to damage it). Its
 // blocks hold a whole number of frames; it waits while the ring is full.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -200,8 +201,9 @@ class ScriptedSource : public SignalSource {
                 endOfData.store(true);
                 return false;
             }
-            MakeFrame(made.load());
-            std::copy(bytes.begin(), bytes.end(), block + f * frame);
+            if (length < frame * (f + 1))
+                return false;
+            MakeFrame(made.load(), block + f * frame, frame);
             ++made;
         }
         return length == frame * script.framesPerBlock;
@@ -214,7 +216,9 @@ class ScriptedSource : public SignalSource {
     }
 
   private:
-    void MakeFrame(int64_t n) {
+    // Frame n into the frame's bytes at frame (frameBytes of them), straight into the block
+    // (the benchmarks count this thread's time too).
+    void MakeFrame(int64_t n, uint8_t* frame, std::size_t frameBytes) {
         const int64_t samples = 8 * static_cast<int64_t>(format.blockLength);
         std::array<int32_t, 4> enabled{};
         int32_t channels = 0;
@@ -222,8 +226,11 @@ class ScriptedSource : public SignalSource {
             if (format.IsAcEnabled(c))
                 enabled[static_cast<std::size_t>(channels++)] = c;
         }
+        const std::size_t groupBytes = static_cast<std::size_t>(24 * channels + 1);
+        if (static_cast<std::size_t>(format.blockLength) * groupBytes + 16 > frameBytes)
+            return;  // a format changed by the test that has no room for the 16-byte header
         // Each channel's codes first, in one array per channel, then the data part packed
-        // from them in place (the benchmarks count this thread's time too).
+        // from them.
         const std::size_t count = static_cast<std::size_t>(samples);
         for (int32_t i = 0; i < channels; ++i)
             channelCodes[static_cast<std::size_t>(i)].resize(count);
@@ -244,16 +251,18 @@ class ScriptedSource : public SignalSource {
                 }
             }
         }
-        const std::size_t groupBytes = static_cast<std::size_t>(24 * channels + 1);
-        bytes.resize(static_cast<std::size_t>(format.blockLength) * groupBytes);
-        uint8_t* out = bytes.data();
+        // The arrays' starts in locals: the byte stores below could otherwise change them.
+        std::array<const int32_t*, 4> source{};
+        for (int32_t i = 0; i < channels; ++i)
+            source[static_cast<std::size_t>(i)] = channelCodes[static_cast<std::size_t>(i)].data();
+        uint8_t* out = frame;
         std::size_t s = 0;
         for (int64_t g = 0; g < format.blockLength; ++g) {
             for (int64_t t = 0; t < 8; ++t, ++s) {
                 for (int32_t i = 0; i < channels; ++i) {
                     // Four bytes stored, three kept: the fourth lands where the next code or
                     // the group's tacho byte is written next.
-                    const int32_t code = channelCodes[static_cast<std::size_t>(i)][s];
+                    const int32_t code = source[static_cast<std::size_t>(i)][s];
                     static_assert(std::endian::native == std::endian::little);
                     std::memcpy(out, &code, sizeof code);
                     out += 3;
@@ -272,13 +281,16 @@ class ScriptedSource : public SignalSource {
             }
         }
         header[15] = r6600::xor_checksum(header.data(), 15);
-        bytes.insert(bytes.end(), header.begin(), header.end());
-        if (script.edit)
+        std::copy(header.begin(), header.end(), out);
+        if (script.edit) {
+            bytes.assign(frame, frame + frameBytes);
             script.edit(n, bytes);
+            std::copy_n(bytes.begin(), std::min(bytes.size(), frameBytes), frame);
+        }
     }
 
     Script script;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // a frame for the edit
     // The codes of the frame being made, one array per enabled channel in frame order.
     std::array<std::vector<int32_t>, 4> channelCodes;
 };
