@@ -376,33 +376,37 @@ TEST(BoardFrameDecoder, FaultsAreHeldForTheHoldCount) {
 }
 
 // Codes on both sides of the converter's limits (top bytes 0x7E to 0x82), each on one
-// channel of four in the last sample of a frame: the value, and the overload of that
-// channel only.
+// enabled channel (of one, two or four) in the last sample of a frame: the values, and the
+// overload of that channel only.
 TEST(BoardFrameDecoder, OverloadIsTheTopBytesFrom7ETo82) {
     struct Row {
         int32_t code;
         bool overload;
     };
     const Row rows[] = {
-        {0x7DFFFF, false}, {0x7E0000, true},   {0x7FFFFF, true},   {-0x800000, true},
-        {-0x7D0001, true}, {-0x7D0000, false}, {-1, false},        {0, false},
+        {0x7DFFFF, false}, {0x7E0000, true},   {0x7FFFFF, true}, {-0x800000, true},
+        {-0x7D0001, true}, {-0x7D0000, false}, {-1, false},      {0, false},
     };
-    const RecordingFormat f = small_format(65536, 2, 0b1111);
-    for (const Row& row : rows) {
-        for (int32_t channel = 0; channel < 4; ++channel) {
-            SCOPED_TRACE(testing::Message() << row.code << " on " << channel);
-            BoardFrameDecoder d;
-            ASSERT_TRUE(d.Setup(f, false, false, false));
-            FrameContent content;
-            content.code = [&](int32_t c, int32_t n) {
-                return c == channel && n == 15 ? row.code : c * 1000 - n;
-            };
-            ASSERT_TRUE(d.DecodeFrame(make_frame(f, content)));
-            for (int32_t c = 0; c < 4; ++c) {
-                EXPECT_EQ(d.GetOverloadLatch(c), c == channel && row.overload) << c;
-                for (int32_t n = 0; n < 16; ++n)
-                    ASSERT_EQ(d.GetChannelSamples(c)[n], content.code(c, n) * d.GetFactor(c))
-                        << c << " " << n;
+    for (const int mask : {0b1111, 0b0110, 0b1000}) {
+        const RecordingFormat f = small_format(65536, 2, mask);
+        for (const Row& row : rows) {
+            for (int32_t channel = 0; channel < 4; ++channel) {
+                if (!f.IsAcEnabled(channel))
+                    continue;
+                SCOPED_TRACE(testing::Message() << row.code << " on " << channel << " of " << mask);
+                BoardFrameDecoder d;
+                ASSERT_TRUE(d.Setup(f, false, false, false));
+                FrameContent content;
+                content.code = [&](int32_t c, int32_t n) {
+                    return c == channel && n == 15 ? row.code : c * 1000 - n;
+                };
+                ASSERT_TRUE(d.DecodeFrame(make_frame(f, content)));
+                for (int32_t c = 0; c < 4; ++c) {
+                    EXPECT_EQ(d.GetOverloadLatch(c), c == channel && row.overload) << c;
+                    for (int32_t n = 0; n < 16 && f.IsAcEnabled(c); ++n)
+                        ASSERT_EQ(d.GetChannelSamples(c)[n], content.code(c, n) * d.GetFactor(c))
+                            << c << " " << n;
+                }
             }
         }
     }
