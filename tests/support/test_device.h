@@ -8,9 +8,10 @@
 //
 // ScriptedSource: a SignalSource whose reader makes board frames (header last) from a
 // script: the rate, the channels, the frame length, how many frames there are before the
-// data end (endOfData), a sample code per channel and sample, the tacho bits, the DC words
-// of each frame, the frame counter, and an edit applied to a finished frame (to damage it). Its
-// blocks hold a whole number of frames; it waits while the ring is full.
+// data end (endOfData), a sample code per channel and sample (or a frame's codes of a
+// channel per call), the tacho bits, the DC words of each frame, the frame counter, and an
+// edit applied to a finished frame (to damage it). Its blocks hold a whole number of
+// frames, made straight into the ring's block; it waits while the ring is full.
 
 #include <algorithm>
 #include <array>
