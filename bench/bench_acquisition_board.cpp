@@ -4,6 +4,10 @@
 // decoding of the device's frame pipeline. The counter signal_s_per_s is seconds of signal
 // per CPU second of the whole process (reader, taker and the simulated board that queues
 // the frames); the goal is at least 20.
+//
+// The frame decoder alone: board frames of 8192 samples at 65536 Hz on two or four channels
+// with a tacho pulse every 2048 samples, decoded with the built-in speed estimate as the
+// measuring roads decode them; the counter is signal seconds per CPU second.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,7 @@
 #include "acquisition/device/signal_source_hw.h"
 #include "acquisition/device/simulated_frame.h"
 #include "acquisition/instrument.h"
+#include "engine/board/board_frame_decoder.h"
 #include "engine/board/ftdi_api.h"
 #include "params/block_header.h"
 #include "platform/usb_link/usb_simulator.h"
@@ -147,5 +152,52 @@ void BM_BoardStreamFourChannels196608(benchmark::State& state) {
     fs::remove_all(root, ec);
 }
 BENCHMARK(BM_BoardStreamFourChannels196608)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DecodeFrames(benchmark::State& state) {
+    const int32_t channels = static_cast<int32_t>(state.range(0));
+    r6600::RecordingFormat format = r6600::default_recording_format();
+    format.selection.sampleRate = 65536;
+    format.blockLength = kGroups;
+    for (int32_t c = 0; c < 4; ++c)
+        format.selection.acEnabled[static_cast<std::size_t>(c)] = c < channels ? 1 : 0;
+    BoardFrameDecoder decoder;
+    if (!decoder.Setup(format, false, true, false)) {
+        state.SkipWithError("the decoder refused the format");
+        return;
+    }
+    // Eight different frames (one second) of sines, decoded in turn.
+    constexpr int32_t kFrames = 8;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int32_t f = 0; f < kFrames; ++f) {
+        std::vector<uint8_t> frame(static_cast<std::size_t>(decoder.GetFrameBytes()));
+        uint8_t* out = frame.data();
+        for (int32_t g = 0; g < kGroups; ++g) {
+            for (int32_t i = 0; i < 8; ++i) {
+                const double t = ((f * kGroups + g) * 8 + i) / 65536.0;
+                for (int32_t c = 0; c < channels; ++c) {
+                    const double value = 1000.0 * (c + 1) * std::sin(2 * M_PI * 50.0 * (c + 1) * t);
+                    put_sample_code(out, simulated_sample_code(value));
+                }
+            }
+            *out++ = static_cast<uint8_t>(g % 256 == 0 ? 1 : 0);
+        }
+        FrameHeader header{};
+        r6600::init_block_header(header);
+        close_frame(header, out);
+        frames.push_back(std::move(frame));
+    }
+    int64_t decoded = 0;
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& frame : frames) {
+            decoder.DecodeFrame(frame);
+            benchmark::DoNotOptimize(decoder.GetChannelSamples(0));
+        }
+        decoded += kFrames;
+    }
+    state.counters["signal_s_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(decoded) * 8 * kGroups / 65536.0,
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeFrames)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -282,6 +282,22 @@ void BM_FourSpectraOverlap67(benchmark::State& state) {
     run_road(state, 67);
 }
 
+// The codes of count samples of a channel from sample first on, out of a table that holds
+// a whole period of each input, one input after the other (the period repeats).
+void lookup_codes(const std::vector<int32_t>& table, int32_t channels, int64_t first,
+                  int32_t channel, int32_t* codes, int32_t count) {
+    const int64_t period = static_cast<int64_t>(table.size()) / channels;
+    const int32_t* input = table.data() + channel * period;
+    int64_t n = first % period;
+    while (count > 0) {
+        const int32_t run = static_cast<int32_t>(std::min<int64_t>(count, period - n));
+        std::copy_n(input + n, run, codes);
+        codes += run;
+        count -= run;
+        n = 0;
+    }
+}
+
 // The definition of a type on input 0 (and 1), in g, with the changes of `edit`.
 template <typename Settings, typename Edit>
 r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
@@ -375,20 +391,20 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
         device.processors.push_back(processors[i].get());
     }
 
-    // One revolution of two probes, looked up per sample.
+    // One revolution of two probes, one probe after the other, copied out per frame.
     std::vector<int32_t> revolution(2 * 4096);
     for (int32_t n = 0; n < 4096; ++n) {
         const double theta = 2.0 * 3.141592653589793 * n / 2048.0;
-        revolution[2 * n] =
+        revolution[n] =
             static_cast<int32_t>(60000.0 * (std::cos(theta) + 0.3 * std::cos(0.5 * theta) +
                                             0.2 * std::sin(3.0 * theta)));
-        revolution[2 * n + 1] = static_cast<int32_t>(60000.0 * std::sin(theta));
+        revolution[4096 + n] = static_cast<int32_t>(60000.0 * std::sin(theta));
     }
     test::ScriptedSource::Script script;
     script.acEnabled = {1, 1, 0, 0};
     script.blockLength8 = 1024;  // 8192 samples a frame
-    script.code = [&revolution](int64_t sample, int32_t channel) {
-        return revolution[static_cast<std::size_t>(2 * (sample % 4096) + channel)];
+    script.codes = [&revolution](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
+        lookup_codes(revolution, 2, first, channel, codes, count);
     };
     script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
     device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
@@ -489,24 +505,25 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     }
 
     // One second of three 50 Hz currents with a fifth harmonic and a fourth input of noise,
-    // looked up per sample.
+    // one input after the other, copied out per frame.
     std::vector<int32_t> second(4 * 65536);
     uint32_t noise = 12345;
     for (int32_t n = 0; n < 65536; ++n) {
         const double t = n / 65536.0;
         for (int32_t k = 0; k < 3; ++k) {
             const double phase = 2.0 * 3.141592653589793 * (50.0 * t - k / 3.0);
-            second[static_cast<std::size_t>(4 * n + k)] =
+            second[static_cast<std::size_t>(k * 65536 + n)] =
                 static_cast<int32_t>(80000.0 * (std::cos(phase) + 0.05 * std::cos(5.0 * phase)));
         }
         noise = noise * 1664525u + 1013904223u;
-        second[static_cast<std::size_t>(4 * n + 3)] = static_cast<int32_t>(noise >> 12) - 524288;
+        second[static_cast<std::size_t>(3 * 65536 + n)] =
+            static_cast<int32_t>(noise >> 12) - 524288;
     }
     test::ScriptedSource::Script script;
     script.acEnabled = {1, 1, 1, 1};
     script.blockLength8 = 1024;  // 8192 samples a frame
-    script.code = [&second](int64_t sample, int32_t channel) {
-        return second[static_cast<std::size_t>(4 * (sample % 65536) + channel)];
+    script.codes = [&second](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
+        lookup_codes(second, 4, first, channel, codes, count);
     };
     script.tacho = [](int64_t group) { return static_cast<uint8_t>(group % 256 == 0 ? 1 : 0); };
     script.dc = [](int64_t frame, int32_t) { return static_cast<int16_t>(1000 + frame % 100); };

@@ -88,6 +88,24 @@ bool PulseRateEstimator::Tick(bool pulse, bool& ready) {
     return false;
 }
 
+bool PulseRateEstimator::TickQuiet(int32_t count) {
+    const int64_t after =
+        std::min(int64_t{samples_since_pulse} + count, int64_t{kNoTimeout});
+    if (after <= timeout) {
+        samples_since_pulse = static_cast<int32_t>(after);
+        return true;
+    }
+    if (samples_since_pulse >= timeout) {
+        // The first of them times out (or the speed timed out before): every one does.
+        samples_since_pulse = static_cast<int32_t>(after);
+        synced = false;
+        frequency = 0.0;
+        changed = true;
+        return true;
+    }
+    return false;
+}
+
 void EveryNthCounter::Init(int32_t n_in) {
     n = n_in;
     count = 0;

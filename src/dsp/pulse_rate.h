@@ -11,7 +11,9 @@
 //
 // Threads: each object is used by its owner's thread only.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class PulseRateEstimator {
@@ -32,6 +34,11 @@ class PulseRateEstimator {
     // accepted and gave a new frequency). Returns true when the speed timed out at this
     // sample (and at every further sample without a pulse).
     bool Tick(bool pulse, bool& ready);
+    // count (1 or more) samples without a pulse at once, where all of them do the same:
+    // true, with the state count Ticks without a pulse would leave, when none times the
+    // speed out or the first already does (then every one does); false, nothing changed,
+    // when the time-out falls on a later one of them.
+    bool TickQuiet(int32_t count);
     // The output frequency divided by the pulses per revolution: revolutions per second.
     double Speed() const { return frequency / pulses_per_revolution; }
 
@@ -83,18 +90,31 @@ class FlagDelayLine {
         return data_[write_];
     }
     // The eight pushes of a byte's bits, lowest first: out[i] = Push((bits >> i) & 1). The
-    // frame decoder's form: the position stays in a register while the bytes are stored.
+    // frame decoder's form: eight bytes at once where the line has no delay or none of the
+    // eight pushes wraps, the bits one by one otherwise.
     void PushBits(uint8_t bits, uint8_t* out) {
+        static_assert(std::endian::native == std::endian::little);
         const std::size_t n = data_.size();
         uint8_t* d = data_.data();
         std::size_t w = write_;
+        if (n <= 1) {
+            // No delay: the flags come out as they go in (the last one stays in the byte).
+            const uint64_t flags = SpreadBits(bits);
+            std::memcpy(out, &flags, sizeof flags);
+            if (n == 1)
+                d[0] = static_cast<uint8_t>(bits >> 7);
+            return;
+        }
+        if (w + 8 < n) {
+            // The eight bytes read lie after the eight written: read them first.
+            const uint64_t flags = SpreadBits(bits);
+            std::memcpy(out, d + w + 1, 8);
+            std::memcpy(d + w, &flags, sizeof flags);
+            write_ = w + 8;
+            return;
+        }
         for (int i = 0; i < 8; ++i) {
-            const auto flag = static_cast<uint8_t>((bits >> i) & 1);
-            if (n == 0) {
-                out[i] = flag;
-                continue;
-            }
-            d[w] = flag;
+            d[w] = static_cast<uint8_t>((bits >> i) & 1);
             if (++w == n)
                 w = 0;
             out[i] = d[w];
@@ -109,6 +129,13 @@ class FlagDelayLine {
     std::size_t Length() const { return data_.size(); }
 
   private:
+    // Bit i of bits as byte i (0 or 1) of the little-endian word: the bits copied into every
+    // byte, each byte's own bit kept, and a set one carried up to the byte's top bit.
+    static uint64_t SpreadBits(uint8_t bits) {
+        const uint64_t own = (bits * 0x0101010101010101ull) & 0x8040201008040201ull;
+        return ((own + 0x7F7F7F7F7F7F7F7Full) >> 7) & 0x0101010101010101ull;
+    }
+
     std::vector<uint8_t> data_;
     std::size_t write_ = 0;
 };

@@ -155,6 +155,51 @@ TEST(PulseRateEstimator, ResetKeepsTheChangedFlagAndInitClearsIt) {
     EXPECT_FALSE(e.changed);
 }
 
+// Eight quiet samples at once leave what eight Ticks without a pulse leave, or refuse and
+// change nothing where the time-out falls on a later one of them.
+TEST(PulseRateEstimator, QuietSamplesAtOnceMatchTheTicks) {
+    struct Row {
+        const char* what;
+        double minimum_speed;  // time-out 64 samples at 1024 Hz, none at 0
+        int32_t gap;           // samples without a pulse after two pulses 32 apart
+        bool done;
+    };
+    const Row rows[] = {
+        {"well inside", 16.0, 10, true},
+        {"the last one reaches the time-out", 16.0, 56, true},
+        {"the time-out on the last one", 16.0, 57, false},
+        {"the time-out on a middle one", 16.0, 60, false},
+        {"the time-out on the first one", 16.0, 64, true},
+        {"timed out before", 16.0, 200, true},
+        {"no time-out, the count saturates", 0.0, -1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PulseRateEstimator ticked;
+        ticked.Init(1024.0, 1.0, row.minimum_speed, 8, 10);
+        pulse_after(ticked, 0);
+        pulse_after(ticked, 31);
+        ticked.changed = false;
+        bool ready = false;
+        if (row.gap < 0)
+            ticked.samples_since_pulse = std::numeric_limits<int32_t>::max() - 3;
+        for (int32_t i = 0; i < row.gap; ++i)
+            ticked.Tick(false, ready);
+        PulseRateEstimator quiet = ticked;
+        ASSERT_EQ(quiet.TickQuiet(8), row.done);
+        if (row.done) {
+            for (int32_t i = 0; i < 8; ++i)
+                ticked.Tick(false, ready);
+        }
+        EXPECT_EQ(quiet.samples_since_pulse, ticked.samples_since_pulse);
+        EXPECT_EQ(quiet.synced, ticked.synced);
+        EXPECT_EQ(quiet.changed, ticked.changed);
+        EXPECT_EQ(quiet.frequency, ticked.frequency);
+        EXPECT_EQ(quiet.frequency_last, ticked.frequency_last);
+        EXPECT_EQ(quiet.last_period, ticked.last_period);
+    }
+}
+
 TEST(EveryNthCounter, PassesEveryNthPulse) {
     EveryNthCounter c;
     c.Init(3);

@@ -8,13 +8,18 @@
 //
 // ScriptedSource: a SignalSource whose reader makes board frames (header last) from a
 // script: the rate, the channels, the frame length, how many frames there are before the
-// data end (endOfData), a sample code per channel and sample, the tacho bits, the DC words
-// of each frame, the frame counter, and an edit applied to a finished frame (to damage it). Its
-// blocks hold a whole number of frames; it waits while the ring is full.
+// data end (endOfData), a sample code per channel and sample (or a frame's codes of a
+// channel per call), the tacho bits, the DC words of each frame, the frame counter, and an
+// edit applied to a finished frame (to damage it). Its blocks hold a whole number of
+// frames, made straight into the ring's block; it waits while the ring is full.
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -120,6 +125,9 @@ class ScriptedSource : public SignalSource {
         bool stopsAtFullRing = false;  // OnRingFull answers false
         // The 24-bit code of a channel at a sample (counted over the transfer).
         std::function<int32_t(int64_t sample, int32_t channel)> code;
+        // In place of `code`, one call per frame and channel: the codes of count samples
+        // from sample first on. Saves the per-sample call where the reader's time counts.
+        std::function<void(int64_t first, int32_t channel, int32_t* codes, int32_t count)> codes;
         // The tacho byte of a group of eight samples (counted over the transfer).
         std::function<uint8_t(int64_t group)> tacho;
         // The DC word of a channel in frame n (the header's status words; none: 0).
@@ -194,8 +202,9 @@ class ScriptedSource : public SignalSource {
                 endOfData.store(true);
                 return false;
             }
-            MakeFrame(made.load());
-            std::copy(bytes.begin(), bytes.end(), block + f * frame);
+            if (length < frame * (f + 1))
+                return false;
+            MakeFrame(made.load(), block + f * frame, frame);
             ++made;
         }
         return length == frame * script.framesPerBlock;
@@ -208,7 +217,9 @@ class ScriptedSource : public SignalSource {
     }
 
   private:
-    void MakeFrame(int64_t n) {
+    // Frame n into the frame's bytes at frame (frameBytes of them), straight into the block
+    // (the benchmarks count this thread's time too).
+    void MakeFrame(int64_t n, uint8_t* frame, std::size_t frameBytes) {
         const int64_t samples = 8 * static_cast<int64_t>(format.blockLength);
         std::array<int32_t, 4> enabled{};
         int32_t channels = 0;
@@ -216,18 +227,45 @@ class ScriptedSource : public SignalSource {
             if (format.IsAcEnabled(c))
                 enabled[static_cast<std::size_t>(channels++)] = c;
         }
-        // The data part written in place (the benchmarks count this thread's time too).
         const std::size_t groupBytes = static_cast<std::size_t>(24 * channels + 1);
-        bytes.resize(static_cast<std::size_t>(format.blockLength) * groupBytes);
-        uint8_t* out = bytes.data();
-        for (int64_t g = 0; g < format.blockLength; ++g) {
-            for (int64_t t = 0; t < 8; ++t) {
+        if (static_cast<std::size_t>(format.blockLength) * groupBytes + 16 > frameBytes)
+            return;  // a format changed by the test that has no room for the 16-byte header
+        // Each channel's codes first, in one array per channel, then the data part packed
+        // from them.
+        const std::size_t count = static_cast<std::size_t>(samples);
+        for (int32_t i = 0; i < channels; ++i)
+            channelCodes[static_cast<std::size_t>(i)].resize(count);
+        if (script.codes) {
+            for (int32_t i = 0; i < channels; ++i)
+                script.codes(n * samples, enabled[static_cast<std::size_t>(i)],
+                             channelCodes[static_cast<std::size_t>(i)].data(),
+                             static_cast<int32_t>(samples));
+        } else {
+            // Sample by sample, channels in frame order: the calls come in the order a
+            // script with state may rely on.
+            for (std::size_t s = 0; s < count; ++s) {
                 for (int32_t i = 0; i < channels; ++i) {
-                    const int32_t c = enabled[static_cast<std::size_t>(i)];
-                    const int32_t code = script.code ? script.code(n * samples + g * 8 + t, c) : 0;
-                    out[0] = static_cast<uint8_t>(code);
-                    out[1] = static_cast<uint8_t>(code >> 8);
-                    out[2] = static_cast<uint8_t>(code >> 16);
+                    const std::size_t k = static_cast<std::size_t>(i);
+                    channelCodes[k][s] =
+                        script.code ? script.code(n * samples + static_cast<int64_t>(s), enabled[k])
+                                    : 0;
+                }
+            }
+        }
+        // The arrays' starts in locals: the byte stores below could otherwise change them.
+        std::array<const int32_t*, 4> source{};
+        for (int32_t i = 0; i < channels; ++i)
+            source[static_cast<std::size_t>(i)] = channelCodes[static_cast<std::size_t>(i)].data();
+        uint8_t* out = frame;
+        std::size_t s = 0;
+        for (int64_t g = 0; g < format.blockLength; ++g) {
+            for (int64_t t = 0; t < 8; ++t, ++s) {
+                for (int32_t i = 0; i < channels; ++i) {
+                    // Four bytes stored, three kept: the fourth lands where the next code or
+                    // the group's tacho byte is written next.
+                    const int32_t code = source[static_cast<std::size_t>(i)][s];
+                    static_assert(std::endian::native == std::endian::little);
+                    std::memcpy(out, &code, sizeof code);
                     out += 3;
                 }
             }
@@ -244,13 +282,18 @@ class ScriptedSource : public SignalSource {
             }
         }
         header[15] = r6600::xor_checksum(header.data(), 15);
-        bytes.insert(bytes.end(), header.begin(), header.end());
-        if (script.edit)
+        std::copy(header.begin(), header.end(), out);
+        if (script.edit) {
+            bytes.assign(frame, frame + frameBytes);
             script.edit(n, bytes);
+            std::copy_n(bytes.begin(), std::min(bytes.size(), frameBytes), frame);
+        }
     }
 
     Script script;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // a frame for the edit
+    // The codes of the frame being made, one array per enabled channel in frame order.
+    std::array<std::vector<int32_t>, 4> channelCodes;
 };
 
 }  // namespace test

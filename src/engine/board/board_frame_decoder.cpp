@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+
+#include <immintrin.h>
 
 #include "acquisition/instrument_globals.h"
 #include "engine/board/dc_value_holder.h"
 #include "engine/board/pulse_rate_object.h"
+#include "platform/dsp/vector_unit.h"
 #include "system/program_log.h"
 
 namespace {
@@ -257,26 +262,101 @@ void BoardFrameDecoder::DecodeStatusWords(const uint8_t* header) {
 
 namespace {
 
+// Unpackers of count codes (a multiple of 8) of three bytes each from p on into codes.
+
+// One 32-bit load per code: its three bytes shifted to the top and arithmetically back
+// give the signed code in two operations. The byte after the last code must be readable
+// (a group's tacho byte follows its codes).
+struct PlainUnpack {
+    void operator()(const uint8_t* p, int32_t count, int32_t* codes) const {
+        static_assert(std::endian::native == std::endian::little);
+        for (int32_t j = 0; j < count; ++j, p += 3) {
+            uint32_t word;
+            std::memcpy(&word, p, sizeof word);
+            codes[j] = static_cast<int32_t>(word << 8) >> 8;
+        }
+    }
+};
+
+// Eight codes (24 bytes) per step: a byte shuffle puts each code's three bytes at the top
+// of a 32-bit lane, an arithmetic shift brings the signed code down. The upper four codes
+// are loaded from 8 bytes on (and shuffled from 4 bytes further), so that no load reaches
+// past the 24 bytes.
+struct Avx2Unpack {
+    __attribute__((target("avx2"))) void operator()(const uint8_t* p, int32_t count,
+                                                    int32_t* codes) const {
+        const __m256i spread = _mm256_setr_epi8(
+            -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11,       // codes 0 to 3 from byte 0
+            -1, 4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15);  // 4 to 7 from byte 8
+        for (int32_t j = 0; j < count; j += 8, p += 24) {
+            const __m256i bytes =
+                _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + j),
+                                _mm256_srai_epi32(_mm256_shuffle_epi8(bytes, spread), 8));
+        }
+    }
+};
+
 // The samples of K enabled channels of a frame's data part (groups of eight instants, K
 // codes of three bytes per instant, a tacho byte per group) as code x factor into the
 // channels' blocks from pos on; over[k] tells whether a code of channel k reached the
 // converter's limit (top bytes 0x7E to 0x82). K as a constant lets the loop unroll.
-template <int32_t K>
-void decode_channels(const uint8_t* data, int32_t groups, int64_t groupBytes,
+template <int32_t K, typename Unpack>
+void decode_channels(Unpack unpack, const uint8_t* data, int32_t groups, int64_t groupBytes,
                      const std::array<double*, 4>& out, const std::array<double, 4>& factor,
                      int32_t pos, std::array<bool, 4>& over) {
-    std::array<uint8_t, 4> limit{};
-    for (int32_t g = 0; g < groups; ++g) {
-        const uint8_t* p = data + g * groupBytes;
-        for (int32_t i = 0; i < 8; ++i, ++pos) {
-            for (int32_t k = 0; k < K; ++k, p += 3) {
-                out[k][pos] = BoardFrameDecoder::SampleCode(p) * factor[k];
-                limit[k] |= static_cast<uint8_t>(static_cast<uint8_t>(p[2] - 0x7E) <= 4);
+    // The codes' extremes tell the limit once per frame instead of a test per sample.
+    std::array<int32_t, 4> highest{};
+    std::array<int32_t, 4> lowest{};
+    for (int32_t g = 0; g < groups; ++g, pos += 8) {
+        // A group's codes first into a local array: the scaling loops below then store
+        // into the blocks without checking whether they overlap the frame or each other.
+        std::array<int32_t, 8 * K> codes;
+        unpack(data + g * groupBytes, 8 * K, codes.data());
+        for (int32_t k = 0; k < K; ++k) {
+            // Each channel's eight codes and values in locals first: the stores into the
+            // block could otherwise change the factor and the extremes for the compiler.
+            std::array<int32_t, 8> own;
+            for (int32_t i = 0; i < 8; ++i)
+                own[i] = codes[i * K + k];
+            const double f = factor[k];
+            int32_t high = highest[k];
+            int32_t low = lowest[k];
+            std::array<double, 8> values;
+            for (int32_t i = 0; i < 8; ++i) {
+                values[i] = own[i] * f;
+                high = std::max(high, own[i]);
+                low = std::min(low, own[i]);
             }
+            highest[k] = high;
+            lowest[k] = low;
+            std::memcpy(out[k] + pos, values.data(), sizeof values);
         }
     }
+    // Top bytes 0x7E to 0x7F are the codes from 0x7E0000 up, 0x80 to 0x82 those below
+    // -0x7D0000 (0x82FFFF is -0x7D0001).
     for (int32_t k = 0; k < K; ++k)
-        over[k] = limit[k] != 0;
+        over[k] = highest[k] >= 0x7E0000 || lowest[k] < -0x7D0000;
+}
+
+// The same loops compiled for AVX2 as a whole (flatten inlines the unpacker and the loops
+// here), so that the scaling loops get the wider vectors as well.
+template <int32_t K>
+__attribute__((target("avx2"), flatten)) void decode_channels_avx2(
+    const uint8_t* data, int32_t groups, int64_t groupBytes, const std::array<double*, 4>& out,
+    const std::array<double, 4>& factor, int32_t pos, std::array<bool, 4>& over) {
+    decode_channels<K>(Avx2Unpack{}, data, groups, groupBytes, out, factor, pos, over);
+}
+
+template <int32_t K>
+void decode_codes(bool avx2, const uint8_t* data, int32_t groups, int64_t groupBytes,
+                  const std::array<double*, 4>& out, const std::array<double, 4>& factor,
+                  int32_t pos, std::array<bool, 4>& over) {
+    if (avx2)
+        decode_channels_avx2<K>(data, groups, groupBytes, out, factor, pos, over);
+    else
+        decode_channels<K>(PlainUnpack{}, data, groups, groupBytes, out, factor, pos, over);
 }
 
 }  // namespace
@@ -293,18 +373,19 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     }
     std::array<bool, 4> over{};
     const int32_t groups = format_.blockLength;
+    static const bool avx2 = platform::widest_vector_unit() != platform::VectorUnit::Baseline;
     switch (enabledCount_) {
         case 1:
-            decode_channels<1>(data, groups, groupBytes_, out, factor, position_, over);
+            decode_codes<1>(avx2, data, groups, groupBytes_, out, factor, position_, over);
             break;
         case 2:
-            decode_channels<2>(data, groups, groupBytes_, out, factor, position_, over);
+            decode_codes<2>(avx2, data, groups, groupBytes_, out, factor, position_, over);
             break;
         case 3:
-            decode_channels<3>(data, groups, groupBytes_, out, factor, position_, over);
+            decode_codes<3>(avx2, data, groups, groupBytes_, out, factor, position_, over);
             break;
         case 4:
-            decode_channels<4>(data, groups, groupBytes_, out, factor, position_, over);
+            decode_codes<4>(avx2, data, groups, groupBytes_, out, factor, position_, over);
             break;
         default:
             break;
@@ -330,6 +411,26 @@ void BoardFrameDecoder::DecodeData(const uint8_t* data) {
     for (int32_t g = 0; g < groups; ++g) {
         const uint8_t tacho = data[g * groupBytes_ + groupBytes_ - 1];
         tachoDelay_.PushBits(tacho, raw + pos);
+        uint64_t pulses;
+        std::memcpy(&pulses, raw + pos, sizeof pulses);
+        // Most groups carry no pulse: then the estimator only counts (when its time-out does
+        // not fall inside the group), no pulse passes and the speed is one for all eight.
+        if (pulses == 0 && (!speedEstimate || estimator_.TickQuiet(8))) {
+            if (speedEstimate) {
+                if (estimator_.frequency != frequency ||
+                    estimator_.pulses_per_revolution != perRevolution) {
+                    frequency = estimator_.frequency;
+                    perRevolution = estimator_.pulses_per_revolution;
+                    speed = estimator_.Speed();
+                }
+                std::fill_n(speeds + pos, 8, speed);
+            }
+            if (hasCounter)
+                everyNth_.Tick(0);  // no flag: once leaves what eight times would
+            std::memset(processed + pos, 0, 8);
+            pos += 8;
+            continue;
+        }
         for (int32_t i = 0; i < 8; ++i) {
             const uint8_t pulse = raw[pos];
             uint8_t passed = pulse;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "acquisition/instrument_globals.h"
+#include "dsp/pulse_rate.h"
 #include "engine/board/board_frame_decoder.h"
 #include "engine/board/dc_value_holder.h"
 #include "engine/board/pulse_rate_object.h"
@@ -254,6 +255,57 @@ TEST(BoardFrameDecoder, WholeDividerPassesEveryNthAcceptedPulse) {
     EXPECT_FALSE(d.HasEveryNthCounter());
 }
 
+// The tacho chain sample by sample from its parts (delay line, estimator, counter) against
+// the decoder's, which takes pulse-free groups at once: pulses at irregular distances with
+// early ones and gaps past the time-out, through delays shorter and longer than a group.
+TEST(BoardFrameDecoder, TachoChainMatchesItsPartsSampleBySample) {
+    for (const int32_t delay : {0, 5, 13}) {
+        for (const double divider : {2.0, 2.5}) {
+            SCOPED_TRACE(testing::Message() << "delay " << delay << " divider " << divider);
+            RecordingFormat f = small_format(8192, 16);
+            f.tachoDelay = delay;
+            f.tacho.pulsesPerRevolution = divider;
+            f.tacho.minimumSpeed = 8192.0 / (divider * 100);  // a time-out of 100 samples
+            BoardFrameDecoder d;
+            ASSERT_TRUE(d.Setup(f, false, true, false));
+
+            FlagDelayLine line;
+            line.Init(delay);
+            PulseRateEstimator estimator;
+            estimator.Init(8192, divider, f.tacho.minimumSpeed, 8, 10);
+            ASSERT_EQ(estimator.timeout, 100);
+            EveryNthCounter counter;
+            counter.Init(2);
+            std::vector<bool> pulse(40 * 128, false);
+            uint32_t random = 7;
+            for (std::size_t n = 0; n < pulse.size();) {
+                pulse[n] = true;
+                random = random * 1664525u + 1013904223u;
+                n += 1 + (random >> 8) % 230;
+            }
+            for (int32_t frame = 0; frame < 40; ++frame) {
+                FrameContent content;
+                content.pulse = [&](int32_t n) {
+                    return pulse[static_cast<size_t>(frame * 128 + n)];
+                };
+                ASSERT_TRUE(d.DecodeFrame(make_frame(f, content)));
+                for (int32_t n = 0; n < 128; ++n) {
+                    const uint8_t raw = line.Push(pulse[static_cast<size_t>(frame * 128 + n)]);
+                    bool ready = false;
+                    estimator.Tick(raw != 0, ready);
+                    uint8_t passed = ready ? 1 : 0;
+                    if (d.HasEveryNthCounter())
+                        passed = counter.Tick(passed);
+                    ASSERT_EQ(d.GetRawPulses()[n], raw) << frame << " " << n;
+                    ASSERT_EQ(d.GetProcessedPulses()[n], passed) << frame << " " << n;
+                    ASSERT_EQ(d.GetSpeeds()[n], estimator.Speed()) << frame << " " << n;
+                }
+            }
+            EXPECT_EQ(d.HasEveryNthCounter(), divider == 2.0);
+        }
+    }
+}
+
 struct RateProbe : PulseRateObject {
     void Process(int32_t mode, double* speeds, uint8_t* pulses, int32_t count,
                  uint8_t& state) override {
@@ -321,6 +373,43 @@ TEST(BoardFrameDecoder, FaultsAreHeldForTheHoldCount) {
         EXPECT_FALSE(d.GetOverloadLatch(0));  // a new block clears the latch
     }
     globals.saveIcpValues = saved;
+}
+
+// Codes on both sides of the converter's limits (top bytes 0x7E to 0x82), each on one
+// enabled channel (of one, two or four) in the last sample of a frame: the values, and the
+// overload of that channel only.
+TEST(BoardFrameDecoder, OverloadIsTheTopBytesFrom7ETo82) {
+    struct Row {
+        int32_t code;
+        bool overload;
+    };
+    const Row rows[] = {
+        {0x7DFFFF, false}, {0x7E0000, true},   {0x7FFFFF, true}, {-0x800000, true},
+        {-0x7D0001, true}, {-0x7D0000, false}, {-1, false},      {0, false},
+    };
+    for (const int mask : {0b1111, 0b0110, 0b1000}) {
+        const RecordingFormat f = small_format(65536, 2, mask);
+        for (const Row& row : rows) {
+            for (int32_t channel = 0; channel < 4; ++channel) {
+                if (!f.IsAcEnabled(channel))
+                    continue;
+                SCOPED_TRACE(testing::Message() << row.code << " on " << channel << " of " << mask);
+                BoardFrameDecoder d;
+                ASSERT_TRUE(d.Setup(f, false, false, false));
+                FrameContent content;
+                content.code = [&](int32_t c, int32_t n) {
+                    return c == channel && n == 15 ? row.code : c * 1000 - n;
+                };
+                ASSERT_TRUE(d.DecodeFrame(make_frame(f, content)));
+                for (int32_t c = 0; c < 4; ++c) {
+                    EXPECT_EQ(d.GetOverloadLatch(c), c == channel && row.overload) << c;
+                    for (int32_t n = 0; n < 16 && f.IsAcEnabled(c); ++n)
+                        ASSERT_EQ(d.GetChannelSamples(c)[n], content.code(c, n) * d.GetFactor(c))
+                            << c << " " << n;
+                }
+            }
+        }
+    }
 }
 
 TEST(BoardFrameDecoder, IcpFaultLatchesAcrossTheFramesOfABlock) {
