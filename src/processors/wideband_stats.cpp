@@ -30,22 +30,19 @@ struct LaneSums {
 constexpr uint32_t kLanes = WidebandStats::kLanes;
 using Vector = double __attribute__((vector_size(kLanes * sizeof(double))));
 
-Vector load(const double* lanes) {
-    Vector v;
-    std::memcpy(&v, lanes, sizeof v);
-    return v;
-}
-void store(const Vector& v, double* lanes) {
-    std::memcpy(lanes, &v, sizeof v);
-}
-
 // `rounds` rounds of the lanes, sample j of a round into lane j: lane by lane the operations
 // of WidebandStats::Add, side by side in vector registers. The file is built without
 // contraction into fused multiply-adds, so every clone gives Add's bits.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void add_rounds(
     const LaneSums& sums, const double* values, std::ptrdiff_t stride, uint32_t rounds) {
-    Vector lo = load(sums.minimum), hi = load(sums.maximum), squares = load(sums.squares),
-           fourth = load(sums.fourth), abs = load(sums.abs);
+    // Lanes in and out by memcpy, never by a function that takes or returns a Vector: the
+    // default clone has no AVX registers to pass one in (clang refuses such a call).
+    Vector lo, hi, squares, fourth, abs;
+    std::memcpy(&lo, sums.minimum, sizeof lo);
+    std::memcpy(&hi, sums.maximum, sizeof hi);
+    std::memcpy(&squares, sums.squares, sizeof squares);
+    std::memcpy(&fourth, sums.fourth, sizeof fourth);
+    std::memcpy(&abs, sums.abs, sizeof abs);
     const Vector zero = {};
     for (uint32_t r = 0; r < rounds; ++r) {
         const double* x = values + static_cast<std::ptrdiff_t>(r) * kLanes * stride;
@@ -63,11 +60,11 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void add_rounds(
         fourth += square * square;
         abs += v < zero ? -v : v;
     }
-    store(lo, sums.minimum);
-    store(hi, sums.maximum);
-    store(squares, sums.squares);
-    store(fourth, sums.fourth);
-    store(abs, sums.abs);
+    std::memcpy(sums.minimum, &lo, sizeof lo);
+    std::memcpy(sums.maximum, &hi, sizeof hi);
+    std::memcpy(sums.squares, &squares, sizeof squares);
+    std::memcpy(sums.fourth, &fourth, sizeof fourth);
+    std::memcpy(sums.abs, &abs, sizeof abs);
 }
 }  // namespace
 
