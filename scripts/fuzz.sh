@@ -22,6 +22,8 @@
 # alone passes 2 GB after a few million inputs. Replay a kept input for the full stacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+use_compiler_cache
 
 build=build-fuzz
 out=$build/fuzz

@@ -1,6 +1,7 @@
-# Sourced by scripts/test.sh and scripts/run.sh: the Debian packages that the build, the
-# tests and the program need, and their installation when some are missing (as root or
-# through sudo). A run on a machine that has them all installs nothing.
+# Sourced by the scripts that build: the Debian packages that the build, the tests and the
+# program need, and their installation when some are missing (as root or through sudo). A
+# run on a machine that has them all installs nothing. Also the one compiler cache that
+# every build folder and every clone of this user shares (use_compiler_cache).
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache python3 python3-numpy python3-scipy python3-sympy tzdata
@@ -40,4 +41,16 @@ install_packages() {
   export DEBIAN_FRONTEND=noninteractive
   "${apt_get[@]}" update -qq
   "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# One compiler cache for every build folder and every clone: the cache keys are made from
+# paths relative to the checkout (base_dir) and leave out the build folder (hash_dir off),
+# so a clone in another folder, CI's included, hits what this one compiled. Bounded in size;
+# ccache removes the oldest entries beyond it.
+use_compiler_cache() {
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
+  export CCACHE_BASEDIR
+  CCACHE_BASEDIR="$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 }

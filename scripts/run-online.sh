@@ -22,7 +22,7 @@ if [ $# -eq 0 ]; then
   cd "$repo"
   . scripts/packages.sh
   install_packages
-  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
+  use_compiler_cache
   if [ ! -f build-online/build.ninja ]; then
     cmake -S . -B build-online -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=OFF

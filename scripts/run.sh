@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 install_packages
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
+use_compiler_cache
 if [ ! -f build-run/build.ninja ]; then
   cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=OFF

@@ -13,9 +13,7 @@ cd "$(dirname "$0")/.."
 install_packages
 
 jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/r6600-ccache}"
-# A CI machine starts from a clean clone with an empty cache: caching would only cost disk.
-if [ -n "${CI:-}" ]; then export CCACHE_DISABLE=1; fi
+use_compiler_cache
 
 configure() { # dir, options...
   local dir=$1; shift
