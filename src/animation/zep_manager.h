@@ -10,8 +10,8 @@
 // zep::Exception becomes the operation's result (its code), any other failure 13.
 //
 // The two transfers run under a modal progress window that answers their questions; the
-// window layer installs it (set_zep_transfer_runner). Without one a transfer is logged and
-// not run. Threads: the UI thread.
+// module's registration at program start installs it (set_zep_transfer_runner). Without
+// one a transfer is logged and not run. Threads: the UI thread.
 
 #include <string>
 #include <vector>

@@ -39,6 +39,7 @@
 #include "widgets/drawing_style.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
+#include "widgets/processors_dlg.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
@@ -1218,5 +1219,11 @@ void ScreenModulZEP::FillSideButtons() {
 void register_zep_module() {
     register_module_screen(kZepModuleId, [](const std::wstring&) {
         return std::unique_ptr<Screen>(std::make_unique<ScreenModulZEP>());
+    });
+    // The manager's exports and imports run in the program's progress window.
+    zep::set_zep_transfer_runner([](Processor& job, const std::wstring& title) {
+        widgets::ProcessorsDlg dialog(title, &job);
+        dialog.DoModal();
+        job.StopAndWait();
     });
 }

@@ -187,5 +187,6 @@ class ScreenModulZEP : public ScreenModulProject {
 
 // The module id of the deflection-shape module in the module table.
 inline constexpr int kZepModuleId = 12;
-// Registers the screen with the module switcher (at program start).
+// Registers the screen with the module switcher and installs the progress window of the
+// project manager's transfers (at program start).
 void register_zep_module();
