@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwctype>
 
 #include "animation/zep_exception.h"
 #include "animation/zep_project.h"
@@ -12,6 +11,7 @@
 #include "system/display_text_helpers.h"
 #include "system/instrument_disc.h"
 #include "system/program_log.h"
+#include "system/text_helpers.h"
 #include "texts/animation_texts.h"
 #include "texts/message_texts.h"
 #include "texts/translated_format.h"
@@ -24,12 +24,6 @@ constexpr int32_t kLogLevel = 0;
 
 std::atomic<TransferRunner> g_runner{nullptr};
 
-bool less_ignoring_case(const std::wstring& a, const std::wstring& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](wchar_t x, wchar_t y) { return std::towlower(x) < std::towlower(y); });
-}
-
 fstask::CopyItems export_items(const std::wstring& base, const std::wstring& target,
                                const std::vector<std::wstring>& names) {
     fstask::CopyItems items;
@@ -41,7 +35,7 @@ fstask::CopyItems export_items(const std::wstring& base, const std::wstring& tar
         // A listing has no order of its own: sorted, the numbering is the same every time.
         std::sort(files.begin(), files.end(),
                   [](const r6600::FindData& a, const r6600::FindData& b) {
-                      return less_ignoring_case(a.name, b.name);
+                      return utils::less_no_case(a.name, b.name);
                   });
         for (size_t j = 0; j < files.size(); ++j) {
             const std::wstring file =
