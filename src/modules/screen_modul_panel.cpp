@@ -118,11 +118,14 @@ void ScreenModulPanel::TickRun() {
     TickMeasurement(true);
 }
 
-bool ScreenModulPanel::CloseRun() {
+bool ScreenModulPanel::CloseRun(bool* finalMessageShown) {
+    bool shown = false;
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
-        status->Finish();
+        shown = status->Finish();
         MeasStatusManager::DestroyGlobal();
     }
+    if (finalMessageShown != nullptr)
+        *finalMessageShown = shown;
     if (!engine)
         return false;
     engine->Close();

@@ -99,8 +99,9 @@ class ScreenModulPanel : public ScreenModul {
     // MeasurementStopped when the engine's loop has ended.
     void TickRun();
     // The status manager finished and removed, the engine closed and deleted; true when
-    // there was an engine.
-    bool CloseRun();
+    // there was an engine. finalMessageShown (when given) tells whether the status manager
+    // showed a message about the run's end.
+    bool CloseRun(bool* finalMessageShown = nullptr);
     // The info line: unless a list's hint took them, field 0 shows the first text and field
     // 1 the second.
     void ShowInfoLine(const std::wstring& first, const std::wstring& second);
