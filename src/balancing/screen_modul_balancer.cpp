@@ -12,6 +12,8 @@
 #include "balancing/bal_rotor_dialog.h"
 #include "balancing/bal_units_dialog.h"
 #include "balancing/balancing_csv_report.h"
+#include "balancing/balancing_vector_diagram.h"
+#include "balancing/correction_result_panel.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
@@ -32,6 +34,7 @@
 #include "tools/disc_tasks.h"
 #include "tools/flash_exchange.h"
 #include "widgets/btn_bar.h"
+#include "widgets/dlg_image.h"
 #include "widgets/list_box.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
@@ -523,6 +526,10 @@ void ScreenModulBalancer::OnF5MenuItem(int index, int id, const std::wstring& te
         WriteRtfReport();
         return;
     }
+    if (id == kCmdVectors || id == kCmdTotalMass) {
+        ShowPicture(id);
+        return;
+    }
     if (id >= kCmdSplit && id < kCmdSplit + 2)
         SplitCorrectionWeight(id - kCmdSplit);
     else if (id >= kCmdComponents && id < kCmdComponents + 2)
@@ -543,6 +550,32 @@ void ScreenModulBalancer::WriteRtfReport() {
     const texts::BalancerProtocolSection& t = texts::BalancerProtocol();
     widgets::show_message(
         fmt::sprintf(written ? t.Saved : t.NotSaved, texts::MenuBalancer().BalancingReport), L"");
+}
+
+void ScreenModulBalancer::ShowPicture(int id) {
+    const texts::MenuBalancerSection& m = texts::MenuBalancer();
+    const r6600::ProjectBalancer& project = data_.Project();
+    widgets::DlgImage dialog;
+    dialog.SetTitle(id == kCmdVectors ? m.BalancingVectors : m.TotalMass);
+    const gfx::Rect screen = ClientToScreen(GetClientRect());
+    dialog.SetPlacement(screen.left + 25, screen.top + 15, screen.right - 25, screen.bottom - 15);
+    {
+        const std::unique_ptr<gfx::DrawContext> dc = dialog.LayoutAndCreatePicture();
+        if (dc == nullptr)
+            return;
+        const gfx::Rect area = gfx::Rect::FromSize({0, 0}, dialog.Picture().GetSize());
+        if (id == kCmdVectors) {
+            r6600::BalancingVectorTable table;
+            project.FillVectorTable(table);
+            BalancingVectorDiagram diagram;
+            diagram.Init(&table, &project);
+            diagram.DrawAll(*dc, area);
+        } else {
+            CorrectionResultPanel panel;
+            panel.Draw(*dc, area, project);
+        }
+    }
+    dialog.DoModal();
 }
 
 void ScreenModulBalancer::OnSettingsChanged() {

@@ -94,6 +94,9 @@ class ScreenModulBalancer : public ScreenModulPanel {
     // The RTF report into "KT7balancer_protocol" on the instrument disc (nothing without a
     // disc), with the box that tells whether it was saved.
     void WriteRtfReport();
+    // The modal picture dialog of item 36 (the vector diagram of every point) or 37 (the
+    // total correction weight of every plane), placed over the screen.
+    void ShowPicture(int id);
     // Runs the settings dialog `which` (kBasicSettings, kUnitsSettings, kRotorSettings) on
     // the setup and the plane channels; true when it ended with OK and they hold the edit.
     virtual bool RunSettingsDialog(int which, r6600::BalancingSetup& setup,

@@ -22,6 +22,7 @@
 #include "storage/project_analyser.h"
 #include "system/app_paths.h"
 #include "system/flash_transfer.h"
+#include "system/text_helpers.h"
 #include "texts/button_texts.h"
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
@@ -80,7 +81,7 @@ void ScreenModulBalancer::FillProjectList() {
     for (const r6600::FindData& f : files)
         if (!f.IsDirectory())
             names.push_back(f.name);
-    std::sort(names.begin(), names.end());
+    utils::sort_texts(names);
     for (const std::wstring& name : names) {
         r6600::FILETIME time = 0;
         utils::get_file_local_time(r6600::path_join(ProjectDirectory(), name), time);

@@ -166,10 +166,12 @@ void ScreenModulBalancer::MeasurementStopped() {
     if (layer)
         layer->Repaint();
     const bool hadItems = !data_.Buffers().empty();
-    const bool closed = CloseRun();
+    bool finalMessageShown = false;
+    const bool closed = CloseRun(&finalMessageShown);
     if (!closed && !hadItems)
         return;
-    if (data_.HasReadingStatus())
+    // One box for a run: the blocking text only when the run's end gave none of its own.
+    if (!finalMessageShown && data_.HasReadingStatus())
         widgets::show_message(data_.FirstStatusText(), L"");
     if (hadItems)
         data_.StoreReadings();
