@@ -18,6 +18,7 @@
 #include "shell/disc_preparation.h"
 #include "shell/tools_menu.h"
 #include "system/app_paths.h"
+#include "system/flash_transfer.h"
 #include "system/instrument_disc.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
@@ -500,9 +501,13 @@ bool ScreenLauncher::OnF6Key() {
 bool ScreenLauncher::OnF8Key() {
     if (!CombinationHeld())
         return Screen::OnF8Key();
-    // TODO: the flash drive's "OnButton*" command files come with the flash-drive tasks
-    // (run by argument vector, never through a shell, after their question); until then
-    // the key is used without effect.
+    // Each file found is offered with its question and runs by argument vector, never
+    // through a shell.
+    utils::log_line(L"Execute cmd on button");
+    if (FlashTransfer* transfer = flash_transfer()) {
+        transfer->RunFlashCommandFile(L"OnButton*.bat");
+        transfer->RunFlashCommandFile(L"OnButton*.cmd");
+    }
     return true;
 }
 

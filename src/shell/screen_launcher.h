@@ -4,7 +4,8 @@
 // double tap or ENTER opens the focused icon's module (0x800A to the main dialog). Arrows
 // move the focus through the grid, TAB and F10 turn the pages, a drag or a tap on a dot
 // changes the page. A few maintenance functions answer to held key combinations (the
-// settings export, the mouse cursor, the terminating exit).
+// settings export, the disc's "OnButton*" command files, the mouse cursor, the terminating
+// exit).
 //
 // The main dialog creates it whenever no module is open and destroys it before one opens.
 // It owns its icons, the click event they share, its back buffer (the background as drawn,
