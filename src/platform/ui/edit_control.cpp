@@ -64,27 +64,92 @@ int EditControl::GetLineCount() const {
     return int(Lines().size());
 }
 
-std::vector<EditControl::Line> EditControl::Lines() const {
+std::wstring EditControl::GetLine(int line) const {
+    const std::vector<Line>& lines = Lines();
+    if (line < 0 || line >= int(lines.size()))
+        return {};
+    const Line& l = lines[size_t(line)];
+    return GetWindowText().substr(size_t(l.start), size_t(l.length));
+}
+
+const std::vector<EditControl::Line>& EditControl::Lines() const {
     const std::wstring& t = GetWindowText();
-    std::vector<Line> lines;
+    const int width = WrapsWords() ? TextRect().Width() : 0;
+    const gfx::FontPtr font = FontInUse();
+    if (lines_width_ == width && lines_style_ == GetStyle() && lines_font_ == font &&
+        lines_text_ == t)
+        return lines_;
+    lines_.clear();
+    lines_text_ = t;
+    lines_width_ = width;
+    lines_style_ = GetStyle();
+    lines_font_ = font;
     if (!IsMultiLine()) {
-        lines.push_back({0, int(t.size())});
-        return lines;
+        lines_.push_back({0, int(t.size())});
+        return lines_;
     }
+    gfx::DrawContext dc;
+    dc.SelectFont(font);
     int start = 0;
-    for (int i = 0; i < int(t.size()); ++i) {
-        if (t[size_t(i)] == L'\n') {
-            const int end = (i > start && t[size_t(i) - 1] == L'\r') ? i - 1 : i;
-            lines.push_back({start, end - start});
-            start = i + 1;
-        }
+    for (int i = 0; i <= int(t.size()); ++i) {
+        if (i < int(t.size()) && t[size_t(i)] != L'\n')
+            continue;
+        const int end = (i > start && i < int(t.size()) && t[size_t(i) - 1] == L'\r') ? i - 1 : i;
+        if (WrapsWords())
+            WrapLine(dc, start, end, width, lines_);
+        else
+            lines_.push_back({start, end - start});
+        start = i + 1;
     }
-    lines.push_back({start, int(t.size()) - start});
-    return lines;
+    return lines_;
+}
+
+void EditControl::WrapLine(gfx::DrawContext& dc, int from, int to, int width,
+                           std::vector<Line>& lines) const {
+    const std::wstring_view t(GetWindowText());
+    auto fits = [&](int a, int b) {
+        return dc.GetTextExtent(t.substr(size_t(a), size_t(b - a))).cx <= width;
+    };
+    int start = from;
+    while (!fits(start, to)) {
+        // The last blank after which the words before it still fit; the blanks stay at the
+        // end of the line, where they take no room.
+        int cut = -1;
+        for (int i = start + 1; i < to; ++i) {
+            if (t[size_t(i)] != L' ' || t[size_t(i) - 1] == L' ')
+                continue;
+            if (!fits(start, i))
+                break;
+            cut = i;
+        }
+        int next = 0;
+        if (cut > 0) {
+            next = cut;
+            while (next < to && t[size_t(next)] == L' ')
+                ++next;
+        } else {
+            // A word wider than the line breaks after its last character that fits (at
+            // least one, so the wrap always moves on).
+            int lo = start + 1, hi = to;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (fits(start, mid))
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            next = lo;
+        }
+        if (next >= to)
+            break;
+        lines.push_back({start, next - start, true});
+        start = next;
+    }
+    lines.push_back({start, to - start});
 }
 
 int EditControl::LineOf(int pos) const {
-    const std::vector<Line> lines = Lines();
+    const std::vector<Line>& lines = Lines();
     int index = 0;
     for (int i = 0; i < int(lines.size()); ++i) {
         if (lines[size_t(i)].start <= pos)
@@ -207,7 +272,7 @@ int EditControl::PositionFromPoint(gfx::Point p) const {
     }
     const Line& line = lines[li];
     first = std::max(first, line.start);
-    const int end = line.start + line.length;
+    const int end = line.End();
     int best = first;
     for (int pos = first; pos <= end; ++pos) {
         const int x =
@@ -305,7 +370,7 @@ void EditControl::OnPaint(gfx::DrawContext& dc) {
         for (int i = first_line_; i < int(lines.size()) && y < tr.bottom; ++i, y += lh) {
             const Line& l = lines[size_t(i)];
             draw_run(l.start, l.start + l.length, tr.left, y);
-            if (caret_ >= l.start && caret_ <= l.start + l.length)
+            if (caret_ >= l.start && caret_ <= l.End())
                 draw_caret(
                     tr.left + dc.GetTextExtent(std::wstring_view(t).substr(
                                                    size_t(l.start), size_t(caret_ - l.start)))
@@ -335,30 +400,30 @@ void EditControl::OnKeyDown(const Message& m) {
     const std::vector<Line> lines = Lines();
     const int line = LineOf(caret_);
     const Line& l = lines[size_t(line)];
+    const std::wstring& t = GetWindowText();
+    // A line break is passed over as one.
+    auto at_break = [&](int pos) {
+        return pos >= 0 && pos + 1 < int(t.size()) && t[size_t(pos)] == L'\r' &&
+               t[size_t(pos) + 1] == L'\n';
+    };
     switch (m.key_code) {
         case VK_LEFT:
             if (!extend && anchor_ != caret_)
                 MoveCaret(std::min(anchor_, caret_), false);
             else
-                MoveCaret(caret_ > l.start || line == 0
-                              ? caret_ - 1
-                              : lines[size_t(line) - 1].start + lines[size_t(line) - 1].length,
-                          extend);
+                MoveCaret(at_break(caret_ - 2) ? caret_ - 2 : caret_ - 1, extend);
             break;
         case VK_RIGHT:
             if (!extend && anchor_ != caret_)
                 MoveCaret(std::max(anchor_, caret_), false);
             else
-                MoveCaret(caret_ < l.start + l.length || line + 1 >= int(lines.size())
-                              ? caret_ + 1
-                              : lines[size_t(line) + 1].start,
-                          extend);
+                MoveCaret(at_break(caret_) ? caret_ + 2 : caret_ + 1, extend);
             break;
         case VK_HOME:
             MoveCaret(l.start, extend);
             break;
         case VK_END:
-            MoveCaret(l.start + l.length, extend);
+            MoveCaret(l.End(), extend);
             break;
         case VK_UP:
         case VK_DOWN: {
@@ -371,20 +436,17 @@ void EditControl::OnKeyDown(const Message& m) {
             if (to < 0 || to >= int(lines.size()))
                 break;
             const int column = caret_ - l.start;
-            MoveCaret(lines[size_t(to)].start + std::min(column, lines[size_t(to)].length), extend);
+            const Line& target = lines[size_t(to)];
+            MoveCaret(std::min(target.start + column, target.End()), extend);
             break;
         }
         case VK_DELETE: {
             int s = 0, e = 0;
             GetSel(s, e);
             if (s == e) {
-                const std::wstring& t = GetWindowText();
                 if (s >= int(t.size()))
                     break;
-                e = s +
-                    ((t[size_t(s)] == L'\r' && s + 1 < int(t.size()) && t[size_t(s) + 1] == L'\n')
-                         ? 2
-                         : 1);
+                e = s + (at_break(s) ? 2 : 1);
             }
             Edit(s, e, {});
             break;

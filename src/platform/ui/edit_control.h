@@ -3,7 +3,9 @@
 // caret and a selection.
 //
 // Single-line (ES_AUTOHSCROLL scrolls the text sideways to keep the caret in view; ES_RIGHT
-// aligns the text right while it fits) or multi-line (ES_MULTILINE; lines break at "\r\n",
+// aligns the text right while it fits) or multi-line (ES_MULTILINE; lines break at "\r\n"
+// and, without ES_AUTOHSCROLL, wrap at the width: after the last blank that fits, or inside
+// a word wider than the whole line; the text itself keeps only its own breaks.
 // ES_AUTOVSCROLL scrolls down to the caret, WS_VSCROLL adds a scroll bar at the right edge
 // that shows which part of the lines is in view). Enter types "\r\n" in a multi-line
 // control and nothing in a single-line one.
@@ -64,8 +66,12 @@ class EditControl : public Window {
     // EM_SCROLLCARET: scrolls the caret into view.
     void ScrollCaret();
     int GetCaret() const { return caret_; }
-    // The lines of a multi-line control (one for a single-line one), and the first shown.
+    // The lines of a multi-line control as shown, wrapped ones included (one for a
+    // single-line one), and the first shown.
     int GetLineCount() const;
+    // EM_GETLINE: the characters of a line as shown (without its line break); empty for a
+    // line that does not exist.
+    std::wstring GetLine(int line) const;
     int GetFirstVisibleLine() const { return first_line_; }
     // The first character shown of a single-line control.
     int GetScrollX() const { return scroll_x_; }
@@ -84,12 +90,21 @@ class EditControl : public Window {
 
   private:
     struct Line {
-        int start = 0;   // character position of the line's first character
-        int length = 0;  // without the line break
+        int start = 0;      // character position of the line's first character
+        int length = 0;     // without the line break; a wrapped line keeps its blanks
+        bool soft = false;  // the line is wrapped: the next one goes on without a break
+        // The last position the caret takes on the line: a wrapped line's end is the next
+        // line's start.
+        int End() const { return start + length - (soft && length > 0 ? 1 : 0); }
     };
 
     bool IsMultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
-    std::vector<Line> Lines() const;
+    bool WrapsWords() const { return IsMultiLine() && (GetStyle() & ES_AUTOHSCROLL) == 0; }
+    // The lines as shown, remembered for the text, width and font they were made for.
+    const std::vector<Line>& Lines() const;
+    // Appends the lines of the characters [from, to) (no break among them), wrapped at
+    // width pixels.
+    void WrapLine(gfx::DrawContext& dc, int from, int to, int width, std::vector<Line>& lines) const;
     int LineOf(int pos) const;
     // Replaces [from, to) by text, cut to the limit; the caret after the inserted text.
     void Edit(int from, int to, std::wstring_view text);
@@ -107,6 +122,12 @@ class EditControl : public Window {
     int first_line_ = 0;
     int scroll_x_ = 0;  // first character shown (single-line)
     bool internal_set_ = false;
+    // The lines of the text as last laid out, and what they were made for.
+    mutable std::vector<Line> lines_;
+    mutable std::wstring lines_text_;
+    mutable int lines_width_ = -1;
+    mutable uint32_t lines_style_ = 0;
+    mutable gfx::FontPtr lines_font_;
 };
 
 }  // namespace ui

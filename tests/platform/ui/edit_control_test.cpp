@@ -130,6 +130,68 @@ TEST_F(EditControlTest, MultiLineBreaksAndMovesBetweenLines) {
     EXPECT_GT(edit_.GetFirstVisibleLine(), 0);
 }
 
+TEST_F(EditControlTest, MultiLineWrapsAtWordsAndKeepsItsOwnBreaks) {
+    Make(ui::ES_MULTILINE | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL, {10, 10, 210, 190});
+    // The text's width: the client less the scroll bar and the two margins.
+    const int width = 200 - ui::EditControl::kScrollBarWidth - 2 * ui::EditControl::kTextMargin;
+    gfx::DrawContext dc;
+    dc.SelectFont(edit_.GetFont());
+    auto extent = [&](std::wstring s) {
+        while (!s.empty() && s.back() == L' ')
+            s.pop_back();  // blanks at a wrap take no room
+        return dc.GetTextExtent(s).cx;
+    };
+    std::wstring words;
+    for (int i = 0; words.size() < 300; ++i)
+        words += L"word" + std::to_wstring(i) + L" ";
+    struct Case {
+        std::wstring text;
+        int minLines;
+        bool atBlanks;  // every wrap falls after a blank
+    };
+    const Case cases[] = {
+        {words, 5, true},
+        // A word wider than the line breaks inside itself.
+        {std::wstring(120, L'W'), 3, false},
+        // The text's own break stays a break, and the lines after it wrap too.
+        {L"short\r\n" + words, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.size() << " characters");
+        edit_.SetWindowText(c.text);
+        EXPECT_EQ(edit_.GetWindowText(), c.text) << "wrapping adds no characters";
+        ASSERT_GE(edit_.GetLineCount(), c.minLines);
+        std::wstring shown;
+        for (int l = 0; l < edit_.GetLineCount(); ++l) {
+            const std::wstring line = edit_.GetLine(l);
+            EXPECT_LE(extent(line), width) << "line " << l;
+            if (c.atBlanks && l + 1 < edit_.GetLineCount() && line != L"short") {
+                EXPECT_EQ(line.back(), L' ') << "line " << l;
+            }
+            shown += line;
+        }
+        std::wstring plain = c.text;
+        if (plain.starts_with(L"short\r\n"))
+            plain.erase(5, 2);
+        EXPECT_EQ(shown, plain) << "the lines hold the text in order";
+    }
+    // The caret keeps to a wrapped line: End stops before its blank, Down goes on below.
+    edit_.SetWindowText(words);
+    edit_.SetSel(0, 0);
+    harness_.Key(ui::VK_END);
+    EXPECT_EQ(edit_.GetCaret(), int(edit_.GetLine(0).size()) - 1);
+    harness_.Key(ui::VK_HOME);
+    harness_.Key(ui::VK_DOWN);
+    EXPECT_EQ(edit_.GetCaret(), int(edit_.GetLine(0).size()));
+    // A control that scrolls sideways does not wrap.
+    ui::EditControl wide;
+    ASSERT_TRUE(wide.CreateEdit(ui::WS_VISIBLE | ui::ES_MULTILINE | ui::ES_AUTOHSCROLL,
+                                {10, 10, 210, 190}, &top_, 51));
+    wide.SetFont(edit_.GetFont());
+    wide.SetWindowText(words);
+    EXPECT_EQ(wide.GetLineCount(), 1);
+}
+
 TEST_F(EditControlTest, ClickPlacesTheCaretAndColoursComeFromTheParent) {
     top_.brush = gfx::Brush::Create(kYellow);
     Make(ui::ES_AUTOHSCROLL);
