@@ -22,6 +22,7 @@
 #include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/project_item.h"
+#include "platform/code_page.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "shell/screen_services.h"
@@ -32,10 +33,12 @@
 #include "system/settings_store.h"
 #include "texts/button_texts.h"
 #include "texts/calibration_texts.h"
+#include "texts/graph_titles.h"
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
+#include "texts/text_conversions.h"
 #include "tools/disc_tasks.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style.h"
@@ -433,6 +436,14 @@ void ScreenModulBumpTest::ExportBuffer(const std::wstring& directory, const std:
         if (r6600::path_exists(r6600::path_join(directory, name))) {
             widgets::show_message(L"", fs_error_text(kFsItemExists));
             continue;
+        }
+        {
+            // The exported item is named by what it measures.
+            r6600::BufferLock guard(*item);
+            item->SetItemName(
+                text_to_utf8(graph_title_text(item->GetItemTypeParam(), true, true)),
+                platform::kCodePageUtf8);
+            item->StoreItemInProject();
         }
         AnalyzerBufExporter exporter;
         exporter.Setup(directory, name, item);
