@@ -115,7 +115,7 @@ int32_t points_for_span(double step, int32_t minimum, double span) {
     return std::max(minimum, points);
 }
 
-int32_t cursor_step(int32_t span, int32_t repeat, bool fine, int32_t width_px) {
+int64_t cursor_step(int64_t span, int32_t repeat, bool fine, int32_t width_px) {
     if (fine && repeat < 10)
         return 1;
     int64_t width = width_px < 0 ? -int64_t{width_px} : int64_t{width_px};
@@ -123,6 +123,8 @@ int32_t cursor_step(int32_t span, int32_t repeat, bool fine, int32_t width_px) {
         width = 1;
     const int64_t per_pixel = std::max<int64_t>(span / width, 1);
     const int64_t speed = std::max<int64_t>(int64_t{repeat} - 10, 0) / 5 + 1;
-    const int64_t step = per_pixel * speed;
-    return static_cast<int32_t>(std::min<int64_t>(step, std::numeric_limits<int32_t>::max()));
+    // Saturated: a step never wraps, whatever the span and the repeat.
+    if (per_pixel > std::numeric_limits<int64_t>::max() / speed)
+        return std::numeric_limits<int64_t>::max();
+    return per_pixel * speed;
 }

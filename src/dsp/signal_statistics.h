@@ -40,5 +40,5 @@ void index_range_around(int32_t centre, int32_t k, int32_t& first, int32_t& last
 int32_t points_for_span(double step, int32_t minimum, double span);
 // Cursor step of a plot width_px pixels wide: 1 when fine and repeat < 10; otherwise
 // max(span / |width_px|, 1) x (trunc(max(repeat - 10, 0) / 5) + 1) in integers (a width
-// of 0 counts as 1 pixel).
-int32_t cursor_step(int32_t span, int32_t repeat, bool fine, int32_t width_px);
+// of 0 counts as 1 pixel). Spans are 64-bit: a record's positions go beyond int32.
+int64_t cursor_step(int64_t span, int32_t repeat, bool fine, int32_t width_px);

@@ -4,7 +4,6 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
-#include <limits>
 
 #include "acquisition/device/audio_output.h"
 #include "engine/records/record_player.h"
@@ -13,6 +12,7 @@
 #include "texts/common_texts.h"
 #include "texts/datetime_texts.h"
 #include "texts/graph_texts.h"
+#include "texts/sound_texts.h"
 #include "texts/status_texts.h"
 #include "texts/view_setting_texts.h"
 #include "widgets/btn_bar.h"
@@ -40,12 +40,6 @@ constexpr uint32_t kSelectPreviewMessage = 0x8000 + 32;
 
 gfx::Colour scheme(size_t i) {
     return drawing_style().GraphColors[i];
-}
-
-// Positions reach the plot area's stepping, which counts in 32 bits.
-int32_t to_int32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -140,14 +134,13 @@ std::wstring LayerWndRecPreview::FaultText(const records::PreviewChannel& channe
 void LayerWndRecPreview::Step(bool forward, int32_t repeat) {
     if (!(forward ? CanScrollForward() : CanScrollBack()))
         return;
-    const int32_t first = to_int32(visibleFirst_);
-    const int32_t last = to_int32(visibleLast_);
-    const int32_t current = to_int32(player_->GetPosition());
-    const int32_t next =
-        forward ? area_.NextPeakRight(nullptr, first, last, current, first, last, repeat, true,
-                                      false)
-                : area_.NextPeakLeft(nullptr, first, last, current, first, last, repeat, true,
-                                     false);
+    // In frames, 64-bit all the way: a record may hold more than 2^31 of them.
+    const int64_t current = player_->GetPosition();
+    const int64_t next =
+        forward ? area_.NextPeakRight(nullptr, visibleFirst_, visibleLast_, current, visibleFirst_,
+                                      visibleLast_, repeat, true, false)
+                : area_.NextPeakLeft(nullptr, visibleFirst_, visibleLast_, current, visibleFirst_,
+                                     visibleLast_, repeat, true, false);
     player_->Seek(next);
     DrawPosition();
     Invalidate(false);
@@ -234,6 +227,15 @@ void LayerWndRecPreview::UpdateKeys() {
     bar.EnableButton(kButtonLeft, left);
     bar.EnableButton(kButtonRight, right);
     show_hint_line1(left || right ? texts::Graph().Cursor : std::wstring());
+}
+
+void show_volume_hint() {
+    const std::wstring& volume = texts::Stethoscope().Volume;
+    if (AudioOutput::IsClipping())
+        show_hint_line1_split(volume, texts::Error().Overload);
+    else
+        show_hint_line1_split(volume,
+                              fmt::sprintf(L"%d", AudioOutput::GetLevel() - AudioOutput::kMinLevel));
 }
 
 // --- Window ---------------------------------------------------------------------------

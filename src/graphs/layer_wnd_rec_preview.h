@@ -116,3 +116,7 @@ class LayerWndRecPreview : public LayerWnd, public RecordPreviewKeys {
     int32_t overviewDraws_ = 0;
     int32_t positionDraws_ = 0;
 };
+
+// The listening modules' volume in the two-part hint of the classic layout: "Volume" over
+// "overload" while the audio output clips, else over the level + 50 (0 to 150).
+void show_volume_hint();

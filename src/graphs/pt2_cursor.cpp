@@ -97,23 +97,26 @@ bool Pt2CursorProporcional::IndexAt(gfx::Point point, int32_t& index) const {
 
 // --- Cursor stepping -----------------------------------------------------------------
 
-int32_t SignalWindow2D::ComputeCursorStep(int32_t visibleSpan, int32_t repeat,
+int64_t SignalWindow2D::ComputeCursorStep(int64_t visibleSpan, int32_t repeat,
                                           bool unitStep) const {
     return cursor_step(visibleSpan, repeat, unitStep, xAxis.GetLastPixel() - xAxis.GetFirstPixel());
 }
 
-int32_t SignalWindow2D::NextPeakRight(const double* values, int32_t first, int32_t last,
-                                      int32_t current, int32_t visibleFirst, int32_t visibleLast,
+int64_t SignalWindow2D::NextPeakRight(const double* values, int64_t first, int64_t last,
+                                      int64_t current, int64_t visibleFirst, int64_t visibleLast,
                                       int32_t repeat, bool plainStep, bool unitStep) const {
     if (last < 1 || last < current)
         return 0;
-    int32_t g = std::min(std::max(current, visibleFirst), visibleLast);
+    int64_t g = std::min(std::max(current, visibleFirst), visibleLast);
     if (plainStep && xAxis.GetScaleKind() == Axe::kLinear) {
-        g += ComputeCursorStep(visibleLast - visibleFirst, repeat, unitStep);
+        // Saturated: a step beyond the end stops at it below.
+        const int64_t step = ComputeCursorStep(visibleLast - visibleFirst, repeat, unitStep);
+        g = g > std::numeric_limits<int64_t>::max() - step ? std::numeric_limits<int64_t>::max()
+                                                           : g + step;
     } else if (values != nullptr) {
         const int32_t threshold = XPixelRounded(double(current)) + repeat / 5;
         int32_t h = threshold;
-        for (int32_t i = g + 1;; ++i) {
+        for (int64_t i = g + 1;; ++i) {
             if (i > last)
                 break;
             if (i == last)
@@ -127,26 +130,28 @@ int32_t SignalWindow2D::NextPeakRight(const double* values, int32_t first, int32
                 break;
             }
         }
-        for (int32_t j = g + 1; j <= last && XPixelRounded(double(j)) <= h; ++j)
+        for (int64_t j = g + 1; j <= last && XPixelRounded(double(j)) <= h; ++j)
             if (values[j] > values[g])
                 g = j;
     }
     return std::clamp(g, first, std::max(first, last));
 }
 
-int32_t SignalWindow2D::NextPeakLeft(const double* values, int32_t first, int32_t last,
-                                     int32_t current, int32_t visibleFirst, int32_t visibleLast,
+int64_t SignalWindow2D::NextPeakLeft(const double* values, int64_t first, int64_t last,
+                                     int64_t current, int64_t visibleFirst, int64_t visibleLast,
                                      int32_t repeat, bool plainStep, bool unitStep) const {
     if (last < 1)
         return 0;
-    int32_t g = std::min(std::max(std::min(current, last), visibleFirst), visibleLast);
+    int64_t g = std::min(std::max(std::min(current, last), visibleFirst), visibleLast);
     if (plainStep && xAxis.GetScaleKind() == Axe::kLinear) {
-        g -= ComputeCursorStep(visibleLast - visibleFirst, repeat, unitStep);
+        const int64_t step = ComputeCursorStep(visibleLast - visibleFirst, repeat, unitStep);
+        g = g < std::numeric_limits<int64_t>::min() + step ? std::numeric_limits<int64_t>::min()
+                                                           : g - step;
     } else if (values != nullptr) {
         // Without values there is nothing to search: the index stays.
         const int32_t threshold = XPixelRounded(double(current)) - repeat / 5;
         int32_t h = threshold;
-        for (int32_t i = g - 1;; --i) {
+        for (int64_t i = g - 1;; --i) {
             if (i < 0)
                 break;
             if (i == 0)
@@ -160,7 +165,7 @@ int32_t SignalWindow2D::NextPeakLeft(const double* values, int32_t first, int32_
                 break;
             }
         }
-        for (int32_t j = g - 1; j >= 0 && XPixelRounded(double(j)) >= h; --j)
+        for (int64_t j = g - 1; j >= 0 && XPixelRounded(double(j)) >= h; --j)
             if (values[j] > values[g])
                 g = j;
     }

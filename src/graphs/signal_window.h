@@ -327,12 +327,15 @@ class SignalWindow2D : public SignalWindowDynamic {
 
     // --- Cursor stepping ---
     // Samples one cursor key press moves (plain mode).
-    int32_t ComputeCursorStep(int32_t visibleSpan, int32_t repeat, bool unitStep) const;
-    int32_t NextPeakRight(const double* values, int32_t first, int32_t last, int32_t current,
-                          int32_t visibleFirst, int32_t visibleLast, int32_t repeat, bool plainStep,
+    int64_t ComputeCursorStep(int64_t visibleSpan, int32_t repeat, bool unitStep) const;
+    // The index a cursor key moves to, within first..last. Indexes are 64-bit so that a
+    // record's frame positions (beyond 2^31) step as any other; values (when given) hold
+    // last + 1 entries.
+    int64_t NextPeakRight(const double* values, int64_t first, int64_t last, int64_t current,
+                          int64_t visibleFirst, int64_t visibleLast, int32_t repeat, bool plainStep,
                           bool unitStep) const;
-    int32_t NextPeakLeft(const double* values, int32_t first, int32_t last, int32_t current,
-                         int32_t visibleFirst, int32_t visibleLast, int32_t repeat, bool plainStep,
+    int64_t NextPeakLeft(const double* values, int64_t first, int64_t last, int64_t current,
+                         int64_t visibleFirst, int64_t visibleLast, int32_t repeat, bool plainStep,
                          bool unitStep) const;
     bool StepRightByPixels(const double* xValues, int32_t current, int32_t fallback, int32_t count,
                            int32_t minPixels, int32_t& index) const;

@@ -6,6 +6,7 @@
 #include "acquisition/device/audio_output.h"
 #include "acquisition/instrument.h"
 #include "core/log_sink.h"
+#include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-// The level is shown from 0 (its lowest, -50) to 150.
-constexpr int kLevelShownOffset = 50;
 constexpr int kButtonRight = 10;
 constexpr int kButtonLeft = 11;
 constexpr int kButtonDown = 13;
@@ -39,13 +38,6 @@ ScreenModulListening::~ScreenModulListening() {
 
 std::unique_ptr<MeasEngineStethoscope> ScreenModulListening::NewDevice(int32_t mode) {
     return std::make_unique<MeasEngineStethoscope>(mode);
-}
-
-std::wstring ScreenModulListening::VolumeHintText() {
-    const std::wstring& volume = texts::Stethoscope().Volume;
-    if (AudioOutput::IsClipping())
-        return fmt::sprintf(L"%s %s", volume, texts::Error().Overload);
-    return fmt::sprintf(L"%s %d", volume, AudioOutput::GetLevel() + kLevelShownOffset);
 }
 
 const std::wstring& ScreenModulListening::MuteText() {
@@ -115,7 +107,7 @@ void ScreenModulListening::PollListening() {
     if (layer)
         layer->Repaint();
     if (!soft_key_layout() && !IsLayerSelected())
-        show_hint_line1(VolumeHintText());
+        show_volume_hint();
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         status->OnTimer();
         if (status->stopRequested && device)
@@ -201,6 +193,6 @@ void ScreenModulListening::FillLoudnessButtons() {
     bar.EnableButton(kButtonRight, can_volume_down());
     bar.EnableButton(kButtonDown, false);
     bar.SetButtonText(kButtonUp, nullptr, MuteText(), true);
-    show_hint_line1(VolumeHintText());
+    show_volume_hint();
     show_hint_line2(std::wstring());
 }

@@ -35,9 +35,6 @@ class ScreenModulListening : public ScreenModul {
     bool OnEnterKey() override;
     virtual void StartListening() = 0;
 
-    // The listening text of the classic hint line: "Volume" and the level + 50, or
-    // "Volume overload" while the output clips.
-    static std::wstring VolumeHintText();
     // The mute key's caption: "Unmute" while the speakers are muted, else "Mute".
     static const std::wstring& MuteText();
     // The box text of an audio failure at the end of listening.

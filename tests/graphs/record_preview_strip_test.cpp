@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -17,7 +18,9 @@
 #include "graphs/layer_wnd_rec_preview.h"
 #include "texts/module_texts.h"
 #include "texts/status_texts.h"
+#include "platform/ui/virtual_keys.h"
 #include "widgets/main_window_link.h"
+#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
 namespace {
@@ -125,6 +128,55 @@ TEST_F(PreviewStrip, ClicksSeekOnlyWhenSelected) {
     // Column 500 of 1000 over 200 frames; a pixel covers about two and a half columns.
     EXPECT_NEAR(double(player.GetPosition()), 100.0, 1.0);
     EXPECT_NEAR(double(strip.PositionColumn()), 500.0, 5.0);
+}
+
+// Past 2^31 frames a step must still go forward: the record of 3e9 frames is a sparse data
+// file (one signal channel, blocks of one sample group), so only its length is real.
+TEST_F(PreviewStrip, RightStepsForwardOnARecordBeyondTwoToTheThirtyOneFrames) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3 to write the record";
+    constexpr int64_t kFrames = 3000000000;
+    test::RecordShape shape;
+    shape.ac = {1, 0, 0, 0};
+    shape.dc = {0, 0, 0, 0};
+    shape.tacho = false;
+    shape.blockLength = 1;
+    shape.frames = 2;
+    shape.previewRows = false;
+    ASSERT_TRUE(test::make_record(dir.path(), "long", shape));
+    const std::filesystem::path data = dir.path() / "long" / "data";
+    const int64_t frameBytes = int64_t(std::filesystem::file_size(data)) / shape.frames;
+    std::error_code grown;
+    std::filesystem::resize_file(data, uintmax_t(kFrames * frameBytes), grown);
+    if (grown)
+        GTEST_SKIP() << "no sparse file of " << kFrames * frameBytes << " bytes here";
+    RecordPlayer player;
+    ASSERT_TRUE(player.Open(dir.Wide(""), L"long", false));
+    ASSERT_EQ(player.GetLastFrame(), kFrames - 1);
+    LayerWndRecPreview strip;
+    ASSERT_TRUE(strip.Create(&player, &top, {0, 0, 600, 60}, 5));
+    // RIGHT as the soft keys carry it: the strip's forward action on the key.
+    soft_key_mode() = true;
+    SoftKeyManager& keys = soft_key_manager();
+    keys.SetKeyText(SoftKeyManager::KeyIndexOf(ui::VK_RIGHT), L"", true, nullptr,
+                    &strip.KeyAction(RecordPreviewKeys::kScrollForward));
+    const SignalWindowProporcional& area = strip.PlotArea();
+    for (const int64_t position : {int64_t(1000000000), int64_t(2146483647), int64_t(2500000000)}) {
+        SCOPED_TRACE(position);
+        const int64_t next =
+            area.NextPeakRight(nullptr, 0, kFrames - 1, position, 0, kFrames - 1, 0, true, false);
+        EXPECT_GT(next, position);
+        EXPECT_LE(next, kFrames - 1);
+        player.Seek(position);
+        ASSERT_EQ(player.GetPosition(), position);
+        EXPECT_TRUE(keys.Dispatch(ui::VK_RIGHT, 0));
+        EXPECT_EQ(player.GetPosition(), next) << "the key takes the same step";
+        // And LEFT starts from the real position, not from 2^31 - 1.
+        const int64_t back =
+            area.NextPeakLeft(nullptr, 0, kFrames - 1, next, 0, kFrames - 1, 0, true, false);
+        EXPECT_EQ(back, position);
+    }
+    player.Close();
 }
 
 TEST_F(PreviewStrip, RecordWithoutChannelsShowsWhyThereIsNoPreview) {

@@ -272,10 +272,12 @@ TEST_F(ListeningTest, ClassicButtonsOfferTheChannelsAndTheLoudness) {
     EXPECT_EQ(bar.Button(11).enabled, 0);  // LEFT raises: at 100 no more
     EXPECT_NE(bar.Button(10).enabled, 0);
     EXPECT_EQ(bar.Button(5).enabled, 0);  // mono: no side to switch to
-    EXPECT_EQ(hint_labels()[0].GetStoredText(), L"Volume 150");
+    // The two-part hint: "Volume" over the level + 50.
+    EXPECT_EQ(hint_labels()[1].GetStoredText(), L"Volume");
+    EXPECT_EQ(hint_labels()[2].GetStoredText(), L"150");
     m.OnOtherKey(ui::VK_RIGHT);
     m.UpdateSoftKeys();
-    EXPECT_EQ(hint_labels()[0].GetStoredText(), L"Volume 149");
+    EXPECT_EQ(hint_labels()[2].GetStoredText(), L"149");
     EXPECT_NE(bar.Button(11).enabled, 0);
 }
 
