@@ -451,8 +451,7 @@ void CGraphFresp::ZoomOutX() {
     }
     r6600::SampleWindow& w = *GetBandWindow();
     CentreBandCursor(w);
-    const int64_t width = w.last - w.first;
-    FitBand(w, int64_t(w.cursor) - width, int64_t(w.cursor) + width);
+    r6600::SampleWindow::ZoomOutAroundCursor(w);
     RefitTimeAxes();
 }
 

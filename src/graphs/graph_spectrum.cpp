@@ -331,9 +331,9 @@ void CGraphSpectrum::ZoomOutX() {
         CGraphDynamic::ZoomOutX();
         return;
     }
-    const r6600::SampleWindow& w = s->view2;
-    const int32_t length = w.last - w.first;
-    SetTimeWindow(w.cursor - length, w.cursor + length, false);
+    r6600::SampleWindow& w = s->view2;
+    r6600::SampleWindow::ZoomOutAroundCursor(w);
+    SetTimeWindow(w.first, w.last, false);
 }
 
 void CGraphSpectrum::ZoomInX() {

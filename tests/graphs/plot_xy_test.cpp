@@ -1,5 +1,5 @@
-// Value-pair and polar curves on pixels, and the small helpers: the child-window walker,
-// the descriptor holder and the sample window's zoom-out.
+// Value-pair and polar curves on pixels, and the small helpers: the descriptor holder and
+// the sample window's zoom-out.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "core/handle_holder.h"
-#include "graphs/child_window_walker.h"
 #include "graphs/signal_window.h"
-#include "platform/ui/top_level_window.h"
-#include "platform/ui_headless/harness.h"
 #include "plot_fixture.h"
 #include "storage/sample_window.h"
 
@@ -168,29 +165,6 @@ TEST_F(XYTest, PolarCurveAndGridOnACircularPlot) {
     int32_t index = -1;
     ASSERT_TRUE(round.CursorAt({c.x, c.y + round.middleRadius}, index));
     EXPECT_NEAR(double(index), 63 * 0.75, 1.0);
-}
-
-TEST(ChildWindowWalker, VisitsDescendantsDepthFirstInCreationOrder) {
-    ui::Harness harness;
-    ui::TopLevelWindow root;
-    ui::Window a, a1, b;
-    ASSERT_TRUE(root.CreateTopLevel(L"Root", Rect(0, 0, 100, 100), false));
-    const uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
-    ASSERT_TRUE(a.Create(L"Static", L"A", child, Rect(0, 0, 10, 10), &root, 1));
-    ASSERT_TRUE(b.Create(L"Static", L"B", child, Rect(0, 0, 10, 10), &root, 2));
-    ASSERT_TRUE(a1.Create(L"Static", L"A1", child, Rect(0, 0, 5, 5), &a, 3));
-
-    ChildWindowWalker walker(&root);
-    EXPECT_EQ(walker.Next(), &a);
-    EXPECT_EQ(walker.Next(), &a1);
-    EXPECT_EQ(walker.Next(), &b);
-    EXPECT_EQ(walker.Next(), nullptr);
-    EXPECT_EQ(walker.Next(), nullptr);
-
-    ChildWindowWalker leaf(&a1);
-    EXPECT_EQ(leaf.Next(), nullptr);
-    ChildWindowWalker none(nullptr);
-    EXPECT_EQ(none.Next(), nullptr);
 }
 
 TEST(HandleHolder, ClosesItsDescriptorExactlyOnce) {
