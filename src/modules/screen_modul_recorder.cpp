@@ -621,6 +621,13 @@ void ScreenModulRecorder::PreviewDown() {
         preview->OnDownKey(HeldSteps());
 }
 
+void ScreenModulRecorder::OnLanguageChanged() {
+    if (liveView)
+        liveView->Redraw();
+    if (preview)
+        preview->Redraw();
+}
+
 void ScreenModulRecorder::SetBottomSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
     const bool listShown = MainList() != nullptr || SecondList() != nullptr;

@@ -83,6 +83,8 @@ class ScreenModulRecorder : public ScreenModul {
     bool OnOtherKey(uint32_t code) override;
     void OnMainListEvent(int code, int controlId, int rowId, int index,
                          const std::wstring& text) override;
+    // Redraws the live view and the preview in the new language.
+    void OnLanguageChanged() override;
 
     // --- Run ---
     void StopMeasurement() override;
