@@ -4,7 +4,9 @@
 #   2. builds the tests in build/ with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. builds the benchmarks, optimised and without sanitizers, in build-bench/ (not run);
 #   4. runs ctest in parallel;
-#   5. builds the fuzz targets with clang in build-fuzz/ and runs each briefly (scripts/fuzz.sh).
+#   5. in build-bench/, builds two test programs and runs the tests that must hold without
+#      the sanitizers' allocator too (a freed block comes straight back there);
+#   6. builds the fuzz targets with clang in build-fuzz/ and runs each briefly (scripts/fuzz.sh).
 # A second run installs nothing and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +19,15 @@ use_compiler_cache
 
 configure() { # dir, options...
   local dir=$1; shift
-  if [ ! -f "$dir/build.ninja" ]; then
+  local stale= option
+  [ -f "$dir/build.ninja" ] || stale=1
+  # A folder configured with other project options is configured again.
+  for option in "$@"; do
+    case $option in
+      -DR6600_*) sed 's/:BOOL=/=/' "$dir/CMakeCache.txt" 2>/dev/null | grep -qx -- "${option#-D}" || stale=1 ;;
+    esac
+  done
+  if [ -n "$stale" ]; then
     cmake -S . -B "$dir" -G Ninja "$@"
   fi
 }
@@ -27,10 +37,13 @@ configure() { # dir, options...
 configure build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_EXE_LINKER_FLAGS="-no-pie" -DR6600_SANITIZE=ON -DR6600_BUILD_TESTS=ON -DR6600_BUILD_BENCH=OFF
 configure build-bench -DCMAKE_BUILD_TYPE=Release \
-  -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=ON
+  -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=ON -DR6600_TESTS_ON_DEMAND=ON -DR6600_BUILD_BENCH=ON
 
 cmake --build build -j "$jobs"
 cmake --build build-bench -j "$jobs"
+# Tests that compare a rebuilt object with the one it replaced, run where no quarantine
+# keeps freed blocks apart: the libraries are built above, only these programs are added.
+cmake --build build-bench -j "$jobs" --target test_shell test_modules
 
 # The OPC UA tests' independent client, pinned by its lock file. Without npm's registry the
 # tests that need it skip with a message.
@@ -47,5 +60,10 @@ cd build
 # The display tests need an X server; the others ignore it.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600
 cd ..
+
+xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/tests/shell/test_shell \
+  --gtest_filter='MainDialogRunning.IdsWithoutAScreenShowAFreshLauncherAndZeroOnItCloses'
+build-bench/tests/modules/test_modules \
+  --gtest_filter='McaModuleTest.OnlyAChangedRecordRebuildsThePanel:McaModuleTest.AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyInHertz'
 
 scripts/fuzz.sh --check 20

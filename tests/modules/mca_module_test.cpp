@@ -72,6 +72,16 @@ class TestMca : public ScreenModulMca {
     EngineLog& log_;
 };
 
+// A rebuilt buffer is told from the one it replaced by what it holds, not by its address
+// (the allocator may hand the freed block straight back): the old one carries a name.
+constexpr int32_t kUtf8 = 65001;
+void MarkBuffer(r6600::DataBuffer& buffer) {
+    buffer.SetItemName("first buffer", kUtf8);
+}
+bool IsMarked(const r6600::DataBuffer* buffer) {
+    return buffer != nullptr && buffer->GetItem().GetName() == "first buffer";
+}
+
 class McaModuleTest : public test::DialogTest {
   protected:
     void SetUp() override {
@@ -280,13 +290,16 @@ TEST_F(McaModuleTest, WithoutRotorBarsTheEccentricityViewIsNotOffered) {
 TEST_F(McaModuleTest, OnlyAChangedRecordRebuildsThePanel) {
     UseSoftKeys();
     TestMca& m = Open();
-    const r6600::DataBufferMca* firstBuffer = m.Buffer();
+    // The first buffer is marked: a rebuilt one starts without the mark, wherever the
+    // allocator puts it.
+    ASSERT_NE(m.Buffer(), nullptr);
+    MarkBuffer(*m.Buffer());
     // Another sensor on the first input and OK without a change: the same panel.
     instrument().GetModuleSetup(0)->acSensors[0].sensitivity = 55.0f;
     m.OnSensorsChanged();
     m.edits.push_back([](r6600::McsaSettings&) {});
     EXPECT_TRUE(m.OnF7Key());
-    EXPECT_EQ(m.Buffer(), firstBuffer);
+    EXPECT_TRUE(IsMarked(m.Buffer()));
     EXPECT_EQ(m.dialogs, 2);
 
     m.edits.push_back([](r6600::McsaSettings& s) { s.word1 = 2; });
@@ -294,7 +307,7 @@ TEST_F(McaModuleTest, OnlyAChangedRecordRebuildsThePanel) {
     EXPECT_EQ(instrument().mca.polePairs, 2);
     ASSERT_NE(m.Panel(), nullptr);
     ASSERT_NE(m.Buffer(), nullptr);
-    EXPECT_NE(m.Buffer(), firstBuffer);
+    EXPECT_FALSE(IsMarked(m.Buffer()));
     EXPECT_EQ(m.Buffer()->GetItemTypeParam().GetSettings<r6600::McsaSettings>()->word1, 2);
     // "detect" (-1) goes into the cell unchanged.
     EXPECT_EQ(m.Buffer()->GetItemTypeParam().GetSettings<r6600::McsaSettings>()->value1, -1.0f);
@@ -314,6 +327,8 @@ TEST_F(McaModuleTest, AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyI
         {AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true), AcquiredValue(), 0.0,
          0.0},
     };
+    ASSERT_NE(m.Buffer(), nullptr);
+    MarkBuffer(*m.Buffer());
     for (const Case& c : cases) {
         r6600::DataBufferMca* buffer = m.Buffer();
         m.speedValue = c.speed;
@@ -322,6 +337,7 @@ TEST_F(McaModuleTest, AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyI
         m.StartMeasurement(true);
         ASSERT_TRUE(m.IsBusy());
         EXPECT_EQ(m.Buffer(), buffer);
+        EXPECT_TRUE(IsMarked(m.Buffer()));
         ASSERT_EQ(log_.added.size(), 1u);
         EXPECT_EQ(log_.added[0], buffer);
         ASSERT_NE(m.Panel(), nullptr);
@@ -338,10 +354,9 @@ TEST_F(McaModuleTest, AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyI
         ASSERT_FALSE(m.IsBusy());
     }
     // A start of its own makes a new buffer and begins with the speed step.
-    r6600::DataBufferMca* buffer = m.Buffer();
     m.OnEnterKey();
     EXPECT_TRUE(m.IsAcquiringSpeed());
-    EXPECT_NE(m.Buffer(), buffer);
+    EXPECT_FALSE(IsMarked(m.Buffer()));
 }
 
 TEST_F(McaModuleTest, AnEmptySpectrumOrABandThatIsNotFiniteKeepsTheViewRange) {

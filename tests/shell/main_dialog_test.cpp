@@ -564,13 +564,16 @@ TEST_F(MainDialogRunning, RecorderOpensFromItsIconAndF9ComesBackToItsIcon) {
 }
 
 TEST_F(MainDialogRunning, IdsWithoutAScreenShowAFreshLauncherAndZeroOnItCloses) {
-    ScreenLauncher* before = dialog_->Launcher();
-    ASSERT_NE(before, nullptr);
+    ASSERT_NE(dialog_->Launcher(), nullptr);
+    // Window handles are never reused in a run: a fresh launcher has a new one, even when it
+    // was made at the freed launcher's address.
+    const ui::WindowHandle before = dialog_->Launcher()->Handle();
     dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 16);
     harness_.RunUntilIdle();
     EXPECT_EQ(CurrentModuleId.load(), 16);
     ASSERT_NE(dialog_->Launcher(), nullptr);
-    EXPECT_NE(dialog_->Launcher(), before);
+    EXPECT_NE(dialog_->Launcher()->Handle(), before);
+    EXPECT_TRUE(dialog_->Launcher()->IsWindow());
     EXPECT_EQ(current_screen(), dialog_->Launcher());
     EXPECT_FALSE(LogHas(L"WM_CLOSE"));
 
