@@ -44,14 +44,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const char* driver, std::string* er
 }
 
 SdlBackend::~SdlBackend() {
-    for (auto& [h, s] : surfaces_) {
-        if (s.texture)
-            SDL_DestroyTexture(s.texture);
-        if (s.renderer)
-            SDL_DestroyRenderer(s.renderer);
-        if (s.window)
-            SDL_DestroyWindow(s.window);
-    }
+    for (auto& [h, s] : surfaces_)
+        Release(s);
     surfaces_.clear();
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -69,6 +63,12 @@ void SdlBackend::UpdateSurface(TopLevelWindow& window) {
     const gfx::Rect rect = window.GetNormalRect();
     const std::string title = platform::to_utf8(window.GetWindowText());
     const int w = std::max(1, rect.Width()), h = std::max(1, rect.Height());
+    if (s.window && rect.GetSize() != s.rect.GetSize()) {
+        // A new size gets a new window: an X11 window resized after it was shown keeps
+        // showing its renderer's picture at the old height (the rows below stay black, and
+        // presenting again does not mend it) until something else happens to redraw it.
+        Release(s);
+    }
     if (!s.window) {
         uint32_t flags = SDL_WINDOW_HIDDEN;
         if (!window.IsDecorated())
@@ -85,6 +85,9 @@ void SdlBackend::UpdateSurface(TopLevelWindow& window) {
             s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
         s.rect = rect;
         s.decorated = window.IsDecorated();
+        s.shown = false;
+        if (!s.icon.IsEmpty())
+            ApplyIcon(s);
     } else {
         if (SDL_GetWindowTitle(s.window) != title)
             SDL_SetWindowTitle(s.window, title.c_str());
@@ -94,17 +97,14 @@ void SdlBackend::UpdateSurface(TopLevelWindow& window) {
         }
         if (rect.TopLeft() != s.rect.TopLeft())
             SDL_SetWindowPosition(s.window, rect.left, rect.top);
-        if (rect.GetSize() != s.rect.GetSize()) {
-            SDL_SetWindowSize(s.window, w, h);
-            if (s.texture)
-                SDL_DestroyTexture(s.texture);
-            s.texture = nullptr;
-        }
         s.rect = rect;
     }
-    if (!s.texture && s.renderer)
+    if (!s.texture && s.renderer) {
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_XRGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, w, h);
+        // A new texture holds nothing: the next present uploads the whole frame.
+        s.whole = true;
+    }
     const bool visible = window.IsWindowVisible();
     if (visible != s.shown) {
         s.shown = visible;
@@ -115,17 +115,24 @@ void SdlBackend::UpdateSurface(TopLevelWindow& window) {
     }
 }
 
-void SdlBackend::DestroySurface(WindowHandle window) {
-    auto it = surfaces_.find(window);
-    if (it == surfaces_.end())
-        return;
-    Surface& s = it->second;
+void SdlBackend::Release(Surface& s) {
     if (s.texture)
         SDL_DestroyTexture(s.texture);
     if (s.renderer)
         SDL_DestroyRenderer(s.renderer);
     if (s.window)
         SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.sdl_id = 0;
+}
+
+void SdlBackend::DestroySurface(WindowHandle window) {
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    Release(it->second);
     surfaces_.erase(it);
 }
 
@@ -138,6 +145,15 @@ void SdlBackend::RaiseSurface(TopLevelWindow& window) {
 void SdlBackend::SetIcon(TopLevelWindow& window, const gfx::Image& icon) {
     auto it = surfaces_.find(window.Handle());
     if (it == surfaces_.end() || icon.IsEmpty())
+        return;
+    // Kept for a window made anew at another size.
+    it->second.icon = icon.Clone();
+    ApplyIcon(it->second);
+}
+
+void SdlBackend::ApplyIcon(Surface& s) {
+    const gfx::Image& icon = s.icon;
+    if (!s.window || icon.IsEmpty())
         return;
     // SDL wants straight (not premultiplied) alpha.
     std::vector<uint32_t> pixels(size_t(icon.Width()) * size_t(icon.Height()));
@@ -160,7 +176,7 @@ void SdlBackend::SetIcon(TopLevelWindow& window, const gfx::Image& icon) {
         pixels.data(), icon.Width(), icon.Height(), 32, icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return;
-    SDL_SetWindowIcon(it->second.window, surface);
+    SDL_SetWindowIcon(s.window, surface);
     SDL_FreeSurface(surface);
 }
 
@@ -178,8 +194,13 @@ void SdlBackend::Present(TopLevelWindow& window, std::span<const gfx::Rect> dirt
         return;
     Surface& s = it->second;
     const gfx::Image& frame = window.FrameBuffer();
-    for (const gfx::Rect& r : dirty)
-        Upload(s, frame, r);
+    if (s.whole) {
+        s.whole = false;
+        Upload(s, frame, frame.Bounds());
+    } else {
+        for (const gfx::Rect& r : dirty)
+            Upload(s, frame, r);
+    }
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
 }

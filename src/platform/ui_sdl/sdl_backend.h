@@ -4,9 +4,10 @@
 //
 // Each window has one renderer (accelerated, else software) and one streaming XRGB8888
 // texture of the client size, which is Cairo's RGB24 layout on little-endian machines:
-// presenting uploads each dirty rectangle of the frame buffer as it is, copies the texture
-// and presents. Windows are fixed-size, borderless on the instrument and decorated on a
-// PC, without high-DPI scaling.
+// presenting uploads each dirty rectangle of the frame buffer as it is (the whole frame
+// into a new texture), copies the texture and presents. Windows are fixed-size, borderless
+// on the instrument and decorated on a PC, without high-DPI scaling; a window given
+// another size is made anew at it.
 //
 // Input: scancodes become the layer's key codes (sdl_keymap.h); SDL's key repeats are
 // dropped (the layer repeats held keys itself); the text of SDL_TEXTINPUT is attached to
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx/image.h"
 #include "platform/ui/display_backend.h"
 
 struct SDL_Window;
@@ -71,8 +73,13 @@ class SdlBackend final : public DisplayBackend {
         gfx::Rect rect;  // client area on the screen
         bool decorated = true;
         bool shown = false;
+        bool whole = false;  // the next present uploads the whole frame
         uint32_t sdl_id = 0;
+        gfx::Image icon;
     };
+    // Destroys the SDL window with its renderer and texture (the surface entry stays).
+    static void Release(Surface& s);
+    static void ApplyIcon(Surface& s);
     void Translate(const SDL_Event& event, std::vector<DeviceEvent>& out);
     void FlushKeyDown(std::vector<DeviceEvent>& out);
     WindowHandle HandleOf(uint32_t sdl_window_id) const;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,6 +19,10 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui_sdl/sdl_backend.h"
 #include "platform/ui_sdl/sdl_keymap.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ui {
 namespace {
@@ -114,6 +119,92 @@ TEST(SdlDisplay, ShowsAWindowPresentsPixelsAndWakesFromAnotherThread) {
     poster.join();
     ASSERT_EQ(code, 1);
     EXPECT_LT(w.received_at_us - posted_at_us, int64_t{10} * 1000 * 1000);
+}
+
+// What the X server shows at a rectangle of the screen, read back from the root window
+// through Xlib: the pixels a user sees, not the renderer's idea of them.
+gfx::Image x_screen(const gfx::Rect& r) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    gfx::Image out(r.Width(), r.Height(), gfx::PixelFormat::Rgb24);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), r.left, r.top,
+                              unsigned(r.Width()), unsigned(r.Height()), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                out.SetPixel(x, y,
+                             gfx::Colour(uint8_t((p & image->red_mask) >> 16),
+                                         uint8_t((p & image->green_mask) >> 8),
+                                         uint8_t(p & image->blue_mask)));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return out;
+}
+
+// The main dialog starts at one size and takes the screen's at once, while shown: the
+// window must then show its whole new frame, down to the bottom rows. The window surface
+// is made as a program gets it by default, through SDL's accelerated framebuffer (the case
+// that kept the old height): on Xvfb that is Mesa's software GL, whose driver leaves
+// allocations LeakSanitizer cannot attribute when it is unloaded, so the check runs in a
+// child process that ends without the leak check. 0 when the whole frame is shown.
+int resized_window_shows_its_whole_frame() {
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = open_x11(why);
+    if (!backend)
+        return 1;
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
+    EventLoop loop(*backend);
+    PatternWindow w;
+    if (!w.CreateTopLevel(L"resized", {0, 0, 300, 200}, false))
+        return 2;
+    // Before anything was presented, as the main dialog does in its creation.
+    w.MoveWindow({20, 10, 520, 410});
+    if (backend->ClientSize(w.Handle()) != gfx::Size{500, 400})
+        return 3;
+    // The X server maps and draws in its own time: wait for the frame's bottom-right
+    // quarter, with a bound far beyond what a loaded machine needs.
+    const gfx::Colour bottomRight(250, 250, 250);
+    gfx::Image shown;
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        loop.RunPending();
+        shown = x_screen({20, 10, 520, 410});
+        if (!shown.IsEmpty() && shown.GetPixel(450, 380) == bottomRight)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (shown.IsEmpty())
+        return 4;
+    // The four quarters where the window paints them, the bottom rows included.
+    const struct {
+        gfx::Point p;
+        gfx::Colour c;
+    } expected[] = {{{100, 50}, gfx::Colour(255, 0, 0)},
+                    {{100, 300}, gfx::Colour(0, 0, 255)},
+                    {{100, 395}, gfx::Colour(0, 0, 255)},
+                    {{450, 380}, bottomRight},
+                    {{495, 398}, bottomRight}};
+    int wrong = 0;
+    for (const auto& e : expected) {
+        const gfx::Colour got = shown.GetPixel(e.p.x, e.p.y);
+        if (got != e.c) {
+            std::fprintf(stderr, "(%d, %d) shows %d %d %d\n", e.p.x, e.p.y, got.r, got.g, got.b);
+            ++wrong;
+        }
+    }
+    return wrong == 0 ? 0 : 10 + wrong;
+}
+
+TEST(SdlDisplay, AWindowGivenAnotherSizeShowsItsWholeFrame) {
+    std::string why;
+    if (!open_x11(why))
+        GTEST_SKIP() << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(resized_window_shows_its_whole_frame()), testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(SdlDisplay, TranslatesKeysTextRepeatsAndTheWheel) {
