@@ -311,6 +311,9 @@ class Instrument {
     // True when a module measures with the board; first (when given) receives its index.
     bool HasHardwareModule(uint32_t* first = nullptr) const;
     bool HasRecordModule() const;
+    // True when a module replays a record or a WAV file (not the demo, generator,
+    // sound-card or math sources, which stand for the measuring channels).
+    bool IsReplaying() const;
     // Module 0's source type (hardware without modules).
     int32_t GetFirstSourceType() const;
     // False when a record player has left its start: read or start position not 0.

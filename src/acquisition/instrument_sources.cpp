@@ -35,6 +35,14 @@ bool Instrument::HasRecordModule() const {
     return false;
 }
 
+bool Instrument::IsReplaying() const {
+    for (const InstrumentModule& module : modules)
+        if (module.sourceType == InstrumentModule::kSourceRecord ||
+            module.sourceType == InstrumentModule::kSourceWav)
+            return true;
+    return false;
+}
+
 int32_t Instrument::GetFirstSourceType() const {
     return modules.empty() ? InstrumentModule::kSourceHardware : modules[0].sourceType;
 }

@@ -76,7 +76,10 @@ void ScreenModulCalib::OnOpened() {
 
 void ScreenModulCalib::OnInit() {
     ScreenModul::OnInit();
-    instrument().CloseRecordSources();
+    // The station calibrates the measuring channels: a replay is put aside; the demo and
+    // generator sources stand for the channels where no board is.
+    if (instrument().IsReplaying())
+        instrument().CloseRecordSources();
     SetRawInputs();
     UpdateSoftKeys();
     UpdateInfoLine();

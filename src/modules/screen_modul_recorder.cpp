@@ -64,7 +64,11 @@ ScreenModulRecorder::ScreenModulRecorder() : recorderDirectory(app_paths().recor
     Instrument& inst = instrument();
     if (inst.HasRecordModule())
         savedSourceName = inst.GetSourceName();
-    inst.CloseRecordSources();
+    // A recording takes the measuring channels: a replay is put aside, while the demo and
+    // generator sources (which stand for the channels where no board is) stay, as they do
+    // for every other module.
+    if (inst.IsReplaying())
+        inst.CloseRecordSources();
 }
 
 ScreenModulRecorder::~ScreenModulRecorder() {

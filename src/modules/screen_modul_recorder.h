@@ -54,8 +54,8 @@ class ScreenModulRecorder : public ScreenModul {
     // Name-entry limit in UTF-16 units.
     static constexpr int kNameLimit = 100;
 
-    // Remembers the record the instrument plays (if any) and closes every record source,
-    // so that recording uses the measuring channels.
+    // Remembers the record the instrument plays (if any) and closes the replayed sources
+    // (records, WAV), so that recording uses the measuring channels.
     ScreenModulRecorder();
     ~ScreenModulRecorder() override;
 
