@@ -205,6 +205,8 @@ void ScreenModulProject::FillF5Menu(MyListBox& list) {
     int first = 0;
     const std::vector<std::wstring> marked = MarkedProjects(first);
     const auto any = [&](auto test) { return std::any_of(marked.begin(), marked.end(), test); };
+    if (!GetNewProjectStem().empty())
+        list.AddItem(m.New, kCmdNew, IsProjectListShown());
     list.AddItem(m.Copy, kCmdCopy, hasRows && noneMarked);
     list.AddItem(m.Rename, kCmdRename, hasRows && noneMarked);
     list.AddItem(m.Delete, kCmdDelete, hasRows);
@@ -231,6 +233,9 @@ void ScreenModulProject::OnF5MenuItem(int index, int id, const std::wstring& tex
         return;
     int first = 0;
     switch (id) {
+        case kCmdNew:
+            NewProject();
+            break;
         case kCmdCopy:
             CopyProject();
             break;
@@ -274,6 +279,22 @@ void ScreenModulProject::OnMainListEvent(int code, int controlId, int rowId, int
 }
 
 // --- Operations -------------------------------------------------------------------------
+
+void ScreenModulProject::NewProject() {
+    const std::wstring stem = GetNewProjectStem();
+    if (!IsProjectListShown() || stem.empty())
+        return;
+    const std::wstring proposal = make_numbered_name(projectManager->RootDirectory(), stem);
+    std::wstring name;
+    auto create = [&](const std::wstring& typed) { return projectManager->Create(typed); };
+    if (!ask_name(proposal, create, name))
+        return;
+    if (IsFlashExchangeEnabled())
+        projectManager->PrepareDiscFolder(name);
+    FillProjectList();
+    if (IsProjectListShown())
+        MainList()->SelectByText(name);
+}
 
 void ScreenModulProject::CopyProject() {
     if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())

@@ -1,8 +1,9 @@
 #pragma once
 // ScreenModulProject: the base of module screens that work on one project at a time out of
 // a project directory kept by a ProjectManager. It lists the projects, opens one (the
-// subclass loads it), closes it again and offers copy, rename, delete, clear and the
-// exports to the instrument disc; it measures nothing itself.
+// subclass loads it), closes it again and offers new (where the subclass names a stem),
+// copy, rename, delete, clear and the exports to the instrument disc; it measures nothing
+// itself.
 //
 // States: the list (no project name) and an open project (the subclass holds it loaded).
 // F9 with a project open, or the subclass's ESC, goes back to the list; F9 in the list leaves
@@ -23,6 +24,7 @@ class ProjectManager;
 class ScreenModulProject : public ScreenModul {
   public:
     static constexpr int kProjectListId = 2;
+    static constexpr int kCmdNew = 1;
     static constexpr int kCmdCopy = 5;
     static constexpr int kCmdRename = 6;
     static constexpr int kCmdDelete = 7;
@@ -40,6 +42,9 @@ class ScreenModulProject : public ScreenModul {
     // The project list's title and the caption of its F5 key (the manager's texts).
     virtual std::wstring GetProjectListTitle() { return {}; }
     virtual std::wstring GetProjectMenuText() { return {}; }
+    // The stem of a new project's proposed name (the first free "%s%02d"); empty: the list
+    // offers no "New" (the projects come from elsewhere).
+    virtual std::wstring GetNewProjectStem() { return {}; }
 
     // --- Screen operations ---
     void OnInit() override;
@@ -56,6 +61,9 @@ class ScreenModulProject : public ScreenModul {
     void CloseProject(bool shutdown);
     void ReturnToProjectList();
     void FillProjectList();
+    // A new project under a name the user confirms (the manager's Create), selected in the
+    // list; an error text asks again.
+    void NewProject();
     void CopyProject();
     void RenameProject();
     void DeleteMarkedProjects();

@@ -714,6 +714,24 @@ bool Screen::OpenMenuForKey(int menu) {
     return true;
 }
 
+bool Screen::MenuHasEnabledRow(int menu) {
+    MyListBox rows;
+    switch (menu) {
+        case 1:
+            FillF5Menu(rows);
+            break;
+        case 3:
+            FillF7Menu(rows);
+            break;
+        default:
+            return false;
+    }
+    for (unsigned i = 0; i < rows.Count(); ++i)
+        if (rows.GetRow(i)->enabled)
+            return true;
+    return false;
+}
+
 bool Screen::OnF5Key() {
     return OpenMenuForKey(1);
 }

@@ -457,6 +457,8 @@ class Screen : public ui::Window {
     void VolumeDown();
     void ToggleMute();
     bool OpenMenuForKey(int menu);
+    // Whether pop-up menu n (1 the F5 menu) would offer an enabled row now.
+    bool MenuHasEnabledRow(int menu);
     bool HandleListKey(MyListBox& list, bool isSecond, uint32_t code);
 
     int keyRepeat_ = 0;

@@ -57,6 +57,8 @@ class ScreenModul : public Screen {
     // Pauses or resumes the engine; never consumes the key.
     bool OnSpaceKey() override;
     bool CanExitOnRequest() override { return !IsBusy(); }
+    // The own F5 key of a project list ("Project", "Set") opens the list's menu.
+    bool OnExtraKey3() override { return OnF5Key(); }
 
     // --- Speed and line frequency ---
     // Prepares both values for the items about to be measured; true when the caller must not

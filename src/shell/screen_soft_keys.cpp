@@ -243,8 +243,9 @@ void Screen::SetListSoftKeys(bool clearBottomKeys) {
     else
         clear_key(2);
 
+    // The list's menu key: also on an empty list whose menu has something to do ("New").
     if (o.Own(K::kOwnF5))
-        set_key(3, o.OwnCaption(K::kOwnF5), n > 0, &extraKey3Action);
+        set_key(3, o.OwnCaption(K::kOwnF5), n > 0 || MenuHasEnabledRow(1), &extraKey3Action);
     else
         clear_key(3);
 

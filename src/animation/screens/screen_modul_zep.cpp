@@ -30,6 +30,7 @@
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
+#include "texts/module_texts.h"
 #include "texts/number_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
@@ -134,6 +135,10 @@ std::wstring ScreenModulZEP::GetProjectListTitle() {
 
 std::wstring ScreenModulZEP::GetProjectMenuText() {
     return texts::Menu().Project;
+}
+
+std::wstring ScreenModulZEP::GetNewProjectStem() {
+    return texts::Moduls().Zep;
 }
 
 // --- Errors -----------------------------------------------------------------------------

@@ -68,6 +68,8 @@ class ScreenModulZEP : public ScreenModulProject {
     void OnProjectClosing(bool shutdown) override;
     std::wstring GetProjectListTitle() override;
     std::wstring GetProjectMenuText() override;
+    // New projects are proposed as ZEP01, ZEP02, ... (the module's name).
+    std::wstring GetNewProjectStem() override;
 
     // --- Operations of the keys ---
     void SetLayout(int mode);
