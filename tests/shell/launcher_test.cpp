@@ -1,15 +1,22 @@
 // The module launcher: its grid of pages and dots for given icon metrics, the icons that
-// "icons.json" hides, the walk of the arrows, taps and double taps, the held-key exit and
-// the metrics a skin cannot be trusted with.
+// "icons.json" hides, the walk of the arrows, taps and double taps, the held-key exit, the
+// disc's button command files and the metrics a skin cannot be trusted with.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/app_constants.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_launcher.h"
+#include "system/app_paths.h"
+#include "system/flash_transfer.h"
+#include "tools/disc_tasks.h"
+#include "tools/flash_exchange.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_support.h"
 #include "widgets/drawing_style.h"
@@ -218,6 +225,53 @@ TEST_F(LauncherTest, ExitWithTheHeldCombinationIsTheTerminatingShortcut) {
     EXPECT_EQ(std::count(recMain_.appMessages.begin(), recMain_.appMessages.end(),
                          Screen::kSwitchPageMessage),
               2);
+}
+
+// F8 held with the combination (classic layout: F10 and ESC) runs the disc's "OnButton*"
+// command files by the real runner, each after its question: a file with its interpreter
+// line runs, one that would need a shell cannot start and says so.
+std::vector<std::wstring> g_prompts;
+
+uint32_t answer_prompt(const std::wstring& text, const std::wstring&, uint32_t,
+                       const std::wstring&) {
+    g_prompts.push_back(text);
+    constexpr uint32_t kYes = 0x08;
+    constexpr uint32_t kNo = 0x04;
+    return text.rfind(L"Execute", 0) == 0 ? kYes : kNo;
+}
+
+TEST_F(LauncherTest, F8WithTheCombinationRunsTheButtonCommandFilesWithoutAShell) {
+    UseClassic();
+    namespace fs = std::filesystem;
+    const fs::path disc(app_paths().disc_fallback_dir);
+    fs::create_directories(disc);
+    test::write_bytes(disc / "OnButton1.bat", "#!/bin/sh\necho ran > marker\n");
+    // Command-shell syntax with no interpreter line: only a shell would run it.
+    test::write_bytes(disc / "OnButton2.cmd", "echo ran > shell_marker\n");
+    for (const char* f : {"OnButton1.bat", "OnButton2.cmd"})
+        fs::permissions(disc / f, fs::perms::owner_all);
+    FlashExchange exchange;
+    FlashTransfer* previousTransfer = set_flash_transfer(&exchange);
+    const DiscPrompt previousPrompt = set_disc_prompt(&answer_prompt);
+    g_prompts.clear();
+
+    ScreenLauncher& l = NewLauncher();
+    harness_.KeyDown(ui::VK_F10);
+    harness_.KeyDown(ui::VK_ESCAPE);
+    l.OnKey(ui::vk_f(8), 0);
+    harness_.KeyUp(ui::VK_ESCAPE);
+    harness_.KeyUp(ui::VK_F10);
+
+    set_disc_prompt(previousPrompt);
+    set_flash_transfer(previousTransfer);
+    EXPECT_TRUE(LogHas(L"Execute cmd on button"));
+    EXPECT_EQ(test::read_bytes(disc / "marker"), "ran\n");
+    EXPECT_FALSE(fs::exists(disc / "shell_marker"));
+    const std::vector<std::wstring> expected = {
+        L"Execute \"OnButton1.bat\"?", L"\"OnButton1.bat\" returned 0",
+        L"Delete \"OnButton1.bat\"?",  L"Execute \"OnButton2.cmd\"?",
+        L"\"OnButton2.cmd\" returned -1", L"Delete \"OnButton2.cmd\"?"};
+    EXPECT_EQ(g_prompts, expected);
 }
 
 }  // namespace

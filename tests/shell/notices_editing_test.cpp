@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/calendar.h"
+#include "platform/ui/edit_control.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen.h"
 #include "storage/notes_file.h"
@@ -262,6 +264,59 @@ TEST_F(PredefinedNoticesTest, UnchangedTextComesBackByteForByteInItsEncoding) {
         EXPECT_EQ(shown, L"Lager d\u00e9fekt\r\nRiemen");
         EXPECT_EQ(test::read_bytes(file_), before);
     }
+}
+
+// A notice typed as one long line wraps at words into lines that fit the field: no line of
+// it reaches past the text's right edge, and the lines show every character in order.
+TEST_F(PredefinedNoticesTest, AThreeHundredCharacterLineWrapsWithinTheField) {
+    std::string line;
+    for (int i = 0; line.size() < 300; ++i)
+        line += "bearing" + std::to_string(i) + " ";
+    line.resize(300);
+    test::write_bytes(file_, line);
+    int lines = 0;
+    int widest = 0;
+    int room = 0;
+    std::wstring shown;
+    std::wstring text;
+    int inkRows = 0;
+    EXPECT_TRUE(Edit([&](widgets::MyDialogNotices& d) {
+        MyDisplay& field = d.Field();
+        harness_.RunUntilIdle();
+        text = field.GetWindowText();
+        // The text's room: the client less the scroll bar and the two margins.
+        const gfx::Rect client = field.GetClientRect();
+        room = client.Width() - ui::EditControl::kScrollBarWidth - 2 * ui::EditControl::kTextMargin;
+        gfx::DrawContext dc;
+        dc.SelectFont(field.GetFont());
+        lines = field.GetLineCount();
+        for (int l = 0; l < lines; ++l) {
+            std::wstring part = field.GetLine(l);
+            shown += part;
+            while (!part.empty() && part.back() == L' ')
+                part.pop_back();
+            widest = std::max(widest, dc.GetTextExtent(part).cx);
+        }
+        // What is drawn: ink (the text colour) on as many text rows as there are lines.
+        const gfx::Rect onFrame = recMain_.ScreenToClient(field.ClientToScreen(client));
+        const gfx::Image& frame = recMain_.FrameBuffer();
+        const int lineHeight = dc.GetTextMetrics().height;
+        for (int row = 0; row < lines && row * lineHeight < client.Height(); ++row) {
+            bool ink = false;
+            for (int y = onFrame.top + row * lineHeight; y < onFrame.top + (row + 1) * lineHeight;
+                 ++y)
+                for (int x = onFrame.left; x < onFrame.right - ui::EditControl::kScrollBarWidth;
+                     ++x)
+                    ink = ink || frame.GetPixel(x, y) == gfx::Colour(0, 0, 0);
+            inkRows += ink;
+        }
+        harness_.Key(ESC);
+    }));
+    EXPECT_GE(lines, 3);
+    EXPECT_LE(widest, room);
+    EXPECT_GE(text.size(), 299u);
+    EXPECT_EQ(shown, text);
+    EXPECT_GE(inkRows, std::min(lines, 3));
 }
 
 TEST_F(PredefinedNoticesTest, CharacterTheCodePageLacksTurnsTheFileToUtf16) {
