@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "modules/analyser_support.h"
 #include "modules/panel_module_support.h"
 #include "shell/meas_status_manager.h"
+#include "acquisition/device/board_status.h"
 #include "texts/interface_error_texts.h"
+#include "texts/result_code_texts.h"
 #include "widgets/list_box.h"
 
 namespace {
@@ -173,6 +176,13 @@ class BalancerScreenTest : public test::AnalyserTest {
 };
 
 // --- Project list ---------------------------------------------------------------------------
+
+TEST_F(BalancerScreenTest, TheListIsSortedWithoutRegardToCase) {
+    for (const wchar_t* name : {L"Zeta", L"balancer01", L"Alpha"})
+        MakeJob(name);
+    OpenBalancer();
+    EXPECT_EQ(ListRows(), (std::vector<std::wstring>{L"Alpha", L"balancer01", L"Zeta"}));
+}
 
 TEST_F(BalancerScreenTest, AnEmptyListOffersOnlyNew) {
     OpenBalancer();
@@ -490,6 +500,45 @@ TEST_F(BalancerScreenTest, EscWhileMeasuringStopsAndKeepsTheProject) {
     EXPECT_FALSE(balancer_->IsBusy());
     EXPECT_TRUE(balancer_->Data().Project().IsOpen());
     EXPECT_NE(balancer_->MeasWindow(), nullptr);
+}
+
+// A run whose reading is blocked and which ends with a message of its own (the record's
+// end) shows that message alone; without one the blocking text is the run's one box.
+TEST_F(BalancerScreenTest, ARunEndingWithAStatusMessageShowsOneBox) {
+    constexpr int32_t kBlocked = 0x01;
+    const std::wstring blockedText = meas_status_text(kBlocked);
+    ASSERT_FALSE(blockedText.empty());
+    for (const bool endOfRecord : {false, true}) {
+        SCOPED_TRACE(endOfRecord);
+        boxes_.clear();
+        MakeJob(L"Job");
+        OpenBalancer();
+        ASSERT_TRUE(balancer_->OpenProject(L"Job"));
+        balancer_->OnProjectOpened();
+        balancer_->StartBalancingRun();
+        ASSERT_TRUE(balancer_->IsBusy());
+        ASSERT_FALSE(balancer_->Data().Buffers().empty());
+        balancer_test::publish(*balancer_->Data().Buffers()[0], 1.0, 10.0, 25.0, kBlocked);
+        if (endOfRecord)
+            board_status(*instrument().GetModule(0)).SetEndOfDataMark();
+        // Every box of the run's end is noted and answered, the evaluation's too.
+        for (int i = 0; i < 4; ++i)
+            AnswerBox(widgets::kMsgOk);
+        balancer_->OnEscKey();
+        harness_.Advance(300);
+        harness_.RunUntilIdle();
+        ASSERT_FALSE(balancer_->IsBusy());
+        const auto count = [&](const std::wstring& text) {
+            return std::count_if(boxes_.begin(), boxes_.end(), [&](const std::wstring& b) {
+                return b.find(text) != std::wstring::npos;
+            });
+        };
+        EXPECT_EQ(count(L"End of Record"), endOfRecord ? 1 : 0);
+        EXPECT_EQ(count(blockedText), endOfRecord ? 0 : 1);
+        steps_.clear();
+        CloseBalancer();
+        fs::remove(Jobs() / "Job");
+    }
 }
 
 TEST_F(BalancerScreenTest, AfterTheLastTrialRunThePageOfResultsSaysToRemoveTheTrialWeight) {
