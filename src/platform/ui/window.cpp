@@ -581,6 +581,10 @@ void Window::AddUpdate(const gfx::Region& client_region, bool erase) {
     erase_pending_ = erase_pending_ || erase;
     if (EventLoop* loop = EventLoop::Current())
         loop->MarkPending(handle_);
+    AddUpdateToChildren(r, erase);
+}
+
+void Window::AddUpdateToChildren(const gfx::Region& r, bool erase) {
     // What a parent paints over its children is followed by the children's paint.
     for (Window* c : children_) {
         if (!(c->style_ & WS_VISIBLE) || c->destroying_ || !c->handle_)
@@ -693,6 +697,10 @@ void Window::PaintNow() {
         update.Offsetted(origin).Intersect(VisibleRegionInFrame(style_ & WS_CLIPCHILDREN));
     if (clip.IsEmpty())
         return;
+    // A child may have painted this area already (UpdateWindow on it): what this paint
+    // covers of it is painted again after it, as an invalidation of this window does.
+    if (!(style_ & WS_CLIPCHILDREN))
+        AddUpdateToChildren(update, erase);
     top->MarkDirty(clip.BoundingBox());
     clip.Offset(-origin.x, -origin.y);
     std::shared_ptr<gfx::Image> frame = top->SharedFrame();

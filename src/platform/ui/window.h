@@ -267,6 +267,8 @@ class Window {
     friend class WindowDC;
 
     void AddUpdate(const gfx::Region& client_region, bool erase);
+    // The part of the region (client coordinates) over each visible child, added to it.
+    void AddUpdateToChildren(const gfx::Region& client_region, bool erase);
     void ClearUpdatesInSubtree();
     void CollectSubtree(std::vector<WindowHandle>& out) const;
     // The client area's top-left corner and the window rectangle in the coordinates of

@@ -80,6 +80,29 @@ TEST(Paint, AParentsInvalidatedAreaRepaintsTheChildOverItAfterwards) {
     EXPECT_EQ(s.Pixel(35, 35), kBlue);  // the child outside that area is untouched
 }
 
+// A window painted at once (UpdateWindow) before the parent's pending paint of the same
+// area is painted over by that paint: the parent's paint is followed by its children's
+// again, so no child is left under the parent's background (a closed menu over a page).
+TEST(Paint, AParentsLaterPaintIsFollowedByTheChildrenItCovers) {
+    Scene s;
+    RecordingWindow menu{"M", &s.log};
+    menu.fill = true;
+    menu.colour = kYellow;
+    ASSERT_TRUE(menu.Create(L"M", L"", WS_VISIBLE, {0, 0, 40, 40}, &s.top, 3));
+    s.h.RunUntilIdle();
+    ASSERT_EQ(s.Pixel(15, 15), kYellow);
+    s.top.SetBackgroundBrush(gfx::Brush::Create(kGreen));
+    menu.DestroyWindow();  // the top window and what lies beneath repaint the area
+    s.parent.Invalidate(true);
+    s.parent.UpdateWindow();  // the page painted at once, the top window's paint still due
+    s.log.clear();
+    s.h.RunUntilIdle();
+    EXPECT_EQ(s.Pixel(15, 15), kBlue) << "the child over the area";
+    EXPECT_EQ(s.Pixel(5, 5), kRed) << "the parent over the area";
+    EXPECT_EQ(s.Pixel(35, 35), kBlue);
+    EXPECT_EQ(s.log, (Log{"P:erase", "P:paint", "C:erase", "C:paint"}));
+}
+
 TEST(Paint, ClipExcludesSiblingsAboveAndChildrenOnlyWithClipChildren) {
     Scene s;
     RecordingWindow above{"S", &s.log};
