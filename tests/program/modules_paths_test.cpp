@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "animation/zep_manager.h"
@@ -19,6 +20,7 @@
 #include "params/sensor_setup_block.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
+#include "shell/screen.h"
 #include "support/test_support.h"
 #include "widgets/dlg_image.h"
 #include "widgets/main_window_link.h"
@@ -286,6 +288,66 @@ const int kBalancerRows = test::add_main_paths({
          job.name = L"Job";
          fs::create_directories(work / "data" / "KT7balancer");
          ASSERT_EQ(job.Save(), r6600::NoError);
+     }},
+});
+
+}  // namespace
+
+namespace {
+
+// --- The window's pixels -----------------------------------------------------------------
+
+// The rectangle of the top screen's graph page in the main window; empty without one.
+gfx::Rect page_rect(ProgramWalker& w) {
+    gfx::Rect r;
+    w.OnUi([&r] {
+        Screen* screen = ProgramWalker::TopScreen();
+        if (screen == nullptr)
+            return;
+        for (ui::Window* c : screen->Children())
+            if (std::string(typeid(*c).name()).find("CGraphWnd") != std::string::npos)
+                r = main_window()->ScreenToClient(c->ClientToScreen(c->GetClientRect()));
+    });
+    return r;
+}
+
+int differing_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += !(a.GetPixel(x, y) == b.GetPixel(x, y));
+    return n;
+}
+
+const int kPixelRows = test::add_main_paths({
+    {"ClosingTheMenuOverTheGraphPageRepaintsItsArea", 1, L"",
+     [](ProgramWalker& w) {
+         // The first frame fills the window, down to its bottom rows.
+         const gfx::Image first = w.Frame();
+         ASSERT_EQ(first.GetSize(), w.WindowRect().GetSize());
+         int lit = 0;
+         for (int y = first.Height() - 40; y < first.Height(); ++y)
+             for (int x = 0; x < first.Width(); ++x)
+                 lit += !(first.GetPixel(x, y) == gfx::Colour(0, 0, 0));
+         EXPECT_GT(lit, first.Width()) << "the bottom of the first frame is drawn";
+
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the project "Demo"
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::vk_f(2)));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(w.Settle());
+         const gfx::Rect page = page_rect(w);
+         ASSERT_FALSE(page.IsEmpty());
+         const gfx::Image before = w.Frame();
+         ASSERT_TRUE(w.Key(ui::vk_f(10)));  // the Meas menu over the page
+         ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+         EXPECT_GT(differing_pixels(before, w.Frame(), page), 1000) << "the menu is shown";
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.View().popup.empty());
+         EXPECT_EQ(differing_pixels(before, w.Frame(), page), 0)
+             << "the page shows again where the menu stood";
      }},
 });
 
