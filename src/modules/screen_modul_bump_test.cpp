@@ -707,6 +707,15 @@ void ScreenModulBumpTest::FillSoftKeys() {
         SetGraphSoftKeys(graph_.get(), layer.get(), SoftKeyPage(), false, false);
     else
         SetRecordPreviewSoftKeys(layer.get());
+    // The values view without a record strip names its start as the messages ask for it
+    // ("Press Start ..."), as the graph view's first key does.
+    if (!graph_ && !layer) {
+        const texts::ButtonsSection& b = texts::Buttons();
+        if (idle)
+            keys.SetKeyText(0, b.Start, true, nullptr, &enterAction);
+        else
+            keys.SetKeyText(0, b.Stop, true, nullptr, &escAction);
+    }
     FillBottomSoftKeys();
     keys.SetKeyText(kSoftEnter, L"", idle, nullptr, &enterAction);
     keys.SetKeyText(kSoftEsc, L"", true, nullptr, idle ? &exitAction_ : &escAction);

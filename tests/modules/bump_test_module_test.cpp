@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/instrument.h"
@@ -24,6 +26,10 @@
 #include "params/cell_settings.h"
 #include "shell/meas_status_manager.h"
 #include "storage/data_buffer.h"
+#include "storage/project_analyser.h"
+#include "texts/graph_titles.h"
+#include "texts/text_conversions.h"
+#include "widgets/processors_dlg.h"
 #include "support/test_support.h"
 #include "system/instrument_disc.h"
 #include "system/program_log.h"
@@ -250,6 +256,12 @@ TEST_F(BumpTestModuleTest, AnOverloadOrNoPeakKeepsTheValuesViewIdle) {
         EXPECT_FALSE(m.IsBusy());
         EXPECT_EQ(log_.starts, 0);
         EXPECT_EQ(m.MessageStrip()->text, L"Press Start for measuring");
+        if (!classic_) {
+            // The start the message asks for is on the first key.
+            m.UpdateSoftKeys();
+            EXPECT_EQ(soft_key_manager().GetKeyCaption(0), L"START");
+            EXPECT_TRUE(soft_key_manager().IsKeyEnabledAt(0));
+        }
         screen_->Deactivate(true);
         screen_->DestroyWindow();
         harness_.RunUntilIdle();
@@ -326,6 +338,27 @@ TEST_F(BumpTestModuleTest, TheExportProposesAFreeNameAndRefusesBadAndTakenOnes) 
     EXPECT_EQ(proposed, L"Bump Test01");
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Invalid name.", L"Item exists"}));
     EXPECT_FALSE(std::filesystem::exists(disc / "KT7analyser" / "Bump Test01"));
+
+    // A name that is taken by nothing: the item, named by its measurement type, is exported
+    // as a project. The progress window sees the job's end on its timer.
+    type(L"fine", nullptr);
+    Script([this] {
+        for (int i = 0; i < 2000 && dynamic_cast<widgets::ProcessorsDlg*>(Innermost()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            harness_.Advance(widgets::ProcessorsDlg::kTickMs);
+        }
+    });
+    m.ExportToDisc(m.Buffer(), ScreenModulBumpTest::kBaseName);
+    const std::string description =
+        text_to_utf8(graph_title_text(m.Buffer()->GetItemTypeParam(), true, true));
+    EXPECT_EQ(std::string(m.Buffer()->GetItem().GetName()), description);
+    r6600::ProjectAnalyser exported;
+    ASSERT_EQ(exported.Open(test::wide(disc / "KT7analyser"), L"fine", true), r6600::NoError);
+    bool found = false;
+    for (const auto& item : exported.GetItems())
+        found = found || (item->body.nodeType == r6600::NodeMeasurement &&
+                          std::string(item->GetName()) == description);
+    EXPECT_TRUE(found) << "the exported item carries the description";
 }
 
 }  // namespace
