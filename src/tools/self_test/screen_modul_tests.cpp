@@ -183,7 +183,8 @@ bool ScreenModulTests::OnTabKey() {
 }
 
 bool ScreenModulTests::OnEscKey() {
-    if (CloseNotices())
+    // ESC over a measurement notice closes it and stops, as in every module.
+    if (CloseNoticesAndStop())
         return true;
     return to_page(*this, &TestScreen::SoftKey3);
 }

@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include "self_test_fixture.h"
+#include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
 #include "shell/sensor_services.h"
 #include "core/ac_sensor_settings.h"
@@ -149,6 +150,22 @@ TEST_F(SelfTestModuleTest, IcpRunsWalkTheSupplyThroughTheInputsThenAllTogether) 
                                                        all,
                                                        all}));
     EXPECT_EQ(log_.starts, 6);
+}
+
+// ESC over a measurement notice closes it and stops the run, as in the other modules;
+// without a notice it stays the page's own key.
+TEST_F(SelfTestModuleTest, EscOverANoticeClosesItAndStops) {
+    TestModule& m = Open();
+    auto& icp = dynamic_cast<TestScreenIcp&>(*m.Page(0));
+    m.OnEnterKey();
+    ASSERT_TRUE(icp.IsRunning());
+    ASSERT_NE(MeasStatusManager::Global(), nullptr);
+    MeasStatusManager::Global()->ShowNotice(L"Overload");
+    ASSERT_TRUE(MeasStatusManager::Global()->HasNotification());
+    EXPECT_TRUE(m.OnEscKey());
+    EXPECT_FALSE(MeasStatusManager::Global()->HasNotification());
+    EXPECT_EQ(log_.stops, 1) << "the run is stopped";
+    EndRun();
 }
 
 TEST_F(SelfTestModuleTest, IcpPassColourHoldsAtBothInclusiveBounds) {
