@@ -21,6 +21,9 @@
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
+#include "shell/screen_launcher.h"
+#include "widgets/launcher_icon.h"
+#include "widgets/skin.h"
 #include "support/test_support.h"
 #include "widgets/dlg_image.h"
 #include "widgets/main_window_link.h"
@@ -348,6 +351,48 @@ const int kPixelRows = test::add_main_paths({
          ASSERT_TRUE(w.View().popup.empty());
          EXPECT_EQ(differing_pixels(before, w.Frame(), page), 0)
              << "the page shows again where the menu stood";
+     }},
+});
+
+}  // namespace
+
+namespace {
+
+// Every launcher icon shows its module's picture above its caption: lit pixels in the
+// picture's place of the skin, not only the caption.
+const int kLauncherPictures = test::add_main_paths({
+    {"LauncherIconsShowTheirModulePictures", 0, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+         std::vector<gfx::Rect> pictures;
+         w.OnUi([&pictures] {
+             auto* launcher = dynamic_cast<ScreenLauncher*>(ProgramWalker::TopScreen());
+             if (launcher == nullptr)
+                 return;
+             const Skin& look = skin();
+             for (const auto& icon : launcher->Icons())
+                 if (icon->IsWindowVisible())
+                     pictures.push_back(main_window()->ScreenToClient(icon->ClientToScreen(
+                         gfx::Rect(look.iconPictureLeft, look.iconPictureTop,
+                                   look.iconPictureRight, look.iconPictureBottom))));
+         });
+         ASSERT_FALSE(pictures.empty());
+         const gfx::Image frame = w.Frame();
+         for (size_t i = 0; i < pictures.size(); ++i) {
+             std::map<uint32_t, int> colours;
+             const gfx::Rect& r = pictures[i];
+             for (int y = r.top; y < r.bottom; ++y)
+                 for (int x = r.left; x < r.right; ++x) {
+                     const gfx::Colour c = frame.GetPixel(x, y);
+                     ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
+                 }
+             int most = 0, all = 0;
+             for (const auto& [colour, n] : colours) {
+                 most = std::max(most, n);
+                 all += n;
+             }
+             EXPECT_GT(all - most, r.Width() * r.Height() / 20) << "icon " << i << " has a picture";
+         }
      }},
 });
 
