@@ -117,6 +117,11 @@ void CGraph::DrawReadout(gfx::DrawContext& dc, const SignalWindow& area) {
     if (!cursorShown)
         return;
     dc.SelectFont(smallFont ? smallFont : plot::axis_font());
+    // On the plot's ground: the marks drawn at the plot's top (tacho ticks, grid) must not
+    // run through the values.
+    gfx::SavedState saved(dc);
+    dc.SetBkMode(gfx::BkMode::Opaque);
+    dc.SetBkColor(plot::background_colour());
     area.DrawHeaderTextRight(dc, readoutText, 0);
 }
 

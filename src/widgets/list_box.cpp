@@ -159,8 +159,11 @@ void MyListBoxCell::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, bool selec
     // A fixed row width is measured for the label alone, and shows only that.
     const bool labelOnly = style_.fixedRowWidth > 0;
     if (!info.empty() && !labelOnly) {
+        // The row's width reserves the right margin after the info text as after the value.
         select(style_.smallFont);
-        dc.DrawText(info, r, gfx::DT_RIGHT | gfx::DT_VCENTER | kOneLine);
+        gfx::Rect at = r;
+        at.right -= metric(style::ListRightMargin);
+        dc.DrawText(info, at, gfx::DT_RIGHT | gfx::DT_VCENTER | kOneLine);
     }
     r.left += metric(style::ListMarkColumnWidth);
     if (!displayText.empty()) {

@@ -56,18 +56,21 @@ TEST_F(TimeGraph, PreTriggerPutsZeroOnTheTriggerAndMovesTheCursorOnlyWhenNew) {
     GraphBufferLock lock(*g);
     b.GetView().cursor = 700;  // the user moves it
 
-    // The trigger's tick at the top of the plot: drawn while sample 512 is in view.
+    // The trigger's tick at the top of the plot: drawn while sample 512 is in view. The
+    // cursor's read-out line keeps its ground over it; below that line the tick shows.
     const gfx::Colour tick = plot::trigger_pen()->GetColour();
+    const SignalWindow2D& a = g->LinearArea();
+    const int32_t below = std::max(a.plotRect.top + 1, a.areaRect.top + a.lineHeight);
     const auto tickPixels = [&](int32_t x) {
-        const gfx::Rect& p = g->LinearArea().plotRect;
         int n = 0;
-        for (int32_t y = p.top + 1; y <= p.top + 24; ++y)
+        for (int32_t y = below; y <= a.plotRect.top + 24; ++y)
             n += g->MemDC().GetPixel(x, y) == tick ? 1 : 0;
         return n;
     };
     g->Redraw();
     const int32_t x512 = g->LinearArea().XPixelRounded(512);
-    EXPECT_GE(tickPixels(x512), 20);
+    EXPECT_GE(tickPixels(x512), a.plotRect.top + 24 - below - 3);
+    EXPECT_GT(tickPixels(x512), 3);
     b.GetView().first = 600;  // scrolled past the trigger
     g->Redraw();
     const gfx::Rect& p = g->LinearArea().plotRect;
@@ -127,6 +130,35 @@ TEST_F(TimeGraph, PeriodicCursorWithoutStepTakesTheSamplesPerRevolution) {
     EXPECT_EQ(b.GetView().span, perRev);
     EXPECT_EQ(g->ReadoutText().rfind(L"t=", 0), 0u);
     EXPECT_NE(g->ReadoutText().find(L"; d="), std::wstring::npos) << g->ReadoutText();
+}
+
+// The cursor's read-out stays readable over the tacho marks at the plot's top: inside its
+// text box no pixel has the marks' colour, while they show beside it.
+TEST_F(TimeGraph, TheReadoutKeepsItsGroundOverTheTachoMarks) {
+    TimeBuffer b(2, 1000);
+    Sine(b, 1000, 1.0, 10);
+    for (int i = 0; i < 1000; i += 7)
+        b.flags[size_t(i)] = 1;
+    auto g = Show<CGraphTime>(b);
+    GraphBufferLock lock(*g);
+    g->Redraw();
+    ASSERT_FALSE(g->ReadoutText().empty());
+    const SignalWindow2D& a = g->LinearArea();
+    gfx::DrawContext measure;
+    measure.SelectFont(plot::axis_font());
+    const int width = measure.GetTextExtent(g->ReadoutText()).cx;
+    const gfx::Rect box(a.areaRect.right - width + 2, a.areaRect.top + 1, a.areaRect.right - 2,
+                        a.areaRect.top + a.lineHeight - 1);
+    const gfx::Colour tacho = plot::tacho_pen()->GetColour();
+    int inside = 0, beside = 0;
+    for (int y = a.plotRect.top + 1; y < a.plotRect.top + a.lineHeight; ++y)
+        for (int x = a.plotRect.left; x < a.plotRect.right; ++x) {
+            if (!(g->MemDC().GetPixel(x, y) == tacho))
+                continue;
+            (box.Contains(x, y) ? inside : beside) += 1;
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(beside, 0);
 }
 
 TEST_F(TimeGraph, CircularViewTurnsOncePerRevolution) {

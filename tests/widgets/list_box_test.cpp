@@ -115,6 +115,24 @@ TEST_F(ListBoxTest, SoftKeyRowsPutTheValueInItsColumn) {
     EXPECT_NEAR(label.left, 22, 3);
 }
 
+// A row's info text (the "t = 4 revs" of a settings row) ends inside the right margin that
+// the row's width counts for it, not on the row's edge.
+TEST_F(ListBoxTest, InfoTextEndsInsideTheRightMargin) {
+    StartGrid(L"2");
+    MyListBox list;
+    CreateList(list);
+    ListRowSpec spec = Row(L"Resolution", L"speed / 4");
+    spec.info = L"t = 4 revs";
+    list.AddParamRow(spec);
+    MyListBoxCell& row = *list.GetRow(0);
+    row.rect = gfx::Rect(0, 0, row.preferredWidth, row.preferredHeight);
+    const gfx::Image image = DrawAlone(row, false);
+    const gfx::Colour ground = image.GetPixel(image.Width() - 1, 0);
+    const gfx::Rect ink = Ink(image, ground, image.Width() / 2);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_LE(ink.right, image.Width() - drawing_style().CellMetrics[style::ListRightMargin] + 1);
+}
+
 TEST_F(ListBoxTest, FixedRowWidthShowsLabelsOnly) {
     StartGrid(L"1");
     MyListBox list;
