@@ -197,15 +197,21 @@ void MeasEngineStethoscope::RebuildAudio() {
 
 void MeasEngineStethoscope::ProcessCycle() {
     AudioOutput* waitFor = nullptr;
+    ReplayPacer* paceWith = nullptr;
     {
         std::lock_guard<std::mutex> guard(engineLock);
         if (!stopping.load() && audio && audio->IsOpen())
             waitFor = audio.get();
+        else if (!audio && pacer)
+            paceWith = pacer.get();
     }
-    // The sound card sets the pace; the user interface must not wait for it meanwhile.
-    // Only this thread replaces the output, so it stays valid outside the lock.
+    // The sound card (or, silent, the pacer) sets the pace; the user interface reads the
+    // readings meanwhile. Only this thread replaces output and pacer, so they stay valid
+    // outside the lock.
     if (waitFor != nullptr)
         waitFor->WaitForRoom();
+    if (paceWith != nullptr)
+        paceWith->Pace();
 
     std::lock_guard<std::mutex> guard(engineLock);
     if (stopping.load() && audio) {
@@ -217,12 +223,8 @@ void MeasEngineStethoscope::ProcessCycle() {
     // The mixer's block is the one the sound card plays next.
     if (mixer && !stopping.load())
         mixer->ProcessBlock(ultrasound.mixer);
-    if (!audio) {
-        if (pacer)
-            pacer->Pace();
-    } else if (!audio->WriteBlock(audioError)) {
+    if (audio && !audio->WriteBlock(audioError))
         ReleaseAudio();
-    }
 
     const BoardFrameDecoder& decoder = pipeline.GetDecoder();
     if (mode == kModeUltrasound && !channelList.empty()) {

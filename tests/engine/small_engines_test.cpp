@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/meas_engine_stethoscope.h"
 #include "engine/meas_engine_value.h"
@@ -316,6 +318,99 @@ TEST_F(SmallEngines, UltrasoundPlaysTheMixedBandAndReportsItsPeak) {
     EXPECT_GT(state.mixer.crestFactor, 1.0);
     EXPECT_FALSE(state.mixer.audio.empty());
     engine.gate.Open();
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that holds one thread's sleeps until the test lets them go; the other threads'
+// sleeps pass at once, moving the time on.
+class HeldClock final : public platform::Clock {
+  public:
+    int64_t monotonic_ms() override {
+        std::lock_guard<std::mutex> guard(lock);
+        return now;
+    }
+    uint64_t utc_filetime() override { return platform::kFiletimeUnixEpoch; }
+    uint64_t local_filetime(int32_t* bias) override {
+        if (bias != nullptr)
+            *bias = 0;
+        return platform::kFiletimeUnixEpoch;
+    }
+    void sleep_ms(int64_t ms) override {
+        std::unique_lock<std::mutex> guard(lock);
+        if (std::this_thread::get_id() == held && !released) {
+            ++heldSleeps;
+            changed.notify_all();
+            changed.wait(guard, [this] { return released; });
+        }
+        now += ms;
+    }
+    void Hold(std::thread::id thread) {
+        std::lock_guard<std::mutex> guard(lock);
+        held = thread;
+    }
+    bool WaitForHeldSleep() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, 20s, [this] { return heldSleeps > 0; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+
+  private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread::id held;
+    int64_t now = 0;
+    int heldSleeps = 0;
+    bool released = false;
+};
+
+// Its device thread is the one the clock holds.
+class HeldUltrasound : public MeasEngineStethoscope {
+  public:
+    explicit HeldUltrasound(HeldClock& clock)
+        : MeasEngineStethoscope(kModeUltrasound), clock(clock) {}
+
+  protected:
+    void ProcessCycle() override {
+        clock.Hold(std::this_thread::get_id());
+        MeasEngineStethoscope::ProcessCycle();
+    }
+
+  private:
+    HeldClock& clock;
+};
+
+// Without a sound card the demo replay is paced by the pacer; the screen's timer reads the
+// level meanwhile and must not wait for the pace (it would show no level while listening).
+TEST_F(SmallEngines, SilentListeningPacesOutsideTheLockTheReadingsTake) {
+    Modules({"0 40000 1"});
+    playback->failures["open"] = 5;
+    instrument_globals().recPlaySpeed = 1;  // replayed in real time, as the instrument does
+    HeldClock clock;
+    platform::ScopedClock scoped(clock);
+    {
+        HeldUltrasound engine(clock);
+        std::vector<std::wstring> errors;
+        ASSERT_TRUE(engine.Init(errors, {0}));
+        ASSERT_TRUE(engine.Start());
+        ASSERT_TRUE(clock.WaitForHeldSleep());
+        std::future<void> reading = std::async(std::launch::async, [&] {
+            (void) engine.GetUltrasoundState();
+            std::array<ValueReading, 4> readings;
+            engine.GetReadings(readings.data(), 4);
+            (void) engine.GetAudioState();
+        });
+        const bool answered = reading.wait_for(20s) == std::future_status::ready;
+        clock.Release();
+        EXPECT_TRUE(answered) << "the readings waited for the pacer";
+        engine.Stop();
+    }
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
+#include "graphs/graph_ultrasound.h"
+#include "graphs/graph_values.h"
 #include "params/sensor_setup_block.h"
+#include "platform/audio_playback/fake_playback.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -393,6 +396,77 @@ const int kLauncherPictures = test::add_main_paths({
              }
              EXPECT_GT(all - most, r.Width() * r.Height() / 20) << "icon " << i << " has a picture";
          }
+     }},
+});
+
+}  // namespace
+
+namespace {
+
+// --- Live status while listening, without a sound card ------------------------------------
+
+// The first child of the top screen of type W, or null (on the program's thread).
+template <typename W>
+W* top_screen_child() {
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return nullptr;
+    for (ui::Window* child : screen->Children())
+        if (auto* found = dynamic_cast<W*>(child))
+            return found;
+    return nullptr;
+}
+
+// The sound card cannot be opened: the modules listen silently, paced by the replay.
+void without_a_sound_card() {
+    auto script = std::make_shared<audio_playback::FakePlaybackScript>();
+    script->failures["open"] = 19;  // ENODEV
+    audio_playback::use_fake_playback(script);
+}
+
+// Stops with ESC; the module tells of the sound card once it has stopped.
+void stops_and_reports_the_sound_card(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+    EXPECT_EQ(w.View().dialogText.find(L"Audio Error:"), 0u) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+}
+
+const int kListeningRows = test::add_main_paths({
+    {"UltrasoundShowsItsLevelWhileListeningWithoutASoundCard", 14, L"ultrasound",
+     [](ProgramWalker& w) {
+         without_a_sound_card();
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 const CGraphUltrasound* bar = top_screen_child<CGraphUltrasound>();
+                 return bar != nullptr && ProgramWalker::TopScreen()->IsBusy() &&
+                        !bar->LevelText().empty() && bar->LevelText() != L"-";
+             },
+             "a level in dB while listening"));
+         stops_and_reports_the_sound_card(w);
+     }},
+    {"StethoscopeMovesItsMeterWhileListeningWithoutASoundCard", 6, L"stethoscope",
+     [](ProgramWalker& w) {
+         without_a_sound_card();
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 const CGraphValues* meters = top_screen_child<CGraphValues>();
+                 return meters != nullptr && ProgramWalker::TopScreen()->IsBusy() &&
+                        meters->GetMeterCount() > 0 &&
+                        meters->GetMeter(0).Target() > PeakMeter::kBottom;
+             },
+             "channel 1's meter up while listening"));
+         stops_and_reports_the_sound_card(w);
      }},
 });
 
