@@ -19,6 +19,7 @@
 #include "balancing/balancing_jobs.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
 #include "platform/ui/event_loop.h"
@@ -467,6 +468,60 @@ const int kListeningRows = test::add_main_paths({
              },
              "channel 1's meter up while listening"));
          stops_and_reports_the_sound_card(w);
+     }},
+});
+
+}  // namespace
+
+namespace {
+
+// --- Motor-current analysis on the demo ----------------------------------------------------
+
+// The fresh work directory measures one phase (the demo's input 1): the result strip shows
+// the phase current and the diagnosis while the module measures.
+const int kMcaRows = test::add_main_paths({
+    {"McaShowsItsResultOnTheDemoWhileMeasuring", 18, L"mcsa",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulMca"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         // The line frequency found (80 Hz); the speed, which a pure line cannot give, typed.
+         ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Type(L"24"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         std::wstring note, current;
+         ASSERT_TRUE(w.WaitFor(
+             [&note, &current](const ProgramView& v) {
+                 WndMca* panel = top_screen_child<WndMca>();
+                 if (panel == nullptr || !v.dialog.empty() ||
+                     !ProgramWalker::TopScreen()->IsBusy())
+                     return false;
+                 note = panel->Strip().DrawnNote();
+                 current = panel->Strip().DrawnInfoValues()[0];
+                 return !note.empty();
+             },
+             "the diagnosis while measuring"));
+         EXPECT_EQ(note.rfind(L"Motor", 0), 0u) << note;
+         EXPECT_EQ(current.rfind(L"80", 0), 0u) << "the line frequency: " << current;
+         // The stop ends with the record's status ("Low speed": 24 Hz against the 80 Hz
+         // line), then the module is idle with its result.
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; },
+                               "START after the stop"));
+         w.OnUi([] {
+             WndMca* panel = top_screen_child<WndMca>();
+             ASSERT_NE(panel, nullptr);
+             EXPECT_FALSE(panel->Strip().DrawnNote().empty()) << "the result stays";
+         });
      }},
 });
 

@@ -138,6 +138,8 @@ TEST(DefaultWorkdir, SettingsAndDemoSignalHaveTheirStoredForms) {
     }
     EXPECT_NE(ascii.find("[SIGNAL SOURCE 0]\r\ntype=2\r\nname=sine80.txt\r\n"), std::string::npos);
     EXPECT_NE(ascii.find("[globals]\r\nopen=\r\n"), std::string::npos);
+    // The demo plays on input 1 alone: the motor-current analysis measures one phase.
+    EXPECT_NE(ascii.find("[MCA]\r\n3 ch=0\r\n"), std::string::npos);
     EXPECT_EQ(ascii.find("\n\n"), std::string::npos) << "CRLF only";
     EXPECT_EQ(test::read_bytes(kWorkdir / "data" / "demo" / "sine80.txt"), "0 80 1\n1000 80 1");
     EXPECT_TRUE(fs::is_regular_file(kWorkdir / "data" / "first"));
