@@ -56,15 +56,32 @@ void CGraphTevra::ConfigureFromMeasurement() {
     result_.SetUnits(&r6600::kUnitGAcceleration, imperial ? &r6600::kUnitIps : &r6600::kUnitMmPerS);
 }
 
+namespace {
+
+// The machine and bearing strip: a line, and at least room for a bar as high as the label
+// drawn above it.
+int32_t strip_height() {
+    return std::max(plot::StandardLineHeight(), 2 * font_height(FontTableNormal().At(2)));
+}
+
+}  // namespace
+
+int32_t CGraphTevra::PreferredHeight() const {
+    const int32_t u = plot::StandardLineHeight();
+    const int32_t small = font_height(smallFont ? smallFont : plot::axis_font());
+    const widgets::MemBitmap* unbalance = pictures_.Unbalance();
+    const int32_t m = unbalance != nullptr ? unbalance->GetSize().cy : 0;
+    return u + strip_height() + 5 + 2 * m + small + 2 * m + 5 + 1;
+}
+
 void CGraphTevra::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t) {
     if (framed) {
         left += 1;
         right -= 1;
         bottom -= 1;
     }
-    const int32_t u = plot::StandardLineHeight();
     const int32_t small = font_height(smallFont ? smallFont : plot::axis_font());
-    CellGrid strip(left, top, right, top + u);
+    CellGrid strip(left, top, right, top + strip_height());
     strip.Split(1, 3, 1, 1);
     bars_[kMachine].PlaceWithLabel(strip.Cell(0, 0), true);
     bars_[kBearing].PlaceWithLabel(strip.Cell(0, 1), true);

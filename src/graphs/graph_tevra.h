@@ -34,6 +34,10 @@ class CGraphTevra : public CGraphDiagnosis {
     void BuildViews() override {}
     void DrawPlot(gfx::DrawContext& dc) override;
 
+    // The height the graph needs unframed in the module's panel: the header line, the strip
+    // of machine and bearing bars under their labels, and the two rows of source bars with
+    // the pie's caption between them.
+    int32_t PreferredHeight() const;
 
     const TevraResultView& Result() const { return result_; }
     const DisplayIconBars& BarAt(Bar b) const { return bars_.at(size_t(b)); }

@@ -43,13 +43,16 @@ int WndTevra::OnCreate() {
 
 void WndTevra::OnSizeChanged(int width, int height) {
     const int l = line_height();
+    // Three lines at least, or what the judgement's bars need; the orders band holds its
+    // header and one line of values.
+    const int judgementBottom = 1 + std::max(3 * l, int(judgement_.PreferredHeight()));
     if (judgement_.GetBuffer() != nullptr)
-        judgement_.ShowAt(gfx::Rect(1, 1, width - 1, 3 * l + 1), 0);
-    int top = 3 * l + 1 + 2;
+        judgement_.ShowAt(gfx::Rect(1, 1, width - 1, judgementBottom), 0);
+    int top = judgementBottom + 2;
     if (orders_.GetBuffer() != nullptr) {
         if (holder_.speedKnown) {
-            orders_.ShowAt(gfx::Rect(1, top, width - 1, top + l), 1);
-            top += l + 2;
+            orders_.ShowAt(gfx::Rect(1, top, width - 1, top + 2 * l), 1);
+            top += 2 * l + 2;
         } else {
             orders_.Hide(1);
         }

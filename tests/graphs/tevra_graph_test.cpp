@@ -291,6 +291,35 @@ TEST_F(TevraTest, GraphLayoutBadgeAndEmptyPie) {
               plot::background_colour());
 }
 
+// Unframed at the height it asks for (the module's panel), nothing overlaps: the machine and
+// bearing bars keep room under their labels, the rows of source bars stand below the strip
+// and apart. The layout's line is the labels' height, as on the instrument's screen.
+TEST_F(TevraTest, PreferredHeightHoldsTheStripAndBothRowsApart) {
+    int32_t& line = drawing_style().Metrics.normalLineHeight;
+    const int32_t saved = line;
+    line = font_height(FontTableNormal().At(2));
+    struct Restore {
+        int32_t& line;
+        int32_t value;
+        ~Restore() { line = value; }
+    } restore{line, saved};
+    TevraBuffer b(23);
+    TevraPictures pictures(fs::path(R6600_SOURCE_DIR) / "data" / "Bmp" / "tevra");
+    auto g = std::make_unique<CGraphTevra>(&pictures);
+    g->SetFramed(false);
+    g->Attach(&top, &b);
+    g->ShowAt({0, 0, 1000, g->PreferredHeight()}, 0);
+    g->Refresh();
+    for (CGraphTevra::Bar bar : {CGraphTevra::kMachine, CGraphTevra::kBearing})
+        EXPECT_GT(g->BarAt(bar).BarArea().Height(), 0) << "bar " << bar;
+    const gfx::Rect strip = g->BarAt(CGraphTevra::kMachine).OuterRect();
+    const gfx::Rect upper = g->BarAt(CGraphTevra::kUnbalance).OuterRect();
+    const gfx::Rect lower = g->BarAt(CGraphTevra::kLooseness).OuterRect();
+    EXPECT_GE(upper.top, strip.bottom);
+    EXPECT_GE(lower.top, upper.bottom);
+    EXPECT_LE(lower.bottom, g->PreferredHeight());
+}
+
 TEST_F(TevraTest, OnlinePointDrawsLikeTheExpertBuffer) {
     EXPECT_NE(dynamic_cast<CGraphTevra*>(CreateGraph(52, 0, false).get()), nullptr);
     Result r;

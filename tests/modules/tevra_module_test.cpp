@@ -15,6 +15,7 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/data_record_header.h"
+#include "widgets/drawing_style.h"
 #include "core/data_type_codes.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"
@@ -203,6 +204,14 @@ TEST_F(TevraModuleTest, AFoundSpeedGoesToTheHolderInHertzAndShowsTheOrders) {
     m.Panel()->MoveWindow(gfx::Rect(0, 0, r.right - r.left - 10, r.bottom - r.top));
     harness_.RunUntilIdle();
     EXPECT_TRUE(m.Panel()->Orders().IsShown());
+    // The judgement takes the height its bars need, the orders their header and a line of
+    // values, one below the other.
+    const int line = drawing_style().Metrics.normalLineHeight;
+    const gfx::Rect judgement = m.Panel()->Judgement().GetWindowRect();
+    const gfx::Rect orders = m.Panel()->Orders().GetWindowRect();
+    EXPECT_GE(judgement.Height(), m.Panel()->Judgement().PreferredHeight());
+    EXPECT_GE(orders.Height(), 2 * line);
+    EXPECT_GE(orders.top, judgement.bottom);
 
     // A value without a unit is no speed; one that does not convert to Hz is 0.
     m.speedValue = AcquiredValue();
