@@ -1,7 +1,8 @@
-// Main paths of the project modules on a fresh copy of the default work directory: the
-// first project of each project list made through its "New", the demo source measured by
-// the modules that used to lose it, the deflection shape's data export and model import, and
-// the balancer's two pictures.
+// Main paths of the modules on a fresh copy of the default work directory: the first project
+// of each project list made through its "New", the demo source measured (and shown in force)
+// by the modules that used to lose it, the deflection shape's data export and model import,
+// the balancer's two pictures, the repaint under a closed menu, the launcher's pictures, the
+// listening modules' live level without a sound card and the motor-current result.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include "shell/screen.h"
 #include "shell/screen_launcher.h"
 #include "widgets/launcher_icon.h"
+#include "widgets/list_box.h"
+#include "widgets/select_dlg.h"
 #include "widgets/skin.h"
 #include "support/test_support.h"
 #include "widgets/dlg_image.h"
@@ -154,6 +157,22 @@ const int kDemoRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForScreen("ScreenModulTevra"));
          ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         // MENU, Global Settings, Signal Source: the list stands on the demo in force.
+         ASSERT_TRUE(w.Keys({ui::vk_f(11), ui::VK_RIGHT, ui::VK_RETURN}));
+         std::wstring current;
+         w.OnUi([&current] {
+             Screen* screen = ProgramWalker::TopScreen();
+             MyListBox* list = screen == nullptr ? nullptr
+                               : screen->SecondList() != nullptr
+                                   ? screen->SecondList()
+                                   : static_cast<MyListBox*>(screen->MainList());
+             if (list != nullptr && list->GetRow(list->CurrentIndex()) != nullptr)
+                 current = list->GetRow(list->CurrentIndex())->displayText;
+         });
+         EXPECT_EQ(current, L"sine80.txt") << w.View().Describe();
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; },
+                               "START"));
          measures_the_demo(w, ui::VK_RETURN);
      }},
     {"CalibrationMeasuresTheDemo", 10, L"calib",
