@@ -262,10 +262,11 @@ std::string ProgramView::Describe() const {
     out << (running ? "running" : "not running") << ", module " << module << ", screen "
         << screen << " \"" << narrow(title) << "\"";
     if (!dialog.empty())
-        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\"";
+        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\""
+            << (dialogFocused ? "" : " (without the focus)");
     out << "\n  keys:";
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].empty())
+        if (!keys[i].empty() || keyEnabled[i])
             out << " [" << i << (keyEnabled[i] ? "" : " off") << "] \"" << narrow(keys[i]) << "\"";
     for (const std::wstring& field : status)
         out << "\n  status: " << narrow(field);
@@ -309,12 +310,13 @@ void ProgramWalker::SetContext(const std::string& context) {
 
 bool ProgramWalker::Running() const {
     std::lock_guard<std::mutex> guard(shared_->lock);
-    return !shared_->ended;
+    return !shared_->ended && shared_->loop != nullptr;
 }
 
 bool ProgramWalker::Start() {
     if (Running())
         return true;
+    Stop();
     if (shared_->thread.joinable())
         shared_->thread.join();
     install_machine();
@@ -422,7 +424,9 @@ bool ProgramWalker::Stop() {
     bool ended = false;
     {
         std::unique_lock<std::mutex> guard(s->lock);
-        if (!s->ended) {
+        // A program whose window has gone is ending already; a request now would wait for
+        // the next run's window.
+        if (!s->ended && s->loop != nullptr) {
             guard.unlock();
             request_session_end(SIGTERM);
             guard.lock();
@@ -606,6 +610,11 @@ ProgramView read_view() {
         if (w == nullptr || w == main || loop->IsModalLoopEnding(*w))
             continue;
         v.dialog = demangled(typeid(*w));
+        const ui::Window* focus = loop->GetFocus();
+        v.dialogFocused = focus != nullptr && focus != main;
+        for (const ui::Window* f = focus; f != nullptr && f != w && v.dialogFocused;
+             f = f->GetParent())
+            v.dialogFocused = f != current_screen();
         if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w))
             v.dialogText = box->Title() + L"\n" + box->Message();
         else

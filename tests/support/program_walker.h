@@ -54,6 +54,9 @@ struct ProgramView {
     // when no dialog runs.
     std::string dialog;
     std::wstring dialogText;
+    // Keys reach that dialog (or a list it shows beside it): the focus lies neither
+    // nowhere, nor on the main window, nor in the page beneath (which would get them).
+    bool dialogFocused = false;
     // The rows of the screen's open pop-up menu and of its main list (empty when not open).
     std::vector<std::wstring> popup;
     std::vector<std::wstring> list;
@@ -104,6 +107,7 @@ class ProgramWalker {
     bool Restart() { return Start(); }
     // Ends the program as a session end (SIGTERM) does; true when it ended.
     bool Stop();
+    // The program's main window exists (its end may still be running when this is false).
     bool Running() const;
     // Whether the program, at its end, asked to be restarted or to log the user off (the
     // walker does neither); cleared by Start.
