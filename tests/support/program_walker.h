@@ -57,9 +57,14 @@ struct ProgramView {
     // Keys reach that dialog (or a list it shows beside it): the focus lies neither
     // nowhere, nor on the main window, nor in the page beneath (which would get them).
     bool dialogFocused = false;
-    // The rows of the screen's open pop-up menu and of its main list (empty when not open).
+    // A menu dialog's cells (the tools menu) and the selected one (-1 for none).
+    std::vector<std::wstring> menu;
+    int menuSelected = -1;
+    // The rows of the screen's open pop-up menu, main list and second list (the profiles,
+    // the signal sources, the records; empty when not open).
     std::vector<std::wstring> popup;
     std::vector<std::wstring> list;
+    std::vector<std::wstring> secondList;
     // The soft keys 0-18 (F2 to F11, ESC, the arrows, ENTER, BACK, TAB, HOME): the shown
     // caption and whether the key is enabled.
     std::vector<std::wstring> keys;
@@ -146,6 +151,8 @@ class ProgramWalker {
     // The program log's messages (the text after the time stamp), oldest first.
     std::vector<std::wstring> LogLines() const;
     size_t LogMark() const { return LogLines().size(); }
+    // The bytes the program has played through the loudspeaker (a fake) in this process.
+    size_t SoundBytesPlayed() const;
     // The program files started (program and arguments joined by blanks), oldest first.
     std::vector<std::string> StartedPrograms() const;
 
