@@ -165,6 +165,24 @@ const int kRows = test::add_main_paths({
          w.OnUi([&peak] { peak = spectrum_peak_hz(); });
          EXPECT_NEAR(peak, 80.0, 4.0);
      }},
+    // A project brought on the instrument disc (its "script.kbx" marks it as changed there)
+    // is imported when the analyser opens, and listed beside "Demo".
+    {"AnalyserImportsAProjectFromTheDisc", 1, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         const ProgramView v = w.View();
+         EXPECT_EQ(v.list, (std::vector<std::wstring>{L"Brought", L"Demo"})) << v.Describe();
+         EXPECT_TRUE(std::filesystem::exists(w.Work() / "data/KT7analyser/Brought/script"));
+         EXPECT_FALSE(std::filesystem::exists(w.Work() / "KT9_DISC/KT7analyser/Brought/script.kbx"));
+     },
+     [](const std::filesystem::path& work) {
+         const std::filesystem::path disc = work / "KT9_DISC/KT7analyser/Brought";
+         std::filesystem::create_directories(disc);
+         for (const char* file : {"script", "info"})
+             std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, disc / file);
+         std::filesystem::copy_file(disc / "script", disc / "script.kbx");
+     }},
     // The route, run-up and octave modes open their (empty) project lists.
     {"RouteOpensItsList", 2, L"route",
      [](ProgramWalker& w) { empty_list_and_back(w, "ScreenModulAnalyser", L"Route List"); }},

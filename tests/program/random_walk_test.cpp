@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -58,6 +59,10 @@ const WalkModule kModules[] = {
     {19, "advbalancer", L"advanced balancer", true},
     {20, "wavanimation", L"wav animation", false},
 };
+
+void PrintTo(const WalkModule& module, std::ostream* out) {
+    *out << module.name;
+}
 
 uint64_t env_number(const char* name, uint64_t fallback) {
     const char* value = std::getenv(name);
@@ -259,7 +264,16 @@ const FoundWalk kFound[] = {
     // The information page's log export disabled the main window, which took the focus from
     // the page: no key reached it again, ESC included (from step 95).
     {"InformationPageKeepsTheFocusAfterTheLogExport", "balancer", 20244, 120},
+    // The program started again in the same process after the walk had ended it: the key
+    // states that the first run's dialogs had saved, and the side buttons' pictures it had
+    // freed, were still named by the second run (steps 16303 and 18443).
+    {"SecondRunKeepsNoKeyStateOfTheFirst", "analyser", 7, 16400},
+    {"SecondRunKeepsNoPictureOfTheFirst", "route", 7, 18500},
 };
+
+void PrintTo(const FoundWalk& found, std::ostream* out) {
+    *out << found.module << " seed " << found.seed << ", " << found.steps << " steps";
+}
 
 class FoundWalks : public ::testing::TestWithParam<FoundWalk> {};
 

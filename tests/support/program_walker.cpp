@@ -213,8 +213,6 @@ struct ProgramWalker::Shared {
     uint64_t idles = 0;
     std::function<bool()> condition;  // null: only idle
     bool checking = false;            // the idle hook runs the condition
-    // Closures run on the UI thread.
-    uint64_t ran = 0;
 
     // Makes the loop take a turn (it goes idle after it). Under the lock.
     void Kick() {
