@@ -71,16 +71,27 @@ void listens_and_stops(ProgramWalker& w) {
     EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
 }
 
-// A project list that is shown and empty on the default work directory: ESC leaves it.
+// The row of a project list that is shown and empty on the default work directory (the
+// start module, or the launcher's icon): ESC leaves it.
 // TODO(empty lists): the list offers no "New" on a fresh work directory (the Set key needs a
 // row); the row goes on to a first project and its first measurement once it does.
-void empty_list_and_back(ProgramWalker& w, const char* screenClass, const std::wstring& listTitle) {
-    ASSERT_TRUE(w.WaitForScreen(screenClass));
-    const ProgramView v = w.View();
-    EXPECT_TRUE(v.StatusHas(listTitle)) << v.Describe();
-    EXPECT_TRUE(v.list.empty()) << v.Describe();
-    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-    EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+MainPath empty_list_row(const char* name, int module, const wchar_t* open, const char* screenClass,
+                        const wchar_t* listTitle) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    row.run = [module, open, screenClass, listTitle](ProgramWalker& w) {
+        if (*open == L'\0')
+            ASSERT_TRUE(test::open_from_launcher(w, module));
+        ASSERT_TRUE(w.WaitForScreen(screenClass));
+        const ProgramView v = w.View();
+        EXPECT_TRUE(v.StatusHas(listTitle)) << v.Describe();
+        EXPECT_TRUE(v.list.empty()) << v.Describe();
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+    };
+    return row;
 }
 
 // The shown animation view of the page, or null. UI thread.
@@ -183,35 +194,14 @@ const int kRows = test::add_main_paths({
              std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, disc / file);
          std::filesystem::copy_file(disc / "script", disc / "script.kbx");
      }},
-    // The route, run-up and octave modes open their (empty) project lists.
-    {"RouteOpensItsList", 2, L"route",
-     [](ProgramWalker& w) { empty_list_and_back(w, "ScreenModulAnalyser", L"Route List"); }},
-    {"RunupOpensItsList", 3, L"",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 3));
-         empty_list_and_back(w, "ScreenModulAnalyser", L"Set List");
-     }},
-    {"OctaveOpensItsList", 9, L"",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 9));
-         empty_list_and_back(w, "ScreenModulAnalyser", L"Set List");
-     }},
-    // The recorder, the balancer and the deflection-shape module open their (empty) lists.
-    {"RecorderOpensItsList", 5, L"",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 5));
-         empty_list_and_back(w, "ScreenModulRecorder", L"Project List");
-     }},
-    {"BalancerOpensItsList", 4, L"",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 4));
-         empty_list_and_back(w, "ScreenModulBalancer", L"Project List");
-     }},
-    {"ZepOpensItsList", 12, L"",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 12));
-         empty_list_and_back(w, "ScreenModulZEP", L"Project List");
-     }},
+    // The route, run-up and octave modes open their (empty) project lists; so do the
+    // recorder, the balancer and the deflection-shape module.
+    empty_list_row("RouteOpensItsList", 2, L"route", "ScreenModulAnalyser", L"Route List"),
+    empty_list_row("RunupOpensItsList", 3, L"", "ScreenModulAnalyser", L"Set List"),
+    empty_list_row("OctaveOpensItsList", 9, L"", "ScreenModulAnalyser", L"Set List"),
+    empty_list_row("RecorderOpensItsList", 5, L"", "ScreenModulRecorder", L"Project List"),
+    empty_list_row("BalancerOpensItsList", 4, L"", "ScreenModulBalancer", L"Project List"),
+    empty_list_row("ZepOpensItsList", 12, L"", "ScreenModulZEP", L"Project List"),
     // The stethoscope and ultrasound listen to the demo input and stop.
     {"StethoscopeListensAndStops", 6, L"stethoscope",
      [](ProgramWalker& w) {

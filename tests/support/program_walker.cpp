@@ -276,27 +276,19 @@ std::string ProgramView::Describe() const {
         out << "\n  status: " << narrow(field);
     if (!message.empty())
         out << "\n  message: " << narrow(message);
-    if (!popup.empty()) {
-        out << "\n  pop-up:";
-        for (const std::wstring& row : popup)
-            out << " \"" << narrow(row) << "\"";
-    }
-    if (!menu.empty()) {
-        out << "\n  menu:";
-        for (size_t i = 0; i < menu.size(); ++i)
-            out << (int(i) == menuSelected ? " [\"" : " \"") << narrow(menu[i])
-                << (int(i) == menuSelected ? "\"]" : "\"");
-    }
-    if (!list.empty()) {
-        out << "\n  list:";
-        for (const std::wstring& row : list)
-            out << " \"" << narrow(row) << "\"";
-    }
-    if (!secondList.empty()) {
-        out << "\n  second list:";
-        for (const std::wstring& row : secondList)
-            out << " \"" << narrow(row) << "\"";
-    }
+    // A list's rows, the selected one in brackets.
+    auto rows = [&out](const char* what, const std::vector<std::wstring>& texts, int selected) {
+        if (texts.empty())
+            return;
+        out << "\n  " << what << ":";
+        for (size_t i = 0; i < texts.size(); ++i)
+            out << (int(i) == selected ? " [\"" : " \"") << narrow(texts[i])
+                << (int(i) == selected ? "\"]" : "\"");
+    };
+    rows("pop-up", popup, -1);
+    rows("menu", menu, menuSelected);
+    rows("list", list, -1);
+    rows("second list", secondList, -1);
     return out.str();
 }
 
