@@ -115,6 +115,20 @@ double animation_time() {
     return view != nullptr ? view->Time() : -1;
 }
 
+// A first project from the project menu of an empty list (F8 "Project", "New", the name
+// proposed): true when it is listed, its name in name.
+bool new_project(ProgramWalker& w, std::wstring& name) {
+    if (w.View().EnabledKey(L"Project") != 6 || !w.Key(ui::vk_f(8)))
+        return false;
+    const ProgramView menu = w.View();
+    if (menu.popup.empty() || menu.popup[0] != L"New" || !w.Key(ui::VK_RETURN) ||
+        !w.WaitForDialog("widgets::CTextEditDlg") || !w.Key(ui::VK_RETURN) ||
+        !w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the new project listed"))
+        return false;
+    name = w.View().list[0];
+    return true;
+}
+
 // What the bump-test screen shows of its run. UI thread.
 struct BumpState {
     bool settingTrigger = false;
@@ -308,15 +322,8 @@ const int kRows = test::add_main_paths({
     {"WavAnimationNewProjectAnimates", 20, L"wav animation",
      [](ProgramWalker& w) {
          ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
-         ASSERT_EQ(w.View().EnabledKey(L"Project"), 6);
-         ASSERT_TRUE(w.Key(ui::vk_f(8)));
-         ASSERT_EQ(w.View().popup.at(0), L"New");
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                               "the new project listed"));
-         const std::wstring name = w.View().list[0];
+         std::wstring name;
+         ASSERT_TRUE(new_project(w, name));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
          ASSERT_TRUE(w.Key(ui::VK_F2));
@@ -340,14 +347,8 @@ const int kRows = test::add_main_paths({
      [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 19));
          ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
-         ASSERT_TRUE(w.Key(ui::vk_f(8)));
-         ASSERT_EQ(w.View().popup.at(0), L"New");
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                               "the new job listed"));
-         const std::wstring name = w.View().list[0];
+         std::wstring name;
+         ASSERT_TRUE(new_project(w, name));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
          ASSERT_TRUE(w.Key(ui::VK_F2));
