@@ -76,6 +76,7 @@ void print_context() {
         (void)!::write(2, line, size_t(std::min<int>(n, int(sizeof line) - 1)));
 }
 
+
 // --- The machine around the program ------------------------------------------------------
 
 std::mutex g_startedLock;
@@ -830,3 +831,11 @@ bool open_from_launcher(ProgramWalker& walker, int module) {
 }
 
 }  // namespace test
+
+#if defined(__SANITIZE_ADDRESS__)
+// UndefinedBehaviorSanitizer's runtime calls this after each report (the suite stops at the
+// first); AddressSanitizer's reports reach the context through its death callback.
+extern "C" __attribute__((visibility("default"), used)) void __ubsan_on_report() {
+    test::print_context();
+}
+#endif
