@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct MainPath {
     // Edits of the work directory's copy before the start; may be empty.
     std::function<void(const std::filesystem::path& work)> prepare;
 };
+
+// The row's name in test messages.
+inline void PrintTo(const MainPath& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // Adds rows to the table; call it from a namespace-scope initialiser. Returns the row count.
 int add_main_paths(std::vector<MainPath> rows);

@@ -41,6 +41,7 @@
 #include "widgets/launcher_icon.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
+#include "widgets/menu_dialog.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
@@ -75,12 +76,18 @@ void print_context() {
         (void)!::write(2, line, size_t(std::min<int>(n, int(sizeof line) - 1)));
 }
 
+
 // --- The machine around the program ------------------------------------------------------
 
 std::mutex g_startedLock;
 std::vector<std::string>& started_programs() {
     static std::vector<std::string> programs;
     return programs;
+}
+
+std::shared_ptr<audio_playback::FakePlaybackScript>& loudspeaker() {
+    static auto script = std::make_shared<audio_playback::FakePlaybackScript>();
+    return script;
 }
 
 // Installed once per process: the fakes live as long as it.
@@ -115,7 +122,7 @@ void install_machine() {
     mains.pluggedIn = true;
     static platform::FixedPowerStatus power(mains);
     platform::set_power_status_source(&power);
-    audio_playback::use_fake_playback(std::make_shared<audio_playback::FakePlaybackScript>());
+    audio_playback::use_fake_playback(loudspeaker());
     audio_playback::use_fake_speaker_mute(std::make_shared<audio_playback::FakeSpeakerMute>());
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(print_context);
@@ -207,8 +214,6 @@ struct ProgramWalker::Shared {
     uint64_t idles = 0;
     std::function<bool()> condition;  // null: only idle
     bool checking = false;            // the idle hook runs the condition
-    // Closures run on the UI thread.
-    uint64_t ran = 0;
 
     // Makes the loop take a turn (it goes idle after it). Under the lock.
     void Kick() {
@@ -262,25 +267,29 @@ std::string ProgramView::Describe() const {
     out << (running ? "running" : "not running") << ", module " << module << ", screen "
         << screen << " \"" << narrow(title) << "\"";
     if (!dialog.empty())
-        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\"";
+        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\""
+            << (dialogFocused ? "" : " (without the focus)");
     out << "\n  keys:";
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].empty())
+        if (!keys[i].empty() || keyEnabled[i])
             out << " [" << i << (keyEnabled[i] ? "" : " off") << "] \"" << narrow(keys[i]) << "\"";
     for (const std::wstring& field : status)
         out << "\n  status: " << narrow(field);
     if (!message.empty())
         out << "\n  message: " << narrow(message);
-    if (!popup.empty()) {
-        out << "\n  pop-up:";
-        for (const std::wstring& row : popup)
-            out << " \"" << narrow(row) << "\"";
-    }
-    if (!list.empty()) {
-        out << "\n  list:";
-        for (const std::wstring& row : list)
-            out << " \"" << narrow(row) << "\"";
-    }
+    // A list's rows, the selected one in brackets.
+    auto rows = [&out](const char* what, const std::vector<std::wstring>& texts, int selected) {
+        if (texts.empty())
+            return;
+        out << "\n  " << what << ":";
+        for (size_t i = 0; i < texts.size(); ++i)
+            out << (int(i) == selected ? " [\"" : " \"") << narrow(texts[i])
+                << (int(i) == selected ? "\"]" : "\"");
+    };
+    rows("pop-up", popup, -1);
+    rows("menu", menu, menuSelected);
+    rows("list", list, -1);
+    rows("second list", secondList, -1);
     return out.str();
 }
 
@@ -309,12 +318,13 @@ void ProgramWalker::SetContext(const std::string& context) {
 
 bool ProgramWalker::Running() const {
     std::lock_guard<std::mutex> guard(shared_->lock);
-    return !shared_->ended;
+    return !shared_->ended && shared_->loop != nullptr;
 }
 
 bool ProgramWalker::Start() {
     if (Running())
         return true;
+    Stop();
     if (shared_->thread.joinable())
         shared_->thread.join();
     install_machine();
@@ -422,7 +432,9 @@ bool ProgramWalker::Stop() {
     bool ended = false;
     {
         std::unique_lock<std::mutex> guard(s->lock);
-        if (!s->ended) {
+        // A program whose window has gone is ending already; a request now would wait for
+        // the next run's window.
+        if (!s->ended && s->loop != nullptr) {
             guard.unlock();
             request_session_end(SIGTERM);
             guard.lock();
@@ -592,6 +604,9 @@ ProgramView read_view() {
         if (widgets::MySelectDlg* list = screen->MainList(); list != nullptr && list->IsWindow())
             for (unsigned i = 0; i < list->Count(); ++i)
                 v.list.push_back(list->GetRow(i)->label);
+        if (MyListBox* second = screen->SecondList(); second != nullptr && second->IsWindow())
+            for (unsigned i = 0; i < second->Count(); ++i)
+                v.secondList.push_back(second->GetRow(i)->label);
         CMyStatusBar& bar = screen->StatusBar();
         for (int i = 0; i <= bar.LastFieldIndex(); ++i)
             if (const StatusField* f = bar.Field(i))
@@ -606,10 +621,21 @@ ProgramView read_view() {
         if (w == nullptr || w == main || loop->IsModalLoopEnding(*w))
             continue;
         v.dialog = demangled(typeid(*w));
+        const ui::Window* focus = loop->GetFocus();
+        v.dialogFocused = focus != nullptr && focus != main;
+        for (const ui::Window* f = focus; f != nullptr && f != w && v.dialogFocused;
+             f = f->GetParent())
+            v.dialogFocused = f != current_screen();
         if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w))
             v.dialogText = box->Title() + L"\n" + box->Message();
         else
             v.dialogText = w->GetWindowText();
+        if (auto* menu = dynamic_cast<widgets::MenuDialog*>(w)) {
+            for (unsigned i = 0; i < menu->box.Count(); ++i)
+                v.menu.push_back(menu->box.GetCell(i) ? menu->box.GetCell(i)->Text() : L"");
+            if (menu->box.CurrentIndex() < menu->box.Count())
+                v.menuSelected = int(menu->box.CurrentIndex());
+        }
         break;
     }
     const SoftKeyManager& keys = soft_key_manager();
@@ -755,6 +781,11 @@ std::vector<std::wstring> ProgramWalker::LogLines() const {
     return lines;
 }
 
+size_t ProgramWalker::SoundBytesPlayed() const {
+    std::lock_guard<std::mutex> guard(loudspeaker()->lock);
+    return loudspeaker()->written.size();
+}
+
 std::vector<std::string> ProgramWalker::StartedPrograms() const {
     std::lock_guard<std::mutex> guard(g_startedLock);
     return started_programs();
@@ -800,3 +831,11 @@ bool open_from_launcher(ProgramWalker& walker, int module) {
 }
 
 }  // namespace test
+
+#if defined(__SANITIZE_ADDRESS__)
+// UndefinedBehaviorSanitizer's runtime calls this after each report (the suite stops at the
+// first); AddressSanitizer's reports reach the context through its death callback.
+extern "C" __attribute__((visibility("default"), used)) void __ubsan_on_report() {
+    test::print_context();
+}
+#endif
