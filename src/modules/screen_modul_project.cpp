@@ -284,10 +284,14 @@ void ScreenModulProject::NewProject() {
     const std::wstring stem = GetNewProjectStem();
     if (!IsProjectListShown() || stem.empty())
         return;
-    const std::wstring proposal = make_numbered_name(projectManager->RootDirectory(), stem);
+    AddNamedProject(make_numbered_name(projectManager->RootDirectory(), stem),
+                    [this](const std::wstring& typed) { return projectManager->Create(typed); });
+}
+
+void ScreenModulProject::AddNamedProject(
+    const std::wstring& proposal, const std::function<r6600::Ret(const std::wstring&)>& make) {
     std::wstring name;
-    auto create = [&](const std::wstring& typed) { return projectManager->Create(typed); };
-    if (!ask_name(proposal, create, name))
+    if (!ask_name(proposal, make, name))
         return;
     if (IsFlashExchangeEnabled())
         projectManager->PrepareDiscFolder(name);
@@ -300,17 +304,9 @@ void ScreenModulProject::CopyProject() {
     if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
         return;
     const std::wstring source = MainList()->GetSelectedText();
-    const std::wstring proposal =
-        make_numbered_name(projectManager->RootDirectory(), r6600::copy_name(source));
-    std::wstring name;
-    auto copy = [&](const std::wstring& typed) { return projectManager->Copy(source, typed); };
-    if (!ask_name(proposal, copy, name))
-        return;
-    if (IsFlashExchangeEnabled())
-        projectManager->PrepareDiscFolder(name);
-    FillProjectList();
-    if (IsProjectListShown())
-        MainList()->SelectByText(name);
+    AddNamedProject(
+        make_numbered_name(projectManager->RootDirectory(), r6600::copy_name(source)),
+        [this, &source](const std::wstring& typed) { return projectManager->Copy(source, typed); });
 }
 
 void ScreenModulProject::RenameProject() {

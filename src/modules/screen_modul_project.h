@@ -14,9 +14,11 @@
 // The manager is owned by the subclass and set before OnInit. Deleting passes the disc
 // subdirectory, so the disc copies go too. UI thread only.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/ret.h"
 #include "shell/screen_modul.h"
 
 class ProjectManager;
@@ -65,6 +67,10 @@ class ScreenModulProject : public ScreenModul {
     // list; an error text asks again.
     void NewProject();
     void CopyProject();
+    // The name entry on the proposal until make accepts a name (an error text asks again);
+    // the project then prepared on the disc when the exchange is on, and selected.
+    void AddNamedProject(const std::wstring& proposal,
+                         const std::function<r6600::Ret(const std::wstring&)>& make);
     void RenameProject();
     void DeleteMarkedProjects();
     void ClearMarkedProjects();

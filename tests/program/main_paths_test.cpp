@@ -83,16 +83,19 @@ const int kLauncherRows = test::add_main_paths({
 const int kFoundRows = test::add_main_paths({
     // F5 on the deflection-shape module's empty project list: its soft-key fill set the key
     // page, which refreshed the keys from inside the fill, without end (a stack overflow).
-    // TODO(empty lists): F5 "Project" stays disabled without a project; the row goes on to
-    // the first project once the list offers "New".
+    // (The first project through that menu's "New": ZepMakesItsFirstProjectThroughNew.)
     {"ZepF5OnAnEmptyProjectList", 12, L"", [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 12));
          ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
          ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         // The empty list's menu opens, with "New" first; ESC closes it, then the module.
          const ProgramView v = w.View();
          EXPECT_EQ(v.screen, "ScreenModulZEP") << v.Describe();
-         EXPECT_EQ(v.keys[3], L"Project");
-         EXPECT_EQ(v.keys[9], L"MENU");
+         ASSERT_FALSE(v.popup.empty()) << v.Describe();
+         EXPECT_EQ(v.popup[0], L"New");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         EXPECT_EQ(w.View().keys[3], L"Project");
+         EXPECT_EQ(w.View().keys[9], L"MENU");
          back_to_launcher(w, 1);
      }},
     // A session end (SIGTERM, a shutdown) while the ultrasound module's start shows its sensor

@@ -72,9 +72,8 @@ void listens_and_stops(ProgramWalker& w) {
 }
 
 // The row of a project list that is shown and empty on the default work directory (the
-// start module, or the launcher's icon): ESC leaves it.
-// TODO(empty lists): the list offers no "New" on a fresh work directory (the Set key needs a
-// row); the row goes on to a first project and its first measurement once it does.
+// start module, or the launcher's icon): ESC leaves it. (The first project through the
+// list's "New": the first-project rows of modules_paths_test.cpp.)
 MainPath empty_list_row(const char* name, int module, const wchar_t* open, const char* screenClass,
                         const wchar_t* listTitle) {
     MainPath row;

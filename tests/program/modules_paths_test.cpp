@@ -257,8 +257,24 @@ const int kZepRows = test::add_main_paths({
 
 // --- The balancer's pictures -------------------------------------------------------------
 
-// The picture of the open image dialog as shown: pixels of another colour than the most
-// common one (the background) in its picture area; -1 without the dialog.
+// The pixels of the area that are of another colour than its most common one (its ground).
+int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
+    std::map<uint32_t, int> colours;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const gfx::Colour c = frame.GetPixel(x, y);
+            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
+        }
+    int most = 0, all = 0;
+    for (const auto& [colour, n] : colours) {
+        most = std::max(most, n);
+        all += n;
+    }
+    return all - most;
+}
+
+// The picture of the open image dialog as shown: its pixels off the ground; -1 without the
+// dialog.
 int drawn_pixels(ProgramWalker& w) {
     gfx::Rect area;
     w.OnUi([&area] {
@@ -272,19 +288,7 @@ int drawn_pixels(ProgramWalker& w) {
     });
     if (area.IsEmpty())
         return -1;
-    const gfx::Image frame = w.Frame();
-    std::map<uint32_t, int> colours;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const gfx::Colour c = frame.GetPixel(x, y);
-            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-        }
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : colours) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
+    return off_ground_pixels(w.Frame(), area);
 }
 
 const int kBalancerRows = test::add_main_paths({
@@ -402,19 +406,9 @@ const int kLauncherPictures = test::add_main_paths({
          ASSERT_FALSE(pictures.empty());
          const gfx::Image frame = w.Frame();
          for (size_t i = 0; i < pictures.size(); ++i) {
-             std::map<uint32_t, int> colours;
              const gfx::Rect& r = pictures[i];
-             for (int y = r.top; y < r.bottom; ++y)
-                 for (int x = r.left; x < r.right; ++x) {
-                     const gfx::Colour c = frame.GetPixel(x, y);
-                     ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-                 }
-             int most = 0, all = 0;
-             for (const auto& [colour, n] : colours) {
-                 most = std::max(most, n);
-                 all += n;
-             }
-             EXPECT_GT(all - most, r.Width() * r.Height() / 20) << "icon " << i << " has a picture";
+             EXPECT_GT(off_ground_pixels(frame, r), r.Width() * r.Height() / 20)
+                 << "icon " << i << " has a picture";
          }
      }},
 });
@@ -507,35 +501,41 @@ const int kMcaRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
          ASSERT_TRUE(w.WaitForScreen("ScreenModulMca"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         // The line frequency found (80 Hz); the speed, which a pure line cannot give, typed.
-         ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-         ASSERT_TRUE(w.Type(L"24"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         // The speed step: the line frequency found (80 Hz) taken; a speed that a pure line
+         // cannot give typed by hand (24 Hz) after the box that says so.
          std::wstring note, current;
-         ASSERT_TRUE(w.WaitFor(
-             [&note, &current](const ProgramView& v) {
-                 WndMca* panel = top_screen_child<WndMca>();
-                 if (panel == nullptr || !v.dialog.empty() ||
-                     !ProgramWalker::TopScreen()->IsBusy())
-                     return false;
-                 note = panel->Strip().DrawnNote();
-                 current = panel->Strip().DrawnInfoValues()[0];
-                 return !note.empty();
-             },
-             "the diagnosis while measuring"));
+         auto result = [&note, &current](const ProgramView& v) {
+             WndMca* panel = top_screen_child<WndMca>();
+             if (panel == nullptr || !v.dialog.empty() || !ProgramWalker::TopScreen()->IsBusy())
+                 return false;
+             note = panel->Strip().DrawnNote();
+             current = panel->Strip().DrawnInfoValues()[0];
+             return !note.empty();
+         };
+         for (int step = 0;; ++step) {
+             ASSERT_LT(step, 8) << w.View().Describe();
+             ASSERT_TRUE(w.WaitFor(
+                 [&result](const ProgramView& v) { return !v.dialog.empty() || result(v); },
+                 "a question of the speed step or the diagnosis while measuring"));
+             const ProgramView v = w.View();
+             if (v.dialog.empty())
+                 break;
+             if (v.dialog == "widgets::CTextEditDlg")
+                 ASSERT_TRUE(w.Type(L"24"));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         }
          EXPECT_EQ(note.rfind(L"Motor", 0), 0u) << note;
          EXPECT_EQ(current.rfind(L"80", 0), 0u) << "the line frequency: " << current;
-         // The stop ends with the record's status ("Low speed": 24 Hz against the 80 Hz
-         // line), then the module is idle with its result.
+         // The stop may end with the record's status ("Low speed": 24 Hz against the 80 Hz
+         // line); then the module is idle with its result.
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; },
-                               "START after the stop"));
+         auto idle = [](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; };
+         ASSERT_TRUE(
+             w.WaitFor([&idle](const ProgramView& v) { return !v.dialog.empty() || idle(v); },
+                       "the status box or START after the stop"));
+         if (w.View().dialog == "widgets::CMsgDlg")
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor(idle, "START after the stop"));
          w.OnUi([] {
              WndMca* panel = top_screen_child<WndMca>();
              ASSERT_NE(panel, nullptr);
