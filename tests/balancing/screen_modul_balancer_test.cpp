@@ -156,6 +156,15 @@ class BalancerScreenTest : public test::AnalyserTest {
         return nullptr;
     }
     void Select(const std::wstring& name) { balancer_->MainList()->SelectByText(name); }
+    // A new job "Job", opened, its first run started.
+    void StartRunOnANewJob() {
+        MakeJob(L"Job");
+        OpenBalancer();
+        ASSERT_TRUE(balancer_->OpenProject(L"Job"));
+        balancer_->OnProjectOpened();
+        balancer_->StartBalancingRun();
+        ASSERT_TRUE(balancer_->IsBusy());
+    }
     std::vector<std::wstring> F5Menu() {
         MyListBox list;
         EXPECT_TRUE(list.Create(0, 400, 0, 400, 0, 400, 400, 400, &recMain_, &recMain_, 2, 1));
@@ -482,12 +491,7 @@ TEST_F(BalancerScreenTest, StartOnATrialRunAsksForTheTrialWeightFirst) {
 }
 
 TEST_F(BalancerScreenTest, EscWhileMeasuringStopsAndKeepsTheProject) {
-    MakeJob(L"Job");
-    OpenBalancer();
-    ASSERT_TRUE(balancer_->OpenProject(L"Job"));
-    balancer_->OnProjectOpened();
-    balancer_->StartBalancingRun();
-    ASSERT_TRUE(balancer_->IsBusy());
+    ASSERT_NO_FATAL_FAILURE(StartRunOnANewJob());
     EXPECT_EQ(log_.starts, 1);
     EXPECT_EQ(log_.added.size(), 1u);
     balancer_->OnEscKey();
@@ -511,12 +515,7 @@ TEST_F(BalancerScreenTest, ARunEndingWithAStatusMessageShowsOneBox) {
     for (const bool endOfRecord : {false, true}) {
         SCOPED_TRACE(endOfRecord);
         boxes_.clear();
-        MakeJob(L"Job");
-        OpenBalancer();
-        ASSERT_TRUE(balancer_->OpenProject(L"Job"));
-        balancer_->OnProjectOpened();
-        balancer_->StartBalancingRun();
-        ASSERT_TRUE(balancer_->IsBusy());
+        ASSERT_NO_FATAL_FAILURE(StartRunOnANewJob());
         ASSERT_FALSE(balancer_->Data().Buffers().empty());
         balancer_test::publish(*balancer_->Data().Buffers()[0], 1.0, 10.0, 25.0, kBlocked);
         if (endOfRecord)
