@@ -455,11 +455,6 @@ void DataProcessorSpec::ComputeBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-    } else {
+    if (!AfterStoredBlock())
         mainRing_.KeepOverlap();
-    }
 }

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -439,6 +441,166 @@ TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
         EXPECT_NEAR(std::abs(buffer->GetBands()[0]), 10.0, 0.5) << c.treshold;
         source->Disconnect();
         rig.hub.Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bump test's road: three hits separated by silence, each a decaying pulse whose rising
+// edge is the only crossing of the trigger level. With a new trigger per block (trigger
+// mode 3) every average of a reading waits for a hit of its own; with mode 1 the first hit
+// opens the reading and the next blocks follow it without a break.
+class BumpRoad : public SpectrumRoad {
+  protected:
+    static constexpr int64_t kHits[3] = {5000, 25000, 45000};
+    static constexpr double kPeaks[3] = {20000.0, 30000.0, 40000.0};  // codes
+    static constexpr double kDecay[3] = {300.0, 400.0, 500.0};       // samples
+    static constexpr int32_t kCycleSamples = 512;
+
+    static int32_t Code(int64_t sample) {
+        double code = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            if (sample >= kHits[k])
+                code += kPeaks[k] * std::exp(-static_cast<double>(sample - kHits[k]) / kDecay[k]);
+        }
+        return static_cast<int32_t>(std::lround(code));
+    }
+    // The cycle that holds a sample.
+    static int32_t CycleOf(int64_t sample) { return static_cast<int32_t>(sample / kCycleSamples); }
+
+    struct Reading {
+        int32_t cycle = 0;
+        int32_t averages = 0;
+        bool final = false;
+        std::vector<double> timeBlock;  // the spectrum's block (values x |f|)
+        std::vector<double> amplitude;
+    };
+    // The readings of the processor on the definition under the hub's trigger mode, until
+    // well after the third hit.
+    template <typename Processor>
+    std::vector<Reading> Run(int32_t mode, const r6600::DataCellTypeParam& definition) {
+        SetSensor(100.0f);
+        test::ScriptedSource::Script script;
+        script.rate = 65536;
+        script.blockLength8 = kCycleSamples / 8;
+        script.code = [](int64_t sample, int32_t) { return Code(sample); };
+        auto scripted = std::make_unique<test::ScriptedSource>(script);
+        EXPECT_TRUE(scripted->Init(module));
+        EXPECT_TRUE(scripted->Setup());
+        EXPECT_TRUE(scripted->StartTransfer(0));
+        source = std::move(scripted);
+        buffer_ = test::spectrum_buffer(11, definition);
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer_);
+        processor_ = std::make_unique<Processor>();
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_TRUE(processor_->Init(buffer_.get(), nullptr, code, errors, warnings, nullptr));
+        if (road_ != nullptr)
+            road_->hub.Clear();
+        road_ = std::make_unique<test::ProcessorRig>();
+        road_->processors = {processor_.get()};
+        std::vector<Reading> readings;
+        processor_->AddReadingCallback([&](DataProcessor& p) {
+            readings.push_back({road_->cycles, p.GetBuffer()->GetHeader().GetAverages(),
+                                p.GetBuffer()->IsFinal(), spec.timeBlock, spec.amplitude});
+            return true;
+        });
+        // The level lies between the silence and every hit's first sample (mV at the input).
+        road_->options.crossingMarks = true;
+        road_->options.markChannel = 0;
+        road_->options.markLevel = 10000.0 * 6900.0 / 4194304.0 / 100.0;
+        EXPECT_TRUE(road_->Setup(*source, mode, 0));
+        road_->Run(CycleOf(kHits[2]) + 40);
+        return readings;
+    }
+    void TearDown() override {
+        if (road_ != nullptr)
+            road_->hub.Clear();
+        SpectrumRoad::TearDown();
+    }
+
+    std::unique_ptr<test::ProcessorRig> road_;
+    r6600::OwnedDataBuffer buffer_;
+    std::unique_ptr<DataProcessor> processor_;
+};
+
+TEST_F(BumpRoad, EachAverageWaitsForAHitOfItsOwnAndTheSpectrumIsTheirMean) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    const auto definition = test::spectrum_definition(400, 25600.0f, 3, r6600::kUnitGAcceleration);
+    const std::vector<Reading> readings = Run<DataProcessorSpec>(3, definition);
+    // One reading of three averages, each stored in the cycle its hit's block ends in: the
+    // hits still to make go 3, 2, 1 only with hits.
+    ASSERT_EQ(readings.size(), 3u);
+    const double f = readings[0].timeBlock[1] / Code(kHits[0] + 1);  // |f| per code
+    test::TempDir dir;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(readings[k].averages, k + 1);
+        EXPECT_EQ(readings[k].final, k == 2);
+        EXPECT_EQ(readings[k].cycle, CycleOf(kHits[k] + 1023));
+        // The block starts at the hit's first sample.
+        EXPECT_NEAR(readings[k].timeBlock[0], Code(kHits[k]) * f, 1e-9 * kPeaks[k] * f);
+        EXPECT_NEAR(readings[k].timeBlock[1023], Code(kHits[k] + 1023) * f, 1e-9 * kPeaks[k] * f);
+        append_doubles((dir / "blocks.bin").string(), readings[k].timeBlock.data(), 1024);
+    }
+    append_doubles((dir / "amplitude.bin").string(), readings[2].amplitude.data(), 401);
+    const std::optional<std::string> out = test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 1024, 401
+blocks = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(3, N)
+amp = np.fromfile(sys.argv[1] + "/amplitude.bin", dtype="<f8")
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+power = np.mean([np.abs(np.fft.rfft(b * w)[:L] / N) ** 2 for b in blocks], axis=0)
+ref = np.sqrt(2 * power); ref[0] = np.sqrt(power[0])
+worst = np.max(np.abs(amp - ref)) / np.max(ref)
+print("ok" if worst < 1e-9 else "worst %g" % worst)
+)PY",
+                                                               test::quoted(dir.path()));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "ok\n");
+}
+
+TEST_F(BumpRoad, ReArmingFollowsTheTriggerModeForBothSpectra) {
+    auto zoom = test::spectrum_definition(400, 6400.0f, 3, r6600::kUnitGAcceleration);
+    zoom.GetSettings<r6600::SpectrumSettings>()->zoomSpectrum = true;
+    zoom.GetSettings<r6600::SpectrumSettings>()->centerFreq = 6400.0f;
+    const auto plain = test::spectrum_definition(400, 25600.0f, 3, r6600::kUnitGAcceleration);
+    struct Case {
+        const char* name;
+        bool zoomed;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{"spectrum, new trigger per block", false, 3},
+                          Case{"spectrum, one trigger per reading", false, 1},
+                          Case{"zoom, new trigger per block", true, 3},
+                          Case{"zoom, one trigger per reading", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Reading> readings =
+            c.zoomed ? Run<DataProcessorSpecZoom>(c.mode, zoom)
+                     : Run<DataProcessorSpec>(c.mode, plain);
+        ASSERT_GE(readings.size(), 3u);
+        EXPECT_EQ(readings[2].averages, 3);
+        EXPECT_TRUE(readings[2].final);
+        if (c.mode == 3) {
+            // Average k after hit k and before the next one; nothing more without hits.
+            EXPECT_EQ(readings.size(), 3u);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(readings[k].averages, k + 1) << k;
+                EXPECT_GE(readings[k].cycle, CycleOf(kHits[k])) << k;
+                if (k < 2)
+                    EXPECT_LT(readings[k].cycle, CycleOf(kHits[k + 1])) << k;
+            }
+        } else {
+            // The three blocks follow the first hit without a break; the next hits open the
+            // next readings.
+            EXPECT_LT(readings[2].cycle, CycleOf(kHits[1]));
+            EXPECT_GT(readings.size(), 3u);
+        }
+        source->Disconnect();
     }
 }
 
