@@ -349,7 +349,7 @@ bool HwModul::SortProcessors(std::vector<DataProcessor*>& list, const DataProces
             if (a->IsDependentOn(*b))
                 test = b->IsDependentOn(*a);
             else if (speedFeeder != nullptr && speedFeeder == b)
-                test = b->IsDependentOn(*b);
+                test = b->IsDependentOn(*a);
             else {
                 ++v;
                 continue;
@@ -733,15 +733,23 @@ bool HwModul::RunEnds() {
         return true;
     }
     if (controlMode.load()) {
-        std::wstring notDone;
+        // The blocked ones wait for their control button; they are listed only for the log.
+        const bool listBlocked = ProgramLog().IsEnabled(1);
+        std::wstring notDone, waiting;
         for (const DataProcessor* p : processors) {
-            if (!p->IsBlocked() && !p->CanEnd())
+            if (p->IsBlocked()) {
+                if (listBlocked)
+                    waiting += fmt::sprintf(L"%d, ", p->GetItemId());
+            } else if (!p->CanEnd()) {
                 notDone += fmt::sprintf(L"%d, ", p->GetItemId());
+            }
         }
-        if (!notDone.empty()) {
+        if (!notDone.empty())
             ProgramLog().Log(1, L"not done: %s", notDone);
+        if (!waiting.empty())
+            ProgramLog().Log(1, L"wait ctrl: %s", waiting);
+        if (!notDone.empty())
             return false;
-        }
         if (!runTimeLimit)
             return true;
         return platform::clock().monotonic_ms() - runTimeLimit->start_ms >=
