@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -379,6 +380,71 @@ r6600::DataCellTypeParam definition_of(r6600::DataType type) {
     d.type = type;
     d.LoadDefaultSettings();
     return d;
+}
+
+// What Init and the online connection take from the item and its module: the set's roller
+// diameter in metres (header +104), the detection that makes the overall value a peak, and
+// the condition that the item waits for.
+TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor) {
+    struct Diameter {
+        r6600::ValueWithUnit value;
+        float metres;
+    };
+    for (const Diameter& d : {Diameter{{250.0, r6600::kUnitMillimetre}, 0.25f},
+                              Diameter{{1500.0, r6600::kUnitRpm}, 0.0f}, Diameter{{}, 0.0f}}) {
+        instrument().GetModule(0)->setup.diameter = d.value;
+        auto item = test::spectrum_buffer(9, test::spectrum_definition(400, 1600.0f, 1,
+                                                                       r6600::kUnitGAcceleration));
+        AnyItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
+        EXPECT_EQ(p.GetHeader().Get<float>(r6600::DataRecordHeader::kOffsetDiameter), d.metres);
+    }
+    instrument().GetModule(0)->setup.diameter = r6600::ValueWithUnit();
+
+    // The overall value of a line spectrum: its largest line for an item that detects the
+    // peak, else the RMS of the lines over the window's noise bandwidth.
+    const double lines[3] = {0.0, 1.0, 0.0};
+    struct Detection {
+        r6600::DataType type;
+        r6600::DetectTypes detect;
+        bool peak;
+    };
+    for (const Detection& c : {Detection{r6600::DataTypeWideband, r6600::DetectTrue0P, true},
+                               Detection{r6600::DataTypeWideband, r6600::DetectRMS, false},
+                               Detection{r6600::DataTypeSpec, r6600::DetectTrue0P, false}}) {
+        auto definition = definition_of(c.type);
+        if (r6600::DetectTypes* detect = definition.GetDetectTypePtr())
+            *detect = c.detect;
+        auto item = test::spectrum_buffer(9, definition);
+        AnyItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
+        p.ConnectOnline(&online);
+        const double nbw = definition.GetWindowNoiseBandwidth();
+        const double rms = std::sqrt(1.0 / (nbw > 0.0 ? nbw : 1.0));
+        EXPECT_DOUBLE_EQ(p.ComputeOverall(lines, 3, 0.0).first, c.peak ? 1.0 : rms) << c.type;
+    }
+
+    // The item waits for the condition whose item id its cell names.
+    auto condition = test::spectrum_buffer(
+        21, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    condition->SetConditionBuffer(true);
+    auto other = test::spectrum_buffer(
+        22, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    other->SetConditionBuffer(true);
+    CountingProcessor gate, otherGate;
+    int32_t code = -1;
+    DataProcessor::Messages errors, warnings;
+    ASSERT_TRUE(gate.Init(condition.get(), nullptr, code, errors, warnings, nullptr));
+    ASSERT_TRUE(otherGate.Init(other.get(), nullptr, code, errors, warnings, nullptr));
+    buffer->GetDataCell().cellWordA = 21;
+    EXPECT_TRUE(processor.IsDependentOn(gate));
+    EXPECT_TRUE(Logged(L"Is dependent on 21 (condition)"));
+    EXPECT_FALSE(processor.IsDependentOn(otherGate));
+    EXPECT_FALSE(gate.IsDependentOn(processor));
 }
 
 // Init's checks in their order, each refusing with its code and text: the definition against
