@@ -872,8 +872,13 @@ void HwModul::EvaluateTrigger() {
 
     if (status != nullptr)
         status->SetAveraging(averaging);
+    // The engine's timer period paces every run mode: no new readings before a period has
+    // passed since the last start.
+    const bool periodPassed =
+        measInterval <= 0 || lastTriggerTime == 0 ||
+        static_cast<int64_t>(t) - static_cast<int64_t>(lastTriggerTime) >= measInterval;
     const bool outOfWindow = x < windowLower || x > windowUpper;
-    const bool go = !outOfWindow && MayStartReadings(runMode, in);
+    const bool go = !outOfWindow && periodPassed && MayStartReadings(runMode, in);
     const bool hold = in.anyActive && in.allIdle && !go;
     if (!hold && in.anyActive && !triggerPresent && activeUntriggered) {
         // Readings wait for their trigger: the warning bit tells a long wait.

@@ -222,8 +222,7 @@ bool OnlineAdmin::SetupEngine() {
         return false;
     }
     inst.SetModulesStartMode(1);
-    // TODO(engine): the engine has no timer period to take the measurement interval
-    // (script.measInterval, at least 1 s) yet; its own timing applies.
+    engine->SetMeasInterval(script.measInterval);
     std::vector<std::shared_ptr<const r6600::LoopRecord>> loops;
     for (const r6600::LoopRecord& loop : script.loops)
         loops.push_back(std::make_shared<const r6600::LoopRecord>(loop));
