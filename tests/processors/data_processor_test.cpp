@@ -366,22 +366,6 @@ TEST_F(ReadingLifecycle, InitRefusesChannelsTheInstrumentLacks) {
     EXPECT_EQ(p.GetBuffer(), nullptr);
 }
 
-// A processor of any item, for Init's checks.
-class AnyItemProcessor : public DataProcessor {
-  public:
-    void FreeRunData() override {}
-    bool AttachBuffer(r6600::DataBuffer*, int32_t&, Messages&, Messages&) override { return true; }
-    bool SetupRun(const void*) override { return true; }
-    void Rearm() override {}
-};
-
-r6600::DataCellTypeParam definition_of(r6600::DataType type) {
-    r6600::DataCellTypeParam d;
-    d.type = type;
-    d.LoadDefaultSettings();
-    return d;
-}
-
 // What Init and the online connection take from the item and its module: the set's roller
 // diameter in metres (header +104), the detection that makes the overall value a peak, and
 // the condition that the item waits for.
@@ -395,7 +379,7 @@ TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor)
         instrument().GetModule(0)->setup.diameter = d.value;
         auto item = test::spectrum_buffer(9, test::spectrum_definition(400, 1600.0f, 1,
                                                                        r6600::kUnitGAcceleration));
-        AnyItemProcessor p;
+        test::ItemProcessor p;
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
         ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
@@ -414,11 +398,11 @@ TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor)
     for (const Detection& c : {Detection{r6600::DataTypeWideband, r6600::DetectTrue0P, true},
                                Detection{r6600::DataTypeWideband, r6600::DetectRMS, false},
                                Detection{r6600::DataTypeSpec, r6600::DetectTrue0P, false}}) {
-        auto definition = definition_of(c.type);
+        auto definition = test::definition_of(c.type);
         if (r6600::DetectTypes* detect = definition.GetDetectTypePtr())
             *detect = c.detect;
         auto item = test::spectrum_buffer(9, definition);
-        AnyItemProcessor p;
+        test::ItemProcessor p;
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
         ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
@@ -461,8 +445,8 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
     const auto spectrum = [](int32_t lines, r6600::Unit unit) {
         return [=] { return test::spectrum_definition(lines, 1600.0f, 1, unit); };
     };
-    const auto speed = [] { return definition_of(r6600::DataTypeSpeed); };
-    const auto dc = [] { return definition_of(r6600::DataTypeDc); };
+    const auto speed = [] { return test::definition_of(r6600::DataTypeSpeed); };
+    const auto dc = [] { return test::definition_of(r6600::DataTypeDc); };
     // A replayed record of input 1 only (no DC input, no tacho input).
     const auto record = [](InstrumentModule& m) {
         auto player = std::make_unique<test::FakeRecordPlayer>(L"dir", L"rec", 10, 0, nullptr);
@@ -499,7 +483,7 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         if (c.prepare)
             c.prepare(m);
         auto item = test::spectrum_buffer(9, c.definition());
-        AnyItemProcessor p;
+        test::ItemProcessor p;
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
         EXPECT_FALSE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
@@ -518,7 +502,7 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         speed, dc, spectrum(400, r6600::kUnitGAcceleration)};
     for (const auto& make : measurable) {
         auto item = test::spectrum_buffer(9, make());
-        AnyItemProcessor p;
+        test::ItemProcessor p;
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
         EXPECT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr))

@@ -198,15 +198,6 @@ TEST_F(Readings, TresholdGroupReportsTheFirstBufferThatDecides) {
     EXPECT_EQ(disabled.GetStatus(), 0);
 }
 
-// A processor of a spectrum item, the source of a spectrum speed.
-class SpectrumItem : public DataProcessor {
-  public:
-    void FreeRunData() override {}
-    bool AttachBuffer(r6600::DataBuffer*, int32_t&, Messages&, Messages&) override { return true; }
-    bool SetupRun(const void*) override { return true; }
-    void Rearm() override {}
-};
-
 // "save icp values" on: an ICP fault of the input leaves the reading valid for the speeds
 // taken from it (the spectrum speed, speed detection, the treshold test); off, it does not.
 TEST_F(Readings, AnIcpFaultCountsOnlyWhileIcpValuesAreNotSaved) {
@@ -219,7 +210,7 @@ TEST_F(Readings, AnIcpFaultCountsOnlyWhileIcpValuesAreNotSaved) {
         globals.saveIcpValues = save;
 
         r6600::DataBuffer* spectrum = Add(-1, 0.0, 0.0);
-        SpectrumItem item;
+        test::ItemProcessor item;  // the spectrum item's processor
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
         ASSERT_TRUE(item.Init(spectrum, nullptr, code, errors, warnings, nullptr));

@@ -38,13 +38,6 @@ inline r6600::OwnedDataBuffer item_buffer(int32_t id, const r6600::DataCellTypeP
     return r6600::DataBuffer::CreateForItem(&item, nullptr);
 }
 
-inline r6600::DataCellTypeParam definition_of(r6600::DataType type) {
-    r6600::DataCellTypeParam d;
-    d.type = type;
-    d.LoadDefaultSettings();
-    return d;
-}
-
 // Little-endian doubles appended to a file, for the python checks.
 inline void append_doubles(const fs::path& path, const double* values, std::size_t count) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
