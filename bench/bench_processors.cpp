@@ -428,7 +428,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     InstrumentModule* module = inst.GetModule(0);
     for (uint32_t i = 0; i < 4; ++i) {
         r6600::AcSensorSettings sensor;
-        sensor.unit = r6600::kUnitAmpere;
+        // Three current clamps and a microphone.
+        sensor.unit = i < 3 ? r6600::kUnitAmpere : r6600::kUnitPascal;
         sensor.sensitivity = 10.0f;
         sensor.positionAngle = i == 0 ? 0.0f : 90.0f;
         inst.SetInputRecord(i, &sensor);
@@ -462,7 +463,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
                                          [](auto& s) {
                                              s.octResolution = r6600::OctResolution1_3;
                                              s.octWeighting = r6600::OctWeightingA;
-                                             s.unit = r6600::kUnitAmpere;
+                                             s.channel = 3;
+                                             s.unit = r6600::kUnitPascal;
                                          }),
         road_item<r6600::McsaSettings>(r6600::DataTypeMcsa,
                                        [](auto& s) {
@@ -667,6 +669,7 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
     AnalyserMeasurementDirectory::Set(meas.wstring());
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
+    inst.SetModulesTriggerMode(0);  // free running: the tacho input gives the speed
     InstrumentModule* module = inst.GetModule(0);
     for (uint32_t i = 0; i < 2; ++i) {
         r6600::AcSensorSettings sensor;
@@ -688,7 +691,8 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
                                                  s.frequency = 64.0;
                                                  s.numAvg = 4;
                                              }),
-        road_item<r6600::SpeedSettings>(r6600::DataTypeSpeed, [](auto&) {}),
+        road_item<r6600::SpeedSettings>(r6600::DataTypeSpeed,
+                                        [](auto& s) { s.unit = r6600::kUnitHz; }),
         road_item<r6600::SmaxSettings>(r6600::DataTypeSmax, smax),
         road_item<r6600::SmaxSettings>(r6600::DataTypeComplexSmax, smax),
         road_item<r6600::RecordingSettings>(r6600::DataTypeRecord,
