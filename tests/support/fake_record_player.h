@@ -44,6 +44,8 @@ class FakeRecordPlayer : public RecordPlayer {
     int64_t GetReadPosition() const override { return readPosition; }
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsAtOpenedPosition() const override { return atOpenedPosition; }
+    // Played to the record's end.
+    bool IsFinished() const { return finished; }
     void SetPosition(int64_t value) override { position = value; }
     // The instrument never replays: the record source's operations do nothing here.
     const r6600::RecordingFormat& GetFormat() const override { return format; }
@@ -64,6 +66,7 @@ class FakeRecordPlayer : public RecordPlayer {
     int64_t readPosition = 0;
     int64_t startPosition = 0;
     bool atOpenedPosition = true;
+    bool finished = false;
     int64_t position = -1;
 
   private:
