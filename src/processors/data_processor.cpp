@@ -80,7 +80,10 @@ std::wstring type_text(const r6600::DataCellTypeParam& params) {
 // The parameter context whose type list holds every measurement type.
 constexpr int32_t kContextAllTypes = 7;
 
-// The module's trigger mode whose marks come from the tacho input.
+// The trigger source whose marks come from the tacho input ("external" in the trigger
+// settings). The source is the settings' "trig" word; the neighbouring "TrigMode" word is
+// the single/retrigger choice, 1 by default, and refusing speed items on it would refuse
+// them on every instrument with untouched settings.
 constexpr int32_t kTriggerExternal = 1;
 
 // The measured set's roller diameter in metres; 0 when it has none or is not a length.
@@ -1101,7 +1104,7 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     const bool ok4 = ok2 && CheckOrbitPositions(errors);
     // With the external trigger the tacho input carries the trigger marks, not the speed.
     bool ok5 = true;
-    if (ok2 && !tachoChannels.empty() && triggerMode == kTriggerExternal) {
+    if (ok2 && !tachoChannels.empty() && module->runBoard.trigger == kTriggerExternal) {
         AddMessage(errors, fmt::sprintf(texts::Messages().ExternalTrigError,
                                         type_text(params)));
         ok5 = false;

@@ -468,7 +468,7 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         {"integrated below its lowest frequency", spectrum(400, r6600::kUnitMmPerS), {}, 4,
          L"integration is not valid for Fmin 0"},
         {"the speed input carries the external trigger", speed,
-         [](InstrumentModule& m) { m.runBoard.triggerMode = 1; }, 6,
+         [](InstrumentModule& m) { m.runBoard.trigger = 1; }, 6,
          L"measurement (speed) is not allowed with external trigger"},
         {"a record without the item's DC input", dc, record, 3,
          L"Record does not contain dc channel 1"},
@@ -480,6 +480,7 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         InstrumentModule& m = *instrument().GetModule(0);
         m.SetDemoSource(L"none.txt");
         m.runBoard.triggerMode = 0;
+        m.runBoard.trigger = 0;
         if (c.prepare)
             c.prepare(m);
         auto item = test::spectrum_buffer(9, c.definition());
@@ -492,10 +493,12 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         EXPECT_EQ(errors[0], c.message);
         EXPECT_EQ(p.GetBuffer(), nullptr);
     }
-    // The same items on a module that can measure them.
+    // The same items on a module that can measure them, with the trigger settings' defaults
+    // (free run, "TrigMode" 1).
     instrument().InitCnt(1, 1);
     instrument().GetModule(0)->SetDemoSource(L"none.txt");
-    instrument().GetModule(0)->runBoard.triggerMode = 0;
+    instrument().GetModule(0)->runBoard = r6600::MeasTriggerSettings{};
+    ASSERT_EQ(instrument().GetModule(0)->runBoard.triggerMode, 1);
     const r6600::DcSensorSettings sensor;
     instrument().SetDcRecord(0, &sensor);
     const std::function<r6600::DataCellTypeParam()> measurable[] = {
