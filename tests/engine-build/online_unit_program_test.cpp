@@ -83,13 +83,24 @@ class FixedSegmentMestroProgram : public ::testing::Test {
     fs::path Work() const { return dir_ / "work"; }
     fs::path Runtime() const { return dir_ / "run"; }
     // Mestro with its standard error in "stderr.txt".
-    std::unique_ptr<test::ProgramProcess> Start(const std::vector<std::string>& arguments) {
+    std::unique_ptr<test::ProgramProcess> Start(const std::vector<std::string>& arguments,
+                                                const std::vector<std::string>& extra = {}) {
         std::string command = std::string("exec ") + test::quoted(R6600_MESTRO);
         for (const std::string& a : arguments)
             command += " " + test::quoted(a);
         command += " 2>" + test::quoted(dir_ / "stderr.txt");
         return std::make_unique<test::ProgramProcess>(
-            "/bin/sh", std::vector<std::string>{"sh", "-c", command}, environment(Runtime()));
+            "/bin/sh", std::vector<std::string>{"sh", "-c", command},
+            environment(Runtime(), extra));
+    }
+    // The heartbeat shows the online administration runs; false when the program ended
+    // first.
+    static bool WaitForHeartbeat(test::ProgramProcess& run) {
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+        while (!segment_exists("R5100_WATCHDOG") && std::chrono::steady_clock::now() < deadline &&
+               !run.Wait(0ms))
+            std::this_thread::sleep_for(50ms);
+        return segment_exists("R5100_WATCHDOG");
     }
     static std::optional<int> ExitCode(test::ProgramProcess& run) {
         const std::optional<int> status = run.Wait(kHangGuard);
@@ -128,12 +139,7 @@ TEST_F(FixedSegmentMestroProgram, HeadlessRunEndsWithTheRunnersCodeAndNoOnlineAd
 
 TEST_F(FixedSegmentMestroProgram, ServersStopRequestEndsTheRunWithAppEndpoint) {
     auto run = Start({"-workdir:" + Work().string()});
-    // The heartbeat shows the online administration runs.
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (!segment_exists("R5100_WATCHDOG") && std::chrono::steady_clock::now() < deadline &&
-           !run->Wait(0ms))
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(segment_exists("R5100_WATCHDOG"));
+    ASSERT_TRUE(WaitForHeartbeat(*run));
     // The stop request as the online server writes it.
     EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {1, 0, 0, 0}));
     EXPECT_EQ(ExitCode(*run), 0);
@@ -141,6 +147,18 @@ TEST_F(FixedSegmentMestroProgram, ServersStopRequestEndsTheRunWithAppEndpoint) {
     EXPECT_NE(log.find("Stop request 1"), std::string::npos);
     EXPECT_NE(log.find("Set priority"), std::string::npos);  // ok or error, the run went on
     EXPECT_EQ(log.substr(log.size() >= 14 ? log.size() - 14 : 0), "App Endpoint\r\n");
+    EXPECT_EQ(test::names_ending_in(Work() / "data/KT7log", ".dmp"), std::vector<std::string>{});
+}
+
+TEST_F(FixedSegmentMestroProgram, SegmentationFaultLeavesTheCrashReportInTheLogDirectory) {
+    auto run = Start({"-workdir:" + Work().string()}, {"ASAN_OPTIONS=handle_segv=0"});
+    ASSERT_TRUE(WaitForHeartbeat(*run));
+    ::kill(run->Pid(), SIGSEGV);
+    const std::optional<int> status = run->Wait(kHangGuard);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
+    const std::string report = test::read_bytes(Work() / "data/KT7log/dump.dmp");
+    EXPECT_NE(report.find("Signal 11 (SIGSEGV)"), std::string::npos) << report;
 }
 
 // The README's command with the test build's programs, in a scratch tree.

@@ -114,6 +114,8 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         ASSERT_TRUE(WaitStarted(run));
         ::kill(run.Pid(), SIGTERM);
         EXPECT_EQ(run.ExitCode(kHangGuard), 0);
+        // Only a fault makes a crash report.
+        EXPECT_FALSE(fs::exists(dir_ / "data/KT7log/Serfin.dmp"));
 
         const std::string out = test::run_python(kLogCheck, Log());
         std::vector<std::string> messages;

@@ -118,17 +118,6 @@ std::string program_log(const fs::path& work) {
     return text;
 }
 
-// The crash reports ("*.dmp") in a folder.
-std::vector<std::string> crash_reports(const fs::path& dir) {
-    std::vector<std::string> found;
-    if (!fs::exists(dir))
-        return found;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".dmp")
-            found.push_back(e.path().filename().string());
-    return found;
-}
-
 class VantriProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -428,8 +417,8 @@ TEST_F(VantriProgram, OneInstanceRunsAndTheLockDiesWithItsHolder) {
     const std::string log = program_log(Work("third"));
     EXPECT_NE(log.find("App Endpoint"), std::string::npos) << log;
     // A clean end leaves no crash report anywhere.
-    EXPECT_EQ(crash_reports(Work("third") / "data/KT7log"), std::vector<std::string>{});
-    EXPECT_EQ(crash_reports(Runtime()), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Work("third") / "data/KT7log", ".dmp"), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Runtime(), ".dmp"), std::vector<std::string>{});
 }
 
 // The second instance's notice waits for its OK in the display library's loop (here a
