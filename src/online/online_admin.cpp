@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/byte_order.h"
@@ -101,6 +102,11 @@ void OnlineAdmin::Run() {
     MeasLoop();
     global.Unmap();
     global.MarkClosed();
+    // The cards' segments go with the run, so a clean stop leaves no name behind.
+    for (uint32_t m = 0; InstrumentModule* module = instrument().GetModule(m); ++m) {
+        if (module->boardStatus)
+            board_status(*module).EndPublication();
+    }
 }
 
 bool OnlineAdmin::StartMeas() {

@@ -8,7 +8,8 @@
 //     after every second of sleep; a value above 0 stops the run (2: before a power-off,
 //     which leaves the reset device's watchdog armed);
 //   - "R5100_GLOBAL": int32 8 and the number of measuring modules, written once the
-//     buffers exist;
+//     buffers exist; at the end of the run it, the heartbeat segment and the cards'
+//     segments are marked closed and their names removed;
 //   - the reset device (online/reset_device.h): its watchdog armed at the start, a ready
 //     signal with a resource line ("total memory load: ..%;cpu usage: ..%;") into "rdy.log"
 //     at most once a minute, given up after two failures in a row;
