@@ -19,6 +19,7 @@
 #include "platform/system_load.h"
 #include "processors/data_processor.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/freezing_detector.h"
 #include "system/logger.h"
 #include "system/program_log.h"
@@ -430,6 +431,12 @@ void OnlineAdmin::StartSysAlive() {
         return;
     }
     log().Log(kLevelDefault, L"Starting R5180_SysAlive...");
+    // The outside check program is an option of the installation: without it the alive log
+    // runs alone, and the error line stays for a program that is there but will not start.
+    if (!utils::is_regular_file(path)) {
+        log().Log(kLevelDefault, L"R5180_SysAlive is not installed.");
+        return;
+    }
     if (utils::is_process_running(path)) {
         log().Log(kLevelDefault, L"R5180_SysAlive is already running.");
         return;

@@ -14,8 +14,9 @@
 //     signal with a resource line ("total memory load: ..%;cpu usage: ..%;") into "rdy.log"
 //     at most once a minute, given up after two failures in a row;
 //   - "alive.log": a "." per minute on a thread of its own while "log alive" is set, which
-//     also starts the outside check program "R5180_SysAlive" of the base directory (and
-//     ends the own user's processes of that program when it is off).
+//     also starts the outside check program "R5180_SysAlive" of the base directory when it
+//     is installed there (and ends the own user's processes of that program when it is
+//     off).
 // A failed set-up leaves the measurement stopped but the supervision running, so the
 // online server sees a live engine and can stop it.
 //
