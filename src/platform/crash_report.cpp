@@ -103,9 +103,8 @@ void log_report_line(const char* first, const char* second = "", const char* thi
 int create_report(int folder, const char* name) {
     if (folder < 0)
         return -1;
-    const int fd = ::openat(folder, name,
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                            0600);
+    const int fd = ::openat(
+        folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
     struct stat st {};

@@ -22,6 +22,7 @@
 
 #include "demo_unit_script.h"
 #include "platform/instance_lock.h"
+#include "server/cmd_port_client_py.h"
 #include "server/segment_writer_py.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -91,9 +92,9 @@ class FixedSegmentMestroProgram : public ::testing::Test {
         for (const std::string& a : arguments)
             command += " " + test::quoted(a);
         command += " 2>" + test::quoted(dir_ / "stderr.txt");
-        return std::make_unique<test::ProgramProcess>(
-            "/bin/sh", std::vector<std::string>{"sh", "-c", command},
-            environment(Runtime(), extra));
+        return std::make_unique<test::ProgramProcess>("/bin/sh",
+                                                      std::vector<std::string>{"sh", "-c", command},
+                                                      environment(Runtime(), extra));
     }
     // The heartbeat shows the online administration runs; false when the program ended
     // first.
@@ -247,27 +248,7 @@ print('others', sorted(others))
 // peak line. A range between the standard ones (1000 Hz) is measured over the next standard
 // range (1600 Hz, 400 lines: 4 Hz per line) behind a 1000 Hz low-pass.
 const char* const kSpectrumCheck = R"(
-import socket, struct, sys, time, zlib
 name = sys.argv[1].encode()
-def ask(code, data):
-    p = struct.pack('<i', code) + data
-    s = socket.create_connection(('127.0.0.1', 51800), timeout=10)
-    s.sendall(b'VORLA_SOCKET' + struct.pack('<II', len(p), zlib.crc32(p)) + p)
-    def exact(n):
-        d = b''
-        while len(d) < n:
-            c = s.recv(n - len(d))
-            if not c:
-                raise EOFError
-            d += c
-        return d
-    h = exact(20)
-    n, crc = struct.unpack_from('<II', h, 12)
-    body = exact(n)
-    s.close()
-    if h[:12] != b'VORLA_SOCKET' or crc != zlib.crc32(body):
-        raise ValueError('bad frame')
-    return body
 deadline = time.time() + 40
 values = None
 while time.time() < deadline and values is None:
@@ -329,7 +310,8 @@ TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStop
 
     const r6600::UnitScript script = demo_unit_script();
     const std::string spectrum = script.GetScriptMeas(1)->item.GetDefaultName();
-    EXPECT_EQ(test::run_python(kSpectrumCheck, spectrum), "lines 401 peak Hz 80.0");
+    EXPECT_EQ(test::run_python(std::string(test::kCmdPortClientPy) + kSpectrumCheck, spectrum),
+              "lines 401 peak Hz 80.0");
 
     StopUnit(*run);
     // The engine's log ends with its last line.
@@ -400,9 +382,8 @@ TEST_F(FixedSegmentOnlineUnit, EveryStartOnOneTreeRunsAndStopsCleanlyWithoutErro
     text += test::read_bytes(logs / "R5180_OPC.log");
     int engineLogs = 0;
     for (const std::string& name : test::names_ending_in(logs, ".log")) {
-        if (name.rfind("20", 0) != 0 ||
-            std::find(engineLogsBefore.begin(), engineLogsBefore.end(), name) !=
-                engineLogsBefore.end())
+        if (name.rfind("20", 0) != 0 || std::find(engineLogsBefore.begin(), engineLogsBefore.end(),
+                                                  name) != engineLogsBefore.end())
             continue;
         text += test::read_bytes(logs / name);
         ++engineLogs;

@@ -123,8 +123,7 @@ TEST(CrashReportDeathTest, NamedFileIsNeverWrittenThroughALink) {
     EXPECT_EXIT(fault_with_named_report(dir.path(), dump, SIGSEGV),
                 ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EQ(test::read_bytes(dir / "log"), "App crashed :b\nCreating minidump file :" + dump +
-                                                 "...\nCreating file failed... :" + dump +
-                                                 "...\n");
+                                                 "...\nCreating file failed... :" + dump + "...\n");
     EXPECT_EQ(test::read_bytes(dir / "target"), "not ours");
 }
 

@@ -20,6 +20,7 @@
 
 #include "acquisition/version_text.h"
 #include "platform/tcp_stream.h"
+#include "server/cmd_port_client_py.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 
@@ -227,23 +228,11 @@ TEST_F(FixedSegmentSerfinProgram, SigtermEndsIdleCommandSessions) {
 // connection has an empty receive queue) it prints the growth of the server's resident
 // memory in KiB.
 const char* const kDeclaredLengthCheck = R"(
-import socket, struct, sys, time, zlib
 pid = int(sys.argv[1])
 def rss_kib():
     for line in open('/proc/%d/status' % pid):
         if line.startswith('VmRSS:'):
             return int(line.split()[1])
-def frame(payload, declared=None):
-    n = len(payload) if declared is None else declared
-    return b'VORLA_SOCKET' + struct.pack('<II', n, zlib.crc32(payload)) + payload
-def exact(s, n):
-    d = b''
-    while len(d) < n:
-        c = s.recv(n - len(d))
-        if not c:
-            raise EOFError
-        d += c
-    return d
 clients = [socket.create_connection(('127.0.0.1', 51800), timeout=60) for _ in range(4)]
 for s in clients:
     s.sendall(frame(struct.pack('<i', 0)))
@@ -277,8 +266,8 @@ TEST_F(FixedSegmentSerfinProgram, DeclaredPayloadLengthsCostNoMemoryBeforeTheByt
     while (test::read_bytes(Log()).find("TCP : Waiting for connection...") == std::string::npos &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(10ms);
-    const std::optional<std::string> out =
-        test::python_output(kDeclaredLengthCheck, std::to_string(run.Pid()));
+    const std::optional<std::string> out = test::python_output(
+        std::string(test::kCmdPortClientPy) + kDeclaredLengthCheck, std::to_string(run.Pid()));
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->starts_with("unread 0 grown False\n")) << *out;
     ::kill(run.Pid(), SIGTERM);

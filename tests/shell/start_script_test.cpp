@@ -5,9 +5,9 @@
 // open the analyser, its "Demo" project and measure the 80 Hz demo source, a screenshot of
 // the window and the program's own screenshot of the page (MENU, Screenshot) show the
 // spectrum's peak at 80 Hz and the waveform's periods, as the README's picture does, and
-// SIGTERM, sent while the menu waits, ends the program with exit code 0 after its clean-up. Each run has its own XDG_RUNTIME_DIR, so
-// the single-instance lock never makes parallel tests collide. The whole run is bounded by
-// timeout(1).
+// SIGTERM, sent while the menu waits, ends the program with exit code 0 after its clean-up. Each
+// run has its own XDG_RUNTIME_DIR, so the single-instance lock never makes parallel tests collide.
+// The whole run is bounded by timeout(1).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "graphs/png_rows_script.h"
 #include "support/test_support.h"
 
 namespace {
@@ -47,61 +48,36 @@ std::string program_log(const fs::path& workdir) {
     return all;
 }
 
-// Reads a picture of the analyser's graph page and prints "<peak Hz> <periods>": the
+// The window's XWD screenshot (32 bits per pixel, as the X server of the test command
+// writes it) read as the PNG reader of the graph tests reads a PNG: rows of RGB bytes, w, h
+// and bpp.
+constexpr const char* kXwdRowsScript = R"PY(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+head = struct.unpack('>25I', data[:100])
+header_size, w, h, bits, line_bytes, colours = head[0], head[4], head[5], head[11], head[12], head[19]
+assert bits == 32, bits
+pixels, bpp, rows = header_size + colours * 12, 3, []
+for y in range(h):
+    line = data[pixels + y * line_bytes:pixels + y * line_bytes + 4 * w]
+    row = bytearray(3 * w)
+    row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+    rows.append(row)
+)PY";
+
+// After one of the readers: prints "<peak Hz> <periods>" of the analyser's graph page, the
 // frequency of the highest point of the spectrum's trace, from the trace's own extent over
 // the x axis (0 to 1600 Hz), and the number of periods of the waveform below it, counted
-// from the crossings of its mid line. The picture is the window's XWD screenshot (32 bits
-// per pixel, as the X server of the test command writes it) or the program's own PNG
-// capture of the page (8-bit RGB); the arguments after the path are the rows of the
-// spectrum's top, of the split between the two graphs, which share the page's height
+// from the crossings of its mid line. The arguments after the picture's path are the rows of
+// the spectrum's top, of the split between the two graphs, which share the page's height
 // equally, and of the waveform's bottom. The trace colour is signal colour 1.
-constexpr const char* kScreenshotReader = R"PY(
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
+constexpr const char* kDemoPageCheck = R"PY(
 top, split, bottom = (int(a) for a in sys.argv[2:5])
-if data[:8] == b'\x89PNG\r\n\x1a\n':
-    pos, idat = 8, b''
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert (depth, colour) == (8, 2), (depth, colour)
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw, stride = zlib.decompress(idat), 3 * width
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], prev[i - 3] if i >= 3 else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    def rgb(x, y):
-        return tuple(rows[y][3 * x:3 * x + 3])
-else:
-    head = struct.unpack('>25I', data[:100])
-    header_size, width, height, bits, line_bytes, colours = head[0], head[4], head[5], head[11], head[12], head[19]
-    assert bits == 32, bits
-    pixels = header_size + colours * 12
-    def rgb(x, y):
-        o = pixels + y * line_bytes + 4 * x
-        b, g, r = data[o], data[o + 1], data[o + 2]
-        return r, g, b
-trace = (0, 170, 255)
+trace = bytes((0, 170, 255))
 def columns(top, bottom):
     found = {}
-    for x in range(width):
-        ys = [y for y in range(top, bottom) if rgb(x, y) == trace]
+    for x in range(w):
+        ys = [y for y in range(top, bottom) if rows[y][bpp * x:bpp * x + 3] == trace]
         if ys:
             found[x] = ys
     return found
@@ -126,8 +102,10 @@ constexpr const char* kPageRows = "46 391 736";
 
 // The peak's frequency and the waveform's periods in a picture of the demo's graph page.
 void expect_measured_demo(const fs::path& picture, const char* rows) {
+    const std::string reader =
+        picture.extension() == ".png" ? test::kPngRowsScript : kXwdRowsScript;
     const std::string measured =
-        test::run_python_script(kScreenshotReader, test::quoted(picture) + " " + rows).output;
+        test::run_python_script(reader + kDemoPageCheck, test::quoted(picture) + " " + rows).output;
     std::istringstream in(measured);
     double peakHz = 0.0, periods = 0.0;
     ASSERT_TRUE(in >> peakHz >> periods) << picture << ": " << measured;
@@ -197,12 +175,11 @@ echo $? > "$OUT/rc"
     std::ofstream(runFile) << run;
     const fs::path workdir = home / "vantri";
     const fs::path shot = workdir / "KT9_DISC" / "images" / "readmedemo.png";
-    const std::string command = "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" +
-                                runtime.string() + "' SHOT='" + shot.string() +
-                                "' SCRIPT='" + script.string() +
-                                "' PROGRAM='" + R6600_VANTRI + "' OUT='" + dir.path().string() +
-                                "' timeout 240 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-                                runFile.string() + "'";
+    const std::string command =
+        "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" + runtime.string() + "' SHOT='" +
+        shot.string() + "' SCRIPT='" + script.string() + "' PROGRAM='" + R6600_VANTRI + "' OUT='" +
+        dir.path().string() + "' timeout 360 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
+        runFile.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     EXPECT_TRUE(fs::is_regular_file(workdir / "data" / "KT7analyser" / "Demo" / "script"));

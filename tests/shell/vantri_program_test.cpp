@@ -417,7 +417,8 @@ TEST_F(VantriProgram, OneInstanceRunsAndTheLockDiesWithItsHolder) {
     const std::string log = program_log(Work("third"));
     EXPECT_NE(log.find("App Endpoint"), std::string::npos) << log;
     // A clean end leaves no crash report anywhere.
-    EXPECT_EQ(test::names_ending_in(Work("third") / "data/KT7log", ".dmp"), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Work("third") / "data/KT7log", ".dmp"),
+              std::vector<std::string>{});
     EXPECT_EQ(test::names_ending_in(Runtime(), ".dmp"), std::vector<std::string>{});
 }
 
@@ -472,8 +473,9 @@ TEST_F(VantriProgram, WithoutADisplayItSaysWhatItTriedAndEnds) {
     // Without SDL_VIDEODRIVER the console's display comes last; a machine with a graphics
     // device may give it.
     if (!fs::exists("/dev/dri"))
-        cases.push_back({nullptr, "tried x11 (DISPLAY is not set), wayland (WAYLAND_DISPLAY is "
-                                  "not set), KMSDRM ("});
+        cases.push_back({nullptr,
+                         "tried x11 (DISPLAY is not set), wayland (WAYLAND_DISPLAY is "
+                         "not set), KMSDRM ("});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver ? c.driver : "no SDL_VIDEODRIVER");
         const std::string work = c.driver ? c.driver : "default";
@@ -492,9 +494,9 @@ TEST_F(VantriProgram, WithoutADisplayItSaysWhatItTriedAndEnds) {
         const std::string said = test::read_bytes(err);
         EXPECT_NE(said.find("Vantri: No display could be opened: "), std::string::npos) << said;
         EXPECT_NE(said.find(c.tried), std::string::npos) << said;
-        EXPECT_NE(program_log(Work(work)).find("No display could be opened: " +
-                                               std::string(c.tried)),
-                  std::string::npos);
+        EXPECT_NE(
+            program_log(Work(work)).find("No display could be opened: " + std::string(c.tried)),
+            std::string::npos);
     }
 }
 

@@ -66,8 +66,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const char* driver, std::string* er
     // complain about the runtime directory on its own).
     std::string tried;
     bool started = false;
-    const char* named = driver != nullptr && *driver != '\0' ? driver
-                                                            : SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* named =
+        driver != nullptr && *driver != '\0' ? driver : SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (named != nullptr && *named != '\0') {
         started = start_video(named, tried);
     } else {
