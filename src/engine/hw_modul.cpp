@@ -682,12 +682,14 @@ void HwModul::ProcessCycle() {
         std::lock_guard<std::recursive_mutex> g(cycleLock);
         cycleTime = startTime;
         UpdateSpeedCheck();
+        // A replayed record is heard (engine build); a signal the source makes is not, so
+        // a demo source opens no sound device.
         ReplayPacer::SoundBlock sound;
         sound.sampleRate = pipeline.GetSampleRate();
         sound.frames = pipeline.GetSamplesPerBlock();
         for (int32_t c = 0; c < 4; ++c)
             sound.samples[static_cast<std::size_t>(c)] = pipeline.GetChannelSamples(c);
-        pacer.Pace(&sound);
+        pacer.Pace(source->ReplaysRecord() ? &sound : nullptr);
         hub.Cycle();
         EvaluateTrigger();
         for (DataProcessor* p : conditionProcessors)

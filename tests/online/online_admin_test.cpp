@@ -430,6 +430,16 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
     }
 }
 
+// The outside program is an option of the installation: without it nothing fails.
+TEST_F(FixedSegmentAdmin, OutsideProgramThatIsNotInstalledIsNotStarted) {
+    ASSERT_FALSE(fs::exists(Narrow(OnlineAdmin::SysAlivePath())));
+    log_switches().logAlive.store(true);
+    Admin().StartSysAlive();
+    EXPECT_EQ(Count("R5180_SysAlive is not installed."), 1);
+    for (const std::string& line : ProgramMessages())
+        EXPECT_FALSE(line.starts_with("Error while starting")) << line;
+}
+
 TEST_F(FixedSegmentAdmin, AliveLogGetsADotAMinuteAndTheOutsideProgramFollowsTheSetting) {
     // The stand-in of the outside program in the base directory, and one of the same name
     // elsewhere that is not ours to end.

@@ -74,6 +74,9 @@ class SignalSource {
     // The data come live (the board, the sound card) rather than replayed or synthesised;
     // only the others are paced to real time.
     virtual bool IsLiveInput() const { return IsHardware(); }
+    // Stored board frames are replayed: a record or a WAV file (the demo, generator and
+    // mathematical sources make their signal).
+    virtual bool ReplaysRecord() const { return false; }
     // A finished pass is measured again (the board answers false).
     virtual bool RepeatsPasses() const { return true; }
     // The device waits at least 4 s before the transfer.
