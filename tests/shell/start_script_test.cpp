@@ -159,8 +159,12 @@ if [ -n "$wid" ]; then
   xwd -silent -id "$wid" -out "$OUT/shot.xwd" &&
   # The program's own screenshot: MENU (touched), Screenshot, a name and Return; the picture
   # goes to "images" on the instrument disc.
+  # The menu's third column has "Help" above "Screenshot" when help pages lie beside the
+  # program (a whole build copies them; a build of the program alone does not).
+  shotrow=270 &&
+  { ls "$(dirname "$PROGRAM")"/help*/*/help.htm >/dev/null 2>&1 && shotrow=316 || true; } &&
   xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2 &&
-  xdotool mousemove --window "$wid" 683 270 click 1 && sleep 1 && xdotool key Return &&
+  xdotool mousemove --window "$wid" 683 $shotrow click 1 && sleep 1 && xdotool key Return &&
   sleep 2 && xdotool type --delay 100 readmedemo && sleep 1 && xdotool key Return &&
   { for i in $(seq 300); do [ -s "$SHOT" ] && break; sleep 0.1; done; [ -s "$SHOT" ] ||
     echo "no screenshot" >> "$OUT/missing"; } &&
