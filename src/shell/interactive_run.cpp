@@ -49,17 +49,20 @@ void post_session_end(SessionEndTarget& target) {
         target.loop->Post(target.window, ui::WM_ENDSESSION, 1, 0);
 }
 
-// Publishes the running main window (null loop: none any more).
+// Publishes the running main window (null loop: none any more; a request made during the
+// run ended with it).
 void set_session_end_target(ui::EventLoop* loop, ui::WindowHandle window) {
     SessionEndTarget& target = session_end_target();
     std::lock_guard<std::mutex> guard(target.lock);
     target.loop = loop;
     target.window = window;
-    if (target.requested)
+    if (loop == nullptr)
+        target.requested = false;
+    else if (target.requested)
         post_session_end(target);
 }
 
-ui::SdlBackend* g_display = nullptr;
+ui::DisplayBackend* g_display = nullptr;
 
 // The program's USB manager while the main window runs. The device threads ask it whether
 // commands are pending.
@@ -97,21 +100,26 @@ void install_drawing_hooks() {
     install_graph_hooks();
 }
 
-int run_main_window() {
-    std::string why;
-    std::unique_ptr<ui::SdlBackend> backend = ui::SdlBackend::Open(nullptr, &why);
-    if (!backend) {
-        // Said on the console too: without a display nobody sees the program's own notices.
-        const std::wstring text = L"No display could be opened: " + platform::from_utf8(why);
-        ProgramLog().Log(0, L"%s", text);
-        std::fprintf(stderr, "Vantri: %s\n", platform::to_utf8(text).c_str());
-        return 1;
+int run_main_window(ui::DisplayBackend* display) {
+    std::unique_ptr<ui::SdlBackend> sdl;
+    if (display == nullptr) {
+        std::string why;
+        sdl = ui::SdlBackend::Open(nullptr, &why);
+        if (!sdl) {
+            // Said on the console too: without a display nobody sees the program's own
+            // notices.
+            const std::wstring text = L"No display could be opened: " + platform::from_utf8(why);
+            ProgramLog().Log(0, L"%s", text);
+            std::fprintf(stderr, "Vantri: %s\n", platform::to_utf8(text).c_str());
+            return 1;
+        }
+        display = sdl.get();
     }
     int exitCode = 0;
-    g_display = backend.get();
+    g_display = display;
     const DisplayKeepOnHook previousHook = SystemPowerManagement::SetDisplayHook(keep_display_on);
     {
-        ui::EventLoop loop(*backend);
+        ui::EventLoop loop(*display);
         std::unique_ptr<platform::SessionPowerWatch> power =
             platform::make_logind_session_power("Vantri");
         std::unique_ptr<UsbManager> usb = UsbManager::Create(settings_store().GetCurrentPath());
@@ -151,18 +159,20 @@ int run_main_window() {
     return exitCode;
 }
 
-StartOptions interactive_start_options() {
+StartOptions interactive_start_options(ui::DisplayBackend* display) {
     StartOptions options;
-    options.mainRun = run_main_window;
-    options.showNotice = [](const std::wstring& title, const std::wstring& text) {
-        // The notice comes before any window of ours and waits in the display library's
-        // own loop, which nothing can end from outside. A termination signal ends it as it
-        // ends the main window, with the code the notice's end gives: after it the program
-        // only returns (it holds no lock, and the log is written line by line).
-        platform::TerminationSignalWatch watch;
-        watch.Start([](int) { std::_Exit(0); });
-        ui::show_startup_notice(title, text);
-    };
+    options.mainRun = [display] { return run_main_window(display); };
+    if (display == nullptr) {
+        options.showNotice = [](const std::wstring& title, const std::wstring& text) {
+            // The notice comes before any window of ours and waits in the display library's
+            // own loop, which nothing can end from outside. A termination signal ends it as
+            // it ends the main window, with the code the notice's end gives: after it the
+            // program only returns (it holds no lock, and the log is written line by line).
+            platform::TerminationSignalWatch watch;
+            watch.Start([](int) { std::_Exit(0); });
+            ui::show_startup_notice(title, text);
+        };
+    }
     options.onTerminationSignal = request_session_end;
     return options;
 }

@@ -301,6 +301,8 @@ void CKT7Dlg::OnDestroy() {
     if (sessionEndPending_)
         Cleanup(false);
     free_shared_bitmaps();
+    // The key states saved by dialogs name those pictures and the pages' callbacks.
+    forget_soft_keys();
 }
 
 // --- Pages -----------------------------------------------------------------------------

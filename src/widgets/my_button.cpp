@@ -214,12 +214,14 @@ const SharedButtonPictures& shared_button_pictures() {
     return store().view;
 }
 
+// The picture objects live as long as the process: a run renders them at its start and
+// releases their pixels at its end, so anything still naming one then (a bar's button of a
+// run that has ended) finds an empty picture, never a freed one.
 void free_shared_bitmaps() {
     PictureStore& s = store();
     for (auto& p : s.owned) {
         if (p)
             p->Release();
-        p.reset();
     }
     s.view = SharedButtonPictures();
 }
@@ -255,11 +257,12 @@ void create_shared_bitmaps() {
     }};
     for (size_t i = 0; i < specs.size(); ++i) {
         const Spec& spec = specs[i];
-        auto picture = std::make_unique<KeyPicture>();
-        picture->Render(files[size_t(spec.file)], std::max(0, spec.size_of.Width()),
-                        std::max(0, spec.size_of.Height()), background, spec.mirrored);
-        s.view.*spec.slot = picture.get();
-        s.owned[i] = std::move(picture);
+        if (!s.owned[i])
+            s.owned[i] = std::make_unique<KeyPicture>();
+        KeyPicture& picture = *s.owned[i];
+        picture.Render(files[size_t(spec.file)], std::max(0, spec.size_of.Width()),
+                       std::max(0, spec.size_of.Height()), background, spec.mirrored);
+        s.view.*spec.slot = &picture;
     }
 }
 

@@ -11,8 +11,9 @@
 // KeyFace; the default face and the disabled face are its two picture slots (the shared
 // pictures below, not owned).
 //
-// The fourteen shared pictures of the side buttons are built once at start-up by
-// create_shared_bitmaps and live until free_shared_bitmaps.
+// The fourteen shared pictures of the side buttons are rendered at start-up by
+// create_shared_bitmaps and emptied by free_shared_bitmaps; the objects stay for the
+// process, so a pointer to one never dangles.
 //
 // UI thread only.
 
@@ -92,9 +93,11 @@ struct SharedButtonPictures {
     KeyPicture* powerOff = nullptr;
 };
 const SharedButtonPictures& shared_button_pictures();
-// Frees the pictures held, then renders the fourteen from the skin at the sizes of the
+// Empties the pictures held, then renders the fourteen from the skin at the sizes of the
 // first classic button of their column, on the main background brush.
 void create_shared_bitmaps();
+// Empties the pictures (the run's end); shared_button_pictures() names none until the next
+// create_shared_bitmaps.
 void free_shared_bitmaps();
 // The face picture of a button position.
 const KeyPicture* face_picture_of(int32_t position);

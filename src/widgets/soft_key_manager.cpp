@@ -398,6 +398,11 @@ void pop_soft_keys() {
     soft_key_manager().SetState(std::move(state));
 }
 
+void forget_soft_keys() {
+    soft_key_stack().clear();
+    soft_key_manager().Reset();
+}
+
 void set_typing_layers(std::wstring_view excluded, bool digits, bool upper, bool lower,
                        bool extra) {
     soft_key_manager().SetTypingLayers(excluded, digits, upper, lower, extra, false);

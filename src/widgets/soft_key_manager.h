@@ -203,6 +203,9 @@ bool soft_key_layout();
 void push_soft_keys();
 // Makes the most recently saved state current again; with nothing saved it only logs.
 void pop_soft_keys();
+// Drops every saved state and resets the manager: the end of the run, when the pictures and
+// callbacks the states name go.
+void forget_soft_keys();
 // SetTypingLayers without time digits.
 void set_typing_layers(std::wstring_view excluded, bool digits, bool upper, bool lower, bool extra);
 
