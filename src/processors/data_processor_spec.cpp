@@ -15,6 +15,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "platform/dsp/dsp_vector.h"
+#include "processors/block_collection.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
 #include "processors/tap_step.h"
@@ -66,7 +67,6 @@ void DataProcessorSpec::FreeRunData() {
     phase_.Release();
     window_.Clear();
     windowApplied = false;
-    ahead_ = AheadRun();
     mainRing_.Init(0, 0);
     pretriggerRing_.Init(0, 0);
     n_ = 0;
@@ -82,7 +82,6 @@ bool DataProcessorSpec::HasPendingAverage() const {
 }
 
 void DataProcessorSpec::Rearm() {
-    ahead_ = AheadRun();
     mainRing_.Clear();
     trigger.Rearm();
     pretriggerRing_.Clear();
@@ -233,18 +232,6 @@ void DataProcessorSpec::ProcessBlock() {
     const SamplePosition& position = *tap_->position;
     if (!position.ready)
         return;
-    if (ahead_.left > 0 && !finished && trigger.IsReady() && position.cycle == ahead_.cycle &&
-        position.stage_index == ahead_.nextIndex && mainRing_.Position() == ahead_.nextPos) {
-        // The sample is in the ring already: the push the ordinary path would make.
-        --ahead_.left;
-        ahead_.nextIndex += position.up;
-        mainRing_.PushWritten();
-        ahead_.nextPos = mainRing_.Position();
-        if (mainRing_.IsFull())
-            ComputeBlock();
-        return;
-    }
-    ahead_.left = 0;
     const double sample = tap_->first_samples[position.stage_index];
     // Between readings the pre-trigger history and the background keep filling, so that the
     // next reading can start at once.
@@ -258,9 +245,8 @@ void DataProcessorSpec::ProcessBlock() {
     uint8_t flag = marks != nullptr ? marks[position.ready_count] : 0;
 
     if (trigger.IsReady()) {
-        const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
-                                   timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
-                                   mainRing_.Position() == 0 && !mainRing_.IsFull();
+        const bool waitsForPulse =
+            BlocksStartOnPulse() && mainRing_.Position() == 0 && !mainRing_.IsFull();
         if (waitsForPulse) {
             const uint8_t pulse =
                 tap_->marks_b != nullptr ? tap_->marks_b[position.ready_count] : 0;
@@ -274,7 +260,6 @@ void DataProcessorSpec::ProcessBlock() {
             pulseWaitCounter_ = 0;
         }
         mainRing_.Push(sample);
-        StartAheadRun(position);
     } else {
         if (background_ != nullptr && background_->Arm(flag)) {
             ComputeBackground();
@@ -302,52 +287,27 @@ void DataProcessorSpec::ProcessBlock() {
 int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
         return to;
-    if (finished) {
-        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-            pretriggerRing_.Push(step.sample);
-            if (background_ != nullptr)
-                background_->Push(step.sample);
-            return true;
-        });
-    }
-    const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
-                               timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
-                               mainRing_.Position() == 0 && !mainRing_.IsFull();
-    if (!trigger.IsReady() || waitsForPulse)
-        return std::min(first_ready_sample(*tap_, from), to);
-    // The samples go into the ring here; the cells copied ahead are not needed any more.
-    ahead_.left = 0;
-    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-        if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
-            return false;
-        mainRing_.Push(step.sample);
-        return true;
-    });
+    return collect_quiet_ticks(*tap_, from, to, trigger, finished, BlocksStartOnPulse(),
+                               pretriggerRing_,
+                               mainRing_, [this](SampleRing& ring, int32_t tick, int32_t count) {
+                                   push_tap_run(ring, *tap_, tick, count);
+                                   // The background capture takes what the history takes.
+                                   if (&ring == &pretriggerRing_ && background_ != nullptr)
+                                       PushBackgroundRun(tick, count);
+                               });
 }
 
-void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {
-    // Only after a push that left the ring short of full: the next steps of this block push
-    // the stage's following samples, one per ready step, unless something changes.
-    if (mainRing_.IsFull() || position.up <= 0)
-        return;
-    const int32_t up = position.up;
-    const int32_t following = (tap_->length - 1 - position.stage_index) / up;
-    const uint32_t count =
-        std::min<uint32_t>(mainRing_.AheadRoom(), static_cast<uint32_t>(std::max(following, 0)));
-    if (count == 0)
-        return;
-    double* cells = mainRing_.Ahead();
-    const double* from = tap_->first_samples + position.stage_index + up;
-    if (up == 1) {
-        std::copy_n(from, count, cells);
-    } else {
-        for (uint32_t j = 0; j < count; ++j)
-            cells[j] = from[static_cast<std::size_t>(j) * static_cast<std::size_t>(up)];
+bool DataProcessorSpec::BlocksStartOnPulse() const {
+    return timeAveraging_ != nullptr && timeSynchronous_ && timeAveraging_->target >= 2 &&
+           trigger.GetReadyAtArm();
+}
+
+void DataProcessorSpec::PushBackgroundRun(int32_t tick, int32_t count) {
+    TapStep step;
+    for (int32_t i = 0; i < count; ++i) {
+        read_tap_step_of_tick(*tap_, tick + i, step);
+        background_->Push(step.sample);
     }
-    ahead_.cycle = position.cycle;
-    ahead_.nextIndex = position.stage_index + up;
-    ahead_.nextPos = mainRing_.Position();
-    ahead_.left = count;
 }
 
 void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
