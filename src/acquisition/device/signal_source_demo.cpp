@@ -151,18 +151,20 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
             amplitudes.resize(instants);
         }
         signals[k]->NextValues(frequencies, amplitudes.data(), instants);
+        // The phase steps f x 2 pi / rate, then the phases, each from the one before.
+        platform::multiply_constant(frequencies, kTwoPi, frequencies, instants);
+        platform::divide_constant(frequencies, phaseRate, frequencies, instants);
         double phase = phases[k];
         for (std::size_t n = 0; n < instants; ++n) {
             sines[n] = phase;
-            phase += frequencies[n] * kTwoPi / phaseRate;
+            phase += frequencies[n];
             if (phase > kTwoPi)
                 phase -= kTwoPi;
         }
         phases[k] = phase;
         platform::sine_values(sines.data(), sines.data(), instants);
-        platform::multiply(sines.data(), amplitudes.data(), sines.data(), instants);
-        platform::multiply_constant(sines.data(), kAmplitudeScale, sines.data(), instants);
-        platform::add(values, sines.data(), values, instants);
+        platform::add_scaled_products(sines.data(), amplitudes.data(), kAmplitudeScale, values,
+                                      instants);
     }
 
     // Only channel 0 carries codes and tacho bits (a rise through 0); the other inputs are
@@ -176,15 +178,7 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         int32_t* channel0 = frameCodes.data();
         simulated_sample_codes(values, channel0, instants);
         bool negative = previousTacho < 0.0;
-        for (std::size_t g = 0, n = 0; g < frameTacho.size() && n < instants; ++g) {
-            uint32_t bits = 0;
-            for (uint32_t t = 0; t < 8; ++t, ++n) {
-                const bool rises = negative && channel0[n] >= 0;
-                bits |= static_cast<uint32_t>(rises) << t;
-                negative = channel0[n] < 0;
-            }
-            frameTacho[g] = static_cast<uint8_t>(bits);
-        }
+        rising_tacho_bytes(channel0, frameTacho.size(), negative, frameTacho.data());
         if (instants > 0)
             previousTacho = channel0[instants - 1];
         codes[0] = channel0;

@@ -6,22 +6,71 @@
 
 #include "acquisition/instrument.h"
 
-// The comparisons as selects, so that the loop runs in vector lanes; a NaN fails every
-// comparison and takes 0. This file takes no fused multiply-adds, so every clone gives the
-// scalar function's codes.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void simulated_sample_codes(
+namespace {
+
+constexpr std::size_t kLanes = 4;
+using Values = double __attribute__((vector_size(kLanes * sizeof(double))));
+using Masks = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
+using Codes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+
+// The codes of whole lanes, chosen among doubles (the extreme codes are exact in a double)
+// and converted once: the comparisons are lane masks, a NaN fails each and takes 0. Lanes
+// in and out by memcpy (no function takes a vector: the default clone has no wide registers
+// to pass one in). This file takes no fused multiply-adds, so every clone gives the scalar
+// function's codes.
+__attribute__((target_clones("avx512f", "avx2", "default"))) std::size_t code_lanes(
     const double* values, int32_t* codes, std::size_t count) {
     constexpr double kCodesPerUnit = 4194304.0 / 6900.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double v = values[i];
-        const bool inside = v >= -kSimulatedFullScale && v <= kSimulatedFullScale;
-        const double scaled = inside ? v * kCodesPerUnit : 0.0;
-        const int32_t code = static_cast<int32_t>(scaled);  // truncates as std::trunc does
-        codes[i] = v > kSimulatedFullScale    ? kSimulatedMaxCode
-                   : v < -kSimulatedFullScale ? kSimulatedMinCode
-                   : inside                   ? code
-                                              : 0;
+    const Values top = {kSimulatedFullScale, kSimulatedFullScale, kSimulatedFullScale,
+                        kSimulatedFullScale};
+    const Values factor = {kCodesPerUnit, kCodesPerUnit, kCodesPerUnit, kCodesPerUnit};
+    const Values zero = {};
+    const Values highest = {kSimulatedMaxCode, kSimulatedMaxCode, kSimulatedMaxCode,
+                            kSimulatedMaxCode};
+    const Values lowest = {kSimulatedMinCode, kSimulatedMinCode, kSimulatedMinCode,
+                           kSimulatedMinCode};
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Values v;
+        std::memcpy(&v, values + i, sizeof v);
+        const Masks inside = (v >= -top) & (v <= top);
+        Values chosen = inside ? v * factor : zero;
+        chosen = v > top ? highest : chosen;
+        chosen = v < -top ? lowest : chosen;
+        // Truncated toward zero, as std::trunc and the conversion do.
+        const Codes out = __builtin_convertvector(chosen, Codes);
+        std::memcpy(codes + i, &out, sizeof out);
     }
+    return i;
+}
+
+// put_frame_data for `Inputs` enabled inputs: the codes of input c at instant n are
+// source[c][n x step[c]].
+template <std::size_t Inputs>
+uint8_t* put_groups(uint8_t* out, const std::array<const int32_t*, 4>& source,
+                    const std::array<std::size_t, 4>& step, const uint8_t* tacho, int32_t groups) {
+    static_assert(std::endian::native == std::endian::little);
+    std::size_t n = 0;
+    for (int32_t g = 0; g < groups; ++g) {
+        for (int32_t t = 0; t < 8; ++t, ++n) {
+            for (std::size_t c = 0; c < Inputs; ++c) {
+                // Four bytes stored, three kept: the fourth lands where the next code or the
+                // group's tacho byte goes next.
+                const int32_t code = source[c][n * step[c]];
+                std::memcpy(out, &code, sizeof code);
+                out += 3;
+            }
+        }
+        *out++ = tacho != nullptr ? tacho[g] : 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+void simulated_sample_codes(const double* values, int32_t* codes, std::size_t count) {
+    for (std::size_t i = code_lanes(values, codes, count); i < count; ++i)
+        codes[i] = simulated_sample_code(values[i]);
 }
 
 uint8_t* put_frame_data(uint8_t* out, const std::array<const int32_t*, 4>& codes,
@@ -38,21 +87,33 @@ uint8_t* put_frame_data(uint8_t* out, const std::array<const int32_t*, 4>& codes
         step[inputs] = codes[c] != nullptr ? 1 : 0;
         ++inputs;
     }
-    static_assert(std::endian::native == std::endian::little);
-    std::size_t n = 0;
-    for (int32_t g = 0; g < groups; ++g) {
-        for (int32_t t = 0; t < 8; ++t, ++n) {
-            for (std::size_t c = 0; c < inputs; ++c) {
-                // Four bytes stored, three kept: the fourth lands where the next code or the
-                // group's tacho byte goes next.
-                const int32_t code = source[c][n * step[c]];
-                std::memcpy(out, &code, sizeof code);
-                out += 3;
-            }
-        }
-        *out++ = tacho != nullptr ? tacho[g] : 0;
+    switch (inputs) {
+        case 1:
+            return put_groups<1>(out, source, step, tacho, groups);
+        case 2:
+            return put_groups<2>(out, source, step, tacho, groups);
+        case 3:
+            return put_groups<3>(out, source, step, tacho, groups);
+        case 4:
+            return put_groups<4>(out, source, step, tacho, groups);
+        default:
+            return put_groups<0>(out, source, step, tacho, groups);
     }
-    return out;
+}
+
+void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative,
+                        uint8_t* tacho) {
+    for (std::size_t g = 0; g < groups; ++g) {
+        const int32_t* c = codes + 8 * g;
+        uint32_t bits = 0;
+        bool below = negative;
+        for (uint32_t t = 0; t < 8; ++t) {
+            bits |= static_cast<uint32_t>(below && c[t] >= 0) << t;
+            below = c[t] < 0;
+        }
+        negative = below;
+        tacho[g] = static_cast<uint8_t>(bits);
+    }
 }
 
 void put_dc_word(FrameHeader& header, int32_t input, int16_t word) {

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/dsp/dsp_vector.h"
+
 TextSignal::TextSignal(int32_t rate, std::istream& stream) : sampleRate(rate) {
     stream.imbue(std::locale::classic());
     std::string line;
@@ -85,12 +87,9 @@ void TextSignal::NextValues(double* frequencies, double* amplitudes, std::size_t
         if (step < segmentLength)
             run = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(run),
                                                              segmentLength - step));
-        const int64_t first = step;
-        for (std::size_t j = 0; j < run; ++j) {
-            const double position = static_cast<double>(first + static_cast<int64_t>(j));
-            frequencies[done + j] = startFrequency + position * frequencyStep;
-            amplitudes[done + j] = startAmplitude + position * amplitudeStep;
-        }
+        const auto first = static_cast<double>(step);
+        platform::fill_ramp(startFrequency, frequencyStep, first, frequencies + done, run);
+        platform::fill_ramp(startAmplitude, amplitudeStep, first, amplitudes + done, run);
         step += static_cast<int64_t>(run);
         done += run;
     }
