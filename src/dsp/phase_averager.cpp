@@ -68,11 +68,23 @@ void PhaseAverager::AddComplex(const double* z, double* phase, int32_t n) {
         ++count;
         return;
     }
-    for (std::size_t i = 0; i < lines; ++i) {
+    AddToSums(z, m);
+    EndWithPhaseOfSums(phase);
+}
+
+void PhaseAverager::AddComplexToSums(const double* z, int32_t n) {
+    BeginBlock();
+    if (!Accumulates())
+        return;
+    AddToSums(z, std::clamp(n, 0, length));
+    ++count;
+}
+
+void PhaseAverager::AddToSums(const double* z, int32_t n) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         re_sum[i] += z[2 * i];
         im_sum[i] += z[2 * i + 1];
     }
-    EndWithPhaseOfSums(phase);
 }
 
 void PhaseAverager::AddTwoSided(const double* upper_re, const double* upper_im,

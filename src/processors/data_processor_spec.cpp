@@ -212,6 +212,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
 
     buffer->Lock();
     specBuffer_->SetLength(static_cast<int32_t>(dataLength));
+    specBuffer_->ReservePhaseSums(static_cast<int32_t>(lines_));
     if (specBuffer_->timeBlock.size() < n_)
         specBuffer_->timeBlock.resize(n_, 0.0);
     specBuffer_->timeBlockLength = static_cast<int32_t>(n_);
@@ -369,8 +370,14 @@ void DataProcessorSpec::ComputeBlock() {
         finished = true;
     CheckDuration();
     ToAmplitude(power, l);
+    // In the middle of an averaged reading the phases of the sums are left to the buffer's
+    // readers (made when it is next locked): most of those blocks' phases are never read.
+    const bool deferPhase = !finished && phaseAveraging_->Accumulates();
     double* phase = phase_.Doubles();
-    phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
+    if (deferPhase)
+        phaseAveraging_->AddComplexToSums(z, 0x7FFFFFFF);
+    else
+        phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
     for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
         listener->NewSpectrum();
     if (speedSource != nullptr && speedSource->TakeFreshValue())
@@ -379,11 +386,15 @@ void DataProcessorSpec::ComputeBlock() {
     if (overall_ && bandEvaluator_ != nullptr)
         overall[0] = bandEvaluator_->TotalRms();
 
-    buffer->Lock();
+    buffer->LockForUpdate();
     std::memcpy(specBuffer_->workArea.data(), overall, sizeof(overall));
     const std::size_t copy = std::min<std::size_t>(lines_, specBuffer_->amplitude.size());
     std::copy_n(power, copy, specBuffer_->amplitude.begin());
-    std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
+    if (deferPhase)
+        specBuffer_->DeferPhase(phaseAveraging_->re_sum.data(), phaseAveraging_->im_sum.data(),
+                                static_cast<int32_t>(copy));
+    else
+        std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
     const double* block = mainRing_.Samples();
     const std::size_t blockCount = std::min<std::size_t>(n_, specBuffer_->timeBlock.size());
     for (std::size_t i = 0; i < blockCount; ++i)

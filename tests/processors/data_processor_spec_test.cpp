@@ -162,6 +162,64 @@ print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
     EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
 }
 
+// While averaging, the phase is that of the summed spectra so far, block by block; the
+// blocks before the last leave it to be made when the buffer is read (locked), the last
+// stores it.
+TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    SetSensor(100.0f);
+    auto buffer = test::spectrum_buffer(
+        6, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    test::TempDir dir;
+    const std::string file = (dir / "blocks.bin").string();
+    int stored = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (stored < 8) {
+            EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), stored % 4 + 1);
+            buffer->Lock();
+            append_doubles(file, spec.timeBlock.data(), 8192);
+            append_doubles(file, spec.phase.data(), 3201);
+            buffer->Unlock();
+        }
+        ++stored;
+        return true;
+    });
+    // A tone between lines: its leakage gives many lines a phase.
+    StartDemo(fmt_line(1234.567));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 8192u);
+    rig.Run(10);
+    ASSERT_GE(stored, 8);
+
+    const std::optional<std::string> out =
+        test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 8192, 3201
+d = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(8, N + L)
+sign = int(sys.argv[2])
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+worst = 0.0
+for reading in range(2):
+    total = np.zeros(L, dtype=complex)
+    for k in range(4):
+        row = d[4 * reading + k]
+        X = np.fft.rfft(row[:N] * w)[:L] / N
+        total += np.conj(X) if sign else X
+        big = np.abs(total) > 1e-3 * np.max(np.abs(total))
+        diff = (row[N:][big] - np.degrees(np.angle(total[big])) + 180) % 360 - 180
+        worst = max(worst, np.max(np.abs(diff)))
+print("phase_ok" if worst < 1e-6 else "phase %g" % worst)
+)PY",
+                            test::quoted(dir.path()) + " " + std::to_string(phaseSign ? 1 : 0));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "phase_ok\n");
+}
+
 TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {
     SetSensor(100.0f);
     auto buffer = test::spectrum_buffer(
