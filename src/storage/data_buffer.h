@@ -143,8 +143,8 @@ class DataBuffer {
         if (deferred_)
             CompleteDeferred();
     }
-    // Takes the lock and leaves such values as they are: for the writer that is about to
-    // replace them.
+    // Takes the lock and leaves such values as they are: for the measuring side, which
+    // replaces them or does not read them.
     void LockForUpdate() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
 
