@@ -68,22 +68,25 @@ void PhaseAverager::AddComplex(const double* z, double* phase, int32_t n) {
         ++count;
         return;
     }
-    AddToSums(z, m);
+    AddToSums(z, 0, m);
     EndWithPhaseOfSums(phase);
 }
 
-void PhaseAverager::AddComplexToSums(const double* z, int32_t n) {
+void PhaseAverager::BeginSums() {
     BeginBlock();
-    if (!Accumulates())
-        return;
-    AddToSums(z, std::clamp(n, 0, length));
-    ++count;
+    if (Accumulates())
+        ++count;
 }
 
-void PhaseAverager::AddToSums(const double* z, int32_t n) {
+void PhaseAverager::AddToSums(const double* z, int32_t first, int32_t n) {
+    n = std::min(n, length - first);
+    if (!Accumulates() || first < 0 || n <= 0)
+        return;
+    double* re = re_sum.data() + first;
+    double* im = im_sum.data() + first;
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        re_sum[i] += z[2 * i];
-        im_sum[i] += z[2 * i + 1];
+        re[i] += z[2 * i];
+        im[i] += z[2 * i + 1];
     }
 }
 

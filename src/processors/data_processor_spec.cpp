@@ -7,8 +7,10 @@
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
+#include "core/signal_vector.h"
 #include "dsp/avg_spec.h"
 #include "dsp/band_evaluator.h"
 #include "dsp/phase_averager.h"
@@ -24,6 +26,9 @@
 namespace {
 
 constexpr double kSqrt2 = 1.414213562373095;
+// Lines per part of the passes over a block's lines: their arrays' parts stay in the
+// first-level cache from one step to the next.
+constexpr int32_t kLinesPerPart = 512;
 
 // The sampling rate of an envelope range: the standard table, 196608 above 25600 Hz.
 int32_t envelope_rate_for_range(float range) {
@@ -311,16 +316,33 @@ void DataProcessorSpec::PushBackgroundRun(int32_t tick, int32_t count) {
     }
 }
 
-void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
+void DataProcessorSpec::ToAmplitude(double* spectrum, int32_t total, int32_t first,
+                                    int32_t count) const {
     if (count <= 0)
         return;
+    double* values = spectrum + first;
     const auto lines = static_cast<std::size_t>(count);
     platform::square_root(values, values, lines);
-    values[0] *= unitFactor_;
-    platform::multiply_constant(values + 1, peakFactor_, values + 1, lines - 1);
-    if (backgroundSpectrum_.size() == static_cast<std::size_t>(count)) {
+    std::size_t scaled = 0;
+    if (first == 0) {
+        values[0] *= unitFactor_;
+        scaled = 1;
+    }
+    platform::multiply_constant(values + scaled, peakFactor_, values + scaled, lines - scaled);
+    if (backgroundSpectrum_.size() == static_cast<std::size_t>(total)) {
+        const double* background = backgroundSpectrum_.data() + first;
         for (int32_t i = 0; i < count; ++i)
-            values[i] = std::max(values[i] - backgroundSpectrum_[i], 0.0);
+            values[i] = std::max(values[i] - background[i], 0.0);
+    }
+}
+
+void DataProcessorSpec::ConjugateLines(double* z, int32_t first, int32_t count) const {
+    // Every imaginary part but the Nyquist line's (line N / 2 is real); line 0's becomes -0.0,
+    // as the transform's own conjugation leaves it.
+    const int32_t nyquist = static_cast<int32_t>(n_ / 2);
+    for (int32_t i = 0; i < count; ++i) {
+        if (first + i != nyquist)
+            z[2 * i + 1] = -z[2 * i + 1];
     }
 }
 
@@ -349,34 +371,65 @@ void DataProcessorSpec::ComputeBlock() {
         UpdateWindowLocked(window_, *live, n, period_);
     ApplyOverloadStatus();
     double* windowed = windowed_.Doubles();
-    window_.Apply(mainRing_.Samples(), windowed, n);
-    if (timeSynchronous_ && timeAveraging_ != nullptr) {
-        timeAveraging_->Add(windowed, n);
-        header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
-    }
     double* z = spectrum_.Doubles();
-    if (!transform_.Forward(windowed, z, n)) {
-        mainRing_.KeepOverlap();
-        return;
+    // For a power of two N the transform's 1 / N goes into the window pass and the phase
+    // convention into the pass over the lines: the division is exact and the transform
+    // commutes with it, so the spectrum keeps the bits of the plain order. The time averager
+    // keeps the windowed block itself.
+    const bool folded = !timeSynchronous_ && r6600::is_power_of_two(n_) &&
+                        (window_.Count() == 0 || window_.Count() == n);
+    bool conjugate = false;
+    if (folded) {
+        window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n);
+        if (!transform_.ForwardUnscaled(windowed, z, n)) {
+            mainRing_.KeepOverlap();
+            return;
+        }
+        conjugate = InstrumentGlobals::GetPhaseSignFlag();
+    } else {
+        window_.Apply(mainRing_.Samples(), windowed, n);
+        if (timeSynchronous_ && timeAveraging_ != nullptr) {
+            timeAveraging_->Add(windowed, n);
+            header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
+        }
+        if (!transform_.Forward(windowed, z, n)) {
+            mainRing_.KeepOverlap();
+            return;
+        }
     }
-    double* power = power_.Doubles();
-    platform::power_interleaved(z, power, static_cast<std::size_t>(std::max(l, 0)));
+    int32_t averaged = 0;  // the lines the spectrum averager takes
     if (!timeSynchronous_ && averaging_ != nullptr) {
-        averaging_->Add(power, l);
+        averaged = averaging_->BeginSpectrum(l);
         header.SetAverages(static_cast<int32_t>(averaging_->count));
     }
     const uint32_t taken = static_cast<uint32_t>(std::max(header.GetAverages(), 0));
     if (duration <= 0 && taken >= averages_)
         finished = true;
     CheckDuration();
-    ToAmplitude(power, l);
     // In the middle of an averaged reading the phases of the sums are left to the buffer's
     // readers (made when it is next locked): most of those blocks' phases are never read.
     const bool deferPhase = !finished && phaseAveraging_->Accumulates();
-    double* phase = phase_.Doubles();
     if (deferPhase)
-        phaseAveraging_->AddComplexToSums(z, 0x7FFFFFFF);
-    else
+        phaseAveraging_->BeginSums();
+    // The lines a part at a time, each part through every step while it is in the cache:
+    // the sign, the power, the average, the amplitude and the phase sums.
+    double* power = power_.Doubles();
+    for (int32_t first = 0; first < l; first += kLinesPerPart) {
+        const int32_t m = std::min(kLinesPerPart, l - first);
+        double* part = z + 2 * static_cast<std::ptrdiff_t>(first);
+        if (conjugate)
+            ConjugateLines(part, first, m);
+        platform::power_interleaved(part, power + first, static_cast<std::size_t>(m));
+        if (first < averaged)
+            averaging_->AddLines(power + first, first, std::min(m, averaged - first));
+        ToAmplitude(power, l, first, m);
+        if (deferPhase)
+            phaseAveraging_->AddToSums(part, first, m);
+    }
+    if (!timeSynchronous_ && averaging_ != nullptr)
+        averaging_->EndSpectrum();
+    double* phase = phase_.Doubles();
+    if (!deferPhase)
         phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
     for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
         listener->NewSpectrum();
@@ -395,17 +448,16 @@ void DataProcessorSpec::ComputeBlock() {
                                 static_cast<int32_t>(copy));
     else
         std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
-    const double* block = mainRing_.Samples();
     const std::size_t blockCount = std::min<std::size_t>(n_, specBuffer_->timeBlock.size());
-    for (std::size_t i = 0; i < blockCount; ++i)
-        specBuffer_->timeBlock[i] = block[i] * unitFactor_;
+    platform::multiply_constant(mainRing_.Samples(), unitFactor_, specBuffer_->timeBlock.data(),
+                                blockCount);
     if (averaging_ != nullptr && !averaging_->minimum.empty() && !averaging_->maximum.empty()) {
         specBuffer_->minSpectrum.assign(averaging_->minimum.begin(),
                                         averaging_->minimum.begin() + l);
         specBuffer_->maxSpectrum.assign(averaging_->maximum.begin(),
                                         averaging_->maximum.begin() + l);
-        ToAmplitude(specBuffer_->minSpectrum.data(), l);
-        ToAmplitude(specBuffer_->maxSpectrum.data(), l);
+        ToAmplitude(specBuffer_->minSpectrum.data(), l, 0, l);
+        ToAmplitude(specBuffer_->maxSpectrum.data(), l, 0, l);
     }
     specBuffer_->BindArrays();
     if (bandEvaluator_ != nullptr) {

@@ -80,8 +80,11 @@ class DataProcessorSpec : public DataProcessor {
     void PushBackgroundRun(int32_t tick, int32_t count);
     void ComputeBlock();
     void ComputeBackground();
-    // amplitude := sqrt(power) x scale (line 0 x |f|), less the background, clamped at 0.
-    void ToAmplitude(double* values, int32_t count) const;
+    // Lines first .. first + count - 1 of a spectrum of `total` lines: amplitude :=
+    // sqrt(power) x scale (line 0 x |f|), less a background of `total` lines, clamped at 0.
+    void ToAmplitude(double* spectrum, int32_t total, int32_t first, int32_t count) const;
+    // The phase convention on count interleaved lines from line first on (z at that line).
+    void ConjugateLines(double* z, int32_t first, int32_t count) const;
 
     r6600::DataBufferSpec* specBuffer_ = nullptr;  // not owned
     SignalRequest request_;

@@ -20,6 +20,11 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
+#include "dsp/avg_spec.h"
+#include "dsp/phase_averager.h"
+#include "dsp/transforms.h"
+#include "dsp/window_weights.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processor_rig.h"
 #include "processors/data_processor_spec_zoom.h"
 #include "storage/data_buffer_spec.h"
@@ -218,6 +223,77 @@ print("phase_ok" if worst < 1e-6 else "phase %g" % worst)
                             test::quoted(dir.path()) + " " + std::to_string(phaseSign ? 1 : 0));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "phase_ok\n");
+}
+
+// The block computation (the 1 / N in the window pass, the lines in parts, the phases of
+// the averaged blocks made when read) gives the bits of the plain passes, recomputed here
+// from each block's samples: window, scaled transform, power, linear average, amplitude and
+// the phase of the summed spectra. With both phase conventions.
+TEST_F(SpectrumRoad, BlocksGiveTheBitsOfThePlainPasses) {
+    const bool wasAgainst = InstrumentGlobals::GetPhaseSignFlag();
+    struct Restore {
+        bool flag;
+        ~Restore() { instrument_globals().SetPhaseSignFlag(flag); }
+    } restore{wasAgainst};
+    // 1024 mV/g: the unit factor 2^-10 is exact, so the time block gives the block's samples.
+    constexpr float kSensitivity = 1024.0f;
+    SetSensor(kSensitivity);
+    StartDemo(fmt_line(1234.567));
+    for (const bool against : {false, true}) {
+        SCOPED_TRACE(against);
+        instrument_globals().SetPhaseSignFlag(against);
+        auto buffer = test::spectrum_buffer(
+            7, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+        DataProcessorSpec processor;
+        test::ProcessorRig road;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        road.processors = {&processor};
+
+        constexpr int32_t N = 8192, L = 3201;
+        WindowWeights window;
+        window.FillHanning(N);
+        RealTransform transform;
+        auto average = SignalAnalysis::create_avg_spec(0);
+        average->Init(4, L);
+        PhaseAverager phases;
+        phases.restart_after_target = false;
+        phases.Init(4, L);
+        std::vector<double> samples(N), windowed(N + 2), z(N + 2), power(L), phase(L);
+        const double f = 1.0 / kSensitivity;
+        int blocks = 0, mismatches = 0;
+        processor.AddReadingCallback([&](DataProcessor&) {
+            buffer->Lock();
+            for (int32_t i = 0; i < N; ++i)
+                samples[i] = spec.timeBlock[i] * kSensitivity;
+            window.Apply(samples.data(), windowed.data(), N);
+            EXPECT_TRUE(transform.Forward(windowed.data(), z.data(), N));
+            platform::power_interleaved(z.data(), power.data(), L);
+            average->Add(power.data(), L);
+            platform::square_root(power.data(), power.data(), L);
+            power[0] *= f;
+            platform::multiply_constant(power.data() + 1, f * 1.414213562373095, power.data() + 1,
+                                        L - 1);
+            phases.AddComplex(z.data(), phase.data(), 0x7FFFFFFF);
+            for (int32_t i = 0; i < L; ++i) {
+                mismatches += std::memcmp(&power[i], &spec.amplitude[i], sizeof(double)) != 0;
+                mismatches += std::memcmp(&phase[i], &spec.phase[i], sizeof(double)) != 0;
+            }
+            buffer->Unlock();
+            if (++blocks % 4 == 0) {
+                average->Reset();
+                phases.Reset();
+            }
+            return true;
+        });
+        ASSERT_TRUE(road.Setup(*source));
+        road.Run(9);
+        EXPECT_GE(blocks, 8);
+        EXPECT_EQ(mismatches, 0);
+        road.hub.Clear();
+    }
 }
 
 TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {

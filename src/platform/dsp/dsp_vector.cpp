@@ -131,6 +131,12 @@ R6600_VECTOR_CLONES void multiply(const double* a, const double* b, double* out,
         out[i] = a[i] * b[i];
 }
 
+R6600_VECTOR_CLONES void multiply_scaled(const double* a, const double* b, double k, double* out,
+                                         size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] * b[i] * k;
+}
+
 R6600_VECTOR_CLONES void add_scaled_products(const double* a, const double* b, double k,
                                              double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)

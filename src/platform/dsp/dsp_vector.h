@@ -45,6 +45,8 @@ void add(const double* a, const double* b, double* out, size_t count);
 void subtract(const double* a, const double* b, double* out, size_t count);
 // out[i] = a[i] x b[i].
 void multiply(const double* a, const double* b, double* out, size_t count);
+// out[i] = a[i] x b[i] x k, the products taken left to right.
+void multiply_scaled(const double* a, const double* b, double k, double* out, size_t count);
 // out[i] = out[i] + a[i] x b[i] x k, the products taken left to right.
 void add_scaled_products(const double* a, const double* b, double k, double* out, size_t count);
 // out[i] = start + (first + i) x step (first + count below 2^53, so the positions are exact).

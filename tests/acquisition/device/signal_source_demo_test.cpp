@@ -248,6 +248,60 @@ TEST_F(SignalSourceDemoTest, FramesCarryClippedCodesOnChannelZeroOnly) {
         EXPECT_EQ(frameCodes[i], simulated_sample_code(values[i])) << values[i];
 }
 
+// Every choice of enabled inputs and of inputs with codes (the others silent), with and
+// without tacho bytes, against a group-by-group packing of put_sample_code.
+TEST(SimulatedFrame, DataPartsAreThoseCodedSampleBySample) {
+    constexpr int32_t kGroups = 5;
+    std::array<std::vector<int32_t>, 4> codes;
+    uint32_t seed = 7;
+    for (std::vector<int32_t>& input : codes) {
+        for (int32_t i = 0; i < 8 * kGroups; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            input.push_back(static_cast<int32_t>(seed) >> 8);
+        }
+    }
+    std::vector<uint8_t> tacho;
+    for (int32_t g = 0; g < kGroups; ++g)
+        tacho.push_back(static_cast<uint8_t>(0x35 * (g + 1)));
+    for (uint32_t on = 1; on < 16; ++on) {
+        for (uint32_t coded = 0; coded < 16; ++coded) {
+            if ((coded & ~on) != 0)
+                continue;
+            for (const bool withTacho : {true, false}) {
+                SCOPED_TRACE(testing::Message() << on << " " << coded << " " << withTacho);
+                std::array<bool, 4> enabled{};
+                std::array<const int32_t*, 4> sources{};
+                std::vector<uint8_t> expected;
+                for (int32_t g = 0; g < kGroups; ++g) {
+                    for (int32_t t = 0; t < 8; ++t) {
+                        for (std::size_t c = 0; c < 4; ++c) {
+                            if ((on >> c & 1u) == 0)
+                                continue;
+                            uint8_t bytes[3];
+                            uint8_t* p = bytes;
+                            put_sample_code(p, (coded >> c & 1u) != 0 ? codes[c][8 * g + t] : 0);
+                            expected.insert(expected.end(), bytes, bytes + 3);
+                        }
+                    }
+                    expected.push_back(withTacho ? tacho[static_cast<std::size_t>(g)] : 0);
+                }
+                for (std::size_t c = 0; c < 4; ++c) {
+                    enabled[c] = (on >> c & 1u) != 0;
+                    sources[c] = (coded >> c & 1u) != 0 ? codes[c].data() : nullptr;
+                }
+                // A guard after the data part: the header's place, which the packing leaves.
+                std::vector<uint8_t> frame(expected.size() + 16, 0xA5);
+                const uint8_t* end = put_frame_data(frame.data(), sources, enabled,
+                                                    withTacho ? tacho.data() : nullptr, kGroups);
+                ASSERT_EQ(end, frame.data() + expected.size());
+                EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + expected.size()),
+                          expected);
+                EXPECT_EQ(std::count(frame.begin() + expected.size(), frame.end(), 0xA5), 16);
+            }
+        }
+    }
+}
+
 // The frames of three oscillators (glides, clipping, rises through 0 across frames) on
 // inputs 0, 1 and 3, against the frames built instant by instant as the source's
 // description says, with the same sine function.
