@@ -57,15 +57,47 @@ class CompiledForm {
   private:
     class Compiler;
 
+    // How evaluate computes a step: the common operations inline, exactly as their
+    // evaluate functions do (the same expressions and library functions, so the same bits),
+    // any other through its Operation.
+    enum class Code : uint8_t {
+        Call,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Negate,
+        Sqrt,
+        Exp,
+        Log,
+        Sin,
+        Cos,
+        Tan,
+        Atan,
+        Square,
+        Cube,
+        Reciprocal,
+        Abs,
+        Min,
+        Max,
+        AddConstant,
+        MultiplyConstant,
+    };
     // One step as evaluate runs it: pointers into this form's workspace and scratch, set by
-    // bindSteps after building and after copying (a move keeps the buffers).
+    // bindSteps after building and after copying (a move keeps the buffers). Constants are
+    // no steps here: bindSteps writes their values into their slots once.
     struct BoundStep {
-        const Operation* operation;
-        const double* arguments;  // the first argument slot, or the scratch
+        Code code;
         double* target;
-        const int32_t* scattered;  // the argument slots to copy into the scratch first
+        const double* a;  // the first argument's slot; for Call the first slot or the scratch
+        const double* b;  // the second argument's slot
+        double value;     // the value an operation carries
+        const Operation* operation;
+        const int32_t* scattered;  // Call: the argument slots to copy into the scratch first
         std::size_t scatteredCount;
     };
+    // The inline form of an operation Id; Call for those evaluated through their Operation.
+    static Code CodeOf(int id);
     void bindSteps();
 
     std::vector<std::vector<int32_t>> arguments_;
