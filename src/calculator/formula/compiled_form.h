@@ -5,9 +5,12 @@
 // evaluates; structurally equal subtrees (x*y and y*x among them) are computed once. The
 // value is the optimized tree's, to the bit.
 //
-// A step evaluates one operation into its target slot. When its argument slots follow one
-// another it passes the first of them and the operation reads on from there; otherwise the
-// argument values are copied into a scratch array first. Variables own a slot but no step.
+// A step evaluates one operation into its target slot. The arithmetic operators and the
+// common functions are computed inline from their argument slots; any other operation is
+// called: when its argument slots follow one another it gets the first of them and reads on
+// from there, otherwise the argument values are copied into a scratch array first.
+// Variables own a slot but no step; a constant's step writes its slot once, when the form
+// is built or copied.
 //
 // The workspace never grows after building, so a reference from getVariableReference stays
 // valid as long as the form; a copy has a workspace of its own (take its references anew).
