@@ -139,7 +139,10 @@ class ScriptedSource : public SignalSource {
         std::function<void(int64_t frame, std::vector<uint8_t>& bytes)> edit;
     };
 
-    explicit ScriptedSource(Script s) : script(std::move(s)) { name = L"TEST"; }
+    explicit ScriptedSource(Script s) : script(std::move(s)) {
+        name = L"TEST";
+        refillsWhenHalfFree = true;  // as the simulated sources
+    }
     ~ScriptedSource() override { StopReading(); }
 
     bool IsHardware() const override { return script.hardware; }

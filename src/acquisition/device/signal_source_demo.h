@@ -35,6 +35,8 @@ class SignalSourceDemo : public SignalSource {
   public:
     static constexpr double kAmplitudeScale = 1414.213562373095;
 
+    SignalSourceDemo() { refillsWhenHalfFree = true; }
+
     // The reader stops before the signals it plays go.
     ~SignalSourceDemo() override { StopReading(); }
 
