@@ -67,6 +67,7 @@ BandEvaluator& DataProcessorSpec::GetBandEvaluator() {
 
 void DataProcessorSpec::FreeRunData() {
     windowed_.Release();
+    std::vector<double>().swap(timeBlock_);
     spectrum_.Release();
     power_.Release();
     phase_.Release();
@@ -221,6 +222,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
     if (specBuffer_->timeBlock.size() < n_)
         specBuffer_->timeBlock.resize(n_, 0.0);
     specBuffer_->timeBlockLength = static_cast<int32_t>(n_);
+    timeBlock_.assign(specBuffer_->timeBlock.size(), 0.0);
     specBuffer_->GetView().SetScale(static_cast<int32_t>(lines_), xStep_, xStart_);
     bandEvaluator_ = std::make_unique<BandEvaluator>(power_.Doubles(), &specBuffer_->GetView(),
                                                      params.GetWindowNoiseBandwidth());
@@ -379,8 +381,16 @@ void DataProcessorSpec::ComputeBlock() {
     const bool folded = !timeSynchronous_ && r6600::is_power_of_two(n_) &&
                         (window_.Count() == 0 || window_.Count() == n);
     bool conjugate = false;
+    // The time block (the ring x |f|) comes out of the window pass into the processor's own
+    // array, which takes the buffer's place under the lock.
+    const std::size_t blockCount = std::min<std::size_t>(n_, timeBlock_.size());
+    const bool ownTimeBlock = blockCount == n_;
     if (folded) {
-        window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n);
+        if (ownTimeBlock)
+            window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n, timeBlock_.data(),
+                                unitFactor_);
+        else
+            window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n);
         if (!transform_.ForwardUnscaled(windowed, z, n)) {
             mainRing_.KeepOverlap();
             return;
@@ -388,6 +398,7 @@ void DataProcessorSpec::ComputeBlock() {
         conjugate = InstrumentGlobals::GetPhaseSignFlag();
     } else {
         window_.Apply(mainRing_.Samples(), windowed, n);
+        platform::multiply_constant(mainRing_.Samples(), unitFactor_, timeBlock_.data(), blockCount);
         if (timeSynchronous_ && timeAveraging_ != nullptr) {
             timeAveraging_->Add(windowed, n);
             header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
@@ -448,9 +459,11 @@ void DataProcessorSpec::ComputeBlock() {
                                 static_cast<int32_t>(copy));
     else
         std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
-    const std::size_t blockCount = std::min<std::size_t>(n_, specBuffer_->timeBlock.size());
-    platform::multiply_constant(mainRing_.Samples(), unitFactor_, specBuffer_->timeBlock.data(),
-                                blockCount);
+    if (ownTimeBlock && timeBlock_.size() == specBuffer_->timeBlock.size())
+        specBuffer_->timeBlock.swap(timeBlock_);
+    else
+        platform::multiply_constant(mainRing_.Samples(), unitFactor_, specBuffer_->timeBlock.data(),
+                                    std::min<std::size_t>(n_, specBuffer_->timeBlock.size()));
     if (averaging_ != nullptr && !averaging_->minimum.empty() && !averaging_->maximum.empty()) {
         specBuffer_->minSpectrum.assign(averaging_->minimum.begin(),
                                         averaging_->minimum.begin() + l);

@@ -109,6 +109,9 @@ class DataProcessorSpec : public DataProcessor {
     double xStart_ = 0.0;
     double peakFactor_ = 1.414213562373095;
     double unitFactor_ = 1.0;
+    // The next block's time block, made in the window pass and swapped with the buffer's
+    // under the lock (both have the buffer's size).
+    std::vector<double> timeBlock_;
     platform::AlignedBuffer windowed_;
     platform::AlignedBuffer spectrum_;
     platform::AlignedBuffer power_;

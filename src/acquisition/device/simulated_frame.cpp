@@ -1,10 +1,14 @@
 #include "acquisition/device/simulated_frame.h"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "acquisition/instrument.h"
+#include "platform/dsp/vector_unit.h"
 
 namespace {
 
@@ -161,9 +165,31 @@ uint8_t* put_frame_data(uint8_t* out, const std::array<const int32_t*, 4>& codes
     }
 }
 
+namespace {
+
+// The tacho bytes of groups 1 on, eight codes at a time: a rise is a code whose sign bit is
+// clear after one whose sign bit is set, so the sign bits of (previous and not current) are
+// the group's byte.
+__attribute__((target("avx2"))) void rising_tacho_bytes_avx2(const int32_t* codes,
+                                                             std::size_t groups, uint8_t* tacho) {
+    for (std::size_t g = 1; g < groups; ++g) {
+        const int32_t* c = codes + 8 * g;
+        const __m256i current = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c - 1));
+        const __m256i rises = _mm256_andnot_si256(current, previous);
+        tacho[g] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(rises)));
+    }
+}
+
+}  // namespace
+
 void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative,
                         uint8_t* tacho) {
-    for (std::size_t g = 0; g < groups; ++g) {
+    // The first group (whose first code follows the previous frame's last) as the plain
+    // loop does every group; with AVX2 the others from their own codes in lanes.
+    const bool lanes = platform::widest_vector_unit() != platform::VectorUnit::Baseline;
+    const std::size_t plain = lanes ? std::min<std::size_t>(groups, 1) : groups;
+    for (std::size_t g = 0; g < plain; ++g) {
         const int32_t* c = codes + 8 * g;
         uint32_t bits = 0;
         bool below = negative;
@@ -173,6 +199,10 @@ void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative
         }
         negative = below;
         tacho[g] = static_cast<uint8_t>(bits);
+    }
+    if (lanes && groups > 1) {
+        rising_tacho_bytes_avx2(codes, groups, tacho);
+        negative = codes[8 * groups - 1] < 0;
     }
 }
 

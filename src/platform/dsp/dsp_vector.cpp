@@ -137,6 +137,22 @@ R6600_VECTOR_CLONES void multiply_scaled(const double* a, const double* b, doubl
         out[i] = a[i] * b[i] * k;
 }
 
+R6600_VECTOR_CLONES void multiply_scaled_and_scale(const double* a, const double* b, double k,
+                                                   double* out, double f, double* scaled,
+                                                   size_t count) {
+    if (b == nullptr) {
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = a[i] * k;
+            scaled[i] = a[i] * f;
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = a[i] * b[i] * k;
+        scaled[i] = a[i] * f;
+    }
+}
+
 R6600_VECTOR_CLONES void add_scaled_products(const double* a, const double* b, double k,
                                              double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
