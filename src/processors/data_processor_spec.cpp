@@ -45,6 +45,24 @@ int32_t envelope_rate_for_range(float range) {
     return 65536;
 }
 
+// The windowed block and its spectrum live only during one block computation: the spectrum
+// processors of a thread (the device's) share one pair, so that long spectra keep one of
+// them in the cache instead of one per processor. Reserved at run set-up, on that thread; a
+// block computation is done with them before it calls anything outside the processor.
+struct BlockScratch {
+    platform::AlignedBuffer windowed;
+    platform::AlignedBuffer spectrum;
+
+    bool Reserve(std::size_t doubles) {
+        return windowed.ReserveDoubles(doubles) && spectrum.ReserveDoubles(doubles);
+    }
+};
+
+BlockScratch& block_scratch() {
+    thread_local BlockScratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 DataProcessorSpec::DataProcessorSpec() = default;
@@ -66,9 +84,7 @@ BandEvaluator& DataProcessorSpec::GetBandEvaluator() {
 }
 
 void DataProcessorSpec::FreeRunData() {
-    windowed_.Release();
     std::vector<double>().swap(timeBlock_);
-    spectrum_.Release();
     power_.Release();
     phase_.Release();
     window_.Clear();
@@ -176,8 +192,8 @@ bool DataProcessorSpec::SetupRun(const void*) {
 
     lines_ = dataLength;
     const std::size_t work = static_cast<std::size_t>(n_) + 2;
-    if (!windowed_.ReserveDoubles(work) || !spectrum_.ReserveDoubles(work) ||
-        !power_.ReserveDoubles(work) || !phase_.ReserveDoubles(work))
+    if (!block_scratch().Reserve(work) || !power_.ReserveDoubles(work) ||
+        !phase_.ReserveDoubles(work))
         return false;
     std::fill_n(phase_.Doubles(), work, 0.0);
     std::fill_n(power_.Doubles(), work, 0.0);
@@ -351,11 +367,15 @@ void DataProcessorSpec::ConjugateLines(double* z, int32_t first, int32_t count) 
 void DataProcessorSpec::ComputeBackground() {
     BackgroundRing& capture = *background_;
     capture.CopyTo(mainRing_);
-    window_.Apply(mainRing_.Samples(), windowed_.Doubles(), static_cast<int32_t>(n_));
-    if (!transform_.Forward(windowed_.Doubles(), spectrum_.Doubles(), static_cast<int32_t>(n_)))
+    BlockScratch& scratch = block_scratch();
+    if (!scratch.Reserve(static_cast<std::size_t>(n_) + 2))
+        return;
+    window_.Apply(mainRing_.Samples(), scratch.windowed.Doubles(), static_cast<int32_t>(n_));
+    if (!transform_.Forward(scratch.windowed.Doubles(), scratch.spectrum.Doubles(),
+                            static_cast<int32_t>(n_)))
         return;
     backgroundSpectrum_.assign(lines_, 0.0);
-    const double* z = spectrum_.Doubles();
+    const double* z = scratch.spectrum.Doubles();
     for (uint32_t i = 0; i < lines_; ++i)
         backgroundSpectrum_[i] =
             std::hypot(z[2 * i], z[2 * i + 1]) * (i == 0 ? unitFactor_ : peakFactor_);
@@ -372,8 +392,14 @@ void DataProcessorSpec::ComputeBlock() {
     if (const r6600::TimeWindow* live = Params().GetWindowPtr())
         UpdateWindowLocked(window_, *live, n, period_);
     ApplyOverloadStatus();
-    double* windowed = windowed_.Doubles();
-    double* z = spectrum_.Doubles();
+    // Another thread's first block (the set-up reserved on its own) reserves once here.
+    BlockScratch& scratch = block_scratch();
+    if (!scratch.Reserve(static_cast<std::size_t>(n_) + 2)) {
+        mainRing_.KeepOverlap();
+        return;
+    }
+    double* windowed = scratch.windowed.Doubles();
+    double* z = scratch.spectrum.Doubles();
     // For a power of two N the transform's 1 / N goes into the window pass and the phase
     // convention into the pass over the lines: the division is exact and the transform
     // commutes with it, so the spectrum keeps the bits of the plain order. The time averager

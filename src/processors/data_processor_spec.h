@@ -11,7 +11,9 @@
 // item's data length.
 //
 // Ownership: the work arrays, rings, window, transform, averagers, band evaluator and the
-// background capture are owned; the spectrum listeners and the hub's tap are not.
+// background capture are owned, but for the windowed block and its spectrum, which the
+// spectrum processors of one thread share (they are needed only during a block's
+// computation); the spectrum listeners and the hub's tap are not owned.
 // Threads: the device's measurement-loop thread (see DataProcessor). ProcessBlock takes one
 // sample per hub step, TakeQuietSamples the quiet ones between in runs (one copy per run);
 // neither allocates, logs or waits; a block computation allocates only when the minimum and
@@ -112,8 +114,6 @@ class DataProcessorSpec : public DataProcessor {
     // The next block's time block, made in the window pass and swapped with the buffer's
     // under the lock (both have the buffer's size).
     std::vector<double> timeBlock_;
-    platform::AlignedBuffer windowed_;
-    platform::AlignedBuffer spectrum_;
     platform::AlignedBuffer power_;
     platform::AlignedBuffer phase_;
     std::unique_ptr<BandEvaluator> bandEvaluator_;
