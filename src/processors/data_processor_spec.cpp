@@ -480,11 +480,14 @@ void DataProcessorSpec::ComputeBlock() {
     std::memcpy(specBuffer_->workArea.data(), overall, sizeof(overall));
     const std::size_t copy = std::min<std::size_t>(lines_, specBuffer_->amplitude.size());
     std::copy_n(power, copy, specBuffer_->amplitude.begin());
-    if (deferPhase)
+    if (deferPhase) {
         specBuffer_->DeferPhase(phaseAveraging_->re_sum.data(), phaseAveraging_->im_sum.data(),
                                 static_cast<int32_t>(copy));
-    else
+    } else {
+        // The phases of an earlier block that nobody read give way to these.
+        specBuffer_->DropDeferredPhase();
         std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
+    }
     if (ownTimeBlock && timeBlock_.size() == specBuffer_->timeBlock.size())
         specBuffer_->timeBlock.swap(timeBlock_);
     else

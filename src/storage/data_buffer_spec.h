@@ -62,6 +62,8 @@ class DataBufferSpec : public DataBuffer {
     // Room for the sums of n lines, taken at a run's set-up, so that DeferPhase never
     // allocates.
     void ReservePhaseSums(int32_t n);
+    // Phases left by DeferPhase are dropped: for the writer that stores the phases itself.
+    void DropDeferredPhase();
 
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override;
@@ -90,9 +92,6 @@ class DataBufferSpec : public DataBuffer {
     void CompleteDeferred() override;
 
   private:
-    // Nothing is left for the next Lock.
-    void DropDeferredPhase();
-
     std::vector<double> phaseSumsRe_;  // the sums DeferPhase copied
     std::vector<double> phaseSumsIm_;
     int32_t deferredLines_ = 0;

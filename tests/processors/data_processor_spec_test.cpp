@@ -169,7 +169,7 @@ print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
 
 // While averaging, the phase is that of the summed spectra so far, block by block; the
 // blocks before the last leave it to be made when the buffer is read (locked), the last
-// stores it.
+// stores it, also when nobody read the ones before (the third block of each reading here).
 TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
@@ -185,10 +185,14 @@ TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
     processor.AddReadingCallback([&](DataProcessor& p) {
         if (stored < 8) {
             EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), stored % 4 + 1);
-            buffer->Lock();
             append_doubles(file, spec.timeBlock.data(), 8192);
-            append_doubles(file, spec.phase.data(), 3201);
-            buffer->Unlock();
+            const bool read = stored % 4 != 2;
+            if (read)
+                buffer->Lock();
+            append_doubles(file, read ? spec.phase.data() : std::vector<double>(3201).data(),
+                           3201);
+            if (read)
+                buffer->Unlock();
         }
         ++stored;
         return true;
@@ -215,6 +219,8 @@ for reading in range(2):
         row = d[4 * reading + k]
         X = np.fft.rfft(row[:N] * w)[:L] / N
         total += np.conj(X) if sign else X
+        if k == 2:
+            continue  # not read
         big = np.abs(total) > 1e-3 * np.max(np.abs(total))
         diff = (row[N:][big] - np.degrees(np.angle(total[big])) + 180) % 360 - 180
         worst = max(worst, np.max(np.abs(diff)))

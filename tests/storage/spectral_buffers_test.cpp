@@ -183,12 +183,18 @@ TEST(SpectrumBuffer, DeferredPhasesAreMadeForWhoeverLocksAndForTheRecord) {
     buffer->Unlock();
     buffer->Unlock();
 
-    // A new length drops them; the record written takes them.
-    spec.DeferPhase(re.data(), im.data(), n);
-    spec.SetLength(400);
-    buffer->Lock();
-    EXPECT_EQ(spec.phase[0], 5.0);
-    buffer->Unlock();
+    // A writer that stores phases itself, and a new length, drop them; the record written
+    // takes them.
+    for (const bool byLength : {false, true}) {
+        spec.DeferPhase(re.data(), im.data(), n);
+        if (byLength)
+            spec.SetLength(400);
+        else
+            spec.DropDeferredPhase();
+        buffer->Lock();
+        EXPECT_EQ(spec.phase[0], 5.0) << byLength;
+        buffer->Unlock();
+    }
     spec.DeferPhase(re.data(), im.data(), n);
     write_record(buffer, folder, 400);
     DataBufferPtr reader = open_reader(r6600::DataTypeSpec, folder);
