@@ -69,8 +69,8 @@ bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, doubl
     return true;
 }
 
-bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, double k,
-                                double* copy, double f) const {
+bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, double k, double* copy,
+                                double f) const {
     if (n <= 0 || (count_ != 0 && n != count_))
         return ApplyScaled(src, dst, n, k);
     platform::multiply_scaled_and_scale(src, count_ == 0 ? nullptr : weights_.Doubles(), k, dst, f,

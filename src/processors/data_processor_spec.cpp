@@ -312,8 +312,8 @@ int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
         return to;
     return collect_quiet_ticks(*tap_, from, to, trigger, finished, BlocksStartOnPulse(),
-                               pretriggerRing_,
-                               mainRing_, [this](SampleRing& ring, int32_t tick, int32_t count) {
+                               pretriggerRing_, mainRing_,
+                               [this](SampleRing& ring, int32_t tick, int32_t count) {
                                    push_tap_run(ring, *tap_, tick, count);
                                    // The background capture takes what the history takes.
                                    if (&ring == &pretriggerRing_ && background_ != nullptr)
@@ -424,7 +424,8 @@ void DataProcessorSpec::ComputeBlock() {
         conjugate = InstrumentGlobals::GetPhaseSignFlag();
     } else {
         window_.Apply(mainRing_.Samples(), windowed, n);
-        platform::multiply_constant(mainRing_.Samples(), unitFactor_, timeBlock_.data(), blockCount);
+        platform::multiply_constant(mainRing_.Samples(), unitFactor_, timeBlock_.data(),
+                                    blockCount);
         if (timeSynchronous_ && timeAveraging_ != nullptr) {
             timeAveraging_->Add(windowed, n);
             header.SetAverages(static_cast<int32_t>(timeAveraging_->count));

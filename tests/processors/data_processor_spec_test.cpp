@@ -189,8 +189,7 @@ TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
             const bool read = stored % 4 != 2;
             if (read)
                 buffer->Lock();
-            append_doubles(file, read ? spec.phase.data() : std::vector<double>(3201).data(),
-                           3201);
+            append_doubles(file, read ? spec.phase.data() : std::vector<double>(3201).data(), 3201);
             if (read)
                 buffer->Unlock();
         }

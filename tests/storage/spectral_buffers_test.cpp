@@ -167,7 +167,9 @@ TEST(SpectrumBuffer, DeferredPhasesAreMadeForWhoeverLocksAndForTheRecord) {
     DataBufferPtr buffer = buffer_of(r6600::DataTypeSpec);
     auto& spec = as<r6600::DataBufferSpec>(buffer);
     fill_spectrum(spec, false, false);
-    const auto head = [&] { return std::vector<double>(spec.phase.begin(), spec.phase.begin() + n); };
+    const auto head = [&] {
+        return std::vector<double>(spec.phase.begin(), spec.phase.begin() + n);
+    };
     const std::vector<double> before = head();
     spec.ReservePhaseSums(n);
     // The writer's lock leaves them; a reader's lock makes them, once.

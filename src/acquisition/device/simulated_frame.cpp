@@ -111,8 +111,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) uint8_t* put_groups
                                    __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7)};
             for (const Lane4& row : rows) {
                 const auto bytes = std::bit_cast<Bytes16>(row);
-                const Bytes16 packed = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8,
-                                                               9, 10, 12, 13, 14, 15, 15, 15, 15);
+                const Bytes16 packed = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9,
+                                                               10, 12, 13, 14, 15, 15, 15, 15);
                 std::memcpy(out, &packed, sizeof packed);
                 out += instantBytes;
             }
@@ -183,8 +183,7 @@ __attribute__((target("avx2"))) void rising_tacho_bytes_avx2(const int32_t* code
 
 }  // namespace
 
-void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative,
-                        uint8_t* tacho) {
+void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative, uint8_t* tacho) {
     // The first group (whose first code follows the previous frame's last) as the plain
     // loop does every group; with AVX2 the others from their own codes in lanes.
     const bool lanes = platform::widest_vector_unit() != platform::VectorUnit::Baseline;

@@ -64,8 +64,7 @@ uint8_t* put_frame_data(uint8_t* out, const std::array<const int32_t*, 4>& codes
 // The tacho bytes of `groups` groups of codes (8 each): bit t of a group's byte marks a rise
 // through 0 there, a code of 0 or above after a negative one. `negative` tells whether the
 // code before the first was negative, and afterwards whether the last one is.
-void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative,
-                        uint8_t* tacho);
+void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative, uint8_t* tacho);
 
 // DC input 0 to 3: the word, most significant byte first, into header bytes 7 + 2 x input.
 void put_dc_word(FrameHeader& header, int32_t input, int16_t word);

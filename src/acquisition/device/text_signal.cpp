@@ -85,8 +85,8 @@ void TextSignal::NextValues(double* frequencies, double* amplitudes, std::size_t
         // reaches one.
         std::size_t run = count - done;
         if (step < segmentLength)
-            run = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(run),
-                                                             segmentLength - step));
+            run = static_cast<std::size_t>(
+                std::min<int64_t>(static_cast<int64_t>(run), segmentLength - step));
         const auto first = static_cast<double>(step);
         platform::fill_ramp(startFrequency, frequencyStep, first, frequencies + done, run);
         platform::fill_ramp(startAmplitude, amplitudeStep, first, amplitudes + done, run);

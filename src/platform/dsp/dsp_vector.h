@@ -49,8 +49,8 @@ void multiply(const double* a, const double* b, double* out, size_t count);
 void multiply_scaled(const double* a, const double* b, double k, double* out, size_t count);
 // out[i] = a[i] x b[i] x k as multiply_scaled (a[i] x k without weights b), and in the same
 // pass scaled[i] = a[i] x f.
-void multiply_scaled_and_scale(const double* a, const double* b, double k, double* out,
-                               double f, double* scaled, size_t count);
+void multiply_scaled_and_scale(const double* a, const double* b, double k, double* out, double f,
+                               double* scaled, size_t count);
 // out[i] = out[i] + a[i] x b[i] x k, the products taken left to right.
 void add_scaled_products(const double* a, const double* b, double k, double* out, size_t count);
 // out[i] = start + (first + i) x step (first + count below 2^53, so the positions are exact).

@@ -78,8 +78,12 @@ TEST(TextSignal, PointsWithoutDurationAreReachedAtOnceAndHeldWhenNoneHasOne) {
 TEST(TextSignal, ValuesInRunsAreThoseOfSampleBySample) {
     // Glides, points without one, a negative duration, a held value and no points; runs that
     // end inside segments and on their ends.
-    const char* texts[] = {"1000 50 1", "0 50 1", "0 10 1\n0 20 2", "-5 30 2",
-                           "500 10 1\n0 40 3\n500 10 1", "3 7 2\n1 -4 0.5\n0 9 9\n2 1 1"};
+    const char* texts[] = {"1000 50 1",
+                           "0 50 1",
+                           "0 10 1\n0 20 2",
+                           "-5 30 2",
+                           "500 10 1\n0 40 3\n500 10 1",
+                           "3 7 2\n1 -4 0.5\n0 9 9\n2 1 1"};
     const std::size_t runs[] = {1, 7, 98, 16384, 3, 40000, 8192, 1};
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -82,7 +82,8 @@ TEST_F(SignalSourceTest, AReaderThatRefillsInHalvesWakesWhenHalfTheRingIsFree) {
     ASSERT_EQ(source->GetBlockCount(), 18u);
     // Full: the reader asks, wakes once for the space event that the start's stop left set,
     // asks again and sleeps.
-    ASSERT_TRUE(test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 2; }, 10s));
+    ASSERT_TRUE(
+        test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 2; }, 10s));
     EXPECT_EQ(source->made.load(), 17);
     const uint8_t* block = nullptr;
     uint32_t length = 0;
@@ -93,7 +94,8 @@ TEST_F(SignalSourceTest, AReaderThatRefillsInHalvesWakesWhenHalfTheRingIsFree) {
     EXPECT_EQ(source->ringFullCalls.load(), 2);
     // The ninth leaves half of the ring filled: the reader fills it up again, in one go.
     ASSERT_TRUE(source->GetNextBlock(block, length));
-    ASSERT_TRUE(test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 3; }, 10s));
+    ASSERT_TRUE(
+        test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 3; }, 10s));
     EXPECT_EQ(source->made.load(), 26);
     for (uint8_t expected = 9; expected < 26; ++expected) {
         ASSERT_TRUE(source->GetNextBlock(block, length));
