@@ -439,7 +439,7 @@ void DataProcessor::EndOfCycle() {
         const DataProcessor* source = GetProgressSource();
         const double s = sampleRate > 0.0 ? source->GetProgressCount() / sampleRate : 0.0;
         progressSeconds = s;
-        buffer->Lock();
+        buffer->LockForUpdate();
         const int32_t value = progress_value(s, reachedOneSecond, buffer->IsFinal(), totalSeconds);
         buffer->SetProgressValue(value);
         buffer->Unlock();
@@ -660,7 +660,7 @@ void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow
 
 void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
                                        int32_t count, double sampleStep) {
-    buffer->Lock();
+    buffer->LockForUpdate();
     const r6600::TimeWindow copy = setting;
     buffer->Unlock();
     UpdateWindow(weights, copy, count, sampleStep);
@@ -669,7 +669,7 @@ void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::Time
 void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
                                        r6600::TimeWindow& applied, bool& isApplied, int32_t count,
                                        double sampleStep) {
-    buffer->Lock();
+    buffer->LockForUpdate();
     const r6600::TimeWindow copy = setting;
     buffer->Unlock();
     UpdateWindow(weights, copy, applied, isApplied, count, sampleStep);

@@ -22,6 +22,11 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
+#include "dsp/avg_spec.h"
+#include "dsp/phase_averager.h"
+#include "dsp/transforms.h"
+#include "dsp/window_weights.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processor_rig.h"
 #include "processors/data_processor_spec_zoom.h"
 #include "storage/data_buffer_spec.h"
@@ -162,6 +167,140 @@ print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
                                 " " + std::to_string(kSensitivity));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
+}
+
+// While averaging, the phase is that of the summed spectra so far, block by block; the
+// blocks before the last leave it to be made when the buffer is read (locked), the last
+// stores it, also when nobody read the ones before (the third block of each reading here).
+TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    SetSensor(100.0f);
+    auto buffer = test::spectrum_buffer(
+        6, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    test::TempDir dir;
+    const std::string file = (dir / "blocks.bin").string();
+    int stored = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (stored < 8) {
+            EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), stored % 4 + 1);
+            append_doubles(file, spec.timeBlock.data(), 8192);
+            const bool read = stored % 4 != 2;
+            if (read)
+                buffer->Lock();
+            append_doubles(file, read ? spec.phase.data() : std::vector<double>(3201).data(), 3201);
+            if (read)
+                buffer->Unlock();
+        }
+        ++stored;
+        return true;
+    });
+    // A tone between lines: its leakage gives many lines a phase.
+    StartDemo(fmt_line(1234.567));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 8192u);
+    rig.Run(10);
+    ASSERT_GE(stored, 8);
+
+    const std::optional<std::string> out =
+        test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 8192, 3201
+d = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(8, N + L)
+sign = int(sys.argv[2])
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+worst = 0.0
+for reading in range(2):
+    total = np.zeros(L, dtype=complex)
+    for k in range(4):
+        row = d[4 * reading + k]
+        X = np.fft.rfft(row[:N] * w)[:L] / N
+        total += np.conj(X) if sign else X
+        if k == 2:
+            continue  # not read
+        big = np.abs(total) > 1e-3 * np.max(np.abs(total))
+        diff = (row[N:][big] - np.degrees(np.angle(total[big])) + 180) % 360 - 180
+        worst = max(worst, np.max(np.abs(diff)))
+print("phase_ok" if worst < 1e-6 else "phase %g" % worst)
+)PY",
+                            test::quoted(dir.path()) + " " + std::to_string(phaseSign ? 1 : 0));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "phase_ok\n");
+}
+
+// The block computation (the 1 / N in the window pass, the lines in parts, the phases of
+// the averaged blocks made when read) gives the bits of the plain passes, recomputed here
+// from each block's samples: window, scaled transform, power, linear average, amplitude and
+// the phase of the summed spectra. With both phase conventions.
+TEST_F(SpectrumRoad, BlocksGiveTheBitsOfThePlainPasses) {
+    const bool wasAgainst = InstrumentGlobals::GetPhaseSignFlag();
+    struct Restore {
+        bool flag;
+        ~Restore() { instrument_globals().SetPhaseSignFlag(flag); }
+    } restore{wasAgainst};
+    // 1024 mV/g: the unit factor 2^-10 is exact, so the time block gives the block's samples.
+    constexpr float kSensitivity = 1024.0f;
+    SetSensor(kSensitivity);
+    StartDemo(fmt_line(1234.567));
+    for (const bool against : {false, true}) {
+        SCOPED_TRACE(against);
+        instrument_globals().SetPhaseSignFlag(against);
+        auto buffer = test::spectrum_buffer(
+            7, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+        DataProcessorSpec processor;
+        test::ProcessorRig road;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        road.processors = {&processor};
+
+        constexpr int32_t N = 8192, L = 3201;
+        WindowWeights window;
+        window.FillHanning(N);
+        RealTransform transform;
+        auto average = SignalAnalysis::create_avg_spec(0);
+        average->Init(4, L);
+        PhaseAverager phases;
+        phases.restart_after_target = false;
+        phases.Init(4, L);
+        std::vector<double> samples(N), windowed(N + 2), z(N + 2), power(L), phase(L);
+        const double f = 1.0 / kSensitivity;
+        int blocks = 0, mismatches = 0;
+        processor.AddReadingCallback([&](DataProcessor&) {
+            buffer->Lock();
+            for (int32_t i = 0; i < N; ++i)
+                samples[i] = spec.timeBlock[i] * kSensitivity;
+            window.Apply(samples.data(), windowed.data(), N);
+            EXPECT_TRUE(transform.Forward(windowed.data(), z.data(), N));
+            platform::power_interleaved(z.data(), power.data(), L);
+            average->Add(power.data(), L);
+            platform::square_root(power.data(), power.data(), L);
+            power[0] *= f;
+            platform::multiply_constant(power.data() + 1, f * 1.414213562373095, power.data() + 1,
+                                        L - 1);
+            phases.AddComplex(z.data(), phase.data(), 0x7FFFFFFF);
+            for (int32_t i = 0; i < L; ++i) {
+                mismatches += std::memcmp(&power[i], &spec.amplitude[i], sizeof(double)) != 0;
+                mismatches += std::memcmp(&phase[i], &spec.phase[i], sizeof(double)) != 0;
+            }
+            buffer->Unlock();
+            if (++blocks % 4 == 0) {
+                average->Reset();
+                phases.Reset();
+            }
+            return true;
+        });
+        ASSERT_TRUE(road.Setup(*source));
+        road.Run(9);
+        EXPECT_GE(blocks, 8);
+        EXPECT_EQ(mismatches, 0);
+        road.hub.Clear();
+    }
 }
 
 TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {

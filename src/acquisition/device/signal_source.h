@@ -180,6 +180,10 @@ class SignalSource {
     r6600::BoardChannelSelection settings;
     std::atomic<bool> repeat{false};
     bool settleWait = false;
+    // A reader that makes its blocks as fast as they are taken (set by such a source before
+    // it starts reading): once the ring is full it is woken only when half of the ring is
+    // free again and then refills it, instead of once for every block taken.
+    bool refillsWhenHalfFree = false;
     InstrumentModule* module = nullptr;  // not owned
     BoardStatus* status = nullptr;       // the module's; not owned
 
