@@ -193,6 +193,9 @@ class CGraphWnd : public ui::Window {
     Ftion& Action(int index) { return *actions_.at(size_t(index)); }
 
     // --- Classic layout ---
+    // LEFT, RIGHT, UP and DOWN (virtual-key codes) to the four handlers below; any other key
+    // is not handled (false).
+    bool OnArrowKey(uint32_t code, int32_t repeat);
     bool OnLeftKey(int32_t repeat);
     bool OnRightKey(int32_t repeat);
     bool OnUpKey(int32_t repeat);

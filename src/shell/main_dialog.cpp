@@ -556,6 +556,9 @@ void CKT7Dlg::OnClose() {
     utils::log_line(L"WM_CLOSE");
     if (module_ && module_->IsBusy())
         return;
+    // The module asks what leaving it asks ("Save data?"); refused, the program stays.
+    if (module_ && !module_->CanClose())
+        return;
     Cleanup();
     if (IsInModalLoop())
         EndModalLoop(1);

@@ -60,6 +60,7 @@ class FakePlayer : public RecordPlayer {
     int64_t GetReadPosition() const override { return readPosition; }
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsAtOpenedPosition() const override { return atOpenedPosition; }
+    bool IsFinished() const override { return finished; }
     void SetPosition(int64_t value) override { position = value; }
     // The instrument never replays: the record source's operations do nothing here.
     const r6600::RecordingFormat& GetFormat() const override { return format; }
@@ -80,6 +81,7 @@ class FakePlayer : public RecordPlayer {
     int64_t readPosition = 0;
     int64_t startPosition = 0;
     bool atOpenedPosition = true;
+    bool finished = false;
     int64_t position = -1;
 
   private:
@@ -319,6 +321,9 @@ TEST_F(InstrumentTest, ARecordModuleAnswersFromItsPlayer) {
     player->atOpenedPosition = false;
     EXPECT_FALSE(inst.AllRecordSourcesAtStart());
     EXPECT_TRUE(inst.AnyRecordSourceRepositioned());
+    EXPECT_FALSE(inst.AllRecordSourcesFinished());
+    player->finished = true;
+    EXPECT_TRUE(inst.AllRecordSourcesFinished());
     inst.SetPlayerPosition(7);
     EXPECT_EQ(player->position, 7);
 }
