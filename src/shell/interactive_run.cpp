@@ -46,17 +46,20 @@ void post_session_end(SessionEndTarget& target) {
         target.loop->Post(target.window, ui::WM_ENDSESSION, 1, 0);
 }
 
-// Publishes the running main window (null loop: none any more).
+// Publishes the running main window (null loop: none any more; a request made during the
+// run ended with it).
 void set_session_end_target(ui::EventLoop* loop, ui::WindowHandle window) {
     SessionEndTarget& target = session_end_target();
     std::lock_guard<std::mutex> guard(target.lock);
     target.loop = loop;
     target.window = window;
-    if (target.requested)
+    if (loop == nullptr)
+        target.requested = false;
+    else if (target.requested)
         post_session_end(target);
 }
 
-ui::SdlBackend* g_display = nullptr;
+ui::DisplayBackend* g_display = nullptr;
 
 // The program's USB manager while the main window runs. The device threads ask it whether
 // commands are pending.
@@ -94,18 +97,22 @@ void install_drawing_hooks() {
     install_graph_hooks();
 }
 
-int run_main_window() {
-    std::string why;
-    std::unique_ptr<ui::SdlBackend> backend = ui::SdlBackend::Open(nullptr, &why);
-    if (!backend) {
-        ProgramLog().Log(0, L"No display: %s", platform::from_utf8(why));
-        return 1;
+int run_main_window(ui::DisplayBackend* display) {
+    std::unique_ptr<ui::SdlBackend> sdl;
+    if (display == nullptr) {
+        std::string why;
+        sdl = ui::SdlBackend::Open(nullptr, &why);
+        if (!sdl) {
+            ProgramLog().Log(0, L"No display: %s", platform::from_utf8(why));
+            return 1;
+        }
+        display = sdl.get();
     }
     int exitCode = 0;
-    g_display = backend.get();
+    g_display = display;
     const DisplayKeepOnHook previousHook = SystemPowerManagement::SetDisplayHook(keep_display_on);
     {
-        ui::EventLoop loop(*backend);
+        ui::EventLoop loop(*display);
         std::unique_ptr<platform::SessionPowerWatch> power =
             platform::make_logind_session_power("Vantri");
         std::unique_ptr<UsbManager> usb = UsbManager::Create(settings_store().GetCurrentPath());
@@ -145,12 +152,14 @@ int run_main_window() {
     return exitCode;
 }
 
-StartOptions interactive_start_options() {
+StartOptions interactive_start_options(ui::DisplayBackend* display) {
     StartOptions options;
-    options.mainRun = run_main_window;
-    options.showNotice = [](const std::wstring& title, const std::wstring& text) {
-        ui::show_startup_notice(title, text);
-    };
+    options.mainRun = [display] { return run_main_window(display); };
+    if (display == nullptr) {
+        options.showNotice = [](const std::wstring& title, const std::wstring& text) {
+            ui::show_startup_notice(title, text);
+        };
+    }
     options.onTerminationSignal = request_session_end;
     return options;
 }

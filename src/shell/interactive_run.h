@@ -11,9 +11,15 @@
 
 #include "shell/start/program_start.h"
 
+namespace ui {
+class DisplayBackend;
+}
+
 // The start options of the analyser program: its main run, its notice before any window
-// and its termination-signal handler.
-StartOptions interactive_start_options();
+// and its termination-signal handler. The main run shows the program on the display given
+// (not owned; it must outlive the run), or, with none, on the SDL2 display it opens; a
+// given display shows no notice before the window (the second instance is only logged).
+StartOptions interactive_start_options(ui::DisplayBackend* display = nullptr);
 
 // Installs the number formatters of the value texts and the "phase range" reader into the
 // drawing helpers (system/gui/value_text_hooks.h), the graphs' preferred-number rounding
@@ -21,11 +27,11 @@ StartOptions interactive_start_options();
 // spectrum into the speed pick list. First thing in main(), before any thread runs.
 void install_drawing_hooks();
 
-// Opens the display, installs the display hook of the power management (the screen saver
-// stays off while the display is kept on), creates the main dialog with the login
-// manager's sleep and shutdown watch and runs its modal loop until it closes; returns 0,
-// or 1 (logged) when there is no display or no window.
-int run_main_window();
+// Opens the SDL2 display (unless one is given), installs the display hook of the power
+// management (the screen saver stays off while the display is kept on), creates the main
+// dialog with the login manager's sleep and shutdown watch and runs its modal loop until
+// it closes; returns 0, or 1 (logged) when there is no display or no window.
+int run_main_window(ui::DisplayBackend* display = nullptr);
 
 // Posts a session end to the main window, now or as soon as it exists. Any thread.
 void request_session_end(int signal);

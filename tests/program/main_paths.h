@@ -1,0 +1,36 @@
+#pragma once
+// The main-path table of the program-level tests: each row starts Vantri on a fresh copy of
+// the default work directory (test::ProgramWalker), presses its keys and checks what must
+// hold. Rows are added by any file of this folder with a namespace-scope
+//     const int kRows = test::add_main_paths({{...}, {...}});
+// and each row runs as a test of its own (MainPath/Row.Runs/<name>). The table must name
+// every module the program registers and every icon its launcher shows (the coverage test).
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/program_walker.h"
+
+namespace test {
+
+struct MainPath {
+    // The test's name (letters and digits only).
+    std::string name;
+    // The launcher id (module id) the row covers; 0 for none.
+    int module = 0;
+    // The start module ([globals] "open", e.g. L"route"); empty: the program starts on the
+    // launcher.
+    std::wstring open;
+    // The keys, then what must hold (gtest assertions; ASSERT_* ends the row).
+    std::function<void(ProgramWalker&)> run;
+    // Edits of the work directory's copy before the start; may be empty.
+    std::function<void(const std::filesystem::path& work)> prepare;
+};
+
+// Adds rows to the table; call it from a namespace-scope initialiser. Returns the row count.
+int add_main_paths(std::vector<MainPath> rows);
+const std::vector<MainPath>& main_paths();
+
+}  // namespace test

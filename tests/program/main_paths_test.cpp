@@ -1,0 +1,126 @@
+// The main paths of the program, one table: each row starts Vantri on a fresh copy of the
+// default work directory, presses its keys and checks what must hold (main_paths.h). The
+// coverage test holds the table to the program: every module it registers and every icon
+// its launcher shows has a row.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "program/main_paths.h"
+#include "shell/module_table.h"
+
+namespace test {
+
+namespace {
+
+std::vector<MainPath>& table() {
+    static std::vector<MainPath> rows;
+    return rows;
+}
+
+}  // namespace
+
+int add_main_paths(std::vector<MainPath> rows) {
+    for (MainPath& row : rows)
+        table().push_back(std::move(row));
+    return int(table().size());
+}
+
+const std::vector<MainPath>& main_paths() {
+    return table();
+}
+
+}  // namespace test
+
+namespace {
+
+using test::MainPath;
+using test::ProgramView;
+using test::ProgramWalker;
+
+// ESC until the launcher shows (a module's settings dialog, then the module), at most
+// `presses` times.
+void back_to_launcher(ProgramWalker& w, int presses) {
+    for (int i = 0; i < presses && w.View().screen != "ScreenLauncher"; ++i)
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    const ProgramView v = w.View();
+    EXPECT_EQ(v.screen, "ScreenLauncher") << v.Describe();
+    EXPECT_EQ(v.module, 0);
+}
+
+// The launcher row of a module: its icon opens its screen, ESC (presses times at most)
+// leads back to the launcher.
+MainPath launcher_row(const char* name, int module, const char* screenClass, int presses) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.run = [module, screenClass, presses](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, module));
+        ASSERT_TRUE(w.WaitForScreen(screenClass));
+        EXPECT_EQ(w.View().module, module);
+        back_to_launcher(w, presses);
+    };
+    return row;
+}
+
+const int kLauncherRows = test::add_main_paths({
+    launcher_row("AnalyserIconOpensAndEscReturns", 1, "ScreenModulAnalyser", 1),
+    launcher_row("RunupIconOpensAndEscReturns", 3, "ScreenModulAnalyser", 1),
+    launcher_row("RecorderIconOpensAndEscReturns", 5, "ScreenModulRecorder", 1),
+    launcher_row("BalancerIconOpensAndEscReturns", 4, "ScreenModulBalancer", 1),
+    launcher_row("AdvancedBalancerIconOpensAndEscReturns", 19, "ScreenModulAdvBalancer", 2),
+    // The fault-source expert and the lubrication module open on their settings dialog.
+    launcher_row("TevraIconOpensAndEscReturns", 8, "ScreenModulTevra", 2),
+    launcher_row("PomurIconOpensAndEscReturns", 7, "ScreenModulPomur", 2),
+    launcher_row("OctaveIconOpensAndEscReturns", 9, "ScreenModulAnalyser", 1),
+    launcher_row("BumpTestIconOpensAndEscReturns", 11, "ScreenModulBumpTest", 2),
+    launcher_row("ZepIconOpensAndEscReturns", 12, "ScreenModulZEP", 1),
+});
+
+class Row : public ::testing::TestWithParam<MainPath> {};
+
+TEST_P(Row, Runs) {
+    const MainPath& row = GetParam();
+    ProgramWalker::Options options;
+    options.openModule = row.open;
+    options.prepare = row.prepare;
+    ProgramWalker walker(options);
+    ProgramWalker::SetContext("main path " + row.name);
+    ASSERT_TRUE(walker.Start());
+    row.run(walker);
+    if (walker.Running())
+        EXPECT_TRUE(walker.Settle()) << "the program ended after the row";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainPath, Row, ::testing::ValuesIn(test::main_paths()),
+                         [](const ::testing::TestParamInfo<MainPath>& info) {
+                             return info.param.name;
+                         });
+
+// Every module the program registers and every launcher icon has a row: a new module
+// without one fails here.
+TEST(MainPathTable, CoversEveryModuleAndLauncherIcon) {
+    std::set<int> covered;
+    std::set<std::string> names;
+    for (const MainPath& row : test::main_paths()) {
+        covered.insert(row.module);
+        EXPECT_TRUE(names.insert(row.name).second) << "two rows named " << row.name;
+    }
+    ProgramWalker walker;
+    ASSERT_TRUE(walker.Start());
+    for (int id : test::launcher_modules(walker))
+        EXPECT_TRUE(covered.count(id)) << "launcher icon " << id << " has no main path";
+    std::vector<int> registered;
+    walker.OnUi([&registered] {
+        for (int id = 1; id < kModuleIdCount; ++id)
+            if (has_module_screen(id))
+                registered.push_back(id);
+    });
+    EXPECT_FALSE(registered.empty());
+    for (int id : registered)
+        EXPECT_TRUE(covered.count(id)) << "module " << id << " has no main path";
+}
+
+}  // namespace
