@@ -51,6 +51,12 @@ namespace {
 constexpr int32_t kTypeCameraImage = 30;
 constexpr int32_t kTypePhoto = 31;
 
+// The buffer holds a complete reading (an empty buffer counts as complete for the
+// processors, which have nothing pending there).
+bool holds_complete_reading(const r6600::DataBuffer& buffer) {
+    return buffer.IsDataValid() && buffer.IsReadingComplete();
+}
+
 bool is_manual_kind(const r6600::DataBuffer& buffer) {
     const r6600::DataCellTypeParam& definition = buffer.GetItemTypeParam();
     return definition.IsExternalValue() || definition.type == kTypeCameraImage ||
@@ -87,7 +93,7 @@ bool partly_complete(const std::vector<CGraph*>& graphs) {
         const r6600::DataBuffer* buffer = graph->GetBuffer();
         if (buffer == nullptr)
             continue;
-        (buffer->IsReadingComplete() ? complete : empty) = true;
+        (holds_complete_reading(*buffer) ? complete : empty) = true;
     }
     return complete && empty;
 }
@@ -144,7 +150,7 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
         std::vector<r6600::DataBuffer*> selected;
         project.GetSelectedMeasurements(selected);
         for (r6600::DataBuffer* buffer : selected) {
-            if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+            if (measureEmptyOnly != 0 && holds_complete_reading(*buffer))
                 continue;
             buffer->Lock();
             buffer->ResetData();
@@ -258,7 +264,7 @@ void ScreenModulAnalyser::EnterManualValues(bool& allManual) {
             allManual = false;
             continue;
         }
-        if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+        if (measureEmptyOnly != 0 && holds_complete_reading(*buffer))
             continue;
         const std::wstring name = item_name_text(&buffer->GetItem());
         std::wstring title = name;
@@ -356,7 +362,7 @@ bool ScreenModulAnalyser::RegisterGraphMeasurements() {
     for (CGraph* graph : graphs) {
         r6600::DataBuffer* buffer = graph->GetBuffer();
         ++index;
-        if (buffer == nullptr || (measureEmptyOnly != 0 && buffer->IsReadingComplete()))
+        if (buffer == nullptr || (measureEmptyOnly != 0 && holds_complete_reading(*buffer)))
             continue;
         int32_t code = 0;
         MeasEngine::Messages errors;
@@ -554,7 +560,7 @@ void ScreenModulAnalyser::ReportRouteMeasurement() {
     project.GetSelectedMeasurements(selected);
     for (r6600::DataBuffer* buffer : selected) {
         buffer->Lock();
-        if (buffer->IsReadingComplete() && buffer->IsDataValid()) {
+        if (holds_complete_reading(*buffer)) {
             const r6600::DataRecordHeader& header = buffer->GetHeader();
             const int32_t status = header.GetStatus();
             stream = stream || (status & r6600::kStatusStream) != 0;

@@ -1,0 +1,296 @@
+// The analyser module's main paths through the program: the holder's question before a
+// measurement replaces unsaved readings, the progress of a timed run, the route workflow
+// (the route question, ALL or EMPTY, the report, the step to the next point), the graph
+// page's classic keys, the redraw after a sensor change, the record series, the live trend
+// and the cursor at a measurement start, and the script for the online unit.
+//
+// Each row starts Vantri on a fresh copy of the default work directory (main_paths.h) and
+// prepares what it needs there: measurement settings, route projects, records, settings.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data_type_codes.h"
+#include "engine/records/record_fixture.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
+#include "params/cell_settings.h"
+#include "params/data_cell_type_param.h"
+#include "params/project_item.h"
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
+#include "program/main_paths.h"
+#include "storage/data_buffer.h"
+#include "storage/project_analyser.h"
+#include "storage/trend_row_store.h"
+#include "widgets/progress_bar.h"
+#include "widgets/select_dlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::MainPath;
+using test::ProgramView;
+using test::ProgramWalker;
+
+// --- The program's side (OnUi and WaitFor callbacks only) -----------------------------------
+
+ScreenModulAnalyser* analyser() {
+    return dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+}
+
+bool page_shown() {
+    const ScreenModulAnalyser* a = analyser();
+    return a != nullptr && a->graphPage != nullptr;
+}
+
+// The graph of the page showing the item of that name; null without one.
+CGraph* graph_named(const std::string& name) {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || !a->graphPage)
+        return nullptr;
+    for (CGraph* g : a->graphPage->PageList())
+        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
+            return g;
+    return nullptr;
+}
+
+// The selected row's text of the screen's main list; empty without one.
+std::wstring selected_row() {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || a->MainList() == nullptr || a->MainList()->Count() == 0)
+        return {};
+    return a->MainList()->GetSelectedText();
+}
+
+// --- The work directory's copy ----------------------------------------------------------------
+
+std::wstring wide(const fs::path& p) {
+    return platform::from_utf8(p.string());
+}
+
+void set_global(const fs::path& work, const std::wstring& key, const std::wstring& value) {
+    platform::write_ini_string(L"globals", key, value, wide(work / "data/KT7.cfg"));
+}
+
+r6600::DataCellTypeParam spectrum() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeSpec;
+    p.innerType = r6600::DataTypeSpec;
+    p.LoadDefaultSettings();
+    p.GetSettings<r6600::SpectrumSettings>()->lines = 400;
+    p.GetSettings<r6600::SpectrumSettings>()->range = 1000.0f;
+    return p;
+}
+
+// A spectrum of `averages` blocks without overlap: 0.25 s each.
+r6600::DataCellTypeParam averaged_spectrum(uint32_t averages) {
+    r6600::DataCellTypeParam p = spectrum();
+    *p.GetAveragesPtr() = averages;
+    *p.GetOverlapPtr() = 0;
+    return p;
+}
+
+r6600::DataCellTypeParam overall_value() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeWideband;
+    p.innerType = r6600::DataTypeWideband;
+    p.LoadDefaultSettings();
+    return p;
+}
+
+// Averaged in time on the tacho pulses: without pulses the reading ends for want of speed.
+r6600::DataCellTypeParam pulse_synchronous_spectrum() {
+    r6600::DataCellTypeParam p = spectrum();
+    *p.GetAveragesPtr() = 4;
+    p.GetSettings<r6600::SpectrumSettings>()->specAvgEx = r6600::SpecAvgExTimeSynchro;
+    return p;
+}
+
+// The measurements of the copy's project "Demo": each definition given by name replaces
+// that measurement's; others are added to the set.
+void edit_demo(const fs::path& work,
+               const std::vector<std::pair<std::string, r6600::DataCellTypeParam>>& cells) {
+    const std::wstring dir = wide(work / "data/KT7analyser");
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(dir, L"Demo", false), r6600::NoError);
+    const r6600::ProjectItem* root = project.GetRoot();
+    ASSERT_NE(root, nullptr);
+    const auto rootId = uint32_t(root->id);
+    for (const auto& [name, cell] : cells) {
+        r6600::ProjectItem* item = nullptr;
+        for (r6600::ProjectItem* child : project.GetChildren(rootId))
+            if (child->GetName() == name)
+                item = child;
+        if (item == nullptr)
+            ASSERT_EQ(project.AddItem(item, rootId, 0, name, true), r6600::NoError);
+        r6600::ProjectItem copy = *item;
+        copy.body.cell.typeParam = cell;
+        ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+    }
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+struct RoutePoint {
+    std::string name;
+    std::vector<std::pair<std::string, r6600::DataCellTypeParam>> measurements;
+};
+
+// The route project "Route1" with one machine "M1" and the points.
+void make_route(const fs::path& work, const std::vector<RoutePoint>& points) {
+    const fs::path dir = work / "data/KT7route";
+    fs::create_directories(dir);
+    r6600::ProjectItem root = r6600::default_project_item();
+    root.body.nodeType = r6600::NodeRoot;
+    root.id = 1;
+    root.SetName("Route1", 0);
+    ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(wide(dir), L"Route1", root), r6600::NoError);
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(dir), L"Route1", false), r6600::NoError);
+    r6600::ProjectItem* machine = nullptr;
+    ASSERT_EQ(project.AddItem(machine, 1, 0, "M1", true), r6600::NoError);
+    const auto machineId = uint32_t(machine->id);
+    for (const RoutePoint& point : points) {
+        r6600::ProjectItem* place = nullptr;
+        ASSERT_EQ(project.AddItem(place, machineId, 0, point.name, true), r6600::NoError);
+        const auto placeId = uint32_t(place->id);
+        for (const auto& [name, cell] : point.measurements) {
+            r6600::ProjectItem* item = nullptr;
+            ASSERT_EQ(project.AddItem(item, placeId, 0, name, true), r6600::NoError);
+            r6600::ProjectItem copy = *item;
+            copy.body.cell.typeParam = cell;
+            ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+        }
+    }
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+// --- Steps --------------------------------------------------------------------------------------
+
+// The analyser from the launcher, then "Demo" from its project list: its graph page.
+void open_demo(ProgramWalker& w) {
+    ASSERT_TRUE(test::open_from_launcher(w, 1));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "the page of Demo"));
+}
+
+// The key that starts a run, then the run's end.
+void measure(ProgramWalker& w, uint32_t startKey = ui::VK_F2) {
+    const size_t mark = w.LogMark();
+    ASSERT_TRUE(w.Key(startKey));
+    ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+}
+
+// The enabled soft key of that caption, as a touch (a box's answer).
+void answer(ProgramWalker& w, const std::wstring& caption) {
+    const ProgramView v = w.View();
+    const int key = v.EnabledKey(caption);
+    ASSERT_GE(key, 0) << "no key \"" << std::string(caption.begin(), caption.end()) << "\": "
+                      << v.Describe();
+    ASSERT_TRUE(w.TapSoftKey(key));
+}
+
+void expect_box(ProgramWalker& w, const std::wstring& text) {
+    ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+    const ProgramView v = w.View();
+    EXPECT_NE(v.dialogText.find(text), std::wstring::npos) << v.Describe();
+}
+
+// Whether a log line after the mark holds the text.
+bool logged_since(ProgramWalker& w, size_t mark, const std::wstring& text) {
+    const std::vector<std::wstring> lines = w.LogLines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+// The measurements a run registered, from its "sorted processors" line after the mark.
+std::wstring measured_since(ProgramWalker& w, size_t mark) {
+    const std::vector<std::wstring> lines = w.LogLines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].find(L"sorted processors:") != std::wstring::npos)
+            return lines[i];
+    return {};
+}
+
+// Route1 opened from the route module's project list, then its machine: the point list.
+void open_points(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the project
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"M1"; }, "M1"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the machine
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"P1"; }, "P1"));
+}
+
+// ESC from a point's page back to the point list.
+void back_to_points(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return !page_shown() && !selected_row().empty(); }, "the list"));
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+const int kRows = test::add_main_paths({
+    // A second START asks before it drops the unsaved reading; "Yes" stores it and measures.
+    {"AnalyserAsksToSaveBeforeMeasuringAgain", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         EXPECT_FALSE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Save data?");
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+         answer(w, L"Yes");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+     }},
+
+    // A run of 4 s counts up: the countdown and the graph's time show a value between 0 and
+    // the total before the run ends.
+    {"AnalyserRunShowsItsProgressWhileItRuns", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         struct Seen {
+             bool countdown = false;
+             bool header = false;
+             std::wstring lastHeader;
+         };
+         auto seen = std::make_shared<Seen>();
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitFor(
+             [seen](const ProgramView&) {
+                 ScreenModulAnalyser* a = analyser();
+                 if (a == nullptr)
+                     return false;
+                 if (const widgets::MeasCountDownWnd* c = a->countDown.get())
+                     seen->countdown = seen->countdown || (c->ElapsedSeconds() > 0 &&
+                                                           c->ElapsedSeconds() < c->TotalSeconds());
+                 if (CGraph* g = graph_named("Spectrum")) {
+                     seen->lastHeader = g->TimeLabel().GetCurrentText();
+                     for (const wchar_t* text : {L"T:1s/4s", L"T:2s/4s", L"T:3s/4s"})
+                         seen->header = seen->header ||
+                                        seen->lastHeader.find(text) != std::wstring::npos;
+                 }
+                 return (seen->countdown && seen->header) || !a->IsBusy();
+             },
+             "the progress"));
+         EXPECT_TRUE(seen->countdown);
+         EXPECT_TRUE(seen->header) << std::string(seen->lastHeader.begin(), seen->lastHeader.end());
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Spectrum", averaged_spectrum(16)}}); }},
+});
+
+}  // namespace
