@@ -171,6 +171,12 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void UpdateInstrument() override;
     void ApplySpeedValues() override;
     bool CheckSetLoaded();
+    // The measurement holds a complete reading, in the buffer or stored: the route's
+    // "EMPTY" leaves it as it is.
+    bool HoldsMeasuredData(const r6600::DataBuffer& buffer) const;
+    // "Always\nContinue" of the route question: no more questions until the program ends
+    // (cleared when the program starts).
+    inline static bool routeAlwaysContinue = false;
     // allManual: every selected measurement is entered by hand (or there is none).
     void EnterManualValues(bool& allManual);
     // Asks the value until a finite decimal number is given (true) or the entry is
@@ -434,5 +440,6 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void FillItemTemplates();
 };
 
-// Registers the screen for module ids 1, 2, 3 and 9 in the module table.
+// Registers the screen for module ids 1, 2, 3 and 9 in the module table; the program's start
+// calls it, so the route's always-continue answer starts cleared.
 void register_analyser_module();

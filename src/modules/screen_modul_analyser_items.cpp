@@ -225,7 +225,7 @@ bool ScreenModulAnalyser::SelectSingleMeasurement(uint32_t placeId, uint32_t ite
 void ScreenModulAnalyser::OpenSelectedSet(bool start) {
     if (!IsRouteMode() || instrument_globals().routeGraphVisibility) {
         EndListWindows();
-        CloseMainList(false);
+        CloseMainList(true);
         bool stop = false;
         ShowGraphs(stop);
         if (IsRouteMode() && !stop && start)
@@ -284,7 +284,7 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
                 (!IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
                 if (select()) {
                     EndListWindows();
-                    CloseMainList(false);
+                    CloseMainList(true);
                     ShowGraphs();
                 }
             } else if (row->body.nodeType != r6600::NodeMeasurement) {

@@ -99,7 +99,7 @@ void ScreenModulAnalyser::ShowTrendView() {
     if (IsItemListShown() && MainList()->Count() > 0 && project.GetActualTree() != nullptr) {
         if (CloseGraphPage(true, true) && SelectRowAsSet(MainList()->GetSelectedId())) {
             EndListWindows();
-            CloseMainList(false);
+            CloseMainList(true);
             project.OpenHistoryOfActualSet();
         }
     } else if (graphPage) {
@@ -132,7 +132,7 @@ void ScreenModulAnalyser::ShowSelectedSetActual() {
     if (!SelectRowAsSet(MainList()->GetSelectedId()))
         return;
     EndListWindows();
-    CloseMainList(false);
+    CloseMainList(true);
     ShowGraphs();
 }
 

@@ -69,9 +69,6 @@ bool is_manual_kind(const r6600::DataBuffer& buffer) {
 
 namespace {
 
-// Set by "Always\nContinue" of the route question; kept until the program ends.
-bool g_alwaysContinue = false;
-
 // The route question before a point that holds data is measured again: true to go on.
 bool ask_route_overwrite(bool singleMeasurement) {
     const texts::MessagesSection& t = texts::Messages();
@@ -81,21 +78,8 @@ bool ask_route_overwrite(bool singleMeasurement) {
                          0, L"");
     const auto answer = uint32_t(box.DoModal());
     if (answer == widgets::kMsgAlwaysContinue)
-        g_alwaysContinue = true;
+        ScreenModulAnalyser::routeAlwaysContinue = true;
     return answer == widgets::kMsgContinue || answer == widgets::kMsgAlwaysContinue;
-}
-
-// The graphs' buffers are partly complete and partly not.
-bool partly_complete(const std::vector<CGraph*>& graphs) {
-    bool complete = false;
-    bool empty = false;
-    for (const CGraph* graph : graphs) {
-        const r6600::DataBuffer* buffer = graph->GetBuffer();
-        if (buffer == nullptr)
-            continue;
-        (holds_complete_reading(*buffer) ? complete : empty) = true;
-    }
-    return complete && empty;
 }
 
 double hertz_or_zero(const r6600::ValueWithUnit& value) {
@@ -126,7 +110,7 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (!next)
         goOn = CheckHardwareDriver() && CheckSetLoaded();
     if (goOn && !next) {
-        if (IsRouteMode() && !IsTestRunning() && !g_alwaysContinue && project.SetHoldsData() &&
+        if (IsRouteMode() && !IsTestRunning() && !routeAlwaysContinue && project.SetHoldsData() &&
             !ask_route_overwrite(project.GetActualSet()->IsSingle()))
             goOn = false;
         if (goOn && IsSavingMode() && !project.ConfirmOverwrite(true))
@@ -137,7 +121,13 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
         std::vector<CGraph*> flagged;
         if (graphPage)
             graphPage->CollectFlaggedGraphs(flagged);
-        if (IsRouteMode() && partly_complete(flagged)) {
+        bool complete = false;
+        bool empty = false;
+        for (const CGraph* graph : flagged) {
+            if (const r6600::DataBuffer* buffer = graph->GetBuffer())
+                (HoldsMeasuredData(*buffer) ? complete : empty) = true;
+        }
+        if (IsRouteMode() && complete && empty) {
             const texts::MessagesSection& t = texts::Messages();
             widgets::CMsgDlg box(t.MeasureAllEmptyQuestion,
                                  widgets::kMsgMeasureAll | widgets::kMsgMeasureEmpty, 0, L"");
@@ -150,7 +140,7 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
         std::vector<r6600::DataBuffer*> selected;
         project.GetSelectedMeasurements(selected);
         for (r6600::DataBuffer* buffer : selected) {
-            if (measureEmptyOnly != 0 && holds_complete_reading(*buffer))
+            if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
                 continue;
             buffer->Lock();
             buffer->ResetData();
@@ -246,6 +236,11 @@ bool ScreenModulAnalyser::StartEngine(bool next) {
     return true;
 }
 
+bool ScreenModulAnalyser::HoldsMeasuredData(const r6600::DataBuffer& buffer) const {
+    return holds_complete_reading(buffer) ||
+           project.NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
+}
+
 bool ScreenModulAnalyser::CheckSetLoaded() {
     if (project.GetActualSet() != nullptr)
         return true;
@@ -264,7 +259,7 @@ void ScreenModulAnalyser::EnterManualValues(bool& allManual) {
             allManual = false;
             continue;
         }
-        if (measureEmptyOnly != 0 && holds_complete_reading(*buffer))
+        if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
             continue;
         const std::wstring name = item_name_text(&buffer->GetItem());
         std::wstring title = name;
@@ -362,7 +357,7 @@ bool ScreenModulAnalyser::RegisterGraphMeasurements() {
     for (CGraph* graph : graphs) {
         r6600::DataBuffer* buffer = graph->GetBuffer();
         ++index;
-        if (buffer == nullptr || (measureEmptyOnly != 0 && holds_complete_reading(*buffer)))
+        if (buffer == nullptr || (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer)))
             continue;
         int32_t code = 0;
         MeasEngine::Messages errors;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "acquisition/instrument.h"
 #include "core/data_type_codes.h"
 #include "engine/records/record_fixture.h"
 #include "graphs/graph.h"
@@ -106,11 +107,12 @@ r6600::DataCellTypeParam overall_value() {
     return p;
 }
 
-// Averaged in time on the tacho pulses: without pulses the reading ends for want of speed.
-r6600::DataCellTypeParam pulse_synchronous_spectrum() {
-    r6600::DataCellTypeParam p = spectrum();
-    *p.GetAveragesPtr() = 4;
-    p.GetSettings<r6600::SpectrumSettings>()->specAvgEx = r6600::SpecAvgExTimeSynchro;
+// The fault-source expert: its reading asks for the machine's speed and reports its lack.
+r6600::DataCellTypeParam fault_source_expert() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeTevra;
+    p.innerType = r6600::DataTypeTevra;
+    p.LoadDefaultSettings();
     return p;
 }
 
@@ -213,13 +215,23 @@ bool logged_since(ProgramWalker& w, size_t mark, const std::wstring& text) {
     return false;
 }
 
-// The measurements a run registered, from its "sorted processors" line after the mark.
-std::wstring measured_since(ProgramWalker& w, size_t mark) {
+// The measurements a run registered, from its "sorted processors" lines after the mark.
+std::vector<std::wstring> measured_since(ProgramWalker& w, size_t mark) {
     const std::vector<std::wstring> lines = w.LogLines();
-    for (size_t i = mark; i < lines.size(); ++i)
-        if (lines[i].find(L"sorted processors:") != std::wstring::npos)
-            return lines[i];
-    return {};
+    std::vector<std::wstring> names;
+    for (size_t i = mark; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        if (line.rfind(L"sorted processors:", 0) != 0)
+            continue;
+        size_t from = line.find(L'\n');
+        while (from != std::wstring::npos && from + 1 < line.size()) {
+            const size_t to = line.find(L'\n', from + 1);
+            names.push_back(line.substr(from + 1, to == std::wstring::npos ? to : to - from - 1));
+            from = to;
+        }
+        break;
+    }
+    return names;
 }
 
 // Route1 opened from the route module's project list, then its machine: the point list.
@@ -291,6 +303,205 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
      },
      [](const fs::path& work) { edit_demo(work, {{"Spectrum", averaged_spectrum(16)}}); }},
+
+    // A point with data asks first: "Stop\nMeas" measures nothing, "Always\nContinue"
+    // measures and asks no more for the rest of the run of the program.
+    {"RoutePointWithDataAsksBeforeItIsMeasuredAgain", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         measure(w, ui::VK_RETURN);  // P1 without data: no question
+         back_to_points(w);
+         size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Stop\nMeas");
+         ASSERT_TRUE(w.Settle());
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+         back_to_points(w);
+         mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Always\nContinue");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         back_to_points(w);
+         mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+     },
+     [](const fs::path& work) {
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
+    // A point whose first measurement holds data and whose second does not: "EMPTY" of the
+    // ALL/EMPTY question measures the second only.
+    {"RouteMeasuresOnlyTheEmptyMeasurements", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));  // into P1: its measurements
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"1.A"; }, "A"));
+         measure(w, ui::VK_RETURN);  // A alone
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"1.A"; }, "A"));
+         ASSERT_TRUE(w.Key(ui::VK_LEFT));  // back to the points
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"P1"; }, "P1"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Continue");
+         expect_box(w, L"Meassure ALL or EMPTY measurements only?");
+         answer(w, L"EMPTY");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"B"});
+     },
+     [](const fs::path& work) {
+         make_route(work, {{"P1", {{"A", spectrum()}, {"B", spectrum()}}}, {"P2", {{"C", spectrum()}}}});
+     }},
+
+    // With "route forward" a saved, complete point returns to the point list, which moves on
+    // to the next point.
+    {"RouteForwardMovesToTheNextPoint", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         measure(w, ui::VK_RETURN);
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !page_shown() && selected_row() == L"P2"; },
+                               "the list on P2"));
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route forward", L"1");
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
+    // The route report after a point: a measurement that needs the machine's speed and has
+    // none (no speed given, no tacho pulses) reports "No speed"; the point is saved after the
+    // report.
+    {"RouteReportsAMeasurementWithoutSpeed", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         expect_box(w, L"No speed");
+         answer(w, L"OK");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no box"));
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7route/Route1/data"));
+     },
+     [](const fs::path& work) {
+         // A still input: no zero crossings, so the demo gives no tacho pulses.
+         test::write_bytes(work / "data/demo/still.txt", "0 80 0\n1000 80 0");
+         platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"still.txt",
+                                    wide(work / "data/KT7.cfg"));
+         make_route(work, {{"P1", {{"Expert", fault_source_expert()}}}});
+     }},
+
+    // The side-button layout: F2, TAB, F10 and the arrows on the graph page act as the page's
+    // key modes say, each key changing what the table names.
+    {"AnalyserClassicKeysWorkTheGraphPage", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w, ui::VK_RETURN);  // START is ENTER here
+         struct PageState {
+             bool single = false;
+             int32_t selected = -1;
+             int32_t keyMode = -1;
+             int32_t subMode = -1;
+             int32_t cursor = -1;
+             int32_t width = -1;
+         };
+         auto state = [&w] {
+             PageState st;
+             w.OnUi([&st] {
+                 CGraphWnd* page = analyser() != nullptr ? analyser()->graphPage.get() : nullptr;
+                 if (page == nullptr)
+                     return;
+                 st.single = page->IsSingleGraph();
+                 st.selected = page->GetSelectedIndex();
+                 st.keyMode = page->KeyMode();
+                 st.subMode = page->SubMode();
+                 if (const CGraph* g = graph_named("Spectrum")) {
+                     st.cursor = g->GetBuffer()->GetView().cursor;
+                     st.width = g->GetBuffer()->GetView().last - g->GetBuffer()->GetView().first;
+                 }
+             });
+             return st;
+         };
+         const PageState start = state();
+         ASSERT_EQ(start.keyMode, 1);  // graph selection
+         ASSERT_EQ(start.selected, 0);
+         struct Step {
+             uint32_t key;
+             const char* what;
+             std::function<bool(const PageState& before, const PageState& after)> holds;
+         };
+         const std::vector<Step> steps{
+             {ui::VK_DOWN, "DOWN selects the next graph",
+              [](const PageState& b, const PageState& a) { return a.selected == b.selected + 1; }},
+             {ui::VK_UP, "UP selects the previous graph",
+              [](const PageState& b, const PageState& a) { return a.selected == b.selected - 1; }},
+             {ui::VK_RIGHT, "RIGHT moves the spectrum's cursor",
+              [](const PageState& b, const PageState& a) { return a.cursor > b.cursor; }},
+             {ui::VK_LEFT, "LEFT moves it back",
+              [](const PageState& b, const PageState& a) { return a.cursor < b.cursor; }},
+             {ui::VK_TAB, "TAB goes to the zoom mode",
+              [](const PageState&, const PageState& a) { return a.keyMode == 2 && a.subMode == 0; }},
+             {ui::VK_UP, "UP zooms in on X",
+              [](const PageState& b, const PageState& a) { return a.width < b.width; }},
+             {ui::VK_DOWN, "DOWN zooms out on X",
+              [](const PageState& b, const PageState& a) { return a.width > b.width; }},
+             {ui::VK_F10, "F10 turns the arrows to Y",
+              [](const PageState&, const PageState& a) { return a.keyMode == 2 && a.subMode == 1; }},
+             {ui::VK_F2, "F2 enlarges the selected graph",
+              [](const PageState& b, const PageState& a) { return !b.single && a.single; }},
+             {ui::VK_F2, "F2 goes back to the page",
+              [](const PageState& b, const PageState& a) { return b.single && !a.single; }},
+         };
+         PageState before = start;
+         for (const Step& step : steps) {
+             ASSERT_TRUE(w.Key(step.key));
+             const PageState after = state();
+             EXPECT_TRUE(step.holds(before, after))
+                 << step.what << ": selected " << before.selected << " -> " << after.selected
+                 << ", mode " << before.keyMode << "/" << before.subMode << " -> " << after.keyMode
+                 << "/" << after.subMode << ", cursor " << before.cursor << " -> " << after.cursor
+                 << ", width " << before.width << " -> " << after.width;
+             before = after;
+         }
+     },
+     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+
+    // A sensor changed through the F6 menu: the page draws its graphs again at once.
+    {"AnalyserRedrawsItsPageAfterASensorChange", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w, ui::VK_RETURN);
+         auto redraws = [&w] {
+             std::vector<int32_t> counts;
+             w.OnUi([&counts] {
+                 for (CGraph* g : analyser()->graphPage->PageList())
+                     counts.push_back(g->RedrawCount());
+             });
+             return counts;
+         };
+         const std::vector<int32_t> before = redraws();
+         ASSERT_TRUE(w.Key(ui::vk_f(6)));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the first input
+         ASSERT_TRUE(w.WaitForDialog("AcPointDialog"));
+         bool icpBefore = false;
+         w.OnUi([&icpBefore] { icpBefore = instrument().GetInputRecord(0)->icp != 0; });
+         // ICP, its other choice, then LEFT: saved.
+         ASSERT_TRUE(w.Keys({ui::VK_RETURN, ui::VK_DOWN, ui::VK_RETURN, ui::VK_LEFT}));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         bool icpAfter = false;
+         w.OnUi([&icpAfter] { icpAfter = instrument().GetInputRecord(0)->icp != 0; });
+         ASSERT_NE(icpBefore, icpAfter) << w.View().Describe();
+         const std::vector<int32_t> after = redraws();
+         ASSERT_EQ(after.size(), before.size());
+         for (size_t i = 0; i < after.size(); ++i)
+             EXPECT_GT(after[i], before[i]) << "graph " << i + 1 << " was not drawn again";
+     },
+     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
 });
 
 }  // namespace
