@@ -31,6 +31,7 @@
 #include "storage/data_buffer.h"
 #include "storage/project_analyser.h"
 #include "storage/trend_row_store.h"
+#include "widgets/list_box.h"
 #include "widgets/progress_bar.h"
 #include "widgets/select_dlg.h"
 
@@ -248,6 +249,64 @@ void back_to_points(ProgramWalker& w) {
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
     ASSERT_TRUE(w.WaitFor(
         [](const ProgramView&) { return !page_shown() && !selected_row().empty(); }, "the list"));
+}
+
+// Three records of 3 s each in the recorder directory.
+void make_records(const fs::path& work) {
+    test::RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = 24;  // 512 samples each
+    for (const char* name : {"rec1", "rec2", "rec3"})
+        ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
+}
+
+// The selected row of the screen's list (the pop-up, else the second list) and its count.
+std::pair<std::wstring, unsigned> selected_list_row(ProgramWalker& w) {
+    std::pair<std::wstring, unsigned> row;
+    w.OnUi([&row] {
+        Screen* screen = ProgramWalker::TopScreen();
+        MyListBox* list = screen == nullptr            ? nullptr
+                          : screen->PopupList() != nullptr ? screen->PopupList()
+                                                           : screen->SecondList();
+        if (list != nullptr && list->Count() > 0)
+            row = {list->GetSelectedText(), list->Count()};
+    });
+    return row;
+}
+
+// DOWN until the list's selected row begins with the text, then ENTER.
+void choose_row(ProgramWalker& w, const std::wstring& text) {
+    for (unsigned presses = 0;; ++presses) {
+        const auto [selected, count] = selected_list_row(w);
+        if (selected.rfind(text, 0) == 0)
+            break;
+        ASSERT_LT(presses, count) << "no row " << std::string(text.begin(), text.end()) << ": "
+                                  << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+}
+
+// The classic layout's tools menu (F8), its signal source, then "All records".
+void choose_all_records(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::vk_f(8)));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"Signal Source");
+    choose_row(w, L"All records");
+}
+
+// The records the runs played after the mark, in their order.
+std::vector<std::wstring> played_since(ProgramWalker& w, size_t mark) {
+    std::vector<std::wstring> played;
+    const std::vector<std::wstring> lines = w.LogLines();
+    const std::wstring begin = L"MeasLoop BEGIN (";
+    for (size_t i = mark; i < lines.size(); ++i) {
+        const size_t at = lines[i].find(begin);
+        if (at != std::wstring::npos)
+            played.push_back(lines[i].substr(at + begin.size(),
+                                             lines[i].size() - at - begin.size() - 1));
+    }
+    return played;
 }
 
 // --- Rows ---------------------------------------------------------------------------------
@@ -502,6 +561,87 @@ const int kRows = test::add_main_paths({
              EXPECT_GT(after[i], before[i]) << "graph " << i + 1 << " was not drawn again";
      },
      [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+
+    // Each measurement of the set adds a row to its live trend; a start puts the spectrum's
+    // cursor back on the maximum after the user moved it.
+    {"AnalyserTrendsGrowAndTheCursorFollowsTheMaximum", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         struct Read {
+             uint32_t trendRows = 0;
+             int32_t cursor = -1;
+             bool atMax = false;
+         };
+         auto read = [&w] {
+             Read r;
+             w.OnUi([&r] {
+                 if (CGraph* overall = graph_named("Overall"))
+                     if (const r6600::TrendRowStore* store = overall->GetBuffer()->GetTrendStore())
+                         r.trendRows = store->GetEntryCount();
+                 if (CGraph* g = graph_named("Spectrum")) {
+                     r.cursor = g->GetBuffer()->GetView().cursor;
+                     r.atMax = g->IsCursorAtMax();
+                 }
+             });
+             return r;
+         };
+         measure(w);
+         const Read first = read();
+         EXPECT_EQ(first.trendRows, 1u);
+         EXPECT_TRUE(first.atMax);
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));  // the cursor to the next peak by hand
+         const Read moved = read();
+         EXPECT_NE(moved.cursor, first.cursor);
+         EXPECT_FALSE(moved.atMax);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Save data?");
+         answer(w, L"Yes");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         const Read second = read();
+         EXPECT_EQ(second.trendRows, 2u);
+         EXPECT_TRUE(second.atMax);
+         EXPECT_EQ(second.cursor, first.cursor);
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Overall", overall_value()}}); }},
+
+    // "All records": one START measures the three records one after the other, then says
+    // the series is done.
+    {"AnalyserMeasuresEveryRecordOfTheSeries", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         choose_all_records(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
+         expect_box(w, L"Multirecord done");
+         EXPECT_EQ(played_since(w, mark), (std::vector<std::wstring>{L"rec1", L"rec2", L"rec3"}));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // OK
+         EXPECT_TRUE(w.View().dialog.empty());
+     },
+     [](const fs::path& work) {
+         set_global(work, L"facelift", L"1");
+         make_records(work);
+     }},
+
+    // STOP during the second record ends the series after it.
+    {"AnalyserStopEndsTheRecordSeries", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         choose_all_records(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (rec2)", mark));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // STOP
+         expect_box(w, L"Multirecord done");
+         EXPECT_EQ(played_since(w, mark), (std::vector<std::wstring>{L"rec1", L"rec2"}));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // OK
+         EXPECT_TRUE(w.View().dialog.empty());
+     },
+     [](const fs::path& work) {
+         set_global(work, L"facelift", L"1");
+         edit_demo(work, {{"Spectrum", averaged_spectrum(8)}});
+         make_records(work);
+     }},
 });
 
 }  // namespace
