@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,15 +24,19 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
+#include "online/unit_script.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "program/main_paths.h"
+#include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
 #include "storage/project_analyser.h"
 #include "storage/trend_row_store.h"
+#include "support/child_process.h"
+#include "support/test_support.h"
 #include "widgets/list_box.h"
 #include "widgets/progress_bar.h"
 #include "widgets/select_dlg.h"
@@ -643,5 +649,137 @@ const int kRows = test::add_main_paths({
          make_records(work);
      }},
 });
+
+// --- The script for the online unit --------------------------------------------------------
+
+// The file layout of "script.r51" read with struct: the version, the header chunk (counts,
+// interval, the info record, the relay, loop and condition lists, the reserved flag, the
+// project name, the data-logger flag), then the board and the measurement chunks, each size
+// checked against its parts and the whole against the file's length.
+const char* const kUnitScriptReader = R"PY(
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+def i32(at):
+    return struct.unpack_from('<i', d, at)[0]
+version = i32(0)
+H = i32(4)
+boards, meas, interval = struct.unpack_from('<iii', d, 8)
+word = d[20:24]
+info = i32(56)
+p = 56 + 223
+lists = []
+for kind in range(3):
+    n = i32(p)
+    p += 4
+    for k in range(n):
+        p += i32(p)
+    lists.append(n)
+reserved = d[p]
+p += 1
+n = i32(p)
+name = d[p + 4:p + 4 + n].decode('utf-16-le')
+p += 4 + n
+logger = d[p]
+p += 1
+header_ok = p == 4 + H and info == 223
+o = 4 + H
+enabled = []
+for b in range(boards):
+    size, B = i32(o), i32(o + 4)
+    header_ok = header_ok and size == 45 + B
+    enabled.append((list(d[o + 4 + B:o + 8 + B]), list(d[o + 8 + B:o + 12 + B]), d[o + 12 + B]))
+    o += size
+for m in range(meas):
+    size, P = i32(o), i32(o + 4)
+    header_ok = header_ok and size == 4 + P
+    o += size
+print(version, boards, meas, interval, list(word), lists, reserved, name, logger, enabled,
+      header_ok, o == len(d))
+)PY";
+
+std::string engine_log(const fs::path& work) {
+    std::string text;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(work / "data/KT7log", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".log" &&
+            name.find("_(usb)") == std::string::npos)
+            text += test::read_bytes(e.path());
+    }
+    return text;
+}
+
+const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
+                                 "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
+
+// The engine runs on fixed segment names: one test at a time (FixedSegment*).
+TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEngine) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    ProgramWalker w;
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(test::open_from_launcher(w, 1));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    // The project list's menu (the key labelled "Set"), its "Export to online".
+    const int menuKey = w.View().EnabledKey(L"Set");
+    ASSERT_GE(menuKey, 0) << w.View().Describe();
+    ASSERT_TRUE(w.TapSoftKey(menuKey));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"Export to online");
+    ASSERT_TRUE(w.Settle());
+    const fs::path script = w.Work() / "data/script.r51";
+    ASSERT_TRUE(fs::exists(script)) << w.View().Describe();
+    EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+
+    r6600::UnitScript loaded;
+    ASSERT_EQ(loaded.ReadFile(wide(script)), r6600::NoError);
+    EXPECT_EQ(loaded.projectName, L"Demo");
+    ASSERT_EQ(loaded.boards.size(), 1u);
+    ASSERT_EQ(loaded.GetScriptMeasCount(), 2);
+    EXPECT_EQ(loaded.GetScriptMeas(0)->item.GetName(), "Spectrum");
+    EXPECT_EQ(loaded.GetScriptMeas(1)->item.GetName(), "Waveform");
+
+    EXPECT_EQ(test::run_python(kUnitScriptReader, script),
+              "1 1 2 0 [1, 0, 0, 0] [0, 0, 0] 0 Demo 0 [([1, 1, 1, 1], [1, 1, 1, 1], 1)] True "
+              "True");
+
+    // The engine on a tree of its own with that script.
+    const fs::path tree = w.Work().parent_path() / "unit";
+    fs::create_directories(tree);
+    fs::copy(fs::path(R6600_SOURCE_DIR) / "workdirs/online", tree / "work",
+             fs::copy_options::recursive);
+    fs::copy_file(script, tree / "work/data/script.r51", fs::copy_options::overwrite_existing);
+    fs::create_directories(tree / "run");
+    fs::permissions(tree / "run", fs::perms::owner_all);
+    ASSERT_TRUE(w.Stop());
+    for (const char* name : kSegments)
+        test::remove_segment(name);
+    std::vector<std::string> env = test::environment_without(
+        {"XDG_RUNTIME_DIR=", "NOTIFY_SOCKET=", "ASAN_OPTIONS=", "LSAN_OPTIONS="});
+    env.push_back("XDG_RUNTIME_DIR=" + (tree / "run").string());
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + R6600_SOURCE_DIR + "/tests/lsan.supp");
+    test::ProgramProcess mestro(R6600_MESTRO, {R6600_MESTRO, "-workdir:" + (tree / "work").string()},
+                                env);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::string log;
+    while (std::chrono::steady_clock::now() < deadline && !mestro.Wait(std::chrono::milliseconds(0))) {
+        log = engine_log(tree / "work");
+        if (log.find("Meas loop started") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(log.find("Script loaded succesfully (2 meases)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuf name: Spectrum,"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuf name: Waveform,"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuffs created succesfuly (2 meases)"), std::string::npos) << log;
+    // The stop request as the online server writes it, once the engine's heartbeat runs.
+    while (std::chrono::steady_clock::now() < deadline &&
+           !fs::exists("/dev/shm/SharedVorlaData-R5100_WATCHDOG"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {1, 0, 0, 0}));
+    EXPECT_TRUE(mestro.Wait(std::chrono::seconds(90)));
+    for (const char* name : kSegments)
+        test::remove_segment(name);
+}
 
 }  // namespace
