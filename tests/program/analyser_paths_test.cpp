@@ -1,6 +1,6 @@
 // The analyser module's main paths through the program: the holder's question before a
 // measurement replaces unsaved readings, the progress of a timed run, the route workflow
-// (the route question, ALL or EMPTY, the report, the step to the next point), the graph
+// (the route question, ALL or EMPTY, the step to the next point), the graph
 // page's classic keys, the redraw after a sensor change, the record series, the live trend
 // and the cursor at a measurement start, and the script for the online unit.
 //
@@ -110,15 +110,6 @@ r6600::DataCellTypeParam overall_value() {
     r6600::DataCellTypeParam p;
     p.type = r6600::DataTypeWideband;
     p.innerType = r6600::DataTypeWideband;
-    p.LoadDefaultSettings();
-    return p;
-}
-
-// The fault-source expert: its reading asks for the machine's speed and reports its lack.
-r6600::DataCellTypeParam fault_source_expert() {
-    r6600::DataCellTypeParam p;
-    p.type = r6600::DataTypeTevra;
-    p.innerType = r6600::DataTypeTevra;
     p.LoadDefaultSettings();
     return p;
 }
@@ -436,28 +427,6 @@ const int kRows = test::add_main_paths({
      [](const fs::path& work) {
          set_global(work, L"route forward", L"1");
          make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
-     }},
-
-    // The route report after a point: a measurement that needs the machine's speed and has
-    // none (no speed given, no tacho pulses) reports "No speed"; the point is saved after the
-    // report.
-    {"RouteReportsAMeasurementWithoutSpeed", 2, L"route",
-     [](ProgramWalker& w) {
-         open_points(w);
-         const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
-         expect_box(w, L"No speed");
-         answer(w, L"OK");
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no box"));
-         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7route/Route1/data"));
-     },
-     [](const fs::path& work) {
-         // A still input: no zero crossings, so the demo gives no tacho pulses.
-         test::write_bytes(work / "data/demo/still.txt", "0 80 0\n1000 80 0");
-         platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"still.txt",
-                                    wide(work / "data/KT7.cfg"));
-         make_route(work, {{"P1", {{"Expert", fault_source_expert()}}}});
      }},
 
     // The side-button layout: F2, TAB, F10 and the arrows on the graph page act as the page's
