@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -577,6 +579,20 @@ TEST_F(InstrumentTest, RunTimeSettingsReachEveryModule) {
     inst.modules[0].setup.trigger.triggerMode = 3;
     inst.UpdateModules();
     EXPECT_EQ(inst.GetRunBoard(0)->triggerMode, 3);
+
+    // A set's speed information: the speed's double in the first two words, whether it is
+    // given in the third; the set's roller diameter as it is.
+    Rebuild(1, 2);
+    inst.SetModulesSpeedInfo(12.5, true);
+    for (const InstrumentModule& m : inst.modules) {
+        EXPECT_EQ(std::bit_cast<double>(std::array<int32_t, 2>{m.speedInfo[0], m.speedInfo[1]}),
+                  12.5);
+        EXPECT_EQ(m.speedInfo[2], 1);
+        EXPECT_EQ(m.speedInfo[3], 0);
+    }
+    const r6600::ValueWithUnit diameter(0.3, r6600::kUnitMetre);
+    inst.SetModulesSetInfo(diameter);
+    EXPECT_EQ(inst.modules[1].setInfo.GetValue(), 0.3);
 }
 
 TEST_F(InstrumentTest, TheVibrationChannelPrefersVelocityOverDisplacement) {
