@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "support/child_process.h"
 #include "support/test_support.h"
 #include "widgets/list_box.h"
+#include "widgets/main_window_link.h"
 #include "widgets/progress_bar.h"
 #include "widgets/select_dlg.h"
 
@@ -616,6 +618,105 @@ const int kRows = test::add_main_paths({
          set_global(work, L"facelift", L"1");
          edit_demo(work, {{"Spectrum", averaged_spectrum(8)}});
          make_records(work);
+     }},
+
+    // Closing the window with an unsaved reading asks as leaving the module does: "Cancel"
+    // keeps the program running, "Yes" stores the reading and ends it.
+    {"AnalyserAsksToSaveWhenTheWindowCloses", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         auto close_window = [&w] {
+             w.OnUi([] { main_window()->PostMessage(ui::WM_CLOSE); });
+         };
+         close_window();
+         expect_box(w, L"Save data?");
+         answer(w, L"Cancel");
+         ASSERT_TRUE(w.Settle());
+         EXPECT_TRUE(w.Running());
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         EXPECT_FALSE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+         close_window();
+         expect_box(w, L"Save data?");
+         ASSERT_GE(w.View().EnabledKey(L"Yes"), 0) << w.View().Describe();
+         w.Key(ui::VK_RETURN);  // "Yes": the program ends on it
+         // A guard, not a time the end must keep to.
+         for (int i = 0; i < 600 && w.Running(); ++i)
+             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         EXPECT_FALSE(w.Running());
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+     }},
+
+    // The page keys' zoom page: ESC leads back to the first page and keeps the graphs.
+    {"AnalyserEscOnTheZoomPageReturnsToTheGraphPage", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const int zoom = w.View().EnabledKey(L"Zoom");
+         ASSERT_GE(zoom, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(zoom));
+         int page = -1;
+         w.OnUi([&page] { page = analyser()->SoftKeyPage(); });
+         ASSERT_EQ(page, 2);
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         w.OnUi([&page] { page = analyser()->SoftKeyPage(); });
+         EXPECT_EQ(page, 0);
+         w.OnUi([&page] { page = page_shown() ? 1 : 0; });
+         EXPECT_EQ(page, 1) << "ESC closed the page";
+         EXPECT_GE(w.View().EnabledKey(L"START"), 0) << w.View().Describe();
+     }},
+
+    // "New Basic" lists the stored measurements by their names ("ISO TIME").
+    {"AnalyserBasicListShowsTheTemplatesNames", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const int meas = w.View().EnabledKey(L"Meas");
+         ASSERT_GE(meas, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(meas));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"New Basic");
+         std::vector<std::wstring> rows;
+         w.OnUi([&rows] {
+             if (MyListBox* list = analyser()->SecondList())
+                 for (unsigned i = 0; i < list->Count(); ++i)
+                     rows.push_back(list->GetRow(i)->label);
+         });
+         EXPECT_NE(std::find(rows.begin(), rows.end(), L"ISO TIME"), rows.end());
+         EXPECT_EQ(std::find(rows.begin(), rows.end(), L"SUBTYPE_ISO_TIME"), rows.end());
+     }},
+
+    // The trend view of the set's stored readings names its newest reading, not "No Data",
+    // and "One" of the UFF export writes the reading it shows.
+    {"AnalyserTrendViewNamesItsReadingAndExportsIt", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const int set = w.View().EnabledKey(L"Set");
+         ASSERT_GE(set, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(set));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Save Data");
+         ASSERT_TRUE(w.Settle());
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Set")));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"View Trend");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
+                               "the trend view"));
+         EXPECT_FALSE(w.View().StatusHas(L"No Data")) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Meas")));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Export to uff");
+         expect_box(w, L"");
+         answer(w, L"One");
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         bool written = false;
+         std::error_code ec;
+         for (const fs::directory_entry& e :
+              fs::recursive_directory_iterator(w.Work() / "KT9_DISC", ec))
+             written = written || e.path().extension() == ".uff";
+         EXPECT_TRUE(written);
      }},
 });
 
