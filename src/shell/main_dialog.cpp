@@ -173,6 +173,8 @@ bool CKT7Dlg::OnInitDialog() {
     compute_layout_metrics();
     if (layout.facelift >= 2)
         widgets::build_soft_key_manager();
+    else
+        widgets::release_soft_key_panels();  // an earlier session may have built them
     start_side_buttons(this);
     SetForeground();
     ShowStartPicture();
