@@ -118,6 +118,8 @@ void NotifyProgress::Start(const std::wstring& text, bool atBottom, bool withPro
                            int end) {
     ui::Window* main = main_window();
     mainWasEnabled_ = main ? main->IsWindowEnabled() : true;
+    const ui::Window* focus = ui::Window::GetFocus();
+    focusBefore_ = focus != nullptr ? focus->Handle() : 0;
     if (main)
         main->EnableWindow(false);
     if (!text.empty())
@@ -147,6 +149,9 @@ void NotifyProgress::End() {
     if (active_) {
         if (ui::Window* main = main_window())
             main->EnableWindow(mainWasEnabled_);
+        ui::Window* back = ui::Window::FromHandle(focusBefore_);
+        if (ui::Window::GetFocus() == nullptr && back != nullptr && back->CanTakeInput())
+            back->SetFocus();
         active_ = false;
     }
 }

@@ -78,6 +78,8 @@ class NotifyProgress {
     bool active_ = false;
     std::unique_ptr<CNotifyWnd> notice_;
     bool mainWasEnabled_ = true;
+    // The window that had the keyboard focus: disabling the main window takes it away.
+    ui::WindowHandle focusBefore_ = 0;
     int percent_ = 0;
     int64_t range_ = 0;  // end - start
     int64_t steps_ = 0;

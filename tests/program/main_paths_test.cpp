@@ -79,6 +79,36 @@ const int kLauncherRows = test::add_main_paths({
     launcher_row("ZepIconOpensAndEscReturns", 12, "ScreenModulZEP", 1),
 });
 
+// Found by walking the program.
+const int kFoundRows = test::add_main_paths({
+    // F5 on the deflection-shape module's empty project list: its soft-key fill set the key
+    // page, which refreshed the keys from inside the fill, without end (a stack overflow).
+    // TODO(empty lists): F5 "Project" stays disabled without a project; the row goes on to
+    // the first project once the list offers "New".
+    {"ZepF5OnAnEmptyProjectList", 12, L"", [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         const ProgramView v = w.View();
+         EXPECT_EQ(v.screen, "ScreenModulZEP") << v.Describe();
+         EXPECT_EQ(v.keys[3], L"Project");
+         EXPECT_EQ(v.keys[9], L"MENU");
+         back_to_launcher(w, 1);
+     }},
+    // A session end (SIGTERM, a shutdown) while the ultrasound module's start shows its sensor
+    // box: the page deleted its level bar from the destroy handler of the main window that
+    // was taking it down, and the window layer then touched the deleted bar.
+    {"UltrasoundSessionEndDuringItsSensorBox", 14, L"ultrasound", [](ProgramWalker& w) {
+         const ProgramView v = w.View();
+         ASSERT_EQ(v.dialog, "widgets::CMsgDlg") << v.Describe();
+         EXPECT_NE(v.dialogText.find(L"Used Sensor"), std::wstring::npos);
+         EXPECT_TRUE(w.Stop());
+         EXPECT_FALSE(w.Running());
+         const std::vector<std::wstring> lines = w.LogLines();
+         EXPECT_NE(std::find(lines.begin(), lines.end(), L"App Endpoint"), lines.end());
+     }},
+});
+
 class Row : public ::testing::TestWithParam<MainPath> {};
 
 TEST_P(Row, Runs) {

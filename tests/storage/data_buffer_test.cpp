@@ -243,6 +243,24 @@ TEST(DataBufferPtr, ResetFromACellKeepsItsSettings) {
     EXPECT_FALSE(holder);
 }
 
+// A buffer made afresh from its own definitions (the self-test clearing its readings): the
+// old buffer goes only after they are copied (AddressSanitizer reports a read of it).
+TEST(DataBufferPtr, ResetFromTheHeldBuffersOwnDefinitions) {
+    DataBufferPtr holder = buffer_of(r6600::DataTypeWideband);
+    ASSERT_TRUE(holder->AppendRecord(header(1, 1000), true, false));
+    holder.Reset(holder->GetItemTypeParam(), holder->GetItemId());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetItemTypeParam().type, r6600::DataTypeWideband);
+    EXPECT_FALSE(holder->IsDataValid());
+    holder.Reset(holder.GetDataCell(), 5);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetItemId(), 5);
+    holder.Reset(holder->GetItem());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetItemId(), 5);
+    EXPECT_EQ(holder->GetItemTypeParam().type, r6600::DataTypeWideband);
+}
+
 TEST(DataBuffer, SetTypeParamTakesCompatibleDefinitionsOnly) {
     DataBufferPtr buffer = buffer_of(r6600::DataTypeWideband);
     ASSERT_TRUE(buffer->AppendRecord(header(1, 1000), true, false));

@@ -41,6 +41,7 @@
 #include "widgets/launcher_icon.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
+#include "widgets/menu_dialog.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
@@ -83,6 +84,11 @@ std::vector<std::string>& started_programs() {
     return programs;
 }
 
+std::shared_ptr<audio_playback::FakePlaybackScript>& loudspeaker() {
+    static auto script = std::make_shared<audio_playback::FakePlaybackScript>();
+    return script;
+}
+
 // Installed once per process: the fakes live as long as it.
 void install_machine() {
     static bool installed = false;
@@ -115,7 +121,7 @@ void install_machine() {
     mains.pluggedIn = true;
     static platform::FixedPowerStatus power(mains);
     platform::set_power_status_source(&power);
-    audio_playback::use_fake_playback(std::make_shared<audio_playback::FakePlaybackScript>());
+    audio_playback::use_fake_playback(loudspeaker());
     audio_playback::use_fake_speaker_mute(std::make_shared<audio_playback::FakeSpeakerMute>());
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(print_context);
@@ -262,10 +268,11 @@ std::string ProgramView::Describe() const {
     out << (running ? "running" : "not running") << ", module " << module << ", screen "
         << screen << " \"" << narrow(title) << "\"";
     if (!dialog.empty())
-        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\"";
+        out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\""
+            << (dialogFocused ? "" : " (without the focus)");
     out << "\n  keys:";
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].empty())
+        if (!keys[i].empty() || keyEnabled[i])
             out << " [" << i << (keyEnabled[i] ? "" : " off") << "] \"" << narrow(keys[i]) << "\"";
     for (const std::wstring& field : status)
         out << "\n  status: " << narrow(field);
@@ -276,9 +283,20 @@ std::string ProgramView::Describe() const {
         for (const std::wstring& row : popup)
             out << " \"" << narrow(row) << "\"";
     }
+    if (!menu.empty()) {
+        out << "\n  menu:";
+        for (size_t i = 0; i < menu.size(); ++i)
+            out << (int(i) == menuSelected ? " [\"" : " \"") << narrow(menu[i])
+                << (int(i) == menuSelected ? "\"]" : "\"");
+    }
     if (!list.empty()) {
         out << "\n  list:";
         for (const std::wstring& row : list)
+            out << " \"" << narrow(row) << "\"";
+    }
+    if (!secondList.empty()) {
+        out << "\n  second list:";
+        for (const std::wstring& row : secondList)
             out << " \"" << narrow(row) << "\"";
     }
     return out.str();
@@ -309,12 +327,13 @@ void ProgramWalker::SetContext(const std::string& context) {
 
 bool ProgramWalker::Running() const {
     std::lock_guard<std::mutex> guard(shared_->lock);
-    return !shared_->ended;
+    return !shared_->ended && shared_->loop != nullptr;
 }
 
 bool ProgramWalker::Start() {
     if (Running())
         return true;
+    Stop();
     if (shared_->thread.joinable())
         shared_->thread.join();
     install_machine();
@@ -422,7 +441,9 @@ bool ProgramWalker::Stop() {
     bool ended = false;
     {
         std::unique_lock<std::mutex> guard(s->lock);
-        if (!s->ended) {
+        // A program whose window has gone is ending already; a request now would wait for
+        // the next run's window.
+        if (!s->ended && s->loop != nullptr) {
             guard.unlock();
             request_session_end(SIGTERM);
             guard.lock();
@@ -592,6 +613,9 @@ ProgramView read_view() {
         if (widgets::MySelectDlg* list = screen->MainList(); list != nullptr && list->IsWindow())
             for (unsigned i = 0; i < list->Count(); ++i)
                 v.list.push_back(list->GetRow(i)->label);
+        if (MyListBox* second = screen->SecondList(); second != nullptr && second->IsWindow())
+            for (unsigned i = 0; i < second->Count(); ++i)
+                v.secondList.push_back(second->GetRow(i)->label);
         CMyStatusBar& bar = screen->StatusBar();
         for (int i = 0; i <= bar.LastFieldIndex(); ++i)
             if (const StatusField* f = bar.Field(i))
@@ -606,10 +630,21 @@ ProgramView read_view() {
         if (w == nullptr || w == main || loop->IsModalLoopEnding(*w))
             continue;
         v.dialog = demangled(typeid(*w));
+        const ui::Window* focus = loop->GetFocus();
+        v.dialogFocused = focus != nullptr && focus != main;
+        for (const ui::Window* f = focus; f != nullptr && f != w && v.dialogFocused;
+             f = f->GetParent())
+            v.dialogFocused = f != current_screen();
         if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w))
             v.dialogText = box->Title() + L"\n" + box->Message();
         else
             v.dialogText = w->GetWindowText();
+        if (auto* menu = dynamic_cast<widgets::MenuDialog*>(w)) {
+            for (unsigned i = 0; i < menu->box.Count(); ++i)
+                v.menu.push_back(menu->box.GetCell(i) ? menu->box.GetCell(i)->Text() : L"");
+            if (menu->box.CurrentIndex() < menu->box.Count())
+                v.menuSelected = int(menu->box.CurrentIndex());
+        }
         break;
     }
     const SoftKeyManager& keys = soft_key_manager();
@@ -753,6 +788,11 @@ std::vector<std::wstring> ProgramWalker::LogLines() const {
         }
     }
     return lines;
+}
+
+size_t ProgramWalker::SoundBytesPlayed() const {
+    std::lock_guard<std::mutex> guard(loudspeaker()->lock);
+    return loudspeaker()->written.size();
 }
 
 std::vector<std::string> ProgramWalker::StartedPrograms() const {

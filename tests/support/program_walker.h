@@ -54,9 +54,17 @@ struct ProgramView {
     // when no dialog runs.
     std::string dialog;
     std::wstring dialogText;
-    // The rows of the screen's open pop-up menu and of its main list (empty when not open).
+    // Keys reach that dialog (or a list it shows beside it): the focus lies neither
+    // nowhere, nor on the main window, nor in the page beneath (which would get them).
+    bool dialogFocused = false;
+    // A menu dialog's cells (the tools menu) and the selected one (-1 for none).
+    std::vector<std::wstring> menu;
+    int menuSelected = -1;
+    // The rows of the screen's open pop-up menu, main list and second list (the profiles,
+    // the signal sources, the records; empty when not open).
     std::vector<std::wstring> popup;
     std::vector<std::wstring> list;
+    std::vector<std::wstring> secondList;
     // The soft keys 0-18 (F2 to F11, ESC, the arrows, ENTER, BACK, TAB, HOME): the shown
     // caption and whether the key is enabled.
     std::vector<std::wstring> keys;
@@ -104,6 +112,7 @@ class ProgramWalker {
     bool Restart() { return Start(); }
     // Ends the program as a session end (SIGTERM) does; true when it ended.
     bool Stop();
+    // The program's main window exists (its end may still be running when this is false).
     bool Running() const;
     // Whether the program, at its end, asked to be restarted or to log the user off (the
     // walker does neither); cleared by Start.
@@ -142,6 +151,8 @@ class ProgramWalker {
     // The program log's messages (the text after the time stamp), oldest first.
     std::vector<std::wstring> LogLines() const;
     size_t LogMark() const { return LogLines().size(); }
+    // The bytes the program has played through the loudspeaker (a fake) in this process.
+    size_t SoundBytesPlayed() const;
     // The program files started (program and arguments joined by blanks), oldest first.
     std::vector<std::string> StartedPrograms() const;
 

@@ -153,6 +153,28 @@ TEST_F(ProgressTest, EndGivesTheMainWindowItsEnabledStateBack) {
     recMain_.EnableWindow(true);
 }
 
+// A dialog's step with a notice (the information page's log export): the disabled main
+// window took the focus from the dialog's window, and End gives it back, else no key would
+// reach the dialog that is still open.
+TEST_F(ProgressTest, EndGivesTheFocusBack) {
+    UseSoftKeys();
+    ui::Window field;
+    ASSERT_TRUE(field.Create(L"Wnd", L"", ui::WS_CHILD | ui::WS_VISIBLE, {300, 300, 310, 310},
+                             &recMain_, 5));
+    ASSERT_TRUE(field.SetFocus());
+    widgets::NotifyProgress progress;
+    progress.Begin(L"Working", false, false, 0, 10);
+    EXPECT_EQ(ui::Window::GetFocus(), nullptr);
+    progress.End();
+    EXPECT_EQ(ui::Window::GetFocus(), &field);
+    // A window that went meanwhile gets nothing.
+    ASSERT_TRUE(field.SetFocus());
+    progress.Begin(L"Working", false, false, 0, 10);
+    field.DestroyWindow();
+    progress.End();
+    EXPECT_EQ(ui::Window::GetFocus(), nullptr);
+}
+
 TEST_F(ProgressTest, NoticeIsAsWideAsItsTextOrTheDeviceMessage) {
     UseSoftKeys();
     const int w = r6600::screen_area().width;

@@ -1048,7 +1048,9 @@ void ScreenModulZEP::FillCommonSoftKeys(bool listOrDialog) {
 void ScreenModulZEP::FillSoftKeys() {
     if (SetNoticeKeys())
         return;
-    if (projectName.empty())
+    // Without a project only page 0 has keys. Setting the page refreshes the keys, so this
+    // fill runs again from inside itself: only when the page changes, or for ever.
+    if (projectName.empty() && SoftKeyPage() != 0)
         SetSoftKeyPage(0);
     if (PopupList() != nullptr) {
         SetPopupListSoftKeys();

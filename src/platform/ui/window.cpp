@@ -25,6 +25,20 @@ bool alive(EventLoop* loop, WindowHandle h) {
 Window::Window() = default;
 
 Window::~Window() {
+    if (destroying_) {
+        // Deleted by a destroy handler while a destruction of its tree runs (a page that
+        // releases its child windows as the main window goes): that walk must find neither
+        // it nor its place among its parent's and children's links.
+        if (EventLoop* loop = EventLoop::Current()) {
+            loop->Unregister(handle_);
+            loop->UnmarkPending(handle_);
+        }
+        if (parent_)
+            std::erase(parent_->children_, this);
+        for (Window* c : children_)
+            c->parent_ = nullptr;
+        return;
+    }
     if (handle_)
         DestroyWindow();
 }

@@ -124,6 +124,9 @@ void ScreenModulTests::Deactivate(bool final) {
     if (TestScreen* page = CurrentPage(); page != nullptr && page->IsRunning())
         page->Stop();
     KillTimer(kMeasTimer);
+    // The run's status belongs to this page's status bar, which goes with the page.
+    MeasStatusManager::DestroyGlobal();
+    runOpen_ = false;
     RestoreChannelSettings();
 }
 

@@ -132,6 +132,8 @@ void TestScreenMeas::Start() {
     if (MeasStatusManager* status = MeasStatusManager::CreateGlobal(&module_.StatusBar(), false, false))
         status->icpIgnored = StatusFlag();
     if (!engine_->Start(errors)) {
+        // No run began: its status goes before the lines are shown.
+        MeasStatusManager::DestroyGlobal();
         module_.ShowLines(title, errors);
         engine_.reset();
     }

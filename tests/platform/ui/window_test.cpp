@@ -97,6 +97,28 @@ TEST(WindowLife, DestroyRunsHandlersParentFirstThenFinalChildrenFirst) {
     EXPECT_FALSE(p.DestroyWindow());
 }
 
+// A page that releases a child window (and the child's own) from its destroy handler while
+// the main window goes: the walk of that destruction passes over the deleted one
+// (AddressSanitizer reports any touch).
+TEST(WindowLife, AChildDeletedByItsParentsDestroyHandlerIsLeftOut) {
+    Scene s;
+    LifeWindow p("p", &s.log), g("g", &s.log);
+    auto* c = new LifeWindow("c", &s.log);
+    ASSERT_TRUE(p.Create(L"P", L"", WS_VISIBLE, {0, 0, 100, 100}, &s.top, 1));
+    ASSERT_TRUE(c->Create(L"C", L"", WS_VISIBLE, {0, 0, 10, 10}, &p, 1));
+    ASSERT_TRUE(g.Create(L"G", L"", WS_VISIBLE, {0, 0, 5, 5}, c, 1));
+    p.on_destroy = [&c] {
+        delete c;
+        c = nullptr;
+    };
+    s.log.clear();
+    EXPECT_TRUE(s.top.DestroyWindow());
+    EXPECT_EQ(s.log, (Log{"p:destroy", "g:destroy", "g:final", "p:final"}));
+    EXPECT_FALSE(g.IsWindow());
+    EXPECT_FALSE(p.IsWindow());
+    EXPECT_TRUE(p.Children().empty());
+}
+
 TEST(WindowLife, DestroyReleasesFocusCaptureTimersAndQueuedMessages) {
     Scene s;
     RecordingWindow p("p", &s.log), c("c", &s.log);

@@ -1,0 +1,374 @@
+// The main paths of the modules through the program: measuring the demo source, listening,
+// the pictures of the animation modules, the pages without a board and the tools.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "animation/animation_wnd.h"
+#include "graphs/graph_display.h"
+#include "modules/screen_modul_analyser.h"
+#include "modules/screen_modul_bump_test.h"
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
+#include "params/data_cell_type_param.h"
+#include "program/main_paths.h"
+#include "platform/ui/window.h"
+#include "storage/data_buffer.h"
+
+namespace {
+
+using test::MainPath;
+using test::ProgramView;
+using test::ProgramWalker;
+
+// The frequency of the highest line of the open analyser set's spectrum, when one holds a
+// measured spectrum; -1 otherwise. UI thread.
+double spectrum_peak_hz() {
+    auto* analyser = dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+    if (analyser == nullptr)
+        return -1;
+    for (r6600::DataBuffer* buffer : analyser->project.GetActualSetItems()) {
+        if (buffer == nullptr)
+            continue;
+        r6600::BufferLock lock(*buffer);
+        const double* values = buffer->GetMainArray();
+        const int32_t n = buffer->GetLength();
+        if (!buffer->IsDataValid() || values == nullptr || n < 2 ||
+            !buffer->GetItemTypeParam().IsSpectrumOrEnvelopeSpectrum())
+            continue;
+        const double* top = std::max_element(values, values + n);
+        return double(top - values) * buffer->GetAbscissaStep();
+    }
+    return -1;
+}
+
+// Waits until soft key F2 (key 0) shows the caption.
+bool wait_start_key(ProgramWalker& w, const std::wstring& caption) {
+    return w.WaitFor([caption](const ProgramView& v) { return v.EnabledKey(caption) == 0; },
+                     "F2 \"" + std::string(caption.begin(), caption.end()) + "\"");
+}
+
+// A listening module (stethoscope, ultrasound): F2 starts listening on the demo input, the
+// loudspeaker plays, F2 stops; ESC leads back to the launcher.
+void listens_and_stops(ProgramWalker& w) {
+    ASSERT_TRUE(wait_start_key(w, L"START"));
+    const size_t played = w.SoundBytesPlayed();
+    const size_t mark = w.LogMark();
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_TRUE(wait_start_key(w, L"STOP"));
+    ASSERT_TRUE(w.WaitFor([&w, played](const ProgramView&) { return w.SoundBytesPlayed() > played; },
+                          "sound from the demo input"));
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+    ASSERT_TRUE(wait_start_key(w, L"START"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+}
+
+// A project list that is shown and empty on the default work directory: ESC leaves it.
+// TODO(empty lists): the list offers no "New" on a fresh work directory (the Set key needs a
+// row); the row goes on to a first project and its first measurement once it does.
+void empty_list_and_back(ProgramWalker& w, const char* screenClass, const std::wstring& listTitle) {
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+    const ProgramView v = w.View();
+    EXPECT_TRUE(v.StatusHas(listTitle)) << v.Describe();
+    EXPECT_TRUE(v.list.empty()) << v.Describe();
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+}
+
+// The shown animation view of the page, or null. UI thread.
+const zep::AnimationWnd* animation_view() {
+    std::vector<const ui::Window*> pending{ProgramWalker::TopScreen()};
+    while (!pending.empty()) {
+        const ui::Window* w = pending.back();
+        pending.pop_back();
+        if (w == nullptr || !w->IsWindowVisible())
+            continue;
+        if (auto* view = dynamic_cast<const zep::AnimationWnd*>(w))
+            return view;
+        pending.insert(pending.end(), w->Children().begin(), w->Children().end());
+    }
+    return nullptr;
+}
+
+// The animation view's time (s), or -1 without a view. UI thread.
+double animation_time() {
+    const zep::AnimationWnd* view = animation_view();
+    return view != nullptr ? view->Time() : -1;
+}
+
+// What the bump-test screen shows of its run. UI thread.
+struct BumpState {
+    bool settingTrigger = false;
+    bool graphView = false;
+    double trigger = 0;
+    std::wstring strip;
+    int32_t averages = -1;
+};
+BumpState bump_state() {
+    BumpState s;
+    auto* bump = dynamic_cast<ScreenModulBumpTest*>(ProgramWalker::TopScreen());
+    if (bump == nullptr)
+        return s;
+    s.settingTrigger = bump->IsSettingTrigger();
+    s.graphView = bump->InGraphView();
+    s.trigger = bump->TriggerReading().value;
+    if (bump->MessageStrip() != nullptr)
+        s.strip = bump->MessageStrip()->text;
+    if (r6600::DataBuffer* b = bump->Buffer()) {
+        r6600::BufferLock lock(*b);
+        if (b->IsDataValid())
+            if (const uint32_t* n = b->GetItemTypeParam().GetAveragesPtr())
+                s.averages = int32_t(*n);
+    }
+    return s;
+}
+
+// The demo input as hits: silence, then a ring of the 80 Hz tone that dies away, twice a
+// second, for ever.
+void write_hits(const std::filesystem::path& work) {
+    const std::filesystem::path file = work / "data/demo/hits.txt";
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0 80 0\n400 80 0\n0 80 1\n100 80 0", f);
+    std::fclose(f);
+    ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"hits.txt",
+                                           platform::from_utf8((work / "data/KT7.cfg").string())));
+}
+
+const int kRows = test::add_main_paths({
+    // The analyser measures the demo set "Demo": the 80 Hz sine gives its spectrum's peak.
+    {"AnalyserMeasuresTheDemoSet", 1, L"", [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_EQ(w.View().list, std::vector<std::wstring>{L"Demo"});
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
+                               "the project Demo"));
+         const size_t mark = w.LogMark();
+         ASSERT_EQ(w.View().EnabledKey(L"START"), 0);
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return v.EnabledKey(L"START") == 0 && spectrum_peak_hz() >= 0;
+             },
+             "the measured spectrum"));
+         double peak = -1;
+         w.OnUi([&peak] { peak = spectrum_peak_hz(); });
+         EXPECT_NEAR(peak, 80.0, 4.0);
+     }},
+    // The route, run-up and octave modes open their (empty) project lists.
+    {"RouteOpensItsList", 2, L"route",
+     [](ProgramWalker& w) { empty_list_and_back(w, "ScreenModulAnalyser", L"Route List"); }},
+    {"RunupOpensItsList", 3, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 3));
+         empty_list_and_back(w, "ScreenModulAnalyser", L"Set List");
+     }},
+    {"OctaveOpensItsList", 9, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 9));
+         empty_list_and_back(w, "ScreenModulAnalyser", L"Set List");
+     }},
+    // The recorder, the balancer and the deflection-shape module open their (empty) lists.
+    {"RecorderOpensItsList", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         empty_list_and_back(w, "ScreenModulRecorder", L"Project List");
+     }},
+    {"BalancerOpensItsList", 4, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 4));
+         empty_list_and_back(w, "ScreenModulBalancer", L"Project List");
+     }},
+    {"ZepOpensItsList", 12, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         empty_list_and_back(w, "ScreenModulZEP", L"Project List");
+     }},
+    // The stethoscope and ultrasound listen to the demo input and stop.
+    {"StethoscopeListensAndStops", 6, L"stethoscope",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         listens_and_stops(w);
+     }},
+    {"UltrasoundListensAndStops", 14, L"ultrasound",
+     [](ProgramWalker& w) {
+         // The start names the sensor in use.
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+         listens_and_stops(w);
+     }},
+    // The self-test opens on its first page; START measures on the demo source (no board is
+    // needed for the ICP page), STOP (ENTER) ends it, "Main Screen" leaves.
+    {"SelfTestFirstPageRunsAndStops", 13, L"tests",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
+         ProgramView v = w.View();
+         EXPECT_TRUE(v.StatusHas(L"Test 1 / ")) << v.Describe();
+         EXPECT_TRUE(v.StatusHas(L"ICP Separation")) << v.Describe();
+         ASSERT_EQ(v.keys[15], L"START");
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"ScreenModulTests starting meas", mark));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keys[15] == L"STOP"; }, "STOP"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keys[15] == L"START"; }, "START"));
+         v = w.View();
+         ASSERT_EQ(v.EnabledKey(L"Main\nScreen"), 9) << v.Describe();
+         ASSERT_TRUE(w.Key(ui::vk_f(11)));
+         EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+     }},
+    // The bump test: its settings, the trigger setting from a few hits of the demo input
+    // (ENTER starts and stops it), then the measurement, which ends by itself after the hits.
+    {"BumpTestTakesThreeScriptedHits", 11, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 11));
+         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
+         BumpState s;
+         w.OnUi([&s] { s = bump_state(); });
+         EXPECT_EQ(s.strip, L"Press Start for measuring");
+         // The trigger setting: ENTER, a hit, ESC.
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
+                               "the peak of a hit"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
+                               "the graph view"));
+         // The measurement: ENTER, three hits, and it ends by itself.
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
+                               "the measurement"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return !v.StatusHas(L"Measuring") && v.EnabledKey(L"New\nTest") == 8;
+             },
+             "the end of the measurement"));
+         w.OnUi([&s] { s = bump_state(); });
+         EXPECT_EQ(s.averages, 3);
+     },
+     [](const std::filesystem::path& work) {
+         write_hits(work);
+         ASSERT_TRUE(platform::write_ini_string(
+             L"BUMP TEST", L"hits", L"3", platform::from_utf8((work / "data/KT7.cfg").string())));
+     }},
+    // The motor-current analysis: its sensors, its settings, then START asks for the
+    // speed from the spectrum; the demo input has none to give, which it says, and the speed
+    // is given by hand.
+    {"McsaRunsWithASpeedGivenByHand", 18, L"mcsa",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         EXPECT_NE(w.View().dialogText.find(L"Used Sensors"), std::wstring::npos);
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(wait_start_key(w, L"START"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return v.dialogText.find(L"Speed could not be measured") != std::wstring::npos;
+             },
+             "the missing speed"));
+         // The speed is then asked for by hand: with 1500 rpm the analysis runs until STOP.
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Keys({'1', '5', '0', '0', ui::VK_RETURN}));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
+                               "the analysis running"));
+         ASSERT_EQ(w.View().EnabledKey(L"STOP"), 0);
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(wait_start_key(w, L"START"));
+     }},
+    // The waveform animation: a new project, its set-up, the animation view, and the
+    // animation runs and stops.
+    {"WavAnimationNewProjectAnimates", 20, L"wav animation",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
+         ASSERT_EQ(w.View().EnabledKey(L"Project"), 6);
+         ASSERT_TRUE(w.Key(ui::vk_f(8)));
+         ASSERT_EQ(w.View().popup.at(0), L"New");
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                               "the new project listed"));
+         const std::wstring name = w.View().list[0];
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
+                               "the project open"));
+         ASSERT_TRUE(w.Key(ui::vk_f(10)));
+         ASSERT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3) << w.View().Describe();
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         ASSERT_EQ(w.View().EnabledKey(L"Stop\nAnimation"), 3);
+         // A frame of the animation: the view's time moves on.
+         double start = -1;
+         w.OnUi([&start] { start = animation_time(); });
+         ASSERT_GE(start, 0);
+         ASSERT_TRUE(w.WaitFor([start](const ProgramView&) { return animation_time() != start; },
+                               "the next frame of the animation"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         EXPECT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3);
+     }},
+    // The advanced balancer: a new job, its settings, and its first run on the demo input.
+    {"AdvancedBalancerNewJobRunsItsFirstMeasurement", 19, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 19));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+         ASSERT_TRUE(w.Key(ui::vk_f(8)));
+         ASSERT_EQ(w.View().popup.at(0), L"New");
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                               "the new job listed"));
+         const std::wstring name = w.View().list[0];
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
+                               "the job open"));
+         ASSERT_TRUE(wait_start_key(w, L"START"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(wait_start_key(w, L"START"));
+         std::printf("%s\n", w.View().Describe().c_str());
+     }},
+    // The calibration module opens on its settings, then its first page; "Connect" finds no
+    // board and keeps looking until "Stop Connect".
+    {"CalibrationConnectFindsNoBoardAndStops", 10, L"calib",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(wait_start_key(w, L"Connect"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(wait_start_key(w, L"Stop\nConnect"));
+         ASSERT_TRUE(w.WaitForLog(L"devices found: 0", mark));
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(wait_start_key(w, L"Connect"));
+     }},
+});
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The seeded random walk: from each module's screen, keys and touches drawn from what the
+// screen offers (F1-F12, the arrows, ENTER, ESC, TAB, digits, touches on the shown buttons
+// and controls), the modules' dialogs answered the same way. After every step the program
+// runs and its loop answers; a sanitizer report, a crash or a hang ends the test process
+// with the walk's context (module, seed, step) printed, so the walk replays:
+//
+//   R6600_WALK_SEED=<seed> R6600_WALK_STEPS=<steps> build/tests/program/test_program
+//     --gtest_filter='RandomWalk/Walk.Module/<name>'
+//
+// R6600_WALK_STEPS (default 300) sets the steps per module, R6600_WALK_SEED the seed
+// (default: a fixed seed per module), R6600_WALK_TRACE=1 prints every step, 2 also what the
+// program showed before it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/ui/event_loop.h"
+#include "platform/ui/window.h"
+#include "support/program_walker.h"
+#include "widgets/main_window_link.h"
+
+namespace {
+
+using test::ProgramView;
+using test::ProgramWalker;
+
+struct WalkModule {
+    int id;
+    const char* name;     // the test's name
+    const wchar_t* open;  // the start module setting
+    bool onLauncher;      // its icon is on the launcher
+};
+
+const WalkModule kModules[] = {
+    {1, "analyser", L"analyzer", true},
+    {2, "route", L"route", false},
+    {3, "runup", L"runup", true},
+    {4, "balancer", L"balancer", true},
+    {5, "recorder", L"recorder", true},
+    {6, "stethoscope", L"stethoscope", false},
+    {7, "pomur", L"pomur", true},
+    {8, "tevra", L"tevra", true},
+    {9, "octave", L"octave", true},
+    {10, "calib", L"calib", false},
+    {11, "bumptest", L"bumptest", true},
+    {12, "zep", L"zep", true},
+    {13, "tests", L"tests", false},
+    {14, "ultrasound", L"ultrasound", false},
+    {18, "mcsa", L"mcsa", false},
+    {19, "advbalancer", L"advanced balancer", true},
+    {20, "wavanimation", L"wav animation", false},
+};
+
+uint64_t env_number(const char* name, uint64_t fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+// The centres of the shown, enabled windows a touch can reach: those of the innermost
+// dialog, or of the main window without one (its soft keys and the page's controls).
+std::vector<gfx::Point> touch_targets(ProgramWalker& walker) {
+    std::vector<gfx::Point> points;
+    walker.OnUi([&points] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        ui::Window* root = main_window();
+        const std::vector<ui::WindowHandle> stack = loop->ModalStack();
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            ui::Window* w = loop->FromHandle(*it);
+            if (w != nullptr && w != root && !loop->IsModalLoopEnding(*w)) {
+                root = w;
+                break;
+            }
+        }
+        if (root == nullptr)
+            return;
+        std::vector<ui::Window*> pending{root};
+        while (!pending.empty()) {
+            ui::Window* w = pending.back();
+            pending.pop_back();
+            if (!w->IsWindowVisible() || !w->IsWindowEnabled())
+                continue;
+            bool shownChild = false;
+            for (ui::Window* c : w->Children()) {
+                pending.push_back(c);
+                shownChild = shownChild || c->IsWindowVisible();
+            }
+            const gfx::Rect r = w->GetWindowRect();
+            if (w != root && !shownChild && r.Width() > 2 && r.Height() > 2)
+                points.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        }
+    });
+    return points;
+}
+
+struct Step {
+    std::string text;
+    bool touch = false;
+    uint32_t key = 0;
+    gfx::Point point;
+};
+
+class Walker {
+  public:
+    explicit Walker(uint64_t seed) : random_(seed) {}
+
+    Step Draw(ProgramWalker& walker) {
+        static const uint32_t kKeys[] = {
+            ui::vk_f(1),  ui::vk_f(2),  ui::vk_f(3), ui::vk_f(4),  ui::vk_f(5),  ui::vk_f(6),
+            ui::vk_f(7),  ui::vk_f(8),  ui::vk_f(9), ui::vk_f(10), ui::vk_f(11), ui::vk_f(12),
+            ui::VK_LEFT,  ui::VK_RIGHT, ui::VK_UP,   ui::VK_DOWN,  ui::VK_RETURN, ui::VK_RETURN,
+            ui::VK_ESCAPE, ui::VK_TAB,  '0',         '1',          '2',          '5',
+            '9'};
+        Step step;
+        // One step in four is a touch, where there is anything to touch.
+        if (std::uniform_int_distribution<int>(0, 3)(random_) == 0) {
+            const std::vector<gfx::Point> targets = touch_targets(walker);
+            if (!targets.empty()) {
+                step.touch = true;
+                step.point = targets[std::uniform_int_distribution<size_t>(0, targets.size() - 1)(
+                    random_)];
+                step.text = "touch " + std::to_string(step.point.x) + "," +
+                            std::to_string(step.point.y);
+                return step;
+            }
+        }
+        step.key = kKeys[std::uniform_int_distribution<size_t>(0, std::size(kKeys) - 1)(random_)];
+        step.text = key_name(step.key);
+        return step;
+    }
+
+    static std::string key_name(uint32_t vk) {
+        for (int n = 1; n <= 12; ++n)
+            if (vk == ui::vk_f(n))
+                return "F" + std::to_string(n);
+        switch (vk) {
+            case ui::VK_LEFT: return "LEFT";
+            case ui::VK_RIGHT: return "RIGHT";
+            case ui::VK_UP: return "UP";
+            case ui::VK_DOWN: return "DOWN";
+            case ui::VK_RETURN: return "ENTER";
+            case ui::VK_ESCAPE: return "ESC";
+            case ui::VK_TAB: return "TAB";
+            default: return std::string(1, char(vk));
+        }
+    }
+
+  private:
+    std::mt19937_64 random_;
+};
+
+const WalkModule& module_named(const std::string& name) {
+    for (const WalkModule& m : kModules)
+        if (name == m.name)
+            return m;
+    return kModules[0];
+}
+
+void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
+    const uint64_t trace = env_number("R6600_WALK_TRACE", 0);
+    std::printf("walk of %s: seed %llu, %llu steps\n", module.name,
+                static_cast<unsigned long long>(seed), static_cast<unsigned long long>(steps));
+
+    ProgramWalker::Options options;
+    options.openModule = module.open;
+    ProgramWalker walker(options);
+    ASSERT_TRUE(walker.Start());
+    Walker draw(seed);
+    std::map<std::string, int> screens;
+    std::map<std::string, int> dialogs;
+    int starts = 1;
+    for (uint64_t n = 1; n <= steps; ++n) {
+        ProgramView view = walker.View();
+        // Back into the module when the walk left it for the launcher.
+        if (view.screen == "ScreenLauncher" && view.dialog.empty()) {
+            ProgramWalker::SetContext("walk " + std::string(module.name) + " seed " +
+                                      std::to_string(seed) + " step " + std::to_string(n) +
+                                      ": back into the module");
+            if (module.onLauncher) {
+                ASSERT_TRUE(test::open_from_launcher(walker, module.id));
+            } else {
+                ASSERT_TRUE(walker.Stop());
+                ASSERT_TRUE(walker.Restart());
+                ++starts;
+            }
+            continue;
+        }
+        const Step step = draw.Draw(walker);
+        const std::string context = "walk " + std::string(module.name) + " seed " +
+                                    std::to_string(seed) + " step " + std::to_string(n) + ": " +
+                                    step.text + " on " + view.screen +
+                                    (view.dialog.empty() ? "" : " / " + view.dialog);
+        ProgramWalker::SetContext(context);
+        if (trace)
+            std::printf("%s\n", context.c_str());
+        if (trace > 1)
+            std::printf("  %s\n", view.Describe().c_str());
+        const bool alive = step.touch ? walker.Tap(step.point) : walker.Key(step.key);
+        if (!alive) {
+            // The walk chose the program's end (Exit, a settings change that restarts):
+            // it starts again on the same work directory, its saved data included.
+            ASSERT_FALSE(walker.Running()) << context;
+            ASSERT_TRUE(walker.Restart()) << context;
+            ++starts;
+            continue;
+        }
+        view = walker.View();
+        // A dialog without the focus gets no key: they reach the page beneath it instead (a
+        // screen run over the page gets them from the main window as every page does).
+        ASSERT_TRUE(view.dialog.empty() || view.dialogFocused || view.dialog == view.screen)
+            << context << "\n" << view.Describe();
+        ++screens[view.screen];
+        if (!view.dialog.empty())
+            ++dialogs[view.dialog];
+    }
+    std::printf("walk of %s: %d starts; screens:", module.name, starts);
+    for (const auto& [name, count] : screens)
+        std::printf(" %s %d", name.c_str(), count);
+    std::printf("; dialogs:");
+    for (const auto& [name, count] : dialogs)
+        std::printf(" %s %d", name.c_str(), count);
+    std::printf("\n");
+    EXPECT_TRUE(walker.Stop());
+}
+
+class Walk : public ::testing::TestWithParam<WalkModule> {};
+
+TEST_P(Walk, Module) {
+    const WalkModule& module = GetParam();
+    walk(module, env_number("R6600_WALK_SEED", 20240 + uint64_t(module.id)),
+         env_number("R6600_WALK_STEPS", 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomWalk, Walk, ::testing::ValuesIn(kModules),
+                         [](const ::testing::TestParamInfo<WalkModule>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The walks that found a fault, kept as they ran (module, seed, steps).
+struct FoundWalk {
+    const char* name;
+    const char* module;
+    uint64_t seed;
+    uint64_t steps;
+};
+
+const FoundWalk kFound[] = {
+    // The self-test's AC calibration page cleared its readings from the buffers' own
+    // definitions, which the reset had freed (step 3); the run's status outlived the page
+    // whose status bar it wrote into, and wrote into it at the program's exit.
+    {"SelfTestClearsItsReadings", "tests", 20253, 300},
+    // The information page's log export disabled the main window, which took the focus from
+    // the page: no key reached it again, ESC included (from step 95).
+    {"InformationPageKeepsTheFocusAfterTheLogExport", "balancer", 20244, 120},
+};
+
+class FoundWalks : public ::testing::TestWithParam<FoundWalk> {};
+
+TEST_P(FoundWalks, Replay) {
+    const FoundWalk& found = GetParam();
+    walk(module_named(found.module), found.seed, found.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomWalk, FoundWalks, ::testing::ValuesIn(kFound),
+                         [](const ::testing::TestParamInfo<FoundWalk>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
