@@ -639,10 +639,7 @@ const int kRows = test::add_main_paths({
          close_window();
          expect_box(w, L"Save data?");
          ASSERT_GE(w.View().EnabledKey(L"Yes"), 0) << w.View().Describe();
-         w.Key(ui::VK_RETURN);  // "Yes": the program ends on it
-         // A guard, not a time the end must keep to.
-         for (int i = 0; i < 600 && w.Running(); ++i)
-             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         EXPECT_FALSE(w.Key(ui::VK_RETURN));  // "Yes": the program ends on it
          EXPECT_FALSE(w.Running());
          EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
      }},
