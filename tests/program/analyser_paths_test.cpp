@@ -417,6 +417,22 @@ const int kRows = test::add_main_paths({
          make_route(work, {{"P1", {{"A", spectrum()}, {"B", spectrum()}}}, {"P2", {{"C", spectrum()}}}});
      }},
 
+    // Without the route's graphs, confirming a point measures it from the list: the set
+    // closes and the list moves on to the next point.
+    {"RouteWithoutGraphsMeasuresFromTheListAndMovesOn", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         const size_t mark = w.LogMark();
+         measure(w, ui::VK_RETURN);
+         EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"A"});
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !page_shown() && selected_row() == L"P2"; },
+                               "the list on P2"));
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route graph visibility", L"0");
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
     // With "route forward" a saved, complete point returns to the point list, which moves on
     // to the next point.
     {"RouteForwardMovesToTheNextPoint", 2, L"route",
