@@ -29,6 +29,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "platform/path_codec.h"
+#include "processors/sample_ring.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
 #include "storage/recording_format.h"
@@ -135,6 +136,13 @@ bool check_orbit_positions(double a, double b, std::wstring& message) {
         return false;
     }
     return true;
+}
+
+uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring) const {
+    const uint64_t averaged = uint64_t(std::max(GetAveragesTaken(), 0));
+    const uint64_t step = ring.Capacity() - std::min(ring.Overlap(), ring.Capacity());
+    const uint64_t taken = averaged * step + ring.Position();
+    return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
 }
 
 int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
