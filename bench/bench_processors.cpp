@@ -3,7 +3,10 @@
 // hub and four spectrum processors (one per input, 3200 lines over 25600 Hz, N = 8192,
 // 8 linear averages) that store their readings in spectrum buffers. The counter
 // signal_s_per_cpu_s is seconds of signal per CPU second of the whole process (reader and
-// device threads together); the goal is at least 100, with no overlap and with 67 %.
+// device threads together); the goal is at least 100, with no overlap and with 67 %. The
+// same road with 25600 lines (N = 65536) should keep at least 2/3 of the 3200-line speed;
+// bare FFTW's transforms of the road (4 x 65536 / N per signal second) give its floor on the
+// same counter, for the ratio.
 //
 // The second road: a scripted source (two inputs, a tacho pulse every 2048 samples) feeds
 // one time waveform (8192 samples), one overall RMS, one orbit (2048 samples), one
@@ -33,6 +36,7 @@
 // 29952 Hz tone on input 0); same counter, goal at least 20.
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <time.h>
 
@@ -219,7 +223,7 @@ void measure_loop(benchmark::State& state, Device& device, double cycleSeconds =
     state.counters["signal_s_per_cpu_s"] = cpuSeconds > 0.0 ? signalSeconds / cpuSeconds : 0.0;
 }
 
-void run_road(benchmark::State& state, uint8_t overlap) {
+void run_road(benchmark::State& state, uint8_t overlap, int32_t lines = 3200) {
     const bench::ScratchPaths paths;
     const std::wstring demo = demo_dir();
     fs::create_directories(fs::path(std::string(demo.begin(), demo.end())));
@@ -238,7 +242,7 @@ void run_road(benchmark::State& state, uint8_t overlap) {
         spec.type = r6600::DataTypeSpec;
         spec.LoadDefaultSettings();
         auto* s = spec.GetSettings<r6600::SpectrumSettings>();
-        s->lines = 3200;
+        s->lines = lines;
         s->range = 25600.0f;
         s->highpass = 0.0f;
         s->numAvg = 8;
@@ -280,6 +284,38 @@ void BM_FourSpectraNoOverlap(benchmark::State& state) {
 }
 void BM_FourSpectraOverlap67(benchmark::State& state) {
     run_road(state, 67);
+}
+void BM_FourSpectra25600Lines(benchmark::State& state) {
+    run_road(state, 0, 25600);
+}
+
+// The transforms alone that the four-spectrum road makes per second of signal, by bare FFTW
+// (the plan kind of the transform layer) on one block in the cache: four inputs at 65536 Hz
+// in blocks of N samples without overlap. The road's floor; same counter.
+void BM_BareFftwOfFourSpectra(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double* in = fftw_alloc_real(static_cast<std::size_t>(n));
+    fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
+    for (int i = 0; i < n; ++i)
+        in[i] = std::sin(0.1 * i) * (1.0 - std::cos(2.0 * 3.141592653589793 * i / (n - 1)));
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    const int32_t perSecond = 4 * 65536 / n;
+    const int32_t seconds = road_cycles() / 8;
+    double cpuSeconds = 0.0;
+    double signalSeconds = 0.0;
+    for (auto _ : state) {
+        const double cpu0 = process_cpu_seconds();
+        for (int32_t k = 0; k < seconds * perSecond; ++k) {
+            fftw_execute_dft_r2c(plan, in, out);
+            benchmark::DoNotOptimize(out);
+        }
+        cpuSeconds += process_cpu_seconds() - cpu0;
+        signalSeconds += seconds;
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    state.counters["signal_s_per_cpu_s"] = cpuSeconds > 0.0 ? signalSeconds / cpuSeconds : 0.0;
 }
 
 // The codes of count samples of a channel from sample first on, out of a table that holds
@@ -428,7 +464,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     InstrumentModule* module = inst.GetModule(0);
     for (uint32_t i = 0; i < 4; ++i) {
         r6600::AcSensorSettings sensor;
-        sensor.unit = r6600::kUnitAmpere;
+        // Three current clamps and a microphone.
+        sensor.unit = i < 3 ? r6600::kUnitAmpere : r6600::kUnitPascal;
         sensor.sensitivity = 10.0f;
         sensor.positionAngle = i == 0 ? 0.0f : 90.0f;
         inst.SetInputRecord(i, &sensor);
@@ -462,7 +499,8 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
                                          [](auto& s) {
                                              s.octResolution = r6600::OctResolution1_3;
                                              s.octWeighting = r6600::OctWeightingA;
-                                             s.unit = r6600::kUnitAmpere;
+                                             s.channel = 3;
+                                             s.unit = r6600::kUnitPascal;
                                          }),
         road_item<r6600::McsaSettings>(r6600::DataTypeMcsa,
                                        [](auto& s) {
@@ -667,6 +705,7 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
     AnalyserMeasurementDirectory::Set(meas.wstring());
     Instrument& inst = instrument();
     inst.InitCnt(1, 1);
+    inst.SetModulesTriggerMode(0);  // free running: the tacho input gives the speed
     InstrumentModule* module = inst.GetModule(0);
     for (uint32_t i = 0; i < 2; ++i) {
         r6600::AcSensorSettings sensor;
@@ -688,7 +727,8 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
                                                  s.frequency = 64.0;
                                                  s.numAvg = 4;
                                              }),
-        road_item<r6600::SpeedSettings>(r6600::DataTypeSpeed, [](auto&) {}),
+        road_item<r6600::SpeedSettings>(r6600::DataTypeSpeed,
+                                        [](auto& s) { s.unit = r6600::kUnitHz; }),
         road_item<r6600::SmaxSettings>(r6600::DataTypeSmax, smax),
         road_item<r6600::SmaxSettings>(r6600::DataTypeComplexSmax, smax),
         road_item<r6600::RecordingSettings>(r6600::DataTypeRecord,
@@ -839,6 +879,13 @@ void BM_Ultrasound196608(benchmark::State& state) {
 
 BENCHMARK(BM_FourSpectraNoOverlap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourSpectraOverlap67)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FourSpectra25600Lines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFftwOfFourSpectra)
+    ->Arg(8192)
+    ->Arg(65536)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_WaveformValueOrbitOctaveOrders)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

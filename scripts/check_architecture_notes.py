@@ -6,7 +6,9 @@
 1. The dependency list of the notes (the code block after "## Layers", one line per
    library: "name -> dep, dep" or "name -> (none)") names every library of the tree with
    exactly the project libraries its r6600_library(... DEPS ...) line links.
-2. Every name written in backticks in the notes and the glossary that looks like code (a
+2. Every library of the tree is described: a heading "### <name> (`<its folder>`)" under
+   "## Libraries" with text below it, and no such heading names a library that is not one.
+3. Every name written in backticks in the notes and the glossary that looks like code (a
    class, function or namespace name, possibly qualified with "::") occurs in src/, and
    every path in backticks (holding a "/") exists.
 
@@ -23,16 +25,31 @@ GLOSSARY = ROOT / "docs" / "glossary.md"
 
 
 def cmake_libraries():
-    """{library: set of project libraries it links} from src/**/CMakeLists.txt."""
+    """({library: set of project libraries it links}, {library: its folder}) from
+    src/**/CMakeLists.txt."""
     found = {}
+    folders = {}
     for cmake in sorted((ROOT / "src").rglob("CMakeLists.txt")):
         text = cmake.read_text()
         for m in re.finditer(r"r6600_library\((\w+)([^)]*)\)", text, re.S):
             deps = m.group(2).split()
             deps = deps[deps.index("DEPS") + 1:] if "DEPS" in deps else []
             found[m.group(1)] = set(deps)
+            folders[m.group(1)] = cmake.parent.relative_to(ROOT).as_posix()
     project = set(found)
-    return {name: deps & project for name, deps in found.items()}
+    return {name: deps & project for name, deps in found.items()}, folders
+
+
+def described_libraries(text):
+    """{library: (folder, text of its section)} from the "### name (`folder`)" headings
+    after "## Libraries"."""
+    section = text.split("## Libraries", 1)[1] if "## Libraries" in text else ""
+    section = re.split(r"^## ", section, flags=re.M)[0]
+    described = {}
+    parts = re.split(r"^### (\w+) \(`([^`]+)`\)[ \t]*$", section, flags=re.M)
+    for i in range(1, len(parts) - 2, 3):
+        described[parts[i]] = (parts[i + 1], parts[i + 2].strip())
+    return described
 
 
 def noted_arrows(text):
@@ -81,7 +98,7 @@ def check_names(path, words, problems):
 def main():
     problems = []
     text = NOTES.read_text()
-    libraries = cmake_libraries()
+    libraries, folders = cmake_libraries()
     arrows = noted_arrows(text)
     for name in sorted(set(libraries) | set(arrows)):
         if name not in arrows:
@@ -92,6 +109,18 @@ def main():
             problems.append(
                 f"architecture.md: {name} links {', '.join(sorted(libraries[name])) or '(none)'}"
                 f", the notes say {', '.join(sorted(arrows[name])) or '(none)'}")
+    described = described_libraries(text)
+    for name in sorted(set(libraries) | set(described)):
+        if name not in described:
+            problems.append(f"architecture.md: library {name} ({folders[name]}) has no section"
+                            f" \"### {name} (`{folders[name]}`)\" under \"## Libraries\"")
+        elif name not in libraries:
+            problems.append(f"architecture.md: the section of {name} describes no library")
+        elif described[name][0] != folders[name]:
+            problems.append(f"architecture.md: the section of {name} names "
+                            f"`{described[name][0]}`, its folder is `{folders[name]}`")
+        elif not described[name][1]:
+            problems.append(f"architecture.md: the section of {name} says nothing")
     words = source_words()
     for path in (NOTES, GLOSSARY):
         if path.exists():

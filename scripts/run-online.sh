@@ -39,12 +39,17 @@ mestro=$(realpath "$2")
 tree="${XDG_DATA_HOME:-$HOME/.local/share}/r6600-online"
 
 # A hard link where the tree shares the build's file system, else a copy; replaced, not
-# written over, so a program that still runs keeps its file.
+# written over, so a program that still runs keeps its file. A target that already is the
+# program file (the link of an earlier start, the build unchanged) stays as it is.
 place() { # program file, target
+  [ "$1" -ef "$2" ] && return 0
   rm -f "$2.new"
-  ln -f "$1" "$2.new" 2>/dev/null || cp "$1" "$2.new"
-  chmod 755 "$2.new"
-  mv -f "$2.new" "$2"
+  if ! { ln -f "$1" "$2.new" 2>/dev/null || cp "$1" "$2.new"; } ||
+     ! chmod 755 "$2.new" || ! mv -f "$2.new" "$2"; then
+    rm -f "$2.new"
+    echo "$0: cannot place $1 as $2" >&2
+    exit 1
+  fi
 }
 mkdir -p "$tree/Bin"
 place "$serfin" "$tree/Serfin"

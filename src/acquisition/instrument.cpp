@@ -337,6 +337,16 @@ r6600::ChannelOption* Instrument::GetChannelOptionsOfDefinition(
     return channel != nullptr ? GetChannelOptions(*channel) : nullptr;
 }
 
+bool Instrument::GetIsoClassOfDefinition(const r6600::DataCellTypeParam& definition,
+                                         r6600::IsoMachineClass& out) {
+    const r6600::ChannelOption* options = GetChannelOptionsOfDefinition(definition);
+    if (options == nullptr)
+        return false;
+    out.group = options->option1;
+    out.foundation = options->option2;
+    return true;
+}
+
 r6600::AcSensorSettings* Instrument::GetFirstInputRecord() {
     for (uint32_t a = 0; a < GetAcChannelCount(); ++a)
         if (r6600::AcSensorSettings* record = GetInputRecord(a))
@@ -526,6 +536,16 @@ void Instrument::SetModulesSpeed(double value) {
 void Instrument::SetModulesSpeedInfo(int32_t first, int32_t second, int32_t third, int32_t fourth) {
     for (InstrumentModule& module : modules)
         module.speedInfo = {first, second, third, fourth};
+}
+
+void Instrument::SetModulesSpeedInfo(double speedHz, bool given) {
+    const auto words = std::bit_cast<std::array<int32_t, 2>>(speedHz);
+    SetModulesSpeedInfo(words[0], words[1], given ? 1 : 0, 0);
+}
+
+void Instrument::SetModulesSetInfo(const r6600::ValueWithUnit& rollerDiameter) {
+    for (InstrumentModule& module : modules)
+        module.setInfo = rollerDiameter;
 }
 
 void Instrument::ResetSpeedInfo() {

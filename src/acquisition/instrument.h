@@ -46,8 +46,10 @@
 #include "core/multi_edit_marks.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
+#include "core/value_with_unit.h"
 #include "params/bearing_definition.h"
 #include "params/data_cell_type_param.h"
+#include "params/iso_machine_class.h"
 #include "params/params_conditions.h"
 #include "params/sensor_setup_block.h"
 
@@ -107,6 +109,8 @@ class InstrumentModule {
     std::unique_ptr<RecordPlayer> recordPlayer;  // source type 1 only (owned); may be null
     uint64_t runStamp = 0;                       // cleared by ClearModulesState
     std::array<int32_t, 4> speedInfo{};
+    // The roller diameter of the set being measured (SetModulesSetInfo); empty otherwise.
+    r6600::ValueWithUnit setInfo;
     double speed = 0.0;
     WavFileReader* wavReader = nullptr;  // source type 4: the instrument's reader (not owned)
     int32_t startMode = 0;               // the run mode set before a start
@@ -248,6 +252,10 @@ class Instrument {
     r6600::ChannelOption* GetChannelOptions(uint32_t a);
     // The options of the definition's first channel; null without one or out of range.
     r6600::ChannelOption* GetChannelOptionsOfDefinition(const r6600::DataCellTypeParam& definition);
+    // The ISO machine class kept in those options (group, foundation); false, leaving out
+    // as it is, without them.
+    bool GetIsoClassOfDefinition(const r6600::DataCellTypeParam& definition,
+                                 r6600::IsoMachineClass& out);
     // The first record that exists over all AC, DC or tacho indexes; null when none does.
     r6600::AcSensorSettings* GetFirstInputRecord();
     r6600::DcSensorSettings* GetFirstDcRecord();
@@ -284,6 +292,10 @@ class Instrument {
     // 0 when the definition has no unit or no channel with one; else the largest
     // integration order from a channel's unit to the definition's.
     int32_t GetDefinitionIntegrationOrder(const r6600::DataCellTypeParam& definition);
+    // Corrects the definition to the sensors of the channels it uses (a unit none of them
+    // can give is replaced) and to the table of allowed settings.
+    void FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
+                                 const r6600::MeasParamLimits* limits);
     int32_t GetDefinitionBoard(const r6600::DataCellTypeParam& definition) const;
 
     // --- Unit questions about one AC channel ---
@@ -320,6 +332,9 @@ class Instrument {
     bool AllRecordSourcesAtStart() const;
     // True when a record player was moved since it was opened.
     bool AnyRecordSourceRepositioned() const;
+    // True when a module plays a record and every module's player has played its record to
+    // the end.
+    bool AllRecordSourcesFinished() const;
     // True when a module's tacho (redirection applies; a record module without player is
     // skipped) has pulses per rotation that is no whole number from 0 to 2^32.
     bool HasInvalidTachoPulses();
@@ -371,6 +386,11 @@ class Instrument {
     void SetModuleTrigger(float level, uint8_t channel);
     void SetModulesSpeed(double value);
     void SetModulesSpeedInfo(int32_t first, int32_t second, int32_t third, int32_t fourth);
+    // The speed information of a set: the speed (Hz) in the first two words (low word
+    // first), whether it is given in the third, 0 in the fourth.
+    void SetModulesSpeedInfo(double speedHz, bool given);
+    // The set's roller diameter (the speed reference of line speeds) into every module.
+    void SetModulesSetInfo(const r6600::ValueWithUnit& rollerDiameter);
     // The first two speed values from the two words of the setup's block value, the last
     // two 0.
     void ResetSpeedInfo();

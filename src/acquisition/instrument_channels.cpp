@@ -5,6 +5,7 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "core/param_violation.h"
 #include "core/unit_conversion.h"
 
 namespace {
@@ -211,6 +212,15 @@ std::vector<const r6600::Unit*> Instrument::GetDefinitionUnits(
     for (uint32_t d = 0; d < GetDcChannelCount(); ++d)
         dcInputs.push_back(GetDcRecord(d));
     return definition.GetChannelSensorUnits(acInputs, dcInputs);
+}
+
+void Instrument::FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
+                                         const r6600::MeasParamLimits* limits) {
+    const r6600::ParamCheckContext context(nullptr, true,
+                                           uint32_t(instrument_globals().unitsType),
+                                           GetDefinitionUnits(definition),
+                                           IsDcInputInMilliamps());
+    definition.CheckLimits(&context, limits);
 }
 
 int32_t Instrument::GetDefinitionIntegrationOrder(const r6600::DataCellTypeParam& definition) {

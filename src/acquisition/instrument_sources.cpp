@@ -66,6 +66,18 @@ bool Instrument::AnyRecordSourceRepositioned() const {
     return false;
 }
 
+bool Instrument::AllRecordSourcesFinished() const {
+    bool any = false;
+    for (const InstrumentModule& module : modules) {
+        if (module.sourceType != InstrumentModule::kSourceRecord || !module.recordPlayer)
+            continue;
+        if (!module.recordPlayer->IsFinished())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 bool Instrument::HasInvalidTachoPulses() {
     for (InstrumentModule& module : modules) {
         const r6600::TachoSensorSettings* tacho = module.GetTachoRecord();

@@ -57,6 +57,9 @@ class RecordPlayer {
     virtual int64_t GetStartPosition() const = 0;
     // True from the opening until the player is moved to another position.
     virtual bool IsAtOpenedPosition() const = 0;
+    // True once a reading has run past the record's last frame, until the next reading
+    // starts or the player is moved.
+    virtual bool IsFinished() const = 0;
     // The playback position that the screens choose.
     virtual void SetPosition(int64_t value) = 0;
 

@@ -478,10 +478,11 @@ void CGraphDialog::FillUnitOptions() {
 
 void CGraphDialog::FitToLimits(bool withChannels) {
     DataCellTypeParam& p = working_.typeParam;
-    const r6600::ParamCheckContext context(
-        nullptr, true, withChannels ? uint32_t(instrument_globals().unitsType) : 0u,
-        withChannels ? instrument().GetDefinitionUnits(p) : std::vector<const r6600::Unit*>{},
-        withChannels && instrument().IsDcInputInMilliamps());
+    if (withChannels) {
+        instrument().FitDefinitionToChannels(p, limits_);
+        return;
+    }
+    const r6600::ParamCheckContext context(nullptr, true, 0u, {}, false);
     p.CheckLimits(&context, limits_);
 }
 

@@ -45,20 +45,49 @@ void AvgSpec::Reset() {
 }
 
 void AvgSpec::Add(double* spectrum, int32_t length) {
+    const int32_t n = BeginSpectrum(length);
+    AddLines(spectrum, 0, n);
+    EndSpectrum();
+}
+
+int32_t AvgSpec::BeginSpectrum(int32_t length) {
     if (!keep_single && target <= 1) {
         count = 1;
-        return;
+        step_ = Step::Pass;
+        taken_ = 0;
+        return 0;
     }
-    const int32_t n = std::clamp(length, 0, static_cast<int32_t>(average.size()));
+    taken_ = std::clamp(length, 0, static_cast<int32_t>(average.size()));
     if (count == 0) {
-        platform::copy_values(spectrum, average.data(), static_cast<std::size_t>(n));
+        step_ = Step::First;
         count = 1;
     } else {
+        step_ = Step::Accumulate;
         ++count;
-        Accumulate(spectrum, n);
+        StartExtremes();
     }
-    if (minimum.size() > static_cast<std::size_t>(n))
-        std::fill(minimum.begin() + n, minimum.end(), 0.0);
+    return taken_;
+}
+
+void AvgSpec::AddLines(double* lines, int32_t first, int32_t n) {
+    n = std::min(n, taken_ - first);
+    if (first < 0 || n <= 0)
+        return;
+    switch (step_) {
+        case Step::Pass:
+            break;
+        case Step::First:
+            platform::copy_values(lines, average.data() + first, static_cast<std::size_t>(n));
+            break;
+        case Step::Accumulate:
+            Accumulate(lines, first, n);
+            break;
+    }
+}
+
+void AvgSpec::EndSpectrum() {
+    if (step_ != Step::Pass && minimum.size() > static_cast<std::size_t>(taken_))
+        std::fill(minimum.begin() + taken_, minimum.end(), 0.0);
 }
 
 void AvgSpec::StartExtremes() {
@@ -68,37 +97,41 @@ void AvgSpec::StartExtremes() {
         maximum.assign(average.begin(), average.end());
 }
 
-void AvgSpecLinear::Accumulate(double* x, int32_t length) {
-    add_and_divide(average.data(), x, count, length);
+void AvgSpecLinear::Accumulate(double* x, int32_t first, int32_t n) {
+    add_and_divide(average.data() + first, x, count, n);
 }
 
-void AvgSpecExponential::Accumulate(double* x, int32_t length) {
+void AvgSpecExponential::Accumulate(double* x, int32_t first, int32_t n) {
     // A target of 0 (possible with keep_single) weighs like 1 rather than dividing by 0.
     const double w = 1.0 / std::min(count, std::max(target, 1u));
-    for (int32_t i = 0; i < length; ++i) {
-        average[i] += w * (x[i] - average[i]);
-        x[i] = average[i];
+    double* a = average.data() + first;
+    for (int32_t i = 0; i < n; ++i) {
+        a[i] += w * (x[i] - a[i]);
+        x[i] = a[i];
     }
 }
 
-void AvgSpecPeak::Accumulate(double* x, int32_t length) {
-    StartExtremes();
-    for (int32_t i = 0; i < length; ++i) {
-        minimum[i] = std::min(minimum[i], x[i]);
-        const double m = std::max(x[i], average[i]);
-        average[i] = m;
+void AvgSpecPeak::Accumulate(double* x, int32_t first, int32_t n) {
+    double* a = average.data() + first;
+    double* lo = minimum.data() + first;
+    for (int32_t i = 0; i < n; ++i) {
+        lo[i] = std::min(lo[i], x[i]);
+        const double m = std::max(x[i], a[i]);
+        a[i] = m;
         x[i] = m;
     }
 }
 
-void AvgSpecMinMaxAvg::Accumulate(double* x, int32_t length) {
-    StartExtremes();
+void AvgSpecMinMaxAvg::Accumulate(double* x, int32_t first, int32_t n) {
     const double k = count;
-    for (int32_t i = 0; i < length; ++i) {
-        minimum[i] = std::min(minimum[i], x[i]);
-        maximum[i] = std::max(maximum[i], x[i]);
-        average[i] += x[i];
-        x[i] = average[i] / k;
+    double* a = average.data() + first;
+    double* lo = minimum.data() + first;
+    double* hi = maximum.data() + first;
+    for (int32_t i = 0; i < n; ++i) {
+        lo[i] = std::min(lo[i], x[i]);
+        hi[i] = std::max(hi[i], x[i]);
+        a[i] += x[i];
+        x[i] = a[i] / k;
     }
 }
 

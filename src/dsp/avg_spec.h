@@ -36,6 +36,14 @@ class AvgSpec {
     // longer than the averager is cut to its length; a shorter one leaves the further
     // stored values as they were. The first spectrum after a reset is its own average.
     void Add(double* spectrum, int32_t length);
+    // Add in parts, for a caller that passes over a long spectrum a piece at a time: Begin
+    // takes the spectrum's length and answers how many of its lines are averaged (this
+    // spectrum is counted); AddLines then overwrites lines first .. first + n - 1 (`lines`
+    // points at line first) with their average, each line once, parts in any order; End
+    // completes the spectrum. Add is Begin, AddLines over those lines, End.
+    int32_t BeginSpectrum(int32_t length);
+    void AddLines(double* lines, int32_t first, int32_t n);
+    void EndSpectrum();
 
     uint32_t target = 0;          // N: the averages that complete a reading
     uint32_t count = 0;           // spectra taken since the last reset
@@ -49,14 +57,19 @@ class AvgSpec {
   protected:
     AvgSpec(bool keeps_minimum, bool keeps_maximum)
         : keeps_minimum_(keeps_minimum), keeps_maximum_(keeps_maximum) {}
-    // The kind's law for the second and later spectra; `count` already counts this one.
-    virtual void Accumulate(double* spectrum, int32_t length) = 0;
+    // The kind's law for the second and later spectra over lines first .. first + n - 1
+    // (`lines` points at line first); `count` already counts this one.
+    virtual void Accumulate(double* lines, int32_t first, int32_t n) = 0;
     // On the first Accumulate of a reading: the extremes start as the first spectrum.
     void StartExtremes();
 
   private:
+    enum class Step : uint8_t { Pass, First, Accumulate };
+
     bool keeps_minimum_;
     bool keeps_maximum_;
+    Step step_ = Step::Pass;  // what AddLines does with the spectrum begun last
+    int32_t taken_ = 0;       // its lines that are averaged
 };
 
 class AvgSpecLinear final : public AvgSpec {
@@ -64,7 +77,7 @@ class AvgSpecLinear final : public AvgSpec {
     AvgSpecLinear() : AvgSpec(false, false) {}
 
   protected:
-    void Accumulate(double* spectrum, int32_t length) override;
+    void Accumulate(double* lines, int32_t first, int32_t n) override;
 };
 
 class AvgSpecExponential final : public AvgSpec {
@@ -72,7 +85,7 @@ class AvgSpecExponential final : public AvgSpec {
     AvgSpecExponential() : AvgSpec(false, false) {}
 
   protected:
-    void Accumulate(double* spectrum, int32_t length) override;
+    void Accumulate(double* lines, int32_t first, int32_t n) override;
 };
 
 class AvgSpecPeak final : public AvgSpec {
@@ -80,7 +93,7 @@ class AvgSpecPeak final : public AvgSpec {
     AvgSpecPeak() : AvgSpec(true, false) {}
 
   protected:
-    void Accumulate(double* spectrum, int32_t length) override;
+    void Accumulate(double* lines, int32_t first, int32_t n) override;
 };
 
 class AvgSpecMinMaxAvg final : public AvgSpec {
@@ -88,7 +101,7 @@ class AvgSpecMinMaxAvg final : public AvgSpec {
     AvgSpecMinMaxAvg() : AvgSpec(true, true) {}
 
   protected:
-    void Accumulate(double* spectrum, int32_t length) override;
+    void Accumulate(double* lines, int32_t first, int32_t n) override;
 };
 
 // The averager of an averaging type code: 1 peak hold, 2 exponential, any other linear.

@@ -8,12 +8,15 @@
 #include "params/ex_rows.h"
 #include "texts/number_texts.h"
 
-uint32_t LimitBand::Level() const {
-    if (!alarm || !alarm->isObject())
-        return 0;
+uint32_t alarm_severity(const Json::Value& alarm) {
     uint32_t level = 0;
-    r6600::Ex::ParamTemplate<uint32_t>::FromJson((*alarm)[r6600::Ex::kSeverity], level);
+    if (alarm.isObject())
+        r6600::Ex::ParamTemplate<uint32_t>::FromJson(alarm[r6600::Ex::kSeverity], level);
     return level;
+}
+
+uint32_t LimitBand::Level() const {
+    return alarm ? alarm_severity(*alarm) : 0;
 }
 
 std::wstring limit_range_text(double lower, double upper) {

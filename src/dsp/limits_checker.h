@@ -72,3 +72,6 @@ std::unique_ptr<LimitsChecker> make_limits_checker(const Json::Value* setup, uin
 
 // The range text of a band's bounds; a bound is finite strictly between -DBL_MAX and DBL_MAX.
 std::wstring limit_range_text(double lower, double upper);
+
+// An alarm object's "severity" (its level); 0 when it has none.
+uint32_t alarm_severity(const Json::Value& alarm);

@@ -26,13 +26,6 @@ constexpr char16_t kBlank = u' ';
     throw std::runtime_error(why);
 }
 
-uint32_t severity_of(const Json::Value& alarm) {
-    uint32_t level = 0;
-    if (alarm.isObject())
-        ParamTemplate<uint32_t>::FromJson(alarm[r6600::Ex::kSeverity], level);
-    return level;
-}
-
 // One row of a maker's table: up to `rpm` the limit is a x rpm + b.
 struct VorlaRow {
     double rpm;
@@ -104,7 +97,7 @@ LimitAlarms::LimitAlarms(const Json::Value& alarms) {
             all_.push_back(std::make_shared<const Json::Value>(alarm));
     sorted_ = all_;
     std::stable_sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) {
-        return severity_of(*a) < severity_of(*b);
+        return alarm_severity(*a) < alarm_severity(*b);
     });
 }
 

@@ -68,11 +68,26 @@ void PhaseAverager::AddComplex(const double* z, double* phase, int32_t n) {
         ++count;
         return;
     }
-    for (std::size_t i = 0; i < lines; ++i) {
-        re_sum[i] += z[2 * i];
-        im_sum[i] += z[2 * i + 1];
-    }
+    AddToSums(z, 0, m);
     EndWithPhaseOfSums(phase);
+}
+
+void PhaseAverager::BeginSums() {
+    BeginBlock();
+    if (Accumulates())
+        ++count;
+}
+
+void PhaseAverager::AddToSums(const double* z, int32_t first, int32_t n) {
+    n = std::min(n, length - first);
+    if (!Accumulates() || first < 0 || n <= 0)
+        return;
+    double* re = re_sum.data() + first;
+    double* im = im_sum.data() + first;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        re[i] += z[2 * i];
+        im[i] += z[2 * i + 1];
+    }
 }
 
 void PhaseAverager::AddTwoSided(const double* upper_re, const double* upper_im,

@@ -28,6 +28,15 @@ class PhaseAverager {
     void AddSplit(const double* re, const double* im, double* phase, int32_t n);
     // n lines from interleaved complex values (re0, im0, re1, im1, ...), cut to `length`.
     void AddComplex(const double* z, double* phase, int32_t n);
+    // As AddComplex while averaging, but the phase of the sums is left to the caller (made
+    // from re_sum and im_sum as AddComplex makes it, all `length` lines), and in parts:
+    // BeginSums counts the block (after the restart of a full average), then AddToSums adds
+    // lines first .. first + n - 1 from interleaved values (z at line first), each line once.
+    // Only while Accumulates().
+    void BeginSums();
+    void AddToSums(const double* z, int32_t first, int32_t n);
+    // The sums are kept (averaging was asked for at Init, and there are lines).
+    bool Accumulates() const;
     // A two-sided spectrum around the centre line j: the m upper values go to lines
     // j + 1 .. j + m, the m lower values (in ascending order) to lines j - m .. j - 1. m is
     // cut so that both sides stay inside 0 .. length - 1.
@@ -43,7 +52,6 @@ class PhaseAverager {
     bool always_accumulate = false;
 
   private:
-    bool Accumulates() const;
     // The restart after N blocks.
     void BeginBlock();
     // phase[0 .. length) = the phase of the sums in degrees; one more block counted.

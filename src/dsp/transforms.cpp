@@ -12,6 +12,10 @@ bool IppDftR::Forward(const double* src, double* dst, bool conjugate) {
     return transform_.Forward(src, dst, conjugate);
 }
 
+bool IppDftR::ForwardUnscaled(const double* src, double* dst) {
+    return transform_.ForwardUnscaled(src, dst);
+}
+
 IppFftR::IppFftR(int32_t order) {
     if (order >= 0 && order <= 30)
         transform_.Prepare(size_t{1} << order);
@@ -19,6 +23,10 @@ IppFftR::IppFftR(int32_t order) {
 
 bool IppFftR::Forward(const double* src, double* dst, bool conjugate) {
     return transform_.Forward(src, dst, conjugate);
+}
+
+bool IppFftR::ForwardUnscaled(const double* src, double* dst) {
+    return transform_.ForwardUnscaled(src, dst);
 }
 
 bool ComplexFft::Init(int32_t order) {
@@ -59,6 +67,13 @@ bool RealTransform::Forward(const double* src, double* dst, int32_t n) {
     if (!spec_)
         return false;
     return spec_->Forward(src, dst, InstrumentGlobals::GetPhaseSignFlag());
+}
+
+bool RealTransform::ForwardUnscaled(const double* src, double* dst, int32_t n) {
+    SetLength(n);
+    if (!spec_)
+        return false;
+    return spec_->ForwardUnscaled(src, dst);
 }
 
 void RealTransform::Free() {

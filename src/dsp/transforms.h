@@ -31,6 +31,9 @@ class IppSpec {
     // conjugated when asked (scaling and sign in one pass). False, dst untouched, when no
     // plan could be made.
     virtual bool Forward(const double* src, double* dst, bool conjugate) = 0;
+    // dst = the CCS spectrum not divided by the length, in the plain sign convention, Im0
+    // and the Nyquist line's imaginary part exactly +0.
+    virtual bool ForwardUnscaled(const double* src, double* dst) = 0;
 };
 
 // The general transform, for any length N >= 1.
@@ -38,6 +41,7 @@ class IppDftR final : public IppSpec {
   public:
     explicit IppDftR(int32_t n);
     bool Forward(const double* src, double* dst, bool conjugate) override;
+    bool ForwardUnscaled(const double* src, double* dst) override;
 
   private:
     platform::RealForwardTransform transform_;
@@ -48,6 +52,7 @@ class IppFftR final : public IppSpec {
   public:
     explicit IppFftR(int32_t order);
     bool Forward(const double* src, double* dst, bool conjugate) override;
+    bool ForwardUnscaled(const double* src, double* dst) override;
 
   private:
     platform::RealForwardTransform transform_;
@@ -79,6 +84,11 @@ class RealTransform {
     // SetLength (n), then dst = the CCS spectrum of n samples of src, in the instrument's
     // phase convention. False, dst untouched, without a spec that works.
     bool Forward(const double* src, double* dst, int32_t n);
+    // SetLength (n), then dst = n x the spectrum in the plain sign convention (Im0 and the
+    // Nyquist line's imaginary part exactly +0): for a caller that divides its input by n
+    // and applies the phase convention itself. For a power of two n the input divided by n
+    // gives Forward's bits (the division is exact and the transform commutes with it).
+    bool ForwardUnscaled(const double* src, double* dst, int32_t n);
     void Free();
 
     int32_t Length() const { return length_; }

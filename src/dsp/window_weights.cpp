@@ -57,6 +57,27 @@ bool WindowWeights::Apply(const double* src, double* dst, int32_t n) const {
     return true;
 }
 
+bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, double k) const {
+    if (count_ == 0) {
+        if (n > 0)
+            platform::multiply_constant(src, k, dst, static_cast<size_t>(n));
+        return true;
+    }
+    if (n != count_)
+        return false;
+    platform::multiply_scaled(src, weights_.Doubles(), k, dst, static_cast<size_t>(n));
+    return true;
+}
+
+bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, double k, double* copy,
+                                double f) const {
+    if (n <= 0 || (count_ != 0 && n != count_))
+        return ApplyScaled(src, dst, n, k);
+    platform::multiply_scaled_and_scale(src, count_ == 0 ? nullptr : weights_.Doubles(), k, dst, f,
+                                        copy, static_cast<size_t>(n));
+    return true;
+}
+
 bool WindowWeights::ApplyInPlace(double* x, int32_t n) const {
     if (count_ == 0)
         return true;

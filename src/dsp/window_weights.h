@@ -31,6 +31,12 @@ class WindowWeights {
     // count 0: dst = src. n = count: dst = src x weights. Any other n: dst is left as it
     // is. True when dst was written. dst may be src.
     bool Apply(const double* src, double* dst, int32_t n) const;
+    // As Apply, each value times k as well (dst = src x weights x k, or src x k without
+    // weighting).
+    bool ApplyScaled(const double* src, double* dst, int32_t n, double k) const;
+    // As ApplyScaled, and in the same pass copy = src x f (n values) when it answers true.
+    bool ApplyScaled(const double* src, double* dst, int32_t n, double k, double* copy,
+                     double f) const;
     // n = count (not 0): x = x x weights. True when x now holds the weighted block (also
     // with no weighting), false for a block of another length.
     bool ApplyInPlace(double* x, int32_t n) const;

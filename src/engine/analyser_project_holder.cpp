@@ -244,6 +244,13 @@ bool AnalyserProjectHolder::SetHasReadings(bool withRecords) const {
     return project.SubtreeHasData(item_id(*m_setActual->GetPlace()), withRecords);
 }
 
+bool AnalyserProjectHolder::SetHoldsData() const {
+    const std::vector<DataBuffer*> buffers = GetActualSetItems();
+    return std::any_of(buffers.begin(), buffers.end(),
+                       [](const DataBuffer* b) { return b->IsDataValid(); }) ||
+           SetHasReadings(true);
+}
+
 bool AnalyserProjectHolder::NodeHasStoredData(uint32_t itemId, bool withRecords) const {
     return m_treeActual != nullptr && m_treeActual->SubtreeHasData(itemId, withRecords);
 }
@@ -268,6 +275,10 @@ void AnalyserProjectHolder::MarkReadingsUnsaved(FILETIME time) {
 
 bool AnalyserProjectHolder::SaveActualSet() {
     return m_setActual != nullptr && m_setActual->SaveReadings();
+}
+
+bool AnalyserProjectHolder::SaveHistorySet() {
+    return m_setHistory != nullptr && m_setHistory->SaveReadings();
 }
 
 bool AnalyserProjectHolder::OpenHistoryDataFiles() {

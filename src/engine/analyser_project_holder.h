@@ -125,6 +125,9 @@ class AnalyserProjectHolder {
     // Whether the project holds stored readings of the set's measurement (single set) or of
     // any measurement below the set's place (withRecords counts recordings too).
     bool SetHasReadings(bool withRecords) const;
+    // A measurement of the actual set holds a reading, in memory or stored (the route asks
+    // before it measures such a point again).
+    bool SetHoldsData() const;
     // Whether a measurement at or below the node has stored readings.
     bool NodeHasStoredData(uint32_t itemId, bool withRecords) const;
     // Deletes the stored readings of the set's measurements (only with a whole set and no
@@ -134,6 +137,10 @@ class AnalyserProjectHolder {
     bool ClearHistoryData();
     void MarkReadingsUnsaved(FILETIME time);
     bool SaveActualSet();
+    // Writes the unsaved readings of the shown history set; false without one or on a write
+    // error.
+    bool SaveHistorySet();
+    bool IsHistoryShown() const { return m_setHistory != nullptr; }
     bool OpenHistoryDataFiles();
     // The current-record time of the first buffer holding a reading (with unsavedOnly an
     // unsaved one) whose time is not 0; 0 otherwise.

@@ -145,10 +145,7 @@ bool EngineRunner::SetEnviroment() {
     }
     inst.SetTachoRecord(0, &block.tacho);
     // For this run only: as fast as the record can be read, only the channels measured.
-    InstrumentGlobals& globals = instrument_globals();
-    globals.recPlaySpeed = 0;
-    globals.alwaysAllChannels = false;
-    globals.fastMultipleChannels = true;
+    instrument_globals().SetHeadlessDefaults();
     log_line(L"SetEnviroment OK");
     return true;
 }

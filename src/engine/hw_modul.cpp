@@ -349,7 +349,7 @@ bool HwModul::SortProcessors(std::vector<DataProcessor*>& list, const DataProces
             if (a->IsDependentOn(*b))
                 test = b->IsDependentOn(*a);
             else if (speedFeeder != nullptr && speedFeeder == b)
-                test = b->IsDependentOn(*b);
+                test = b->IsDependentOn(*a);
             else {
                 ++v;
                 continue;
@@ -682,12 +682,14 @@ void HwModul::ProcessCycle() {
         std::lock_guard<std::recursive_mutex> g(cycleLock);
         cycleTime = startTime;
         UpdateSpeedCheck();
+        // A replayed record is heard (engine build); a signal the source makes is not, so
+        // a demo source opens no sound device.
         ReplayPacer::SoundBlock sound;
         sound.sampleRate = pipeline.GetSampleRate();
         sound.frames = pipeline.GetSamplesPerBlock();
         for (int32_t c = 0; c < 4; ++c)
             sound.samples[static_cast<std::size_t>(c)] = pipeline.GetChannelSamples(c);
-        pacer.Pace(&sound);
+        pacer.Pace(source->ReplaysRecord() ? &sound : nullptr);
         hub.Cycle();
         EvaluateTrigger();
         for (DataProcessor* p : conditionProcessors)
@@ -733,15 +735,23 @@ bool HwModul::RunEnds() {
         return true;
     }
     if (controlMode.load()) {
-        std::wstring notDone;
+        // The blocked ones wait for their control button; they are listed only for the log.
+        const bool listBlocked = ProgramLog().IsEnabled(1);
+        std::wstring notDone, waiting;
         for (const DataProcessor* p : processors) {
-            if (!p->IsBlocked() && !p->CanEnd())
+            if (p->IsBlocked()) {
+                if (listBlocked)
+                    waiting += fmt::sprintf(L"%d, ", p->GetItemId());
+            } else if (!p->CanEnd()) {
                 notDone += fmt::sprintf(L"%d, ", p->GetItemId());
+            }
         }
-        if (!notDone.empty()) {
+        if (!notDone.empty())
             ProgramLog().Log(1, L"not done: %s", notDone);
+        if (!waiting.empty())
+            ProgramLog().Log(1, L"wait ctrl: %s", waiting);
+        if (!notDone.empty())
             return false;
-        }
         if (!runTimeLimit)
             return true;
         return platform::clock().monotonic_ms() - runTimeLimit->start_ms >=
@@ -864,8 +874,13 @@ void HwModul::EvaluateTrigger() {
 
     if (status != nullptr)
         status->SetAveraging(averaging);
+    // The engine's timer period paces every run mode: no new readings before a period has
+    // passed since the last start.
+    const bool periodPassed =
+        measInterval <= 0 || lastTriggerTime == 0 ||
+        static_cast<int64_t>(t) - static_cast<int64_t>(lastTriggerTime) >= measInterval;
     const bool outOfWindow = x < windowLower || x > windowUpper;
-    const bool go = !outOfWindow && MayStartReadings(runMode, in);
+    const bool go = !outOfWindow && periodPassed && MayStartReadings(runMode, in);
     const bool hold = in.anyActive && in.allIdle && !go;
     if (!hold && in.anyActive && !triggerPresent && activeUntriggered) {
         // Readings wait for their trigger: the warning bit tells a long wait.

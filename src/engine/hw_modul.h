@@ -107,6 +107,9 @@ class HwModul : public KT7Device, public ProcessorDevice {
 
     void SetControlMode(bool on) { controlMode.store(on); }
     bool IsControlMode() const { return controlMode.load(); }
+    // The engine's timer period (the online unit's measurement interval, seconds; 0: none):
+    // new readings start at most once a period of data time. Before the loop starts.
+    void SetMeasInterval(int32_t seconds) { measInterval = int64_t{seconds} * 10000000; }
     // Arms the run-time limit (control mode) or the single-shot flag and starts the device
     // thread; false when it could not start.
     virtual bool StartLoop();
@@ -264,6 +267,7 @@ class HwModul : public KT7Device, public ProcessorDevice {
     r6600::FILETIME lastTriggerTime = 0;
     double referenceSpeed = -1.7976931348623157e308;
     int64_t repetitionInterval = 0;  // 100 ns
+    int64_t measInterval = 0;        // 100 ns; the engine's timer period, 0: none
     double requiredSpeedChange = 0.0;
     double windowLower = 0.0;
     double windowUpper = 3.4028234663852886e38;

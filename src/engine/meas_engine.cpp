@@ -112,6 +112,7 @@ bool MeasEngine::Init(Messages& errors, const std::wstring& name,
     processors.clear();
     Close();
     projectName = name;
+    measInterval = 0;
     auto made = std::make_shared<ProcessorInitConditions>();
     if (conditions)
         *made = *conditions;
@@ -471,6 +472,7 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
     bool result = true;
     OnlineInterface* online = onlineInterface ? onlineInterface->Interface() : nullptr;
     for (auto& d : devices) {
+        d->SetMeasInterval(measInterval);
         if (!d->EndInitialisation(online, errors, this)) {
             result = false;
             break;

@@ -15,6 +15,7 @@
 // change while the loop thread runs. Pause holds the device threads at a gate at the start
 // of their next cycle; nothing walks the device threads from the owner's thread.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -113,6 +114,11 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     bool SetLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>& loops);
     // The value nodes of the machine tree (null: none); always true.
     bool SetUlmexTree(const r6600::UlmexTreeItem* root);
+    // The timer period of the online unit's engine: the script's measurement interval in
+    // seconds (at least 1); every device starts new readings at most once a period. 0 (the
+    // default, and after Init): the devices' own pace.
+    void SetMeasInterval(int32_t seconds) { measInterval = std::max(seconds, 1); }
+    int32_t GetMeasInterval() const { return measInterval; }
     // The node of the description, built depth first: a point of a registered measurement,
     // or a parent with the children that could be built; empty for an unknown point.
     std::shared_ptr<r6600::UlmexValueNode> CreateUlmexValueNode(const r6600::UlmexTreeItem& item);
@@ -235,6 +241,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     std::atomic<int32_t> currentPosition{0};
     std::vector<int32_t> positions;
     std::wstring projectName;
+    int32_t measInterval = 0;  // seconds; 0: none
     std::thread loopThread;
     // Every source made in this run with a copy of its record; emptied by Close, so that a
     // second run never reuses sources wired to the devices of the first.

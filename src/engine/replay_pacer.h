@@ -5,9 +5,11 @@
 // wrap of the 32-bit tick count never makes a wait last for ever; sleeps go through the same
 // clock (a manual clock in tests moves on at once).
 //
-// In the engine build a paced replay is also heard: after pacing, the block of the channel
-// named by the channel selector (channel 0 without a selector, nothing when it names none)
-// goes to an AudioOutput, opened on the first block and opened anew when the channel changes;
+// In the engine build a paced replay of a record is also heard (its device hands the
+// blocks of a record over, never those of a source that makes its signal): after pacing,
+// the block of the channel named by the channel selector (channel 0 without a selector,
+// nothing when it names none) goes to an AudioOutput, opened on the first block and opened
+// anew when the channel changes;
 // while the output exists the pacer waits on it before the 10 ms steps. An output that
 // cannot be opened turns sound off for the rest of the replay; Stop releases the output.
 //

@@ -727,7 +727,8 @@ void CGraph::ConfigureFromMeasurement() {
     if (buffer == nullptr)
         return;
     const r6600::DataCellTypeParam& p = buffer->GetTypeParam();
-    timeLabel.SetDuration(buffer->GetAcquisitionTime());
+    // The whole reading, every average included: the time its run shows counting up.
+    timeLabel.SetDuration(buffer->GetDurationForAverages(p.GetSpecAveragingMode()));
     averagesText.clear();
     if (p.CanAverage()) {
         const uint32_t* n = p.GetAveragesPtr();

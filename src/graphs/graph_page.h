@@ -127,7 +127,8 @@ class CGraphWnd : public ui::Window {
     // folder only), moves the reading time off it and recomputes the trend range.
     void ClearLastData();
     // At the start of a measurement: the shared history window of "online trend minutes",
-    // and trend stores of 10000 and 25000 readings for every graph of the page.
+    // and trend stores of 10000 and 25000 readings for every graph of the page (a store of
+    // these sizes is kept with its readings).
     void StartTrends();
 
     // --- Key actions ---
@@ -193,6 +194,9 @@ class CGraphWnd : public ui::Window {
     Ftion& Action(int index) { return *actions_.at(size_t(index)); }
 
     // --- Classic layout ---
+    // LEFT, RIGHT, UP and DOWN (virtual-key codes) to the four handlers below; any other key
+    // is not handled (false).
+    bool OnArrowKey(uint32_t code, int32_t repeat);
     bool OnLeftKey(int32_t repeat);
     bool OnRightKey(int32_t repeat);
     bool OnUpKey(int32_t repeat);

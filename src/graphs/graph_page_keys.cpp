@@ -8,6 +8,7 @@
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
 #include "params/data_cell_type_param.h"
+#include "platform/ui/virtual_keys.h"
 #include "storage/data_buffer.h"
 #include "texts/button_texts.h"
 #include "texts/graph_texts.h"
@@ -194,6 +195,21 @@ bool CGraphWnd::OpenGraphSettings() {
 
 // --- Classic layout
 // --------------------------------------------------------------------------------
+
+bool CGraphWnd::OnArrowKey(uint32_t code, int32_t repeat) {
+    switch (code) {
+        case ui::VK_LEFT:
+            return OnLeftKey(repeat);
+        case ui::VK_RIGHT:
+            return OnRightKey(repeat);
+        case ui::VK_UP:
+            return OnUpKey(repeat);
+        case ui::VK_DOWN:
+            return OnDownKey(repeat);
+        default:
+            return false;
+    }
+}
 
 bool CGraphWnd::OnLeftKey(int32_t repeat) {
     if (!CanLeft())

@@ -10,6 +10,7 @@
 #include "graphs/graph_page_source.h"
 #include "graphs/trend_state.h"
 #include "storage/data_buffer.h"
+#include "storage/trend_row_store.h"
 #include "system/runup_global_settings.h"
 #include "texts/datetime_texts.h"
 
@@ -178,9 +179,15 @@ void CGraphWnd::ClearLastData() {
 void CGraphWnd::StartTrends() {
     CGraph::SetHistoryWindow(runup_global_settings().online_trend_minutes);
     for (CGraph* g : pageList_) {
-        if (g->GetBuffer() == nullptr)
+        r6600::DataBuffer* b = g->GetBuffer();
+        if (b == nullptr)
             continue;
         GraphBufferLock lock(*g);
-        g->CreateTrendStore(kTrendKeep, kTrendCapacity);
+        // A store of these sizes goes on: the readings taken since the set was opened stay
+        // in its live trend, one more with every run.
+        const r6600::TrendRowStore* store = b->GetTrendStore();
+        if (store == nullptr || store->GetKeep() != kTrendKeep ||
+            store->GetCapacity() != kTrendCapacity)
+            g->CreateTrendStore(kTrendKeep, kTrendCapacity);
     }
 }

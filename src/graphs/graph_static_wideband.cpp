@@ -4,13 +4,14 @@
 #include <fmt/xchar.h>
 
 #include <cmath>
-#include <cstdio>
+#include <stdexcept>
 
 #include "core/definitions.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "graphs/plot_style.h"
 #include "params/data_cell_type_param.h"
+#include "params/ex_rows.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_static.h"
 #include "storage/reference.h"
@@ -28,30 +29,34 @@ bool has_value(double v) {
     return !r6600::is_invalid(v) && !std::isnan(v);
 }
 
-// The alarm limits as a trajectory's limit lines and marker brushes.
+// The alarm limits as a trajectory's limit lines and marker brushes, in the colours of
+// the graph's alarm levels.
 class LimitsClassifier final : public TrajectoryClassifier {
   public:
-    LimitsClassifier(const LimitsChecker& checker, const ColorSet& style, double speed)
-        : checker_(checker), style_(style), speed_(speed) {}
+    LimitsClassifier(CGraphStaticWideband& graph, const LimitsChecker& checker,
+                     const ColorSet& style, double speed)
+        : graph_(graph), checker_(checker), style_(style), speed_(speed) {}
     std::vector<std::pair<double, gfx::PenPtr>> LimitLines() override {
         std::vector<std::pair<double, gfx::PenPtr>> lines;
         for (const LimitLine& line : checker_.GetLimitLines()) {
             LimitBand band;
             band.alarm = line.alarm;
-            gfx::Colour c;
-            if (alarm_colour(band, c))
-                lines.emplace_back(line.value, gfx::Pen::Create(gfx::PenStyle::Dot, 1, c));
+            if (const widgets::AlarmLevel* level = graph_.LevelOf(band))
+                lines.emplace_back(line.value,
+                                   gfx::Pen::Create(gfx::PenStyle::Dot, 1, level->colour));
         }
         return lines;
     }
     gfx::BrushPtr BrushFor(double y, double) override {
-        gfx::Colour c;
-        if (has_value(y) && alarm_colour(checker_.Evaluate(y, speed_, {}), c))
-            return gfx::Brush::Create(c);
+        if (has_value(y)) {
+            if (const widgets::AlarmLevel* level = graph_.LevelOf(checker_.Evaluate(y, speed_, {})))
+                return level->brush;
+        }
         return style_.brush;
     }
 
   private:
+    CGraphStaticWideband& graph_;
     const LimitsChecker& checker_;
     const ColorSet& style_;
     double speed_;
@@ -65,19 +70,23 @@ std::wstring percent_of_level(double value, double level) {
     return fmt::sprintf(L"%+.0f%%", (value - level) * 100.0 / level);
 }
 
-bool alarm_colour(const LimitBand& band, gfx::Colour& colour) {
+const widgets::AlarmLevel* CGraphStaticWideband::LevelOf(const LimitBand& band) {
     if (!band.alarm || !band.alarm->isObject())
-        return false;
-    const Json::Value& c = (*band.alarm)["color"];
-    if (!c.isString())
-        return false;
-    const std::string text = c.asString();
-    unsigned r = 0, g = 0, b = 0;
-    char end = 0;
-    if (text.size() != 7 || std::sscanf(text.c_str(), "#%2x%2x%2x%c", &r, &g, &b, &end) != 3)
-        return false;
-    colour = gfx::Colour(uint8_t(r), uint8_t(g), uint8_t(b));
-    return true;
+        return nullptr;
+    const Json::Value& id = (*band.alarm)[r6600::Ex::kId];
+    if (!id.isUInt())
+        return nullptr;
+    try {
+        return &widgets::alarm_level_lookup(levels_, id.asUInt(), alarms_);
+    } catch (const std::out_of_range&) {
+        return nullptr;  // an alarm the list does not hold: drawn as no alarm
+    }
+}
+
+void CGraphStaticWideband::UseLimits(const Json::Value& setup, const Json::Value& alarms) {
+    alarms_ = alarms.isArray() ? alarms : r6600::make_default_alarms();
+    levels_.clear();
+    checker_ = make_limits_checker(&setup, 0, buffer->GetTypeParam(), nullptr, &alarms_);
 }
 
 CGraphStaticWideband::CGraphStaticWideband() : checker_(std::make_unique<LimitsCheckerNone>()) {
@@ -152,12 +161,10 @@ void CGraphStaticWideband::ConfigureFromMeasurement() {
     overallValue_ = type == 1 || type == 20 || type == 21;
     soundLevel_ = type == 20 || type == 21;
     reference_ = dynamic_cast<const r6600::ReferenceValue*>(buffer->GetLoadedReference());
-    if (GetPage() != nullptr) {
-        const Json::Value setup = buffer->GetReference();
-        checker_ = make_limits_checker(&setup, 0, buffer->GetTypeParam(), nullptr, nullptr);
-    } else {
+    if (GetPage() != nullptr)
+        UseLimits(buffer->GetReference(), r6600::make_default_alarms());
+    else
         checker_ = std::make_unique<LimitsCheckerNone>();
-    }
 }
 
 void CGraphStaticWideband::BuildViews() {
@@ -274,7 +281,7 @@ void CGraphStaticWideband::DrawTrendView(gfx::DrawContext& dc, const r6600::Tren
                     referenceLevel_);
     const ColorSet& style = channelColours.empty() ? plot::signal_general_style()
                                                    : *channelColours[0];
-    LimitsClassifier limits(*checker_, style, buffer->GetHeader().GetSpeed());
+    LimitsClassifier limits(*this, *checker_, style, buffer->GetHeader().GetSpeed());
     TrendCurve curve;
     curve.seconds = store.GetSecondsValues();
     curve.values = values;
@@ -357,9 +364,8 @@ void CGraphStaticWideband::DrawValueView(gfx::DrawContext& dc) {
         overloaded ? std::wstring(L"-")
                    : format_value_precision(Displayed(plot.yAxis, CurrentValue()));
     ValuePanelStatus status;
-    gfx::Colour colour;
-    if (alarm_colour(limitState_, colour)) {
-        limitStyle_.Set(colour);
+    if (const widgets::AlarmLevel* level = LevelOf(limitState_)) {
+        limitStyle_.Set(level->colour);
         status.style = &limitStyle_;
         status.upperText = limitState_.rangeText;
         status.lowerText = limitState_.description;

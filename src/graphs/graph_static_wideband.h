@@ -14,11 +14,14 @@
 // that wants the vector-sum line sets it; ClearLinks clears it). UI thread, under the buffer
 // lock.
 
+#include <json/value.h>
+
 #include <memory>
 #include <string>
 
 #include "dsp/limits_checker.h"
 #include "graphs/graph_static.h"
+#include "widgets/alarm_level.h"
 #include "widgets/drawing_style.h"
 
 namespace r6600 {
@@ -67,8 +70,14 @@ class CGraphStaticWideband : public CGraphStatic {
     bool IsSoundLevel() const { return soundLevel_; }
     const SignalWindowProporcional& Plot() const { return plot; }
     const LimitsChecker* Checker() const { return checker_.get(); }
+    // The alarm level (name, severity, colour) of a band of the checker; null without an
+    // alarm.
+    const widgets::AlarmLevel* LevelOf(const LimitBand& band);
 
   protected:
+    // The checker of limit 0 of the setup, whose bands name the alarms of the list (not an
+    // array: the default alarms).
+    void UseLimits(const Json::Value& setup, const Json::Value& alarms);
     void DrawTrendView(gfx::DrawContext& dc, const r6600::TrendRowStore& store);
     void DrawValueView(gfx::DrawContext& dc);
     // The statistics of all readings of the store's first series.
@@ -94,6 +103,8 @@ class CGraphStaticWideband : public CGraphStatic {
     double referenceDisplay_ = INVALID_VALUE;
     double limitDisplay_ = INVALID_VALUE;
     std::unique_ptr<LimitsChecker> checker_;
+    Json::Value alarms_;               // the alarms the checker's bands name
+    widgets::AlarmLevelTable levels_;  // their levels, read on first use
     LimitBand limitState_;
     ColorSet limitStyle_;  // the colour of the limit state's alarm
 };
@@ -101,6 +112,3 @@ class CGraphStaticWideband : public CGraphStatic {
 // The percentage a value lies above a level: (value - level) x 100 / level as a signed
 // whole number and "%" ("+10%"); a level of 0 gives the invalid-value text and "%".
 std::wstring percent_of_level(double value, double level);
-
-// The colour of an alarm object ("color": "#RRGGBB"); false without a readable one.
-bool alarm_colour(const LimitBand& band, gfx::Colour& colour);

@@ -7,6 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/dir_iterator.h"
 #include "core/filesystem.h"
@@ -20,6 +21,7 @@
 #include "modules/route_galery.h"
 #include "modules/route_preview_wnd.h"
 #include "modules/screen_modul_analyser.h"
+#include "online/unit_script.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen_services.h"
 #include "storage/project_analyser.h"
@@ -425,4 +427,48 @@ void ScreenModulAnalyser::UpdateDiscNote(const std::wstring& name) {
         list.Invalidate();
         return;
     }
+}
+
+void ScreenModulAnalyser::ExportToOnline() {
+    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+        return;
+    const std::wstring name = MainList()->GetSelectedText();
+    const texts::MessagesSection& t = texts::Messages();
+    r6600::ProjectAnalyser source;
+    if (const r6600::Ret opened = source.Open(moduleDirectory, name, false);
+        opened != r6600::NoError) {
+        widgets::show_message(t.CannotOpen, fs_error_text(int(opened)));
+        return;
+    }
+    const r6600::ProjectItem* root = source.GetRoot();
+    const std::vector<r6600::ProjectItem*> measurements =
+        root != nullptr ? source.GetChildren(uint32_t(root->id)) : std::vector<r6600::ProjectItem*>{};
+    if (root == nullptr || (root->body.nodeType == r6600::NodePlace && measurements.empty())) {
+        widgets::show_message(t.ErrReadingProject, t.EmptyProject);
+        return;
+    }
+    if (root->body.nodeType != r6600::NodePlace) {
+        widgets::show_message(t.ErrReadingProject, t.WrongLevel);
+        return;
+    }
+    // The unit measures the set's measurements with the instrument's boards as they are set
+    // now, every input enabled.
+    Instrument& inst = instrument();
+    r6600::UnitScript script;
+    script.Clear();
+    script.SetCounts(int32_t(inst.moduleCount), int32_t(measurements.size()));
+    script.projectName = name;
+    for (uint32_t n = 0; n < inst.moduleCount; ++n) {
+        r6600::BoardRecord board;
+        board.sensorSetup = *inst.GetModuleSetup(n);
+        board.acEnabled.fill(1);
+        board.dcEnabled.fill(1);
+        board.tachoEnabled = 1;
+        script.SetBoard(n, board);
+    }
+    for (uint32_t i = 0; i < measurements.size(); ++i)
+        script.SetMeasurement(i, *measurements[i]);
+    const std::wstring path = r6600::path_join(app_paths().data_dir, L"script.r51");
+    if (const r6600::Ret saved = script.SaveVerified(path); saved != r6600::NoError)
+        widgets::show_message(t.ErrReadingProject, fs_error_text(int(saved)));
 }

@@ -274,6 +274,7 @@ void ScreenModulAnalyser::ReselectSet() {
 // --- Registration --------------------------------------------------------------------------
 
 void register_analyser_module() {
+    ScreenModulAnalyser::routeAlwaysContinue = false;
     for (int id : {kModuleAnalyser, kModuleRoute, kModuleRunup, kModuleOctave}) {
         register_module_screen(id, [](const std::wstring& argument) {
             auto screen = std::make_unique<ScreenModulAnalyser>();

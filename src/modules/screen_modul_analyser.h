@@ -34,9 +34,6 @@ class GraphPageSource;
 class MyListBox;
 class RouteGalery;
 class RoutePreviewWnd;
-namespace online {
-class RecordPlaylist;
-}
 namespace r6600 {
 class DataBuffer;
 class DataCell;
@@ -56,6 +53,7 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     static constexpr int kCmdExport = 11;
     static constexpr int kCmdExportToAnalyzer = 14;
     static constexpr int kCmdExportToRunup = 15;
+    static constexpr int kCmdExportToOnline = 48;
 
     // Name-entry limits in UTF-16 units: a new project; a copy.
     static constexpr int kNewNameLimit = 100;
@@ -125,6 +123,10 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void ExportProjectsToDisc();
     void CopyProjectsToAnalyzer();
     void CopyProjectsToRunup();
+    // The selected project, a flat set, as the online unit's script "script.r51" in the
+    // data directory: the instrument's boards with every input enabled and the set's
+    // measurements. Read back before it replaces an older script.
+    void ExportToOnline();
     // After a project was created or copied: its disc folder and marker, then its note.
     void OnProjectAdded(const std::wstring& name);
     void ExportProjectToDisc(const std::wstring& name);
@@ -169,6 +171,12 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void UpdateInstrument() override;
     void ApplySpeedValues() override;
     bool CheckSetLoaded();
+    // The measurement holds a complete reading, in the buffer or stored: the route's
+    // "EMPTY" leaves it as it is.
+    bool HoldsMeasuredData(const r6600::DataBuffer& buffer) const;
+    // "Always\nContinue" of the route question: no more questions until the program ends
+    // (cleared when the program starts).
+    inline static bool routeAlwaysContinue = false;
     // allManual: every selected measurement is entered by hand (or there is none).
     void EnterManualValues(bool& allManual);
     // Asks the value until a finite decimal number is given (true) or the entry is
@@ -176,10 +184,18 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     bool EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer);
     bool RegisterMeasurements();
     bool RegisterGraphMeasurements();
+    // The engine's devices write their result text files into the data directory's "txt"
+    // (emptied at every start) while [globals] "txt export" is on.
     bool PrepareTextExport();
+    // After a route run with [globals] "route save": "Stream error", "overload" and one of
+    // the speed problems, each once, for the complete readings of the set; then the save.
+    void ReportRouteMeasurement();
+    // The set's unsaved readings written ("Writing error" when that fails); the trend view
+    // is shown again with them, and a complete route point with [globals] "route forward"
+    // goes back to its list.
     void SaveMeasuredData();
-    // A series of records measured one after the other (not owned; null: none).
-    online::RecordPlaylist* series = nullptr;
+    // The run measures the records of the shell's playlist one after the other.
+    bool IsSeriesRunning() const { return seriesRunning_; }
 
     // --- Graph page, keys and menus (screen_modul_analyser_page.cpp) ---
     bool ShowGraphs(bool& stop);
@@ -188,6 +204,19 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void CheckSetSensorsOnce(bool& stop);
     bool OnEnterKey() override;
     bool OnEscKey() override;
+    // The graph page's keys in the classic layout: F2 the single enlarged graph, F3 the
+    // selected graph's settings, F10 and TAB the sub-mode and mode of the arrows, the arrows
+    // by that mode, 'B' the selected graph read again (its alarm state).
+    bool OnF2Key() override;
+    bool OnF3Key() override;
+    bool OnF10Key() override;
+    bool OnTabKey() override;
+    bool OnOtherKey(uint32_t code) override;
+    bool OnKeyB() override;
+    // A changed sensor or graph setting redraws the page; reloaded settings rebuild it.
+    void OnSensorsChanged() override;
+    void OnGraphSettingsChanged() override;
+    void OnSettingsChanged() override;
     void OnMainListEvent(int code, int controlId, int rowId, int index,
                          const std::wstring& text) override;
     // The list's own key labelled with the kind word: the list's pop-up menu.
@@ -386,7 +415,8 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
   private:
     static constexpr int kSoftEsc = 10;
     static constexpr int kSoftEnter = 15;
-    bool StartEngine();
+    // next: the record sources go on from where they stand.
+    bool StartEngine(bool next);
     void FinishRunSteps(bool advance);
     void CreateGraphPage();
     bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
@@ -394,6 +424,7 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     size_t modalDepthAtStart_ = 0;
     uint8_t deferredAdvance_ = 0;  // 0 none, 1 end steps waiting, 2 with advance
     bool lastSaveFailed_ = false;
+    bool seriesRunning_ = false;
     uint32_t lastSaveAnswer_ = 0;
 
   protected:
@@ -409,5 +440,6 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void FillItemTemplates();
 };
 
-// Registers the screen for module ids 1, 2, 3 and 9 in the module table.
+// Registers the screen for module ids 1, 2, 3 and 9 in the module table; the program's start
+// calls it, so the route's always-continue answer starts cleared.
 void register_analyser_module();

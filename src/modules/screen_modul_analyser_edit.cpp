@@ -16,6 +16,7 @@
 #include "graphs/graph_page.h"
 #include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
+#include "core/meas_param_limits.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "params/limits_setup.h"
@@ -26,6 +27,7 @@
 #include "texts/limits_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/menu_texts.h"
+#include "texts/message_status_texts.h"
 #include "texts/message_texts.h"
 #include "texts/unit_factors.h"
 #include "widgets/msg_dlg.h"
@@ -36,6 +38,8 @@
 namespace {
 
 constexpr int kNameLimit = 49;
+// The ordinate scale kind of a new octave measurement's graph: dB.
+constexpr int32_t kOctaveOrdinateDb = 2;
 
 // The status message for the length of a dialog.
 class StatusMessage {
@@ -92,9 +96,10 @@ bool ScreenModulAnalyser::IsOnSet() const {
 
 bool ScreenModulAnalyser::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
     StatusMessage status(texts::MeasDlg().EditMeasurement);
+    // The dialog offers what the modules measure as the next run sets them up.
+    UpdateInstrument();
     MeasParamsDlg dialog;
-    // Not keeping the modules refreshes their run-time settings for the dialog.
-    dialog.SetCell(cell, false, allChannels != nullptr, IsOctaveMode(), false);
+    dialog.SetCell(cell, false, allChannels != nullptr, IsOctaveMode(), true);
     if (!dialog.DoModal(false))
         return false;
     dialog.GetCell(cell, allChannels);
@@ -174,7 +179,7 @@ void ScreenModulAnalyser::InsertBasicMeasurement(int rowId) {
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
         std::wstring name;
         if (IsRouteMode())
-            name = MakeMeasName(r6600::from_utf8(basic.name));
+            name = MakeMeasName(quick_template_name(basic.params.subtype, basic.name));
         InsertMeasurement(cell, IsRouteMode(), name, nullptr);
     } catch (const std::exception&) {
         // A stored definition that cannot be used ends the command.
@@ -214,10 +219,20 @@ void ScreenModulAnalyser::NewAdvancedMeasurement() {
     if (IsOctaveMode())
         cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum,
                                    uint32_t(instrument_globals().unitsType), true);
+    // The new definition starts as the instrument's channels allow: a unit their sensors
+    // can give.
+    instrument().FitDefinitionToChannels(cell.typeParam, &r6600::meas_param_limits());
     std::wstring name;
     if (IsRouteMode())
         name = MakeMeasName(texts::Menu().Meas);
-    InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+    if (!IsOctaveMode()) {
+        InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+        return;
+    }
+    // Octave bands are shown on a dB ordinate.
+    r6600::DataCellGraphSettings octaveGraph = cell.graphSettings;
+    octaveGraph.axeY = kOctaveOrdinateDb;
+    InsertMeasurement(cell, IsRouteMode(), name, &octaveGraph);
 }
 
 void ScreenModulAnalyser::CopyMeasurement() {
@@ -307,9 +322,12 @@ void ScreenModulAnalyser::EditLimits() {
     Json::Value alarms = project.GetExtrasMember("alarms");
     if (alarms.isNull())
         alarms = r6600::make_default_alarms();
+    // The ISO zones follow the machine class of the measurement's input channel.
+    r6600::IsoMachineClass channelIso;
+    const bool hasIso = instrument().GetIsoClassOfDefinition(item->body.cell.typeParam, channelIso);
     // The setup converts "user" values stored in another unit into the measurement's unit.
     r6600::Ex::LimitsSetup setup(project.GetItemExtras(id), alarms, item->body.cell.typeParam,
-                                 nullptr);
+                                 hasIso ? &channelIso : nullptr);
     bool confirmed = false;
     {
         StatusMessage status(texts::Limits().Limits);

@@ -270,7 +270,8 @@ void ScreenModulAnalyser::ExportGraphUff() {
             return;
         allRecords = answer == widgets::kMsgExportAll;
         buffer->Lock();
-        const bool hasData = allRecords ? buffer->GetRecordCount() > 0 : buffer->IsFinal();
+        // "One" exports the reading shown, which in the trend view is a stored one.
+        const bool hasData = allRecords ? buffer->GetRecordCount() > 0 : buffer->IsDataValid();
         buffer->Unlock();
         if (!hasData) {
             widgets::show_message(texts::Messages().Error, texts::Error().NoData);

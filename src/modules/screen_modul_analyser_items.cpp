@@ -28,6 +28,7 @@
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
 #include "texts/menu_texts.h"
+#include "texts/message_status_texts.h"
 #include "texts/message_texts.h"
 #include "texts/setting_texts.h"
 #include "texts/subtype_texts.h"
@@ -224,7 +225,7 @@ bool ScreenModulAnalyser::SelectSingleMeasurement(uint32_t placeId, uint32_t ite
 void ScreenModulAnalyser::OpenSelectedSet(bool start) {
     if (!IsRouteMode() || instrument_globals().routeGraphVisibility) {
         EndListWindows();
-        CloseMainList(false);
+        CloseMainList(true);
         bool stop = false;
         ShowGraphs(stop);
         if (IsRouteMode() && !stop && start)
@@ -283,7 +284,7 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
                 (!IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
                 if (select()) {
                     EndListWindows();
-                    CloseMainList(false);
+                    CloseMainList(true);
                     ShowGraphs();
                 }
             } else if (row->body.nodeType != r6600::NodeMeasurement) {
@@ -529,8 +530,10 @@ void ScreenModulAnalyser::NewBasicMeasurement(int row) {
         list->ownKeys[widgets::MySelectDlg::kOwnF4] = 1;
         list->ownCaptions[widgets::MySelectDlg::kOwnF4] = texts::Buttons().Delete;
     }
-    for (uint32_t i = 0; i < stored.Count(); ++i)
-        list->AddItem(r6600::from_utf8(stored.At(i).name), int(i), true);
+    for (uint32_t i = 0; i < stored.Count(); ++i) {
+        const QuickTemplate& basic = stored.At(i);
+        list->AddItem(quick_template_name(basic.params.subtype, basic.name), int(i), true);
+    }
     if (row >= 0 && unsigned(row) < list->Count())
         list->SelectClamped(unsigned(row));
     RefreshLayout();
@@ -544,8 +547,10 @@ void ScreenModulAnalyser::DeleteBasicMeasurement() {
     if (index >= stored.Count())
         return;
     show_status_message(texts::Messages().DeleteBasicMeasurement);
-    const std::wstring question = fmt::sprintf(texts::Messages().DeleteBasicMeasurementQuestion,
-                                               r6600::from_utf8(stored.At(index).name));
+    const QuickTemplate& basic = stored.At(index);
+    const std::wstring question =
+        fmt::sprintf(texts::Messages().DeleteBasicMeasurementQuestion,
+                     quick_template_name(basic.params.subtype, basic.name));
     if (widgets::ask_yes_no(question, L"") == widgets::kMsgYes) {
         stored.Erase(index);
         save_quick_templates();
@@ -567,10 +572,10 @@ void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
         const QuickTemplate basic = quick_templates().At(index);
         r6600::DataCell cell = r6600::default_data_cell();
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
-        show_status_message(r6600::from_utf8(basic.name));
-        // Not keeping the modules refreshes their run-time settings for the dialog.
+        show_status_message(quick_template_name(basic.params.subtype, basic.name));
+        UpdateInstrument();
         MeasParamsDlg dialog;
-        dialog.SetCell(cell, true, false, IsOctaveMode(), false);
+        dialog.SetCell(cell, true, false, IsOctaveMode(), true);
         dialog.DoModal(false);
         hide_status_message();
     } catch (const std::exception&) {

@@ -24,6 +24,7 @@
 #include "system/display_text_helpers.h"
 #include "texts/button_texts.h"
 #include "texts/common_texts.h"
+#include "texts/datetime_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "widgets/btn_bar.h"
@@ -98,7 +99,7 @@ void ScreenModulAnalyser::ShowTrendView() {
     if (IsItemListShown() && MainList()->Count() > 0 && project.GetActualTree() != nullptr) {
         if (CloseGraphPage(true, true) && SelectRowAsSet(MainList()->GetSelectedId())) {
             EndListWindows();
-            CloseMainList(false);
+            CloseMainList(true);
             project.OpenHistoryOfActualSet();
         }
     } else if (graphPage) {
@@ -131,7 +132,7 @@ void ScreenModulAnalyser::ShowSelectedSetActual() {
     if (!SelectRowAsSet(MainList()->GetSelectedId()))
         return;
     EndListWindows();
-    CloseMainList(false);
+    CloseMainList(true);
     ShowGraphs();
 }
 
@@ -197,6 +198,29 @@ void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
     std::set<uint8_t> dcChannels(dc.begin(), dc.end());
     uint8_t changed = 0;
     TakeOverSensors(place->body.sensorBlock, acChannels, dcChannels, changed);
+    // Sensors taken over were shown to the user: the run waits for the next START.
+    stop = changed != 0;
+}
+
+// --- Change notifications --------------------------------------------------------------------
+
+void ScreenModulAnalyser::OnSensorsChanged() {
+    if (graphPage)
+        graphPage->RefreshAll(false);
+}
+
+void ScreenModulAnalyser::OnGraphSettingsChanged() {
+    if (graphPage)
+        graphPage->RefreshAll(false);
+}
+
+void ScreenModulAnalyser::OnSettingsChanged() {
+    if (!graphPage)
+        return;
+    if (trend_view())
+        graphPage->ReloadHistorySet();
+    else
+        graphPage->ReloadActualSet();
 }
 
 // --- Info line -------------------------------------------------------------------------------
@@ -221,6 +245,12 @@ void ScreenModulAnalyser::UpdateInfoLine() {
         if (graphPage) {
             view = trend_view() ? AnalyserPageView::Trend : AnalyserPageView::Actual;
             historyTime = project.GetHistoryName();
+            // The set's own stored readings have no folder name: their newest reading says
+            // what is shown.
+            const TrendState& trend = trend_state();
+            if (historyTime.empty() && view == AnalyserPageView::Trend &&
+                project.IsHistoryShown() && trend.trendStart <= trend.trendEnd)
+                historyTime = format_filetime(trend.trendEnd);
         }
         StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1,
                                  CMyStatusBar::kLeftPart);
@@ -339,6 +369,47 @@ bool ScreenModulAnalyser::OnEscKey() {
     return true;
 }
 
+// --- Graph-page keys of the classic layout ---------------------------------------------------
+
+bool ScreenModulAnalyser::OnF2Key() {
+    if (!graphPage)
+        return false;
+    graphPage->ToggleSingleGraph();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnF3Key() {
+    return !graphPage || graphPage->OpenGraphSettings();
+}
+
+bool ScreenModulAnalyser::OnF10Key() {
+    return graphPage && graphPage->NextSubModeKey();
+}
+
+bool ScreenModulAnalyser::OnTabKey() {
+    if (graphPage)
+        graphPage->NextModeKey();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnOtherKey(uint32_t code) {
+    if (ScreenModul::OnOtherKey(code))
+        return true;
+    if (!graphPage)
+        return false;
+    graphPage->OnArrowKey(code, HeldSteps());
+    return true;
+}
+
+bool ScreenModulAnalyser::OnKeyB() {
+    if (!graphPage)
+        return false;
+    // The alarm state follows the limits of the buffer: the graph reads them again.
+    if (CGraph* selected = graphPage->GetSelectedGraph())
+        selected->Refresh();
+    return true;
+}
+
 // --- Soft keys and side buttons --------------------------------------------------------------
 
 void ScreenModulAnalyser::FillSoftKeys() {
@@ -389,12 +460,15 @@ void ScreenModulAnalyser::FillSideButtons() {
     if (IsBusy()) {
         bar.SetButtonText(12, nullptr, b.Trigger, engine->NeedsTriggerKey());
         bar.SetButtonText(2, nullptr, b.Stop, true);
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-        if (!graphPage) {
+        if (graphPage) {
+            graphPage->UpdateSideButtons();
+        } else {
+            set_hint_labels_visible(false);
             for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
                 bar.EnableButton(i, false);
         }
+        for (int i = 5; i <= 9; ++i)
+            bar.EnableButton(i, false);
         return;
     }
     if (PopupList() != nullptr || MainList() != nullptr || SecondList() != nullptr) {
@@ -414,8 +488,10 @@ void ScreenModulAnalyser::FillSideButtons() {
                           trend ? b.ViewActual
                                 : (project.IsStructured() ? b.Back : m.CloseProject),
                           true);
+        graphPage->UpdateSideButtons();
         return;
     }
+    set_hint_labels_visible(false);
     for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
         bar.EnableButton(i, false);
 }
@@ -495,7 +571,8 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
             return HasItemMenuOperation(id);
         case Content::ProjectList:
             return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
-                   id == kCmdExportToAnalyzer || id == kCmdExportToRunup;
+                   id == kCmdExportToAnalyzer || id == kCmdExportToRunup ||
+                   id == kCmdExportToOnline;
         case Content::ActualPage:
             return id == 27 || id == 28 || id == 29 || id == 32 || id == 33 || id == 34;
         case Content::TrendPage:
@@ -555,6 +632,9 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
                     break;
                 case kCmdExportToRunup:
                     CopyProjectsToRunup();
+                    break;
+                case kCmdExportToOnline:
+                    ExportToOnline();
                     break;
                 case 6:
                     RenameProject();

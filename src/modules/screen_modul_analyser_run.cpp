@@ -16,6 +16,7 @@
 #include "engine/meas_engine.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/sensor_setup_block.h"
 #include "core/filesystem.h"
@@ -29,6 +30,7 @@
 #include "texts/composite_names.h"
 #include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
+#include "shell/screen_lists.h"
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
 #include "system/app_paths.h"
@@ -36,9 +38,11 @@
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
 #include "texts/message_texts.h"
+#include "texts/status_texts.h"
 #include "texts/unit_texts.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
+#include "widgets/select_dlg.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -46,6 +50,12 @@ namespace {
 // Type codes measured without the engine: camera image and photo.
 constexpr int32_t kTypeCameraImage = 30;
 constexpr int32_t kTypePhoto = 31;
+
+// The buffer holds a complete reading (an empty buffer counts as complete for the
+// processors, which have nothing pending there).
+bool holds_complete_reading(const r6600::DataBuffer& buffer) {
+    return buffer.IsDataValid() && buffer.IsReadingComplete();
+}
 
 bool is_manual_kind(const r6600::DataBuffer& buffer) {
     const r6600::DataCellTypeParam& definition = buffer.GetItemTypeParam();
@@ -57,6 +67,31 @@ bool is_manual_kind(const r6600::DataBuffer& buffer) {
 
 // --- Start -----------------------------------------------------------------------------------
 
+namespace {
+
+// The route question before a point that holds data is measured again: true to go on.
+bool ask_route_overwrite(bool singleMeasurement) {
+    const texts::MessagesSection& t = texts::Messages();
+    widgets::CMsgDlg box(singleMeasurement ? t.MeasContainsData : t.MeasPlaceContainsData,
+                         widgets::kMsgContinue | widgets::kMsgAlwaysContinue |
+                             widgets::kMsgStopMeas,
+                         0, L"");
+    const auto answer = uint32_t(box.DoModal());
+    if (answer == widgets::kMsgAlwaysContinue)
+        ScreenModulAnalyser::routeAlwaysContinue = true;
+    return answer == widgets::kMsgContinue || answer == widgets::kMsgAlwaysContinue;
+}
+
+double hertz_or_zero(const r6600::ValueWithUnit& value) {
+    try {
+        return value.ConvertTo(r6600::kUnitHz).GetValue();
+    } catch (const std::runtime_error&) {
+        return 0.0;
+    }
+}
+
+}  // namespace
+
 void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (IsBusy())
         return;
@@ -64,7 +99,10 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (!IsTestRunning() && CheckBattery(true))
         return;
     utils::log_line(L"Starting meas");
-    instrument().ClearModulesState();
+    Instrument& inst = instrument();
+    inst.ClearModulesState();
+    r6600::SetSpeedContext* speed = project.GetSpeedContext();
+    inst.SetModulesSetInfo(speed != nullptr ? speed->GetPlaceReference() : r6600::ValueWithUnit());
     UpdateInfoLine();
 
     bool goOn = true;
@@ -72,23 +110,49 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (!next)
         goOn = CheckHardwareDriver() && CheckSetLoaded();
     if (goOn && !next) {
-        if (IsSavingMode() && !project.ConfirmOverwrite(true))
+        if (IsRouteMode() && !IsTestRunning() && !routeAlwaysContinue && project.SetHoldsData() &&
+            !ask_route_overwrite(project.GetActualSet()->IsSingle()))
             goOn = false;
+        if (goOn && IsSavingMode() && !project.ConfirmOverwrite(true))
+            goOn = false;
+    }
+    if (goOn && !next) {
         measureEmptyOnly = 0;
+        std::vector<CGraph*> flagged;
+        if (graphPage)
+            graphPage->CollectFlaggedGraphs(flagged);
+        bool complete = false;
+        bool empty = false;
+        for (const CGraph* graph : flagged) {
+            if (const r6600::DataBuffer* buffer = graph->GetBuffer())
+                (HoldsMeasuredData(*buffer) ? complete : empty) = true;
+        }
+        if (IsRouteMode() && complete && empty) {
+            const texts::MessagesSection& t = texts::Messages();
+            widgets::CMsgDlg box(t.MeasureAllEmptyQuestion,
+                                 widgets::kMsgMeasureAll | widgets::kMsgMeasureEmpty, 0, L"");
+            if (uint32_t(box.DoModal()) == widgets::kMsgMeasureEmpty)
+                measureEmptyOnly = 1;
+        }
     }
     if (goOn) {
         // Every start, also the next record of a series, measures into reset buffers.
         std::vector<r6600::DataBuffer*> selected;
         project.GetSelectedMeasurements(selected);
         for (r6600::DataBuffer* buffer : selected) {
-            if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+            if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
                 continue;
             buffer->Lock();
             buffer->ResetData();
             buffer->Unlock();
         }
-        if (graphPage)
+        if (graphPage) {
             graphPage->RefreshAll(false);
+            // Live trends start anew and every cursor follows the maximum again.
+            graphPage->StartTrends();
+            for (CGraph* graph : graphPage->PageList())
+                graph->EnableCursorAtMax();
+        }
     }
     if (goOn && !next) {
         EnterManualValues(manualOnly);
@@ -98,7 +162,6 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
     if (goOn && !next) {
         std::vector<r6600::DataBuffer*> selected;
         project.GetSelectedMeasurements(selected);
-        r6600::SetSpeedContext* speed = project.GetSpeedContext();
         const bool needsSpeed = speed != nullptr && speed->NeedsSpeed();
         const bool linear = speed != nullptr && speed->UsesLineSpeed();
         const r6600::ValueWithUnit preset =
@@ -107,12 +170,19 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
                                linear, preset))
             return;
     }
-    if (goOn && StartEngine())
-        return;
+    if (goOn) {
+        // A series runs while the "all records" source feeds the run; its next records
+        // start with next set.
+        if (!next)
+            seriesRunning_ = record_playlist() != nullptr && inst.HasRecordModule();
+        if (StartEngine(next))
+            return;
+    }
+    seriesRunning_ = false;
     FinishMeasurement(manualOnly && project.HasMeasuredData());
 }
 
-bool ScreenModulAnalyser::StartEngine() {
+bool ScreenModulAnalyser::StartEngine(bool next) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
         modalDepthAtStart_ = loop->ModalStack().size();
     engine = NewEngine();
@@ -121,10 +191,13 @@ bool ScreenModulAnalyser::StartEngine() {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
+    // The set's speed as its speed information, the line frequency as the modules' speed.
+    Instrument& inst = instrument();
     const r6600::SpeedHz speed = project.GetSpeedContext() != nullptr
                                      ? project.GetSpeedContext()->GetSpeedHz()
                                      : r6600::SpeedHz{};
-    instrument().SetModulesSpeed(speed.value);
+    inst.SetModulesSpeedInfo(speed.value, speed.value > 0.0);
+    inst.SetModulesSpeed(hertz_or_zero(lineFrequencyValue));
     UpdateInstrument();
     if (!CheckDevicesReady())
         return false;
@@ -141,11 +214,13 @@ bool ScreenModulAnalyser::StartEngine() {
         return false;
     }
     r6600::SensorSetupBlock setup;
-    instrument().GetSensorSetup(setup);
+    inst.GetSensorSetup(setup);
     // Stores the set's sensors and, for run-up or a place that saves continuously, arms
     // the interval trigger with the run-up limits.
     project.BeginContinuousSaving(setup, runup_global_settings(), IsRunupMode());
-    ChooseSourceStartMode(false);
+    // START NEXT, the run after a speed detection and the next record of a series go on
+    // from where the record stands.
+    ChooseSourceStartMode(next);
     const bool continuous = r6600::IntervalTrigger::Global().IsEnabled();
     MeasStatusManager::CreateGlobal(&StatusBar(), continuous, continuous);
     ShowMeasCountDown();
@@ -159,6 +234,11 @@ bool ScreenModulAnalyser::StartEngine() {
         SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
     UpdateSoftKeys();
     return true;
+}
+
+bool ScreenModulAnalyser::HoldsMeasuredData(const r6600::DataBuffer& buffer) const {
+    return holds_complete_reading(buffer) ||
+           project.NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
 }
 
 bool ScreenModulAnalyser::CheckSetLoaded() {
@@ -179,7 +259,7 @@ void ScreenModulAnalyser::EnterManualValues(bool& allManual) {
             allManual = false;
             continue;
         }
-        if (measureEmptyOnly != 0 && buffer->IsReadingComplete())
+        if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
             continue;
         const std::wstring name = item_name_text(&buffer->GetItem());
         std::wstring title = name;
@@ -277,7 +357,7 @@ bool ScreenModulAnalyser::RegisterGraphMeasurements() {
     for (CGraph* graph : graphs) {
         r6600::DataBuffer* buffer = graph->GetBuffer();
         ++index;
-        if (buffer == nullptr || (measureEmptyOnly != 0 && buffer->IsReadingComplete()))
+        if (buffer == nullptr || (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer)))
             continue;
         int32_t code = 0;
         MeasEngine::Messages errors;
@@ -315,8 +395,10 @@ bool ScreenModulAnalyser::PrepareTextExport() {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
-    // TODO(text-export): the devices take no text export folder yet; the folder is made
-    // ready for them.
+    if (!engine->OpenResultFiles(folder)) {
+        widgets::show_message(L"", texts::Messages().TxtExportError);
+        return false;
+    }
     return true;
 }
 
@@ -372,6 +454,13 @@ void ScreenModulAnalyser::StopMeasurement() {
         engine->Stop(false, true);
         return;
     }
+    if (seriesRunning_) {
+        // The series ends after this record: what it measured is still saved.
+        if (online::RecordPlaylist* playlist = record_playlist())
+            playlist->Stop();
+        engine->Stop(false, true);
+        return;
+    }
     engine->Stop(true, true);
 }
 
@@ -424,37 +513,105 @@ void ScreenModulAnalyser::FinishRunSteps(bool advance) {
     }
     if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
         speed->ResetTagged();
-    if (series != nullptr) {
+    if (seriesRunning_) {
         SaveMeasuredData();
+        online::RecordPlaylist* playlist = record_playlist();
         // The next record starts on reset buffers: after a failed save the series ends, so
         // the readings stay in the set, unsaved.
-        if (!lastSaveFailed_ && series->Next()) {
+        if (!lastSaveFailed_ && playlist != nullptr && playlist->Next()) {
             OnSettingsChanged();
             StartMeasurement(true);
             return;
         }
-        series->Stop();
-        series = nullptr;
+        if (lastSaveFailed_ && playlist != nullptr)
+            playlist->Stop();
+        seriesRunning_ = false;
         widgets::show_message(L"", texts::Messages().MultirecordDone);
-    } else if (advance && IsRouteMode() && instrument_globals().routeSave) {
-        SaveMeasuredData();
+    } else {
+        if (advance && IsRouteMode() && instrument_globals().routeSave)
+            ReportRouteMeasurement();
+        if (IsItemListShown()) {
+            // A run from the item list: the set goes, the list moves on to the next row.
+            // Readings the route did not save are offered to be kept first.
+            if (IsSavingMode())
+                project.ConfirmOverwrite(false);
+            const int selected = MainList()->Count() > 0 ? int(MainList()->CurrentIndex()) : 0;
+            project.CloseActualSet();
+            BuildItemList();
+            SelectMainRowAt(advance ? selected + 1 : selected);
+        }
     }
     UpdateSoftKeys();
     UpdateInfoLine();
 }
 
+void ScreenModulAnalyser::ReportRouteMeasurement() {
+    bool stream = false;
+    bool overload = false;
+    bool lowSpeed = false;
+    bool noSpeed = false;
+    bool highSpeed = false;
+    std::vector<r6600::DataBuffer*> selected;
+    project.GetSelectedMeasurements(selected);
+    for (r6600::DataBuffer* buffer : selected) {
+        buffer->Lock();
+        if (holds_complete_reading(*buffer)) {
+            const r6600::DataRecordHeader& header = buffer->GetHeader();
+            const int32_t status = header.GetStatus();
+            stream = stream || (status & r6600::kStatusStream) != 0;
+            overload = overload || (status & (r6600::kStatusOverload1 | r6600::kStatusOverload2 |
+                                              r6600::kStatusOverload3)) != 0;
+            if ((status & r6600::kStatusLowSpeed) != 0) {
+                lowSpeed = true;
+                noSpeed = noSpeed || !(header.GetSpeed() > 0.0);
+            }
+            highSpeed = highSpeed || (status & r6600::kStatusHighSpeed) != 0;
+        }
+        buffer->Unlock();
+    }
+    const texts::ErrorSection& e = texts::Error();
+    std::vector<const std::wstring*> reports;
+    if (stream)
+        reports.push_back(&e.Stream);
+    if (overload)
+        reports.push_back(&e.Overload);
+    if (noSpeed)
+        reports.push_back(&e.NoSpeed);
+    else if (lowSpeed)
+        reports.push_back(&e.LoSpeed);
+    else if (highSpeed)
+        reports.push_back(&e.HiSpeed);
+    for (const std::wstring* text : reports) {
+        widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0, *text);
+        box.DoModal();
+    }
+    SaveMeasuredData();
+}
+
 void ScreenModulAnalyser::SaveMeasuredData() {
+    lastSaveFailed_ = false;
     if (!project.HasMeasuredData())
         return;
     widgets::NotifyProgress saving;
     saving.Begin(texts::Messages().Saving, false, true, 0, 100);
     platform::clock().sleep_ms(500);
     const bool saved = project.SaveActualSet();
-    saving.EndAndFlushInput();
     if (!saved) {
+        saving.End();
         widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0,
                              utils::error_from_ret(r6600::Write)->First());
         lastSaveAnswer_ = box.DoModal();
     }
     lastSaveFailed_ = !saved;
+    if (graphPage && trend_state().trendMode == 1 && project.IsHistoryShown()) {
+        // The trend view shows the history: it is written and shown again with the new
+        // reading.
+        project.SaveHistorySet();
+        ShowTrendPage();
+    } else if (IsRouteMode() && instrument_globals().routeForward && graphPage &&
+               project.IsStructured() && project.AllMeasured() && !project.HasMeasuredData()) {
+        // Back to the point list, as ESC goes.
+        OnEscKey();
+    }
+    saving.EndAndFlushInput();
 }

@@ -37,6 +37,7 @@ constexpr int kSoftEsc = 10;
 constexpr int kSoftEnter = 15;
 constexpr const wchar_t* kIcpOff = L"ICP\noff";
 constexpr const char* kDefaultDescriptor = "USB Serial Converter";
+constexpr uint32_t kDefaultBaud = 115200;
 
 std::wstring settings_caption() {
     std::wstring caption = texts::Calib().Settings;
@@ -55,7 +56,9 @@ bool is_data_dir_file(const std::wstring& path) {
 }  // namespace
 
 ScreenModulCalib::ScreenModulCalib() {
+    // The station's converter and rate, for a "calib.cfg" that does not name them.
     connection_.descriptor = kDefaultDescriptor;
+    connection_.baud = kDefaultBaud;
 }
 
 ScreenModulCalib::~ScreenModulCalib() {

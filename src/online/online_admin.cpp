@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "acquisition/device/board_status.h"
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/byte_order.h"
@@ -18,6 +19,7 @@
 #include "platform/system_load.h"
 #include "processors/data_processor.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/freezing_detector.h"
 #include "system/logger.h"
 #include "system/program_log.h"
@@ -101,6 +103,11 @@ void OnlineAdmin::Run() {
     MeasLoop();
     global.Unmap();
     global.MarkClosed();
+    // The cards' segments go with the run, so a clean stop leaves no name behind.
+    for (uint32_t m = 0; InstrumentModule* module = instrument().GetModule(m); ++m) {
+        if (module->boardStatus)
+            board_status(*module).EndPublication();
+    }
 }
 
 bool OnlineAdmin::StartMeas() {
@@ -222,8 +229,7 @@ bool OnlineAdmin::SetupEngine() {
         return false;
     }
     inst.SetModulesStartMode(1);
-    // TODO(engine): the engine has no timer period to take the measurement interval
-    // (script.measInterval, at least 1 s) yet; its own timing applies.
+    engine->SetMeasInterval(script.measInterval);
     std::vector<std::shared_ptr<const r6600::LoopRecord>> loops;
     for (const r6600::LoopRecord& loop : script.loops)
         loops.push_back(std::make_shared<const r6600::LoopRecord>(loop));
@@ -424,6 +430,12 @@ void OnlineAdmin::StartSysAlive() {
         return;
     }
     log().Log(kLevelDefault, L"Starting R5180_SysAlive...");
+    // The outside check program is an option of the installation: without it the alive log
+    // runs alone, and the error line stays for a program that is there but will not start.
+    if (!utils::is_regular_file(path)) {
+        log().Log(kLevelDefault, L"R5180_SysAlive is not installed.");
+        return;
+    }
     if (utils::is_process_running(path)) {
         log().Log(kLevelDefault, L"R5180_SysAlive is already running.");
         return;

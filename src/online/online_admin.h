@@ -8,13 +8,15 @@
 //     after every second of sleep; a value above 0 stops the run (2: before a power-off,
 //     which leaves the reset device's watchdog armed);
 //   - "R5100_GLOBAL": int32 8 and the number of measuring modules, written once the
-//     buffers exist;
+//     buffers exist; at the end of the run it, the heartbeat segment and the cards'
+//     segments are marked closed and their names removed;
 //   - the reset device (online/reset_device.h): its watchdog armed at the start, a ready
 //     signal with a resource line ("total memory load: ..%;cpu usage: ..%;") into "rdy.log"
 //     at most once a minute, given up after two failures in a row;
 //   - "alive.log": a "." per minute on a thread of its own while "log alive" is set, which
-//     also starts the outside check program "R5180_SysAlive" of the base directory (and
-//     ends the own user's processes of that program when it is off).
+//     also starts the outside check program "R5180_SysAlive" of the base directory when it
+//     is installed there (and ends the own user's processes of that program when it is
+//     off).
 // A failed set-up leaves the measurement stopped but the supervision running, so the
 // online server sees a live engine and can stop it.
 //

@@ -101,15 +101,15 @@ std::vector<std::wstring> line_pieces(const std::wstring& line) {
     return pieces;
 }
 
-std::wstring read_raw(const std::wstring& path, const std::wstring& section, const wchar_t* key,
-                      const std::wstring& fallback = {}) {
-    return platform::read_ini_string(section, key, fallback, path);
+std::wstring read_raw(const platform::IniSnapshot& file, const std::wstring& section,
+                      const wchar_t* key, const std::wstring& fallback = {}) {
+    return file.Read(section, key, fallback);
 }
 
 template <typename T, typename Reader>
-void read_key(const std::wstring& path, const std::wstring& section, const wchar_t* key, T& field,
-              Reader reader) {
-    reader(read_raw(path, section, key), field);
+void read_key(const platform::IniSnapshot& file, const std::wstring& section, const wchar_t* key,
+              T& field, Reader reader) {
+    reader(read_raw(file, section, key), field);
 }
 
 }  // namespace
@@ -197,34 +197,34 @@ bool read_double(const std::wstring& text, double& value) {
 
 }  // namespace online_cfg_text
 
-void RegulatorCfg::ReadSection(const std::wstring& path, const std::wstring& section) {
+void RegulatorCfg::ReadSection(const platform::IniSnapshot& file, const std::wstring& section) {
     using namespace online_cfg_text;
-    read_key(path, section, L"all readings", allReadings, read_bool);
-    read_key(path, section, L"check heads", checkHeads, read_bool);
-    read_key(path, section, L"short dynamic max samples", shortDynamicMaxSamples, read_int32);
-    read_key(path, section, L"statics interval save", staticsIntervalSave, read_int64);
-    read_key(path, section, L"short dynamics interval save", shortDynamicsIntervalSave, read_int64);
-    read_key(path, section, L"long dynamics interval save", longDynamicsIntervalSave, read_int64);
-    read_key(path, section, L"interval check changes", intervalCheckChanges, read_int64);
-    read_key(path, section, L"interval check runups", intervalCheckRunups, read_int64);
-    read_key(path, section, L"min interval [sec]", minInterval, read_int64);
-    read_key(path, section, L"adaptive", adaptive, read_bool);
-    read_key(path, section, L"always save first after condtion", alwaysSaveFirstAfterCondition,
+    read_key(file, section, L"all readings", allReadings, read_bool);
+    read_key(file, section, L"check heads", checkHeads, read_bool);
+    read_key(file, section, L"short dynamic max samples", shortDynamicMaxSamples, read_int32);
+    read_key(file, section, L"statics interval save", staticsIntervalSave, read_int64);
+    read_key(file, section, L"short dynamics interval save", shortDynamicsIntervalSave, read_int64);
+    read_key(file, section, L"long dynamics interval save", longDynamicsIntervalSave, read_int64);
+    read_key(file, section, L"interval check changes", intervalCheckChanges, read_int64);
+    read_key(file, section, L"interval check runups", intervalCheckRunups, read_int64);
+    read_key(file, section, L"min interval [sec]", minInterval, read_int64);
+    read_key(file, section, L"adaptive", adaptive, read_bool);
+    read_key(file, section, L"always save first after condtion", alwaysSaveFirstAfterCondition,
              read_bool);
-    rel = read_raw(path, section, L"rel", rel);
-    abs = read_raw(path, section, L"abs", abs);
-    min = read_raw(path, section, L"min", min);
-    read_key(path, section, L"n max abs", nMaxAbs, read_int32);
-    read_key(path, section, L"n max rel", nMaxRel, read_double);
-    read_key(path, section, L"n min rel", nMinRel, read_double);
-    read_key(path, section, L"signs rel", signsRel, read_double);
-    read_key(path, section, L"runups max", runupsMax, read_int32);
-    read_key(path, section, L"runups min", runupsMin, read_int32);
-    read_key(path, section, L"delay after min [sec]", delayAfterMin, read_int32);
-    read_key(path, section, L"log", log, read_uint32);
-    read_key(path, section, L"log lines", logLines, read_uint32);
-    read_key(path, section, L"param", param, read_uint32);
-    read_key(path, section, L"summary interval [sec]", summaryInterval, read_uint32);
+    rel = read_raw(file, section, L"rel", rel);
+    abs = read_raw(file, section, L"abs", abs);
+    min = read_raw(file, section, L"min", min);
+    read_key(file, section, L"n max abs", nMaxAbs, read_int32);
+    read_key(file, section, L"n max rel", nMaxRel, read_double);
+    read_key(file, section, L"n min rel", nMinRel, read_double);
+    read_key(file, section, L"signs rel", signsRel, read_double);
+    read_key(file, section, L"runups max", runupsMax, read_int32);
+    read_key(file, section, L"runups min", runupsMin, read_int32);
+    read_key(file, section, L"delay after min [sec]", delayAfterMin, read_int32);
+    read_key(file, section, L"log", log, read_uint32);
+    read_key(file, section, L"log lines", logLines, read_uint32);
+    read_key(file, section, L"param", param, read_uint32);
+    read_key(file, section, L"summary interval [sec]", summaryInterval, read_uint32);
 }
 
 void OnlineQueueCfg::Load(const std::wstring& path) {
@@ -236,12 +236,14 @@ void OnlineQueueCfg::Load(const std::wstring& path) {
     filePackets_ = kDefaultFilePackets;
     reportingInterval_ = kDefaultReportingInterval;
     const std::wstring queue = L"Queue";
-    read_key(path, queue, L"use queue", useQueue_, read_uint32);
-    read_key(path, queue, L"optimal packet", optimalPacket_, read_int32);
-    read_key(path, queue, L"memory packets", memoryPackets_, read_int32);
-    read_key(path, queue, L"file packets", filePackets_, read_int32);
-    read_key(path, queue, L"reporting interval [sec]", reportingInterval_, read_int32);
-    default_.ReadSection(path, L"Regulator");
+    platform::IniSnapshot file;
+    file.Load(path);
+    read_key(file, queue, L"use queue", useQueue_, read_uint32);
+    read_key(file, queue, L"optimal packet", optimalPacket_, read_int32);
+    read_key(file, queue, L"memory packets", memoryPackets_, read_int32);
+    read_key(file, queue, L"file packets", filePackets_, read_int32);
+    read_key(file, queue, L"reporting interval [sec]", reportingInterval_, read_int32);
+    default_.ReadSection(file, L"Regulator");
 }
 
 bool OnlineQueueCfg::Save(const std::wstring& path) const {
@@ -268,7 +270,8 @@ void OnlineQueueCfg::loadIds(const std::wstring& path) {
     // directory): no file is read.
     if (path.empty())
         platform::set_last_error(ENOENT, false);
-    if (path.empty() || !platform::read_ini_lines(path, lines)) {
+    platform::IniSnapshot file;
+    if (path.empty() || !platform::read_ini_lines(path, lines) || !file.Load(path)) {
         ProgramLog().Log(kLevelDefault, L"OnlineQueueCfg::loadIds: file %s not opened (%s)", path,
                          utils::last_error_text());
         return;
@@ -303,7 +306,7 @@ void OnlineQueueCfg::loadIds(const std::wstring& path) {
                 begin = comma + 1;
             }
             entry.cfg = default_;
-            entry.cfg.ReadSection(path, section);
+            entry.cfg.ReadSection(file, section);
             entries_.push_back(std::move(entry));
         }
     }

@@ -6,7 +6,7 @@
 //   "regulators_<project>.cfg": one section per group of measurements, named by the
 //     comma-separated measurement ids it applies to, each over the default settings.
 //
-// Values are read one key at a time (platform/ini_file.h) and converted as a wide string
+// Values are read as single INI values (platform/ini_file.h; each file read once) and converted as a wide string
 // stream converts them: leading blanks, an optional sign, the digits (doubles in decimal
 // notation), stopping at the first other character. A missing key, an empty value or one
 // without a number at its start keeps the field's current value; bools take only 0 or 1;
@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/ini_file.h"
 
 // The settings of one save regulator. A plain value.
 struct RegulatorCfg {
@@ -52,7 +54,7 @@ struct RegulatorCfg {
 
     // Reads every key of the table, in table order, from the section of the file over the
     // current values.
-    void ReadSection(const std::wstring& path, const std::wstring& section);
+    void ReadSection(const platform::IniSnapshot& file, const std::wstring& section);
 };
 
 class OnlineQueueCfg {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <new>
 
 #include <fmt/format.h>
@@ -122,6 +123,13 @@ void put_le32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
         out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// Seconds of "online.cfg" (any 64-bit number) in 100-ns ticks, saturated: the product of a
+// value beyond some 29,000 years would not fit.
+int64_t seconds_to_ticks(int64_t seconds) {
+    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / kTicksPerSecond;
+    return std::clamp(seconds, -kLimit, kLimit) * kTicksPerSecond;
+}
+
 std::wstring list_text(const std::vector<double>& list) {
     std::wstring text;
     for (size_t i = 0; i < list.size(); ++i)
@@ -212,8 +220,8 @@ OnlineRegulator::OnlineRegulator(OnlineData& cellData, Logger* diagnosticLog, Lo
             seconds = cfg.staticsIntervalSave;
         else if (param.GetDataLength() <= cfg.shortDynamicMaxSamples)
             seconds = cfg.shortDynamicsIntervalSave;
-        saveInterval = seconds * kTicksPerSecond;
-        minInterval = cfg.minInterval * kTicksPerSecond;
+        saveInterval = seconds_to_ticks(seconds);
+        minInterval = seconds_to_ticks(cfg.minInterval);
         summaryInterval = int64_t{cfg.summaryInterval} * kTicksPerSecond;
         double relValue = first_number(cfg.rel);
         read_regulator_file(settings.SettingsId(), relValue);

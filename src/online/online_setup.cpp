@@ -94,7 +94,7 @@ bool OnlineSetup::Load(std::vector<std::wstring>* errors, bool apply) {
         const std::wstring text = fs_error_text(result);
         if (errors != nullptr)
             errors->push_back(text);
-        log().Log(kLevelDefault, L"Cannot load script %s\\%s (%s).", dataDir, L"script.r51", text);
+        log().Log(kLevelDefault, L"Cannot load script %s/%s (%s).", dataDir, L"script.r51", text);
         Reset();
         return false;
     }

@@ -31,11 +31,13 @@ constexpr FatalSignal kFatalSignals[] = {
 };
 
 std::atomic<int> g_directory{-1};
-// The report file kept open from the start; -1 when the directory's file is used.
-std::atomic<int> g_file{-1};
-// The kept file's path for the log lines, also when it could not be opened; written
-// before g_file_wanted is published.
+// The folder of the named report file, opened at start; -1 when the directory's
+// "dump.dmp" is used, or when the folder could not be opened.
+std::atomic<int> g_file_folder{-1};
+// The named file's path for the log lines and its last component for the handler's
+// openat; written before g_file_wanted is published.
 char g_file_path[4096];
+const char* g_file_name = g_file_path;
 std::atomic<bool> g_file_wanted{false};
 std::atomic<CrashReportLogWriter> g_log_writer{nullptr};
 std::atomic<bool> g_installed{false};
@@ -95,13 +97,22 @@ void log_report_line(const char* first, const char* second = "", const char* thi
     writer(line);
 }
 
-// Creates the directory's report; -1 when there is no directory or no file.
-int open_directory_report() {
-    const int directory = g_directory.load();
-    if (directory < 0)
+// Creates (or empties) a report file in an opened folder, mode 0600, never through a
+// link; non-blocking, so that a FIFO planted under the name cannot hold the handler, and
+// only a regular file is kept. -1 when there is no folder or no such file.
+int create_report(int folder, const char* name) {
+    if (folder < 0)
         return -1;
-    return ::openat(directory, kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
+    const int fd = ::openat(
+        folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Writes the process, the thread and the stack; false when a write failed.
@@ -117,23 +128,23 @@ bool write_stack(int fd) {
     return ::fsync(fd) == 0 && ok;
 }
 
-// Writes the report through the head-writing function: into the kept file (emptied first)
-// or a new file in the directory, with the log lines around it.
+// Writes the report through the head-writing function: into the named file or the
+// directory's "dump.dmp", each made now, with the log lines around the named one.
 template <typename WriteHead>
 void write_report(WriteHead write_head) {
     if (g_file_wanted.load()) {
         log_report_line("Creating minidump file :", g_file_path, "...");
-        const int kept = g_file.load();
-        if (kept < 0) {
+        const int fd = create_report(g_file_folder.load(), g_file_name);
+        if (fd < 0) {
             log_report_line("Creating file failed... :", g_file_path, "...");
             return;
         }
-        const bool ok = ::ftruncate(kept, 0) == 0 && ::lseek(kept, 0, SEEK_SET) == 0 &&
-                        write_head(kept) && write_stack(kept);
+        const bool ok = write_head(fd) && write_stack(fd);
+        ::close(fd);
         log_report_line(ok ? "Dump OK" : "Writing Dump Failed...");
         return;
     }
-    const int fd = open_directory_report();
+    const int fd = create_report(g_directory.load(), kDumpFile);
     if (fd >= 0) {
         write_head(fd);
         write_stack(fd);
@@ -195,24 +206,25 @@ void set_crash_report_directory(const std::string& directory) {
 bool set_crash_report_file(const std::string& path) {
     if (path.empty() || path.size() >= sizeof g_file_path)
         return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    if (nameAt >= path.size())
+        return false;  // a folder, not a file
     // Set at start, before any handler can run; a later change (tests) takes the previous
-    // file out of use first.
-    const int previous = g_file.exchange(-1);
+    // folder out of use first.
+    const int previous = g_file_folder.exchange(-1);
     if (previous >= 0)
         ::close(previous);
     std::memcpy(g_file_path, path.c_str(), path.size() + 1);
+    g_file_name = g_file_path + nameAt;
     g_file_wanted.store(true);
-    // Non-blocking, so that a FIFO planted under the name cannot hold the start.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd = open_directory(folder);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        return false;
-    }
-    g_file.store(fd);
+    g_file_folder.store(fd);
     return true;
 }
 

@@ -13,13 +13,15 @@
 // created relative to it without following a symbolic link, the texts are made without
 // allocation, and the stack walker is loaded at installation.
 //
-// A program may instead keep its report file open from its start (the online server's
-// "Serfin.dmp"): the file is created at once, mode 0600, never through a symbolic link, and
-// a fault empties it and writes the same report into it. Such a program may also name a
-// writer of its log, which the handler calls with the lines "App crashed :%x" (the signal
-// number in hexadecimal), "Creating minidump file :%s..." (the file's path), then "Dump OK"
-// or "Writing Dump Failed..." ("Creating file failed... :%s..." when there is no file).
-// The writer runs inside the signal handler, so it may only make async-signal-safe calls.
+// A program may instead name its report file (the online server's "Serfin.dmp"): its
+// folder is opened at once, and only a fault creates the file there (or empties the last
+// fault's), mode 0600, never through a symbolic link and only as a regular file; a run
+// that ends well leaves no report behind. Such a program may also name a writer of its
+// log, which the handler calls with the lines "App crashed :%x" (the signal number in
+// hexadecimal), "Creating minidump file :%s..." (the file's path), then "Dump OK" or
+// "Writing Dump Failed..." ("Creating file failed... :%s..." when the file cannot be
+// made). The writer runs inside the signal handler, so it may only make
+// async-signal-safe calls.
 //
 // Threads: install and set the directory or the file on the main thread at start; the
 // handlers run on whatever thread faults.
@@ -35,10 +37,11 @@ void install_crash_report(const std::string& directory);
 // closed. An empty or unusable directory keeps the previous one.
 void set_crash_report_directory(const std::string& directory);
 
-// Opens (creating it when missing) the file that receives the report from now on, in place
-// of the directory's "dump.dmp"; its content stays until a fault replaces it. False when
-// the path is empty, is a link or not a regular file, or cannot be opened: a fault then
-// writes no report and logs "Creating file failed... :%s...".
+// Names the file that receives the report from now on, in place of the directory's
+// "dump.dmp", and opens its folder; nothing is created until a fault, and a report already
+// there stays until a fault replaces it. False when the path is empty or ends in "/", or
+// its folder cannot be opened: a fault then writes no report and logs "Creating file
+// failed... :%s...".
 bool set_crash_report_file(const std::string& path);
 
 // Receives one line (without line end) about the report; async-signal-safe calls only.

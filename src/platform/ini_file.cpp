@@ -300,35 +300,58 @@ bool write_replacing(const std::string& native, const std::string& bytes) {
     return ok;
 }
 
+std::wstring folded(std::wstring_view text) {
+    std::wstring out(text);
+    for (wchar_t& c : out)
+        c = fold(c);
+    return out;
+}
+
 }  // namespace
 
-std::wstring read_ini_string(const std::wstring& section, const std::wstring& key,
-                             const std::wstring& default_value, const std::wstring& path) {
+bool IniSnapshot::Load(const std::wstring& path) {
+    values_.clear();
     std::string native;
     std::string bytes;
     bool missing = false;
     if (!path_to_native(path, native) || !read_bytes(native, bytes, missing))
-        return default_value;
+        return false;
     const IniFile file = split_file(bytes);
-    const std::wstring wanted_section = trim_blanks(section);
-    const std::wstring wanted_key = trim_blanks(key);
+    // Key lines before the first section header belong to no section.
     bool in_section = false;
+    std::wstring section;
     for (const std::string& raw : file.lines) {
         ParsedLine line = parse_line(line_text(raw, file.encoding));
         if (line.kind == LineKind::Section) {
-            in_section = equal_no_case(line.name, wanted_section);
-        } else if (line.kind == LineKind::Key && in_section &&
-                   equal_no_case(line.name, wanted_key)) {
+            in_section = true;
+            section = folded(line.name);
+        } else if (line.kind == LineKind::Key && in_section) {
             std::wstring& value = line.value;
             if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
                 value.back() == value.front()) {
                 value = value.substr(1, value.size() - 2);
             }
             cut_utf16(value, kIniValueMaxUnits);
-            return value;
+            // A key repeated, in its section or in a later one of the same name: the first
+            // occurrence counts.
+            values_.try_emplace({section, folded(line.name)}, std::move(value));
         }
     }
-    return default_value;
+    return true;
+}
+
+std::wstring IniSnapshot::Read(const std::wstring& section, const std::wstring& key,
+                               const std::wstring& default_value) const {
+    const auto found = values_.find({folded(trim_blanks(section)), folded(trim_blanks(key))});
+    return found != values_.end() ? found->second : default_value;
+}
+
+std::wstring read_ini_string(const std::wstring& section, const std::wstring& key,
+                             const std::wstring& default_value, const std::wstring& path) {
+    IniSnapshot file;
+    if (!file.Load(path))
+        return default_value;
+    return file.Read(section, key, default_value);
 }
 
 bool read_ini_lines(const std::wstring& path, std::vector<std::wstring>& lines) {

@@ -20,7 +20,9 @@
 // of their values, as with the Windows functions).
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -45,6 +47,21 @@ std::wstring read_ini_string(const std::wstring& section, const std::wstring& ke
 // key, "]" in the section, or a key or section beginning with ";" or "[".
 bool write_ini_string(const std::wstring& section, const std::wstring& key,
                       const std::wstring& value, const std::wstring& path);
+
+// A file read once for a reader that takes many of its keys (a file of many sections would
+// otherwise be read and decoded again for every key): Read gives what read_ini_string gives
+// for the same section, key and default. A plain value; the file may change afterwards.
+class IniSnapshot {
+  public:
+    // False (every Read then gives its default) when the file cannot be read.
+    bool Load(const std::wstring& path);
+    std::wstring Read(const std::wstring& section, const std::wstring& key,
+                      const std::wstring& default_value) const;
+
+  private:
+    // (section, key) folded -> the value of its first key line, as read_ini_string gives it.
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> values_;
+};
 
 // Every line of the file decoded as read_ini_string decodes it (encoding by mark, else UTF-8,
 // else the ANSI page), without its line end; for readers that scan a file's lines

@@ -185,8 +185,11 @@ void SharedMapping::Unmap() {
 
 // --- SharedLock -------------------------------------------------------------------
 
-SharedLock::SharedLock(std::string name) : name_(std::move(name)) {
-    object_.OpenOrCreate(name_);
+SharedLock::SharedLock(std::string name, bool create) : name_(std::move(name)), create_(create) {
+    if (create_)
+        object_.OpenOrCreate(name_);
+    else
+        object_.Open(name_, true);
 }
 
 SharedLock::~SharedLock() {
@@ -213,7 +216,7 @@ bool SharedLock::Lock() {
             return true;
         }
         ::flock(object_.fd(), LOCK_UN);
-        if (!object_.OpenOrCreate(name_))
+        if (!(create_ ? object_.OpenOrCreate(name_) : object_.Open(name_, true)))
             return false;
     }
     return false;

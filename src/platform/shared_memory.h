@@ -93,10 +93,12 @@ class SharedMapping {
     bool writable_ = false;
 };
 
-// A lock between processes named by a shared object (opened, or created, at construction).
+// A lock between processes named by a shared object, opened at construction: created when
+// missing for the owner of the name (create), only opened for its other users, which thus
+// never leave a name behind that nobody removes.
 class SharedLock {
   public:
-    explicit SharedLock(std::string name);
+    explicit SharedLock(std::string name, bool create = true);
     // Releases a lock still held.
     ~SharedLock();
     SharedLock(const SharedLock&) = delete;
@@ -106,7 +108,8 @@ class SharedLock {
     bool IsValid() const { return object_.IsOpen(); }
     // Waits without a time limit; a lock this object holds is taken again (counted). When
     // the name was unlinked while waiting (its owner cleaned up), the lock follows the name
-    // to the object now there. False without a lock object.
+    // to the object now there (created again only by an owner). False without a lock
+    // object.
     bool Lock();
     // Releases one Lock; the lock goes when the count reaches 0. False when not held.
     bool Unlock();
@@ -114,6 +117,7 @@ class SharedLock {
 
   private:
     std::string name_;
+    bool create_ = true;
     SharedObject object_;
     int count_ = 0;
 };

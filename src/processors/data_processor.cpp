@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -20,6 +21,7 @@
 #include "core/dc_sensor_settings.h"
 #include "core/filetime.h"
 #include "core/log_sink.h"
+#include "core/meas_param_limits.h"
 #include "core/signal_vector.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit_conversion.h"
@@ -27,10 +29,12 @@
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "platform/path_codec.h"
+#include "processors/sample_ring.h"
 #include "processors/speed_source.h"
 #include "storage/data_buffer.h"
 #include "storage/recording_format.h"
 #include "system/program_log.h"
+#include "texts/data_type_names.h"
 #include "texts/datetime_texts.h"
 #include "texts/message_texts.h"
 
@@ -52,6 +56,46 @@ std::mutex& converter_lock() {
 ResultValueConverter& converter() {
     static ResultValueConverter c;
     return c;
+}
+
+// DC input 0 to 3, and the tacho input, of a module's source: every one unless the module
+// replays a record, then those the record holds.
+bool has_dc_input(const InstrumentModule& module, uint32_t channel) {
+    if (module.sourceType != InstrumentModule::kSourceRecord)
+        return channel < 4;
+    return module.recordPlayer != nullptr &&
+           module.recordPlayer->GetFormat().IsDcEnabled(static_cast<int32_t>(channel));
+}
+bool has_tacho_input(const InstrumentModule& module) {
+    if (module.sourceType != InstrumentModule::kSourceRecord)
+        return true;
+    return module.recordPlayer != nullptr && module.recordPlayer->GetFormat().HasTacho() != 0;
+}
+
+// The measurement type's name for the set-up messages.
+std::wstring type_text(const r6600::DataCellTypeParam& params) {
+    const int32_t code = params.type;
+    return data_type_name_text(&code);
+}
+
+// The parameter context whose type list holds every measurement type.
+constexpr int32_t kContextAllTypes = 7;
+
+// The trigger source whose marks come from the tacho input ("external" in the trigger
+// settings). The source is the settings' "trig" word; the neighbouring "TrigMode" word is
+// the single/retrigger choice, 1 by default, and refusing speed items on it would refuse
+// them on every instrument with untouched settings.
+constexpr int32_t kTriggerExternal = 1;
+
+// The measured set's roller diameter in metres; 0 when it has none or is not a length.
+float diameter_metres(const InstrumentModule& module) {
+    if (!module.setup.diameter.HasUnit())
+        return 0.0f;
+    try {
+        return static_cast<float>(module.setup.diameter.ConvertTo(r6600::kUnitMetre).GetValue());
+    } catch (const std::exception&) {
+        return 0.0f;
+    }
 }
 
 // Whole seconds from a 100-ns count, saturated into int32.
@@ -92,6 +136,13 @@ bool check_orbit_positions(double a, double b, std::wstring& message) {
         return false;
     }
     return true;
+}
+
+uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring) const {
+    const uint64_t averaged = uint64_t(std::max(GetAveragesTaken(), 0));
+    const uint64_t step = ring.Capacity() - std::min(ring.Overlap(), ring.Capacity());
+    const uint64_t taken = averaged * step + ring.Position();
+    return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
 }
 
 int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
@@ -168,8 +219,15 @@ void DataProcessor::JoinSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::Spee
 bool DataProcessor::IsDependentOn(const DataProcessor& other) {
     if (buffer == nullptr || other.buffer == nullptr)
         return false;
-    // TODO(engine): the item's condition id has no field in the stored cell yet; only the
-    // treshold and the speed source link processors.
+    // A condition processor gates exactly the readings whose condition it is; the cell's
+    // first free word holds the item id of that condition (0: none).
+    if (other.buffer->IsConditionBuffer()) {
+        const int32_t condition = buffer->GetDataCell().cellWordA;
+        if (condition == 0 || condition != other.GetItemId())
+            return false;
+        Log(fmt::sprintf(L"Is dependent on %d (condition)", condition));
+        return true;
+    }
     const int32_t treshold = buffer->GetDataCell().thresholdId;
     if (treshold != 0 && treshold == other.GetItemId()) {
         Log(fmt::sprintf(L"Is dependent on %d (treshold)", treshold));
@@ -389,7 +447,7 @@ void DataProcessor::EndOfCycle() {
         const DataProcessor* source = GetProgressSource();
         const double s = sampleRate > 0.0 ? source->GetProgressCount() / sampleRate : 0.0;
         progressSeconds = s;
-        buffer->Lock();
+        buffer->LockForUpdate();
         const int32_t value = progress_value(s, reachedOneSecond, buffer->IsFinal(), totalSeconds);
         buffer->SetProgressValue(value);
         buffer->Unlock();
@@ -610,7 +668,7 @@ void DataProcessor::UpdateWindow(WindowWeights& weights, const r6600::TimeWindow
 
 void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
                                        int32_t count, double sampleStep) {
-    buffer->Lock();
+    buffer->LockForUpdate();
     const r6600::TimeWindow copy = setting;
     buffer->Unlock();
     UpdateWindow(weights, copy, count, sampleStep);
@@ -619,7 +677,7 @@ void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::Time
 void DataProcessor::UpdateWindowLocked(WindowWeights& weights, const r6600::TimeWindow& setting,
                                        r6600::TimeWindow& applied, bool& isApplied, int32_t count,
                                        double sampleStep) {
-    buffer->Lock();
+    buffer->LockForUpdate();
     const r6600::TimeWindow copy = setting;
     buffer->Unlock();
     UpdateWindow(weights, copy, applied, isApplied, count, sampleStep);
@@ -802,7 +860,25 @@ bool DataProcessor::CheckChannels(Messages& errors) {
             AddMessage(errors, texts::Messages().IncorrectChannels);
             return false;
         }
-        dcChannels.push_back(static_cast<uint8_t>(d % inst.dcPerModule));
+        const uint32_t local = d % inst.dcPerModule;
+        if (!has_dc_input(*module, local)) {
+            AddMessage(errors, fmt::sprintf(texts::Messages().RecordNotContainsDcChannel,
+                                            std::to_wstring(d + 1)));
+            return false;
+        }
+        dcChannels.push_back(static_cast<uint8_t>(local));
+    }
+    // A speed input is numbered by its module (one per module): local input 0.
+    if (r6600::is_speed_type(params.type)) {
+        const auto* speed = params.GetSettings<r6600::SpeedSettings>();
+        const uint32_t t = speed != nullptr ? speed->channel : 0;
+        if (module == nullptr || static_cast<int32_t>(t / groupSize) != module->groupIndex ||
+            static_cast<int32_t>(t % groupSize) != module->positionInGroup ||
+            !has_tacho_input(*module)) {
+            AddMessage(errors, texts::Messages().IncorrectChannels);
+            return false;
+        }
+        tachoChannels.push_back(0);
     }
     acScale.assign(acChannels.size(), 1.0);
     acOffset.assign(acChannels.size(), 0.0);
@@ -831,14 +907,14 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             factor = 1.0;
             shift = 0.0;
         }
-        const auto* speed = params.GetSettings<r6600::SpeedSettings>();
-        tachoChannels.assign(1, speed != nullptr ? speed->channel : 0);
-        tachoScale.assign(1, factor);
-        tachoOffset.assign(1, shift);
+        tachoScale.assign(tachoChannels.size(), factor);
+        tachoOffset.assign(tachoChannels.size(), shift);
     }
     Instrument& inst = instrument();
+    const std::wstring typeText = type_text(params);
     const std::vector<uint8_t> global = params.GetAcChannels();
     const bool allowIntegration = params.AllowsIntegratedUnits();
+    std::vector<const r6600::Unit*> integrated;
     for (std::size_t i = 0; i < acChannels.size(); ++i) {
         const r6600::AcSensorSettings* sensor = inst.GetInputRecord(global[i]);
         if (sensor == nullptr) {
@@ -847,13 +923,23 @@ bool DataProcessor::ReadSensors(Messages& errors) {
         }
         if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i], acOffset[i],
                          acOrder[i])) {
-            // TODO(texts): the measurement's type text has no lookup by type code yet; the
-            // item's name stands in for it.
-            const std::string_view name = buffer->GetItem().GetName();
-            AddMessage(errors,
-                       fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                    std::wstring(name.begin(), name.end()), sensor->unit.GetText(),
-                                    static_cast<int>(global[i]) + 1));
+            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
+                                            typeText, sensor->unit.GetText(),
+                                            static_cast<int>(global[i]) + 1));
+            return false;
+        }
+        if (acOrder[i] > 0)
+            integrated.push_back(&sensor->unit);
+    }
+    // An integrated item needs a lower frequency the integration allows: below it the
+    // integrator would amplify the drift of the signal without bound.
+    if (const float* fmin = params.GetLowerFrequencyPtr(); fmin != nullptr && !integrated.empty()) {
+        float allowed = *fmin;
+        r6600::meas_param_limits().ClampFminForIntegration(params.GetEffectiveType(), &allowed,
+                                                            unit, integrated);
+        if (allowed != *fmin) {
+            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnitsIntegration,
+                                            fmt::sprintf(L"%g", *fmin)));
             return false;
         }
     }
@@ -865,11 +951,9 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             return false;
         }
         if (!DcScale(unit, *sensor, dcScale[i], dcOffset[i])) {
-            const std::string_view name = buffer->GetItem().GetName();
-            AddMessage(errors,
-                       fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                    std::wstring(name.begin(), name.end()), sensor->unit.GetText(),
-                                    static_cast<int>(globalDc[i]) + 1));
+            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
+                                            typeText, sensor->unit.GetText(),
+                                            static_cast<int>(globalDc[i]) + 1));
             return false;
         }
     }
@@ -1015,15 +1099,34 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     nominalSpeed = 0.0;
     const int32_t triggerMode = module->runBoard.triggerMode;
 
+    // The settings are held against the instrument's channels; every type the engine runs
+    // is a type of the list of all types (context 7), not only those a screen offers.
+    std::vector<std::wstring> invalid;
+    const auto channelSetup = instrument().GetChannelSetup(false);
+    channelSetup->Context = kContextAllTypes;
+    const bool ok1 = params.Validate(channelSetup, &invalid);
+    for (const std::wstring& text : invalid)
+        AddMessage(errors, text);
     const bool ok2 = CheckChannels(errors);
     const bool ok3 = ok2 && ReadSensors(errors);
-    const bool ok4 = ok2 && ok3 && CheckOrbitPositions(errors);
+    const bool ok4 = ok2 && CheckOrbitPositions(errors);
+    // With the external trigger the tacho input carries the trigger marks, not the speed.
+    bool ok5 = true;
+    if (ok2 && !tachoChannels.empty() && module->runBoard.trigger == kTriggerExternal) {
+        AddMessage(errors, fmt::sprintf(texts::Messages().ExternalTrigError,
+                                        type_text(params)));
+        ok5 = false;
+    }
+    if (!ok1)
+        return fail(2);
     if (!ok2)
         return fail(3);
     if (!ok3)
         return fail(4);
     if (!ok4)
         return fail(5);
+    if (!ok5)
+        return fail(6);
 
     dataLength = static_cast<uint32_t>(std::max(params.GetDataLength(), 0));
     header = r6600::DataRecordHeader();
@@ -1033,8 +1136,7 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     header.SetDataLength(static_cast<int32_t>(dataLength));
     header.SetStatus(static_cast<int32_t>(kStatusCondition));
     header.SetAgainstRotation(InstrumentGlobals::GetPhaseSignFlag());
-    // TODO(engine): the module's length value (header +104, metres) is not kept by the
-    // instrument module of this build; it stays 0 as for a value that does not convert.
+    header.Set<float>(r6600::DataRecordHeader::kOffsetDiameter, diameter_metres(*module));
     showProgress = false;
     reachedOneSecond = false;
     given->Lock();
@@ -1085,8 +1187,10 @@ void DataProcessor::ConnectOnline(OnlineInterface* online) {
     if (buffer == nullptr)
         return;
     if (online != nullptr || treshold > 0.0) {
-        // TODO(online): the item's overall kind comes with the online tree's point settings.
-        overallKind = 0;
+        // The item's detection says whether its overall value is a peak (1) or an RMS.
+        r6600::DetectTypes detection = r6600::DetectRMS;
+        overallKind =
+            Params().GetDetectType(detection) ? static_cast<uint32_t>(detection) : 0;
         buffer->SetBands(
             std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
     }

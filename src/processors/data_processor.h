@@ -42,6 +42,8 @@
 #include "processors/processor_device.h"
 #include "processors/trigger_state.h"
 
+class SampleRingBase;
+
 namespace r6600 {
 class AcSensorSettings;
 class DataBuffer;
@@ -244,6 +246,10 @@ class DataProcessor : public IOnlineCellCmdListener {
     uint32_t requiredAverages = 1;
 
   protected:
+    // The samples the current reading has taken of a block-collecting processor: each
+    // block averaged so far advanced the reading by the ring's capacity less its overlap,
+    // and the ring holds what was taken towards the next one (at most the largest uint32).
+    uint32_t ReadingProgress(const SampleRingBase& ring) const;
     // Factor, offset and order from a sensor's unit to the measurement unit, as ReadSensors
     // does for one AC sensor; false without a conversion or for an order not allowed.
     static bool SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,

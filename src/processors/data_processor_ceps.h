@@ -33,7 +33,7 @@ class DataProcessorCeps : public DataProcessor {
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override;
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the item has no usable line count (no block length: nothing could ever be

@@ -38,7 +38,7 @@ class DataProcessorOrbit : public DataProcessor {
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the hub cannot serve the two requests.

@@ -47,7 +47,7 @@ class DataProcessorSmaxCommon : public DataProcessor {
     int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     void FreeRunData() override;
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
     // False when the hub cannot serve the two requests or the block length is 0.
     bool SetupRun(const void* arg) override;
     void Rearm() override;

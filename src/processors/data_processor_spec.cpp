@@ -7,14 +7,17 @@
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
+#include "core/signal_vector.h"
 #include "dsp/avg_spec.h"
 #include "dsp/band_evaluator.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "platform/dsp/dsp_vector.h"
+#include "processors/block_collection.h"
 #include "processors/spectrum_run_plan.h"
 #include "processors/speed_source.h"
 #include "processors/tap_step.h"
@@ -23,6 +26,9 @@
 namespace {
 
 constexpr double kSqrt2 = 1.414213562373095;
+// Lines per part of the passes over a block's lines: their arrays' parts stay in the
+// first-level cache from one step to the next.
+constexpr int32_t kLinesPerPart = 512;
 
 // The sampling rate of an envelope range: the standard table, 196608 above 25600 Hz.
 int32_t envelope_rate_for_range(float range) {
@@ -37,6 +43,24 @@ int32_t envelope_rate_for_range(float range) {
             return r;
     }
     return 65536;
+}
+
+// The windowed block and its spectrum live only during one block computation: the spectrum
+// processors of a thread (the device's) share one pair, so that long spectra keep one of
+// them in the cache instead of one per processor. Reserved at run set-up, on that thread; a
+// block computation is done with them before it calls anything outside the processor.
+struct BlockScratch {
+    platform::AlignedBuffer windowed;
+    platform::AlignedBuffer spectrum;
+
+    bool Reserve(std::size_t doubles) {
+        return windowed.ReserveDoubles(doubles) && spectrum.ReserveDoubles(doubles);
+    }
+};
+
+BlockScratch& block_scratch() {
+    thread_local BlockScratch scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -60,13 +84,11 @@ BandEvaluator& DataProcessorSpec::GetBandEvaluator() {
 }
 
 void DataProcessorSpec::FreeRunData() {
-    windowed_.Release();
-    spectrum_.Release();
+    std::vector<double>().swap(timeBlock_);
     power_.Release();
     phase_.Release();
     window_.Clear();
     windowApplied = false;
-    ahead_ = AheadRun();
     mainRing_.Init(0, 0);
     pretriggerRing_.Init(0, 0);
     n_ = 0;
@@ -82,7 +104,6 @@ bool DataProcessorSpec::HasPendingAverage() const {
 }
 
 void DataProcessorSpec::Rearm() {
-    ahead_ = AheadRun();
     mainRing_.Clear();
     trigger.Rearm();
     pretriggerRing_.Clear();
@@ -171,8 +192,8 @@ bool DataProcessorSpec::SetupRun(const void*) {
 
     lines_ = dataLength;
     const std::size_t work = static_cast<std::size_t>(n_) + 2;
-    if (!windowed_.ReserveDoubles(work) || !spectrum_.ReserveDoubles(work) ||
-        !power_.ReserveDoubles(work) || !phase_.ReserveDoubles(work))
+    if (!block_scratch().Reserve(work) || !power_.ReserveDoubles(work) ||
+        !phase_.ReserveDoubles(work))
         return false;
     std::fill_n(phase_.Doubles(), work, 0.0);
     std::fill_n(power_.Doubles(), work, 0.0);
@@ -213,9 +234,11 @@ bool DataProcessorSpec::SetupRun(const void*) {
 
     buffer->Lock();
     specBuffer_->SetLength(static_cast<int32_t>(dataLength));
+    specBuffer_->ReservePhaseSums(static_cast<int32_t>(lines_));
     if (specBuffer_->timeBlock.size() < n_)
         specBuffer_->timeBlock.resize(n_, 0.0);
     specBuffer_->timeBlockLength = static_cast<int32_t>(n_);
+    timeBlock_.assign(specBuffer_->timeBlock.size(), 0.0);
     specBuffer_->GetView().SetScale(static_cast<int32_t>(lines_), xStep_, xStart_);
     bandEvaluator_ = std::make_unique<BandEvaluator>(power_.Doubles(), &specBuffer_->GetView(),
                                                      params.GetWindowNoiseBandwidth());
@@ -233,18 +256,6 @@ void DataProcessorSpec::ProcessBlock() {
     const SamplePosition& position = *tap_->position;
     if (!position.ready)
         return;
-    if (ahead_.left > 0 && !finished && trigger.IsReady() && position.cycle == ahead_.cycle &&
-        position.stage_index == ahead_.nextIndex && mainRing_.Position() == ahead_.nextPos) {
-        // The sample is in the ring already: the push the ordinary path would make.
-        --ahead_.left;
-        ahead_.nextIndex += position.up;
-        mainRing_.PushWritten();
-        ahead_.nextPos = mainRing_.Position();
-        if (mainRing_.IsFull())
-            ComputeBlock();
-        return;
-    }
-    ahead_.left = 0;
     const double sample = tap_->first_samples[position.stage_index];
     // Between readings the pre-trigger history and the background keep filling, so that the
     // next reading can start at once.
@@ -258,9 +269,8 @@ void DataProcessorSpec::ProcessBlock() {
     uint8_t flag = marks != nullptr ? marks[position.ready_count] : 0;
 
     if (trigger.IsReady()) {
-        const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
-                                   timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
-                                   mainRing_.Position() == 0 && !mainRing_.IsFull();
+        const bool waitsForPulse =
+            BlocksStartOnPulse() && mainRing_.Position() == 0 && !mainRing_.IsFull();
         if (waitsForPulse) {
             const uint8_t pulse =
                 tap_->marks_b != nullptr ? tap_->marks_b[position.ready_count] : 0;
@@ -274,7 +284,6 @@ void DataProcessorSpec::ProcessBlock() {
             pulseWaitCounter_ = 0;
         }
         mainRing_.Push(sample);
-        StartAheadRun(position);
     } else {
         if (background_ != nullptr && background_->Arm(flag)) {
             ComputeBackground();
@@ -302,75 +311,71 @@ void DataProcessorSpec::ProcessBlock() {
 int32_t DataProcessorSpec::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || processedThisCycle || tap_ == nullptr || tap_->position == nullptr || n_ == 0)
         return to;
-    if (finished) {
-        return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-            pretriggerRing_.Push(step.sample);
-            if (background_ != nullptr)
-                background_->Push(step.sample);
-            return true;
-        });
-    }
-    const bool waitsForPulse = timeAveraging_ != nullptr && timeSynchronous_ &&
-                               timeAveraging_->target >= 2 && trigger.GetReadyAtArm() &&
-                               mainRing_.Position() == 0 && !mainRing_.IsFull();
-    if (!trigger.IsReady() || waitsForPulse)
-        return std::min(first_ready_sample(*tap_, from), to);
-    // The samples go into the ring here; the cells copied ahead are not needed any more.
-    ahead_.left = 0;
-    return walk_tap_steps(*tap_, from, to, [this](const TapStep& step) {
-        if (mainRing_.IsFull() || mainRing_.Position() + 1 >= mainRing_.Capacity())
-            return false;
-        mainRing_.Push(step.sample);
-        return true;
-    });
+    return collect_quiet_ticks(*tap_, from, to, trigger, finished, BlocksStartOnPulse(),
+                               pretriggerRing_, mainRing_,
+                               [this](SampleRing& ring, int32_t tick, int32_t count) {
+                                   push_tap_run(ring, *tap_, tick, count);
+                                   // The background capture takes what the history takes.
+                                   if (&ring == &pretriggerRing_ && background_ != nullptr)
+                                       PushBackgroundRun(tick, count);
+                               });
 }
 
-void DataProcessorSpec::StartAheadRun(const SamplePosition& position) {
-    // Only after a push that left the ring short of full: the next steps of this block push
-    // the stage's following samples, one per ready step, unless something changes.
-    if (mainRing_.IsFull() || position.up <= 0)
-        return;
-    const int32_t up = position.up;
-    const int32_t following = (tap_->length - 1 - position.stage_index) / up;
-    const uint32_t count =
-        std::min<uint32_t>(mainRing_.AheadRoom(), static_cast<uint32_t>(std::max(following, 0)));
-    if (count == 0)
-        return;
-    double* cells = mainRing_.Ahead();
-    const double* from = tap_->first_samples + position.stage_index + up;
-    if (up == 1) {
-        std::copy_n(from, count, cells);
-    } else {
-        for (uint32_t j = 0; j < count; ++j)
-            cells[j] = from[static_cast<std::size_t>(j) * static_cast<std::size_t>(up)];
-    }
-    ahead_.cycle = position.cycle;
-    ahead_.nextIndex = position.stage_index + up;
-    ahead_.nextPos = mainRing_.Position();
-    ahead_.left = count;
+bool DataProcessorSpec::BlocksStartOnPulse() const {
+    return timeAveraging_ != nullptr && timeSynchronous_ && timeAveraging_->target >= 2 &&
+           trigger.GetReadyAtArm();
 }
 
-void DataProcessorSpec::ToAmplitude(double* values, int32_t count) const {
+void DataProcessorSpec::PushBackgroundRun(int32_t tick, int32_t count) {
+    TapStep step;
+    for (int32_t i = 0; i < count; ++i) {
+        read_tap_step_of_tick(*tap_, tick + i, step);
+        background_->Push(step.sample);
+    }
+}
+
+void DataProcessorSpec::ToAmplitude(double* spectrum, int32_t total, int32_t first,
+                                    int32_t count) const {
     if (count <= 0)
         return;
+    double* values = spectrum + first;
     const auto lines = static_cast<std::size_t>(count);
     platform::square_root(values, values, lines);
-    values[0] *= unitFactor_;
-    platform::multiply_constant(values + 1, peakFactor_, values + 1, lines - 1);
-    if (backgroundSpectrum_.size() == static_cast<std::size_t>(count)) {
+    std::size_t scaled = 0;
+    if (first == 0) {
+        values[0] *= unitFactor_;
+        scaled = 1;
+    }
+    platform::multiply_constant(values + scaled, peakFactor_, values + scaled, lines - scaled);
+    if (backgroundSpectrum_.size() == static_cast<std::size_t>(total)) {
+        const double* background = backgroundSpectrum_.data() + first;
         for (int32_t i = 0; i < count; ++i)
-            values[i] = std::max(values[i] - backgroundSpectrum_[i], 0.0);
+            values[i] = std::max(values[i] - background[i], 0.0);
+    }
+}
+
+void DataProcessorSpec::ConjugateLines(double* z, int32_t first, int32_t count) const {
+    // Every imaginary part but the Nyquist line's (line N / 2 is real); line 0's becomes -0.0,
+    // as the transform's own conjugation leaves it.
+    const int32_t nyquist = static_cast<int32_t>(n_ / 2);
+    for (int32_t i = 0; i < count; ++i) {
+        if (first + i != nyquist)
+            z[2 * i + 1] = -z[2 * i + 1];
     }
 }
 
 void DataProcessorSpec::ComputeBackground() {
     BackgroundRing& capture = *background_;
     capture.CopyTo(mainRing_);
-    window_.Apply(mainRing_.Samples(), windowed_.Doubles(), static_cast<int32_t>(n_));
-    if (!transform_.Forward(windowed_.Doubles(), spectrum_.Doubles(), static_cast<int32_t>(n_)))
+    BlockScratch& scratch = block_scratch();
+    if (!scratch.Reserve(static_cast<std::size_t>(n_) + 2))
+        return;
+    window_.Apply(mainRing_.Samples(), scratch.windowed.Doubles(), static_cast<int32_t>(n_));
+    if (!transform_.Forward(scratch.windowed.Doubles(), scratch.spectrum.Doubles(),
+                            static_cast<int32_t>(n_)))
         return;
     backgroundSpectrum_.assign(lines_, 0.0);
-    const double* z = spectrum_.Doubles();
+    const double* z = scratch.spectrum.Doubles();
     for (uint32_t i = 0; i < lines_; ++i)
         backgroundSpectrum_[i] =
             std::hypot(z[2 * i], z[2 * i + 1]) * (i == 0 ? unitFactor_ : peakFactor_);
@@ -387,30 +392,83 @@ void DataProcessorSpec::ComputeBlock() {
     if (const r6600::TimeWindow* live = Params().GetWindowPtr())
         UpdateWindowLocked(window_, *live, n, period_);
     ApplyOverloadStatus();
-    double* windowed = windowed_.Doubles();
-    window_.Apply(mainRing_.Samples(), windowed, n);
-    if (timeSynchronous_ && timeAveraging_ != nullptr) {
-        timeAveraging_->Add(windowed, n);
-        header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
-    }
-    double* z = spectrum_.Doubles();
-    if (!transform_.Forward(windowed, z, n)) {
+    // Another thread's first block (the set-up reserved on its own) reserves once here.
+    BlockScratch& scratch = block_scratch();
+    if (!scratch.Reserve(static_cast<std::size_t>(n_) + 2)) {
         mainRing_.KeepOverlap();
         return;
     }
-    double* power = power_.Doubles();
-    platform::power_interleaved(z, power, static_cast<std::size_t>(std::max(l, 0)));
+    double* windowed = scratch.windowed.Doubles();
+    double* z = scratch.spectrum.Doubles();
+    // For a power of two N the transform's 1 / N goes into the window pass and the phase
+    // convention into the pass over the lines: the division is exact and the transform
+    // commutes with it, so the spectrum keeps the bits of the plain order. The time averager
+    // keeps the windowed block itself.
+    const bool folded = !timeSynchronous_ && r6600::is_power_of_two(n_) &&
+                        (window_.Count() == 0 || window_.Count() == n);
+    bool conjugate = false;
+    // The time block (the ring x |f|) comes out of the window pass into the processor's own
+    // array, which takes the buffer's place under the lock.
+    const std::size_t blockCount = std::min<std::size_t>(n_, timeBlock_.size());
+    const bool ownTimeBlock = blockCount == n_;
+    if (folded) {
+        if (ownTimeBlock)
+            window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n, timeBlock_.data(),
+                                unitFactor_);
+        else
+            window_.ApplyScaled(mainRing_.Samples(), windowed, n, 1.0 / n);
+        if (!transform_.ForwardUnscaled(windowed, z, n)) {
+            mainRing_.KeepOverlap();
+            return;
+        }
+        conjugate = InstrumentGlobals::GetPhaseSignFlag();
+    } else {
+        window_.Apply(mainRing_.Samples(), windowed, n);
+        platform::multiply_constant(mainRing_.Samples(), unitFactor_, timeBlock_.data(),
+                                    blockCount);
+        if (timeSynchronous_ && timeAveraging_ != nullptr) {
+            timeAveraging_->Add(windowed, n);
+            header.SetAverages(static_cast<int32_t>(timeAveraging_->count));
+        }
+        if (!transform_.Forward(windowed, z, n)) {
+            mainRing_.KeepOverlap();
+            return;
+        }
+    }
+    int32_t averaged = 0;  // the lines the spectrum averager takes
     if (!timeSynchronous_ && averaging_ != nullptr) {
-        averaging_->Add(power, l);
+        averaged = averaging_->BeginSpectrum(l);
         header.SetAverages(static_cast<int32_t>(averaging_->count));
     }
     const uint32_t taken = static_cast<uint32_t>(std::max(header.GetAverages(), 0));
     if (duration <= 0 && taken >= averages_)
         finished = true;
     CheckDuration();
-    ToAmplitude(power, l);
+    // In the middle of an averaged reading the phases of the sums are left to the buffer's
+    // readers (made when it is next locked): most of those blocks' phases are never read.
+    const bool deferPhase = !finished && phaseAveraging_->Accumulates();
+    if (deferPhase)
+        phaseAveraging_->BeginSums();
+    // The lines a part at a time, each part through every step while it is in the cache:
+    // the sign, the power, the average, the amplitude and the phase sums.
+    double* power = power_.Doubles();
+    for (int32_t first = 0; first < l; first += kLinesPerPart) {
+        const int32_t m = std::min(kLinesPerPart, l - first);
+        double* part = z + 2 * static_cast<std::ptrdiff_t>(first);
+        if (conjugate)
+            ConjugateLines(part, first, m);
+        platform::power_interleaved(part, power + first, static_cast<std::size_t>(m));
+        if (first < averaged)
+            averaging_->AddLines(power + first, first, std::min(m, averaged - first));
+        ToAmplitude(power, l, first, m);
+        if (deferPhase)
+            phaseAveraging_->AddToSums(part, first, m);
+    }
+    if (!timeSynchronous_ && averaging_ != nullptr)
+        averaging_->EndSpectrum();
     double* phase = phase_.Doubles();
-    phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
+    if (!deferPhase)
+        phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
     for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
         listener->NewSpectrum();
     if (speedSource != nullptr && speedSource->TakeFreshValue())
@@ -419,22 +477,30 @@ void DataProcessorSpec::ComputeBlock() {
     if (overall_ && bandEvaluator_ != nullptr)
         overall[0] = bandEvaluator_->TotalRms();
 
-    buffer->Lock();
+    buffer->LockForUpdate();
     std::memcpy(specBuffer_->workArea.data(), overall, sizeof(overall));
     const std::size_t copy = std::min<std::size_t>(lines_, specBuffer_->amplitude.size());
     std::copy_n(power, copy, specBuffer_->amplitude.begin());
-    std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
-    const double* block = mainRing_.Samples();
-    const std::size_t blockCount = std::min<std::size_t>(n_, specBuffer_->timeBlock.size());
-    for (std::size_t i = 0; i < blockCount; ++i)
-        specBuffer_->timeBlock[i] = block[i] * unitFactor_;
+    if (deferPhase) {
+        specBuffer_->DeferPhase(phaseAveraging_->re_sum.data(), phaseAveraging_->im_sum.data(),
+                                static_cast<int32_t>(copy));
+    } else {
+        // The phases of an earlier block that nobody read give way to these.
+        specBuffer_->DropDeferredPhase();
+        std::copy_n(phase, std::min(copy, specBuffer_->phase.size()), specBuffer_->phase.begin());
+    }
+    if (ownTimeBlock && timeBlock_.size() == specBuffer_->timeBlock.size())
+        specBuffer_->timeBlock.swap(timeBlock_);
+    else
+        platform::multiply_constant(mainRing_.Samples(), unitFactor_, specBuffer_->timeBlock.data(),
+                                    std::min<std::size_t>(n_, specBuffer_->timeBlock.size()));
     if (averaging_ != nullptr && !averaging_->minimum.empty() && !averaging_->maximum.empty()) {
         specBuffer_->minSpectrum.assign(averaging_->minimum.begin(),
                                         averaging_->minimum.begin() + l);
         specBuffer_->maxSpectrum.assign(averaging_->maximum.begin(),
                                         averaging_->maximum.begin() + l);
-        ToAmplitude(specBuffer_->minSpectrum.data(), l);
-        ToAmplitude(specBuffer_->maxSpectrum.data(), l);
+        ToAmplitude(specBuffer_->minSpectrum.data(), l, 0, l);
+        ToAmplitude(specBuffer_->maxSpectrum.data(), l, 0, l);
     }
     specBuffer_->BindArrays();
     if (bandEvaluator_ != nullptr) {
@@ -455,11 +521,6 @@ void DataProcessorSpec::ComputeBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-    } else {
+    if (!AfterStoredBlock())
         mainRing_.KeepOverlap();
-    }
 }

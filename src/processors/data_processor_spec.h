@@ -11,10 +11,13 @@
 // item's data length.
 //
 // Ownership: the work arrays, rings, window, transform, averagers, band evaluator and the
-// background capture are owned; the spectrum listeners and the hub's tap are not.
+// background capture are owned, but for the windowed block and its spectrum, which the
+// spectrum processors of one thread share (they are needed only during a block's
+// computation); the spectrum listeners and the hub's tap are not owned.
 // Threads: the device's measurement-loop thread (see DataProcessor). ProcessBlock takes one
-// sample per hub step and allocates, logs and waits for nothing; a block computation
-// allocates only when the minimum and maximum spectra of the buffer grow.
+// sample per hub step, TakeQuietSamples the quiet ones between in runs (one copy per run);
+// neither allocates, logs or waits; a block computation allocates only when the minimum and
+// maximum spectra of the buffer grow.
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +53,7 @@ class DataProcessorSpec : public DataProcessor {
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override;
     bool HasPendingAverage() const override;
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     bool SetupRun(const void* arg) override;
@@ -72,27 +75,22 @@ class DataProcessorSpec : public DataProcessor {
     const SignalRequest& Request() const { return request_; }
 
   private:
-    // Samples of the hub's block copied into the main ring ahead of their steps: while a
-    // reading collects freely every step only pushes its sample, so the first push copies
-    // the rest of the block (or what fills the ring) at once, and the following steps just
-    // count them in. A run belongs to one hub cycle and one ring position; anything that
-    // breaks the sequence sends the step down the ordinary path.
-    struct AheadRun {
-        uint32_t cycle = 0;
-        int32_t nextIndex = 0;  // stage index of the next step the run serves
-        uint32_t nextPos = 0;   // the ring position that step expects
-        uint32_t left = 0;      // steps the run still serves
-    };
-    void StartAheadRun(const SamplePosition& position);
+    // Time-synchronous averaging of 2 or more blocks with a trigger set up open: each block
+    // starts on a tacho pulse.
+    bool BlocksStartOnPulse() const;
+    // count steps of the tap from its ready tick `tick` on into the background capture.
+    void PushBackgroundRun(int32_t tick, int32_t count);
     void ComputeBlock();
     void ComputeBackground();
-    // amplitude := sqrt(power) x scale (line 0 x |f|), less the background, clamped at 0.
-    void ToAmplitude(double* values, int32_t count) const;
+    // Lines first .. first + count - 1 of a spectrum of `total` lines: amplitude :=
+    // sqrt(power) x scale (line 0 x |f|), less a background of `total` lines, clamped at 0.
+    void ToAmplitude(double* spectrum, int32_t total, int32_t first, int32_t count) const;
+    // The phase convention on count interleaved lines from line first on (z at that line).
+    void ConjugateLines(double* z, int32_t first, int32_t count) const;
 
     r6600::DataBufferSpec* specBuffer_ = nullptr;  // not owned
     SignalRequest request_;
     const SignalTap* tap_ = nullptr;  // the hub's
-    AheadRun ahead_;
     SampleRing pretriggerRing_;
     SampleRing mainRing_;
     WindowWeights window_;
@@ -113,8 +111,9 @@ class DataProcessorSpec : public DataProcessor {
     double xStart_ = 0.0;
     double peakFactor_ = 1.414213562373095;
     double unitFactor_ = 1.0;
-    platform::AlignedBuffer windowed_;
-    platform::AlignedBuffer spectrum_;
+    // The next block's time block, made in the window pass and swapped with the buffer's
+    // under the lock (both have the buffer's size).
+    std::vector<double> timeBlock_;
     platform::AlignedBuffer power_;
     platform::AlignedBuffer phase_;
     std::unique_ptr<BandEvaluator> bandEvaluator_;

@@ -308,11 +308,6 @@ void DataProcessorSpecZoom::ComputeBlock() {
     StoreReading(finished, true);
     buffer->Unlock();
 
-    if (finished) {
-        if (onlineCell != nullptr)
-            onlineCell->OnReadingFinished();
-        Rearm();
-    } else {
+    if (!AfterStoredBlock())
         mainRing_.KeepOverlap();
-    }
 }

@@ -110,8 +110,13 @@ uint32_t DataProcessorTevra::GetProgressCount() const {
 bool DataProcessorTevra::SetupRun(const void* arg) {
     // A new run's cycles may count as the last run's did: the children start anew.
     childDrive_.Forget();
-    if (phase_ != nullptr)
+    phaseLimits_.reset();
+    if (phase_ != nullptr) {
         phase_->Prepare(hub, arg);
+        const r6600::DataBuffer* phase = phase_->GetBuffer();
+        const Json::Value setup = phase->GetReference();
+        phaseLimits_ = make_limits_checker(&setup, 0, phase->GetItemTypeParam(), nullptr, nullptr);
+    }
     trigger.Setup(hub == nullptr || hub->free_running, 0, 0);
     finished = true;
     return true;
@@ -257,13 +262,20 @@ void DataProcessorTevra::Evaluate() {
     }
     if (phase_ != nullptr) {
         r6600::DataBuffer* phase = phase_->GetBuffer();
+        uint32_t level = 0;
         phase->Lock();
-        if (phase->IsDataValid())
+        if (phase->IsDataValid()) {
             phase->GetOwnHeader().SetSpeed(speed);
+            // The alarm level of the phase reading: the band its amplitude lies in under the
+            // limits of its item.
+            const auto* aps = dynamic_cast<const r6600::DataBufferAps*>(phase);
+            if (aps != nullptr && phaseLimits_ != nullptr)
+                level = phaseLimits_->Evaluate(aps->amplitude, speed, {}).Level();
+        }
         phase->Unlock();
-        // TODO(limits): the buffers keep no evaluated alarm level in this build; a level other
-        // than 1 to 3 clears the phase alarm bits, so they are always cleared for now.
-        header.SetStatus(static_cast<int32_t>(GetStatus() & ~kStatusPhaseAlarms));
+        // Only a phase reading in alarm (levels 1 to 3) keeps the phase status bits.
+        if (level < 1 || level > 3)
+            header.SetStatus(static_cast<int32_t>(GetStatus() & ~kStatusPhaseAlarms));
     }
 
     const r6600::DataCellTypeParam& params = Params();

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/fault_severity.h"
+#include "dsp/limits_checker.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_aps.h"
 #include "processors/data_processor_spec.h"
@@ -69,6 +70,8 @@ class DataProcessorTevra : public DataProcessor {
     std::unique_ptr<DataProcessorWideband> second_;
     std::unique_ptr<DataProcessorSpec> spectrum_;
     std::unique_ptr<DataProcessorAps> phase_;
+    // The alarm limits of the phase reading's item, made once a run (none without limits).
+    std::unique_ptr<LimitsChecker> phaseLimits_;
     double noiseBandwidth_ = 1.0;
     double xStart_ = 0.0;
     double xStep_ = 1.0;

@@ -27,10 +27,7 @@ void WidebandValueStore::Setup(const r6600::DataCellTypeParam& params,
                                r6600::DataRecordHeader& header) {
     kind_ = value_kind(params);
     r6600::IsoMachineClass machineClass;
-    if (const r6600::ChannelOption* options = instrument().GetChannelOptionsOfDefinition(params)) {
-        machineClass.group = options->option1;
-        machineClass.foundation = options->option2;
-    }
+    instrument().GetIsoClassOfDefinition(params, machineClass);
     header.Set<uint8_t>(r6600::DataRecordHeader::kOffsetIsoClass,
                         static_cast<uint8_t>(machineClass.foundation << 6 | machineClass.group));
     zones_.Setup(&params, &machineClass);

@@ -25,25 +25,7 @@ void PairBlockProcessor::ProcessBlock() {
 int32_t PairBlockProcessor::TakeQuietSamples(int32_t from, int32_t to) {
     if (overloaded || tap_ == nullptr || tap_->position == nullptr)
         return to;
-    if (finished || !trigger.IsReady() || tap_->second_samples == nullptr ||
-        tap_->position->up < 0) {
-        return collect_quiet_run(
-            *tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_,
-            [](SampleRing2& ring, const TapStep& step) { ring.Push(step.sample, step.second); });
-    }
-    // The block fills: as collect_quiet_run takes the steps, short of the one that fills
-    // it, but in one copy instead of a push per step.
-    const int32_t spacing = tap_step_spacing(*tap_);
-    const int32_t s = first_ready_sample(*tap_, from);
-    if (s >= to)
-        return to;
-    const int32_t steps = (to - s + spacing - 1) / spacing;
-    const uint32_t room = mainRing_.IsFull() ? 0 : mainRing_.Capacity() - 1 - mainRing_.Position();
-    const uint32_t taken = std::min(static_cast<uint32_t>(steps), room);
-    const int32_t up = tap_->position->up;
-    const std::size_t first = static_cast<std::size_t>(s / spacing) * static_cast<std::size_t>(up);
-    mainRing_.PushRun(tap_->first_samples + first, tap_->second_samples + first, up, taken);
-    return taken == static_cast<uint32_t>(steps) ? to : s + static_cast<int32_t>(taken) * spacing;
+    return collect_quiet_run(*tap_, from, to, trigger, finished, false, pretriggerRing_, mainRing_);
 }
 
 bool PairBlockProcessor::RequestPair(float f2) {

@@ -23,7 +23,7 @@ class PairBlockProcessor : public DataProcessor {
     int32_t TakeQuietSamples(int32_t from, int32_t to) final;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
-    uint32_t GetProgressCount() const override { return mainRing_.Position(); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
     const SignalRequest& Request() const { return request_; }
 
   protected:

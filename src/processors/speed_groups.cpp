@@ -14,9 +14,12 @@ namespace SignalAnalysis {
 
 namespace {
 
-// A record whose status has no bits beyond the ignorable ones.
+// A record whose status has no bits beyond the ignorable ones (the ICP faults too while
+// "save icp values" is on).
 bool status_ok(int32_t status) {
-    return !r6600::status_has_other_bits(false, false, true, status);
+    const InstrumentGlobals& globals = instrument_globals();
+    return !r6600::status_has_other_bits(globals.GetStartConditionFlag(),
+                                         globals.GetStartConditionFlag2(), true, status);
 }
 
 // Peak windows of three lines.

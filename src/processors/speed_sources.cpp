@@ -275,8 +275,10 @@ bool SpectrumSpeedSource::OnReadingStored(DataProcessor& p) {
     if (b == nullptr)
         return true;
     const r6600::DataRecordHeader& h = b->GetHeader();
+    const InstrumentGlobals& globals = instrument_globals();
     if (h.GetStartTime() != lastTime &&
-        r6600::status_has_other_bits(false, false, false, h.GetStatus()))
+        r6600::status_has_other_bits(globals.GetStartConditionFlag(),
+                                     globals.GetStartConditionFlag2(), false, h.GetStatus()))
         Invalidate();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -95,19 +96,22 @@ void R5100Socket::SetTimeouts(int32_t receiveSec, int32_t sendSec) {
 }
 
 int32_t R5100Socket::RecvAll(void* buffer, uint32_t n) {
+    uint32_t received = 0;
+    return ReceiveUntil(static_cast<uint8_t*>(buffer), n, received, now_ms());
+}
+
+int32_t R5100Socket::ReceiveUntil(uint8_t* bytes, uint32_t wanted, uint32_t& received,
+                                  int64_t start) {
     if (!HasSocket()) {
         lastError_ = EBADF;
         return 1;
     }
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    const int64_t start = now_ms();
-    uint32_t received = 0;
-    while (received < n) {
+    while (received < wanted) {
         if (now_ms() - start > receiveTimeoutMs_) {
             lastError_ = 0;
             return 5;
         }
-        const ssize_t got = stream_->ReceiveSome(bytes + received, n - received);
+        const ssize_t got = stream_->ReceiveSome(bytes + received, wanted - received);
         if (got == 0) {
             // An orderly close leaves no error behind.
             lastError_ = 0;
@@ -119,6 +123,28 @@ int32_t R5100Socket::RecvAll(void* buffer, uint32_t n) {
             return is_timeout(error) ? 5 : 1;
         }
         received += static_cast<uint32_t>(got);
+    }
+    return 0;
+}
+
+int32_t R5100Socket::ReceivePayload(std::vector<uint8_t>& payload, uint32_t n) {
+    // The memory follows the bytes that came, not the bytes announced: a header alone
+    // costs one first step, and the time-out still bounds the whole payload.
+    const int64_t start = now_ms();
+    uint32_t received = 0;
+    while (received < n) {
+        const uint32_t next = static_cast<uint32_t>(std::min<uint64_t>(
+            n, std::max<uint64_t>(kFirstReceiveBytes, 2 * uint64_t{payload.size()})));
+        try {
+            payload.reserve(next);
+            payload.resize(next);
+        } catch (const std::bad_alloc&) {
+            lastError_ = ENOMEM;
+            return 1;
+        }
+        const int32_t rc = ReceiveUntil(payload.data(), next, received, start);
+        if (rc != 0)
+            return rc;
     }
     return 0;
 }
@@ -157,21 +183,12 @@ int32_t R5100Socket::RecvMessage(std::vector<uint8_t>& payload) {
     if (!header.Read(raw))
         return 4;
     // The length comes from the peer: bounded before anything is allocated.
-    bool allocated = header.length <= maxPayload_;
-    if (allocated) {
-        try {
-            payload.resize(header.length);
-        } catch (const std::bad_alloc&) {
-            allocated = false;
-        }
-    }
-    if (!allocated) {
-        payload = {};
+    if (header.length > maxPayload_) {
         lastError_ = ENOMEM;
         Close();
         return 1;
     }
-    const int32_t body = RecvAll(payload.data(), header.length);
+    const int32_t body = ReceivePayload(payload, header.length);
     if (body != 0) {
         payload = {};
         Close();

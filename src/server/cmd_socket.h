@@ -14,7 +14,10 @@
 // 0 for a time-out seen by the clock.
 //
 // A received payload is bounded before anything is allocated: a header announcing more than
-// the socket's payload limit ends the connection as a socket failure (1).
+// the socket's payload limit ends the connection as a socket failure (1). Below that limit
+// the payload's buffer grows with the bytes that arrive (a first step of 64 KiB, then
+// doubling up to the announced length), so memory follows what a peer sends, not what its
+// header promises.
 //
 // Threads: one thread uses a socket at a time; Shutdown may come from any thread and wakes a
 // blocked call.
@@ -44,6 +47,7 @@ class R5100Socket {
   public:
     static constexpr int32_t kDefaultTimeoutMs = 60000;
     static constexpr uint32_t kDefaultMaxPayload = 256u * 1024 * 1024;
+    static constexpr uint32_t kFirstReceiveBytes = 64u * 1024;
     static constexpr int32_t kErrorReset = 10054;
     static constexpr int32_t kErrorTimedOut = 10060;
 
@@ -75,6 +79,11 @@ class R5100Socket {
     int32_t SendMessage(const void* payload, uint32_t length);
 
   protected:
+    // Receives into bytes until `received` reaches `wanted`; the time-out counts from start.
+    int32_t ReceiveUntil(uint8_t* bytes, uint32_t wanted, uint32_t& received, int64_t start);
+    // The payload of n bytes into a buffer that grows as the bytes arrive.
+    int32_t ReceivePayload(std::vector<uint8_t>& payload, uint32_t n);
+
     std::unique_ptr<platform::TcpStream> stream_;
     int32_t receiveTimeoutMs_ = kDefaultTimeoutMs;
     int32_t sendTimeoutMs_ = kDefaultTimeoutMs;

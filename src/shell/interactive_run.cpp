@@ -1,6 +1,8 @@
 #include "shell/interactive_run.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +15,7 @@
 #include "graphs/graph_factory.h"
 #include "platform/code_page.h"
 #include "platform/session_power.h"
+#include "platform/termination_signals.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui_sdl/sdl_backend.h"
 #include "shell/main_dialog.h"
@@ -103,7 +106,11 @@ int run_main_window(ui::DisplayBackend* display) {
         std::string why;
         sdl = ui::SdlBackend::Open(nullptr, &why);
         if (!sdl) {
-            ProgramLog().Log(0, L"No display: %s", platform::from_utf8(why));
+            // Said on the console too: without a display nobody sees the program's own
+            // notices.
+            const std::wstring text = L"No display could be opened: " + platform::from_utf8(why);
+            ProgramLog().Log(0, L"%s", text);
+            std::fprintf(stderr, "Vantri: %s\n", platform::to_utf8(text).c_str());
             return 1;
         }
         display = sdl.get();
@@ -157,6 +164,12 @@ StartOptions interactive_start_options(ui::DisplayBackend* display) {
     options.mainRun = [display] { return run_main_window(display); };
     if (display == nullptr) {
         options.showNotice = [](const std::wstring& title, const std::wstring& text) {
+            // The notice comes before any window of ours and waits in the display library's
+            // own loop, which nothing can end from outside. A termination signal ends it as
+            // it ends the main window, with the code the notice's end gives: after it the
+            // program only returns (it holds no lock, and the log is written line by line).
+            platform::TerminationSignalWatch watch;
+            watch.Start([](int) { std::_Exit(0); });
             ui::show_startup_notice(title, text);
         };
     }

@@ -5,7 +5,8 @@
 // A termination signal (SIGTERM, SIGINT, SIGHUP) during the run is posted to the main
 // window as a session end (WM_ENDSESSION, wParam 1), so a shutdown of the system during a
 // measurement still runs the ordinary clean-up; one that comes before the window exists is
-// posted as soon as it does.
+// posted as soon as it does. One that comes while the start's notice waits (another
+// instance runs) ends the program at once with exit code 0, as the notice's OK would.
 //
 // Main thread, except the signal handler (the start's watch thread).
 
@@ -30,7 +31,8 @@ void install_drawing_hooks();
 // Opens the SDL2 display (unless one is given), installs the display hook of the power
 // management (the screen saver stays off while the display is kept on), creates the main
 // dialog with the login manager's sleep and shutdown watch and runs its modal loop until
-// it closes; returns 0, or 1 (logged) when there is no display or no window.
+// it closes; returns 0, or 1 (logged) when there is no window, or when there is no display
+// (logged and written to standard error with the display drivers tried).
 int run_main_window(ui::DisplayBackend* display = nullptr);
 
 // Posts a session end to the main window, now or as soon as it exists. Any thread.

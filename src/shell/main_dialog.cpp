@@ -173,6 +173,8 @@ bool CKT7Dlg::OnInitDialog() {
     compute_layout_metrics();
     if (layout.facelift >= 2)
         widgets::build_soft_key_manager();
+    else
+        widgets::release_soft_key_panels();  // an earlier session may have built them
     start_side_buttons(this);
     SetForeground();
     ShowStartPicture();
@@ -557,6 +559,9 @@ intptr_t CKT7Dlg::OnMessage(ui::Message& m) {
 void CKT7Dlg::OnClose() {
     utils::log_line(L"WM_CLOSE");
     if (module_ && module_->IsBusy())
+        return;
+    // The module asks what leaving it asks ("Save data?"); refused, the program stays.
+    if (module_ && !module_->CanClose())
         return;
     Cleanup();
     if (IsInModalLoop())

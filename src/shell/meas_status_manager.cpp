@@ -16,6 +16,7 @@
 #include "platform/ui/window.h"
 #include "shell/meas_status_source.h"
 #include "shell/meas_status_window.h"
+#include "shell/screen_lists.h"
 #include "system/app_paths.h"
 #include "system/gui/text_measure.h"
 #include "system/gui/window_helpers.h"
@@ -430,7 +431,10 @@ bool MeasStatusManager::Finish() {
         icpError = icpError || (r.board.icpError && !icpIgnored);
     }
     bool shown = false;
-    if (endOfRecord && !(hooks().playListRunning && hooks().playListRunning())) {
+    // The "all records" source opens its next record itself: the end of one is no message.
+    const bool playList =
+        hooks().playListRunning ? hooks().playListRunning() : record_playlist() != nullptr;
+    if (endOfRecord && !playList) {
         ShowBox(L"", texts::Error().EndOfRec, kMessageStyle);
         shown = true;
     }

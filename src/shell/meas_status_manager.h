@@ -48,7 +48,7 @@ struct MeasStatusHooks {
     MeasStatusSource* source = nullptr;  // not owned; null: the instrument's modules
     MeasStatusBox box;                   // empty: a CMsgDlg
     // The screen's record play list runs (it opens the next record itself, so the end of a
-    // record is no message); empty: there is none.
+    // record is no message); empty: the shell's playlist (record_playlist) exists.
     std::function<bool()> playListRunning;
 };
 // Replaces the hooks for the managers created from now on and for CheckHardwareDriver.

@@ -312,6 +312,9 @@ void Screen::OpenSignalSourceList() {
         online::RecordPlaylist::Build(records);
         for (const std::wstring& name : records)
             list->AddItem(name, InstrumentModule::kSourceRecord);
+        // The records replayed one after the other, the analyser measuring each.
+        if (!records.empty())
+            list->AddItem(texts::SignalSource().AllRecords, kAllRecordsRow);
         const Instrument& inst = instrument();
         if (!list->SelectByTextAndId(inst.GetSourceName(), inst.GetFirstSourceType()))
             list->SelectById(InstrumentModule::kSourceHardware);

@@ -300,9 +300,10 @@ void ScreenModul::CloseLayer() {
 
 void ScreenModul::ChooseSourceStartMode(bool continueRun) {
     Instrument& inst = instrument();
-    // Players that are all at their start have nothing to continue or repeat.
-    // TODO: the players' own "finished" state comes with the record player's replay.
-    if (!inst.HasRecordModule() || inst.AllRecordSourcesAtStart())
+    // Players that are all at their start have nothing to continue or repeat, and players
+    // that have all played to the end start again from the beginning.
+    if (!inst.HasRecordModule() || inst.AllRecordSourcesAtStart() ||
+        inst.AllRecordSourcesFinished())
         return;
     if (continueRun) {
         inst.SetRecordStartMode(0);

@@ -454,7 +454,9 @@ void Screen::SetGraphPageSoftKeys(CGraphWnd& w, int page) {
     const bool graphs = w.GraphCount() > 1;
 
     set_key(kEnter, L"", true, &enterAction);
-    set_key(kEsc, L"", true, &escAction);
+    // ESC on a page of the page keys leads back to the first page; during a run it stops.
+    set_key(kEsc, L"", true,
+            page != 0 && !IsBusy() ? static_cast<Ftion*>(&page0Action) : &escAction);
     set_key(kUp, L"", previousGraph, &w.Action(CGraphWnd::kSelectPreviousAction));
     set_key(kDown, L"", nextGraph, &w.Action(CGraphWnd::kSelectNextAction));
     if (s != nullptr)

@@ -135,7 +135,17 @@ class DataBuffer {
 
     // --- Lock -------------------------------------------------------------------------
 
-    void Lock() { lock_.lock(); }
+    // Takes the lock. Values that a writer left to be made when they are read (the phases
+    // of a spectrum in the middle of a reading, DataBufferSpec::DeferPhase) are made now, so
+    // that whoever holds the lock sees them all.
+    void Lock() {
+        lock_.lock();
+        if (deferred_)
+            CompleteDeferred();
+    }
+    // Takes the lock and leaves such values as they are: for the measuring side, which
+    // replaces them or does not read them.
+    void LockForUpdate() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
 
     // --- State of the current record (caller holds the lock) ---------------------------
@@ -499,6 +509,8 @@ class DataBuffer {
     virtual bool HasExtraTrendColumn() const { return false; }
 
   protected:
+    // Makes the values left for the next Lock (caller holds the lock) and clears deferred_.
+    virtual void CompleteDeferred() { deferred_ = false; }
     // The own header, type parameters and sensors become the current ones.
     void UseOwnRecord();
     // The data length of the current record; 0 for a negative one.
@@ -528,6 +540,7 @@ class DataBuffer {
     std::map<int32_t, MarkGroup> marks_;
     std::map<int32_t, std::vector<LevelLine>> levelLines_;
     bool dataValid_ = false;
+    bool deferred_ = false;  // values are left for the next Lock (CompleteDeferred)
     bool unsaved_ = false;
     bool newData_ = true;
     bool final_ = false;

@@ -5,6 +5,7 @@
 
 #include "core/data_record_header.h"
 #include "core/sampling_tables.h"
+#include "core/signal_vector.h"
 #include "core/stream.h"
 #include "storage/array_payload.h"
 #include "storage/data_buffer_old.h"
@@ -27,7 +28,36 @@ void DataBufferSpec::BindArrays() {
         channelArrays_.push_back(maxSpectrum.data());
 }
 
+void DataBufferSpec::ReservePhaseSums(int32_t n) {
+    const auto lines = static_cast<size_t>(std::max(n, 0));
+    if (phaseSumsRe_.size() < lines) {
+        phaseSumsRe_.resize(lines);
+        phaseSumsIm_.resize(lines);
+    }
+}
+
+void DataBufferSpec::DeferPhase(const double* re, const double* im, int32_t n) {
+    const auto lines = static_cast<int32_t>(
+        std::min({phaseSumsRe_.size(), phase.size(), static_cast<size_t>(std::max(n, 0))}));
+    std::copy_n(re, lines, phaseSumsRe_.begin());
+    std::copy_n(im, lines, phaseSumsIm_.begin());
+    deferredLines_ = lines;
+    deferred_ = lines > 0;
+}
+
+void DataBufferSpec::CompleteDeferred() {
+    if (deferredLines_ > 0)
+        phase_degrees(phaseSumsRe_.data(), phaseSumsIm_.data(), phase.data(), deferredLines_);
+    DropDeferredPhase();
+}
+
+void DataBufferSpec::DropDeferredPhase() {
+    deferredLines_ = 0;
+    deferred_ = false;
+}
+
 void DataBufferSpec::SetLength(int32_t n) {
+    DropDeferredPhase();
     if (n < 0)
         n = 0;
     const int32_t* lines = curParams_->GetLinesPtr();
@@ -59,10 +89,12 @@ double DataBufferSpec::GetRecordAbscissaOffset() const {
 }
 
 void DataBufferSpec::OnPayloadLoaded() {
+    DropDeferredPhase();
     std::fill(timeBlock.begin(), timeBlock.end(), 0.0);
 }
 
 void DataBufferSpec::ResetPayload() {
+    DropDeferredPhase();
     minSpectrum.clear();
     maxSpectrum.clear();
     workArea.fill(0);
@@ -70,6 +102,8 @@ void DataBufferSpec::ResetPayload() {
 }
 
 int32_t DataBufferSpec::WritePayload(Stream& stream) {
+    if (deferred_)
+        CompleteDeferred();
     const int32_t n = GetLength();
     if (n > capacity)
         return 0;

@@ -15,6 +15,10 @@
 // a maximum one too (so a record written with a maximum spectrum alone reads back with it as
 // the minimum), and an older record of 8n bytes holds amplitudes only and reads zero phases.
 //
+// In the middle of a reading the processor may leave the phases to be made when they are
+// read (DeferPhase): Lock, and the writing of the record, make them first, so the phase array
+// is current for whoever holds the lock.
+//
 // The motor-current buffer keeps four of these as its sub-buffers. Locking as DataBuffer.
 
 #include <array>
@@ -49,6 +53,18 @@ class DataBufferSpec : public DataBuffer {
     // seek or read.
     bool ReadRecordValues(int32_t n, double* target, int32_t count) override;
 
+    // The phases of lines 0 .. n - 1 are left to be made from these sums of the lines' real
+    // and imaginary parts when the buffer is next locked with Lock or its record is written:
+    // atan2(im, re) in degrees, as r6600::phase_degrees makes them. For the writer, under
+    // LockForUpdate; the sums are copied (n is cut to what ReservePhaseSums made room for and
+    // to the phase array). A new length, a record read and a reset drop them.
+    void DeferPhase(const double* re, const double* im, int32_t n);
+    // Room for the sums of n lines, taken at a run's set-up, so that DeferPhase never
+    // allocates.
+    void ReservePhaseSums(int32_t n);
+    // Phases left by DeferPhase are dropped: for the writer that stores the phases itself.
+    void DropDeferredPhase();
+
     void SetLength(int32_t n) override;
     int32_t GetPayloadSize(int32_t n) const override;
     // Older layout: the n amplitude lines as doubles.
@@ -71,6 +87,14 @@ class DataBufferSpec : public DataBuffer {
     int32_t GetLength() const override { return GetCurrentDataLength(); }
     // The abscissa start of the current record (header byte 73).
     double GetRecordAbscissaOffset() const override;
+
+  protected:
+    void CompleteDeferred() override;
+
+  private:
+    std::vector<double> phaseSumsRe_;  // the sums DeferPhase copied
+    std::vector<double> phaseSumsIm_;
+    int32_t deferredLines_ = 0;
 };
 
 }  // namespace r6600

@@ -9,14 +9,22 @@
 #include "platform/ini_file.h"
 #include "system/stream_number.h"
 
+IniSource::IniSource(const std::wstring& path) : file_(&own_) {
+    own_.Load(path);
+}
+
+std::wstring IniSource::Read(const std::wstring& section, const std::wstring& key) const {
+    return file_->Read(section, key, std::wstring());
+}
+
 namespace {
 
 // Values other than texts come through a buffer of 256 characters.
 constexpr std::size_t kValueChars = 255;
 
 std::wstring read_value(const std::wstring& section, const std::wstring& key,
-                        const std::wstring& path) {
-    std::wstring text = platform::read_ini_string(section, key, std::wstring(), path);
+                        const IniSource& file) {
+    std::wstring text = file.Read(section, key);
     if (text.size() > kValueChars)
         text.resize(kValueChars);
     return text;
@@ -95,8 +103,8 @@ void copy_utf8_to_field(std::string_view utf8, char* field, std::size_t size) {
 }
 
 bool ini_read_bool(const std::wstring& section, const std::wstring& key, bool default_value,
-                   const std::wstring& path) {
-    const std::wstring text = lowered(read_value(section, key, path));
+                   const IniSource& file) {
+    const std::wstring text = lowered(read_value(section, key, file));
     if (text == L"on" || text == L"true")
         return true;
     if (text == L"off" || text == L"false")
@@ -105,13 +113,13 @@ bool ini_read_bool(const std::wstring& section, const std::wstring& key, bool de
 }
 
 int32_t ini_read_int(const std::wstring& section, const std::wstring& key, int32_t default_value,
-                     const std::wstring& path) {
-    return read_stream_integer<int32_t>(read_value(section, key, path)).value_or(default_value);
+                     const IniSource& file) {
+    return read_stream_integer<int32_t>(read_value(section, key, file)).value_or(default_value);
 }
 
 uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstring& key,
-                                  uint32_t default_value, const std::wstring& path) {
-    const std::wstring text = read_value(section, key, path);
+                                  uint32_t default_value, const IniSource& file) {
+    const std::wstring text = read_value(section, key, file);
     // The stream would take "-5" and wrap it round; a negative count is no count here.
     const std::size_t start = settings_number_detail::skip_space(text);
     if (start < text.size() && text[start] == L'-')
@@ -120,8 +128,8 @@ uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstrin
 }
 
 int32_t ini_read_enum(const std::wstring& section, const std::wstring& key, int32_t default_value,
-                      int32_t count, const std::wstring& path) {
-    const int32_t value = ini_read_int(section, key, default_value, path);
+                      int32_t count, const IniSource& file) {
+    const int32_t value = ini_read_int(section, key, default_value, file);
     return value < 0 || value >= count ? 0 : value;
 }
 
@@ -140,8 +148,8 @@ int hex_digit(wchar_t c) {
 }  // namespace
 
 uint32_t ini_read_hex(const std::wstring& section, const std::wstring& key, uint32_t default_value,
-                      const std::wstring& path) {
-    const std::wstring text = read_value(section, key, path);
+                      const IniSource& file) {
+    const std::wstring text = read_value(section, key, file);
     std::size_t pos = settings_number_detail::skip_space(text);
     bool negative = false;
     if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
@@ -166,32 +174,32 @@ uint32_t ini_read_hex(const std::wstring& section, const std::wstring& key, uint
 }
 
 float ini_read_float(const std::wstring& section, const std::wstring& key, float default_value,
-                     const std::wstring& path) {
-    return read_stream_float<float>(read_value(section, key, path)).value_or(default_value);
+                     const IniSource& file) {
+    return read_stream_float<float>(read_value(section, key, file)).value_or(default_value);
 }
 
 double ini_read_double(const std::wstring& section, const std::wstring& key, double default_value,
-                       const std::wstring& path) {
-    return read_stream_float<double>(read_value(section, key, path)).value_or(default_value);
+                       const IniSource& file) {
+    return read_stream_float<double>(read_value(section, key, file)).value_or(default_value);
 }
 
 uint32_t ini_read_colour(const std::wstring& section, const std::wstring& key,
-                         uint32_t default_value, const std::wstring& path) {
+                         uint32_t default_value, const IniSource& file) {
     uint32_t rgb = default_value;
-    parse_rgb_text(read_value(section, key, path), rgb);
+    parse_rgb_text(read_value(section, key, file), rgb);
     return rgb;
 }
 
 std::wstring ini_read_text(const std::wstring& section, const std::wstring& key,
-                           const std::wstring& default_value, const std::wstring& path) {
-    std::wstring text = platform::read_ini_string(section, key, std::wstring(), path);
+                           const std::wstring& default_value, const IniSource& file) {
+    std::wstring text = file.Read(section, key);
     return text.empty() ? default_value : text;
 }
 
 void ini_read_utf8_text(const std::wstring& section, const std::wstring& key,
                         std::string_view default_utf8, char* field, std::size_t size,
-                        const std::wstring& path) {
-    const std::wstring text = platform::read_ini_string(section, key, std::wstring(), path);
+                        const IniSource& file) {
+    const std::wstring text = file.Read(section, key);
     if (text.empty())
         copy_utf8_to_field(default_utf8, field, size);
     else

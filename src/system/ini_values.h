@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ini_file.h"
+
 // --- Colours as text ---------------------------------------------------------------------
 
 // Reads "%d;%d;%d" from the start of the text (blanks before each number; ";" right after
@@ -37,36 +39,54 @@ int32_t parse_int_or_default(const std::wstring& text, int32_t default_value);
 
 // --- Readers -----------------------------------------------------------------------------
 
+// The file a reader takes its value from: a path (the file is then read for that one value)
+// or a snapshot that a reader of many keys loaded once (platform::IniSnapshot). Made in the
+// call: a path converts implicitly.
+class IniSource {
+  public:
+    IniSource(const std::wstring& path);
+    IniSource(const platform::IniSnapshot& file) : file_(&file) {}
+    IniSource(const IniSource&) = delete;
+    IniSource& operator=(const IniSource&) = delete;
+
+    // The value, or the empty text when the file, section or key is missing.
+    std::wstring Read(const std::wstring& section, const std::wstring& key) const;
+
+  private:
+    platform::IniSnapshot own_;
+    const platform::IniSnapshot* file_;  // not owned, or own_
+};
+
 // "on" and "true" give true, "off" and "false" false, compared after lowering.
 bool ini_read_bool(const std::wstring& section, const std::wstring& key, bool default_value,
-                   const std::wstring& path);
+                   const IniSource& file);
 int32_t ini_read_int(const std::wstring& section, const std::wstring& key, int32_t default_value,
-                     const std::wstring& path);
+                     const IniSource& file);
 // A decimal unsigned number as a wide stream reads it: blanks skipped, digits up to the first
 // other character ("12abc" gives 12). Empty, no digit, a minus sign or a number beyond 32
 // bits gives the default.
 uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstring& key,
-                                  uint32_t default_value, const std::wstring& path);
+                                  uint32_t default_value, const IniSource& file);
 // ini_read_int, then a value below 0 or not below count gives 0 (not the default).
 int32_t ini_read_enum(const std::wstring& section, const std::wstring& key, int32_t default_value,
-                      int32_t count, const std::wstring& path);
+                      int32_t count, const IniSource& file);
 uint32_t ini_read_hex(const std::wstring& section, const std::wstring& key, uint32_t default_value,
-                      const std::wstring& path);
+                      const IniSource& file);
 float ini_read_float(const std::wstring& section, const std::wstring& key, float default_value,
-                     const std::wstring& path);
+                     const IniSource& file);
 double ini_read_double(const std::wstring& section, const std::wstring& key, double default_value,
-                       const std::wstring& path);
+                       const IniSource& file);
 uint32_t ini_read_colour(const std::wstring& section, const std::wstring& key,
-                         uint32_t default_value, const std::wstring& path);
+                         uint32_t default_value, const IniSource& file);
 // Any text (at most 1023 characters); the default when it is empty.
 std::wstring ini_read_text(const std::wstring& section, const std::wstring& key,
-                           const std::wstring& default_value, const std::wstring& path);
+                           const std::wstring& default_value, const IniSource& file);
 // The text converted to UTF-8 into the field of size bytes (at most size - 1 bytes, cut at
 // a whole character, and a terminating zero); when the text is empty, the default (UTF-8)
 // is copied the same way. Nothing for a null field or size 0.
 void ini_read_utf8_text(const std::wstring& section, const std::wstring& key,
                         std::string_view default_utf8, char* field, std::size_t size,
-                        const std::wstring& path);
+                        const IniSource& file);
 
 // --- Writers -----------------------------------------------------------------------------
 

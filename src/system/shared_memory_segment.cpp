@@ -36,9 +36,6 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name) {
         return;
     mappingName_ = "/SharedVorlaData-" + name;
     mutexName_ = "/SharedVorlaMutex-" + name;
-    auto lock = std::make_unique<platform::SharedLock>(mutexName_);
-    if (lock->IsValid())
-        mutex_ = std::move(lock);
 }
 
 SharedMemorySegment::~SharedMemorySegment() {
@@ -49,8 +46,20 @@ bool SharedMemorySegment::Exists() const {
     return !mappingName_.empty() && platform::SharedObject::Exists(mappingName_);
 }
 
+bool SharedMemorySegment::HaveLock() {
+    if (mutex_ != nullptr && mutex_->IsValid())
+        return true;
+    if (mutexName_.empty())
+        return false;
+    auto lock = std::make_unique<platform::SharedLock>(mutexName_, owner_);
+    if (!lock->IsValid())
+        return false;
+    mutex_ = std::move(lock);
+    return true;
+}
+
 bool SharedMemorySegment::Lock() {
-    return mutex_ != nullptr && mutex_->Lock();
+    return HaveLock() && mutex_->Lock();
 }
 
 bool SharedMemorySegment::Unlock() {
@@ -137,6 +146,12 @@ bool SharedMemorySegment::Adopt(int32_t capacity) {
 bool SharedMemorySegment::Create(int32_t capacity) {
     if (mappingName_.empty() || capacity < 0 || capacity > INT32_MAX - kHeaderSize)
         return false;
+    if (!owner_) {
+        // From now on the lock is made when missing; one only opened before is taken anew.
+        owner_ = true;
+        if (mutex_ != nullptr && mutex_->GetCount() == 0)
+            mutex_.reset();
+    }
     if (Exists())
         return Adopt(capacity);
 

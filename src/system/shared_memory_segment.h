@@ -11,7 +11,9 @@
 //     12 .. capacity + 11 the data, zero at creation          (little-endian)
 // - the lock is the shared object "/SharedVorlaMutex-s" (platform/shared_memory.h): waited
 //   for without a time limit, recursive for one segment object, released by the kernel when
-//   a holder dies, so a crashed program never blocks the other.
+//   a holder dies, so a crashed program never blocks the other. It is made by the segment's
+//   owner (the object that called Create) and only opened by the other users when they
+//   first need it, so a reader of a segment that never existed leaves no name behind.
 // Both objects have mode 0660 and belong to the unit's user and group; objects of anyone else
 // are refused (platform/shared_memory.h).
 //
@@ -45,8 +47,8 @@ class SharedMemorySegment {
     static constexpr int32_t kHeaderSize = 12;
     static constexpr std::size_t kMaxNameLength = 103;
 
-    // Builds both names and opens (or creates) the lock; no mapping yet. A name that is too
-    // long or holds "/" or NUL gives an object on which every operation fails.
+    // Builds both names; no lock and no mapping yet. A name that is too long or holds "/"
+    // or NUL gives an object on which every operation fails.
     explicit SharedMemorySegment(const std::string& name);
     // Unmaps and releases the lock if this object holds it.
     ~SharedMemorySegment();
@@ -97,7 +99,8 @@ class SharedMemorySegment {
     // count (a segment not written yet holds none) fail like a failed read: unmapped, false.
     bool ReadMakingReadable(void* destination, int32_t count);
 
-    // Waits for the lock without a time limit; false when the object has no lock.
+    // Waits for the lock without a time limit; false when the lock object cannot be opened
+    // (or, for the owner, made).
     bool Lock();
     // Releases one Lock; false when the object has no lock or does not hold it.
     bool Unlock();
@@ -108,6 +111,8 @@ class SharedMemorySegment {
 
   private:
     bool HoldsMapping() const { return view_.IsMapped(); }
+    // Opens the lock object when there is none yet (the owner makes it when missing).
+    bool HaveLock();
     // Maps the whole segment with the access of the mode: header, then as much of the data
     // area as the header's capacity and the object's size both allow.
     bool MapWhole(int32_t mode);
@@ -122,7 +127,8 @@ class SharedMemorySegment {
 
     std::string mappingName_;                      // empty for a refused segment name
     std::string mutexName_;                        // empty likewise
-    std::unique_ptr<platform::SharedLock> mutex_;  // null: no lock, locked operations fail
+    std::unique_ptr<platform::SharedLock> mutex_;  // null until first needed
+    bool owner_ = false;                           // Create was called: the names are ours
     platform::SharedObject object_;
     platform::SharedMapping view_;
     int32_t accessMode_ = NotOpen;

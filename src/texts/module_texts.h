@@ -55,7 +55,8 @@ ModulsSection& Moduls();
     TEXT(SelectSignalSource, L"SelectSignalSource", L"Select signal source", nullptr) \
     LOCAL(Live, L"Live", ::r6600::param_text::SignalSource::Live) \
     TEXT(Demo, L"Demo", L"Demo", nullptr) \
-    TEXT(Record, L"Record", L"Record", nullptr)
+    TEXT(Record, L"Record", L"Record", nullptr) \
+    TEXT(AllRecords, L"AllRecords", L"All records", L"The records replayed one after the other")
 // clang-format on
 
 // Section "SignalSource": The signal-source setting and the names of the three sources.

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
-#include <cmath>
 #include <set>
 #include <stdexcept>
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
-
 #include "core/text_utils.h"
-#include "texts/number_texts.h"
+#include "dsp/limits_checker.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 
@@ -39,14 +34,6 @@ gfx::Colour parse_colour(const Json::Value& element) {
         }
     }
     return drawing_style().Colors[style::DefaultTextColour];
-}
-
-bool missing_bound(double x) {
-    return std::fabs(x) >= DBL_MAX;
-}
-
-std::wstring bound_text(double x) {
-    return format_number_text(x, 3, true, true, true, false);
 }
 
 }  // namespace
@@ -103,15 +90,7 @@ std::string json_get_string(const Json::Value& object, const char* key,
 
 LimitText::LimitText(AlarmLevel* bandLevel, double lower, double upper, std::wstring bandName,
                      uint16_t bandValue)
-    : level(bandLevel), name(std::move(bandName)), value(bandValue) {
-    const bool hasLower = !missing_bound(lower);
-    const bool hasUpper = !missing_bound(upper);
-    if (hasLower && hasUpper)
-        text = fmt::sprintf(L"> %s, < %s", bound_text(lower), bound_text(upper));
-    else if (hasLower)
-        text = fmt::sprintf(L"> %s", bound_text(lower));
-    else if (hasUpper)
-        text = fmt::sprintf(L"< %s", bound_text(upper));
-}
+    : level(bandLevel), text(limit_range_text(lower, upper)), name(std::move(bandName)),
+      value(bandValue) {}
 
 }  // namespace widgets

@@ -58,10 +58,13 @@ std::wstring color_scheme_path(const std::wstring& name) {
 bool load_color_scheme_file(const std::wstring& path, SchemeColours& colours) {
     if (path.empty() || !r6600::path_exists(path))
         return false;
+    // Every key from one reading of the file.
+    platform::IniSnapshot file;
+    file.Load(path);
     for (const SchemeKey& k : kSchemeKeys) {
         gfx::Colour& colour = slot_of(colours, k.slot);
         colour =
-            gfx::Colour::FromColorRef(ini_read_colour(k.section, k.key, colour.ToColorRef(), path));
+            gfx::Colour::FromColorRef(ini_read_colour(k.section, k.key, colour.ToColorRef(), file));
     }
     colours.markers[kSignalGeneralLightMarker] = colours.markers[kSignalGeneralMarker];
     return true;

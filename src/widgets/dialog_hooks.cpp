@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "engine/analyser_holder_ui.h"
 #include "system/gui/text_entry_dialog.h"
 #include "system/instrument_disc.h"
 #include "system/message_box.h"
+#include "system/utils_error.h"
 #include "widgets/blocking_wnd.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace widgets {
@@ -40,12 +43,34 @@ std::unique_ptr<utils::TextEntryDialog> open_text_entry(const utils::TextEntryRe
     return std::make_unique<TextEntry>(request);
 }
 
+// The project holder's questions, errors and closing notice as the program's own boxes.
+class HolderDialogs final : public r6600::AnalyserHolderUi {
+  public:
+    int32_t AskMessage(const std::wstring& text, const std::wstring& caption, int32_t,
+                       uint32_t style, const std::wstring&) override {
+        // The style bits are the box's answer flags; the additional text is the caption
+        // of the "No" answer, which the box already shows.
+        CMsgDlg box(text, style, 0, caption);
+        return box.DoModal();
+    }
+    void ShowError(const utils::UtilsError& error) override { error.Show(); }
+    void BeginProgress(const std::wstring& text, int32_t low, int32_t high) override {
+        progress_.Begin(text, false, true, low, high);
+    }
+    void EndProgressAndFlushInput() override { progress_.EndAndFlushInput(); }
+
+  private:
+    NotifyProgress progress_;
+};
+
 }  // namespace
 
 void install_dialog_hooks() {
     set_message_box(message_box);
     utils::set_text_entry_dialog(open_text_entry);
     set_instrument_disc_wait(wait_for_disc_in_window);
+    static HolderDialogs holderDialogs;
+    r6600::set_analyser_holder_ui(&holderDialogs);
 }
 
 }  // namespace widgets

@@ -27,7 +27,7 @@ std::wstring layout_name(std::wstring_view name) {
 }
 
 gfx::Colour read_colour(const wchar_t* section, const wchar_t* key, gfx::Colour value,
-                        const std::wstring& file) {
+                        const IniSource& file) {
     return gfx::Colour::FromColorRef(ini_read_colour(section, key, value.ToColorRef(), file));
 }
 
@@ -63,7 +63,10 @@ void Skin::SetDefaults() {
     structuredAnalyzerEnabled = true;
 }
 
-void Skin::ReadSettings(const std::wstring& file) {
+void Skin::ReadSettings(const std::wstring& path) {
+    // Every key from one reading of the file.
+    platform::IniSnapshot file;
+    file.Load(path);
     transparentColour =
         read_colour(kSkinMainSection, L"transparent color", transparentColour, file);
     mainScreenColour = read_colour(kSkinMainScreenSection, L"color", mainScreenColour, file);

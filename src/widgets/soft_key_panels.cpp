@@ -83,6 +83,9 @@ void release_soft_key_panels() {
     soft_key_manager().SetPairPictures({});
     h.view.reset();
     h.panels.reset();
+    // Without the panels the screens lay out the side buttons again (a later session in
+    // the same process reads its own layout setting).
+    soft_key_mode() = false;
 }
 
 gfx::Rect soft_key_bottom_panel_rect() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -60,6 +62,7 @@ class FakePlayer : public RecordPlayer {
     int64_t GetReadPosition() const override { return readPosition; }
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsAtOpenedPosition() const override { return atOpenedPosition; }
+    bool IsFinished() const override { return finished; }
     void SetPosition(int64_t value) override { position = value; }
     // The instrument never replays: the record source's operations do nothing here.
     const r6600::RecordingFormat& GetFormat() const override { return format; }
@@ -80,6 +83,7 @@ class FakePlayer : public RecordPlayer {
     int64_t readPosition = 0;
     int64_t startPosition = 0;
     bool atOpenedPosition = true;
+    bool finished = false;
     int64_t position = -1;
 
   private:
@@ -319,6 +323,9 @@ TEST_F(InstrumentTest, ARecordModuleAnswersFromItsPlayer) {
     player->atOpenedPosition = false;
     EXPECT_FALSE(inst.AllRecordSourcesAtStart());
     EXPECT_TRUE(inst.AnyRecordSourceRepositioned());
+    EXPECT_FALSE(inst.AllRecordSourcesFinished());
+    player->finished = true;
+    EXPECT_TRUE(inst.AllRecordSourcesFinished());
     inst.SetPlayerPosition(7);
     EXPECT_EQ(player->position, 7);
 }
@@ -572,6 +579,20 @@ TEST_F(InstrumentTest, RunTimeSettingsReachEveryModule) {
     inst.modules[0].setup.trigger.triggerMode = 3;
     inst.UpdateModules();
     EXPECT_EQ(inst.GetRunBoard(0)->triggerMode, 3);
+
+    // A set's speed information: the speed's double in the first two words, whether it is
+    // given in the third; the set's roller diameter as it is.
+    Rebuild(1, 2);
+    inst.SetModulesSpeedInfo(12.5, true);
+    for (const InstrumentModule& m : inst.modules) {
+        EXPECT_EQ(std::bit_cast<double>(std::array<int32_t, 2>{m.speedInfo[0], m.speedInfo[1]}),
+                  12.5);
+        EXPECT_EQ(m.speedInfo[2], 1);
+        EXPECT_EQ(m.speedInfo[3], 0);
+    }
+    const r6600::ValueWithUnit diameter(0.3, r6600::kUnitMetre);
+    inst.SetModulesSetInfo(diameter);
+    EXPECT_EQ(inst.modules[1].setInfo.GetValue(), 0.3);
 }
 
 TEST_F(InstrumentTest, TheVibrationChannelPrefersVelocityOverDisplacement) {

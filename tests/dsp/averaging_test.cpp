@@ -170,6 +170,37 @@ struct SpectrumAveragerCase {
     Spectrum outputs;
 };
 
+// Spectra taken in parts (out of order, a longer spectrum cut to the averager's length)
+// give the whole spectra's averages and extremes, for every kind.
+TEST(AvgSpec, SpectraInPartsAverageAsWholeOnes) {
+    for (const int32_t type : {0, 1, 2, -1}) {
+        SCOPED_TRACE(type);
+        auto whole = make_averager(type);
+        auto parts = make_averager(type);
+        for (AvgSpec* a : {whole.get(), parts.get()}) {
+            a->keep_single = type == -1;
+            a->Init(3, 10);
+        }
+        for (int32_t k = 0; k < 5; ++k) {
+            Spectrum x(12), y;
+            for (int32_t i = 0; i < 12; ++i)
+                x[static_cast<std::size_t>(i)] = std::sin(0.7 * i + 1.3 * k) + 0.1 * i;
+            y = x;
+            whole->Add(x.data(), 12);
+            ASSERT_EQ(parts->BeginSpectrum(12), 10);
+            parts->AddLines(y.data() + 7, 7, 5);  // cut at the averager's 10 lines
+            parts->AddLines(y.data(), 0, 3);
+            parts->AddLines(y.data() + 3, 3, 4);
+            parts->EndSpectrum();
+            EXPECT_EQ(x, y) << k;
+            EXPECT_EQ(whole->count, parts->count);
+            EXPECT_EQ(whole->average, parts->average);
+            EXPECT_EQ(whole->minimum, parts->minimum);
+            EXPECT_EQ(whole->maximum, parts->maximum);
+        }
+    }
+}
+
 TEST(SpectrumAverager, ModesAverageInBlocksOrSaturate) {
     const double third = std::sqrt(12.5 / 2 + 25.0 / 2);
     const std::vector<SpectrumAveragerCase> cases = {

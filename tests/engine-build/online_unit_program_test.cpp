@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 
 #include "demo_unit_script.h"
 #include "platform/instance_lock.h"
+#include "server/cmd_port_client_py.h"
 #include "server/segment_writer_py.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -83,13 +86,24 @@ class FixedSegmentMestroProgram : public ::testing::Test {
     fs::path Work() const { return dir_ / "work"; }
     fs::path Runtime() const { return dir_ / "run"; }
     // Mestro with its standard error in "stderr.txt".
-    std::unique_ptr<test::ProgramProcess> Start(const std::vector<std::string>& arguments) {
+    std::unique_ptr<test::ProgramProcess> Start(const std::vector<std::string>& arguments,
+                                                const std::vector<std::string>& extra = {}) {
         std::string command = std::string("exec ") + test::quoted(R6600_MESTRO);
         for (const std::string& a : arguments)
             command += " " + test::quoted(a);
         command += " 2>" + test::quoted(dir_ / "stderr.txt");
-        return std::make_unique<test::ProgramProcess>(
-            "/bin/sh", std::vector<std::string>{"sh", "-c", command}, environment(Runtime()));
+        return std::make_unique<test::ProgramProcess>("/bin/sh",
+                                                      std::vector<std::string>{"sh", "-c", command},
+                                                      environment(Runtime(), extra));
+    }
+    // The heartbeat shows the online administration runs; false when the program ended
+    // first.
+    static bool WaitForHeartbeat(test::ProgramProcess& run) {
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+        while (!segment_exists("R5100_WATCHDOG") && std::chrono::steady_clock::now() < deadline &&
+               !run.Wait(0ms))
+            std::this_thread::sleep_for(50ms);
+        return segment_exists("R5100_WATCHDOG");
     }
     static std::optional<int> ExitCode(test::ProgramProcess& run) {
         const std::optional<int> status = run.Wait(kHangGuard);
@@ -128,12 +142,7 @@ TEST_F(FixedSegmentMestroProgram, HeadlessRunEndsWithTheRunnersCodeAndNoOnlineAd
 
 TEST_F(FixedSegmentMestroProgram, ServersStopRequestEndsTheRunWithAppEndpoint) {
     auto run = Start({"-workdir:" + Work().string()});
-    // The heartbeat shows the online administration runs.
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (!segment_exists("R5100_WATCHDOG") && std::chrono::steady_clock::now() < deadline &&
-           !run->Wait(0ms))
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(segment_exists("R5100_WATCHDOG"));
+    ASSERT_TRUE(WaitForHeartbeat(*run));
     // The stop request as the online server writes it.
     EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {1, 0, 0, 0}));
     EXPECT_EQ(ExitCode(*run), 0);
@@ -141,10 +150,75 @@ TEST_F(FixedSegmentMestroProgram, ServersStopRequestEndsTheRunWithAppEndpoint) {
     EXPECT_NE(log.find("Stop request 1"), std::string::npos);
     EXPECT_NE(log.find("Set priority"), std::string::npos);  // ok or error, the run went on
     EXPECT_EQ(log.substr(log.size() >= 14 ? log.size() - 14 : 0), "App Endpoint\r\n");
+    EXPECT_EQ(test::names_ending_in(Work() / "data/KT7log", ".dmp"), std::vector<std::string>{});
+}
+
+TEST_F(FixedSegmentMestroProgram, SegmentationFaultLeavesTheCrashReportInTheLogDirectory) {
+    auto run = Start({"-workdir:" + Work().string()}, {"ASAN_OPTIONS=handle_segv=0"});
+    ASSERT_TRUE(WaitForHeartbeat(*run));
+    ::kill(run->Pid(), SIGSEGV);
+    const std::optional<int> status = run->Wait(kHangGuard);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
+    const std::string report = test::read_bytes(Work() / "data/KT7log/dump.dmp");
+    EXPECT_NE(report.find("Signal 11 (SIGSEGV)"), std::string::npos) << report;
 }
 
 // The README's command with the test build's programs, in a scratch tree.
-class FixedSegmentOnlineUnit : public FixedSegmentMestroProgram {};
+class FixedSegmentOnlineUnit : public FixedSegmentMestroProgram {
+  protected:
+    fs::path Tree() const { return dir_ / "share/r6600-online"; }
+    // scripts/run-online.sh with the given programs (the test build's by default), its
+    // standard error in the file.
+    std::unique_ptr<test::ProgramProcess> StartUnit(const std::string& errorFile,
+                                                    const fs::path& serfin = R6600_SERFIN,
+                                                    const fs::path& mestro = R6600_MESTRO) {
+        const std::string command = std::string("exec ") + R6600_SOURCE_DIR +
+                                    "/scripts/run-online.sh " + test::quoted(serfin) + " " +
+                                    test::quoted(mestro) + " 2>" + test::quoted(dir_ / errorFile);
+        return std::make_unique<test::ProgramProcess>(
+            "/bin/sh", std::vector<std::string>{"sh", "-c", command},
+            environment(Runtime(), {"XDG_DATA_HOME=" + (dir_ / "share").string()}));
+    }
+    // Ctrl-C: the server ends with 0 and the engine with it; nothing of either is left.
+    void StopUnit(test::ProgramProcess& run);
+};
+
+// The unit's names in /dev/shm: its segments' data and lock objects.
+std::vector<std::string> unit_shared_names() {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator("/dev/shm")) {
+        const std::string name = e.path().filename().string();
+        for (const char* kind : {"SharedVorlaData-", "SharedVorlaMutex-"})
+            for (const char* unit : {"R5100_", "TS_CONFIRM"})
+                if (name.starts_with(std::string(kind) + unit))
+                    found.push_back(name);
+    }
+    return found;
+}
+
+// An OPC UA client's first step on the endpoint until the server answers it: Hello, and the
+// server's Acknowledge.
+const char* const kUaAnswers = R"(
+import socket, struct, time
+url = b'opc.tcp://127.0.0.1:51802'
+body = struct.pack('<IIIII', 0, 65536, 65536, 0, 0) + struct.pack('<i', len(url)) + url
+hello = b'HELF' + struct.pack('<I', 8 + len(body)) + body
+deadline = time.time() + 40
+answer = None
+while answer is None and time.time() < deadline:
+    try:
+        s = socket.create_connection(('127.0.0.1', 51802), timeout=5)
+        s.sendall(hello)
+        head = s.recv(8)
+        s.close()
+        answer = head[:4].decode(errors='replace') if len(head) == 8 else None
+    except OSError:
+        pass
+    if answer is None:
+        time.sleep(0.2)
+print(answer)
+)";
 
 // Loopback listeners of the four ports and any other listener on them, from /proc/net/tcp.
 const char* const kPortsCheck = R"(
@@ -174,27 +248,7 @@ print('others', sorted(others))
 // peak line. A range between the standard ones (1000 Hz) is measured over the next standard
 // range (1600 Hz, 400 lines: 4 Hz per line) behind a 1000 Hz low-pass.
 const char* const kSpectrumCheck = R"(
-import socket, struct, sys, time, zlib
 name = sys.argv[1].encode()
-def ask(code, data):
-    p = struct.pack('<i', code) + data
-    s = socket.create_connection(('127.0.0.1', 51800), timeout=10)
-    s.sendall(b'VORLA_SOCKET' + struct.pack('<II', len(p), zlib.crc32(p)) + p)
-    def exact(n):
-        d = b''
-        while len(d) < n:
-            c = s.recv(n - len(d))
-            if not c:
-                raise EOFError
-            d += c
-        return d
-    h = exact(20)
-    n, crc = struct.unpack_from('<II', h, 12)
-    body = exact(n)
-    s.close()
-    if h[:12] != b'VORLA_SOCKET' or crc != zlib.crc32(body):
-        raise ValueError('bad frame')
-    return body
 deadline = time.time() + 40
 values = None
 while time.time() < deadline and values is None:
@@ -226,34 +280,41 @@ bool listening(uint16_t port) {
     return table.find(hex + " 00000000:0000 0A") != std::string::npos;
 }
 
+void FixedSegmentOnlineUnit::StopUnit(test::ProgramProcess& run) {
+    ::kill(run.Pid(), SIGINT);
+    const std::optional<int> status = run.Wait(kHangGuard);
+    ASSERT_TRUE(status) << "Serfin did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    // The engine ends after the server's stop request; its data ports close with it.
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while ((listening(51801) || listening(51803)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(listening(51801));
+    EXPECT_FALSE(listening(51803));
+    EXPECT_EQ(unit_shared_names(), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Tree(), ".new"), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Tree() / "Bin", ".new"), std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Tree() / "work/data/KT7log", ".dmp"),
+              std::vector<std::string>{});
+}
+
 TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStopsBoth) {
     for (const uint16_t port : {51800, 51801, 51802, 51803})
         if (listening(port))
             GTEST_SKIP() << "port " << port << " is taken";
-    const fs::path data = dir_ / "share";
-    const std::string command = std::string("exec ") + R6600_SOURCE_DIR + "/scripts/run-online.sh " +
-                                test::quoted(R6600_SERFIN) + " " + test::quoted(R6600_MESTRO) +
-                                " 2>" + test::quoted(dir_ / "stderr.txt");
-    test::ProgramProcess run("/bin/sh", {"sh", "-c", command},
-                             environment(Runtime(), {"XDG_DATA_HOME=" + data.string()}));
-    const fs::path tree = data / "r6600-online";
+    std::unique_ptr<test::ProgramProcess> run = StartUnit("stderr.txt");
+    const fs::path tree = Tree();
 
     const std::string ports = test::run_python(kPortsCheck);
     EXPECT_EQ(ports, "accept [51800, 51801, 51802, 51803]\nothers []");
 
     const r6600::UnitScript script = demo_unit_script();
     const std::string spectrum = script.GetScriptMeas(1)->item.GetDefaultName();
-    EXPECT_EQ(test::run_python(kSpectrumCheck, spectrum), "lines 401 peak Hz 80.0");
+    EXPECT_EQ(test::run_python(std::string(test::kCmdPortClientPy) + kSpectrumCheck, spectrum),
+              "lines 401 peak Hz 80.0");
 
-    ::kill(run.Pid(), SIGINT);
-    const std::optional<int> status = run.Wait(30s);
-    ASSERT_TRUE(status) << "Serfin did not end within 30 s";
-    EXPECT_TRUE(WIFEXITED(*status));
-    // The engine is gone as well, its log ending with its last line.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while ((listening(51801) || listening(51803)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(listening(51801));
+    StopUnit(*run);
+    // The engine's log ends with its last line.
     const std::string log = engine_log(tree / "work");
     EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
     EXPECT_EQ(log.substr(log.size() >= 14 ? log.size() - 14 : 0), "App Endpoint\r\n");
@@ -263,6 +324,74 @@ TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStop
               std::string::npos);
     EXPECT_TRUE(fs::exists(tree / "work/data/script.r51"));
     EXPECT_TRUE(fs::exists(tree / "work/data/online.cfg"));  // written back by the engine
+}
+
+// The lines of the unit's logs that report an error: the server's, the OPC log and the
+// engine's (one file per start).
+std::vector<std::string> error_lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        for (const char* mark : {"Error", "ERROR", "error", " Err", "failed", "Failed"})
+            if (line.find(mark) != std::string::npos) {
+                found.push_back(line);
+                break;
+            }
+    return found;
+}
+
+// Every start after the first works on the tree the first laid out, whether the programs
+// changed or not (here: the same files, already linked into the tree), and a start and
+// stop of the shipped unit logs no error.
+TEST_F(FixedSegmentOnlineUnit, EveryStartOnOneTreeRunsAndStopsCleanlyWithoutErrors) {
+    for (const uint16_t port : {51800, 51801, 51802, 51803})
+        if (listening(port))
+            GTEST_SKIP() << "port " << port << " is taken";
+    // The given program files on the tree's file system, so that the tree's programs become
+    // hard links of them, as of a build folder in the checkout.
+    const fs::path programs = dir_ / "programs";
+    fs::create_directories(programs);
+    for (const fs::path& built : {fs::path(R6600_SERFIN), fs::path(R6600_MESTRO)}) {
+        std::error_code ec;
+        fs::create_hard_link(built, programs / built.filename(), ec);
+        if (ec)
+            fs::copy_file(built, programs / built.filename());
+    }
+    fs::copy(fs::path(R6600_MESTRO).parent_path() / "KT7coef", programs / "KT7coef",
+             fs::copy_options::recursive);
+    const fs::path logs = Tree() / "work/data/KT7log";
+    std::size_t serverLogBefore = 0;
+    std::vector<std::string> engineLogsBefore;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        std::unique_ptr<test::ProgramProcess> run = StartUnit(
+            "stderr" + std::to_string(start) + ".txt", programs / "Serfin", programs / "Mestro");
+        EXPECT_EQ(test::run_python(kUaAnswers), "ACKF");
+        StopUnit(*run);
+        EXPECT_TRUE(fs::equivalent(programs / "Serfin", Tree() / "Serfin"));
+        EXPECT_TRUE(fs::equivalent(programs / "Mestro", Tree() / "Bin/Mestro"));
+        if (start == 1) {
+            serverLogBefore = test::read_bytes(logs / "Serfin.log").size();
+            engineLogsBefore = test::names_ending_in(logs, ".log");
+        }
+    }
+    // The second start's lines: the server log's new part, the OPC log it began anew and the
+    // engine log it added.
+    std::string text = test::read_bytes(logs / "Serfin.log").substr(serverLogBefore);
+    text += test::read_bytes(logs / "R5180_OPC.log");
+    int engineLogs = 0;
+    for (const std::string& name : test::names_ending_in(logs, ".log")) {
+        if (name.rfind("20", 0) != 0 || std::find(engineLogsBefore.begin(), engineLogsBefore.end(),
+                                                  name) != engineLogsBefore.end())
+            continue;
+        text += test::read_bytes(logs / name);
+        ++engineLogs;
+    }
+    EXPECT_EQ(engineLogs, 1);
+    EXPECT_NE(text.find("Meas Engine started..."), std::string::npos);
+    EXPECT_NE(text.find("Service stop"), std::string::npos);
+    EXPECT_EQ(error_lines(text), std::vector<std::string>{}) << text;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "acquisition/analyser_measurement_directory.h"
 #include "acquisition/device/board_status.h"
@@ -109,6 +110,49 @@ print(peak, mine, round(peak * 2.0, 1), 'ok' if c > 0.999 else 'corr %f' % c)
     if (!out)
         GTEST_SKIP() << "no python3";
     EXPECT_EQ(*out, "25 25 50.0 ok\n");
+}
+
+TEST_F(EngineRoad, TheTimerPeriodPacesTheReadingsInDataTime) {
+    // Readings of half a second of data each, repeated: at the devices' own pace, or once
+    // every timer period of 5 s.
+    for (const int32_t period : {0, 5}) {
+        SCOPED_TRACE(period);
+        MeasEngine::Messages errors, warnings;
+        ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
+        if (period > 0)
+            engine.SetMeasInterval(period);
+        ::instrument().SetModulesStartMode(1);
+        int32_t code = -1;
+        std::vector<r6600::DataBuffer*> all{buffer.get()};
+        ASSERT_TRUE(engine.AddMeasurement(buffer.get(), all, code, errors, warnings));
+        ASSERT_TRUE(engine.EndInitialisation(errors, false));
+        std::mutex lock;
+        std::vector<r6600::FILETIME> starts;
+        engine.GetProcessors()[0]->AddReadingCallback([&](DataProcessor& p) {
+            std::lock_guard<std::mutex> hold(lock);
+            starts.push_back(p.GetHeader().GetStartTime());
+            return true;
+        });
+        ASSERT_TRUE(engine.Start(errors));
+        const auto count = [&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return starts.size();
+        };
+        ASSERT_TRUE(wait_until([&] { return count() >= 4; }, 120s)) << "no readings";
+        engine.Stop(false, false);
+        ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 60s));
+        std::lock_guard<std::mutex> hold(lock);
+        for (std::size_t i = 1; i < 4; ++i) {
+            const double seconds = (starts[i] - starts[i - 1]) / 1e7;
+            if (period == 0) {
+                EXPECT_LT(seconds, 1.0) << i;
+            } else {
+                EXPECT_GE(seconds, 5.0) << i;
+                EXPECT_LT(seconds, 5.5) << i;  // within a cycle of the period
+            }
+        }
+        engine.Close();
+    }
 }
 
 TEST_F(EngineRoad, SingleRunEndsByItselfAndASecondRunOnTheSameEngineMeasuresAgain) {

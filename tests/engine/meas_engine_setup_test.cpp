@@ -464,6 +464,7 @@ class FakeProcessor : public DataProcessor {
         totalSeconds = total;
         progressSeconds = progress;
     }
+    void SetBlocked(bool on) { blocked = on; }
     std::set<int32_t> needs;
 };
 
@@ -488,9 +489,10 @@ TEST_F(EngineSetup, DependencySortMovesDependantsBehindAndStopsOnCycles) {
         {"chain", {{2}, {3}, {}}, -1, true, {3, 2, 1}},
         {"mutual pair keeps order", {{2}, {1}, {}}, -1, true, {1, 2, 3}},
         {"three-cycle", {{2}, {3}, {1}}, -1, false, {1, 2, 3}},
-        // Whatever stands before the feeder of the module speed moves behind it.
+        // Whatever stands before the feeder of the module speed moves behind it, except
+        // what the feeder itself depends on.
         {"speed feeder goes first", {{3}, {}, {}}, 2, true, {3, 2, 1}},
-        {"speed feeder that depends", {{}, {}, {1}}, 2, false, {1, 2, 3}},
+        {"speed feeder after its own source", {{}, {}, {1}}, 2, true, {1, 3, 2}},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<FakeProcessor>> owned;
@@ -506,6 +508,29 @@ TEST_F(EngineSetup, DependencySortMovesDependantsBehindAndStopsOnCycles) {
         EXPECT_EQ(ids(list), c.order) << c.name;
     }
     EXPECT_TRUE(Logged("HwModul: processors depend on each other in a cycle"));
+}
+
+// A device whose end-of-run test the test asks, over processors it is given (owned).
+class ControlledModul : public HwModul {
+  public:
+    using HwModul::RunEnds;
+    void Give(std::unique_ptr<DataProcessor> p) { processors.push_back(p.release()); }
+};
+
+TEST_F(EngineSetup, AControlModeRunLogsWhatItWaitsFor) {
+    const int32_t level = ProgramLog().GetLevel();
+    ProgramLog().SetLevel(1);
+    ControlledModul device;
+    device.SetControlMode(true);
+    auto busy = std::make_unique<FakeProcessor>(5);  // no reading stored yet: not done
+    auto waiting = std::make_unique<FakeProcessor>(4);
+    waiting->SetBlocked(true);  // waits for its control button
+    device.Give(std::move(busy));
+    device.Give(std::move(waiting));
+    EXPECT_FALSE(device.RunEnds());
+    EXPECT_EQ(Count("not done: 5, "), 1);
+    EXPECT_EQ(Count("wait ctrl: 4, "), 1);
+    ProgramLog().SetLevel(level);
 }
 
 TEST(MeasDurationCounter, OnlyTheOwnerOfTheLongestReadingUpdatesIt) {

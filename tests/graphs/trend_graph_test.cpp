@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "graphs/graph_factory.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
+#include "params/ex_rows.h"
 #include "system/current_module.h"
 #include "texts/view_setting_texts.h"
 #include "trend_graph_fixture.h"
@@ -154,6 +157,63 @@ TEST_F(Trend, PercentagesOfLimitAndReference) {
         EXPECT_EQ(g->ValueText(), fvp(110.0) + L" " + g->YUnitText());
     }
     CurrentModuleId = 0;
+}
+
+// An overall-value graph with the alarm limits the test gives.
+class LimitedWideband : public CGraphStaticWideband {
+  public:
+    Json::Value setup;
+    Json::Value alarms;
+    void ConfigureFromMeasurement() override {
+        CGraphStaticWideband::ConfigureFromMeasurement();
+        UseLimits(setup, alarms);
+    }
+};
+
+// A limit's colour text is in blue-green-red order: "#0000FF" is red, "#FF0000" blue. The
+// value's band is drawn in the colour of its alarm level, the one reading of the alarm.
+TEST_F(Trend, AlarmLevelsAreDrawnInTheirBlueGreenRedColours) {
+    Json::Value alarms(Json::arrayValue);
+    alarms.append(r6600::make_alarm(1, 1, "#009900", "Ok"));
+    alarms.append(r6600::make_alarm(2, 2, "#0000FF", "Red"));
+    alarms.append(r6600::make_alarm(3, 3, "#FF0000", "Blue"));
+    Json::Value entry(Json::objectValue);
+    entry["type"] = "user";
+    entry["lim_vals"].append(2.8);
+    entry["lim_vals"].append(7.1);
+    for (int id : {1, 2, 3})
+        entry["alarm_ids"].append(id);
+    struct Case {
+        double value;
+        gfx::Colour drawn;
+        gfx::Colour absent;
+    };
+    const gfx::Colour red{255, 0, 0}, blue{0, 0, 255};
+    for (const Case& c : {Case{5.0, red, blue}, Case{10.0, blue, red}}) {
+        ValueBuffer b(1);
+        b.value = c.value;
+        b.SetComplete(true);
+        auto g = std::make_unique<LimitedWideband>();
+        g->setup["limits"]["0"] = entry;
+        g->alarms = alarms;
+        g->Attach(&top, &b);
+        g->ShowAt({0, 0, 600, 300}, 0);
+        g->Refresh();
+        const widgets::AlarmLevel* level = g->LevelOf(g->LimitState());
+        ASSERT_NE(level, nullptr) << c.value;
+        EXPECT_EQ(level->colour, c.drawn) << c.value;
+        const gfx::Rect all{0, 0, 600, 300};
+        EXPECT_GT(CountIn(*g, all, c.drawn), 20) << c.value;
+        EXPECT_EQ(CountIn(*g, all, c.absent), 0) << c.value;
+    }
+
+    // The default alarms: Ok green, Warning yellow, Alert orange, Danger red.
+    const Json::Value defaults = r6600::make_default_alarms();
+    widgets::AlarmLevelTable table;
+    const std::pair<unsigned, gfx::Colour> colours[] = {
+        {1, {0, 153, 0}}, {2, {255, 240, 0}}, {3, {255, 153, 0}}, {4, {255, 0, 0}}};
+    for (const auto& [id, colour] : colours)
+        EXPECT_EQ(widgets::alarm_level_lookup(table, id, defaults).colour, colour) << id;
 }
 
 TEST_F(Trend, OverloadedReadingShowsOnlyTheUnit) {

@@ -10,7 +10,9 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "core/data_record_header.h"
 #include "core/data_type_codes.h"
+#include "core/filetime.h"
 #include "analyser_support.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
@@ -131,6 +133,12 @@ class AnalyserRunTest : public test::DialogTest {
         p.subtype = r6600::SubtypeManualEntry;
         return p;
     }
+    static r6600::DataCellTypeParam overall() {
+        r6600::DataCellTypeParam p;
+        p.type = r6600::DataTypeWideband;
+        p.LoadDefaultSettings();
+        return p;
+    }
     static r6600::DataCellTypeParam spectrum() {
         r6600::DataCellTypeParam p;
         p.type = r6600::DataTypeSpec;
@@ -231,6 +239,64 @@ TEST_F(AnalyserRunTest, RunEndsOnTimerTwoAndStartNextRegistersAgainWithoutQuesti
     EXPECT_EQ(s.project.GetActualTree(), nullptr);
     ASSERT_NE(s.MainList(), nullptr);
     EXPECT_EQ(s.MainList()->GetDlgCtrlID(), ScreenModulAnalyser::kProjectListId);
+}
+
+// A reading of the buffer with that status word and speed, as a processor stores one.
+void store_reading(DataBuffer& buffer, int32_t status, double speed) {
+    r6600::DataRecordHeader header;
+    header.SetItemId(buffer.GetItemId());
+    header.SetRecordTime(r6600::local_time_now());
+    header.SetDataLength(buffer.GetItemTypeParam().GetDataLength());
+    header.SetStatus(status);
+    header.SetSpeed(speed);
+    buffer.Lock();
+    buffer.SetReadingValue(1.0);
+    ASSERT_TRUE(buffer.AppendRecord(header, true, false));
+    buffer.Unlock();
+}
+
+TEST_F(AnalyserRunTest, RouteReportNamesEachProblemOnceAndOneSpeedProblemThenSaves) {
+    CurrentModuleId = 2;
+    instrument_globals().routeSave = true;
+    struct Case {
+        std::vector<std::pair<int32_t, double>> readings;  // status, speed
+        std::vector<std::wstring> reports;
+    };
+    const std::vector<Case> cases{
+        {{{0x8000, 0.0}, {0x1, 0.0}, {0x80, 10.0}, {0x80, 0.0}, {0x100, 10.0}},
+         {L"Stream error", L"overload", L"No speed"}},
+        {{{0x10, 5.0}, {0x80, 10.0}, {0x100, 10.0}}, {L"overload", L"Low speed"}},
+        {{{0x100, 10.0}, {0x0, 10.0}}, {L"High speed"}},
+        {{{0x0, 10.0}}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::wstring name = L"Point" + std::to_wstring(++n);
+        MakeProject(name, std::vector<r6600::DataCellTypeParam>(c.readings.size(), overall()),
+                    false, app_paths().route_dir);
+        TestAnalyser& s = Open(name);
+        ASSERT_TRUE(s.IsRouteMode());
+        log_.added.clear();
+        s.StartMeasurement(false);
+        harness_.RunUntilIdle();
+        ASSERT_TRUE(s.IsBusy());
+        ASSERT_EQ(log_.added.size(), c.readings.size());
+        for (size_t i = 0; i < c.readings.size(); ++i)
+            store_reading(*log_.added[i], c.readings[i].first, c.readings[i].second);
+        boxes_.clear();
+        for (size_t i = 0; i < c.reports.size(); ++i)
+            AnswerBoxNext(widgets::kMsgCancel);  // the answer is not used
+        log_.running = false;  // the engine's loop ends
+        harness_.Advance(125);
+        harness_.RunUntilIdle();
+        EXPECT_FALSE(s.IsBusy());
+        EXPECT_EQ(boxes_, c.reports) << "case " << n;
+        // The report is followed by the save.
+        EXPECT_FALSE(s.project.HasMeasuredData()) << "case " << n;
+        EXPECT_TRUE(s.project.SetHasReadings(false)) << "case " << n;
+        screen_.reset();
+    }
+    instrument_globals().routeSave = InstrumentGlobals().routeSave;
 }
 
 TEST_F(AnalyserRunTest, RunupArmsTheTriggerAndClosingDuringTheRunDisarmsIt) {

@@ -313,6 +313,24 @@ TEST_F(CalibModuleTest, ConnectsToTheStationWhichStartsAndEndsTheRun) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(CalibModuleTest, WithoutASettingsFileTheLinkOpensAtTheStationsRateAndKeepsIt) {
+    std::filesystem::remove(dir_ / "work/data/calib.cfg");
+    station_ = usb_link::UsbSimulator::Instance().AddDevice(kDescriptor, "S1");
+    TestCalib& m = Open();
+    m.OnF10Key();
+    harness_.Advance(2000);
+    ASSERT_EQ(m.ConnectionState(), ScreenModulCalib::kConnected);
+    EXPECT_EQ(station_->Settings().baud, 115200);
+    EXPECT_TRUE(boxes_.empty());
+    // Leaving writes the rate it connected at.
+    m.Deactivate(false);
+    KpConnection connection;
+    KpConfig config;
+    ASSERT_TRUE(load_calib_config(calib_cfg_path(), connection, config));
+    EXPECT_EQ(connection.baud, 115200u);
+    EXPECT_EQ(connection.descriptor, kDescriptor);
+}
+
 TEST_F(CalibModuleTest, AStationErrorIsShownAtTheEndOfTheRun) {
     station_ = usb_link::UsbSimulator::Instance().AddDevice(kDescriptor, "S1");
     TestCalib& m = Open();

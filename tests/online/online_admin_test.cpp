@@ -155,10 +155,11 @@ class FixedSegmentAdmin : public test::ProgramLogTest {
     static fs::path Narrow(const std::wstring& path) {
         return fs::path(std::string(path.begin(), path.end()));
     }
-    // A script of the measurements saved as "script.r51".
-    void SaveScript(int32_t measurements) {
+    // A script of the measurements (measuring every interval seconds) saved as "script.r51".
+    void SaveScript(int32_t measurements, int32_t interval = 0) {
         r6600::UnitScript script;
         script.projectName = L"Plant";
+        script.measInterval = interval;
         script.SetCounts(1, measurements);
         for (int32_t i = 0; i < measurements; ++i) {
             r6600::ProjectItem item;
@@ -270,7 +271,7 @@ TEST_F(FixedSegmentAdmin, RunMeasuresServesAndStopsOnTheServersRequest) {
         GTEST_SKIP() << "no python3";
     if (!ports_free())
         GTEST_SKIP() << "ports 51801 and 51803 are taken";
-    SaveScript(1);
+    SaveScript(1, 5);
     test::write_bytes(Narrow(demo_dir()) / "road.txt", "0 50 1");
     settings_store().SetInt(L"SIGNAL SOURCE 0", L"type", 2);
     settings_store().SetText(L"SIGNAL SOURCE 0", L"name", L"road.txt");
@@ -297,6 +298,9 @@ TEST_F(FixedSegmentAdmin, RunMeasuresServesAndStopsOnTheServersRequest) {
     EXPECT_EQ(Count("Meas engine stopping..."), 1);
     EXPECT_EQ(Count("Meas loop stopped"), 1);
     EXPECT_EQ(Count("Meas loop started."), 1);
+    // The script's interval is the engine's timer period.
+    EXPECT_EQ(Count("Meas interval: 5"), 1);
+    EXPECT_EQ(admin.GetEngine().GetMeasInterval(), 5);
     // The heartbeat and the global record are withdrawn.
     EXPECT_FALSE(fs::exists("/dev/shm/SharedVorlaData-R5100_WATCHDOG"));
     EXPECT_FALSE(fs::exists("/dev/shm/SharedVorlaData-R5100_GLOBAL"));
@@ -424,6 +428,16 @@ TEST_F(FixedSegmentAdmin, ResetDeviceIsArmedReadiedOncePerMinuteAndGivenUp) {
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(Count("DisableWd"), c.stop == 1 ? 1 : 0);
     }
+}
+
+// The outside program is an option of the installation: without it nothing fails.
+TEST_F(FixedSegmentAdmin, OutsideProgramThatIsNotInstalledIsNotStarted) {
+    ASSERT_FALSE(fs::exists(Narrow(OnlineAdmin::SysAlivePath())));
+    log_switches().logAlive.store(true);
+    Admin().StartSysAlive();
+    EXPECT_EQ(Count("R5180_SysAlive is not installed."), 1);
+    for (const std::string& line : ProgramMessages())
+        EXPECT_FALSE(line.starts_with("Error while starting")) << line;
 }
 
 TEST_F(FixedSegmentAdmin, AliveLogGetsADotAMinuteAndTheOutsideProgramFollowsTheSetting) {

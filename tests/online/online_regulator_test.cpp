@@ -51,6 +51,7 @@ class Regulator : public test::ProgramLogTest {
         set_online_queue(queue_.get());
     }
     void TearDown() override {
+        online_queue_cfg().Load(dir_.Wide("missing.cfg"));
         regulator_.reset();
         data_.reset();
         buffer_.reset();
@@ -59,8 +60,9 @@ class Regulator : public test::ProgramLogTest {
         ProgramLogTest::TearDown();
     }
     // An overall value with the regulator's settings in its script block.
+    // With paramsFromScript false the settings come from online_queue_cfg() instead.
     void Make(uint32_t saveInterval, int32_t minInterval, int32_t delayAfterMin,
-              r6600::DataType type = r6600::DataTypeWideband) {
+              r6600::DataType type = r6600::DataTypeWideband, bool paramsFromScript = true) {
         r6600::ProjectItem item;
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 12;
@@ -73,7 +75,7 @@ class Regulator : public test::ProgramLogTest {
         }
         r6600::DataCell& cell = item.body.cell;
         cell.hasOptionBlock = 1;
-        cell.optionBlock.flag1 = 1;     // params from script
+        cell.optionBlock.flag1 = paramsFromScript ? 1 : 0;
         cell.optionBlock.flag2 = 0x02;  // check changes
         cell.optionBlock.period1 = static_cast<int32_t>(saveInterval);
         cell.optionBlock.word2 = minInterval;
@@ -247,6 +249,22 @@ TEST_F(Regulator, ASpectrumPeakThatChangesIsSavedP) {
     for (uint32_t n : c.bands.perBand)
         perBand += n;
     EXPECT_EQ(perBand + c.bands.peakAppearance, 1u);
+}
+
+// "online.cfg" takes any 64-bit number of seconds: the largest intervals hold for ever
+// rather than overflowing into a negative interval that passes at every reading.
+TEST_F(Regulator, LargestIntervalsOfTheQueueSettingsNeverPass) {
+    test::write_bytes(dir_ / "online.cfg",
+                      "[Regulator]\r\nstatics interval save=9223372036854775807\r\n"
+                      "min interval [sec]=9223372036854775807\r\nrel=0.25\r\nabs=\r\nmin=\r\n");
+    online_queue_cfg().Load(dir_.Wide("online.cfg"));
+    Make(0, 0, 0, r6600::DataTypeWideband, false);
+    RunTable({
+        {0, 4.0, 0, 1, false, "S"},
+        {10, 8.0, 0, 1, false, "X"},        // a change, held back by the min interval
+        {1000000, 8.0, 0, 1, false, "X"},   // no interval save
+    });
+    EXPECT_EQ(regulator_->GetCounters().saved, 1u);
 }
 
 TEST(RegulatorUnitThreshold, ListedUnitThenConvertedFixedUnits) {

@@ -83,48 +83,61 @@ void write_report_line(const char* line) noexcept {
     (void)!::write(g_report_log, "\n", 1);
 }
 
-TEST(CrashReportDeathTest, KeptFileReceivesTheReportAndTheLogItsLines) {
+// In the child: names the report file, then faults with the signal.
+[[noreturn]] void fault_with_named_report(const std::filesystem::path& dir, const std::string& dump,
+                                          int signal) {
+    g_report_log = ::open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    install_crash_report({});
+    if (!set_crash_report_file(dump))
+        std::_Exit(90);
+    set_crash_report_log(&write_report_line);
+    ::raise(signal);
+    std::_Exit(91);
+}
+
+TEST(CrashReportDeathTest, NamedFileReceivesTheReportAndTheLogItsLines) {
     GTEST_FLAG_SET(death_test_style, "fast");
     test::TempDir dir;
     const std::string dump = (dir / "Serfin.dmp").string();
+    // The last fault's report, longer than the new one's head, and readable by others.
     test::write_bytes(dir / "Serfin.dmp", "an older report, longer than the new head");
-    EXPECT_EXIT(
-        {
-            g_report_log = ::open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            install_crash_report({});
-            if (!set_crash_report_file(dump))
-                std::_Exit(90);
-            set_crash_report_log(&write_report_line);
-            ::raise(SIGBUS);
-        },
-        ::testing::KilledBySignal(SIGBUS), "");
+    ::chmod(dump.c_str(), 0644);
+    EXPECT_EXIT(fault_with_named_report(dir.path(), dump, SIGBUS),
+                ::testing::KilledBySignal(SIGBUS), "");
     EXPECT_EQ(test::read_bytes(dir / "log"),
               "App crashed :7\nCreating minidump file :" + dump + "...\nDump OK\n");
     const std::string report = test::read_bytes(dir / "Serfin.dmp");
     EXPECT_TRUE(report.starts_with("Signal 7 (SIGBUS)\n")) << report;
     EXPECT_NE(report.find("Stack:"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(dump.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-TEST(CrashReportTest, KeptFileIsCreatedPrivateAndNeverThroughALink) {
+TEST(CrashReportDeathTest, NamedFileIsNeverWrittenThroughALink) {
+    GTEST_FLAG_SET(death_test_style, "fast");
     test::TempDir dir;
     test::write_bytes(dir / "target", "not ours");
-    std::filesystem::create_symlink(dir / "target", dir / "link");
-    EXPECT_FALSE(set_crash_report_file((dir / "link").string()));
-    std::filesystem::create_directory(dir / "directory");
-    EXPECT_FALSE(set_crash_report_file((dir / "directory").string()));
+    std::filesystem::create_symlink(dir / "target", dir / "Serfin.dmp");
+    const std::string dump = (dir / "Serfin.dmp").string();
+    EXPECT_EXIT(fault_with_named_report(dir.path(), dump, SIGSEGV),
+                ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(test::read_bytes(dir / "log"), "App crashed :b\nCreating minidump file :" + dump +
+                                                 "...\nCreating file failed... :" + dump + "...\n");
     EXPECT_EQ(test::read_bytes(dir / "target"), "not ours");
+}
 
+// A start makes no report file: one that exists is the last fault's and stays as it is.
+TEST(CrashReportTest, NamingTheFileCreatesNothing) {
+    test::TempDir dir;
+    ASSERT_TRUE(set_crash_report_file((dir / "Serfin.dmp").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Serfin.dmp"));
     test::write_bytes(dir / "old.dmp", "previous report");
-    ::chmod((dir / "old.dmp").c_str(), 0644);
     ASSERT_TRUE(set_crash_report_file((dir / "old.dmp").string()));
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "old.dmp").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    // The last crash's report stays until another fault replaces it.
     EXPECT_EQ(test::read_bytes(dir / "old.dmp"), "previous report");
-    ASSERT_TRUE(set_crash_report_file((dir / "new.dmp").string()));
-    ASSERT_EQ(::stat((dir / "new.dmp").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(set_crash_report_file((dir / "missing/Serfin.dmp").string()));
+    EXPECT_FALSE(set_crash_report_file(dir.path().string() + "/"));
+    EXPECT_FALSE(set_crash_report_file({}));
 }
 
 }  // namespace

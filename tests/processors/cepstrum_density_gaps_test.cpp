@@ -169,9 +169,9 @@ TEST_F(CepstrumRoad, SetUpTakesThePretriggerShareAndRefusesCellsWithoutABlock) {
     int32_t id = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto buffer = test::item_buffer(id++, Definition(c.lines, 1));
+        auto buffer = test::item_buffer(id++, Definition(800, 1));
         DataProcessorCeps processor;
-        Attach(processor, buffer.get());
+        AttachThenChange(processor, buffer.get(), Definition(c.lines, 1));
         rig.options.tachoMarks = true;
         EXPECT_EQ(rig.Setup(*source, 1, 10), c.ok);
         if (c.ok) {
@@ -368,8 +368,8 @@ TEST_F(DensityRoad, ValuesFallIntoTheirBandsAndAnInnerStatusEndsTheReading) {
     };
     const Case cases[] = {
         {"decades of ten bands", 10, 10, {{5.0, 0}, {-5.0, 0}, {0.0, 0}}, {{6, 1}}, {{6, 1}}, 1, 0},
-        // R = 0 is taken as octaves: 3.0 lies in band floor(log2(3) x 5) = 7.
-        {"interval 0 as octaves", 0, 5, {{3.0, 0}, {3.0, 0}, {1.0, 0}}, {{0, 1}, {7, 2}}, {}, 0, 0},
+        // Octaves: 3.0 lies in band floor(log2(3) x 5) = 7.
+        {"octaves of five bands", r6600::DensityOctave, 5, {{3.0, 0}, {3.0, 0}, {1.0, 0}}, {{0, 1}, {7, 2}}, {}, 0, 0},
         {"an inner reading without trigger",
          10,
          10,

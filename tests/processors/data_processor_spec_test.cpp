@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
+#include "dsp/avg_spec.h"
+#include "dsp/phase_averager.h"
+#include "dsp/transforms.h"
+#include "dsp/window_weights.h"
+#include "platform/dsp/dsp_vector.h"
 #include "processor_rig.h"
 #include "processors/data_processor_spec_zoom.h"
 #include "storage/data_buffer_spec.h"
@@ -160,6 +167,140 @@ print("amp_ok" if worst_a < 1e-9 else "amp %g" % worst_a,
                                 " " + std::to_string(kSensitivity));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "amp_ok phase_ok line25_ok\n");
+}
+
+// While averaging, the phase is that of the summed spectra so far, block by block; the
+// blocks before the last leave it to be made when the buffer is read (locked), the last
+// stores it, also when nobody read the ones before (the third block of each reading here).
+TEST_F(SpectrumRoad, AveragedPhasesAreThoseOfTheSummedSpectraWhenRead) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    SetSensor(100.0f);
+    auto buffer = test::spectrum_buffer(
+        6, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+    auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    test::TempDir dir;
+    const std::string file = (dir / "blocks.bin").string();
+    int stored = 0;
+    processor.AddReadingCallback([&](DataProcessor& p) {
+        if (stored < 8) {
+            EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), stored % 4 + 1);
+            append_doubles(file, spec.timeBlock.data(), 8192);
+            const bool read = stored % 4 != 2;
+            if (read)
+                buffer->Lock();
+            append_doubles(file, read ? spec.phase.data() : std::vector<double>(3201).data(), 3201);
+            if (read)
+                buffer->Unlock();
+        }
+        ++stored;
+        return true;
+    });
+    // A tone between lines: its leakage gives many lines a phase.
+    StartDemo(fmt_line(1234.567));
+    ASSERT_TRUE(rig.Setup(*source));
+    EXPECT_EQ(processor.BlockLength(), 8192u);
+    rig.Run(10);
+    ASSERT_GE(stored, 8);
+
+    const std::optional<std::string> out =
+        test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 8192, 3201
+d = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(8, N + L)
+sign = int(sys.argv[2])
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+worst = 0.0
+for reading in range(2):
+    total = np.zeros(L, dtype=complex)
+    for k in range(4):
+        row = d[4 * reading + k]
+        X = np.fft.rfft(row[:N] * w)[:L] / N
+        total += np.conj(X) if sign else X
+        if k == 2:
+            continue  # not read
+        big = np.abs(total) > 1e-3 * np.max(np.abs(total))
+        diff = (row[N:][big] - np.degrees(np.angle(total[big])) + 180) % 360 - 180
+        worst = max(worst, np.max(np.abs(diff)))
+print("phase_ok" if worst < 1e-6 else "phase %g" % worst)
+)PY",
+                            test::quoted(dir.path()) + " " + std::to_string(phaseSign ? 1 : 0));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "phase_ok\n");
+}
+
+// The block computation (the 1 / N in the window pass, the lines in parts, the phases of
+// the averaged blocks made when read) gives the bits of the plain passes, recomputed here
+// from each block's samples: window, scaled transform, power, linear average, amplitude and
+// the phase of the summed spectra. With both phase conventions.
+TEST_F(SpectrumRoad, BlocksGiveTheBitsOfThePlainPasses) {
+    const bool wasAgainst = InstrumentGlobals::GetPhaseSignFlag();
+    struct Restore {
+        bool flag;
+        ~Restore() { instrument_globals().SetPhaseSignFlag(flag); }
+    } restore{wasAgainst};
+    // 1024 mV/g: the unit factor 2^-10 is exact, so the time block gives the block's samples.
+    constexpr float kSensitivity = 1024.0f;
+    SetSensor(kSensitivity);
+    StartDemo(fmt_line(1234.567));
+    for (const bool against : {false, true}) {
+        SCOPED_TRACE(against);
+        instrument_globals().SetPhaseSignFlag(against);
+        auto buffer = test::spectrum_buffer(
+            7, test::spectrum_definition(3200, 25600.0f, 4, r6600::kUnitGAcceleration));
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer);
+        DataProcessorSpec processor;
+        test::ProcessorRig road;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        road.processors = {&processor};
+
+        constexpr int32_t N = 8192, L = 3201;
+        WindowWeights window;
+        window.FillHanning(N);
+        RealTransform transform;
+        auto average = SignalAnalysis::create_avg_spec(0);
+        average->Init(4, L);
+        PhaseAverager phases;
+        phases.restart_after_target = false;
+        phases.Init(4, L);
+        std::vector<double> samples(N), windowed(N + 2), z(N + 2), power(L), phase(L);
+        const double f = 1.0 / kSensitivity;
+        int blocks = 0, mismatches = 0;
+        processor.AddReadingCallback([&](DataProcessor&) {
+            buffer->Lock();
+            for (int32_t i = 0; i < N; ++i)
+                samples[i] = spec.timeBlock[i] * kSensitivity;
+            window.Apply(samples.data(), windowed.data(), N);
+            EXPECT_TRUE(transform.Forward(windowed.data(), z.data(), N));
+            platform::power_interleaved(z.data(), power.data(), L);
+            average->Add(power.data(), L);
+            platform::square_root(power.data(), power.data(), L);
+            power[0] *= f;
+            platform::multiply_constant(power.data() + 1, f * 1.414213562373095, power.data() + 1,
+                                        L - 1);
+            phases.AddComplex(z.data(), phase.data(), 0x7FFFFFFF);
+            for (int32_t i = 0; i < L; ++i) {
+                mismatches += std::memcmp(&power[i], &spec.amplitude[i], sizeof(double)) != 0;
+                mismatches += std::memcmp(&phase[i], &spec.phase[i], sizeof(double)) != 0;
+            }
+            buffer->Unlock();
+            if (++blocks % 4 == 0) {
+                average->Reset();
+                phases.Reset();
+            }
+            return true;
+        });
+        ASSERT_TRUE(road.Setup(*source));
+        road.Run(9);
+        EXPECT_GE(blocks, 8);
+        EXPECT_EQ(mismatches, 0);
+        road.hub.Clear();
+    }
 }
 
 TEST_F(SpectrumRoad, LinearAveragesCountUpAndTheFourthIsFinal) {
@@ -439,6 +580,166 @@ TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
         EXPECT_NEAR(std::abs(buffer->GetBands()[0]), 10.0, 0.5) << c.treshold;
         source->Disconnect();
         rig.hub.Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bump test's road: three hits separated by silence, each a decaying pulse whose rising
+// edge is the only crossing of the trigger level. With a new trigger per block (trigger
+// mode 3) every average of a reading waits for a hit of its own; with mode 1 the first hit
+// opens the reading and the next blocks follow it without a break.
+class BumpRoad : public SpectrumRoad {
+  protected:
+    static constexpr int64_t kHits[3] = {5000, 25000, 45000};
+    static constexpr double kPeaks[3] = {20000.0, 30000.0, 40000.0};  // codes
+    static constexpr double kDecay[3] = {300.0, 400.0, 500.0};       // samples
+    static constexpr int32_t kCycleSamples = 512;
+
+    static int32_t Code(int64_t sample) {
+        double code = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            if (sample >= kHits[k])
+                code += kPeaks[k] * std::exp(-static_cast<double>(sample - kHits[k]) / kDecay[k]);
+        }
+        return static_cast<int32_t>(std::lround(code));
+    }
+    // The cycle that holds a sample.
+    static int32_t CycleOf(int64_t sample) { return static_cast<int32_t>(sample / kCycleSamples); }
+
+    struct Reading {
+        int32_t cycle = 0;
+        int32_t averages = 0;
+        bool final = false;
+        std::vector<double> timeBlock;  // the spectrum's block (values x |f|)
+        std::vector<double> amplitude;
+    };
+    // The readings of the processor on the definition under the hub's trigger mode, until
+    // well after the third hit.
+    template <typename Processor>
+    std::vector<Reading> Run(int32_t mode, const r6600::DataCellTypeParam& definition) {
+        SetSensor(100.0f);
+        test::ScriptedSource::Script script;
+        script.rate = 65536;
+        script.blockLength8 = kCycleSamples / 8;
+        script.code = [](int64_t sample, int32_t) { return Code(sample); };
+        auto scripted = std::make_unique<test::ScriptedSource>(script);
+        EXPECT_TRUE(scripted->Init(module));
+        EXPECT_TRUE(scripted->Setup());
+        EXPECT_TRUE(scripted->StartTransfer(0));
+        source = std::move(scripted);
+        buffer_ = test::spectrum_buffer(11, definition);
+        auto& spec = static_cast<r6600::DataBufferSpec&>(*buffer_);
+        processor_ = std::make_unique<Processor>();
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_TRUE(processor_->Init(buffer_.get(), nullptr, code, errors, warnings, nullptr));
+        if (road_ != nullptr)
+            road_->hub.Clear();
+        road_ = std::make_unique<test::ProcessorRig>();
+        road_->processors = {processor_.get()};
+        std::vector<Reading> readings;
+        processor_->AddReadingCallback([&](DataProcessor& p) {
+            readings.push_back({road_->cycles, p.GetBuffer()->GetHeader().GetAverages(),
+                                p.GetBuffer()->IsFinal(), spec.timeBlock, spec.amplitude});
+            return true;
+        });
+        // The level lies between the silence and every hit's first sample (mV at the input).
+        road_->options.crossingMarks = true;
+        road_->options.markChannel = 0;
+        road_->options.markLevel = 10000.0 * 6900.0 / 4194304.0 / 100.0;
+        EXPECT_TRUE(road_->Setup(*source, mode, 0));
+        road_->Run(CycleOf(kHits[2]) + 40);
+        return readings;
+    }
+    void TearDown() override {
+        if (road_ != nullptr)
+            road_->hub.Clear();
+        SpectrumRoad::TearDown();
+    }
+
+    std::unique_ptr<test::ProcessorRig> road_;
+    r6600::OwnedDataBuffer buffer_;
+    std::unique_ptr<DataProcessor> processor_;
+};
+
+TEST_F(BumpRoad, EachAverageWaitsForAHitOfItsOwnAndTheSpectrumIsTheirMean) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    const auto definition = test::spectrum_definition(400, 25600.0f, 3, r6600::kUnitGAcceleration);
+    const std::vector<Reading> readings = Run<DataProcessorSpec>(3, definition);
+    // One reading of three averages, each stored in the cycle its hit's block ends in: the
+    // hits still to make go 3, 2, 1 only with hits.
+    ASSERT_EQ(readings.size(), 3u);
+    const double f = readings[0].timeBlock[1] / Code(kHits[0] + 1);  // |f| per code
+    test::TempDir dir;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(readings[k].averages, k + 1);
+        EXPECT_EQ(readings[k].final, k == 2);
+        EXPECT_EQ(readings[k].cycle, CycleOf(kHits[k] + 1023));
+        // The block starts at the hit's first sample.
+        EXPECT_NEAR(readings[k].timeBlock[0], Code(kHits[k]) * f, 1e-9 * kPeaks[k] * f);
+        EXPECT_NEAR(readings[k].timeBlock[1023], Code(kHits[k] + 1023) * f, 1e-9 * kPeaks[k] * f);
+        append_doubles((dir / "blocks.bin").string(), readings[k].timeBlock.data(), 1024);
+    }
+    append_doubles((dir / "amplitude.bin").string(), readings[2].amplitude.data(), 401);
+    const std::optional<std::string> out = test::python_output(R"PY(
+import sys
+import numpy as np
+N, L = 1024, 401
+blocks = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(3, N)
+amp = np.fromfile(sys.argv[1] + "/amplitude.bin", dtype="<f8")
+w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
+power = np.mean([np.abs(np.fft.rfft(b * w)[:L] / N) ** 2 for b in blocks], axis=0)
+ref = np.sqrt(2 * power); ref[0] = np.sqrt(power[0])
+worst = np.max(np.abs(amp - ref)) / np.max(ref)
+print("ok" if worst < 1e-9 else "worst %g" % worst)
+)PY",
+                                                               test::quoted(dir.path()));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "ok\n");
+}
+
+TEST_F(BumpRoad, ReArmingFollowsTheTriggerModeForBothSpectra) {
+    auto zoom = test::spectrum_definition(400, 6400.0f, 3, r6600::kUnitGAcceleration);
+    zoom.GetSettings<r6600::SpectrumSettings>()->zoomSpectrum = true;
+    zoom.GetSettings<r6600::SpectrumSettings>()->centerFreq = 6400.0f;
+    const auto plain = test::spectrum_definition(400, 25600.0f, 3, r6600::kUnitGAcceleration);
+    struct Case {
+        const char* name;
+        bool zoomed;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{"spectrum, new trigger per block", false, 3},
+                          Case{"spectrum, one trigger per reading", false, 1},
+                          Case{"zoom, new trigger per block", true, 3},
+                          Case{"zoom, one trigger per reading", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Reading> readings =
+            c.zoomed ? Run<DataProcessorSpecZoom>(c.mode, zoom)
+                     : Run<DataProcessorSpec>(c.mode, plain);
+        ASSERT_GE(readings.size(), 3u);
+        EXPECT_EQ(readings[2].averages, 3);
+        EXPECT_TRUE(readings[2].final);
+        if (c.mode == 3) {
+            // Average k after hit k and before the next one; nothing more without hits.
+            EXPECT_EQ(readings.size(), 3u);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(readings[k].averages, k + 1) << k;
+                EXPECT_GE(readings[k].cycle, CycleOf(kHits[k])) << k;
+                if (k < 2)
+                    EXPECT_LT(readings[k].cycle, CycleOf(kHits[k + 1])) << k;
+            }
+        } else {
+            // The three blocks follow the first hit without a break; the next hits open the
+            // next readings.
+            EXPECT_LT(readings[2].cycle, CycleOf(kHits[1]));
+            EXPECT_GT(readings.size(), 3u);
+        }
+        source->Disconnect();
     }
 }
 

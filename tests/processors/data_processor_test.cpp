@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "processor_rig.h"
 #include "processors/online_words.h"
 #include "storage/data_buffer_spec.h"
+#include "support/fake_record_player.h"
 #include "support/test_support.h"
 #include "system/program_log.h"
 
@@ -362,20 +366,151 @@ TEST_F(ReadingLifecycle, InitRefusesChannelsTheInstrumentLacks) {
     EXPECT_EQ(p.GetBuffer(), nullptr);
 }
 
-TEST_F(ReadingLifecycle, InitRefusesASensorWithoutSensitivity) {
-    r6600::AcSensorSettings volts;
-    volts.unit = r6600::kUnitVolt;
-    volts.sensitivity = 0.0f;
-    instrument().SetInputRecord(0, &volts);
-    auto def = test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration);
-    auto other = test::spectrum_buffer(9, def);
-    CountingProcessor p;
+// What Init and the online connection take from the item and its module: the set's roller
+// diameter in metres (header +104), the detection that makes the overall value a peak, and
+// the condition that the item waits for.
+TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor) {
+    struct Diameter {
+        r6600::ValueWithUnit value;
+        float metres;
+    };
+    for (const Diameter& d : {Diameter{{250.0, r6600::kUnitMillimetre}, 0.25f},
+                              Diameter{{1500.0, r6600::kUnitRpm}, 0.0f}, Diameter{{}, 0.0f}}) {
+        instrument().GetModule(0)->setup.diameter = d.value;
+        auto item = test::spectrum_buffer(9, test::spectrum_definition(400, 1600.0f, 1,
+                                                                       r6600::kUnitGAcceleration));
+        test::ItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
+        EXPECT_EQ(p.GetHeader().Get<float>(r6600::DataRecordHeader::kOffsetDiameter), d.metres);
+    }
+    instrument().GetModule(0)->setup.diameter = r6600::ValueWithUnit();
+
+    // The overall value of a line spectrum: its largest line for an item that detects the
+    // peak, else the RMS of the lines over the window's noise bandwidth.
+    const double lines[3] = {0.0, 1.0, 0.0};
+    struct Detection {
+        r6600::DataType type;
+        r6600::DetectTypes detect;
+        bool peak;
+    };
+    for (const Detection& c : {Detection{r6600::DataTypeWideband, r6600::DetectTrue0P, true},
+                               Detection{r6600::DataTypeWideband, r6600::DetectRMS, false},
+                               Detection{r6600::DataTypeSpec, r6600::DetectTrue0P, false}}) {
+        auto definition = test::definition_of(c.type);
+        if (r6600::DetectTypes* detect = definition.GetDetectTypePtr())
+            *detect = c.detect;
+        auto item = test::spectrum_buffer(9, definition);
+        test::ItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
+        p.ConnectOnline(&online);
+        const double nbw = definition.GetWindowNoiseBandwidth();
+        const double rms = std::sqrt(1.0 / (nbw > 0.0 ? nbw : 1.0));
+        EXPECT_DOUBLE_EQ(p.ComputeOverall(lines, 3, 0.0).first, c.peak ? 1.0 : rms) << c.type;
+    }
+
+    // The item waits for the condition whose item id its cell names.
+    auto condition = test::spectrum_buffer(
+        21, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    condition->SetConditionBuffer(true);
+    auto other = test::spectrum_buffer(
+        22, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    other->SetConditionBuffer(true);
+    CountingProcessor gate, otherGate;
     int32_t code = -1;
     DataProcessor::Messages errors, warnings;
-    EXPECT_FALSE(p.Init(other.get(), nullptr, code, errors, warnings, nullptr));
-    EXPECT_EQ(code, 4);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(L"is not available for sensor unit"), std::wstring::npos);
+    ASSERT_TRUE(gate.Init(condition.get(), nullptr, code, errors, warnings, nullptr));
+    ASSERT_TRUE(otherGate.Init(other.get(), nullptr, code, errors, warnings, nullptr));
+    buffer->GetDataCell().cellWordA = 21;
+    EXPECT_TRUE(processor.IsDependentOn(gate));
+    EXPECT_TRUE(Logged(L"Is dependent on 21 (condition)"));
+    EXPECT_FALSE(processor.IsDependentOn(otherGate));
+    EXPECT_FALSE(gate.IsDependentOn(processor));
+}
+
+// Init's checks in their order, each refusing with its code and text: the definition against
+// the instrument (2), the channels of the module's source (3), the sensors and units (4)
+// and the external trigger (6).
+TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
+    struct Case {
+        const char* name;
+        std::function<r6600::DataCellTypeParam()> definition;
+        std::function<void(InstrumentModule&)> prepare;
+        int32_t code;
+        std::wstring message;
+    };
+    const auto spectrum = [](int32_t lines, r6600::Unit unit) {
+        return [=] { return test::spectrum_definition(lines, 1600.0f, 1, unit); };
+    };
+    const auto speed = [] { return test::definition_of(r6600::DataTypeSpeed); };
+    const auto dc = [] { return test::definition_of(r6600::DataTypeDc); };
+    // A replayed record of input 1 only (no DC input, no tacho input).
+    const auto record = [](InstrumentModule& m) {
+        auto player = std::make_unique<test::FakeRecordPlayer>(L"dir", L"rec", 10, 0, nullptr);
+        player->format.selection.acEnabled = {1, 0, 0, 0};
+        player->format.selection.dcEnabled = {0, 0, 0, 0};
+        player->format.selection.tachoEnabled = 0;
+        m.SetRecordSource(std::move(player));
+    };
+    const Case cases[] = {
+        {"a definition the checks refuse", spectrum(401, r6600::kUnitGAcceleration), {}, 2,
+         L"Lines: invalid value"},
+        {"a DC input without sensitivity", dc,
+         [](InstrumentModule&) {
+             r6600::DcSensorSettings sensor;
+             sensor.sensitivity = 0.0f;
+             instrument().SetDcRecord(0, &sensor);
+         },
+         4, L"mV in dc is not available for sensor unit (mV-ch1)"},
+        {"integrated below its lowest frequency", spectrum(400, r6600::kUnitMmPerS), {}, 4,
+         L"integration is not valid for Fmin 0"},
+        {"the speed input carries the external trigger", speed,
+         [](InstrumentModule& m) { m.runBoard.trigger = 1; }, 6,
+         L"measurement (speed) is not allowed with external trigger"},
+        {"a record without the item's DC input", dc, record, 3,
+         L"Record does not contain dc channel 1"},
+        {"a record without a tacho input", speed, record, 3, L"incorrect channels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument().InitCnt(1, 1);
+        InstrumentModule& m = *instrument().GetModule(0);
+        m.SetDemoSource(L"none.txt");
+        m.runBoard.triggerMode = 0;
+        m.runBoard.trigger = 0;
+        if (c.prepare)
+            c.prepare(m);
+        auto item = test::spectrum_buffer(9, c.definition());
+        test::ItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_FALSE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr));
+        EXPECT_EQ(code, c.code);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], c.message);
+        EXPECT_EQ(p.GetBuffer(), nullptr);
+    }
+    // The same items on a module that can measure them, with the trigger settings' defaults
+    // (free run, "TrigMode" 1).
+    instrument().InitCnt(1, 1);
+    instrument().GetModule(0)->SetDemoSource(L"none.txt");
+    instrument().GetModule(0)->runBoard = r6600::MeasTriggerSettings{};
+    ASSERT_EQ(instrument().GetModule(0)->runBoard.triggerMode, 1);
+    const r6600::DcSensorSettings sensor;
+    instrument().SetDcRecord(0, &sensor);
+    const std::function<r6600::DataCellTypeParam()> measurable[] = {
+        speed, dc, spectrum(400, r6600::kUnitGAcceleration)};
+    for (const auto& make : measurable) {
+        auto item = test::spectrum_buffer(9, make());
+        test::ItemProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        EXPECT_TRUE(p.Init(item.get(), nullptr, code, errors, warnings, nullptr))
+            << (errors.empty() ? "" : r6600::to_utf8(errors[0]));
+    }
     instrument().InitCnt(1, 2);  // fresh default records for the next tests
 }
 

@@ -132,13 +132,16 @@ TEST_F(WaveformRoad, SpeedControlledOrbitRecordsWholeRevolutions) {
     };
     for (const Case& c : {Case{3, 3}, Case{30, 16}}) {
         SetSensors(45.0f, 135.0f);
-        auto d = orbit_definition(c.asked, 1);
-        d.GetSettings<r6600::OrbitSettings>()->trigControl = true;
-        auto buffer = test::item_buffer(13, d);
+        const auto definition = [](int32_t revolutions) {
+            auto d = orbit_definition(revolutions, 1);
+            d.GetSettings<r6600::OrbitSettings>()->trigControl = true;
+            return d;
+        };
+        auto buffer = test::item_buffer(13, definition(c.revolutions));
         auto& orbit = static_cast<r6600::DataBufferOrbit&>(*buffer);
         DataProcessorOrbitSpeedControled processor;
         rig.processors.clear();
-        Attach(processor, buffer.get());
+        AttachThenChange(processor, buffer.get(), definition(c.asked));
         std::vector<std::pair<int32_t, double>> seen;
         processor.AddReadingCallback([&](DataProcessor& p) {
             seen.emplace_back(p.GetHeader().GetDataLength(), orbit.channel1[0]);
@@ -182,11 +185,11 @@ TEST_F(WaveformRoad, OctaveBandsTotalsAndWeighting) {
     SetSensors();
     auto plainBuffer = test::item_buffer(21, octave_definition(r6600::OctWeightingNone));
     auto aBuffer = test::item_buffer(22, octave_definition(r6600::OctWeightingA));
-    auto oddBuffer = test::item_buffer(23, octave_definition(7));
+    auto oddBuffer = test::item_buffer(23, octave_definition(r6600::OctWeightingNone));
     DataProcessorOctave plain, weighted, odd;
     Attach(plain, plainBuffer.get());
     Attach(weighted, aBuffer.get());
-    Attach(odd, oddBuffer.get());
+    AttachThenChange(odd, oddBuffer.get(), octave_definition(7));
     std::vector<OctaveReading> readings(3);
     int index = 0;
     for (DataProcessorOctave* p : {&plain, &weighted, &odd}) {

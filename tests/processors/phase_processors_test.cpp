@@ -356,7 +356,7 @@ TEST_F(WaveformRoad, ProcessorsWithoutTheirSignalRefuseTheRun) {
     auto aps = test::item_buffer(3, aps_definition(1.0f, 1));
     auto level = test::item_buffer(4, [] {
         auto d = test::definition_of(r6600::DataTypeSoundLevel);
-        d.GetSettings<r6600::OctaveSettings>()->unit = r6600::kUnitGAcceleration;
+        d.GetSettings<r6600::OctaveSettings>()->unit = r6600::kUnitPascal;
         return d;
     }());
     DataProcessorFullSpec fullProcessor;
@@ -370,6 +370,9 @@ TEST_F(WaveformRoad, ProcessorsWithoutTheirSignalRefuseTheRun) {
         {&levelProcessor, level.get()},
     };
     for (const auto& [processor, buffer] : cases) {
+        // A sound level measures a microphone.
+        if (processor == &levelProcessor)
+            SetSensors(0.0f, 90.0f, r6600::kUnitPascal);
         Attach(*processor, buffer);
         EXPECT_FALSE(processor->Prepare(nullptr, nullptr)) << buffer->GetItemId();
     }

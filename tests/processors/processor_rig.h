@@ -44,6 +44,14 @@ inline r6600::DataCellTypeParam spectrum_definition(int32_t lines, float range, 
     return spec;
 }
 
+// The default definition of the type.
+inline r6600::DataCellTypeParam definition_of(r6600::DataType type) {
+    r6600::DataCellTypeParam d;
+    d.type = type;
+    d.LoadDefaultSettings();
+    return d;
+}
+
 // The spectrum buffer of item id with the definition.
 inline r6600::OwnedDataBuffer spectrum_buffer(int32_t id, const r6600::DataCellTypeParam& spec) {
     r6600::ProjectItem item;
@@ -52,6 +60,15 @@ inline r6600::OwnedDataBuffer spectrum_buffer(int32_t id, const r6600::DataCellT
     item.body.cell.typeParam = spec;
     return r6600::DataBuffer::CreateForItem(&item, nullptr);
 }
+
+// A processor of any item that analyses nothing: the base's rules on their own.
+class ItemProcessor : public DataProcessor {
+  public:
+    void FreeRunData() override {}
+    bool AttachBuffer(r6600::DataBuffer*, int32_t&, Messages&, Messages&) override { return true; }
+    bool SetupRun(const void*) override { return true; }
+    void Rearm() override {}
+};
 
 class ProcessorRig : public ProcessorDevice {
   public:

@@ -63,10 +63,13 @@ struct Trace {
     std::vector<EndState> ends;
 };
 
-// One processor of a road: its definition and its class.
+// One processor of a road: its definition and its class; `run` changes the buffer's
+// definition after the set-up's checks (as an edit during a run would), for a run shorter
+// than the checks allow.
 struct Item {
     r6600::DataCellTypeParam definition;
     std::function<std::unique_ptr<DataProcessor>()> make;
+    std::function<void(r6600::DataCellTypeParam&)> run = {};
 };
 
 template <typename Processor>
@@ -143,9 +146,12 @@ class SampleDriveRoad : public test::WaveformRoad {
             if (buffers.back() == nullptr ||
                 !processors.back()->Init(buffers.back().get(), nullptr, code, errors, warnings,
                                          nullptr)) {
-                ADD_FAILURE() << "item " << i << " did not initialise: " << code;
+                ADD_FAILURE() << "item " << i << " did not initialise: " << code << " "
+                              << (errors.empty() ? "" : r6600::to_utf8(errors[0]));
                 return trace;
             }
+            if (road.items[i].run)
+                road.items[i].run(buffers.back()->GetItemTypeParam());
             r6600::DataBuffer* buffer = buffers.back().get();
             test::ProcessorRig* r = rig.get();
             processors.back()->AddReadingCallback([&trace, i, buffer, r](DataProcessor& p) {
@@ -243,7 +249,8 @@ class SampleDriveRoad : public test::WaveformRoad {
     void SetClamps() {
         for (uint32_t i = 0; i < 4; ++i) {
             r6600::AcSensorSettings sensor;
-            sensor.unit = r6600::kUnitAmpere;
+            // Three current clamps and a microphone.
+            sensor.unit = i < 3 ? r6600::kUnitAmpere : r6600::kUnitPascal;
             sensor.sensitivity = 10.0f;
             sensor.positionAngle = i == 0 ? 0.0f : 90.0f;
             ::instrument().SetInputRecord(i, &sensor);
@@ -288,21 +295,21 @@ TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample)
     const std::vector<Item> items = {
         item<DataProcessorTime>(r6600::DataTypeTime, with<r6600::TimeSettings>([](auto& s) {
                                     kFullBand(s);
-                                    s.numSamples = 3000;
+                                    s.numSamples = 4096;
                                 })),
         item<DataProcessorTime>(r6600::DataTypeTime, with<r6600::TimeSettings>([](auto& s) {
                                     kFullBand(s);
-                                    s.numSamples = 1000;
+                                    s.numSamples = 1024;
                                     s.numAvg = 3;  // blocks start on pulses
                                 })),
         item<DataProcessorWideband>(r6600::DataTypeWideband,
                                     with<r6600::OverallSettings>([](auto& s) {
                                         kFullBand(s);
-                                        s.numSamples = 5000;
+                                        s.numSamples = 4096;
                                     })),
         item<DataProcessorOrbit>(r6600::DataTypeOrbit, with<r6600::OrbitSettings>([](auto& s) {
                                      kFullBand(s);
-                                     s.numSamples = 1500;
+                                     s.numSamples = 2048;
                                      s.numAvg = 2;
                                  })),
         item<DataProcessorOctave>(r6600::DataTypeOctaveSpectrum,
@@ -310,7 +317,7 @@ TEST_F(SampleDriveRoad, WaveformValueOrbitBandAndOrderProcessorsReadAsPerSample)
                                       [](auto& s) { s.octResolution = r6600::OctResolution1_3; })),
         item<DataProcessorOrda>(r6600::DataTypeOrders, with<r6600::OrdersSettings>([](auto& s) {
                                     s.orders.highestOrder = 4;
-                                    s.resolutionOrders = 2;
+                                    s.resolutionOrders = 4;
                                 })),
         item<DataProcessorOrdSpec>(r6600::DataTypeOrderSpectrum,
                                    with<r6600::OrderSpectrumSettings>([](auto& s) {
@@ -365,8 +372,9 @@ TEST_F(SampleDriveRoad, PairDcPhaseResponseLevelAndMotorProcessorsReadAsPerSampl
                                                                         r6600::OctResolution1_3;
                                                                     s.octWeighting =
                                                                         r6600::OctWeightingA;
+                                                                    s.channel = 3;
                                                                 },
-                                                                r6600::kUnitAmpere)),
+                                                                r6600::kUnitPascal)),
         item<DataProcessorMca>(r6600::DataTypeMcsa, with<r6600::McsaSettings>([](auto& s) {
                                    s.threePhase = true;
                                    s.word1 = 2;
@@ -400,16 +408,16 @@ TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadA
     density.innerType = r6600::DataTypeWideband;
     density.LoadDefaultSettings();
     density.LoadWrapperDefaults();
-    density.wrapper.duration = 1;
+    density.wrapper.duration = 10;
     density.wrapper.densityInterval = r6600::DensityDecade;
     density.wrapper.bandsPerInterval = 10;
     with<r6600::OverallSettings>([](auto& s) {
         kFullBand(s);
-        s.numSamples = 3000;
+        s.numSamples = 4096;
     })(density);
     const auto smax = with<r6600::SmaxSettings>([](auto& s) {
         kFullBand(s);
-        s.numSamples = 1500;
+        s.numSamples = 2048;
         s.numAvg = 2;
     });
     const std::vector<Item> items = {
@@ -420,7 +428,8 @@ TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadA
                                     s.numAvg = 2;
                                     s.overlap = 50;
                                 })),
-        Item{density, [] { return std::make_unique<DataProcessorDensity>(); }},
+        Item{density, [] { return std::make_unique<DataProcessorDensity>(); },
+             [](r6600::DataCellTypeParam& d) { d.wrapper.duration = 1; }},
         item<DataProcessorGaps>(r6600::DataTypeCenterLine,
                                 with<r6600::CenterLineSettings>([](auto& s) { s.numAvg = 2; },
                                                                 r6600::kUnitMillivolt)),

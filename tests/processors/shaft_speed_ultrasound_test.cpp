@@ -411,11 +411,12 @@ TEST_F(SmaxRoad, RevolutionBlocksSpanTheirRevolutions) {
                           Case{2, 65536.0f, 2, 262144u}}) {
         SCOPED_TRACE(c.asked);
         SetSensors(0.0f, 90.0f);
-        auto buffer =
-            test::item_buffer(9, smax_definition(r6600::DataTypeSmax, c.asked, 1, true, c.fs));
+        auto buffer = test::item_buffer(
+            9, smax_definition(r6600::DataTypeSmax, c.revolutions, 1, true, c.fs));
         auto& value = static_cast<r6600::DataBufferStatic&>(*buffer);
         DataProcessorRealSmax processor;
-        Attach(processor, buffer.get());
+        AttachThenChange(processor, buffer.get(),
+                         smax_definition(r6600::DataTypeSmax, c.asked, 1, true, c.fs));
         std::vector<double> stored;
         processor.AddReadingCallback([&](DataProcessor&) {
             stored.push_back(value.value);

@@ -8,8 +8,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "acquisition/instrument.h"
+#include "acquisition/instrument_globals.h"
 #include "processor_rig.h"
 #include "processors/speed_groups.h"
 #include "storage/data_buffer_spec.h"
@@ -114,8 +117,12 @@ class Readings : public ::testing::Test {
             test::spectrum_definition(400, 400.0f, 1, r6600::kUnitGAcceleration)));
         r6600::DataBuffer* b = buffers.back().get();
         b->GetDataCell().threshold = threshold;
-        if (line < 0)
-            return b;  // no reading
+        if (line >= 0)
+            Store(b, line, amplitude, reported, averages, status);
+        return b;  // no reading below line 0
+    }
+    void Store(r6600::DataBuffer* b, int line, double amplitude, double reported,
+               int32_t averages, int32_t status) {
         auto& spec = static_cast<r6600::DataBufferSpec&>(*b);
         b->Lock();
         spec.SetLength(401);
@@ -127,10 +134,10 @@ class Readings : public ::testing::Test {
         h.SetSpeed(reported);
         h.SetAverages(averages);
         h.SetStatus(status);
+        h.SetStartTime(133000000000000000ULL);
         h.SetDataLength(401);
         EXPECT_TRUE(b->AppendRecord(h, true, false));
         b->Unlock();
-        return b;
     }
     std::vector<r6600::OwnedDataBuffer> buffers;
 };
@@ -189,6 +196,39 @@ TEST_F(Readings, TresholdGroupReportsTheFirstBufferThatDecides) {
     EXPECT_TRUE(disabled.IsDisabled());
     disabled.Invalidate();
     EXPECT_EQ(disabled.GetStatus(), 0);
+}
+
+// "save icp values" on: an ICP fault of the input leaves the reading valid for the speeds
+// taken from it (the spectrum speed, speed detection, the treshold test); off, it does not.
+TEST_F(Readings, AnIcpFaultCountsOnlyWhileIcpValuesAreNotSaved) {
+    constexpr int32_t kIcpFault = 4;  // channel 1
+    InstrumentGlobals& globals = instrument_globals();
+    const bool saved = globals.saveIcpValues;
+    instrument().InitCnt(1, 1);
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "icp values saved" : "icp values not saved");
+        globals.saveIcpValues = save;
+
+        r6600::DataBuffer* spectrum = Add(-1, 0.0, 0.0);
+        test::ItemProcessor item;  // the spectrum item's processor
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(item.Init(spectrum, nullptr, code, errors, warnings, nullptr));
+        SpectrumSpeedSource speed(&item, std::make_shared<SpeedIntervalValues>(40.0, 60.0), 0.0);
+        speed.SetValue(50.0);
+        Store(spectrum, 50, 1.0, 49.0, 1, kIcpFault);
+        speed.OnReadingStored(item);
+        EXPECT_EQ(speed.HasSpeed(), save);
+
+        SpeedDetectionGroup detection(1, false);
+        detection.AddBuffer(Add(50, 1.0, 49.0, 1, kIcpFault));
+        EXPECT_NEAR(detection.GetSpeed(), save ? 50.0 : 49.0, 0.01);  // the peak, or as reported
+
+        TresholdGroup treshold(1, false);
+        treshold.AddBuffer(Add(40, 1.0, 10.0, 1, kIcpFault | 0x20000));
+        EXPECT_EQ(treshold.GetStatus(), save ? 0x20000 : 0x400000);
+    }
+    globals.saveIcpValues = saved;
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ TEST_F(WaveformRoad, OverallValueAveragesItsBlocksWhileMinMaxSeesEachBlock) {
 
 class LevelRoad : public WaveformRoad {
   protected:
-    // The level of tones at 1000 and 4000 Hz of amplitude 1 g each, after three seconds.
+    // The level of tones at 1000 and 4000 Hz of amplitude 1 Pa each, after three seconds.
     double Level(DataProcessorLevel& processor, r6600::DataCellTypeParam definition) {
         auto buffer = test::item_buffer(1, definition);
         auto& value = static_cast<r6600::DataBufferStatic&>(*buffer);
@@ -407,7 +407,7 @@ class LevelRoad : public WaveformRoad {
             ++readings;
             return true;
         });
-        // g per code: 6900 / 2^22 / 100 mV/g.
+        // Pa per code: 6900 / 2^22 / 100 mV/Pa.
         const double g = 6900.0 / 4194304.0 / 100.0;
         StartSource([g](int64_t n, int32_t) {
             const double t = static_cast<double>(n) / 65536.0;
@@ -427,14 +427,14 @@ class LevelRoad : public WaveformRoad {
         auto* s = d.GetSettings<r6600::OctaveSettings>();
         s->octResolution = r6600::OctResolution1_3;
         s->octWeighting = weighting;
-        s->unit = r6600::kUnitGAcceleration;
+        s->unit = r6600::kUnitPascal;
         s->numAvg = 1;
         return d;
     }
 };
 
 TEST_F(LevelRoad, TwoTonesGiveTheirRootSumSquare) {
-    SetSensors();
+    SetSensors(45.0f, 135.0f, r6600::kUnitPascal);
     DataProcessorLevel processor;
     const double level = Level(processor, Definition(r6600::OctWeightingNone));
     EXPECT_NEAR(level, 1.0, 0.01);
@@ -452,18 +452,18 @@ class FlippedLevel : public DataProcessorLevel {
 };
 
 TEST_F(LevelRoad, NegativeChannelFactorGivesTheSameLevel) {
-    SetSensors();
+    SetSensors(45.0f, 135.0f, r6600::kUnitPascal);
     FlippedLevel processor;
     const double level = Level(processor, Definition(r6600::OctWeightingNone));
     EXPECT_NEAR(level, 1.0, 0.01);
 }
 
 TEST_F(LevelRoad, EquivalentLevelAveragesOverItsIntegrationTime) {
-    SetSensors();
+    SetSensors(45.0f, 135.0f, r6600::kUnitPascal);
     auto d = test::definition_of(r6600::DataTypeEqSoundLevel);
     auto* s = d.GetSettings<r6600::EqLevelSettings>();
     s->time = 3;
-    s->unit = r6600::kUnitGAcceleration;
+    s->unit = r6600::kUnitPascal;
     auto buffer = test::item_buffer(1, d);
     DataProcessorEqLevel processor;
     Attach(processor, buffer.get());
@@ -475,7 +475,7 @@ TEST_F(LevelRoad, EquivalentLevelAveragesOverItsIntegrationTime) {
 TEST_F(LevelRoad, AWeightedLevelFollowsTheWeightingCurve) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    SetSensors();
+    SetSensors(45.0f, 135.0f, r6600::kUnitPascal);
     DataProcessorLevel processor;
     const double level = Level(processor, Definition(r6600::OctWeightingA));
     const auto out = test::python_output(R"PY(

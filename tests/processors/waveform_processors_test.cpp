@@ -238,7 +238,7 @@ TEST_F(WaveformRoad, GapOfTheProbeInEachReadingsHeader) {
         {"no DC input named", um, 255, 45.0f, um, false, 0.0f},
         {"DC input at another angle", um, 2, 90.0f, um, true, 0.0f},
         {"DC input in g", um, 2, 45.0f, r6600::kUnitGAcceleration, true, 0.0f},
-        {"item in g: no gap", r6600::kUnitGAcceleration, 2, 90.0f, um, false, 0.0f},
+        {"item in mm/s: no gap", r6600::kUnitMmPerS, 2, 90.0f, um, false, 0.0f},
     };
     int32_t id = 70;
     for (const Case& c : cases) {
@@ -259,13 +259,13 @@ TEST_F(WaveformRoad, GapOfTheProbeInEachReadingsHeader) {
         rig.dc[2] = 800.0;
 
         auto definition = time_definition(2048, 1);
-        definition.GetSettings<r6600::TimeSettings>()->unit =
-            c.itemUnit == um ? um : r6600::kUnitGAcceleration;
+        definition.GetSettings<r6600::TimeSettings>()->unit = c.itemUnit;
         auto buffer = test::item_buffer(id++, definition);
         DataProcessorTime processor;
         int32_t code = -1;
         DataProcessor::Messages errors, warnings;
-        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr));
+        ASSERT_TRUE(processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr))
+            << (errors.empty() ? "" : r6600::to_utf8(errors[0]));
         const std::wstring warning = texts::Messages().GapChannelWarning;
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), c.warned ? 1 : 0);
         rig.processors.clear();
@@ -324,13 +324,16 @@ TEST_F(WaveformRoad, SpeedControlledRecordSpansTheRevolutionsPulseToPulse) {
     };
     for (const Case& c : {Case{3, 3}, Case{30, 16}}) {
         SetSensors();
-        auto definition = time_definition(c.asked, 1);
-        definition.GetSettings<r6600::TimeSettings>()->trigControl = true;
-        auto buffer = test::item_buffer(5, definition);
+        const auto definition = [](int32_t revolutions) {
+            auto d = time_definition(revolutions, 1);
+            d.GetSettings<r6600::TimeSettings>()->trigControl = true;
+            return d;
+        };
+        auto buffer = test::item_buffer(5, definition(c.revolutions));
         auto& time = static_cast<r6600::DataBufferTime&>(*buffer);
         DataProcessorTimeSpeedControled processor;
         rig.processors.clear();
-        Attach(processor, buffer.get());
+        AttachThenChange(processor, buffer.get(), definition(c.asked));
         std::vector<std::pair<int32_t, double>> seen;
         processor.AddReadingCallback([&](DataProcessor& p) {
             seen.emplace_back(p.GetHeader().GetDataLength(), time.samples[0]);

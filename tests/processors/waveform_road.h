@@ -38,13 +38,6 @@ inline r6600::OwnedDataBuffer item_buffer(int32_t id, const r6600::DataCellTypeP
     return r6600::DataBuffer::CreateForItem(&item, nullptr);
 }
 
-inline r6600::DataCellTypeParam definition_of(r6600::DataType type) {
-    r6600::DataCellTypeParam d;
-    d.type = type;
-    d.LoadDefaultSettings();
-    return d;
-}
-
 // Little-endian doubles appended to a file, for the python checks.
 inline void append_doubles(const fs::path& path, const double* values, std::size_t count) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -124,6 +117,8 @@ class WaveformRoad : public DeviceTest {
         DeviceTest::SetUp();
         init_app_paths(dir_.Wide("work"), wide(fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
         ::instrument().InitCnt(1, 1);
+        // Free running: the tacho input carries speeds, not trigger marks.
+        ::instrument().SetModulesTriggerMode(0);
     }
     void TearDown() override {
         if (source)
@@ -131,12 +126,14 @@ class WaveformRoad : public DeviceTest {
         rig.hub.Clear();
         DeviceTest::TearDown();
     }
-    // The sensors of inputs 0 and 1: g, 100 mV/g, at the angles (degrees).
-    void SetSensors(float angle1 = 45.0f, float angle2 = 135.0f) {
+    // The sensors of inputs 0 and 1: g (or the unit), 100 mV per unit, at the angles
+    // (degrees).
+    void SetSensors(float angle1 = 45.0f, float angle2 = 135.0f,
+                    r6600::Unit unit = r6600::kUnitGAcceleration) {
         const float angles[2] = {angle1, angle2};
         for (uint32_t i = 0; i < 2; ++i) {
             r6600::AcSensorSettings sensor;
-            sensor.unit = r6600::kUnitGAcceleration;
+            sensor.unit = unit;
             sensor.sensitivity = 100.0f;
             sensor.positionAngle = angles[i];
             ::instrument().SetInputRecord(i, &sensor);
@@ -198,6 +195,14 @@ class WaveformRoad : public DeviceTest {
             << code << " "
             << (errors.empty() ? "" : std::string(errors[0].begin(), errors[0].end()));
         rig.processors.push_back(&processor);
+    }
+    // Init on the buffer's valid definition, then the buffer's definition becomes `run`, as an
+    // edit during a run would change it: the processor's own limits for settings the set-up
+    // refuses.
+    void AttachThenChange(DataProcessor& processor, r6600::DataBuffer* buffer,
+                          const r6600::DataCellTypeParam& run) {
+        Attach(processor, buffer);
+        buffer->GetItemTypeParam() = run;
     }
     // The pipeline and the hub over the source, with the tacho input as pulses and marks;
     // every processor's Prepare.

@@ -20,6 +20,7 @@
 
 #include "acquisition/version_text.h"
 #include "platform/tcp_stream.h"
+#include "server/cmd_port_client_py.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 
@@ -114,6 +115,8 @@ TEST_F(FixedSegmentSerfinProgram, StartAndSigtermStopWriteTheirLinesInOrder) {
         ASSERT_TRUE(WaitStarted(run));
         ::kill(run.Pid(), SIGTERM);
         EXPECT_EQ(run.ExitCode(kHangGuard), 0);
+        // Only a fault makes a crash report.
+        EXPECT_FALSE(fs::exists(dir_ / "data/KT7log/Serfin.dmp"));
 
         const std::string out = test::run_python(kLogCheck, Log());
         std::vector<std::string> messages;
@@ -218,6 +221,57 @@ TEST_F(FixedSegmentSerfinProgram, SigtermEndsIdleCommandSessions) {
         ++ends;
     EXPECT_EQ(ends, 3) << log;
     EXPECT_NE(log.find("; Service stop\r\n"), std::string::npos);
+}
+
+// Four sessions, each pinged once (its thread is there), then each sent a header declaring
+// 200 MiB and one payload byte. Once the server has read every byte sent (its side of each
+// connection has an empty receive queue) it prints the growth of the server's resident
+// memory in KiB.
+const char* const kDeclaredLengthCheck = R"(
+pid = int(sys.argv[1])
+def rss_kib():
+    for line in open('/proc/%d/status' % pid):
+        if line.startswith('VmRSS:'):
+            return int(line.split()[1])
+clients = [socket.create_connection(('127.0.0.1', 51800), timeout=60) for _ in range(4)]
+for s in clients:
+    s.sendall(frame(struct.pack('<i', 0)))
+    exact(s, 24)
+before = rss_kib()
+for s in clients:
+    s.sendall(frame(b'', declared=200 * 1024 * 1024) + b'x')
+ports = {s.getsockname()[1] for s in clients}
+def unread():
+    left = 0
+    for line in open('/proc/net/tcp').read().splitlines()[1:]:
+        f = line.split()
+        local, remote = int(f[1].split(':')[1], 16), int(f[2].split(':')[1], 16)
+        if local == 51800 and remote in ports:
+            left += int(f[4].split(':')[1], 16)
+    return left
+deadline = time.time() + 60
+while unread() and time.time() < deadline:
+    time.sleep(0.05)
+print('unread', unread(), 'grown', rss_kib() - before >= 16 * 1024, flush=True)
+print(rss_kib() - before, file=sys.stderr)
+for s in clients:
+    s.close()
+)";
+
+// A declared length is a promise, not memory: the server holds what has come.
+TEST_F(FixedSegmentSerfinProgram, DeclaredPayloadLengthsCostNoMemoryBeforeTheBytesCome) {
+    test::ProgramProcess run(Program().string(), {"Serfin"}, Environment());
+    ASSERT_TRUE(WaitStarted(run));
+    const auto until = std::chrono::steady_clock::now() + kHangGuard;
+    while (test::read_bytes(Log()).find("TCP : Waiting for connection...") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    const std::optional<std::string> out = test::python_output(
+        std::string(test::kCmdPortClientPy) + kDeclaredLengthCheck, std::to_string(run.Pid()));
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->starts_with("unread 0 grown False\n")) << *out;
+    ::kill(run.Pid(), SIGTERM);
+    EXPECT_EQ(run.ExitCode(kHangGuard), 0);
 }
 
 TEST_F(FixedSegmentSerfinProgram, ServiceTellsTheServiceManagerWhenItIsReadyAndWhenItStops) {

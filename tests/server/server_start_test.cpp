@@ -4,7 +4,6 @@
 #include "server/server_start.h"
 
 #include <arpa/inet.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -104,10 +103,8 @@ TEST_F(ServerStartTest, StartPreparesAFreshInstallation) {
     Start();
     EXPECT_TRUE(fs::is_directory(dir_ / "data/KT7log"));
     EXPECT_TRUE(fs::exists(dir_ / "data/KT7log/Serfin.log"));
-    struct stat st {};
-    ASSERT_EQ(::lstat((dir_ / "data/KT7log/Serfin.dmp").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Only a fault makes the crash report.
+    EXPECT_FALSE(fs::exists(dir_ / "data/KT7log/Serfin.dmp"));
     const std::vector<std::string> m = Messages();
     ASSERT_GE(m.size(), 7u);
     EXPECT_EQ(m[0], "===============");

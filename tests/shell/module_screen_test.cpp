@@ -505,10 +505,10 @@ TEST_F(ModuleScreenTest, SpeedDetectionUsesDisplacementInputWhenNoVelocityInputE
 
 // --- Record sources ------------------------------------------------------------------------
 
-// A record that has been played up to a frame (or stands at its start).
+// A record that has been played up to a frame (or stands at its start), or to its end.
 class PlayedRecord : public RecordPlayer {
   public:
-    explicit PlayedRecord(int64_t read) : read_(read) {}
+    PlayedRecord(int64_t read, bool finished) : read_(read), finished_(finished) {}
     void Close() override {}
     int64_t GetFrameCount() const override { return 100; }
     int32_t GetModuleNumber() const override { return 0; }
@@ -525,6 +525,7 @@ class PlayedRecord : public RecordPlayer {
     int64_t GetReadPosition() const override { return read_; }
     int64_t GetStartPosition() const override { return 0; }
     bool IsAtOpenedPosition() const override { return read_ == 0; }
+    bool IsFinished() const override { return finished_; }
     void SetPosition(int64_t value) override { read_ = value; }
     const r6600::RecordingFormat& GetFormat() const override { return format_; }
     bool IsHeaderInFront() const override { return false; }
@@ -538,6 +539,7 @@ class PlayedRecord : public RecordPlayer {
 
   private:
     int64_t read_;
+    bool finished_;
     r6600::RecordingFormat format_;
     std::array<r6600::AcSensorSettings, 4> ac_;
     std::array<r6600::DcSensorSettings, 4> dc_;
@@ -549,22 +551,24 @@ TEST_F(ModuleScreenTest, RecordStartModeComesFromTheSettingOrTheQuestion) {
     InstrumentModule& module = *instrument().GetModule(0);
     struct Case {
         int64_t read;        // the player's position
+        bool finished;       // the replay ran to the record's end
         bool continueRun;
         int32_t setting;     // "rec play start"
         uint32_t answer;     // to the question (0: none asked)
         int32_t mode;
     };
     const std::vector<Case> cases{
-        {0, false, 1, 0, 7},  // at its start: nothing to choose
-        {50, true, 1, 0, 0},
-        {50, false, 1, 0, 1},
-        {50, false, 2, 0, 2},
-        {50, false, 3, widgets::kMsgCustomF5, 2},
-        {50, false, 3, widgets::kMsgCustomF4, 1},
-        {50, false, 3, widgets::kMsgCustomF6, 0},
+        {0, false, false, 1, 0, 7},  // at its start: nothing to choose
+        {50, true, false, 3, 0, 7},  // played to its end: nothing to ask either
+        {50, false, true, 1, 0, 0},
+        {50, false, false, 1, 0, 1},
+        {50, false, false, 2, 0, 2},
+        {50, false, false, 3, widgets::kMsgCustomF5, 2},
+        {50, false, false, 3, widgets::kMsgCustomF4, 1},
+        {50, false, false, 3, widgets::kMsgCustomF6, 0},
     };
     for (const Case& c : cases) {
-        module.SetRecordSource(std::make_unique<PlayedRecord>(c.read));
+        module.SetRecordSource(std::make_unique<PlayedRecord>(c.read, c.finished));
         module.recordStartMode = 7;
         instrument_globals().recPlayStart = c.setting;
         std::wstring title;

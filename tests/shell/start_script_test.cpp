@@ -3,10 +3,11 @@
 // test's window may take): the default work directory is copied
 // into a fresh data home, a 1225 x 864 window titled "Vantri" appears, Return, Return and F2
 // open the analyser, its "Demo" project and measure the 80 Hz demo source, a screenshot of
-// the window shows the spectrum's peak at 80 Hz and the waveform's periods, and SIGTERM ends
-// the program with exit code 0 after its clean-up. Each run has its own XDG_RUNTIME_DIR, so
-// the single-instance lock never makes parallel tests collide. The whole run is bounded by
-// timeout(1).
+// the window and the program's own screenshot of the page (MENU, Screenshot) show the
+// spectrum's peak at 80 Hz and the waveform's periods, as the README's picture does, and
+// SIGTERM, sent while the menu waits, ends the program with exit code 0 after its clean-up. Each
+// run has its own XDG_RUNTIME_DIR, so the single-instance lock never makes parallel tests collide.
+// The whole run is bounded by timeout(1).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "graphs/png_rows_script.h"
 #include "support/test_support.h"
 
 namespace {
@@ -46,36 +48,44 @@ std::string program_log(const fs::path& workdir) {
     return all;
 }
 
-// Reads the window's XWD screenshot (32 bits per pixel, as the X server of the test command
-// writes it) and prints "<peak Hz> <periods>": the frequency of the highest point of the
-// spectrum's trace, from the trace's own extent over the x axis (0 to 1600 Hz), and the
-// number of periods of the waveform below it, counted from the crossings of its mid line.
-// The two graphs share the page's height equally; the trace colour is signal colour 1.
-constexpr const char* kScreenshotReader = R"PY(
+// The window's XWD screenshot (32 bits per pixel, as the X server of the test command
+// writes it) read as the PNG reader of the graph tests reads a PNG: rows of RGB bytes, w, h
+// and bpp.
+constexpr const char* kXwdRowsScript = R"PY(
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 head = struct.unpack('>25I', data[:100])
-header_size, width, height, bits, line_bytes, colours = head[0], head[4], head[5], head[11], head[12], head[19]
+header_size, w, h, bits, line_bytes, colours = head[0], head[4], head[5], head[11], head[12], head[19]
 assert bits == 32, bits
-pixels = header_size + colours * 12
-def rgb(x, y):
-    o = pixels + y * line_bytes + 4 * x
-    b, g, r = data[o], data[o + 1], data[o + 2]
-    return r, g, b
-trace = (0, 170, 255)
+pixels, bpp, rows = header_size + colours * 12, 3, []
+for y in range(h):
+    line = data[pixels + y * line_bytes:pixels + y * line_bytes + 4 * w]
+    row = bytearray(3 * w)
+    row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+    rows.append(row)
+)PY";
+
+// After one of the readers: prints "<peak Hz> <periods>" of the analyser's graph page, the
+// frequency of the highest point of the spectrum's trace, from the trace's own extent over
+// the x axis (0 to 1600 Hz), and the number of periods of the waveform below it, counted
+// from the crossings of its mid line. The arguments after the picture's path are the rows of
+// the spectrum's top, of the split between the two graphs, which share the page's height
+// equally, and of the waveform's bottom. The trace colour is signal colour 1.
+constexpr const char* kDemoPageCheck = R"PY(
+top, split, bottom = (int(a) for a in sys.argv[2:5])
+trace = bytes((0, 170, 255))
 def columns(top, bottom):
     found = {}
-    for x in range(width):
-        ys = [y for y in range(top, bottom) if rgb(x, y) == trace]
+    for x in range(w):
+        ys = [y for y in range(top, bottom) if rows[y][bpp * x:bpp * x + 3] == trace]
         if ys:
             found[x] = ys
     return found
-split = 455
-spectrum = columns(110, split)
+spectrum = columns(top, split)
 left, right = min(spectrum), max(spectrum)
 peak = min(spectrum, key=lambda x: min(spectrum[x]))
 print((peak - left) / (right - left) * 1600.0, end=' ')
-wave = columns(split + 60, 800)
+wave = columns(split + 60, bottom)
 mids = {x: (min(ys) + max(ys)) / 2.0 for x, ys in wave.items()}
 top = min(min(ys) for ys in wave.values())
 bottom = max(max(ys) for ys in wave.values())
@@ -85,11 +95,30 @@ crossings = sum(1 for a, b in zip(xs, xs[1:]) if (mids[a] - centre) * (mids[b] -
 print(crossings / 2.0)
 )PY";
 
+// The window's rows of the graph page's parts, and the page's own rows (the program's capture
+// of the page starts 64 rows down the window).
+constexpr const char* kWindowRows = "110 455 800";
+constexpr const char* kPageRows = "46 391 736";
+
+// The peak's frequency and the waveform's periods in a picture of the demo's graph page.
+void expect_measured_demo(const fs::path& picture, const char* rows) {
+    const std::string reader =
+        picture.extension() == ".png" ? test::kPngRowsScript : kXwdRowsScript;
+    const std::string measured =
+        test::run_python_script(reader + kDemoPageCheck, test::quoted(picture) + " " + rows).output;
+    std::istringstream in(measured);
+    double peakHz = 0.0, periods = 0.0;
+    ASSERT_TRUE(in >> peakHz >> periods) << picture << ": " << measured;
+    // One pixel of the plot is about 1.8 Hz; the 1024 samples at 4096 S/s hold 20 periods.
+    EXPECT_NEAR(peakHz, 80.0, 2.0) << picture << ": " << measured;
+    EXPECT_NEAR(periods, 20.0, 2.0) << picture << ": " << measured;
+}
+
 TEST(StartScript, CopiesTheDefaultWorkDirectoryMeasuresTheDemoInAWindowUntilSigterm) {
     if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("xwininfo") ||
-        !have_tool("xwd"))
-        GTEST_SKIP() << "needs xvfb-run, xdotool, xwininfo and xwd (the test command installs "
-                        "them)";
+        !have_tool("xwd") || !have_tool("pngcheck"))
+        GTEST_SKIP() << "needs xvfb-run, xdotool, xwininfo, xwd and pngcheck (the test command "
+                        "installs them)";
     test::TempDir dir;
     const fs::path home = dir / "share";
     const fs::path runtime = dir / "run";
@@ -127,7 +156,20 @@ if [ -n "$wid" ]; then
   xdotool key Return && wait_for 'project "Demo" opened' 300 && sleep 1 &&
   xdotool key F2 && wait_for "Starting meas" 300 &&
   wait_for "Meas stopped" 600 && sleep 1 &&
-  xwd -silent -id "$wid" -out "$OUT/shot.xwd"
+  xwd -silent -id "$wid" -out "$OUT/shot.xwd" &&
+  # The program's own screenshot: MENU (touched), Screenshot, a name and Return; the picture
+  # goes to "images" on the instrument disc.
+  # The menu's third column has "Help" above "Screenshot" when help pages lie beside the
+  # program (a whole build copies them; a build of the program alone does not).
+  shotrow=270 &&
+  { ls "$(dirname "$PROGRAM")"/help*/*/help.htm >/dev/null 2>&1 && shotrow=316 || true; } &&
+  xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2 &&
+  xdotool mousemove --window "$wid" 683 $shotrow click 1 && sleep 1 && xdotool key Return &&
+  sleep 2 && xdotool type --delay 100 readmedemo && sleep 1 && xdotool key Return &&
+  { for i in $(seq 300); do [ -s "$SHOT" ] && break; sleep 0.1; done; [ -s "$SHOT" ] ||
+    echo "no screenshot" >> "$OUT/missing"; } &&
+  # The termination signal comes while the menu's own loop runs.
+  sleep 1 && xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2
 fi
 kill -TERM $pid
 wait $pid
@@ -135,14 +177,15 @@ echo $? > "$OUT/rc"
 )SH";
     const fs::path runFile = dir / "run.sh";
     std::ofstream(runFile) << run;
-    const std::string command = "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" +
-                                runtime.string() + "' SCRIPT='" + script.string() +
-                                "' PROGRAM='" + R6600_VANTRI + "' OUT='" + dir.path().string() +
-                                "' timeout 240 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-                                runFile.string() + "'";
+    const fs::path workdir = home / "vantri";
+    const fs::path shot = workdir / "KT9_DISC" / "images" / "readmedemo.png";
+    const std::string command =
+        "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" + runtime.string() + "' SHOT='" +
+        shot.string() + "' SCRIPT='" + script.string() + "' PROGRAM='" + R6600_VANTRI + "' OUT='" +
+        dir.path().string() + "' timeout 360 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
+        runFile.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    const fs::path workdir = home / "vantri";
     EXPECT_TRUE(fs::is_regular_file(workdir / "data" / "KT7analyser" / "Demo" / "script"));
     EXPECT_TRUE(fs::is_regular_file(workdir / "data" / "demo" / "sine80.txt"));
     const std::string info = read_text(dir / "info");
@@ -158,13 +201,13 @@ echo $? > "$OUT/rc"
     EXPECT_EQ(read_text(dir / "rc"), "0\n");
 
     ASSERT_TRUE(fs::exists(dir / "shot.xwd"));
-    const std::string measured = test::run_python(kScreenshotReader, dir / "shot.xwd");
-    std::istringstream in(measured);
-    double peakHz = 0.0, periods = 0.0;
-    ASSERT_TRUE(in >> peakHz >> periods) << measured;
-    // One pixel of the plot is about 1.8 Hz; the 1024 samples at 4096 S/s hold 20 periods.
-    EXPECT_NEAR(peakHz, 80.0, 2.0) << measured;
-    EXPECT_NEAR(periods, 20.0, 2.0) << measured;
+    expect_measured_demo(dir / "shot.xwd", kWindowRows);
+    // The program's own capture of the page shows the same, and so does the README's
+    // picture, which is such a capture.
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_EQ(test::run_command("pngcheck -q " + test::quoted(shot)).status, 0);
+    expect_measured_demo(shot, kPageRows);
+    expect_measured_demo(fs::path(R6600_SOURCE_DIR) / "docs" / "vantri-demo.png", kPageRows);
 }
 
 // A work directory that exists is the user's: the start never copies over it.

@@ -416,6 +416,88 @@ TEST_F(VantriProgram, OneInstanceRunsAndTheLockDiesWithItsHolder) {
     EXPECT_EQ(third.ExitCode(), 0);
     const std::string log = program_log(Work("third"));
     EXPECT_NE(log.find("App Endpoint"), std::string::npos) << log;
+    // A clean end leaves no crash report anywhere.
+    EXPECT_EQ(test::names_ending_in(Work("third") / "data/KT7log", ".dmp"),
+              std::vector<std::string>{});
+    EXPECT_EQ(test::names_ending_in(Runtime(), ".dmp"), std::vector<std::string>{});
+}
+
+// The second instance's notice waits for its OK in the display library's loop (here a
+// stand-in for the dialog program SDL runs where it cannot draw the box itself, which
+// waits until it is killed): a termination signal ends it, and the program, with the
+// notice's exit code.
+TEST_F(VantriProgram, TerminationSignalEndsTheAnotherInstanceNotice) {
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    test::write_bytes(bin / "zenity",
+                      "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"$0.args\"\necho $$ > \"$0.pid\"\n"
+                      "exec sleep 100000\n");
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    std::vector<std::string> env;
+    for (const std::string& e : run_environment(Runtime()))
+        env.push_back(e.rfind("PATH=", 0) == 0 ? "PATH=" + bin.string() + ":" + e.substr(5) : e);
+
+    ProgramRun first(Interactive("first"), Runtime());
+    ASSERT_TRUE(wait_for_lock(first, LockFile()));
+    test::ProgramProcess second(R6600_VANTRI, with_program(Interactive("second")), env);
+    const auto deadline = Clock::now() + kStartTimeout;
+    while (!fs::exists(bin / "zenity.pid") && Clock::now() < deadline &&
+           !second.Wait(std::chrono::milliseconds(0)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(bin / "zenity.pid")) << program_log(Work("second"));
+    struct DialogEnd {
+        fs::path pidFile;
+        ~DialogEnd() {
+            const int pid = std::atoi(test::read_bytes(pidFile).c_str());
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        }
+    } dialogEnd{bin / "zenity.pid"};
+    EXPECT_NE(test::read_bytes(bin / "zenity.args")
+                  .find("Another instance of the application is already running"),
+              std::string::npos);
+
+    ::kill(second.Pid(), SIGTERM);
+    EXPECT_EQ(second.ExitCode(kStartTimeout), 0);
+    EXPECT_TRUE(holds_lock(first.Pid(), LockFile()));
+}
+
+// Without a display the program says so, names what it tried and ends, instead of running
+// on where nobody sees it.
+TEST_F(VantriProgram, WithoutADisplayItSaysWhatItTriedAndEnds) {
+    struct Case {
+        const char* driver;  // SDL_VIDEODRIVER; null: unset, the program's own choice
+        const char* tried;
+    };
+    std::vector<Case> cases = {{"x11", "tried x11 (x11 not available; DISPLAY is not set)"}};
+    // Without SDL_VIDEODRIVER the console's display comes last; a machine with a graphics
+    // device may give it.
+    if (!fs::exists("/dev/dri"))
+        cases.push_back({nullptr,
+                         "tried x11 (DISPLAY is not set), wayland (WAYLAND_DISPLAY is "
+                         "not set), KMSDRM ("});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver ? c.driver : "no SDL_VIDEODRIVER");
+        const std::string work = c.driver ? c.driver : "default";
+        std::vector<std::string> env;
+        for (const std::string& e : run_environment(Runtime()))
+            if (e != "SDL_VIDEODRIVER=offscreen")
+                env.push_back(e);
+        if (c.driver != nullptr)
+            env.push_back(std::string("SDL_VIDEODRIVER=") + c.driver);
+        const fs::path err = dir_ / (work + ".stderr");
+        const std::string command = "exec " + test::quoted(R6600_VANTRI) + " " +
+                                    test::quoted("-workdir:" + Work(work).string()) + " 2>" +
+                                    test::quoted(err);
+        test::ProgramProcess run("/bin/sh", {"sh", "-c", command}, env);
+        EXPECT_EQ(run.ExitCode(kStartTimeout), 1);
+        const std::string said = test::read_bytes(err);
+        EXPECT_NE(said.find("Vantri: No display could be opened: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.tried), std::string::npos) << said;
+        EXPECT_NE(
+            program_log(Work(work)).find("No display could be opened: " + std::string(c.tried)),
+            std::string::npos);
+    }
 }
 
 // On the test command's X server: the main dialog starts, and SIGTERM ends it through the

@@ -12,6 +12,7 @@
 #include "buffer_test_util.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
+#include "core/signal_vector.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"
 #include "storage/data_buffer_aps.h"
@@ -150,6 +151,59 @@ TEST(SpectrumBuffer, OlderAmplitudeOnlyRecordReadsZeroPhases) {
     EXPECT_EQ(spec.amplitude[123], 123.0);
     EXPECT_EQ(std::vector<double>(spec.phase.begin(), spec.phase.begin() + 400),
               std::vector<double>(400, 0.0));
+}
+
+TEST(SpectrumBuffer, DeferredPhasesAreMadeForWhoeverLocksAndForTheRecord) {
+    // Sums on the axes, at the zeros and at +-0 on a negative real part.
+    const std::vector<double> re = {1.0, 0.0, -1.0, 0.0, 0.0, -2.0, -2.0, 3.0};
+    const std::vector<double> im = {0.0, 1.0, 0.0, -1.0, 0.0, 0.0, -0.0, 4.0};
+    const int32_t n = static_cast<int32_t>(re.size());
+    std::vector<double> expected(re.size());
+    r6600::phase_degrees(re.data(), im.data(), expected.data(), n);
+    EXPECT_EQ(expected[2], 180.0);
+    EXPECT_EQ(expected[6], -180.0);
+
+    ProjectFolder folder;
+    DataBufferPtr buffer = buffer_of(r6600::DataTypeSpec);
+    auto& spec = as<r6600::DataBufferSpec>(buffer);
+    fill_spectrum(spec, false, false);
+    const auto head = [&] {
+        return std::vector<double>(spec.phase.begin(), spec.phase.begin() + n);
+    };
+    const std::vector<double> before = head();
+    spec.ReservePhaseSums(n);
+    // The writer's lock leaves them; a reader's lock makes them, once.
+    spec.LockForUpdate();
+    spec.DeferPhase(re.data(), im.data(), n);
+    EXPECT_EQ(head(), before);
+    spec.Unlock();
+    buffer->Lock();
+    EXPECT_EQ(head(), expected);
+    spec.phase[0] = 5.0;
+    buffer->Lock();  // nested: nothing left to make
+    EXPECT_EQ(spec.phase[0], 5.0);
+    buffer->Unlock();
+    buffer->Unlock();
+
+    // A writer that stores phases itself, and a new length, drop them; the record written
+    // takes them.
+    for (const bool byLength : {false, true}) {
+        spec.DeferPhase(re.data(), im.data(), n);
+        if (byLength)
+            spec.SetLength(400);
+        else
+            spec.DropDeferredPhase();
+        buffer->Lock();
+        EXPECT_EQ(spec.phase[0], 5.0) << byLength;
+        buffer->Unlock();
+    }
+    spec.DeferPhase(re.data(), im.data(), n);
+    write_record(buffer, folder, 400);
+    DataBufferPtr reader = open_reader(r6600::DataTypeSpec, folder);
+    ASSERT_TRUE(reader->SelectRecord(0));
+    const double* stored = reader->GetArrayPointer(1);
+    EXPECT_EQ(std::vector<double>(stored, stored + n), expected);
+    EXPECT_EQ(stored[n], -static_cast<double>(n));
 }
 
 TEST(SpectrumBuffer, OrderSpectrumShowsNoDisplayCurve) {

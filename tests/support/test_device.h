@@ -27,6 +27,7 @@
 
 #include "acquisition/device/kt7_device.h"
 #include "acquisition/device/signal_source.h"
+#include "acquisition/device/simulated_frame.h"
 #include "params/block_header.h"
 
 namespace test {
@@ -138,7 +139,10 @@ class ScriptedSource : public SignalSource {
         std::function<void(int64_t frame, std::vector<uint8_t>& bytes)> edit;
     };
 
-    explicit ScriptedSource(Script s) : script(std::move(s)) { name = L"TEST"; }
+    explicit ScriptedSource(Script s) : script(std::move(s)) {
+        name = L"TEST";
+        refillsWhenHalfFree = true;  // as the simulated sources
+    }
     ~ScriptedSource() override { StopReading(); }
 
     bool IsHardware() const override { return script.hardware; }
@@ -252,25 +256,18 @@ class ScriptedSource : public SignalSource {
                 }
             }
         }
-        // The arrays' starts in locals: the byte stores below could otherwise change them.
-        std::array<const int32_t*, 4> source{};
-        for (int32_t i = 0; i < channels; ++i)
-            source[static_cast<std::size_t>(i)] = channelCodes[static_cast<std::size_t>(i)].data();
-        uint8_t* out = frame;
-        std::size_t s = 0;
-        for (int64_t g = 0; g < format.blockLength; ++g) {
-            for (int64_t t = 0; t < 8; ++t, ++s) {
-                for (int32_t i = 0; i < channels; ++i) {
-                    // Four bytes stored, three kept: the fourth lands where the next code or
-                    // the group's tacho byte is written next.
-                    const int32_t code = source[static_cast<std::size_t>(i)][s];
-                    static_assert(std::endian::native == std::endian::little);
-                    std::memcpy(out, &code, sizeof code);
-                    out += 3;
-                }
-            }
-            *out++ = script.tacho ? script.tacho(n * format.blockLength + g) : 0;
+        std::array<const int32_t*, 4> codes{};
+        std::array<bool, 4> inputs{};
+        for (int32_t i = 0; i < channels; ++i) {
+            const auto input = static_cast<std::size_t>(enabled[static_cast<std::size_t>(i)]);
+            codes[input] = channelCodes[static_cast<std::size_t>(i)].data();
+            inputs[input] = true;
         }
+        tachoBytes.resize(static_cast<std::size_t>(format.blockLength));
+        for (int64_t g = 0; g < format.blockLength; ++g)
+            tachoBytes[static_cast<std::size_t>(g)] =
+                script.tacho ? script.tacho(n * format.blockLength + g) : 0;
+        uint8_t* out = put_frame_data(frame, codes, inputs, tachoBytes.data(), format.blockLength);
         std::array<uint8_t, 16> header{};
         r6600::init_block_header(header);
         header[3] = script.counter ? script.counter(n) : static_cast<uint8_t>(n);
@@ -294,6 +291,7 @@ class ScriptedSource : public SignalSource {
     std::vector<uint8_t> bytes;  // a frame for the edit
     // The codes of the frame being made, one array per enabled channel in frame order.
     std::array<std::vector<int32_t>, 4> channelCodes;
+    std::vector<uint8_t> tachoBytes;
 };
 
 }  // namespace test

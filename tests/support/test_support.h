@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -96,6 +98,20 @@ inline std::string file_identity(const fs::path& path) {
     std::ostringstream out;
     out << st.st_ino << ':' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec;
     return out.str();
+}
+
+// The names of the entries of a directory whose names end in the suffix (".dmp"), sorted;
+// none when the directory is missing.
+inline std::vector<std::string> names_ending_in(const fs::path& dir, const std::string& suffix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= suffix.size() && name.ends_with(suffix))
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Single-quotes a path for the shell.

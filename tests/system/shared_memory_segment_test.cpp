@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Sets a header field of the segment's object as another program could.
 const char* const kPokeScript =
     "import mmap, struct, sys\n"
@@ -174,6 +176,38 @@ TEST_F(SharedMemorySegmentTest, MarkClosedEndsReading) {
         return probe.Lock() && probe.Unlock() ? 0 : 1;
     });
     EXPECT_EQ(result, 0);
+}
+
+// Only the owner makes names: a reader of a segment that is not there (the server asking
+// for a board the unit does not have) leaves none behind, and after the owner's farewell
+// no name is left either.
+TEST_F(SharedMemorySegmentTest, OnlyTheOwnerLeavesNamesAndItsFarewellRemovesThem) {
+    {
+        SharedMemorySegment reader(name_);
+        uint8_t buffer[4];
+        EXPECT_FALSE(reader.ReadMakingReadable(buffer, 4));
+        EXPECT_EQ(reader.IsAlive(), 0);
+        EXPECT_FALSE(reader.Lock());
+        EXPECT_FALSE(reader.WriteMakingWritable("ab", 2));
+        EXPECT_FALSE(reader.MarkClosed());
+    }
+    EXPECT_FALSE(fs::exists(MutexPath()));
+    EXPECT_FALSE(fs::exists(DataPath()));
+
+    SharedMemorySegment owner(name_);
+    SharedMemorySegment reader(name_);
+    EXPECT_FALSE(reader.Lock());  // tried before the owner made the lock
+    ASSERT_TRUE(owner.Create(4));
+    ASSERT_TRUE(owner.Write("ab", 2));
+    EXPECT_TRUE(fs::exists(MutexPath()));
+    uint8_t buffer[2];
+    EXPECT_TRUE(reader.ReadMakingReadable(buffer, 2));  // the lock is opened when needed
+    reader.Unmap();
+    ASSERT_TRUE(owner.MarkClosed());
+    EXPECT_FALSE(reader.ReadMakingReadable(buffer, 2));
+    EXPECT_EQ(reader.IsAlive(), 0);
+    EXPECT_FALSE(fs::exists(MutexPath()));
+    EXPECT_FALSE(fs::exists(DataPath()));
 }
 
 TEST_F(SharedMemorySegmentTest, KilledHolderDoesNotBlockTheOtherProgram) {

@@ -34,7 +34,7 @@ const std::pair<const wchar_t*, int> kSections[] = {
     {L"Alphabet", 10},
     {L"Keyboard", 18},
     {L"Common", 180},
-    {L"SignalSource", 5},
+    {L"SignalSource", 6},
     {L"Moduls", 19},
     {L"Buttons", 51},
     {L"DlgFind", 1},
@@ -281,7 +281,7 @@ TEST_F(Registry, RegistersTheSectionsInOrderWithTheirEntryCounts) {
             << kSections[i].first;
         total += s.GetEntries().size();
     }
-    EXPECT_EQ(total, 1596u);
+    EXPECT_EQ(total, 1597u);
 }
 
 TEST_F(Registry, RegisteringASectionTwiceOrWithoutANameChangesNothing) {

@@ -21,7 +21,9 @@ void put_le(uint8_t* out, T value) {
 
 BoardStatus::BoardStatus() = default;
 
-BoardStatus::~BoardStatus() = default;
+BoardStatus::~BoardStatus() {
+    EndPublication();
+}
 
 void BoardStatus::ClearLocked() {
     changed.store(true, std::memory_order_release);
@@ -51,19 +53,13 @@ void BoardStatus::ClearLocked() {
 }
 
 void BoardStatus::Init(int32_t number) {
-    std::unique_ptr<SharedMemorySegment> old;
+    EndPublication();
     {
         std::lock_guard<std::mutex> guard(lock);
         boardNumber = number;
         name = fmt::sprintf(L"Board_%d", number);
-        old = std::move(segment);
         ClearLocked();
         initialised = true;
-    }
-    if (old) {
-        std::lock_guard<std::mutex> guard(publishLock);
-        old->Unmap();
-        old->MarkClosed();
     }
     if (is_engine_build()) {
         // The online server reads the card's state from here. A segment that cannot be
@@ -79,6 +75,21 @@ void BoardStatus::Reset() {
     std::lock_guard<std::mutex> guard(lock);
     ClearLocked();
     initialised = false;
+}
+
+void BoardStatus::EndPublication() {
+    // Under publishLock, so that no publication still writes into the segment while its
+    // names go (a new segment of the same name may follow at once).
+    std::lock_guard<std::mutex> publishing(publishLock);
+    std::unique_ptr<SharedMemorySegment> old;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        old = std::move(segment);
+    }
+    if (old) {
+        old->Unmap();
+        old->MarkClosed();
+    }
 }
 
 void BoardStatus::AttachSegment(std::unique_ptr<SharedMemorySegment> attached) {

@@ -54,6 +54,7 @@ class BoardStatus : public ModuleBoardStatus {
 
     // Empty name, no segment, a cleared summary, not initialised.
     BoardStatus();
+    // Ends the publication (EndPublication).
     ~BoardStatus() override;
     BoardStatus(const BoardStatus&) = delete;
     BoardStatus& operator=(const BoardStatus&) = delete;
@@ -68,6 +69,10 @@ class BoardStatus : public ModuleBoardStatus {
     void Reset() override;
     // The engine build publishes the summary into the segment (owned from now on).
     void AttachSegment(std::unique_ptr<SharedMemorySegment> segment);
+    // The attached segment, if any, unmapped, marked closed (its names removed, so a clean
+    // end of the engine leaves none behind) and freed; nothing is published afterwards
+    // until the next Init.
+    void EndPublication();
 
     // --- Errors (published) ---
 

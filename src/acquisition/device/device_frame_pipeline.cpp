@@ -59,6 +59,7 @@ void DeviceFramePipeline::Setup(SignalSource& source, const PipelineOptions& new
     frameFill = 0;
     frameBytes = decoder.GetFrameBytes();
     frameBuffer.assign(static_cast<std::size_t>(frameBytes), 0);
+    frame = nullptr;
     const int32_t samples = decoder.GetSamplesPerBlock();
     markTrack.assign(static_cast<std::size_t>(samples), 0);
     speedCheckTrack.assign(static_cast<std::size_t>(samples), 0.0);
@@ -128,8 +129,13 @@ void DeviceFramePipeline::SetupDcLog(const SignalSource& source) {
     dcLogCount = 0;
 }
 
+std::span<const uint8_t> DeviceFramePipeline::AssembledFrame() const {
+    return {frame != nullptr ? frame : frameBuffer.data(), frameBuffer.size()};
+}
+
 void DeviceFramePipeline::Release() {
     std::vector<uint8_t>().swap(frameBuffer);
+    frame = nullptr;
     std::vector<uint8_t>().swap(markTrack);
     std::vector<double>().swap(speedCheckTrack);
     frameFill = 0;
@@ -139,6 +145,13 @@ void DeviceFramePipeline::Release() {
 bool DeviceFramePipeline::AssembleFrame(const uint8_t*& block, uint32_t& remaining) {
     if (remaining == 0 || frameBytes == 0)
         return false;
+    if (frameFill == 0 && static_cast<int64_t>(remaining) >= frameBytes) {
+        frame = block;
+        block += frameBytes;
+        remaining -= static_cast<uint32_t>(frameBytes);
+        return true;
+    }
+    frame = frameBuffer.data();
     const int64_t missing = frameBytes - frameFill;
     if (static_cast<int64_t>(remaining) < missing) {
         std::memcpy(frameBuffer.data() + frameFill, block, remaining);
@@ -156,12 +169,12 @@ bool DeviceFramePipeline::AssembleFrame(const uint8_t*& block, uint32_t& remaini
 }
 
 const uint8_t* DeviceFramePipeline::GetHeader() const {
-    return frameBuffer.data() + decoder.GetHeaderOffset();
+    return AssembledFrame().data() + decoder.GetHeaderOffset();
 }
 
 int32_t DeviceFramePipeline::CheckHeader(bool testCounter, uint8_t& expectedCounter,
                                          bool& counterValid) const {
-    const int32_t kind = decoder.CheckHeader(frameBuffer);
+    const int32_t kind = decoder.CheckHeader(AssembledFrame());
     if (kind != kHeaderGood || !testCounter)
         return kind;
     const uint8_t counter = GetHeader()[3];
@@ -185,7 +198,7 @@ bool DeviceFramePipeline::IsBlockComplete() const {
 }
 
 void DeviceFramePipeline::DecodeFrame() {
-    if (!decoder.DecodeFrame(frameBuffer) || !IsBlockComplete())
+    if (!decoder.DecodeFrame(AssembledFrame()) || !IsBlockComplete())
         return;
     ReportBlock();
     if (dcLog)
@@ -264,6 +277,7 @@ void DeviceFramePipeline::ResetForStart() {
     trackCrossing.Rearm();
     pulseRate.Reset();
     frameFill = 0;
+    frame = nullptr;
     dcLogCount = 0;
 }
 

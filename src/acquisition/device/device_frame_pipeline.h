@@ -82,9 +82,11 @@ class DeviceFramePipeline {
     // Frees the frame buffer and the tracks; nothing decodes until the next Setup.
     void Release();
 
-    // Copies bytes of the block into the frame buffer: true with a whole frame there (the
-    // block pointer and remaining count advanced past it), false when the block ran out
-    // first (its bytes kept for the next block).
+    // The next frame of the block: true with a whole frame (the block pointer and remaining
+    // count advanced past it), false when the block ran out first (its bytes kept for the
+    // next block). A frame that lies whole in the block is used where it is (the block must
+    // stay valid until the frame is decoded, as a source's block does until its next one);
+    // one split over blocks is put together in the frame buffer.
     bool AssembleFrame(const uint8_t*& block, uint32_t& remaining);
     // The header of the assembled frame: kHeaderGood, kHeaderLetters, kHeaderChecksum, or,
     // when the counter is tested, kHeaderCounter for a counter other than the expected one.
@@ -138,6 +140,8 @@ class DeviceFramePipeline {
     void CheckFormat(const r6600::RecordingFormat& format) const;
     void LoadLinearisation(const SignalSource& source);
     void SetupDcLog(const SignalSource& source);
+    // The frame AssembleFrame put together last (the frame buffer before the first).
+    std::span<const uint8_t> AssembledFrame() const;
     void ReportBlock();
     void WriteDcLogLine();
     void FillMarkTrack();
@@ -154,6 +158,7 @@ class DeviceFramePipeline {
     int64_t frameFill = 0;
     int64_t frameBytes = 0;
     std::vector<uint8_t> frameBuffer;
+    const uint8_t* frame = nullptr;  // the assembled frame: in the frame buffer or the block
     std::vector<uint8_t> markTrack;
     std::vector<double> speedCheckTrack;  // the check value per sample; written by the device
 

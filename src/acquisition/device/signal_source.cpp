@@ -143,7 +143,10 @@ bool SignalSource::TakeBlock(const uint8_t*& block, uint32_t& length) {
         std::lock_guard<std::mutex> guard(ringLock);
         left = --filled;
     }
-    spaceEvent.Set();
+    // A waiting reader that refills in halves sleeps on until half of the ring is free:
+    // one wake-up per half ring instead of one per block.
+    if (!refillsWhenHalfFree || left <= maxFilled / 2)
+        spaceEvent.Set();
 
     backlog = left * blockLength;
     if (notRealTime && backlog < rtMin) {

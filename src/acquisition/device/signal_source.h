@@ -74,6 +74,9 @@ class SignalSource {
     // The data come live (the board, the sound card) rather than replayed or synthesised;
     // only the others are paced to real time.
     virtual bool IsLiveInput() const { return IsHardware(); }
+    // Stored board frames are replayed: a record or a WAV file (the demo, generator and
+    // mathematical sources make their signal).
+    virtual bool ReplaysRecord() const { return false; }
     // A finished pass is measured again (the board answers false).
     virtual bool RepeatsPasses() const { return true; }
     // The device waits at least 4 s before the transfer.
@@ -177,6 +180,10 @@ class SignalSource {
     r6600::BoardChannelSelection settings;
     std::atomic<bool> repeat{false};
     bool settleWait = false;
+    // A reader that makes its blocks as fast as they are taken (set by such a source before
+    // it starts reading): once the ring is full it is woken only when half of the ring is
+    // free again and then refills it, instead of once for every block taken.
+    bool refillsWhenHalfFree = false;
     InstrumentModule* module = nullptr;  // not owned
     BoardStatus* status = nullptr;       // the module's; not owned
 

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/stream_file.h"
 #include "params/block_header.h"
+#include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/vector_math.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"
@@ -124,67 +125,66 @@ bool SignalSourceDemo::FillBlock(uint8_t* block, uint32_t length) {
         failed.store(true);
         return false;
     }
-    // Each playing oscillator's phase and amplitude per instant of the frame, in order,
-    // then the sines of all its phases at once.
-    const std::size_t instants = 8 * static_cast<std::size_t>(std::max(format.blockLength, 0));
-    std::array<std::size_t, 3> playing{};
-    std::size_t playingCount = 0;
+    const int32_t groups = std::max(format.blockLength, 0);
+    const std::size_t instants = 8 * static_cast<std::size_t>(groups);
+    if (frameValues.size() < instants) {
+        // Once per transfer: the frame length is fixed.
+        frameValues.resize(instants);
+        frameWork.resize(instants);
+        frameCodes.resize(instants);
+        frameTacho.resize(static_cast<std::size_t>(groups));
+    }
+    // Channel 0 = the sum over the playing oscillators of sin(phase) x A x scale, in
+    // oscillator order: each one's frequencies and amplitudes for the frame, its phases
+    // instant by instant (each follows from the one before), then the sines and the terms
+    // of the sum over the whole frame at once.
+    double* values = frameValues.data();
+    double* frequencies = frameWork.data();
+    platform::fill_values(0.0, values, instants);
     for (std::size_t k = 0; k < signals.size(); ++k) {
         if (!signals[k])
             continue;
-        playing[playingCount++] = k;
         std::vector<double>& sines = frameSines[k];
         std::vector<double>& amplitudes = frameAmplitudes[k];
         if (sines.size() < instants) {
-            sines.resize(instants);  // once per transfer: the frame length is fixed
+            sines.resize(instants);
             amplitudes.resize(instants);
         }
-        double& phase = phases[k];
+        signals[k]->NextValues(frequencies, amplitudes.data(), instants);
+        // The phase steps f x 2 pi / rate, then the phases, each from the one before.
+        platform::multiply_constant(frequencies, kTwoPi, frequencies, instants);
+        platform::divide_constant(frequencies, phaseRate, frequencies, instants);
+        double phase = phases[k];
         for (std::size_t n = 0; n < instants; ++n) {
-            const TextSignal::Value v = signals[k]->NextValue();
             sines[n] = phase;
-            amplitudes[n] = v.amplitude;
-            phase += v.frequency * kTwoPi / phaseRate;
+            phase += frequencies[n];
             if (phase > kTwoPi)
                 phase -= kTwoPi;
         }
+        phases[k] = phase;
         platform::sine_values(sines.data(), sines.data(), instants);
-    }
-    // The frame holds channel 0 first, then the silent channels, three bytes each: the data
-    // part starts as zeros, and only channel 0's codes and the tacho bytes are written.
-    const bool channel0 = format.IsAcEnabled(0);
-    std::size_t silentBytes = 0;
-    for (int32_t c = 1; c < 4; ++c)
-        silentBytes += format.IsAcEnabled(c) ? 3 : 0;
-    std::memset(block, 0, static_cast<std::size_t>(format.GetFrameDataBytes()));
-
-    std::array<const double*, 3> sines{};
-    std::array<const double*, 3> amplitudes{};
-    for (std::size_t i = 0; i < playingCount; ++i) {
-        sines[i] = frameSines[playing[i]].data();
-        amplitudes[i] = frameAmplitudes[playing[i]].data();
+        platform::add_scaled_products(sines.data(), amplitudes.data(), kAmplitudeScale, values,
+                                      instants);
     }
 
-    uint8_t* out = block;
-    std::size_t n = 0;
-    for (int32_t group = 0; group < format.blockLength; ++group) {
-        uint8_t tacho = 0;
-        for (int32_t t = 0; t < 8; ++t, ++n) {
-            double value = 0.0;
-            for (std::size_t i = 0; i < playingCount; ++i) {
-                value += sines[i][n] * amplitudes[i][n] * kAmplitudeScale;
-            }
-            const int32_t code = simulated_sample_code(value);
-            if (channel0) {
-                put_sample_code(out, code);
-                if (previousTacho < 0.0 && code >= 0)
-                    tacho = static_cast<uint8_t>(tacho | (1u << t));
-                previousTacho = code;
-            }
-            out += silentBytes;
-        }
-        *out++ = tacho;
+    // Only channel 0 carries codes and tacho bits (a rise through 0); the other inputs are
+    // silent.
+    std::array<bool, 4> enabled{};
+    for (int32_t c = 0; c < 4; ++c)
+        enabled[static_cast<std::size_t>(c)] = format.IsAcEnabled(c);
+    std::array<const int32_t*, 4> codes{};
+    const uint8_t* tacho = nullptr;
+    if (enabled[0]) {
+        int32_t* channel0 = frameCodes.data();
+        simulated_sample_codes(values, channel0, instants);
+        bool negative = previousTacho < 0.0;
+        rising_tacho_bytes(channel0, frameTacho.size(), negative, frameTacho.data());
+        if (instants > 0)
+            previousTacho = channel0[instants - 1];
+        codes[0] = channel0;
+        tacho = frameTacho.data();
     }
+    uint8_t* out = put_frame_data(block, codes, enabled, tacho, groups);
     for (int32_t i = 0; i < 4; ++i)
         put_dc_word(header, i, kSimulatedDcWords[static_cast<std::size_t>(i)]);
     close_frame(header, out);

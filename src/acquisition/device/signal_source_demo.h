@@ -8,8 +8,10 @@
 // tacho bit marks each rise of channel 0 through 0.
 //
 // The value of a sine of amplitude A is A x 1414.213562373095, coded as every simulated
-// source codes it (simulated_frame.h). The sines of a frame are computed together
-// (platform/dsp/vector_math.h: within 4 units in the last place of std::sin).
+// source codes it (simulated_frame.h). A frame is made in passes over all its instants,
+// each in vector form where it can be: the text signals' values, the sines (within 4 units
+// in the last place of std::sin, platform/dsp/vector_math.h), the sum, the codes and the
+// packing; only the phases run instant by instant.
 //
 // Frames: 1024 groups, header last, the rate raised to the first of 32768, 65536 and
 // 196608 Hz not below the one asked for (a higher rate stays). The source is not paced: its
@@ -32,6 +34,8 @@
 class SignalSourceDemo : public SignalSource {
   public:
     static constexpr double kAmplitudeScale = 1414.213562373095;
+
+    SignalSourceDemo() { refillsWhenHalfFree = true; }
 
     // The reader stops before the signals it plays go.
     ~SignalSourceDemo() override { StopReading(); }
@@ -60,9 +64,14 @@ class SignalSourceDemo : public SignalSource {
   private:
     std::array<std::unique_ptr<TextSignal>, 3> signals;  // the module's file, demo1, demo2
     std::array<double, 3> phases{};                      // radians
-    // Per oscillator, the sines and amplitudes of the instants of one frame.
+    // Per oscillator, the sines and amplitudes of the instants of one frame; channel 0's
+    // values, the frequencies of one oscillator, channel 0's codes and the tacho bytes.
     std::array<std::vector<double>, 3> frameSines;
     std::array<std::vector<double>, 3> frameAmplitudes;
+    std::vector<double> frameValues;
+    std::vector<double> frameWork;
+    std::vector<int32_t> frameCodes;
+    std::vector<uint8_t> frameTacho;
     double phaseRate = 0.0;       // Hz
     double previousTacho = -1.0;  // the last channel-0 code
     FrameHeader header{};

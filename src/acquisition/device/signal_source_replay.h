@@ -29,6 +29,7 @@ class SignalSourceReplay : public SignalSource {
     static constexpr int32_t kErrorNoReader = 1;
     static constexpr int32_t kErrorStart = 10;
 
+    bool ReplaysRecord() const override { return true; }
     bool HasAcChannel(int32_t index) const override;
     bool HasDcChannel(int32_t index) const override;
     bool HasTachoChannel(int32_t index) const override;

@@ -10,12 +10,9 @@ std::wstring SignalSourceWav::GetTypeText() const {
 
 void SignalSourceWav::GetTimeStamps(r6600::FILETIME& startTime, int32_t& startBias,
                                     r6600::FILETIME& nowTime, int32_t& nowBias) {
+    // A replayed file keeps its own recording time: "current time in records" is the
+    // record source's option, not the WAV file's.
     r6600::local_time_now_bias(nowTime, nowBias);
-    if (instrument_globals().currentTimeInRecords) {
-        startTime = nowTime;
-        startBias = nowBias;
-        return;
-    }
     startTime = format.startTime;
     startBias = format.biasMinutes;
 }

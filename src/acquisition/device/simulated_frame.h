@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "params/block_header.h"
@@ -47,6 +48,23 @@ inline void put_sample_code(uint8_t*& out, int32_t code) {
     *out++ = static_cast<uint8_t>(bits >> 8);
     *out++ = static_cast<uint8_t>(bits >> 16);
 }
+
+// codes[i] = simulated_sample_code(values[i]) for i < count, in the wide vector units where
+// the processor has them.
+void simulated_sample_codes(const double* values, int32_t* codes, std::size_t count);
+
+// The data part of a frame of `groups` groups (8 instants each) from each channel's codes:
+// at every instant the codes of the enabled inputs in input order, 3 bytes each as
+// put_sample_code writes them, and after each group its tacho byte. An enabled input
+// without codes (null) is sent as zeros, as are the tacho bytes when `tacho` is null.
+// Answers the end of the data part (where the header goes).
+uint8_t* put_frame_data(uint8_t* out, const std::array<const int32_t*, 4>& codes,
+                        const std::array<bool, 4>& enabled, const uint8_t* tacho, int32_t groups);
+
+// The tacho bytes of `groups` groups of codes (8 each): bit t of a group's byte marks a rise
+// through 0 there, a code of 0 or above after a negative one. `negative` tells whether the
+// code before the first was negative, and afterwards whether the last one is.
+void rising_tacho_bytes(const int32_t* codes, std::size_t groups, bool& negative, uint8_t* tacho);
 
 // DC input 0 to 3: the word, most significant byte first, into header bytes 7 + 2 x input.
 void put_dc_word(FrameHeader& header, int32_t input, int16_t word);

@@ -11,6 +11,7 @@
 
 class SimulatedSource : public SignalSource {
   public:
+    SimulatedSource() { refillsWhenHalfFree = true; }
     // The base binding; the name "KT7_%d" with the module's position in its group.
     bool Init(InstrumentModule* module) override;
     // Stops the reader.

@@ -1,8 +1,11 @@
 #include "acquisition/device/text_signal.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/dsp/dsp_vector.h"
 
 TextSignal::TextSignal(int32_t rate, std::istream& stream) : sampleRate(rate) {
     stream.imbue(std::locale::classic());
@@ -45,23 +48,49 @@ void TextSignal::StartSegment() {
     }
 }
 
+void TextSignal::ReachPoint() {
+    // Points without a glide are passed at once, but at most once round the list: when none
+    // has a duration, the reached value holds.
+    for (std::size_t passed = 0; passed < points.size(); ++passed) {
+        value = {points[current].frequency, points[current].amplitude};
+        current = (current + 1) % points.size();
+        step = 0;
+        segmentLength = SegmentLength(points[current]);
+        if (segmentLength > 0)
+            break;
+    }
+    StartSegment();
+}
+
 TextSignal::Value TextSignal::NextValue() {
     if (points.empty())
         return value;
-    if (step == segmentLength) {
-        // The point is reached. Points without a glide are passed at once, but at most once
-        // round the list: when none has a duration, the reached value holds.
-        for (std::size_t passed = 0; passed < points.size(); ++passed) {
-            value = {points[current].frequency, points[current].amplitude};
-            current = (current + 1) % points.size();
-            step = 0;
-            segmentLength = SegmentLength(points[current]);
-            if (segmentLength > 0)
-                break;
-        }
-        StartSegment();
-    }
+    if (step == segmentLength)
+        ReachPoint();
     const double position = static_cast<double>(step);
     ++step;
     return {startFrequency + position * frequencyStep, startAmplitude + position * amplitudeStep};
+}
+
+void TextSignal::NextValues(double* frequencies, double* amplitudes, std::size_t count) {
+    if (points.empty()) {
+        std::fill_n(frequencies, count, value.frequency);
+        std::fill_n(amplitudes, count, value.amplitude);
+        return;
+    }
+    for (std::size_t done = 0; done < count;) {
+        if (step == segmentLength)
+            ReachPoint();
+        // The samples up to the segment's end; a held value (a step past the length) never
+        // reaches one.
+        std::size_t run = count - done;
+        if (step < segmentLength)
+            run = static_cast<std::size_t>(
+                std::min<int64_t>(static_cast<int64_t>(run), segmentLength - step));
+        const auto first = static_cast<double>(step);
+        platform::fill_ramp(startFrequency, frequencyStep, first, frequencies + done, run);
+        platform::fill_ramp(startAmplitude, amplitudeStep, first, amplitudes + done, run);
+        step += static_cast<int64_t>(run);
+        done += run;
+    }
 }

@@ -14,6 +14,7 @@
 //
 // One owner thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -38,6 +39,9 @@ class TextSignal {
 
     // The frequency and amplitude of the next sample; (0, 0) without points.
     Value NextValue();
+    // The next count samples' values, as count NextValue calls give them, a segment's run at
+    // a time.
+    void NextValues(double* frequencies, double* amplitudes, std::size_t count);
 
     const std::vector<Point>& GetPoints() const { return points; }
 
@@ -47,6 +51,8 @@ class TextSignal {
     int64_t SegmentLength(const Point& point) const;
     // The glide from the current start values to the current point.
     void StartSegment();
+    // At the end of a segment: the point is reached, and the next segment starts.
+    void ReachPoint();
 
     std::vector<Point> points;
     int32_t sampleRate = 0;

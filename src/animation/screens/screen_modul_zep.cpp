@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "acquisition/instrument.h"
-#include "animation/screens/graph_page_keys.h"
 #include "animation/zep_dialog.h"
 #include "animation/zep_exception.h"
 #include "core/definitions.h"
@@ -889,7 +888,7 @@ bool ScreenModulZEP::OnF10Key() {
 
 bool ScreenModulZEP::OnOtherKey(uint32_t code) {
     if (IsGraphActive())
-        return graph_page_arrow_key(*graphPage_, code, HeldSteps());
+        return graphPage_->OnArrowKey(code, HeldSteps());
     if (!IsViewShown())
         return false;
     switch (code) {

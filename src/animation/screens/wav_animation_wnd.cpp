@@ -3,7 +3,6 @@
 #include <json/value.h>
 
 #include "acquisition/instrument.h"
-#include "animation/screens/graph_page_keys.h"
 #include "animation/wav_animation_dialog.h"
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph.h"
@@ -394,7 +393,7 @@ void WavAnimationWnd::SetSideButtons() {
 
 bool WavAnimationWnd::OnOtherKey(uint32_t code) {
     if (IsGraphActive())
-        return graph_page_arrow_key(*graphPage_, code, Module() ? Module()->HeldSteps() : 0);
+        return graphPage_->OnArrowKey(code, Module() ? Module()->HeldSteps() : 0);
     if (!view_ || !view_->IsWindowVisible())
         return false;
     switch (code) {

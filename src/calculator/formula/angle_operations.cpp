@@ -73,7 +73,7 @@ double AngleOperation<Unit, Function>::evaluate(const double* arguments, const V
 
 template <AngleUnit Unit, AngleFunction Function>
 ExprNode AngleOperation<Unit, Function>::differentiate(const std::vector<ExprNode>&,
-                                                       const std::vector<ExprNode>&,
+                                                       std::vector<ExprNode>&,
                                                        const std::string&) const {
     build::not_differentiable();
 }

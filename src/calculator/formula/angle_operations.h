@@ -37,7 +37,7 @@ class AngleOperation final
     std::string getOperationName() const override;
     double evaluate(const double* arguments, const VariableMap& variables) const override;
     ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
+                           std::vector<ExprNode>& derivatives,
                            const std::string& variable) const override;
 };
 

@@ -1,5 +1,6 @@
 #include "calculator/formula/compiled_form.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "calculator/formula/exception.h"
@@ -82,16 +83,84 @@ CompiledForm::CompiledForm(const ParsedExpression& expression) {
     bindSteps();
 }
 
+CompiledForm::Code CompiledForm::CodeOf(int id) {
+    using C = Code;
+    switch (id) {
+        case Add::Id:
+            return C::Add;
+        case Subtract::Id:
+            return C::Subtract;
+        case Multiply::Id:
+            return C::Multiply;
+        case Divide::Id:
+            return C::Divide;
+        case Negate::Id:
+            return C::Negate;
+        case Sqrt::Id:
+            return C::Sqrt;
+        case Exp::Id:
+            return C::Exp;
+        case Log::Id:
+        case Ln::Id:
+            return C::Log;
+        case Sin::Id:
+            return C::Sin;
+        case Cos::Id:
+            return C::Cos;
+        case Tan::Id:
+            return C::Tan;
+        case Atan::Id:
+            return C::Atan;
+        case Square::Id:
+            return C::Square;
+        case Cube::Id:
+            return C::Cube;
+        case Reciprocal::Id:
+            return C::Reciprocal;
+        case Abs::Id:
+            return C::Abs;
+        case Min::Id:
+            return C::Min;
+        case Max::Id:
+            return C::Max;
+        case AddConstant::Id:
+            return C::AddConstant;
+        case MultiplyConstant::Id:
+            return C::MultiplyConstant;
+        default:
+            return C::Call;
+    }
+}
+
 void CompiledForm::bindSteps() {
     steps_.clear();
     steps_.reserve(operation_.size());
     for (std::size_t step = 0; step < operation_.size(); ++step) {
+        const Operation& operation = *operation_[step];
+        double* target = workspace_.data() + target_[step];
+        if (operation.getOperationId() == Constant::Id) {
+            *target = operation.evaluate(workspace_.data(), noVariables_);
+            continue;
+        }
         const std::vector<int32_t>& arguments = arguments_[step];
         const bool direct = arguments.size() == 1;
-        steps_.push_back({operation_[step].get(),
-                          direct ? workspace_.data() + arguments[0] : argumentValues_.data(),
-                          workspace_.data() + target_[step], direct ? nullptr : arguments.data(),
-                          direct ? 0 : arguments.size()});
+        BoundStep bound{};
+        bound.code = CodeOf(operation.getOperationId());
+        bound.target = target;
+        bound.value = operation.getCarriedValue().value_or(0.0);
+        bound.operation = &operation;
+        if (bound.code == Code::Call) {
+            bound.a = direct ? workspace_.data() + arguments[0] : argumentValues_.data();
+            bound.scattered = direct ? nullptr : arguments.data();
+            bound.scatteredCount = direct ? 0 : arguments.size();
+        } else {
+            // The arguments' own slots: consecutive ones from the first, else the list.
+            const int32_t first = arguments[0];
+            const int32_t second = direct ? first + 1 : arguments.size() > 1 ? arguments[1] : first;
+            bound.a = workspace_.data() + first;
+            bound.b = operation.getArgumentCount() > 1 ? workspace_.data() + second : bound.a;
+        }
+        steps_.push_back(bound);
     }
 }
 
@@ -127,9 +196,77 @@ double CompiledForm::evaluate() {
     const double* workspace = workspace_.data();
     double* scratch = argumentValues_.data();
     for (const BoundStep& step : steps_) {
-        for (std::size_t i = 0; i < step.scatteredCount; ++i)
-            scratch[i] = workspace[step.scattered[i]];
-        *step.target = step.operation->evaluate(step.arguments, noVariables_);
+        const double a = *step.a;
+        double r;
+        switch (step.code) {
+            case Code::Add:
+                r = a + *step.b;
+                break;
+            case Code::Subtract:
+                r = a - *step.b;
+                break;
+            case Code::Multiply:
+                r = a * *step.b;
+                break;
+            case Code::Divide:
+                r = a / *step.b;
+                break;
+            case Code::Negate:
+                r = -a;
+                break;
+            case Code::Sqrt:
+                r = std::sqrt(a);
+                break;
+            case Code::Exp:
+                r = std::exp(a);
+                break;
+            case Code::Log:
+                r = std::log(a);
+                break;
+            case Code::Sin:
+                r = std::sin(a);
+                break;
+            case Code::Cos:
+                r = std::cos(a);
+                break;
+            case Code::Tan:
+                r = std::tan(a);
+                break;
+            case Code::Atan:
+                r = std::atan(a);
+                break;
+            case Code::Square:
+                r = a * a;
+                break;
+            case Code::Cube:
+                r = a * (a * a);
+                break;
+            case Code::Reciprocal:
+                r = 1.0 / a;
+                break;
+            case Code::Abs:
+                r = std::fabs(a);
+                break;
+            case Code::Min:
+                r = a > *step.b ? *step.b : a;
+                break;
+            case Code::Max:
+                r = *step.b > a ? *step.b : a;
+                break;
+            case Code::AddConstant:
+                r = step.value + a;
+                break;
+            case Code::MultiplyConstant:
+                r = step.value * a;
+                break;
+            case Code::Call:
+            default:
+                for (std::size_t i = 0; i < step.scatteredCount; ++i)
+                    scratch[i] = workspace[step.scattered[i]];
+                r = step.operation->evaluate(step.a, noVariables_);
+                break;
+        }
+        *step.target = r;
     }
     return workspace_.back();
 }

@@ -5,9 +5,12 @@
 // evaluates; structurally equal subtrees (x*y and y*x among them) are computed once. The
 // value is the optimized tree's, to the bit.
 //
-// A step evaluates one operation into its target slot. When its argument slots follow one
-// another it passes the first of them and the operation reads on from there; otherwise the
-// argument values are copied into a scratch array first. Variables own a slot but no step.
+// A step evaluates one operation into its target slot. The arithmetic operators and the
+// common functions are computed inline from their argument slots; any other operation is
+// called: when its argument slots follow one another it gets the first of them and reads on
+// from there, otherwise the argument values are copied into a scratch array first.
+// Variables own a slot but no step; a constant's step writes its slot once, when the form
+// is built or copied.
 //
 // The workspace never grows after building, so a reference from getVariableReference stays
 // valid as long as the form; a copy has a workspace of its own (take its references anew).
@@ -57,15 +60,47 @@ class CompiledForm {
   private:
     class Compiler;
 
+    // How evaluate computes a step: the common operations inline, exactly as their
+    // evaluate functions do (the same expressions and library functions, so the same bits),
+    // any other through its Operation.
+    enum class Code : uint8_t {
+        Call,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Negate,
+        Sqrt,
+        Exp,
+        Log,
+        Sin,
+        Cos,
+        Tan,
+        Atan,
+        Square,
+        Cube,
+        Reciprocal,
+        Abs,
+        Min,
+        Max,
+        AddConstant,
+        MultiplyConstant,
+    };
     // One step as evaluate runs it: pointers into this form's workspace and scratch, set by
-    // bindSteps after building and after copying (a move keeps the buffers).
+    // bindSteps after building and after copying (a move keeps the buffers). Constants are
+    // no steps here: bindSteps writes their values into their slots once.
     struct BoundStep {
-        const Operation* operation;
-        const double* arguments;  // the first argument slot, or the scratch
+        Code code;
         double* target;
-        const int32_t* scattered;  // the argument slots to copy into the scratch first
+        const double* a;  // the first argument's slot; for Call the first slot or the scratch
+        const double* b;  // the second argument's slot
+        double value;     // the value an operation carries
+        const Operation* operation;
+        const int32_t* scattered;  // Call: the argument slots to copy into the scratch first
         std::size_t scatteredCount;
     };
+    // The inline form of an operation Id; Call for those evaluated through their Operation.
+    static Code CodeOf(int id);
     void bindSteps();
 
     std::vector<std::vector<int32_t>> arguments_;

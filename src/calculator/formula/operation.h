@@ -38,9 +38,11 @@ class Operation {
     // at least one slot even when it takes none).
     virtual double evaluate(const double* arguments, const VariableMap& variables) const = 0;
     // The derivative tree of a node of this operation with respect to `variable`, from
-    // the node's children and their derivative trees (same order), not simplified.
+    // the node's children and their derivative trees (same order), not simplified. The
+    // derivative trees are handed over: each is moved into the result, since copying them
+    // at every level of a deep tree costs the size of each derivative again per level.
     virtual ExprNode differentiate(const std::vector<ExprNode>& children,
-                                   const std::vector<ExprNode>& derivatives,
+                                   std::vector<ExprNode>& derivatives,
                                    const std::string& variable) const = 0;
     // Written between its operands by the text output.
     virtual bool isInfix() const { return false; }

@@ -53,7 +53,7 @@ std::string Constant::getOperationName() const {
 double Constant::evaluate(const double*, const VariableMap&) const {
     return value_;
 }
-ExprNode Constant::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Constant::differentiate(const Nodes&, Nodes&, const std::string&) const {
     return constant(0);
 }
 bool Constant::operator!=(const Operation& other) const {
@@ -66,7 +66,7 @@ double Variable::evaluate(const double*, const VariableMap& variables) const {
         throw Exception("No value specified for variable " + name_);
     return found->second;
 }
-ExprNode Variable::differentiate(const Nodes&, const Nodes&, const std::string& variable) const {
+ExprNode Variable::differentiate(const Nodes&, Nodes&, const std::string& variable) const {
     return constant(name_ == variable ? 1 : 0);
 }
 bool Variable::operator!=(const Operation& other) const {
@@ -105,7 +105,7 @@ double Custom::evaluate(const double* arguments, const VariableMap&) const {
                        : function_->evaluate(arguments);
 }
 
-ExprNode Custom::differentiate(const Nodes& children, const Nodes& derivatives,
+ExprNode Custom::differentiate(const Nodes& children, Nodes& derivatives,
                                const std::string&) const {
     if (children.empty())
         return constant(0);
@@ -113,7 +113,7 @@ ExprNode Custom::differentiate(const Nodes& children, const Nodes& derivatives,
     for (std::size_t i = 0; i < children.size(); ++i) {
         ExprNode term(std::make_unique<Multiply>(),
                       ExprNode(std::make_unique<Custom>(*this, static_cast<int>(i)), children),
-                      derivatives[i]);
+                      std::move(derivatives[i]));
         sum = sum.isEmpty() ? std::move(term) : make<Add>(std::move(sum), std::move(term));
     }
     return sum;
@@ -131,61 +131,63 @@ bool Custom::operator!=(const Operation& other) const {
 double Add::evaluate(const double* a, const VariableMap&) const {
     return a[0] + a[1];
 }
-ExprNode Add::differentiate(const Nodes&, const Nodes& d, const std::string&) const {
-    return make<Add>(d[0], d[1]);
+ExprNode Add::differentiate(const Nodes&, Nodes& d, const std::string&) const {
+    return make<Add>(std::move(d[0]), std::move(d[1]));
 }
 
 double Subtract::evaluate(const double* a, const VariableMap&) const {
     return a[0] - a[1];
 }
-ExprNode Subtract::differentiate(const Nodes&, const Nodes& d, const std::string&) const {
-    return make<Subtract>(d[0], d[1]);
+ExprNode Subtract::differentiate(const Nodes&, Nodes& d, const std::string&) const {
+    return make<Subtract>(std::move(d[0]), std::move(d[1]));
 }
 
 double Multiply::evaluate(const double* a, const VariableMap&) const {
     return a[0] * a[1];
 }
-ExprNode Multiply::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Add>(make<Multiply>(c[0], d[1]), make<Multiply>(c[1], d[0]));
+ExprNode Multiply::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Add>(make<Multiply>(c[0], std::move(d[1])), make<Multiply>(c[1], std::move(d[0])));
 }
 
 double Divide::evaluate(const double* a, const VariableMap&) const {
     return a[0] / a[1];
 }
-ExprNode Divide::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Divide>(make<Subtract>(make<Multiply>(c[1], d[0]), make<Multiply>(c[0], d[1])),
+ExprNode Divide::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Divide>(make<Subtract>(make<Multiply>(c[1], std::move(d[0])),
+                                       make<Multiply>(c[0], std::move(d[1]))),
                         make<Square>(c[1]));
 }
 
 double Power::evaluate(const double* a, const VariableMap&) const {
     return std::pow(a[0], a[1]);
 }
-ExprNode Power::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Power::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     const ExprNode& u = c[0];
     const ExprNode& v = c[1];
-    return make<Add>(make<Multiply>(make<Multiply>(v, make<Power>(u, add_constant(-1, v))), d[0]),
-                     make<Multiply>(make<Multiply>(make<Log>(u), make<Power>(u, v)), d[1]));
+    return make<Add>(
+        make<Multiply>(make<Multiply>(v, make<Power>(u, add_constant(-1, v))), std::move(d[0])),
+        make<Multiply>(make<Multiply>(make<Log>(u), make<Power>(u, v)), std::move(d[1])));
 }
 
 double PriorPower::evaluate(const double* a, const VariableMap&) const {
     return std::pow(a[0], a[1]);
 }
-ExprNode PriorPower::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode PriorPower::differentiate(const Nodes&, Nodes&, const std::string&) const {
     not_differentiable();
 }
 
 double Root::evaluate(const double* a, const VariableMap&) const {
     return std::pow(a[1], 1.0 / a[0]);
 }
-ExprNode Root::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Root::differentiate(const Nodes&, Nodes&, const std::string&) const {
     not_differentiable();
 }
 
 double Negate::evaluate(const double* a, const VariableMap&) const {
     return -a[0];
 }
-ExprNode Negate::differentiate(const Nodes&, const Nodes& d, const std::string&) const {
-    return make<Negate>(d[0]);
+ExprNode Negate::differentiate(const Nodes&, Nodes& d, const std::string&) const {
+    return make<Negate>(std::move(d[0]));
 }
 
 // ---- Functions ----
@@ -193,198 +195,205 @@ ExprNode Negate::differentiate(const Nodes&, const Nodes& d, const std::string&)
 double Sqrt::evaluate(const double* a, const VariableMap&) const {
     return std::sqrt(a[0]);
 }
-ExprNode Sqrt::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(multiply_constant(0.5, make<Reciprocal>(make<Sqrt>(c[0]))), d[0]);
+ExprNode Sqrt::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(multiply_constant(0.5, make<Reciprocal>(make<Sqrt>(c[0]))),
+                          std::move(d[0]));
 }
 
 double Exp::evaluate(const double* a, const VariableMap&) const {
     return std::exp(a[0]);
 }
-ExprNode Exp::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Exp>(c[0]), d[0]);
+ExprNode Exp::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Exp>(c[0]), std::move(d[0]));
 }
 
 double Log::evaluate(const double* a, const VariableMap&) const {
     return std::log(a[0]);
 }
-ExprNode Log::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Reciprocal>(c[0]), d[0]);
+ExprNode Log::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Reciprocal>(c[0]), std::move(d[0]));
 }
 
 double Sin::evaluate(const double* a, const VariableMap&) const {
     return std::sin(a[0]);
 }
-ExprNode Sin::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Cos>(c[0]), d[0]);
+ExprNode Sin::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Cos>(c[0]), std::move(d[0]));
 }
 
 double Cos::evaluate(const double* a, const VariableMap&) const {
     return std::cos(a[0]);
 }
-ExprNode Cos::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Negate>(make<Sin>(c[0])), d[0]);
+ExprNode Cos::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Negate>(make<Sin>(c[0])), std::move(d[0]));
 }
 
 double Sec::evaluate(const double* a, const VariableMap&) const {
     return 1.0 / std::cos(a[0]);
 }
-ExprNode Sec::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Multiply>(make<Sec>(c[0]), make<Tan>(c[0])), d[0]);
+ExprNode Sec::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Multiply>(make<Sec>(c[0]), make<Tan>(c[0])), std::move(d[0]));
 }
 
 double Csc::evaluate(const double* a, const VariableMap&) const {
     return 1.0 / std::sin(a[0]);
 }
-ExprNode Csc::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Negate>(make<Multiply>(make<Csc>(c[0]), make<Cot>(c[0]))), d[0]);
+ExprNode Csc::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Negate>(make<Multiply>(make<Csc>(c[0]), make<Cot>(c[0]))),
+                          std::move(d[0]));
 }
 
 double Tan::evaluate(const double* a, const VariableMap&) const {
     return std::tan(a[0]);
 }
-ExprNode Tan::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Square>(make<Sec>(c[0])), d[0]);
+ExprNode Tan::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Square>(make<Sec>(c[0])), std::move(d[0]));
 }
 
 double Cot::evaluate(const double* a, const VariableMap&) const {
     return 1.0 / std::tan(a[0]);
 }
-ExprNode Cot::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Negate>(make<Square>(make<Csc>(c[0]))), d[0]);
+ExprNode Cot::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Negate>(make<Square>(make<Csc>(c[0]))), std::move(d[0]));
 }
 
 double Asin::evaluate(const double* a, const VariableMap&) const {
     return std::asin(a[0]);
 }
-ExprNode Asin::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Asin::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     return make<Multiply>(
-        make<Reciprocal>(make<Sqrt>(make<Subtract>(constant(1), make<Square>(c[0])))), d[0]);
+        make<Reciprocal>(make<Sqrt>(make<Subtract>(constant(1), make<Square>(c[0])))),
+        std::move(d[0]));
 }
 
 double Acos::evaluate(const double* a, const VariableMap&) const {
     return std::acos(a[0]);
 }
-ExprNode Acos::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Acos::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     return make<Multiply>(
         make<Negate>(make<Reciprocal>(make<Sqrt>(make<Subtract>(constant(1), make<Square>(c[0]))))),
-        d[0]);
+        std::move(d[0]));
 }
 
 double Atan::evaluate(const double* a, const VariableMap&) const {
     return std::atan(a[0]);
 }
-ExprNode Atan::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Reciprocal>(add_constant(1, make<Square>(c[0]))), d[0]);
+ExprNode Atan::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Reciprocal>(add_constant(1, make<Square>(c[0]))), std::move(d[0]));
 }
 
 double Sinh::evaluate(const double* a, const VariableMap&) const {
     return std::sinh(a[0]);
 }
-ExprNode Sinh::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Cosh>(c[0]), d[0]);
+ExprNode Sinh::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Cosh>(c[0]), std::move(d[0]));
 }
 
 double Cosh::evaluate(const double* a, const VariableMap&) const {
     return std::cosh(a[0]);
 }
-ExprNode Cosh::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Sinh>(c[0]), d[0]);
+ExprNode Cosh::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Sinh>(c[0]), std::move(d[0]));
 }
 
 double Tanh::evaluate(const double* a, const VariableMap&) const {
     return std::tanh(a[0]);
 }
-ExprNode Tanh::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Subtract>(constant(1), make<Square>(make<Tanh>(c[0]))), d[0]);
+ExprNode Tanh::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Subtract>(constant(1), make<Square>(make<Tanh>(c[0]))),
+                          std::move(d[0]));
 }
 
 double Erf::evaluate(const double* a, const VariableMap&) const {
     return std::erf(a[0]);
 }
-ExprNode Erf::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Erf::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     return make<Multiply>(
         make<Multiply>(constant(kTwoOverSqrtPi), make<Exp>(make<Negate>(make<Square>(c[0])))),
-        d[0]);
+        std::move(d[0]));
 }
 
 double Erfc::evaluate(const double* a, const VariableMap&) const {
     return std::erfc(a[0]);
 }
-ExprNode Erfc::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Erfc::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     return make<Multiply>(
         make<Multiply>(constant(-kTwoOverSqrtPi), make<Exp>(make<Negate>(make<Square>(c[0])))),
-        d[0]);
+        std::move(d[0]));
 }
 
 double Step::evaluate(const double* a, const VariableMap&) const {
     return a[0] >= 0 ? 1.0 : 0.0;
 }
-ExprNode Step::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Step::differentiate(const Nodes&, Nodes&, const std::string&) const {
     return constant(0);
 }
 
 double Delta::evaluate(const double* a, const VariableMap&) const {
     return a[0] == 0 ? 1.0 : 0.0;
 }
-ExprNode Delta::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Delta::differentiate(const Nodes&, Nodes&, const std::string&) const {
     return constant(0);
 }
 
 double Square::evaluate(const double* a, const VariableMap&) const {
     return a[0] * a[0];
 }
-ExprNode Square::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(multiply_constant(2, c[0]), d[0]);
+ExprNode Square::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(multiply_constant(2, c[0]), std::move(d[0]));
 }
 
 double Cube::evaluate(const double* a, const VariableMap&) const {
     return a[0] * (a[0] * a[0]);
 }
-ExprNode Cube::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(multiply_constant(3, make<Square>(c[0])), d[0]);
+ExprNode Cube::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(multiply_constant(3, make<Square>(c[0])), std::move(d[0]));
 }
 
 double Reciprocal::evaluate(const double* a, const VariableMap&) const {
     return 1.0 / a[0];
 }
-ExprNode Reciprocal::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(make<Negate>(make<Reciprocal>(make<Square>(c[0]))), d[0]);
+ExprNode Reciprocal::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(make<Negate>(make<Reciprocal>(make<Square>(c[0]))), std::move(d[0]));
 }
 
 double Min::evaluate(const double* a, const VariableMap&) const {
     return a[0] > a[1] ? a[1] : a[0];
 }
-ExprNode Min::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Min::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     ExprNode step = make<Step>(make<Subtract>(c[0], c[1]));
-    return make<Subtract>(make<Multiply>(d[1], step), make<Multiply>(d[0], add_constant(-1, step)));
+    return make<Subtract>(make<Multiply>(std::move(d[1]), step),
+                          make<Multiply>(std::move(d[0]), add_constant(-1, step)));
 }
 
 double Max::evaluate(const double* a, const VariableMap&) const {
     return a[1] > a[0] ? a[1] : a[0];
 }
-ExprNode Max::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode Max::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     ExprNode step = make<Step>(make<Subtract>(c[0], c[1]));
-    return make<Subtract>(make<Multiply>(d[0], step), make<Multiply>(d[1], add_constant(-1, step)));
+    return make<Subtract>(make<Multiply>(std::move(d[0]), step),
+                          make<Multiply>(std::move(d[1]), add_constant(-1, step)));
 }
 
 double Abs::evaluate(const double* a, const VariableMap&) const {
     return std::fabs(a[0]);
 }
-ExprNode Abs::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
-    return make<Multiply>(d[0], add_constant(-1, multiply_constant(2, make<Step>(c[0]))));
+ExprNode Abs::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
+    return make<Multiply>(std::move(d[0]),
+                          add_constant(-1, multiply_constant(2, make<Step>(c[0]))));
 }
 
 double Log10::evaluate(const double* a, const VariableMap&) const {
     return std::log10(a[0]);
 }
-ExprNode Log10::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Log10::differentiate(const Nodes&, Nodes&, const std::string&) const {
     not_differentiable();
 }
 
 double Ln::evaluate(const double* a, const VariableMap&) const {
     return std::log(a[0]);
 }
-ExprNode Ln::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Ln::differentiate(const Nodes&, Nodes&, const std::string&) const {
     not_differentiable();
 }
 
@@ -392,7 +401,7 @@ double Cbrt::evaluate(const double* a, const VariableMap&) const {
     // A power, not std::cbrt: negative arguments have no value here.
     return std::pow(a[0], 0.3333333333333333);
 }
-ExprNode Cbrt::differentiate(const Nodes&, const Nodes&, const std::string&) const {
+ExprNode Cbrt::differentiate(const Nodes&, Nodes&, const std::string&) const {
     not_differentiable();
 }
 
@@ -404,8 +413,8 @@ std::string AddConstant::getOperationName() const {
 double AddConstant::evaluate(const double* a, const VariableMap&) const {
     return getValue() + a[0];
 }
-ExprNode AddConstant::differentiate(const Nodes&, const Nodes& d, const std::string&) const {
-    return d[0];
+ExprNode AddConstant::differentiate(const Nodes&, Nodes& d, const std::string&) const {
+    return std::move(d[0]);
 }
 
 std::string MultiplyConstant::getOperationName() const {
@@ -414,8 +423,8 @@ std::string MultiplyConstant::getOperationName() const {
 double MultiplyConstant::evaluate(const double* a, const VariableMap&) const {
     return getValue() * a[0];
 }
-ExprNode MultiplyConstant::differentiate(const Nodes&, const Nodes& d, const std::string&) const {
-    return multiply_constant(getValue(), d[0]);
+ExprNode MultiplyConstant::differentiate(const Nodes&, Nodes& d, const std::string&) const {
+    return multiply_constant(getValue(), std::move(d[0]));
 }
 
 PowerConstant::PowerConstant(double value) : ValueOperation(value) {
@@ -435,9 +444,9 @@ std::string PowerConstant::getOperationName() const {
 double PowerConstant::evaluate(const double* a, const VariableMap&) const {
     return isInteger_ ? integer_power(a[0], integer_) : std::pow(a[0], getValue());
 }
-ExprNode PowerConstant::differentiate(const Nodes& c, const Nodes& d, const std::string&) const {
+ExprNode PowerConstant::differentiate(const Nodes& c, Nodes& d, const std::string&) const {
     return make<Multiply>(multiply_constant(getValue(), power_constant(getValue() - 1, c[0])),
-                          d[0]);
+                          std::move(d[0]));
 }
 
 // ---- Factory ----

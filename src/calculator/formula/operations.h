@@ -38,7 +38,7 @@ class FixedOperation : public Operation {
 #define FORMULA_EVALUATE_AND_DIFFERENTIATE                                                  \
     double evaluate(const double* arguments, const VariableMap& variables) const override; \
     ExprNode differentiate(const std::vector<ExprNode>& children,                          \
-                           const std::vector<ExprNode>& derivatives,                       \
+                           std::vector<ExprNode>& derivatives,                       \
                            const std::string& variable) const override;
 
 #define FORMULA_OPERATION_BODY(NameText)                               \
@@ -99,7 +99,7 @@ class Custom final : public Operation {
     // The sum over the arguments of the partial derivative times the argument's derivative
     // tree; Constant 0 for a function without arguments.
     ExprNode differentiate(const std::vector<ExprNode>& children,
-                           const std::vector<ExprNode>& derivatives,
+                           std::vector<ExprNode>& derivatives,
                            const std::string& variable) const override;
     bool operator!=(const Operation& other) const override;
 

@@ -340,13 +340,91 @@ void decode_channels(Unpack unpack, const uint8_t* data, int32_t groups, int64_t
         over[k] = highest[k] >= 0x7E0000 || lowest[k] < -0x7D0000;
 }
 
+// One channel's eight codes of a group in a vector: their extremes kept lane by lane and
+// their values code x factor (the same product) stored four at a time.
+__attribute__((target("avx2"), always_inline)) inline void scale_channel_codes(
+    __m256i codes, __m256d factor, double* out, __m256i& highest, __m256i& lowest) {
+    highest = _mm256_max_epi32(highest, codes);
+    lowest = _mm256_min_epi32(lowest, codes);
+    _mm256_storeu_pd(out, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(codes)), factor));
+    _mm256_storeu_pd(out + 4,
+                     _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(codes, 1)), factor));
+}
+
+// decode_channels for one, two or four channels in vector lanes: each group's codes
+// regrouped channel by channel with lane shuffles in place of single loads, then scaled
+// eight at a time; the extremes folded at the end.
+template <int32_t K>
+__attribute__((target("avx2"), always_inline)) inline void decode_channels_in_lanes(
+    const uint8_t* data, int32_t groups, int64_t groupBytes, const std::array<double*, 4>& out,
+    const std::array<double, 4>& factor, int32_t pos, std::array<bool, 4>& over) {
+    static_assert(K == 1 || K == 2 || K == 4);
+    __m256i highest[K];
+    __m256i lowest[K];
+    __m256d f[K];
+    for (int32_t k = 0; k < K; ++k) {
+        highest[k] = _mm256_setzero_si256();
+        lowest[k] = _mm256_setzero_si256();
+        f[k] = _mm256_set1_pd(factor[static_cast<std::size_t>(k)]);
+    }
+    // Within each half of a vector, channel by channel: with four channels the codes of the
+    // half's two instants side by side, with two channels those of its four instants.
+    const __m256i pairs = K == 4 ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)
+                                 : _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    for (int32_t g = 0; g < groups; ++g, pos += 8) {
+        alignas(32) int32_t codes[8 * K];
+        Avx2Unpack{}(data + g * groupBytes, 8 * K, codes);
+        __m256i v[K];
+        for (int32_t j = 0; j < K; ++j)
+            v[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(codes + 8 * j));
+        __m256i channel[K];
+        if constexpr (K == 1) {
+            channel[0] = v[0];
+        } else if constexpr (K == 2) {
+            const __m256i a = _mm256_permutevar8x32_epi32(v[0], pairs);
+            const __m256i b = _mm256_permutevar8x32_epi32(v[1], pairs);
+            channel[0] = _mm256_permute2x128_si256(a, b, 0x20);
+            channel[1] = _mm256_permute2x128_si256(a, b, 0x31);
+        } else {
+            const __m256i a = _mm256_permutevar8x32_epi32(v[0], pairs);
+            const __m256i b = _mm256_permutevar8x32_epi32(v[1], pairs);
+            const __m256i c = _mm256_permutevar8x32_epi32(v[2], pairs);
+            const __m256i d = _mm256_permutevar8x32_epi32(v[3], pairs);
+            // Channels 0 and 2 of instants 0 to 3, then of 4 to 7; channels 1 and 3 likewise.
+            const __m256i even0 = _mm256_unpacklo_epi64(a, b);
+            const __m256i odd0 = _mm256_unpackhi_epi64(a, b);
+            const __m256i even1 = _mm256_unpacklo_epi64(c, d);
+            const __m256i odd1 = _mm256_unpackhi_epi64(c, d);
+            channel[0] = _mm256_permute2x128_si256(even0, even1, 0x20);
+            channel[1] = _mm256_permute2x128_si256(odd0, odd1, 0x20);
+            channel[2] = _mm256_permute2x128_si256(even0, even1, 0x31);
+            channel[3] = _mm256_permute2x128_si256(odd0, odd1, 0x31);
+        }
+        for (int32_t k = 0; k < K; ++k)
+            scale_channel_codes(channel[k], f[k], out[static_cast<std::size_t>(k)] + pos,
+                                highest[k], lowest[k]);
+    }
+    for (int32_t k = 0; k < K; ++k) {
+        alignas(32) int32_t high[8];
+        alignas(32) int32_t low[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(high), highest[k]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(low), lowest[k]);
+        over[static_cast<std::size_t>(k)] = *std::max_element(high, high + 8) >= 0x7E0000 ||
+                                            *std::min_element(low, low + 8) < -0x7D0000;
+    }
+}
+
 // The same loops compiled for AVX2 as a whole (flatten inlines the unpacker and the loops
-// here), so that the scaling loops get the wider vectors as well.
+// here), so that the scaling loops get the wider vectors as well; one, two and four channels
+// in lanes.
 template <int32_t K>
 __attribute__((target("avx2"), flatten)) void decode_channels_avx2(
     const uint8_t* data, int32_t groups, int64_t groupBytes, const std::array<double*, 4>& out,
     const std::array<double, 4>& factor, int32_t pos, std::array<bool, 4>& over) {
-    decode_channels<K>(Avx2Unpack{}, data, groups, groupBytes, out, factor, pos, over);
+    if constexpr (K == 3)
+        decode_channels<K>(Avx2Unpack{}, data, groups, groupBytes, out, factor, pos, over);
+    else
+        decode_channels_in_lanes<K>(data, groups, groupBytes, out, factor, pos, over);
 }
 
 template <int32_t K>

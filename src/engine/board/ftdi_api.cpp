@@ -46,14 +46,19 @@ void log_load_error(const std::wstring& text, const usb_link::LoadError& error) 
     ProgramLog().Log(0, L"%s Err %d, %s", text, error.code, platform::from_utf8(error.text));
 }
 
-// The library back end: all 22 entry points in order, or nothing.
-bool load_library(FtdiApi& api) {
+// The library back end: all 22 entry points in order, or nothing. The library is optional
+// where another back end follows (libftdi1 serves the board as well): that it is not
+// installed is then no error.
+bool load_library(FtdiApi& api, bool fallbackFollows) {
     const std::string name =
         g_library_path_for_testing.empty() ? usb_link::kD2xxLibraryName : g_library_path_for_testing;
     usb_link::LoadError error;
     std::unique_ptr<usb_link::D2xxLibrary> library = usb_link::D2xxLibrary::Open(name, error);
     if (library == nullptr) {
-        log_load_error(L"Error while loading FTDI.", error);
+        if (fallbackFollows)
+            ProgramLog().Log(0, L"FTDI library not loaded: %s", platform::from_utf8(error.text));
+        else
+            log_load_error(L"Error while loading FTDI.", error);
         return false;
     }
     FtdiApi loaded;
@@ -74,10 +79,10 @@ bool load_library(FtdiApi& api) {
     return true;
 }
 
-bool load_backend(FtdiBackend backend, FtdiApi& api) {
+bool load_backend(FtdiBackend backend, FtdiApi& api, bool fallbackFollows) {
     switch (backend) {
     case FtdiBackend::Library:
-        return load_library(api);
+        return load_library(api, fallbackFollows);
     case FtdiBackend::Adapter:
         static_cast<usb_link::D2xxEntryPoints&>(api) = usb_link::install_d2xx_adapter(usb_link::make_libftdi_bus());
         return true;
@@ -95,8 +100,9 @@ bool load_backend(FtdiBackend backend, FtdiApi& api) {
 void load_in_order(const std::vector<FtdiBackend>& order) {
     UnloadFtdiDriver();
     ProgramLog().Log(-1, L"Loading FTDI driver");
-    for (FtdiBackend backend : order) {
-        if (!load_backend(backend, g_api))
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const FtdiBackend backend = order[i];
+        if (!load_backend(backend, g_api, i + 1 < order.size()))
             continue;
         g_api.backend = backend;
         DWORD count = 0;

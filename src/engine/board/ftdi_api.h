@@ -43,9 +43,11 @@ const FtdiApi& ftdi_api();
 
 // Unloads what was loaded, logs "Loading FTDI driver" and takes the first back end of the
 // order that loads (the start-up order: library, then adapter). A library that is missing
-// logs "Error while loading FTDI." and one without an entry point logs "Error while loading
-// " + its name + "." (both with the dynamic linker's error) and is unloaded again; then the
-// next back end is tried. The back end taken logs its name and the number of devices found.
+// logs "Error while loading FTDI." when it is the last back end of the order, and only
+// "FTDI library not loaded: " + the dynamic linker's error when another follows (the
+// library is optional then); one without an entry point logs "Error while loading " + its
+// name + "." (with the linker's error) and is unloaded again; then the next back end is
+// tried. The back end taken logs its name and the number of devices found.
 void LoadFtdiDriver();
 void LoadFtdiDriver(std::initializer_list<FtdiBackend> order);
 // LoadFtdiDriver once more with the order of the last load (the start-up order when nothing

@@ -45,6 +45,7 @@ r6600::Ret RecordPlayer::Open(std::wstring_view dir, std::wstring_view recordNam
         startPosition_ = 0;
     }
     positionSet_ = true;
+    finished_ = false;
     lastFrame_ = -1;
     headerInFront_ = false;
     // The name comes from the settings or a listing and is joined to the directory.
@@ -125,6 +126,7 @@ void RecordPlayer::Seek(int64_t frame) {
     frame = std::max<int64_t>(frame, 0);
     frame = std::min(frame, lastFrame_);
     positionSet_ = true;
+    finished_ = false;
     std::lock_guard<std::mutex> guard(positionLock_);
     position_ = frame;
 }
@@ -138,6 +140,7 @@ bool RecordPlayer::StartReading(int64_t framesBack) {
     if (ReopenData() != r6600::NoError)
         return false;
     idle_ = false;
+    finished_ = false;
     std::lock_guard<std::mutex> guard(positionLock_);
     if (!positionSet_) {
         if (loopMode_ == kLoopFromFirstFrame)
@@ -155,7 +158,10 @@ bool RecordPlayer::StartReading(int64_t framesBack) {
 }
 
 bool RecordPlayer::ReadFrame(uint8_t* buffer, int32_t bytes) {
-    return ReadData(buffer, bytes) == r6600::NoError;
+    const r6600::Ret read = ReadData(buffer, bytes);
+    if (read == r6600::Eof)
+        finished_ = true;
+    return read == r6600::NoError;
 }
 
 bool RecordPlayer::Rewind() {
@@ -165,8 +171,10 @@ bool RecordPlayer::Rewind() {
 void RecordPlayer::AdvanceFrame() {
     std::lock_guard<std::mutex> guard(positionLock_);
     ++position_;
-    if (position_ > lastFrame_)
+    if (position_ > lastFrame_) {
         position_ = 0;
+        finished_ = true;
+    }
 }
 
 void RecordPlayer::StopReading() {

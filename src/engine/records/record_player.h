@@ -139,6 +139,7 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     bool IsChannelUsed(uint32_t channel) const override;
     int64_t GetReadPosition() const override { return GetPosition(); }
     bool IsAtOpenedPosition() const override { return IsPositionSet(); }
+    bool IsFinished() const override { return finished_.load(); }
     void SetPosition(int64_t value) override { Seek(value); }
 
   private:
@@ -152,6 +153,7 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     mutable std::mutex channelLock_;
     std::atomic<bool> idle_{true};
     std::atomic<bool> positionSet_{true};
+    std::atomic<bool> finished_{false};
     int64_t lastFrame_ = -1;
     int64_t position_ = 0;
     int64_t startPosition_ = 0;

@@ -131,6 +131,48 @@ R6600_VECTOR_CLONES void multiply(const double* a, const double* b, double* out,
         out[i] = a[i] * b[i];
 }
 
+R6600_VECTOR_CLONES void multiply_scaled(const double* a, const double* b, double k, double* out,
+                                         size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a[i] * b[i] * k;
+}
+
+R6600_VECTOR_CLONES void multiply_scaled_and_scale(const double* a, const double* b, double k,
+                                                   double* out, double f, double* scaled,
+                                                   size_t count) {
+    if (b == nullptr) {
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = a[i] * k;
+            scaled[i] = a[i] * f;
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = a[i] * b[i] * k;
+        scaled[i] = a[i] * f;
+    }
+}
+
+R6600_VECTOR_CLONES void add_scaled_products(const double* a, const double* b, double k,
+                                             double* out, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = out[i] + a[i] * b[i] * k;
+}
+
+R6600_VECTOR_CLONES void fill_ramp(double start, double step, double first, double* out,
+                                   size_t count) {
+    // Positions from a 32-bit index, which converts in the vector units; runs longer than
+    // that continue from the position reached.
+    constexpr size_t kRun = size_t{1} << 30;
+    for (size_t at = 0; at < count; at += kRun) {
+        const auto n = static_cast<int32_t>(std::min(kRun, count - at));
+        const double base = first + static_cast<double>(at);
+        double* o = out + at;
+        for (int32_t j = 0; j < n; ++j)
+            o[j] = start + (base + static_cast<double>(j)) * step;
+    }
+}
+
 R6600_VECTOR_CLONES void square_root(const double* in, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = std::sqrt(in[i]);

@@ -45,6 +45,16 @@ void add(const double* a, const double* b, double* out, size_t count);
 void subtract(const double* a, const double* b, double* out, size_t count);
 // out[i] = a[i] x b[i].
 void multiply(const double* a, const double* b, double* out, size_t count);
+// out[i] = a[i] x b[i] x k, the products taken left to right.
+void multiply_scaled(const double* a, const double* b, double k, double* out, size_t count);
+// out[i] = a[i] x b[i] x k as multiply_scaled (a[i] x k without weights b), and in the same
+// pass scaled[i] = a[i] x f.
+void multiply_scaled_and_scale(const double* a, const double* b, double k, double* out, double f,
+                               double* scaled, size_t count);
+// out[i] = out[i] + a[i] x b[i] x k, the products taken left to right.
+void add_scaled_products(const double* a, const double* b, double k, double* out, size_t count);
+// out[i] = start + (first + i) x step (first + count below 2^53, so the positions are exact).
+void fill_ramp(double start, double step, double first, double* out, size_t count);
 // out[i] = sqrt(in[i]) (NaN for a negative value).
 void square_root(const double* in, double* out, size_t count);
 // values[i] = level where values[i] < level (NaN stays NaN).

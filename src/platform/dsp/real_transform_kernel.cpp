@@ -53,7 +53,7 @@ void RealForwardTransform::Reset() {
     plans_.Clear();
 }
 
-bool RealForwardTransform::Forward(const double* src, double* dst, bool conjugate) {
+bool RealForwardTransform::ForwardUnscaled(const double* src, double* dst) {
     if (n_ == 0)
         return false;
     PlanArrays arrays;
@@ -63,7 +63,15 @@ bool RealForwardTransform::Forward(const double* src, double* dst, bool conjugat
     if (plan == nullptr)
         return false;
     fftw_execute_dft_r2c(plan, arrays.in_re, reinterpret_cast<fftw_complex*>(dst));
+    dst[1] = 0.0;
+    if (n_ % 2 == 0)
+        dst[n_ + 1] = 0.0;
+    return true;
+}
 
+bool RealForwardTransform::Forward(const double* src, double* dst, bool conjugate) {
+    if (!ForwardUnscaled(src, dst))
+        return false;
     // One pass: scale every pair, negating the imaginary parts when conjugating.
     const double re_scale = 1.0 / static_cast<double>(n_);
     scale_pairs(dst, OutputCount(n_) / 2, re_scale, conjugate ? -re_scale : re_scale);

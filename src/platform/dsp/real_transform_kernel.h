@@ -45,6 +45,10 @@ class RealForwardTransform {
     // dst may be src itself (in place; the array then holds OutputCount(n) doubles) but
     // must not overlap it otherwise. False, with dst untouched, without a length or a plan.
     bool Forward(const double* src, double* dst, bool conjugate);
+    // As Forward without the scaling pass: dst = n x the spectrum, never conjugated, Im0 and
+    // Im(n / 2) exactly +0. For a caller that folds 1 / n into its input (exact for a power
+    // of two n, so that both give the same bits) and the sign into its own pass.
+    bool ForwardUnscaled(const double* src, double* dst);
 
   private:
     std::size_t n_ = 0;

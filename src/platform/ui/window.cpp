@@ -25,18 +25,19 @@ bool alive(EventLoop* loop, WindowHandle h) {
 Window::Window() = default;
 
 Window::~Window() {
-    if (destroying_) {
-        // Deleted by a destroy handler while a destruction of its tree runs (a page that
-        // releases its child windows as the main window goes): that walk must find neither
-        // it nor its place among its parent's and children's links.
+    if (handle_ && destroying_) {
+        // Deleted by a destroy handler while its tree is destroyed (the owner of a child
+        // object frees it in its own WM_DESTROY): unlinked now, so the rest of the
+        // destruction, and a paint that a handler asks for meanwhile, never reach it.
         if (EventLoop* loop = EventLoop::Current()) {
             loop->Unregister(handle_);
             loop->UnmarkPending(handle_);
         }
-        if (parent_)
-            std::erase(parent_->children_, this);
         for (Window* c : children_)
             c->parent_ = nullptr;
+        if (parent_)
+            std::erase(parent_->children_, this);
+        handle_ = 0;
         return;
     }
     if (handle_)

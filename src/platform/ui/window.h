@@ -13,7 +13,9 @@
 // messages of the window and its children and ends their modal loops with 2. A window may
 // be destroyed inside its own handler: the layer never touches it after the handler
 // returns, and OnNcDestroy may delete the object. Deleting the object of a live window
-// destroys the window (without the subclass's handlers, which are gone by then).
+// destroys the window (without the subclass's handlers, which are gone by then); deleting
+// it while its tree is being destroyed (a parent's OnDestroy freeing a child object) only
+// unlinks it from the tree, which the destruction then goes on without.
 //
 // Input and focus reach a window only while it and all its ancestors are visible and
 // enabled; hit testing passes through hidden and disabled windows to what lies beneath.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -12,9 +14,43 @@
 
 namespace ui {
 
+namespace {
+
+// Drivers that show nothing: used only when named.
+bool is_invisible_driver(const std::string& name) {
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// The variable a desktop driver connects through, with its state when that is the reason
+// the driver cannot start; empty otherwise.
+std::string missing_display_variable(const std::string& driver) {
+    const char* variable = driver == "x11"       ? "DISPLAY"
+                           : driver == "wayland" ? "WAYLAND_DISPLAY"
+                                                 : nullptr;
+    if (variable == nullptr)
+        return {};
+    const char* value = std::getenv(variable);
+    return value == nullptr || *value == '\0' ? std::string(variable) + " is not set"
+                                              : std::string();
+}
+
+bool start_video(const std::string& driver, std::string& tried) {
+    if (!driver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        return true;
+    const std::string reason = SDL_GetError();
+    const std::string variable = missing_display_variable(driver);
+    if (!tried.empty())
+        tried += ", ";
+    tried += (driver.empty() ? std::string("SDL's choice") : driver) + " (" + reason +
+             (variable.empty() ? "" : "; " + variable) + ")";
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlBackend> SdlBackend::Open(const char* driver, std::string* error) {
-    if (driver && *driver)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     // Touch comes as mouse events (finger events are not used); closing goes through the
     // window's close request, never through SDL's quit.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -23,9 +59,35 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const char* driver, std::string* er
     // SIGINT and SIGTERM belong to the program (platform/termination_signals.h), not to
     // SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // A driver named by the caller or by SDL_VIDEODRIVER is the only one tried. Otherwise
+    // the drivers that show something, in SDL's order: SDL's own choice would end on its
+    // offscreen driver, and the program would run on where nobody sees it. A desktop
+    // driver whose display variable is unset is not started (the Wayland library would
+    // complain about the runtime directory on its own).
+    std::string tried;
+    bool started = false;
+    const char* named =
+        driver != nullptr && *driver != '\0' ? driver : SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (named != nullptr && *named != '\0') {
+        started = start_video(named, tried);
+    } else {
+        for (int i = 0; !started && i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i) ? SDL_GetVideoDriver(i) : "";
+            if (name.empty() || is_invisible_driver(name))
+                continue;
+            const std::string variable = missing_display_variable(name);
+            if (!variable.empty()) {
+                tried += (tried.empty() ? "" : ", ") + name + " (" + variable + ")";
+                continue;
+            }
+            started = start_video(name, tried);
+        }
+        if (!started)
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!started) {
         if (error)
-            *error = SDL_GetError();
+            *error = tried.empty() ? "SDL has no display driver" : "tried " + tried;
         return nullptr;
     }
     const uint32_t wake = SDL_RegisterEvents(1);

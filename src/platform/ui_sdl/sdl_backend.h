@@ -34,8 +34,10 @@ namespace ui {
 
 class SdlBackend final : public DisplayBackend {
   public:
-    // Starts SDL's video with a driver ("x11", "kmsdrm", "offscreen"; null or empty: SDL's
-    // own choice). Null, with the reason in *error, when there is no display.
+    // Starts SDL's video with a driver ("x11", "kmsdrm", "offscreen"; null or empty: the one
+    // SDL_VIDEODRIVER names, else the first of SDL's drivers that shows something: x11,
+    // wayland, KMSDRM, never the offscreen or dummy ones). Null when there is no display,
+    // with *error naming each driver tried and why it did not start.
     static std::unique_ptr<SdlBackend> Open(const char* driver = nullptr,
                                             std::string* error = nullptr);
     ~SdlBackend() override;

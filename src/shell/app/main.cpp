@@ -2,7 +2,7 @@
 // measurement of a record into a project.
 
 #include "shell/interactive_run.h"
-#include "vantri/vantri_program.h"
+#include "shell/program/vantri_program.h"
 
 int main(int argc, char** argv) {
     install_vantri_program();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device_test_fixture.h"
+#include "platform/dsp/vector_math.h"
 #include "support/test_device.h"
 
 namespace {
@@ -72,6 +73,39 @@ TEST(TextSignal, PointsWithoutDurationAreReachedAtOnceAndHeldWhenNoneHasOne) {
         EXPECT_DOUBLE_EQ(v.back().frequency, c.frequency) << c.at;
         EXPECT_DOUBLE_EQ(v.back().amplitude, c.amplitude) << c.at;
     }
+}
+
+TEST(TextSignal, ValuesInRunsAreThoseOfSampleBySample) {
+    // Glides, points without one, a negative duration, a held value and no points; runs that
+    // end inside segments and on their ends.
+    const char* texts[] = {"1000 50 1",
+                           "0 50 1",
+                           "0 10 1\n0 20 2",
+                           "-5 30 2",
+                           "500 10 1\n0 40 3\n500 10 1",
+                           "3 7 2\n1 -4 0.5\n0 9 9\n2 1 1"};
+    const std::size_t runs[] = {1, 7, 98, 16384, 3, 40000, 8192, 1};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        TextSignal signal(32768, in);
+        std::size_t total = 0;
+        for (std::size_t run : runs)
+            total += run;
+        const std::vector<TextSignal::Value> expected = play(text, 32768, total);
+        std::vector<double> frequencies(total), amplitudes(total);
+        std::size_t at = 0;
+        for (std::size_t run : runs) {
+            signal.NextValues(frequencies.data() + at, amplitudes.data() + at, run);
+            at += run;
+        }
+        for (std::size_t i = 0; i < total; ++i) {
+            ASSERT_EQ(frequencies[i], expected[i].frequency) << i;
+            ASSERT_EQ(amplitudes[i], expected[i].amplitude) << i;
+        }
+    }
+    std::istringstream none("");
+    EXPECT_THROW(TextSignal(32768, none), std::runtime_error);
 }
 
 TEST(TextSignal, ALineThatIsNoPointNamesItsNumber) {
@@ -201,9 +235,156 @@ TEST_F(SignalSourceDemoTest, FramesCarryClippedCodesOnChannelZeroOnly) {
         double value;
         int32_t code;
     };
+    std::vector<double> values;
     for (const Case& c : {Case{12000.5, 8388607}, Case{-12000.5, -7294441}, Case{12000.0, 7294441},
-                          Case{-1.0, -607}, Case{std::nan(""), 0}})
+                          Case{-1.0, -607}, Case{std::nan(""), 0}}) {
         EXPECT_EQ(simulated_sample_code(c.value), c.code) << c.value;
+        values.push_back(c.value);
+    }
+    // The frame form gives the same codes, in the vector lanes and at the end.
+    for (double v : {-0.0, 1e-300, -0.0017, 6899.99, -12000.0, 1e308, -HUGE_VAL, HUGE_VAL})
+        values.push_back(v);
+    for (int i = 0; i < 37; ++i)
+        values.push_back(-13000.0 + 701.3 * i);
+    std::vector<int32_t> frameCodes(values.size());
+    simulated_sample_codes(values.data(), frameCodes.data(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(frameCodes[i], simulated_sample_code(values[i])) << values[i];
+}
+
+// Every choice of enabled inputs and of inputs with codes (the others silent), with and
+// without tacho bytes, against a group-by-group packing of put_sample_code.
+TEST(SimulatedFrame, DataPartsAreThoseCodedSampleBySample) {
+    constexpr int32_t kGroups = 5;
+    std::array<std::vector<int32_t>, 4> codes;
+    uint32_t seed = 7;
+    for (std::vector<int32_t>& input : codes) {
+        for (int32_t i = 0; i < 8 * kGroups; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            input.push_back(static_cast<int32_t>(seed) >> 8);
+        }
+    }
+    std::vector<uint8_t> tacho;
+    for (int32_t g = 0; g < kGroups; ++g)
+        tacho.push_back(static_cast<uint8_t>(0x35 * (g + 1)));
+    for (uint32_t on = 1; on < 16; ++on) {
+        for (uint32_t coded = 0; coded < 16; ++coded) {
+            if ((coded & ~on) != 0)
+                continue;
+            for (const bool withTacho : {true, false}) {
+                SCOPED_TRACE(testing::Message() << on << " " << coded << " " << withTacho);
+                std::array<bool, 4> enabled{};
+                std::array<const int32_t*, 4> sources{};
+                std::vector<uint8_t> expected;
+                for (int32_t g = 0; g < kGroups; ++g) {
+                    for (int32_t t = 0; t < 8; ++t) {
+                        for (std::size_t c = 0; c < 4; ++c) {
+                            if ((on >> c & 1u) == 0)
+                                continue;
+                            uint8_t bytes[3];
+                            uint8_t* p = bytes;
+                            put_sample_code(p, (coded >> c & 1u) != 0 ? codes[c][8 * g + t] : 0);
+                            expected.insert(expected.end(), bytes, bytes + 3);
+                        }
+                    }
+                    expected.push_back(withTacho ? tacho[static_cast<std::size_t>(g)] : 0);
+                }
+                for (std::size_t c = 0; c < 4; ++c) {
+                    enabled[c] = (on >> c & 1u) != 0;
+                    sources[c] = (coded >> c & 1u) != 0 ? codes[c].data() : nullptr;
+                }
+                // A guard after the data part: the header's place, which the packing leaves.
+                std::vector<uint8_t> frame(expected.size() + 16, 0xA5);
+                const uint8_t* end = put_frame_data(frame.data(), sources, enabled,
+                                                    withTacho ? tacho.data() : nullptr, kGroups);
+                ASSERT_EQ(end, frame.data() + expected.size());
+                EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + expected.size()),
+                          expected);
+                EXPECT_EQ(std::count(frame.begin() + expected.size(), frame.end(), 0xA5), 16);
+            }
+        }
+    }
+}
+
+// The frames of three oscillators (glides, clipping, rises through 0 across frames) on
+// inputs 0, 1 and 3, against the frames built instant by instant as the source's
+// description says, with the same sine function.
+TEST_F(SignalSourceDemoTest, FramesAreThoseMadeInstantByInstant) {
+    const std::string texts[] = {"300 700 3\n200 40 9\n0 1500 0.5", "50 3000 0.7\n500 20 2",
+                                 "0 11 0.25"};
+    WriteDemo("main.txt", texts[0]);
+    test::write_bytes(Narrow(app_paths().data_dir) / "demo1.txt", texts[1]);
+    test::write_bytes(Narrow(app_paths().data_dir) / "demo2.txt", texts[2]);
+    auto source = Make(L"main.txt", Selection(65536, {1, 1, 0, 1}));
+    ASSERT_TRUE(source->StartTransfer(0));
+
+    std::vector<std::unique_ptr<TextSignal>> signals;
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        signals.push_back(std::make_unique<TextSignal>(65536, in));
+    }
+    constexpr double kTwoPi = 2.0 * 3.141592653589793;
+    std::array<double, 3> phases{};
+    double previous = -1.0;
+    uint8_t counter = 0;
+    int clipped = 0;
+    int rises = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<std::vector<double>> sines(3, std::vector<double>(8192));
+        std::vector<std::vector<double>> amplitudes(3, std::vector<double>(8192));
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (std::size_t n = 0; n < 8192; ++n) {
+                const TextSignal::Value v = signals[k]->NextValue();
+                sines[k][n] = phases[k];
+                amplitudes[k][n] = v.amplitude;
+                phases[k] += v.frequency * kTwoPi / 65536.0;
+                if (phases[k] > kTwoPi)
+                    phases[k] -= kTwoPi;
+            }
+            platform::sine_values(sines[k].data(), sines[k].data(), 8192);
+        }
+        std::vector<uint8_t> expected;
+        std::size_t n = 0;
+        for (int g = 0; g < 1024; ++g) {
+            uint8_t tacho = 0;
+            for (int t = 0; t < 8; ++t, ++n) {
+                double value = 0.0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    value += sines[k][n] * amplitudes[k][n] * SignalSourceDemo::kAmplitudeScale;
+                const int32_t code = simulated_sample_code(value);
+                clipped += code == kSimulatedMaxCode || code == kSimulatedMinCode ? 1 : 0;
+                uint8_t bytes[9] = {};
+                uint8_t* p = bytes;
+                put_sample_code(p, code);
+                expected.insert(expected.end(), bytes, bytes + 9);
+                if (previous < 0.0 && code >= 0) {
+                    tacho = static_cast<uint8_t>(tacho | (1u << t));
+                    ++rises;
+                }
+                previous = code;
+            }
+            expected.push_back(tacho);
+        }
+        const uint8_t* block = nullptr;
+        uint32_t length = 0;
+        ASSERT_TRUE(source->GetNextBlock(block, length));
+        ASSERT_EQ(length, expected.size() + 16);
+        const std::vector<uint8_t> data(block, block + expected.size());
+        ASSERT_EQ(data, expected);
+        // The header: the fixed DC words, the counter and the check byte.
+        FrameHeader header{};
+        r6600::init_block_header(header);
+        header[3] = counter++;
+        for (int32_t i = 0; i < 4; ++i)
+            put_dc_word(header, i, kSimulatedDcWords[static_cast<std::size_t>(i)]);
+        header[15] = r6600::xor_checksum(header.data(), 15);
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), block + expected.size()));
+    }
+    // The signals clipped at times and rose through 0 often.
+    EXPECT_GT(clipped, 0);
+    EXPECT_GT(rises, 100);
+    source->Disconnect();
 }
 
 // The demo measured end to end: the settings choose the source, the device decodes the

@@ -273,7 +273,7 @@ TEST_F(ReplaySourceTest, RecordFailuresAreReportedToTheBoardStatus) {
     }
 }
 
-TEST_F(ReplaySourceTest, RecordTimeFollowsTheFramesTakenUnlessTheCurrentTimeIsAsked) {
+TEST_F(ReplaySourceTest, RecordTimeFollowsTheFramesUnlessTheCurrentTimeIsAskedWavKeepsItsOwn) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
     RecordShape shape;  // made at 133000000000000000 with bias -60
@@ -305,6 +305,17 @@ TEST_F(ReplaySourceTest, RecordTimeFollowsTheFramesTakenUnlessTheCurrentTimeIsAs
     source.GetTimeStamps(t[0], b[0], t[1], b[1]);
     EXPECT_EQ(t[0], now);
     EXPECT_EQ(b[0], nowBias);
+    EXPECT_EQ(t[1], now);
+    EXPECT_EQ(b[1], nowBias);
+
+    // The option is the records': a WAV file keeps the time it was recorded at.
+    ASSERT_TRUE(PlayWav(48000, 2, 9000));
+    SignalSourceWav wavSource;
+    ASSERT_TRUE(wavSource.Init(module));
+    wavSource.GetTimeStamps(t[0], b[0], t[1], b[1]);
+    EXPECT_EQ(t[0], wav.GetFormat().startTime);
+    EXPECT_NE(t[0], now);
+    EXPECT_EQ(b[0], wav.GetFormat().biasMinutes);
     EXPECT_EQ(t[1], now);
     EXPECT_EQ(b[1], nowBias);
 }

@@ -76,6 +76,34 @@ TEST_F(SignalSourceTest, TheRingHoldsOneBlockLessThanItHasAndHandsThemOutInOrder
     EXPECT_FALSE(board_status(*module).IsEndOfData());
 }
 
+TEST_F(SignalSourceTest, AReaderThatRefillsInHalvesWakesWhenHalfTheRingIsFree) {
+    auto source = Make({});  // as the simulated sources: it refills in halves
+    ASSERT_TRUE(source->StartTransfer(0));
+    ASSERT_EQ(source->GetBlockCount(), 18u);
+    // Full: the reader asks, wakes once for the space event that the start's stop left set,
+    // asks again and sleeps.
+    ASSERT_TRUE(
+        test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 2; }, 10s));
+    EXPECT_EQ(source->made.load(), 17);
+    const uint8_t* block = nullptr;
+    uint32_t length = 0;
+    // Eight of the seventeen filled blocks taken: the reader sleeps on.
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(source->GetNextBlock(block, length));
+    EXPECT_EQ(source->made.load(), 17);
+    EXPECT_EQ(source->ringFullCalls.load(), 2);
+    // The ninth leaves half of the ring filled: the reader fills it up again, in one go.
+    ASSERT_TRUE(source->GetNextBlock(block, length));
+    ASSERT_TRUE(
+        test::TestDevice::WaitUntil([&] { return source->ringFullCalls.load() >= 3; }, 10s));
+    EXPECT_EQ(source->made.load(), 26);
+    for (uint8_t expected = 9; expected < 26; ++expected) {
+        ASSERT_TRUE(source->GetNextBlock(block, length));
+        EXPECT_EQ(CounterOf(block, length), expected);
+    }
+    source->Stop();
+}
+
 TEST_F(SignalSourceTest, NoBlockIsTakenAfterTheReaderWasStopped) {
     auto source = Make({});
     ASSERT_TRUE(source->StartTransfer(0));

@@ -45,4 +45,19 @@ TEST(FuzzRegressions, CopiesOfNaNFactorsCompileAtOnce) {
     EXPECT_FALSE(optimized == optimized);
 }
 
+// A product of 440 factors x: each rule copied the derivative trees of its children into
+// its own, so every level of the deep tree copied the whole derivative below it again (time
+// cubic in the depth). The derivative trees are now moved into the result.
+TEST(FuzzRegressions, DerivativeOfALongProductIsBuiltOnce) {
+    const std::string text = test::read_bytes(
+        R6600_SOURCE_DIR
+        "/tests/calculator/formula/fuzz_regressions/expression_text/long-product-derivative");
+    ASSERT_EQ(text.size(), 440u * 2 - 1);
+    const Formula::ParsedExpression derivative = parse(text).differentiate("x");
+    // d/dx x^440 = 440 x^439.
+    const double x = 1.001;
+    const double value = derivative.evaluate({{"x", x}});
+    EXPECT_NEAR(value / (440.0 * std::pow(x, 439.0)), 1.0, 1e-12);
+}
+
 }  // namespace

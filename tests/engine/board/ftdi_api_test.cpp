@@ -124,6 +124,8 @@ TEST_F(FtdiApiTest, LoadingTwiceUnloadsTheFirstLibraryInBetween) {
     EXPECT_EQ(env_count("STUB_D2XX_DESTRUCTED"), destructed + 2);
 }
 
+// The library is optional while another back end follows it; alone, its absence leaves the
+// program without hardware access, which is an error.
 TEST_F(FtdiApiTest, AMissingLibraryIsLoggedAndTheNextBackEndIsTaken) {
     test::TempDir dir;
     set_ftdi_library_path_for_testing((dir / "libabsent.so").string());
@@ -132,11 +134,18 @@ TEST_F(FtdiApiTest, AMissingLibraryIsLoggedAndTheNextBackEndIsTaken) {
 
     EXPECT_TRUE(IsFtdiDriverLoaded());
     EXPECT_EQ(ftdi_api().backend, FtdiBackend::Simulator);
-    const std::vector<std::string> lines = LoaderLines();
+    std::vector<std::string> lines = LoaderLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(StartsWith(lines[1], "Error while loading FTDI. Err ")) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[1], "FTDI library not loaded: ")) << lines[1];
     EXPECT_NE(lines[1].find("libabsent.so"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "FTDI driver: simulator, devices found: 1");
+
+    LoadFtdiDriver({FtdiBackend::Library});
+    EXPECT_FALSE(IsFtdiDriverLoaded());
+    lines = LoaderLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(StartsWith(lines.back(), "Error while loading FTDI. Err ")) << lines.back();
+    EXPECT_NE(lines.back().find("libabsent.so"), std::string::npos) << lines.back();
 }
 
 TEST_F(FtdiApiTest, TheSimulatorCountsAsLoadedOnlyWithADevice) {

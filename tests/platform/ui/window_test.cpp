@@ -97,28 +97,6 @@ TEST(WindowLife, DestroyRunsHandlersParentFirstThenFinalChildrenFirst) {
     EXPECT_FALSE(p.DestroyWindow());
 }
 
-// A page that releases a child window (and the child's own) from its destroy handler while
-// the main window goes: the walk of that destruction passes over the deleted one
-// (AddressSanitizer reports any touch).
-TEST(WindowLife, AChildDeletedByItsParentsDestroyHandlerIsLeftOut) {
-    Scene s;
-    LifeWindow p("p", &s.log), g("g", &s.log);
-    auto* c = new LifeWindow("c", &s.log);
-    ASSERT_TRUE(p.Create(L"P", L"", WS_VISIBLE, {0, 0, 100, 100}, &s.top, 1));
-    ASSERT_TRUE(c->Create(L"C", L"", WS_VISIBLE, {0, 0, 10, 10}, &p, 1));
-    ASSERT_TRUE(g.Create(L"G", L"", WS_VISIBLE, {0, 0, 5, 5}, c, 1));
-    p.on_destroy = [&c] {
-        delete c;
-        c = nullptr;
-    };
-    s.log.clear();
-    EXPECT_TRUE(s.top.DestroyWindow());
-    EXPECT_EQ(s.log, (Log{"p:destroy", "g:destroy", "g:final", "p:final"}));
-    EXPECT_FALSE(g.IsWindow());
-    EXPECT_FALSE(p.IsWindow());
-    EXPECT_TRUE(p.Children().empty());
-}
-
 TEST(WindowLife, DestroyReleasesFocusCaptureTimersAndQueuedMessages) {
     Scene s;
     RecordingWindow p("p", &s.log), c("c", &s.log);
@@ -153,6 +131,34 @@ TEST(WindowLife, AWindowDestroyedAndDeletedInsideItsOwnHandlerIsNeverTouchedAgai
     EXPECT_EQ(Window::FromHandle(h), nullptr);
     EXPECT_EQ(s.log.back(), "w:final");
     s.h.KeyUp(VK_RETURN);
+}
+
+// The owner of a child object frees it in its own destroy handler and asks for a paint
+// (the main window's clean-up when the session ends over a dialog): the rest of the
+// destruction and the paint go on without the freed child and its children (AddressSanitizer
+// reports any touch).
+TEST(WindowLife, AChildObjectDeletedInItsParentsDestroyHandlerIsNeverTouchedAgain) {
+    Scene s;
+    LifeWindow p("p", &s.log);
+    auto* c = new LifeWindow("c", &s.log);
+    LifeWindow g("g", &s.log), sibling("s", &s.log);
+    ASSERT_TRUE(p.Create(L"P", L"", WS_VISIBLE, {0, 0, 100, 100}, &s.top, 1));
+    ASSERT_TRUE(c->Create(L"C", L"", WS_VISIBLE, {0, 0, 50, 50}, &p, 1));
+    ASSERT_TRUE(g.Create(L"G", L"", WS_VISIBLE, {0, 0, 5, 5}, c, 1));
+    ASSERT_TRUE(sibling.Create(L"S", L"", WS_VISIBLE, {60, 0, 90, 10}, &p, 2));
+    const WindowHandle child = c->Handle();
+    p.on_destroy = [&] {
+        delete c;
+        s.top.Invalidate();
+        s.top.UpdateWindow();
+    };
+    s.log.clear();
+    EXPECT_TRUE(p.DestroyWindow());
+    EXPECT_EQ(Window::FromHandle(child), nullptr);
+    EXPECT_FALSE(g.IsWindow());
+    EXPECT_FALSE(sibling.IsWindow());
+    EXPECT_EQ(s.log, (Log{"p:destroy", "g:destroy", "s:destroy", "s:final", "g:final", "p:final"}));
+    EXPECT_TRUE(s.top.Children().empty());
 }
 
 TEST(WindowLife, HandlesAreNeverReused) {

@@ -1,4 +1,4 @@
-#include "vantri/vantri_program.h"
+#include "shell/program/vantri_program.h"
 
 #include "acquisition/device/signal_source_hw.h"
 #include "acquisition/instrument.h"

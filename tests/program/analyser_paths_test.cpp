@@ -1,0 +1,868 @@
+// The analyser module's main paths through the program: the holder's question before a
+// measurement replaces unsaved readings, the progress of a timed run, the route workflow
+// (the route question, ALL or EMPTY, the step to the next point), the graph
+// page's classic keys, the redraw after a sensor change, the record series, the live trend
+// and the cursor at a measurement start, and the script for the online unit.
+//
+// Each row starts Vantri on a fresh copy of the default work directory (main_paths.h) and
+// prepares what it needs there: measurement settings, route projects, records, settings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "acquisition/instrument.h"
+#include "core/data_type_codes.h"
+#include "engine/records/record_fixture.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
+#include "online/unit_script.h"
+#include "params/cell_settings.h"
+#include "params/data_cell_type_param.h"
+#include "params/project_item.h"
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
+#include "program/main_paths.h"
+#include "server/segment_writer_py.h"
+#include "storage/data_buffer.h"
+#include "storage/project_analyser.h"
+#include "storage/trend_row_store.h"
+#include "support/child_process.h"
+#include "support/test_support.h"
+#include "widgets/list_box.h"
+#include "widgets/main_window_link.h"
+#include "widgets/progress_bar.h"
+#include "widgets/select_dlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::MainPath;
+using test::ProgramView;
+using test::ProgramWalker;
+
+// --- The program's side (OnUi and WaitFor callbacks only) -----------------------------------
+
+ScreenModulAnalyser* analyser() {
+    return dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+}
+
+bool page_shown() {
+    const ScreenModulAnalyser* a = analyser();
+    return a != nullptr && a->graphPage != nullptr;
+}
+
+// The graph of the page showing the item of that name; null without one.
+CGraph* graph_named(const std::string& name) {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || !a->graphPage)
+        return nullptr;
+    for (CGraph* g : a->graphPage->PageList())
+        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
+            return g;
+    return nullptr;
+}
+
+// The selected row's text of the screen's main list; empty without one.
+std::wstring selected_row() {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || a->MainList() == nullptr || a->MainList()->Count() == 0)
+        return {};
+    return a->MainList()->GetSelectedText();
+}
+
+// --- The work directory's copy ----------------------------------------------------------------
+
+std::wstring wide(const fs::path& p) {
+    return platform::from_utf8(p.string());
+}
+
+void set_global(const fs::path& work, const std::wstring& key, const std::wstring& value) {
+    platform::write_ini_string(L"globals", key, value, wide(work / "data/KT7.cfg"));
+}
+
+r6600::DataCellTypeParam spectrum() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeSpec;
+    p.innerType = r6600::DataTypeSpec;
+    p.LoadDefaultSettings();
+    p.GetSettings<r6600::SpectrumSettings>()->lines = 400;
+    p.GetSettings<r6600::SpectrumSettings>()->range = 1000.0f;
+    return p;
+}
+
+// A spectrum of `averages` blocks without overlap: 0.25 s each.
+r6600::DataCellTypeParam averaged_spectrum(uint32_t averages) {
+    r6600::DataCellTypeParam p = spectrum();
+    *p.GetAveragesPtr() = averages;
+    *p.GetOverlapPtr() = 0;
+    return p;
+}
+
+r6600::DataCellTypeParam overall_value() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeWideband;
+    p.innerType = r6600::DataTypeWideband;
+    p.LoadDefaultSettings();
+    return p;
+}
+
+// The measurements of the copy's project "Demo": each definition given by name replaces
+// that measurement's; others are added to the set.
+void edit_demo(const fs::path& work,
+               const std::vector<std::pair<std::string, r6600::DataCellTypeParam>>& cells) {
+    const std::wstring dir = wide(work / "data/KT7analyser");
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(dir, L"Demo", false), r6600::NoError);
+    const r6600::ProjectItem* root = project.GetRoot();
+    ASSERT_NE(root, nullptr);
+    const auto rootId = uint32_t(root->id);
+    for (const auto& [name, cell] : cells) {
+        r6600::ProjectItem* item = nullptr;
+        for (r6600::ProjectItem* child : project.GetChildren(rootId))
+            if (child->GetName() == name)
+                item = child;
+        if (item == nullptr)
+            ASSERT_EQ(project.AddItem(item, rootId, 0, name, true), r6600::NoError);
+        r6600::ProjectItem copy = *item;
+        copy.body.cell.typeParam = cell;
+        ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+    }
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+struct RoutePoint {
+    std::string name;
+    std::vector<std::pair<std::string, r6600::DataCellTypeParam>> measurements;
+};
+
+// The route project "Route1" with one machine "M1" and the points.
+void make_route(const fs::path& work, const std::vector<RoutePoint>& points) {
+    const fs::path dir = work / "data/KT7route";
+    fs::create_directories(dir);
+    r6600::ProjectItem root = r6600::default_project_item();
+    root.body.nodeType = r6600::NodeRoot;
+    root.id = 1;
+    root.SetName("Route1", 0);
+    ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(wide(dir), L"Route1", root), r6600::NoError);
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(dir), L"Route1", false), r6600::NoError);
+    r6600::ProjectItem* machine = nullptr;
+    ASSERT_EQ(project.AddItem(machine, 1, 0, "M1", true), r6600::NoError);
+    const auto machineId = uint32_t(machine->id);
+    for (const RoutePoint& point : points) {
+        r6600::ProjectItem* place = nullptr;
+        ASSERT_EQ(project.AddItem(place, machineId, 0, point.name, true), r6600::NoError);
+        const auto placeId = uint32_t(place->id);
+        for (const auto& [name, cell] : point.measurements) {
+            r6600::ProjectItem* item = nullptr;
+            ASSERT_EQ(project.AddItem(item, placeId, 0, name, true), r6600::NoError);
+            r6600::ProjectItem copy = *item;
+            copy.body.cell.typeParam = cell;
+            ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+        }
+    }
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+// --- Steps --------------------------------------------------------------------------------------
+
+// The analyser from the launcher, then "Demo" from its project list: its graph page.
+void open_demo(ProgramWalker& w) {
+    ASSERT_TRUE(test::open_from_launcher(w, 1));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "the page of Demo"));
+}
+
+// The key that starts a run, then the run's end.
+void measure(ProgramWalker& w, uint32_t startKey = ui::VK_F2) {
+    const size_t mark = w.LogMark();
+    ASSERT_TRUE(w.Key(startKey));
+    ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+}
+
+// The enabled soft key of that caption, as a touch (a box's answer).
+void answer(ProgramWalker& w, const std::wstring& caption) {
+    const ProgramView v = w.View();
+    const int key = v.EnabledKey(caption);
+    ASSERT_GE(key, 0) << "no key \"" << std::string(caption.begin(), caption.end()) << "\": "
+                      << v.Describe();
+    ASSERT_TRUE(w.TapSoftKey(key));
+}
+
+void expect_box(ProgramWalker& w, const std::wstring& text) {
+    ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+    const ProgramView v = w.View();
+    EXPECT_NE(v.dialogText.find(text), std::wstring::npos) << v.Describe();
+}
+
+// Whether a log line after the mark holds the text.
+bool logged_since(ProgramWalker& w, size_t mark, const std::wstring& text) {
+    const std::vector<std::wstring> lines = w.LogLines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+// The measurements a run registered, from its "sorted processors" lines after the mark.
+std::vector<std::wstring> measured_since(ProgramWalker& w, size_t mark) {
+    const std::vector<std::wstring> lines = w.LogLines();
+    std::vector<std::wstring> names;
+    for (size_t i = mark; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        if (line.rfind(L"sorted processors:", 0) != 0)
+            continue;
+        size_t from = line.find(L'\n');
+        while (from != std::wstring::npos && from + 1 < line.size()) {
+            const size_t to = line.find(L'\n', from + 1);
+            names.push_back(line.substr(from + 1, to == std::wstring::npos ? to : to - from - 1));
+            from = to;
+        }
+        break;
+    }
+    return names;
+}
+
+// Route1 opened from the route module's project list, then its machine: the point list.
+void open_points(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the project
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"M1"; }, "M1"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the machine
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"P1"; }, "P1"));
+}
+
+// ESC from a point's page back to the point list.
+void back_to_points(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return !page_shown() && !selected_row().empty(); }, "the list"));
+}
+
+// Three records of 3 s each in the recorder directory.
+void make_records(const fs::path& work) {
+    test::RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = 24;  // 512 samples each
+    for (const char* name : {"rec1", "rec2", "rec3"})
+        ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
+}
+
+// The selected row of the screen's list (the pop-up, else the second list) and its count.
+std::pair<std::wstring, unsigned> selected_list_row(ProgramWalker& w) {
+    std::pair<std::wstring, unsigned> row;
+    w.OnUi([&row] {
+        Screen* screen = ProgramWalker::TopScreen();
+        MyListBox* list = screen == nullptr            ? nullptr
+                          : screen->PopupList() != nullptr ? screen->PopupList()
+                                                           : screen->SecondList();
+        if (list != nullptr && list->Count() > 0)
+            row = {list->GetSelectedText(), list->Count()};
+    });
+    return row;
+}
+
+// DOWN until the list's selected row begins with the text, then ENTER.
+void choose_row(ProgramWalker& w, const std::wstring& text) {
+    for (unsigned presses = 0;; ++presses) {
+        const auto [selected, count] = selected_list_row(w);
+        if (selected.rfind(text, 0) == 0)
+            break;
+        ASSERT_LT(presses, count) << "no row " << std::string(text.begin(), text.end()) << ": "
+                                  << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+}
+
+// The classic layout's tools menu (F8), its signal source, then "All records".
+void choose_all_records(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::vk_f(8)));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"Signal Source");
+    choose_row(w, L"All records");
+}
+
+// The records the runs played after the mark, in their order.
+std::vector<std::wstring> played_since(ProgramWalker& w, size_t mark) {
+    std::vector<std::wstring> played;
+    const std::vector<std::wstring> lines = w.LogLines();
+    const std::wstring begin = L"MeasLoop BEGIN (";
+    for (size_t i = mark; i < lines.size(); ++i) {
+        const size_t at = lines[i].find(begin);
+        if (at != std::wstring::npos)
+            played.push_back(lines[i].substr(at + begin.size(),
+                                             lines[i].size() - at - begin.size() - 1));
+    }
+    return played;
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+const int kRows = test::add_main_paths({
+    // A second START asks before it drops the unsaved reading; "Yes" stores it and measures.
+    {"AnalyserAsksToSaveBeforeMeasuringAgain", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         EXPECT_FALSE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Save data?");
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+         answer(w, L"Yes");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+     }},
+
+    // A run of 4 s counts up: the countdown and the graph's time show a value between 0 and
+    // the total before the run ends.
+    {"AnalyserRunShowsItsProgressWhileItRuns", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         struct Seen {
+             bool countdown = false;
+             bool header = false;
+             std::wstring lastHeader;
+         };
+         auto seen = std::make_shared<Seen>();
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitFor(
+             [seen](const ProgramView&) {
+                 ScreenModulAnalyser* a = analyser();
+                 if (a == nullptr)
+                     return false;
+                 if (const widgets::MeasCountDownWnd* c = a->countDown.get())
+                     seen->countdown = seen->countdown || (c->ElapsedSeconds() > 0 &&
+                                                           c->ElapsedSeconds() < c->TotalSeconds());
+                 if (CGraph* g = graph_named("Spectrum")) {
+                     seen->lastHeader = g->TimeLabel().GetCurrentText();
+                     for (const wchar_t* text : {L"T:1s/4s", L"T:2s/4s", L"T:3s/4s"})
+                         seen->header = seen->header ||
+                                        seen->lastHeader.find(text) != std::wstring::npos;
+                 }
+                 return (seen->countdown && seen->header) || !a->IsBusy();
+             },
+             "the progress"));
+         EXPECT_TRUE(seen->countdown);
+         EXPECT_TRUE(seen->header) << std::string(seen->lastHeader.begin(), seen->lastHeader.end());
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Spectrum", averaged_spectrum(16)}}); }},
+
+    // A point with data asks first: "Stop\nMeas" measures nothing, "Always\nContinue"
+    // measures and asks no more for the rest of the run of the program.
+    {"RoutePointWithDataAsksBeforeItIsMeasuredAgain", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         measure(w, ui::VK_RETURN);  // P1 without data: no question
+         back_to_points(w);
+         size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Stop\nMeas");
+         ASSERT_TRUE(w.Settle());
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+         back_to_points(w);
+         mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Always\nContinue");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         back_to_points(w);
+         mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+     },
+     [](const fs::path& work) {
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
+    // A point whose first measurement holds data and whose second does not: "EMPTY" of the
+    // ALL/EMPTY question measures the second only.
+    {"RouteMeasuresOnlyTheEmptyMeasurements", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));  // into P1: its measurements
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"1.A"; }, "A"));
+         measure(w, ui::VK_RETURN);  // A alone
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"1.A"; }, "A"));
+         ASSERT_TRUE(w.Key(ui::VK_LEFT));  // back to the points
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"P1"; }, "P1"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Meas point already contains data");
+         answer(w, L"Continue");
+         expect_box(w, L"Meassure ALL or EMPTY measurements only?");
+         answer(w, L"EMPTY");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"B"});
+     },
+     [](const fs::path& work) {
+         make_route(work, {{"P1", {{"A", spectrum()}, {"B", spectrum()}}}, {"P2", {{"C", spectrum()}}}});
+     }},
+
+    // Without the route's graphs, confirming a point measures it from the list: the set
+    // closes and the list moves on to the next point.
+    {"RouteWithoutGraphsMeasuresFromTheListAndMovesOn", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         const size_t mark = w.LogMark();
+         measure(w, ui::VK_RETURN);
+         EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"A"});
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !page_shown() && selected_row() == L"P2"; },
+                               "the list on P2"));
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route graph visibility", L"0");
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
+    // With "route forward" a saved, complete point returns to the point list, which moves on
+    // to the next point.
+    {"RouteForwardMovesToTheNextPoint", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         measure(w, ui::VK_RETURN);
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !page_shown() && selected_row() == L"P2"; },
+                               "the list on P2"));
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route forward", L"1");
+         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+     }},
+
+    // The side-button layout: F2, TAB, F10 and the arrows on the graph page act as the page's
+    // key modes say, each key changing what the table names.
+    {"AnalyserClassicKeysWorkTheGraphPage", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w, ui::VK_RETURN);  // START is ENTER here
+         struct PageState {
+             bool single = false;
+             int32_t selected = -1;
+             int32_t keyMode = -1;
+             int32_t subMode = -1;
+             int32_t cursor = -1;
+             int32_t width = -1;
+         };
+         auto state = [&w] {
+             PageState st;
+             w.OnUi([&st] {
+                 CGraphWnd* page = analyser() != nullptr ? analyser()->graphPage.get() : nullptr;
+                 if (page == nullptr)
+                     return;
+                 st.single = page->IsSingleGraph();
+                 st.selected = page->GetSelectedIndex();
+                 st.keyMode = page->KeyMode();
+                 st.subMode = page->SubMode();
+                 if (const CGraph* g = graph_named("Spectrum")) {
+                     st.cursor = g->GetBuffer()->GetView().cursor;
+                     st.width = g->GetBuffer()->GetView().last - g->GetBuffer()->GetView().first;
+                 }
+             });
+             return st;
+         };
+         const PageState start = state();
+         ASSERT_EQ(start.keyMode, 1);  // graph selection
+         ASSERT_EQ(start.selected, 0);
+         struct Step {
+             uint32_t key;
+             const char* what;
+             std::function<bool(const PageState& before, const PageState& after)> holds;
+         };
+         const std::vector<Step> steps{
+             {ui::VK_DOWN, "DOWN selects the next graph",
+              [](const PageState& b, const PageState& a) { return a.selected == b.selected + 1; }},
+             {ui::VK_UP, "UP selects the previous graph",
+              [](const PageState& b, const PageState& a) { return a.selected == b.selected - 1; }},
+             {ui::VK_RIGHT, "RIGHT moves the spectrum's cursor",
+              [](const PageState& b, const PageState& a) { return a.cursor > b.cursor; }},
+             {ui::VK_LEFT, "LEFT moves it back",
+              [](const PageState& b, const PageState& a) { return a.cursor < b.cursor; }},
+             {ui::VK_TAB, "TAB goes to the zoom mode",
+              [](const PageState&, const PageState& a) { return a.keyMode == 2 && a.subMode == 0; }},
+             {ui::VK_UP, "UP zooms in on X",
+              [](const PageState& b, const PageState& a) { return a.width < b.width; }},
+             {ui::VK_DOWN, "DOWN zooms out on X",
+              [](const PageState& b, const PageState& a) { return a.width > b.width; }},
+             {ui::VK_F10, "F10 turns the arrows to Y",
+              [](const PageState&, const PageState& a) { return a.keyMode == 2 && a.subMode == 1; }},
+             {ui::VK_F2, "F2 enlarges the selected graph",
+              [](const PageState& b, const PageState& a) { return !b.single && a.single; }},
+             {ui::VK_F2, "F2 goes back to the page",
+              [](const PageState& b, const PageState& a) { return b.single && !a.single; }},
+         };
+         PageState before = start;
+         for (const Step& step : steps) {
+             ASSERT_TRUE(w.Key(step.key));
+             const PageState after = state();
+             EXPECT_TRUE(step.holds(before, after))
+                 << step.what << ": selected " << before.selected << " -> " << after.selected
+                 << ", mode " << before.keyMode << "/" << before.subMode << " -> " << after.keyMode
+                 << "/" << after.subMode << ", cursor " << before.cursor << " -> " << after.cursor
+                 << ", width " << before.width << " -> " << after.width;
+             before = after;
+         }
+     },
+     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+
+    // A sensor changed through the F6 menu: the page draws its graphs again at once.
+    {"AnalyserRedrawsItsPageAfterASensorChange", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w, ui::VK_RETURN);
+         auto redraws = [&w] {
+             std::vector<int32_t> counts;
+             w.OnUi([&counts] {
+                 for (CGraph* g : analyser()->graphPage->PageList())
+                     counts.push_back(g->RedrawCount());
+             });
+             return counts;
+         };
+         const std::vector<int32_t> before = redraws();
+         ASSERT_TRUE(w.Key(ui::vk_f(6)));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the first input
+         ASSERT_TRUE(w.WaitForDialog("AcPointDialog"));
+         bool icpBefore = false;
+         w.OnUi([&icpBefore] { icpBefore = instrument().GetInputRecord(0)->icp != 0; });
+         // ICP, its other choice, then LEFT: saved.
+         ASSERT_TRUE(w.Keys({ui::VK_RETURN, ui::VK_DOWN, ui::VK_RETURN, ui::VK_LEFT}));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         bool icpAfter = false;
+         w.OnUi([&icpAfter] { icpAfter = instrument().GetInputRecord(0)->icp != 0; });
+         ASSERT_NE(icpBefore, icpAfter) << w.View().Describe();
+         const std::vector<int32_t> after = redraws();
+         ASSERT_EQ(after.size(), before.size());
+         for (size_t i = 0; i < after.size(); ++i)
+             EXPECT_GT(after[i], before[i]) << "graph " << i + 1 << " was not drawn again";
+     },
+     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+
+    // Each measurement of the set adds a row to its live trend; a start puts the spectrum's
+    // cursor back on the maximum after the user moved it.
+    {"AnalyserTrendsGrowAndTheCursorFollowsTheMaximum", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         struct Read {
+             uint32_t trendRows = 0;
+             int32_t cursor = -1;
+             bool atMax = false;
+         };
+         auto read = [&w] {
+             Read r;
+             w.OnUi([&r] {
+                 if (CGraph* overall = graph_named("Overall"))
+                     if (const r6600::TrendRowStore* store = overall->GetBuffer()->GetTrendStore())
+                         r.trendRows = store->GetEntryCount();
+                 if (CGraph* g = graph_named("Spectrum")) {
+                     r.cursor = g->GetBuffer()->GetView().cursor;
+                     r.atMax = g->IsCursorAtMax();
+                 }
+             });
+             return r;
+         };
+         measure(w);
+         const Read first = read();
+         EXPECT_EQ(first.trendRows, 1u);
+         EXPECT_TRUE(first.atMax);
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));  // the cursor to the next peak by hand
+         const Read moved = read();
+         EXPECT_NE(moved.cursor, first.cursor);
+         EXPECT_FALSE(moved.atMax);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Save data?");
+         answer(w, L"Yes");
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         const Read second = read();
+         EXPECT_EQ(second.trendRows, 2u);
+         EXPECT_TRUE(second.atMax);
+         EXPECT_EQ(second.cursor, first.cursor);
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Overall", overall_value()}}); }},
+
+    // "All records": one START measures the three records one after the other, then says
+    // the series is done.
+    {"AnalyserMeasuresEveryRecordOfTheSeries", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         choose_all_records(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
+         expect_box(w, L"Multirecord done");
+         EXPECT_EQ(played_since(w, mark), (std::vector<std::wstring>{L"rec1", L"rec2", L"rec3"}));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // OK
+         EXPECT_TRUE(w.View().dialog.empty());
+     },
+     [](const fs::path& work) {
+         set_global(work, L"facelift", L"1");
+         make_records(work);
+     }},
+
+    // STOP during the second record ends the series after it.
+    {"AnalyserStopEndsTheRecordSeries", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         choose_all_records(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (rec2)", mark));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // STOP
+         expect_box(w, L"Multirecord done");
+         EXPECT_EQ(played_since(w, mark), (std::vector<std::wstring>{L"rec1", L"rec2"}));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // OK
+         EXPECT_TRUE(w.View().dialog.empty());
+     },
+     [](const fs::path& work) {
+         set_global(work, L"facelift", L"1");
+         edit_demo(work, {{"Spectrum", averaged_spectrum(8)}});
+         make_records(work);
+     }},
+
+    // Closing the window with an unsaved reading asks as leaving the module does: "Cancel"
+    // keeps the program running, "Yes" stores the reading and ends it.
+    {"AnalyserAsksToSaveWhenTheWindowCloses", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         auto close_window = [&w] {
+             w.OnUi([] { main_window()->PostMessage(ui::WM_CLOSE); });
+         };
+         close_window();
+         expect_box(w, L"Save data?");
+         answer(w, L"Cancel");
+         ASSERT_TRUE(w.Settle());
+         EXPECT_TRUE(w.Running());
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         EXPECT_FALSE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+         close_window();
+         expect_box(w, L"Save data?");
+         ASSERT_GE(w.View().EnabledKey(L"Yes"), 0) << w.View().Describe();
+         EXPECT_FALSE(w.Key(ui::VK_RETURN));  // "Yes": the program ends on it
+         EXPECT_FALSE(w.Running());
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+     }},
+
+    // The page keys' zoom page: ESC leads back to the first page and keeps the graphs.
+    {"AnalyserEscOnTheZoomPageReturnsToTheGraphPage", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const int zoom = w.View().EnabledKey(L"Zoom");
+         ASSERT_GE(zoom, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(zoom));
+         int page = -1;
+         w.OnUi([&page] { page = analyser()->SoftKeyPage(); });
+         ASSERT_EQ(page, 2);
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         w.OnUi([&page] { page = analyser()->SoftKeyPage(); });
+         EXPECT_EQ(page, 0);
+         w.OnUi([&page] { page = page_shown() ? 1 : 0; });
+         EXPECT_EQ(page, 1) << "ESC closed the page";
+         EXPECT_GE(w.View().EnabledKey(L"START"), 0) << w.View().Describe();
+     }},
+
+    // "New Basic" lists the stored measurements by their names ("ISO TIME").
+    {"AnalyserBasicListShowsTheTemplatesNames", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const int meas = w.View().EnabledKey(L"Meas");
+         ASSERT_GE(meas, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(meas));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"New Basic");
+         std::vector<std::wstring> rows;
+         w.OnUi([&rows] {
+             if (MyListBox* list = analyser()->SecondList())
+                 for (unsigned i = 0; i < list->Count(); ++i)
+                     rows.push_back(list->GetRow(i)->label);
+         });
+         EXPECT_NE(std::find(rows.begin(), rows.end(), L"ISO TIME"), rows.end());
+         EXPECT_EQ(std::find(rows.begin(), rows.end(), L"SUBTYPE_ISO_TIME"), rows.end());
+     }},
+
+    // The trend view of the set's stored readings names its newest reading, not "No Data",
+    // and "One" of the UFF export writes the reading it shows.
+    {"AnalyserTrendViewNamesItsReadingAndExportsIt", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const int set = w.View().EnabledKey(L"Set");
+         ASSERT_GE(set, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(set));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Save Data");
+         ASSERT_TRUE(w.Settle());
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Set")));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"View Trend");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
+                               "the trend view"));
+         EXPECT_FALSE(w.View().StatusHas(L"No Data")) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Meas")));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Export to uff");
+         expect_box(w, L"");
+         answer(w, L"One");
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         bool written = false;
+         std::error_code ec;
+         for (const fs::directory_entry& e :
+              fs::recursive_directory_iterator(w.Work() / "KT9_DISC", ec))
+             written = written || e.path().extension() == ".uff";
+         EXPECT_TRUE(written);
+     }},
+});
+
+// --- The script for the online unit --------------------------------------------------------
+
+// The file layout of "script.r51" read with struct: the version, the header chunk (counts,
+// interval, the info record, the relay, loop and condition lists, the reserved flag, the
+// project name, the data-logger flag), then the board and the measurement chunks, each size
+// checked against its parts and the whole against the file's length.
+const char* const kUnitScriptReader = R"PY(
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+def i32(at):
+    return struct.unpack_from('<i', d, at)[0]
+version = i32(0)
+H = i32(4)
+boards, meas, interval = struct.unpack_from('<iii', d, 8)
+word = d[20:24]
+info = i32(56)
+p = 56 + 223
+lists = []
+for kind in range(3):
+    n = i32(p)
+    p += 4
+    for k in range(n):
+        p += i32(p)
+    lists.append(n)
+reserved = d[p]
+p += 1
+n = i32(p)
+name = d[p + 4:p + 4 + n].decode('utf-16-le')
+p += 4 + n
+logger = d[p]
+p += 1
+header_ok = p == 4 + H and info == 223
+o = 4 + H
+enabled = []
+for b in range(boards):
+    size, B = i32(o), i32(o + 4)
+    header_ok = header_ok and size == 45 + B
+    enabled.append((list(d[o + 4 + B:o + 8 + B]), list(d[o + 8 + B:o + 12 + B]), d[o + 12 + B]))
+    o += size
+for m in range(meas):
+    size, P = i32(o), i32(o + 4)
+    header_ok = header_ok and size == 4 + P
+    o += size
+print(version, boards, meas, interval, list(word), lists, reserved, name, logger, enabled,
+      header_ok, o == len(d))
+)PY";
+
+std::string engine_log(const fs::path& work) {
+    std::string text;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(work / "data/KT7log", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".log" &&
+            name.find("_(usb)") == std::string::npos)
+            text += test::read_bytes(e.path());
+    }
+    return text;
+}
+
+const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
+                                 "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
+
+// The engine runs on fixed segment names: one test at a time (FixedSegment*).
+TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEngine) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    ProgramWalker w;
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(test::open_from_launcher(w, 1));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    // The project list's menu (the key labelled "Set"), its "Export to online".
+    const int menuKey = w.View().EnabledKey(L"Set");
+    ASSERT_GE(menuKey, 0) << w.View().Describe();
+    ASSERT_TRUE(w.TapSoftKey(menuKey));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"Export to online");
+    ASSERT_TRUE(w.Settle());
+    const fs::path script = w.Work() / "data/script.r51";
+    ASSERT_TRUE(fs::exists(script)) << w.View().Describe();
+    EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+
+    r6600::UnitScript loaded;
+    ASSERT_EQ(loaded.ReadFile(wide(script)), r6600::NoError);
+    EXPECT_EQ(loaded.projectName, L"Demo");
+    ASSERT_EQ(loaded.boards.size(), 1u);
+    ASSERT_EQ(loaded.GetScriptMeasCount(), 2);
+    EXPECT_EQ(loaded.GetScriptMeas(0)->item.GetName(), "Spectrum");
+    EXPECT_EQ(loaded.GetScriptMeas(1)->item.GetName(), "Waveform");
+
+    EXPECT_EQ(test::run_python(kUnitScriptReader, script),
+              "1 1 2 0 [1, 0, 0, 0] [0, 0, 0] 0 Demo 0 [([1, 1, 1, 1], [1, 1, 1, 1], 1)] True "
+              "True");
+
+    // The engine on a tree of its own with that script.
+    const fs::path tree = w.Work().parent_path() / "unit";
+    fs::create_directories(tree);
+    fs::copy(fs::path(R6600_SOURCE_DIR) / "workdirs/online", tree / "work",
+             fs::copy_options::recursive);
+    fs::copy_file(script, tree / "work/data/script.r51", fs::copy_options::overwrite_existing);
+    fs::create_directories(tree / "run");
+    fs::permissions(tree / "run", fs::perms::owner_all);
+    ASSERT_TRUE(w.Stop());
+    for (const char* name : kSegments)
+        test::remove_segment(name);
+    std::vector<std::string> env = test::environment_without(
+        {"XDG_RUNTIME_DIR=", "NOTIFY_SOCKET=", "ASAN_OPTIONS=", "LSAN_OPTIONS="});
+    env.push_back("XDG_RUNTIME_DIR=" + (tree / "run").string());
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + R6600_SOURCE_DIR + "/tests/lsan.supp");
+    test::ProgramProcess mestro(R6600_MESTRO, {R6600_MESTRO, "-workdir:" + (tree / "work").string()},
+                                env);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::string log;
+    while (std::chrono::steady_clock::now() < deadline && !mestro.Wait(std::chrono::milliseconds(0))) {
+        log = engine_log(tree / "work");
+        if (log.find("Meas loop started") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(log.find("Script loaded succesfully (2 meases)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuf name: Spectrum,"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuf name: Waveform,"), std::string::npos) << log;
+    EXPECT_NE(log.find("Databuffs created succesfuly (2 meases)"), std::string::npos) << log;
+    // The stop request as the online server writes it, once the engine's heartbeat runs.
+    while (std::chrono::steady_clock::now() < deadline &&
+           !fs::exists("/dev/shm/SharedVorlaData-R5100_WATCHDOG"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {1, 0, 0, 0}));
+    EXPECT_TRUE(mestro.Wait(std::chrono::seconds(90)));
+    for (const char* name : kSegments)
+        test::remove_segment(name);
+}
+
+}  // namespace
