@@ -480,6 +480,12 @@ const int kListeningRows = test::add_main_paths({
                         meters->GetMeter(0).Target() > PeakMeter::kBottom;
              },
              "channel 1's meter up while listening"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return ProgramWalker::TopScreen()->IsBusy() &&
+                        v.message.find(L"Audio Error:") == 0;
+             },
+             "the sound card's failure in the message line while listening"));
          stops_and_reports_the_sound_card(w);
      }},
 });
