@@ -20,6 +20,7 @@
 #include "balancing/balancing_jobs.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
@@ -463,6 +464,13 @@ const int kListeningRows = test::add_main_paths({
                         !bar->LevelText().empty() && bar->LevelText() != L"-";
              },
              "a level in dB while listening"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+                 return u != nullptr && u->IsBusy() && u->HasTimeRecord() &&
+                        u->timeGraph.HasData();
+             },
+             "the band's waveform while listening"));
          stops_and_reports_the_sound_card(w);
      }},
     {"StethoscopeMovesItsMeterWhileListeningWithoutASoundCard", 6, L"stethoscope",
