@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ using test::ProgramView;
 using test::ProgramWalker;
 
 struct ShownKey {
-    int index;  // the side button's index, or the soft key's
+    int index;       // the side button's index, or the soft key's
     gfx::Rect rect;  // in the main window's client area
 };
 
@@ -31,7 +30,8 @@ std::vector<ShownKey> enabled_right_keys() {
     std::vector<ShownKey> keys;
     auto add = [&keys](int index, const CMyButton& b) {
         if (b.IsWindow() && b.IsWindowEnabled() && b.IsWindowVisible())
-            keys.push_back({index, main_window()->ScreenToClient(b.ClientToScreen(b.GetClientRect()))});
+            keys.push_back(
+                {index, main_window()->ScreenToClient(b.ClientToScreen(b.GetClientRect()))});
     };
     if (widgets::SoftKeyPanels* panels = widgets::soft_key_panels()) {
         for (int k = 10; k < 19; ++k)
@@ -43,29 +43,13 @@ std::vector<ShownKey> enabled_right_keys() {
     return keys;
 }
 
-// The pixels of the area that are of another colour than its most common one (its ground).
-int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
-    std::map<uint32_t, int> colours;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const gfx::Colour c = frame.GetPixel(x, y);
-            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-        }
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : colours) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
-}
-
 void every_enabled_key_shows_something(ProgramWalker& w, const char* where) {
     std::vector<ShownKey> keys;
     w.OnUi([&keys] { keys = enabled_right_keys(); });
     ASSERT_FALSE(keys.empty()) << where;
     const gfx::Image frame = w.Frame();
     for (const ShownKey& k : keys)
-        EXPECT_GT(off_ground_pixels(frame, k.rect), 20)
+        EXPECT_GT(test::off_ground_pixels(frame, k.rect), 20)
             << where << ": key " << k.index << " is enabled but blank; " << w.View().Describe();
 }
 
