@@ -3,8 +3,12 @@
 
 data/Bmp/keys gets the nine navigation pictures of the right-hand key column
 ("butEscape", "butUp", "butDown", "butLeft", "butRight", "butReturn", "butBackspace",
-"butTab", "butHome"; 40 x 40 pixels, the arrows 24 x 24) and the eight arrows of the key
-pairs on the left and bottom panels ("Arrow_LU" ... "Arrow_BR"; 16 x 16): light symbols on
+"butTab", "butHome"; 40 x 40 pixels, the arrows 24 x 24), the eight arrows of the key
+pairs on the left and bottom panels ("Arrow_LU" ... "Arrow_BR"; 16 x 16) and the pictures of
+the classic layout's side buttons ("up", "down", "left", "right" with the arrow in the
+middle; "start" and "stop" with their mark in the strip that the caption leaves free, at the
+screen-side edge: left for the right-hand column, right for the left-hand one; 86 x 86, the
+buttons' size at the reference resolution, stretched with them elsewhere): light symbols on
 the colour RGB(150, 123, 21), which the key buttons draw as transparent. The program looks
 for them in its picture directory when the skin has none. Run from the repository root;
 standard library only.
@@ -124,6 +128,34 @@ def home(size):
     return pixels
 
 
+CLASSIC = 86  # a side button of the classic layout at the reference resolution
+STRIP = 11  # the room beside a classic button's caption for its picture
+
+
+def arrow_button(direction):
+    """A classic side button: the arrow, a third of the button, in its middle."""
+    pixels = blank(CLASSIC)
+    arrow = triangle(CLASSIC // 3, direction)
+    offset = (CLASSIC - len(arrow)) // 2
+    for y, row in enumerate(arrow):
+        pixels[offset + y][offset:offset + len(row)] = row
+    return pixels
+
+
+def strip_mark(shape, at_right):
+    """A classic side button with a small mark in its picture strip (at the left edge, or
+    at the right one): a triangle pointing away from the edge, or a square."""
+    pixels = blank(CLASSIC)
+    x0 = CLASSIC - STRIP if at_right else 0
+    mid = CLASSIC / 2
+    if shape == "triangle":
+        fill_polygon(pixels, [(x0 + 2, mid - 6), (x0 + 2, mid + 6), (x0 + STRIP - 1, mid)])
+    else:
+        fill_polygon(pixels, [(x0 + 1, mid - 4.5), (x0 + STRIP - 1.5, mid - 4.5),
+                              (x0 + STRIP - 1.5, mid + 4.5), (x0 + 1, mid + 4.5)])
+    return pixels
+
+
 def main():
     target = os.path.join("data", "Bmp", "keys")
     os.makedirs(target, exist_ok=True)
@@ -141,6 +173,10 @@ def main():
     for panel in ("L", "B"):
         for letter, direction in (("U", "up"), ("D", "down"), ("L", "left"), ("R", "right")):
             pictures["Arrow_" + panel + letter] = triangle(16, direction)
+    for direction in ("up", "down", "left", "right"):
+        pictures[direction] = arrow_button(direction)
+    pictures["start"] = strip_mark("triangle", at_right=False)  # ENTER, right-hand column
+    pictures["stop"] = strip_mark("square", at_right=True)  # ESC, left-hand column (mirrored on the right)
     for name, pixels in pictures.items():
         write_bmp(os.path.join(target, name + ".bmp"), pixels)
 

@@ -1,5 +1,7 @@
 #include "modules/screen_modul_listening.h"
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -70,6 +72,7 @@ bool ScreenModulListening::StartDevice(int32_t mode, const std::vector<uint8_t>&
         device->SetAudioSettings(*settings);
     ChooseSourceStartMode(false);
     MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
+    audioErrorShown = false;
     if (!device->Start()) {
         MeasStatusManager::DestroyGlobal();
         device.reset();
@@ -116,6 +119,16 @@ void ScreenModulListening::PollListening() {
     if (!device)
         return;
     ShowBufferingState(device->GetAudioState());
+    // Listening goes on silently without the sound card: the user learns why at once.
+    if (!audioErrorShown) {
+        std::wstring text = device->GetAudioErrorText();
+        if (!text.empty()) {
+            text = AudioErrorMessage(text);
+            std::replace(text.begin(), text.end(), L'\n', L' ');
+            MessageBar().SetMessage(text);
+            audioErrorShown = true;
+        }
+    }
     if (!device->IsLoopAlive()) {
         KillTimer(kMeasTimer);
         MeasurementStopped();

@@ -42,6 +42,8 @@ class ScreenModulListening : public ScreenModul {
 
     std::unique_ptr<MeasEngineStethoscope> device;
     std::unique_ptr<widgets::CNotifyWnd> bufferingNotice;
+    // The device's audio failure of this run has been shown in the message line.
+    bool audioErrorShown = false;
 
   protected:
     // The device of a start; tests give one with scripted readings.
@@ -53,8 +55,9 @@ class ScreenModulListening : public ScreenModul {
     bool StartDevice(int32_t mode, const std::vector<uint8_t>& channels,
                      const MeasEngineStethoscope::AudioSettings* settings, bool fastTimer);
     // Timer 2 after the module's own step: the strip, the hint line's volume text, the
-    // status manager (its stop request stops the device), the buffering notice; then the
-    // end of listening when the device's loop has gone.
+    // status manager (its stop request stops the device), the buffering notice, the audio
+    // failure in the message line as soon as the device reports it (the box follows at the
+    // end); then the end of listening when the device's loop has gone.
     void PollListening();
     // The shared part of the end of listening; false when it already ran (no device).
     bool EndListening();

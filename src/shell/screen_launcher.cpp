@@ -614,6 +614,8 @@ void ScreenLauncher::FillSideButtons() {
     bar.SetButtonText(side_button(ui::VK_F10), nullptr, b.PreviousModes, firstVisible_ >= perPage_);
     bar.SetButtonText(side_button(ui::VK_TAB), nullptr, b.NextModes, firstVisible_ + perPage_ < n);
     bar.SetButtonText(side_button(ui::vk_f(3)), nullptr, L"Remote", remote_script_present());
+    // The arrows show their pictures: they have no caption.
+    refresh_standard_button_texts();
     for (uint32_t key : {ui::VK_UP, ui::VK_DOWN}) {
         const int i = side_button(key);
         bar.SetButtonText(i, bar.Button(i).picture, L"", severalPerRow_);

@@ -39,4 +39,8 @@ inline void PrintTo(const MainPath& row, std::ostream* out) {
 int add_main_paths(std::vector<MainPath> rows);
 const std::vector<MainPath>& main_paths();
 
+// The pixels of the frame's area that are of another colour than its most common one (its
+// ground): what is drawn on it.
+int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);
+
 }  // namespace test

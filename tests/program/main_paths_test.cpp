@@ -6,12 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "program/main_paths.h"
 #include "shell/module_table.h"
 
 namespace test {
+
+// The pixels of the area that are of another colour than its most common one (its ground).
+int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
+    std::map<uint32_t, int> colours;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const gfx::Colour c = frame.GetPixel(x, y);
+            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
+        }
+    int most = 0, all = 0;
+    for (const auto& [colour, n] : colours) {
+        most = std::max(most, n);
+        all += n;
+    }
+    return all - most;
+}
 
 namespace {
 
@@ -84,7 +101,8 @@ const int kFoundRows = test::add_main_paths({
     // F5 on the deflection-shape module's empty project list: its soft-key fill set the key
     // page, which refreshed the keys from inside the fill, without end (a stack overflow).
     // (The first project through that menu's "New": ZepMakesItsFirstProjectThroughNew.)
-    {"ZepF5OnAnEmptyProjectList", 12, L"", [](ProgramWalker& w) {
+    {"ZepF5OnAnEmptyProjectList", 12, L"",
+     [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 12));
          ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
          ASSERT_TRUE(w.Key(ui::vk_f(5)));
@@ -101,7 +119,8 @@ const int kFoundRows = test::add_main_paths({
     // A session end (SIGTERM, a shutdown) while the ultrasound module's start shows its sensor
     // box: the page deleted its level bar from the destroy handler of the main window that
     // was taking it down, and the window layer then touched the deleted bar.
-    {"UltrasoundSessionEndDuringItsSensorBox", 14, L"ultrasound", [](ProgramWalker& w) {
+    {"UltrasoundSessionEndDuringItsSensorBox", 14, L"ultrasound",
+     [](ProgramWalker& w) {
          const ProgramView v = w.View();
          ASSERT_EQ(v.dialog, "widgets::CMsgDlg") << v.Describe();
          EXPECT_NE(v.dialogText.find(L"Used Sensor"), std::wstring::npos);

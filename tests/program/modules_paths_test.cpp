@@ -20,6 +20,7 @@
 #include "balancing/balancing_jobs.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
@@ -257,22 +258,6 @@ const int kZepRows = test::add_main_paths({
 
 // --- The balancer's pictures -------------------------------------------------------------
 
-// The pixels of the area that are of another colour than its most common one (its ground).
-int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
-    std::map<uint32_t, int> colours;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const gfx::Colour c = frame.GetPixel(x, y);
-            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-        }
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : colours) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
-}
-
 // The picture of the open image dialog as shown: its pixels off the ground; -1 without the
 // dialog.
 int drawn_pixels(ProgramWalker& w) {
@@ -288,7 +273,7 @@ int drawn_pixels(ProgramWalker& w) {
     });
     if (area.IsEmpty())
         return -1;
-    return off_ground_pixels(w.Frame(), area);
+    return test::off_ground_pixels(w.Frame(), area);
 }
 
 const int kBalancerRows = test::add_main_paths({
@@ -407,7 +392,7 @@ const int kLauncherPictures = test::add_main_paths({
          const gfx::Image frame = w.Frame();
          for (size_t i = 0; i < pictures.size(); ++i) {
              const gfx::Rect& r = pictures[i];
-             EXPECT_GT(off_ground_pixels(frame, r), r.Width() * r.Height() / 20)
+             EXPECT_GT(test::off_ground_pixels(frame, r), r.Width() * r.Height() / 20)
                  << "icon " << i << " has a picture";
          }
      }},
@@ -463,6 +448,13 @@ const int kListeningRows = test::add_main_paths({
                         !bar->LevelText().empty() && bar->LevelText() != L"-";
              },
              "a level in dB while listening"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+                 return u != nullptr && u->IsBusy() && u->HasTimeRecord() &&
+                        u->timeGraph.HasData();
+             },
+             "the band's waveform while listening"));
          stops_and_reports_the_sound_card(w);
      }},
     {"StethoscopeMovesItsMeterWhileListeningWithoutASoundCard", 6, L"stethoscope",
@@ -480,6 +472,12 @@ const int kListeningRows = test::add_main_paths({
                         meters->GetMeter(0).Target() > PeakMeter::kBottom;
              },
              "channel 1's meter up while listening"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return ProgramWalker::TopScreen()->IsBusy() &&
+                        v.message.find(L"Audio Error:") == 0;
+             },
+             "the sound card's failure in the message line while listening"));
          stops_and_reports_the_sound_card(w);
      }},
 });
