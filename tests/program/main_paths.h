@@ -27,7 +27,7 @@ struct MainPath {
     // The keys, then what must hold (gtest assertions; ASSERT_* ends the row).
     std::function<void(ProgramWalker&)> run;
     // Edits of the work directory's copy before the start; may be empty.
-    std::function<void(const std::filesystem::path& work)> prepare;
+    std::function<void(const std::filesystem::path& work)> prepare{};
 };
 
 // The row's name in test messages.

@@ -41,8 +41,8 @@ bool select_tool(ProgramWalker& w, const std::wstring& entry) {
 // What a tool opens: a dialog of a class, or the rows of a page's list.
 struct Opens {
     std::string dialog;              // the dialog's class; empty: none
-    std::wstring secondListRow;      // a row of the screen's second list
-    std::wstring popupRow;           // a row of the screen's pop-up menu
+    std::wstring secondListRow{};    // a row of the screen's second list
+    std::wstring popupRow{};         // a row of the screen's pop-up menu
 };
 
 bool opened(const ProgramView& v, const Opens& what) {
