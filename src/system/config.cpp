@@ -314,6 +314,10 @@ void Config::SetDouble(const std::wstring& section, const std::wstring& key, dou
     SetValue(section, key, fmt::sprintf(L"%f", value));
 }
 
+double Config::AsWritten(double value) {
+    return read_stream_float<double>(fmt::sprintf(L"%f", value)).value_or(0.0);
+}
+
 void Config::SaveByte(const std::wstring& key, uint8_t value) {
     SetValue(selected_, key, fmt::sprintf(L"%u", static_cast<unsigned>(value)));
 }

@@ -138,6 +138,9 @@ class Config {
     void SetUInt(const std::wstring& section, const std::wstring& key, uint32_t value);
     void SetFloat(const std::wstring& section, const std::wstring& key, float value);
     void SetDouble(const std::wstring& section, const std::wstring& key, double value);
+    // The value a double setting reads back as after SetDouble (its six decimals; 0 for
+    // what they cannot hold, such as NaN or a value below half a millionth).
+    static double AsWritten(double value);
 
     // --- Writers of the selected section -----------------------------------------------
     void SaveByte(const std::wstring& key, uint8_t value);

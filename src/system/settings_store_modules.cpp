@@ -263,7 +263,10 @@ void SettingsStore::LoadPhaseShiftFrequencies() {
     std::vector<double>& list = instrument().phaseShiftFrequencies;
     list.clear();
     for (std::size_t i = 1; i <= kPhaseShiftFrequencies; ++i) {
-        const double frequency = GetDouble(L"PHASE SHIFT FREQUENCIES", number_key(i), 0.0);
+        // Taken as the file's six decimals hold it, so that the empty slots (0) and the
+        // repeats seen here are those a save writes: a list saved reads back as it was.
+        const double frequency = Tools::Config::AsWritten(
+            GetDouble(L"PHASE SHIFT FREQUENCIES", number_key(i), 0.0));
         if (frequency == 0.0)
             continue;
         auto same = std::find(list.begin(), list.end(), frequency);

@@ -452,6 +452,32 @@ print(v['type'], v['channel'], s['speed source dc channel'])
               "dc 3 3");
 }
 
+// The phase-shift list takes its frequencies as the file's six decimals hold them: one too
+// small for them is an empty slot and two alike in them are one, so a saved list reads back
+// as it was and saves the same bytes again (the list kept 1e-90, whose "0.000000" the next
+// start read as an empty slot).
+TEST_F(SettingsStoreTest, PhaseShiftFrequenciesAreTakenAsTheFileHoldsThem) {
+    WriteFile(MainPath(), {{L"PHASE SHIFT FREQUENCIES", L"1", L"1e-90"},
+                           {L"PHASE SHIFT FREQUENCIES", L"2", L"12.5000001"},
+                           {L"PHASE SHIFT FREQUENCIES", L"3", L"12.5000002"},
+                           {L"PHASE SHIFT FREQUENCIES", L"4", L"-0.0000001"},
+                           {L"PHASE SHIFT FREQUENCIES", L"5", L"7"}});
+    std::string saved[2];
+    for (std::string& bytes : saved) {
+        SettingsStore store;
+        store.Init(MainPath(), ProfilesDir());
+        store.LoadPhaseShiftFrequencies();
+        EXPECT_EQ(instrument().phaseShiftFrequencies, (std::vector<double>{12.5, 7}));
+        store.SetText(L"test", L"saved", L"0");  // the whole file is written
+        store.SetText(L"test", L"saved", L"1");
+        store.SavePhaseShiftFrequencies();
+        store.GetConfig()->Save();
+        bytes = Dump(MainFile());
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_TRUE(Has(saved[0], "PHASE SHIFT FREQUENCIES|2=7.000000"));
+}
+
 TEST_F(SettingsStoreTest, ListsOfTheMainFileDropStaleEntriesAndStayOutOfProfiles) {
     WriteFile(MainPath(), {{L"PHASE SHIFT FREQUENCIES", L"1", L"10"},
                            {L"PHASE SHIFT FREQUENCIES", L"2", L"20"},
