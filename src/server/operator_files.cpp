@@ -39,8 +39,14 @@ bool ParseJsonDocument(std::string_view text, Json::Value& value, std::string& e
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     error.clear();
     Json::Value parsed;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &error))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &error))
+            return false;
+    } catch (const Json::Exception& e) {
+        // JsonCpp throws, rather than failing, when the nesting passes its depth limit.
+        error = e.what();
         return false;
+    }
     value = std::move(parsed);
     return true;
 }

@@ -26,7 +26,7 @@ struct LimitEntry {
 
 // The JSON reader of these files and of the machine tree: special floats (NaN, Infinity)
 // allowed, other settings at their defaults. False with the reader's message on a syntax
-// error.
+// error or a nesting deeper than the reader's limit.
 bool ParseJsonDocument(std::string_view text, Json::Value& value, std::string& error);
 
 // The UTF-8 text of a UTF-16LE file; false when it cannot be read.
