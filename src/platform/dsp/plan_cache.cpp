@@ -1,6 +1,7 @@
 #include <fftw3.h>
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -10,14 +11,22 @@
 namespace platform::detail {
 namespace {
 
+// Plans nobody holds that the cache keeps: a measurement started again (the next point of a
+// route, a run with changed settings) finds its transforms planned, where planning a
+// 65536-point transform anew costs more than transforming a few seconds of its signal.
+constexpr std::size_t kIdlePlans = 8;
+
 struct Entry {
     fftw_plan plan = nullptr;
     long holders = 0;
+    uint64_t released = 0;  // when the last holder let it go (a count of releases)
 };
 
 struct PlanCache {
     std::mutex lock;
     std::map<PlanKey, Entry> entries;
+    std::size_t idle = 0;   // entries nobody holds
+    uint64_t releases = 0;  // the clock of Entry::released
 };
 
 // Deliberately never destroyed: objects destroyed late (statics) still release safely.
@@ -80,7 +89,9 @@ fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays) {
         fftw_plan plan = make_plan(key, arrays);
         if (plan == nullptr)
             return nullptr;  // not remembered: a later attempt may succeed
-        found = c.entries.emplace(key, Entry{plan, 0}).first;
+        found = c.entries.emplace(key, Entry{plan, 0, 0}).first;
+    } else if (found->second.holders == 0) {
+        --c.idle;
     }
     ++found->second.holders;
     return found->second.plan;
@@ -90,10 +101,27 @@ void release_plan(const PlanKey& key) {
     PlanCache& c = cache();
     std::lock_guard<std::mutex> guard(c.lock);
     auto found = c.entries.find(key);
-    if (found == c.entries.end() || --found->second.holders > 0)
+    if (found == c.entries.end() || found->second.holders <= 0 || --found->second.holders > 0)
         return;
-    fftw_destroy_plan(found->second.plan);
-    c.entries.erase(found);
+    found->second.released = ++c.releases;
+    if (++c.idle <= kIdlePlans)
+        return;
+    // The plan let go longest ago makes room.
+    auto oldest = c.entries.end();
+    for (auto e = c.entries.begin(); e != c.entries.end(); ++e) {
+        if (e->second.holders == 0 &&
+            (oldest == c.entries.end() || e->second.released < oldest->second.released))
+            oldest = e;
+    }
+    fftw_destroy_plan(oldest->second.plan);
+    c.entries.erase(oldest);
+    --c.idle;
+}
+
+std::size_t idle_plan_count() {
+    PlanCache& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.idle;
 }
 
 fftw_plan_s* PlanSet::Get(PlanKind kind, std::size_t n, const PlanArrays& arrays) {

@@ -9,8 +9,9 @@
 // kind, its length and the layout of the arrays it was made on (aligned for FFTW's SIMD
 // codes or not, in place or not, and for split arrays the distances between the real and
 // imaginary arrays, which FFTW requires to stay the same). Unaligned layouts are planned
-// with FFTW_UNALIGNED. A plan is counted by its holders and destroyed when the last one
-// lets it go, so the cache holds only plans in use.
+// with FFTW_UNALIGNED. A plan is counted by its holders; when the last one lets it go it
+// stays in the cache, unheld, for the next transform of its layout, and the eight most
+// recently let go are kept (an older one is destroyed).
 
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +52,11 @@ PlanKey plan_key(PlanKind kind, std::size_t n, const PlanArrays& arrays);
 // The plan for the key, made on the arrays (which have the key's layout) when nobody holds
 // one; counts one more holder. Null when n is 0, too large for FFTW, or FFTW makes none.
 fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays);
-// One holder fewer; the plan is destroyed when none is left.
+// One holder fewer; with none left the plan is kept unheld, and the oldest unheld plan
+// beyond eight is destroyed.
 void release_plan(const PlanKey& key);
+// The plans the cache keeps that nobody holds.
+std::size_t idle_plan_count();
 
 // The plans of one transform object: a few layouts, each acquired once and kept, so the
 // per-block path neither plans nor locks while the arrays keep their layout. A fifth

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/dsp/aligned_buffer.h"
 #include "platform/dsp/complex_transform_kernel.h"
+#include "platform/dsp/plan_set.h"
 #include "platform/dsp/real_transform_kernel.h"
 #include "support/signal_test_support.h"
 
@@ -207,6 +209,40 @@ TEST(ComplexSplitTransform, ObjectsOfOneLengthShareAndOutliveEachOther) {
     ASSERT_TRUE(second.Forward(re.data(), im.data(), r2.data(), i2.data(), false));
     EXPECT_EQ(r1, r2);
     EXPECT_EQ(i1, i2);
+}
+
+// A transform made again after the last one of its length went finds the plan kept (a
+// measurement started again plans nothing), and no more than eight unheld plans are kept.
+TEST(PlanCache, KeepsPlansLetGoForTheNextTransformUpToEight) {
+    using namespace platform::detail;
+    platform::AlignedBuffer in, out;
+    ASSERT_TRUE(in.ReserveDoubles(1024));
+    ASSERT_TRUE(out.ReserveDoubles(1026));
+    PlanArrays arrays;
+    arrays.in_re = in.Doubles();
+    arrays.out_re = out.Doubles();
+    const PlanKey first = plan_key(PlanKind::RealForward, 1000, arrays);
+    fftw_plan_s* plan = acquire_plan(first, arrays);
+    ASSERT_NE(plan, nullptr);
+    release_plan(first);
+    EXPECT_EQ(acquire_plan(first, arrays), plan);
+    release_plan(first);
+
+    // Twelve more lengths let go after it: the cache keeps eight of those and drops the rest,
+    // the first one too (it is made anew, and works).
+    for (std::size_t n = 1001; n <= 1012; ++n) {
+        const PlanKey key = plan_key(PlanKind::RealForward, n, arrays);
+        ASSERT_NE(acquire_plan(key, arrays), nullptr);
+        release_plan(key);
+        EXPECT_LE(idle_plan_count(), 8u);
+    }
+    EXPECT_EQ(idle_plan_count(), 8u);
+    RealForwardTransform again;
+    ASSERT_TRUE(again.Prepare(1000));
+    const auto x = noise(1000, 5);
+    std::vector<double> z(1002);
+    EXPECT_TRUE(again.ForwardUnscaled(x.data(), z.data()));
+    EXPECT_NEAR(z[0], std::accumulate(x.begin(), x.end(), 0.0), 1e-12);
 }
 
 }  // namespace
