@@ -2,6 +2,8 @@
 // WindowWeights: the time-window weights a processor puts on its blocks before the
 // transform, filled at run set-up from the shapes of the DSP layer
 // (platform/dsp/window_shapes.h): Hanning and flat top average 1 and peak at 2 and 4.6402.
+// Those two depend on the length alone: the lengths filled last are kept once per process
+// and copied from there (the same values), so a run's start takes no cosines for them.
 //
 // count 0 means no weighting (the rectangular window). The array only grows, in memory
 // aligned for the transforms; a fill that cannot get memory leaves no weighting. Apply

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
+
+#include "platform/dsp/window_shapes.h"
 
 namespace {
 
@@ -58,6 +61,32 @@ TEST(WindowWeights, ArrayOnlyGrows) {
     EXPECT_EQ(w.Weights()[1], 0.25);
     EXPECT_TRUE(w.FillHanning(0));  // no weighting
     EXPECT_EQ(w.Count(), 0);
+}
+
+// Hanning and flat top of a length are made once and copied to the next fill: every fill
+// holds the shape's own values to the bit, also after other lengths and shapes, and a
+// window longer than those kept is made each time.
+TEST(WindowWeights, KeptShapesFillTheSameWeights) {
+    struct Case {
+        bool hanning;
+        int32_t n;
+    };
+    const Case cases[] = {{true, 4096},  {false, 4096}, {true, 65536},  {true, 100},
+                          {false, 8192}, {true, 2},     {true, 262144}, {true, 4096}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            WindowWeights w;
+            ASSERT_TRUE(c.hanning ? w.FillHanning(c.n) : w.FillFlatTop(c.n));
+            std::vector<double> want(static_cast<std::size_t>(c.n));
+            if (c.hanning)
+                platform::fill_hanning(want.data(), want.size());
+            else
+                platform::fill_flat_top(want.data(), want.size());
+            ASSERT_EQ(w.Count(), c.n);
+            EXPECT_EQ(std::memcmp(w.Weights(), want.data(), want.size() * sizeof(double)), 0)
+                << (c.hanning ? "hanning " : "flat top ") << c.n << " round " << round;
+        }
+    }
 }
 
 }  // namespace
