@@ -730,8 +730,9 @@ TEST_F(BumpRoad, ReArmingFollowsTheTriggerModeForBothSpectra) {
             for (int k = 0; k < 3; ++k) {
                 EXPECT_EQ(readings[k].averages, k + 1) << k;
                 EXPECT_GE(readings[k].cycle, CycleOf(kHits[k])) << k;
-                if (k < 2)
+                if (k < 2) {
                     EXPECT_LT(readings[k].cycle, CycleOf(kHits[k + 1])) << k;
+                }
             }
         } else {
             // The three blocks follow the first hit without a break; the next hits open the
