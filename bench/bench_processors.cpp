@@ -233,6 +233,13 @@ void run_road(benchmark::State& state, uint8_t overlap, int32_t lines = 3200) {
     inst.InitCnt(1, 1);
     InstrumentModule* module = inst.GetModule(0);
     module->SetDemoSource(L"bench.txt");
+    // Accelerometers on the four inputs: a road run before may have left other sensors there.
+    for (uint32_t i = 0; i < 4; ++i) {
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        inst.SetInputRecord(i, &sensor);
+        module->setup.acSensors[i] = sensor;
+    }
 
     std::vector<r6600::OwnedDataBuffer> buffers;
     std::vector<std::unique_ptr<DataProcessorSpec>> processors;
