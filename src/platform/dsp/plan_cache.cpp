@@ -15,6 +15,9 @@ namespace {
 // route, a run with changed settings) finds its transforms planned, where planning a
 // 65536-point transform anew costs more than transforming a few seconds of its signal.
 constexpr std::size_t kIdlePlans = 8;
+// Longer transforms are destroyed when let go: their plans' tables grow with the length
+// (some megabytes for a million points), too much to keep unused.
+constexpr std::size_t kLongestIdle = std::size_t{1} << 18;
 
 struct Entry {
     fftw_plan plan = nullptr;
@@ -103,6 +106,11 @@ void release_plan(const PlanKey& key) {
     auto found = c.entries.find(key);
     if (found == c.entries.end() || found->second.holders <= 0 || --found->second.holders > 0)
         return;
+    if (key.n > kLongestIdle) {
+        fftw_destroy_plan(found->second.plan);
+        c.entries.erase(found);
+        return;
+    }
     found->second.released = ++c.releases;
     if (++c.idle <= kIdlePlans)
         return;

@@ -11,7 +11,8 @@
 // imaginary arrays, which FFTW requires to stay the same). Unaligned layouts are planned
 // with FFTW_UNALIGNED. A plan is counted by its holders; when the last one lets it go it
 // stays in the cache, unheld, for the next transform of its layout, and the eight most
-// recently let go are kept (an older one is destroyed).
+// recently let go are kept (an older one is destroyed). Plans of more than 262,144 points
+// are destroyed when let go (their tables are too large to keep unused).
 
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,8 @@ PlanKey plan_key(PlanKind kind, std::size_t n, const PlanArrays& arrays);
 // The plan for the key, made on the arrays (which have the key's layout) when nobody holds
 // one; counts one more holder. Null when n is 0, too large for FFTW, or FFTW makes none.
 fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays);
-// One holder fewer; with none left the plan is kept unheld, and the oldest unheld plan
-// beyond eight is destroyed.
+// One holder fewer; with none left the plan is kept unheld (destroyed at once when longer
+// than 262,144 points), and the oldest unheld plan beyond eight is destroyed.
 void release_plan(const PlanKey& key);
 // The plans the cache keeps that nobody holds.
 std::size_t idle_plan_count();

@@ -212,7 +212,8 @@ TEST(ComplexSplitTransform, ObjectsOfOneLengthShareAndOutliveEachOther) {
 }
 
 // A transform made again after the last one of its length went finds the plan kept (a
-// measurement started again plans nothing), and no more than eight unheld plans are kept.
+// measurement started again plans nothing), no more than eight unheld plans are kept, and a
+// long transform's plan is never kept unheld.
 TEST(PlanCache, KeepsPlansLetGoForTheNextTransformUpToEight) {
     using namespace platform::detail;
     platform::AlignedBuffer in, out;
@@ -237,6 +238,25 @@ TEST(PlanCache, KeepsPlansLetGoForTheNextTransformUpToEight) {
         EXPECT_LE(idle_plan_count(), 8u);
     }
     EXPECT_EQ(idle_plan_count(), 8u);
+
+    // A long transform's plan is not kept unheld, and none of the eight makes way for it:
+    // taking the eight again leaves nothing unheld.
+    platform::AlignedBuffer long_in, long_out;
+    const std::size_t long_n = std::size_t{1} << 19;
+    ASSERT_TRUE(long_in.ReserveDoubles(long_n));
+    ASSERT_TRUE(long_out.ReserveDoubles(long_n + 2));
+    PlanArrays long_arrays;
+    long_arrays.in_re = long_in.Doubles();
+    long_arrays.out_re = long_out.Doubles();
+    const PlanKey long_key = plan_key(PlanKind::RealForward, long_n, long_arrays);
+    ASSERT_NE(acquire_plan(long_key, long_arrays), nullptr);
+    release_plan(long_key);
+    for (std::size_t n = 1005; n <= 1012; ++n)
+        ASSERT_NE(acquire_plan(plan_key(PlanKind::RealForward, n, arrays), arrays), nullptr);
+    EXPECT_EQ(idle_plan_count(), 0u);
+    for (std::size_t n = 1005; n <= 1012; ++n)
+        release_plan(plan_key(PlanKind::RealForward, n, arrays));
+
     RealForwardTransform again;
     ASSERT_TRUE(again.Prepare(1000));
     const auto x = noise(1000, 5);
