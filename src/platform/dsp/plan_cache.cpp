@@ -13,11 +13,12 @@ namespace {
 
 // Plans nobody holds that the cache keeps: a measurement started again (the next point of a
 // route, a run with changed settings) finds its transforms planned, where planning a
-// 65536-point transform anew costs more than transforming a few seconds of its signal.
+// 65536-point transform anew costs more than transforming a few seconds of its signal. At
+// most eight, of 524,288 points together: a plan's tables grow with its length (0.7 MB at
+// 65,536 real points, 8 MB at a million), too much to keep many of them unused. A longer
+// plan is destroyed when let go.
 constexpr std::size_t kIdlePlans = 8;
-// Longer transforms are destroyed when let go: their plans' tables grow with the length
-// (some megabytes for a million points), too much to keep unused.
-constexpr std::size_t kLongestIdle = std::size_t{1} << 18;
+constexpr std::size_t kIdlePoints = std::size_t{1} << 19;
 
 struct Entry {
     fftw_plan plan = nullptr;
@@ -28,7 +29,7 @@ struct Entry {
 struct PlanCache {
     std::mutex lock;
     std::map<PlanKey, Entry> entries;
-    std::size_t idle = 0;   // entries nobody holds
+    IdlePlans idle;         // of the entries nobody holds
     uint64_t releases = 0;  // the clock of Entry::released
 };
 
@@ -94,7 +95,8 @@ fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays) {
             return nullptr;  // not remembered: a later attempt may succeed
         found = c.entries.emplace(key, Entry{plan, 0, 0}).first;
     } else if (found->second.holders == 0) {
-        --c.idle;
+        --c.idle.count;
+        c.idle.points -= key.n;
     }
     ++found->second.holders;
     return found->second.plan;
@@ -106,27 +108,32 @@ void release_plan(const PlanKey& key) {
     auto found = c.entries.find(key);
     if (found == c.entries.end() || found->second.holders <= 0 || --found->second.holders > 0)
         return;
-    if (key.n > kLongestIdle) {
+    if (key.n > kIdlePoints) {
         fftw_destroy_plan(found->second.plan);
         c.entries.erase(found);
         return;
     }
     found->second.released = ++c.releases;
-    if (++c.idle <= kIdlePlans)
-        return;
-    // The plan let go longest ago makes room.
-    auto oldest = c.entries.end();
-    for (auto e = c.entries.begin(); e != c.entries.end(); ++e) {
-        if (e->second.holders == 0 &&
-            (oldest == c.entries.end() || e->second.released < oldest->second.released))
-            oldest = e;
+    ++c.idle.count;
+    c.idle.points += key.n;
+    // The plans let go longest ago make room.
+    while (c.idle.count > kIdlePlans || c.idle.points > kIdlePoints) {
+        auto oldest = c.entries.end();
+        for (auto e = c.entries.begin(); e != c.entries.end(); ++e) {
+            if (e->second.holders == 0 &&
+                (oldest == c.entries.end() || e->second.released < oldest->second.released))
+                oldest = e;
+        }
+        if (oldest == c.entries.end())
+            break;
+        --c.idle.count;
+        c.idle.points -= oldest->first.n;
+        fftw_destroy_plan(oldest->second.plan);
+        c.entries.erase(oldest);
     }
-    fftw_destroy_plan(oldest->second.plan);
-    c.entries.erase(oldest);
-    --c.idle;
 }
 
-std::size_t idle_plan_count() {
+IdlePlans idle_plans() {
     PlanCache& c = cache();
     std::lock_guard<std::mutex> guard(c.lock);
     return c.idle;

@@ -10,9 +10,10 @@
 // codes or not, in place or not, and for split arrays the distances between the real and
 // imaginary arrays, which FFTW requires to stay the same). Unaligned layouts are planned
 // with FFTW_UNALIGNED. A plan is counted by its holders; when the last one lets it go it
-// stays in the cache, unheld, for the next transform of its layout, and the eight most
-// recently let go are kept (an older one is destroyed). Plans of more than 262,144 points
-// are destroyed when let go (their tables are too large to keep unused).
+// stays in the cache, unheld, for the next transform of its layout. Unheld plans are kept
+// up to eight and 524,288 points together, those let go last (older ones are destroyed; a
+// longer plan is destroyed when let go: the tables of unused plans would take too much
+// memory).
 
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +55,15 @@ PlanKey plan_key(PlanKind kind, std::size_t n, const PlanArrays& arrays);
 // one; counts one more holder. Null when n is 0, too large for FFTW, or FFTW makes none.
 fftw_plan_s* acquire_plan(const PlanKey& key, const PlanArrays& arrays);
 // One holder fewer; with none left the plan is kept unheld (destroyed at once when longer
-// than 262,144 points), and the oldest unheld plan beyond eight is destroyed.
+// than 524,288 points), and the oldest unheld plans beyond eight, or beyond 524,288 points
+// together, are destroyed.
 void release_plan(const PlanKey& key);
-// The plans the cache keeps that nobody holds.
-std::size_t idle_plan_count();
+// The plans the cache keeps that nobody holds: how many, and their points together.
+struct IdlePlans {
+    std::size_t count = 0;
+    std::size_t points = 0;
+};
+IdlePlans idle_plans();
 
 // The plans of one transform object: a few layouts, each acquired once and kept, so the
 // per-block path neither plans nor locks while the arrays keep their layout. A fifth

@@ -212,50 +212,53 @@ TEST(ComplexSplitTransform, ObjectsOfOneLengthShareAndOutliveEachOther) {
 }
 
 // A transform made again after the last one of its length went finds the plan kept (a
-// measurement started again plans nothing), no more than eight unheld plans are kept, and a
-// long transform's plan is never kept unheld.
-TEST(PlanCache, KeepsPlansLetGoForTheNextTransformUpToEight) {
+// measurement started again plans nothing). No more than eight unheld plans are kept, of
+// 524,288 points together, and a longer one is never kept unheld.
+TEST(PlanCache, KeepsPlansLetGoForTheNextTransformWithinItsBounds) {
     using namespace platform::detail;
+    constexpr std::size_t kPoints = std::size_t{1} << 19;
     platform::AlignedBuffer in, out;
-    ASSERT_TRUE(in.ReserveDoubles(1024));
-    ASSERT_TRUE(out.ReserveDoubles(1026));
+    ASSERT_TRUE(in.ReserveDoubles(2 * kPoints));
+    ASSERT_TRUE(out.ReserveDoubles(2 * kPoints + 2));
     PlanArrays arrays;
     arrays.in_re = in.Doubles();
     arrays.out_re = out.Doubles();
-    const PlanKey first = plan_key(PlanKind::RealForward, 1000, arrays);
-    fftw_plan_s* plan = acquire_plan(first, arrays);
+    const auto key = [&arrays](std::size_t n) {
+        return plan_key(PlanKind::RealForward, n, arrays);
+    };
+    fftw_plan_s* plan = acquire_plan(key(1000), arrays);
     ASSERT_NE(plan, nullptr);
-    release_plan(first);
-    EXPECT_EQ(acquire_plan(first, arrays), plan);
-    release_plan(first);
+    release_plan(key(1000));
+    EXPECT_EQ(acquire_plan(key(1000), arrays), plan);
+    release_plan(key(1000));
 
-    // Twelve more lengths let go after it: the cache keeps eight of those and drops the rest,
-    // the first one too (it is made anew, and works).
+    // Twelve more lengths let go after it: eight of them are kept.
     for (std::size_t n = 1001; n <= 1012; ++n) {
-        const PlanKey key = plan_key(PlanKind::RealForward, n, arrays);
-        ASSERT_NE(acquire_plan(key, arrays), nullptr);
-        release_plan(key);
-        EXPECT_LE(idle_plan_count(), 8u);
+        ASSERT_NE(acquire_plan(key(n), arrays), nullptr);
+        release_plan(key(n));
+        EXPECT_LE(idle_plans().count, 8u);
     }
-    EXPECT_EQ(idle_plan_count(), 8u);
+    EXPECT_EQ(idle_plans().count, 8u);
 
-    // A long transform's plan is not kept unheld, and none of the eight makes way for it:
-    // taking the eight again leaves nothing unheld.
-    platform::AlignedBuffer long_in, long_out;
-    const std::size_t long_n = std::size_t{1} << 19;
-    ASSERT_TRUE(long_in.ReserveDoubles(long_n));
-    ASSERT_TRUE(long_out.ReserveDoubles(long_n + 2));
-    PlanArrays long_arrays;
-    long_arrays.in_re = long_in.Doubles();
-    long_arrays.out_re = long_out.Doubles();
-    const PlanKey long_key = plan_key(PlanKind::RealForward, long_n, long_arrays);
-    ASSERT_NE(acquire_plan(long_key, long_arrays), nullptr);
-    release_plan(long_key);
+    // A plan longer than the points allowed is not kept, and none of the eight makes way for
+    // it: taking the eight again leaves nothing unheld.
+    ASSERT_NE(acquire_plan(key(2 * kPoints), arrays), nullptr);
+    release_plan(key(2 * kPoints));
+    EXPECT_EQ(idle_plans().count, 8u);
     for (std::size_t n = 1005; n <= 1012; ++n)
-        ASSERT_NE(acquire_plan(plan_key(PlanKind::RealForward, n, arrays), arrays), nullptr);
-    EXPECT_EQ(idle_plan_count(), 0u);
+        ASSERT_NE(acquire_plan(key(n), arrays), nullptr);
+    EXPECT_EQ(idle_plans().count, 0u);
     for (std::size_t n = 1005; n <= 1012; ++n)
-        release_plan(plan_key(PlanKind::RealForward, n, arrays));
+        release_plan(key(n));
+
+    // Long plans within the points: the oldest make way until the kept ones fit, the three
+    // let go last among them.
+    for (std::size_t k = 0; k < 5; ++k) {
+        ASSERT_NE(acquire_plan(key(kPoints / 4 + 2 * k), arrays), nullptr);
+        release_plan(key(kPoints / 4 + 2 * k));
+        EXPECT_LE(idle_plans().points, kPoints);
+    }
+    EXPECT_GE(idle_plans().points, 3 * (kPoints / 4));
 
     RealForwardTransform again;
     ASSERT_TRUE(again.Prepare(1000));
