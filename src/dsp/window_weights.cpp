@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/dsp/dsp_vector.h"
@@ -13,57 +14,58 @@ namespace {
 
 enum class Shape { Hanning, FlatTop };
 
-// The Hanning and flat-top weights of the lengths filled last, one copy per process: they
-// depend on the length alone, and a run's set-up copies them where it would take one to
-// five cosines per weight again (for four 65536-point spectra that was the longest part of
-// starting a measurement).
+// The Hanning and flat-top weights, one array per shape and length for the process: they
+// depend on the length alone. The four used last stay here between runs, so a run's start
+// takes no cosines for them (four 65536-point spectra took 262,144), and the processors of a
+// run share one array, which keeps it in the cache between them (four 65536-point spectra
+// read 512 KB of weights in place of 2 MB).
 class ShapeCache {
   public:
-    // The weights of shape and n into dst, from the cache or made by `fill` (then kept).
+    // The array of shape and n, made by `fill` when none is kept; null when memory ran out.
     template <typename Make>
-    void Fill(Shape shape, int32_t n, double* dst, Make fill) {
-        if (std::shared_ptr<const std::vector<double>> kept = Find(shape, n)) {
-            std::copy(kept->begin(), kept->end(), dst);
-            return;
+    std::shared_ptr<const platform::AlignedBuffer> Get(Shape shape, int32_t n, Make fill) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_[i].shape == shape && entries_[i].n == n) {
+                    // The newest first: the one used longest ago goes when room is needed.
+                    std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                                entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    return entries_.front().weights;
+                }
+            }
         }
-        fill(dst, static_cast<size_t>(n));
-        if (n > kLongest)
-            return;
+        std::shared_ptr<platform::AlignedBuffer> made;
         try {
-            Keep(shape, n, std::make_shared<const std::vector<double>>(dst, dst + n));
+            made = std::make_shared<platform::AlignedBuffer>();
         } catch (const std::bad_alloc&) {
-            // Not kept: the next fill makes them again.
+            return nullptr;
         }
+        if (!made->ReserveDoubles(static_cast<size_t>(n)))
+            return nullptr;
+        fill(made->Doubles(), static_cast<size_t>(n));
+        if (n <= kLongest) {
+            std::lock_guard<std::mutex> guard(lock_);
+            try {
+                if (entries_.size() == kEntries)
+                    entries_.pop_back();
+                entries_.insert(entries_.begin(), Entry{shape, n, made});
+            } catch (const std::bad_alloc&) {
+                // Not kept: the next run makes them again.
+            }
+        }
+        return made;
     }
 
   private:
     struct Entry {
         Shape shape;
         int32_t n;
-        std::shared_ptr<const std::vector<double>> weights;
+        std::shared_ptr<const platform::AlignedBuffer> weights;
     };
     static constexpr size_t kEntries = 4;
-    // Longer windows are made each time rather than kept (4 x 1 MiB at the most).
+    // Longer windows belong to their holders alone (4 x 1 MiB kept at the most).
     static constexpr int32_t kLongest = 131072;
-
-    std::shared_ptr<const std::vector<double>> Find(Shape shape, int32_t n) {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].shape == shape && entries_[i].n == n) {
-                // The newest first: the one used longest ago goes when room is needed.
-                std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
-                            entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                return entries_.front().weights;
-            }
-        }
-        return nullptr;
-    }
-    void Keep(Shape shape, int32_t n, std::shared_ptr<const std::vector<double>> weights) {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (entries_.size() == kEntries)
-            entries_.pop_back();
-        entries_.insert(entries_.begin(), Entry{shape, n, std::move(weights)});
-    }
 
     std::mutex lock_;
     std::vector<Entry> entries_;
@@ -79,6 +81,7 @@ ShapeCache& shape_cache() {
 
 bool WindowWeights::Size(int32_t n) {
     count_ = 0;
+    shared_.reset();
     if (n <= 0)
         return false;
     if (!weights_.ReserveDoubles(static_cast<size_t>(n))) {
@@ -105,18 +108,25 @@ bool WindowWeights::FillExponential(int32_t n, int32_t start, double factor) {
     return true;
 }
 
-bool WindowWeights::FillFlatTop(int32_t n) {
-    if (!Size(n))
-        return n <= 0;
-    shape_cache().Fill(Shape::FlatTop, n, weights_.Doubles(), platform::fill_flat_top);
+bool WindowWeights::UseShared(int32_t n, std::shared_ptr<const platform::AlignedBuffer> weights) {
+    count_ = 0;
+    shared_ = std::move(weights);
+    if (n <= 0)
+        return true;
+    if (shared_ == nullptr)
+        return false;
+    count_ = n;
     return true;
 }
 
+bool WindowWeights::FillFlatTop(int32_t n) {
+    return UseShared(
+        n, n > 0 ? shape_cache().Get(Shape::FlatTop, n, platform::fill_flat_top) : nullptr);
+}
+
 bool WindowWeights::FillHanning(int32_t n) {
-    if (!Size(n))
-        return n <= 0;
-    shape_cache().Fill(Shape::Hanning, n, weights_.Doubles(), platform::fill_hanning);
-    return true;
+    return UseShared(
+        n, n > 0 ? shape_cache().Get(Shape::Hanning, n, platform::fill_hanning) : nullptr);
 }
 
 bool WindowWeights::Apply(const double* src, double* dst, int32_t n) const {
@@ -127,7 +137,7 @@ bool WindowWeights::Apply(const double* src, double* dst, int32_t n) const {
     }
     if (n != count_)
         return false;
-    platform::multiply(src, weights_.Doubles(), dst, static_cast<size_t>(n));
+    platform::multiply(src, Weights(), dst, static_cast<size_t>(n));
     return true;
 }
 
@@ -139,7 +149,7 @@ bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, doubl
     }
     if (n != count_)
         return false;
-    platform::multiply_scaled(src, weights_.Doubles(), k, dst, static_cast<size_t>(n));
+    platform::multiply_scaled(src, Weights(), k, dst, static_cast<size_t>(n));
     return true;
 }
 
@@ -147,8 +157,8 @@ bool WindowWeights::ApplyScaled(const double* src, double* dst, int32_t n, doubl
                                 double f) const {
     if (n <= 0 || (count_ != 0 && n != count_))
         return ApplyScaled(src, dst, n, k);
-    platform::multiply_scaled_and_scale(src, count_ == 0 ? nullptr : weights_.Doubles(), k, dst, f,
-                                        copy, static_cast<size_t>(n));
+    platform::multiply_scaled_and_scale(src, count_ == 0 ? nullptr : Weights(), k, dst, f, copy,
+                                        static_cast<size_t>(n));
     return true;
 }
 
@@ -157,6 +167,6 @@ bool WindowWeights::ApplyInPlace(double* x, int32_t n) const {
         return true;
     if (n != count_)
         return false;
-    platform::multiply(x, weights_.Doubles(), x, static_cast<size_t>(n));
+    platform::multiply(x, Weights(), x, static_cast<size_t>(n));
     return true;
 }

@@ -2,17 +2,20 @@
 // WindowWeights: the time-window weights a processor puts on its blocks before the
 // transform, filled at run set-up from the shapes of the DSP layer
 // (platform/dsp/window_shapes.h): Hanning and flat top average 1 and peak at 2 and 4.6402.
-// Those two depend on the length alone: the lengths filled last are kept once per process
-// and copied from there (the same values), so a run's start takes no cosines for them.
+// Those two depend on the length alone: all weights of one of them and one length share one
+// read-only array in the process, and the four used last are kept for the next run, so a
+// run's start takes no cosines for them and a run's processors read one array.
 //
-// count 0 means no weighting (the rectangular window). The array only grows, in memory
-// aligned for the transforms; a fill that cannot get memory leaves no weighting. Apply
-// writes only a block of exactly `count` samples, so a block of another length never gets
-// weights meant for a different one.
+// count 0 means no weighting (the rectangular window). The transient and exponential shapes
+// go to the object's own array, which only grows; all arrays are aligned for the
+// transforms. A fill that cannot get memory leaves no weighting. Apply writes only a block
+// of exactly `count` samples, so a block of another length never gets weights meant for a
+// different one.
 //
-// Owned by one processor, used by its thread.
+// Owned by one processor, used by its thread (the shared arrays are only read).
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/dsp/aligned_buffer.h"
 
@@ -44,15 +47,22 @@ class WindowWeights {
     bool ApplyInPlace(double* x, int32_t n) const;
 
     int32_t Count() const { return count_; }
+    // The own array's room, in weights.
     int32_t Capacity() const { return capacity_; }
     // The weights (Count() of them); none before the first fill.
-    const double* Weights() const { return weights_.Doubles(); }
+    const double* Weights() const {
+        return shared_ != nullptr ? shared_->Doubles() : weights_.Doubles();
+    }
 
   private:
-    // count = n with room for it; false (count and capacity 0) when memory ran out or n <= 0.
+    // count = n in the own array with room for it; false (count and capacity 0) when memory
+    // ran out or n <= 0.
     bool Size(int32_t n);
+    // count = n on a shared array (n <= 0: no weighting); false without the array.
+    bool UseShared(int32_t n, std::shared_ptr<const platform::AlignedBuffer> weights);
 
     int32_t count_ = 0;
     int32_t capacity_ = 0;
-    platform::AlignedBuffer weights_;
+    platform::AlignedBuffer weights_;                        // transient, exponential
+    std::shared_ptr<const platform::AlignedBuffer> shared_;  // Hanning, flat top
 };

@@ -46,19 +46,34 @@ TEST(WindowWeights, TransientOfLengthZeroKeepsOneSample) {
         EXPECT_EQ(w.Weights()[i], i == 10 ? 1.0 : 0.0) << i;
 }
 
-TEST(WindowWeights, ArrayOnlyGrows) {
+TEST(WindowWeights, OwnArrayOnlyGrowsAndFixedShapesAreShared) {
     WindowWeights w;
-    ASSERT_TRUE(w.FillHanning(1024));
+    ASSERT_TRUE(w.FillTransient(1024, 0, 10));
     const double* first = w.Weights();
-    ASSERT_TRUE(w.FillFlatTop(100));
+    ASSERT_TRUE(w.FillExponential(100, -1, 0.5));
     EXPECT_EQ(w.Count(), 100);
     EXPECT_EQ(w.Capacity(), 1024);
     EXPECT_EQ(w.Weights(), first);
-    EXPECT_NEAR(w.Weights()[0], 1.0 - 1.93 + 1.29 - 0.388 + 0.0322, 1e-15);
-    ASSERT_TRUE(w.FillExponential(3000, -1, 0.5));
-    EXPECT_EQ(w.Capacity(), 3000);
     EXPECT_EQ(w.Weights()[0], 0.5);
     EXPECT_EQ(w.Weights()[1], 0.25);
+    ASSERT_TRUE(w.FillExponential(3000, -1, 0.5));
+    EXPECT_EQ(w.Capacity(), 3000);
+
+    // Every holder of Hanning or flat top of one length reads one array; the own array stays.
+    WindowWeights other;
+    ASSERT_TRUE(w.FillHanning(1024));
+    ASSERT_TRUE(other.FillHanning(1024));
+    EXPECT_EQ(w.Weights(), other.Weights());
+    EXPECT_EQ(w.Capacity(), 3000);
+    ASSERT_TRUE(other.FillFlatTop(1024));
+    EXPECT_NE(w.Weights(), other.Weights());
+    EXPECT_NEAR(other.Weights()[0], 1.0 - 1.93 + 1.29 - 0.388 + 0.0322, 1e-15);
+    EXPECT_EQ(w.Weights()[0], 0.0);
+    // Back to an own shape: the own array again.
+    ASSERT_TRUE(w.FillTransient(32, 10, 0));
+    EXPECT_EQ(w.Weights()[10], 1.0);
+    EXPECT_EQ(w.Capacity(), 3000);
+
     EXPECT_TRUE(w.FillHanning(0));  // no weighting
     EXPECT_EQ(w.Count(), 0);
 }
