@@ -1,7 +1,5 @@
 #include "modules/screen_modul_listening.h"
 
-#include <algorithm>
-
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -121,11 +119,10 @@ void ScreenModulListening::PollListening() {
     ShowBufferingState(device->GetAudioState());
     // Listening goes on silently without the sound card: the user learns why at once.
     if (!audioErrorShown) {
-        std::wstring text = device->GetAudioErrorText();
+        const std::wstring text = device->GetAudioErrorText();
         if (!text.empty()) {
-            text = AudioErrorMessage(text);
-            std::replace(text.begin(), text.end(), L'\n', L' ');
-            MessageBar().SetMessage(text);
+            // The message line shows it on one line.
+            MessageBar().SetMessage(AudioErrorMessage(text));
             audioErrorShown = true;
         }
     }

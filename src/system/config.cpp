@@ -307,15 +307,19 @@ void Config::SetUInt(const std::wstring& section, const std::wstring& key, uint3
 }
 
 void Config::SetFloat(const std::wstring& section, const std::wstring& key, float value) {
-    SetValue(section, key, fmt::sprintf(L"%f", static_cast<double>(value)));
+    SetValue(section, key, DoubleText(static_cast<double>(value)));
 }
 
 void Config::SetDouble(const std::wstring& section, const std::wstring& key, double value) {
-    SetValue(section, key, fmt::sprintf(L"%f", value));
+    SetValue(section, key, DoubleText(value));
+}
+
+std::wstring Config::DoubleText(double value) {
+    return fmt::sprintf(L"%f", value);
 }
 
 double Config::AsWritten(double value) {
-    return read_stream_float<double>(fmt::sprintf(L"%f", value)).value_or(0.0);
+    return read_stream_float<double>(DoubleText(value)).value_or(0.0);
 }
 
 void Config::SaveByte(const std::wstring& key, uint8_t value) {

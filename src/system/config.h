@@ -141,6 +141,8 @@ class Config {
     // The value a double setting reads back as after SetDouble (its six decimals; 0 for
     // what they cannot hold, such as NaN or a value below half a millionth).
     static double AsWritten(double value);
+    // The text SetFloat and SetDouble write: six decimals.
+    static std::wstring DoubleText(double value);
 
     // --- Writers of the selected section -----------------------------------------------
     void SaveByte(const std::wstring& key, uint8_t value);

@@ -108,9 +108,12 @@ void release_plan(const PlanKey& key) {
     auto found = c.entries.find(key);
     if (found == c.entries.end() || found->second.holders <= 0 || --found->second.holders > 0)
         return;
+    const auto drop = [&c](std::map<PlanKey, Entry>::iterator e) {
+        fftw_destroy_plan(e->second.plan);
+        c.entries.erase(e);
+    };
     if (key.n > kIdlePoints) {
-        fftw_destroy_plan(found->second.plan);
-        c.entries.erase(found);
+        drop(found);
         return;
     }
     found->second.released = ++c.releases;
@@ -128,8 +131,7 @@ void release_plan(const PlanKey& key) {
             break;
         --c.idle.count;
         c.idle.points -= oldest->first.n;
-        fftw_destroy_plan(oldest->second.plan);
-        c.entries.erase(oldest);
+        drop(oldest);
     }
 }
 

@@ -196,9 +196,11 @@ TEST_F(AdvBalancerTest, ANewJobOpensItsSettingsAndKeepsWhatWasChosen) {
         harness_.Key(ui::VK_RIGHT);
         ModalParamSubmenu* list = dialog.OptionList();
         ASSERT_NE(list, nullptr);
-        for (unsigned i = 0; i < list->Count(); ++i)
-            if (list->GetValueText(i) == L"2")
+        for (unsigned i = 0; i < list->Count(); ++i) {
+            if (list->GetValueText(i) == L"2") {
                 ASSERT_TRUE(list->Select(i, true));
+            }
+        }
         harness_.Key(ui::VK_RETURN);
         harness_.KeyUp(ui::VK_LEFT);
         harness_.Key(ui::VK_LEFT);
