@@ -129,6 +129,11 @@ DataServerSetup DataServerSetup::FromSettings() {
     return setup;
 }
 
+std::shared_ptr<CR51DataServer> DataServerSlot::Current() {
+    std::lock_guard<std::mutex> guard(lock);
+    return server;
+}
+
 DataServerSlot& data_server_slot() {
     static DataServerSlot slot;
     return slot;
@@ -261,7 +266,6 @@ void CR51DataServer::UaServerThread() {
         uaServer_->Shutdown();
     }
     updateThread_.join();
-    FreeMeasurements();
     {
         // Deleting the server clears the handle: every later node call answers Bad.
         std::lock_guard<std::recursive_mutex> guard(uaLock_);
@@ -549,6 +553,20 @@ int32_t CR51DataServer::CloseSockets() {
     return 0;
 }
 
+int32_t CR51DataServer::TimedOut() {
+    CloseSockets();
+    timeouts_.fetch_add(1);
+    return 11;
+}
+
+int32_t CR51DataServer::TakeEngine(std::unique_lock<std::mutex>& guard) {
+    const uint64_t seen = timeouts_.load();
+    guard = std::unique_lock<std::mutex>(engineLock_);
+    if (!run_.load())
+        return 3;
+    return timeouts_.load() != seen ? 11 : 0;
+}
+
 int32_t CR51DataServer::Tobr_SendData(Port port, const void* data, std::size_t count) {
     const int32_t connected = Connect(port);
     if (connected != 0)
@@ -558,16 +576,16 @@ int32_t CR51DataServer::Tobr_SendData(Port port, const void* data, std::size_t c
     const int64_t start = now_ms();
     std::size_t sent = 0;
     while (sent < count) {
-        if (now_ms() - start > setup_.sendTimeoutMs) {
-            CloseSockets();
-            return 11;
-        }
+        if (now_ms() - start > setup_.sendTimeoutMs)
+            return TimedOut();
         const ssize_t n = socket.SendSome(bytes + sent, count - sent);
         if (n < 0) {
             const bool timedOut = (errno == EAGAIN || errno == EWOULDBLOCK) &&
                                   now_ms() - start >= setup_.sendTimeoutMs;
+            if (timedOut)
+                return TimedOut();
             CloseSockets();
-            return timedOut ? 11 : 4;
+            return 4;
         }
         if (n == 0)
             std::this_thread::yield();
@@ -587,17 +605,17 @@ int32_t CR51DataServer::Tobr_RecvData(Port port, void* data, std::size_t count) 
     const int64_t start = now_ms();
     std::size_t received = 0;
     while (received < count) {
-        if (now_ms() - start > setup_.receiveTimeoutMs) {
-            CloseSockets();
-            return 11;
-        }
+        if (now_ms() - start > setup_.receiveTimeoutMs)
+            return TimedOut();
         const ssize_t n = socket.ReceiveSome(bytes + received, count - received);
         if (n <= 0) {
             // The socket's own time-out that ran the whole time is the transfer's time-out.
             const bool timedOut = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
                                   now_ms() - start >= setup_.receiveTimeoutMs;
+            if (timedOut)
+                return TimedOut();
             CloseSockets();
-            return timedOut ? 11 : 5;
+            return 5;
         }
         received += static_cast<std::size_t>(n);
     }
@@ -648,9 +666,11 @@ bool CR51DataServer::GetBlock(Port port, uint8_t command, uint32_t argument,
     const bool log = ulmexLines && IsLogComm();
     if (log)
         ServerLog("Get ulmex data");
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    const int32_t rc = Exchange(port, command, argument, answer);
+    int32_t rc = TakeEngine(guard);
+    if (rc == 0)
+        rc = Exchange(port, command, argument, answer);
     if (rc != 0) {
         // A refusal may still announce a block; it is read and dropped so that the next
         // request does not take its bytes for the answer.
@@ -727,9 +747,11 @@ bool CR51DataServer::GetQueueData(std::vector<uint8_t>& block, int32_t& err) {
 }
 
 bool CR51DataServer::AckQueueData(uint32_t value, bool& more, int32_t& err) {
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    err = Exchange(QueuePort, OnlineRecord::CMD_ACK, value, answer);
+    err = TakeEngine(guard);
+    if (err == 0)
+        err = Exchange(QueuePort, OnlineRecord::CMD_ACK, value, answer);
     more = err == 0 && answer.value1 != 0;
     return err == 0;
 }
@@ -740,9 +762,11 @@ bool CR51DataServer::GetEngineLog(std::vector<uint8_t>& block, int32_t& err) {
 }
 
 bool CR51DataServer::GetQueueDataSize(int32_t& value1, int32_t& value2, int32_t& err) {
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    err = Exchange(QueuePort, OnlineRecord::CMD_SIZE, 0, answer);
+    err = TakeEngine(guard);
+    if (err == 0)
+        err = Exchange(QueuePort, OnlineRecord::CMD_SIZE, 0, answer);
     if (err != 0)
         return false;
     value1 = static_cast<int32_t>(answer.value1);
@@ -760,9 +784,11 @@ bool CR51DataServer::GetUlmexData(std::vector<uint8_t>& block, int32_t& err, Onl
 }
 
 bool CR51DataServer::GetState(uint8_t command, int32_t& state, int32_t& err) {
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    err = Exchange(ActualPort, command, 0, answer);
+    err = TakeEngine(guard);
+    if (err == 0)
+        err = Exchange(ActualPort, command, 0, answer);
     if (err != 0)
         return false;
     state = state_of(answer.value1);
@@ -778,9 +804,10 @@ bool CR51DataServer::GetAllReadingsState(int32_t& state, int32_t& err) {
 }
 
 int32_t CR51DataServer::SendSpeed(uint32_t id, float speedHz) {
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    return Exchange(QueuePort, OnlineRecord::CMD_SPEED, id, answer, speedHz);
+    const int32_t taken = TakeEngine(guard);
+    return taken != 0 ? taken : Exchange(QueuePort, OnlineRecord::CMD_SPEED, id, answer, speedHz);
 }
 
 bool CR51DataServer::SaveAllReadings(bool on, int32_t seconds, int32_t& err) {
@@ -803,9 +830,11 @@ bool CR51DataServer::SaveOneReadingManual(int32_t& err) {
 bool CR51DataServer::SaveOne(SaveTimer& timer, uint8_t command, const char* text, int32_t& err) {
     CancelTimer(timer);
     ServerLog("%s", text);
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    err = Exchange(ActualPort, command, 0, answer);
+    err = TakeEngine(guard);
+    if (err == 0)
+        err = Exchange(ActualPort, command, 0, answer);
     return err == 0;
 }
 
@@ -815,9 +844,11 @@ bool CR51DataServer::SwitchSaving(SaveTimer& timer, uint8_t command, bool on, in
     CancelTimer(timer);
     ServerLog("Saving all data %d - %d", on ? 1 : 0, seconds);
     {
-        std::lock_guard<std::mutex> guard(engineLock_);
+        std::unique_lock<std::mutex> guard;
         OnlineRecord answer;
-        err = Exchange(ActualPort, command, on ? 1 : 0, answer);
+        err = TakeEngine(guard);
+        if (err == 0)
+            err = Exchange(ActualPort, command, on ? 1 : 0, answer);
     }
     // Only a positive number of seconds starts a timer.
     if (err == 0 && on && seconds > 0) {
@@ -868,9 +899,10 @@ void CR51DataServer::TimerBody(SaveTimer& timer, uint8_t command, int64_t deadli
         }
     }
     ServerLog("Saving all data %d - %d", 0, 0);
-    std::lock_guard<std::mutex> guard(engineLock_);
+    std::unique_lock<std::mutex> guard;
     OnlineRecord answer;
-    (void)Exchange(ActualPort, command, 0, answer);
+    if (TakeEngine(guard) == 0)
+        (void)Exchange(ActualPort, command, 0, answer);
 }
 
 // --- OPC UA frame ----------------------------------------------------------------------

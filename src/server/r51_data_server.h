@@ -15,6 +15,14 @@
 // again), 10 a block that fails its CRC (dropped), 11 the time-out ran out during a transfer. A
 // receive that waited the socket's whole time-out is 11; an earlier failure 5.
 //
+// A hung engine holds up one exchange at a time, not a queue of them: a caller that waited
+// for the engine lock while another exchange ran out its time-out fails at once with 11,
+// without asking (the engine did not answer; asking again would only keep the callers
+// behind it waiting another time-out each). The next caller asks anew. After StopUa the
+// client asks the engine nothing more: every request fails at once with 3, so that a
+// command still holding a stopped client neither waits nor talks to an engine started
+// after it.
+//
 // Saving-mode timers: SaveAllReadings and SetSaveButton switch a mode on and, with seconds
 // above 0, switch it off again after that long on the program's clock; a new call of the
 // same kind, a one-reading save of the same kind or the destruction cancel a running timer
@@ -33,9 +41,10 @@
 // client built with an address space handed in (tests) runs no OPC UA threads.
 //
 // Measurements: the map of all measurements owns them; the UA map borrows those that
-// publish variables. Both are filled only while the object is built and emptied only after
-// the update thread has ended, which is why the update thread copies the UA map without the
-// map lock. BuildMeasurements reads the unit script, "limits.json" and "opcnames.json" and
+// publish variables. Both are filled only while the object is built and emptied only by the
+// destructor, after the update thread has ended (which is why the update thread copies the
+// UA map without the map lock); a command that still holds a stopped client may thus still
+// read the measurements it found. BuildMeasurements reads the unit script, "limits.json" and "opcnames.json" and
 // "script.ulmex" from the data directory of the setup, makes the measurement objects
 // (server/server_meas.h) with their variables and the machine tree (server/ulmex_tree.h),
 // and refreshes every measurement once. A measurement refreshed less than 500 ms ago is not
@@ -169,9 +178,10 @@ class CR51DataServer {
                       r6600::OnlineRecord* answer = nullptr);
 
     // --- OPC UA frame ---
-    // "Stopping UA", the run flag cleared, the server thread joined (it shuts the server
-    // down, joins the update thread, frees the measurements and deletes the server), the
-    // address space let go, "UA stopped" (OPC log). Twice is harmless.
+    // "Stopping UA", the run flag cleared (no engine request is made after it), the server
+    // thread joined (it shuts the server down, joins the update thread and deletes the
+    // server), the address space let go, "UA stopped" (OPC log). Twice is harmless. The
+    // measurements stay until the destructor.
     void StopUa();
     // The port the OPC UA server listens on (0 when it does not).
     uint16_t UaPort();
@@ -195,6 +205,7 @@ class CR51DataServer {
     // "Free Map...", then under the map lock every measurement destroyed once and both
     // maps emptied.
     void FreeMeasurements();
+    // False once StopUa began: the client is being let go.
     bool IsRunning() const { return run_.load(); }
     // Refreshes the unit status when kStatusRefreshMs have passed since the last refresh
     // of the process (or there was none).
@@ -289,6 +300,11 @@ class CR51DataServer {
     int32_t PortNumber(Port port) const {
         return port == QueuePort ? setup_.queuePort : setup_.actualPort;
     }
+    // Takes the engine lock for one exchange; 0 when the exchange may go ahead, 3 after
+    // StopUa, 11 when another exchange ran out its time-out while this caller waited.
+    int32_t TakeEngine(std::unique_lock<std::mutex>& guard);
+    // Closes both sockets after a transfer ran out its time-out and counts it; 11.
+    int32_t TimedOut();
     // One request and its answer under the engine lock.
     int32_t Exchange(Port port, uint8_t command, uint32_t argument, r6600::OnlineRecord& answer,
                      float speed = 0.0f);
@@ -314,6 +330,7 @@ class CR51DataServer {
     std::atomic<bool> run_{true};
 
     std::mutex engineLock_;
+    std::atomic<uint64_t> timeouts_{0};  // exchanges that ran out their time-out
     platform::TcpStream queue_;
     platform::TcpStream actual_;
 
@@ -340,10 +357,15 @@ class CR51DataServer {
     std::map<uint32_t, r6600::UlmexValueBlock*> ulmexBlocks_;  // not owned
 };
 
-// The current data client, one per process, and the lock that guards it: whoever creates,
-// destroys or uses the current client holds the lock.
+// The current data client, one per process, and the lock that guards the pointer: whoever
+// sets or clears it holds the lock. A user takes its own reference (Current) and lets go of
+// the lock before it asks anything, so that nobody waits for the slot while a command waits
+// for the engine; a client taken out of the slot lives until its last user lets go of it.
 struct DataServerSlot {
     std::mutex lock;
-    std::unique_ptr<CR51DataServer> server;
+    std::shared_ptr<CR51DataServer> server;
+
+    // The current client (none while no engine runs), under the lock.
+    std::shared_ptr<CR51DataServer> Current();
 };
 DataServerSlot& data_server_slot();

@@ -226,6 +226,37 @@ TEST(DataClientTest, RefusedConnectionIsThree) {
     EXPECT_EQ(all_readings_state(client), 3);
 }
 
+TEST(DataClientTest, AHungEngineHoldsUpOneExchangeAtATimeAndAStoppedClientAsksNothing) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    test::PyFakeEngine fake(R"({"9": {"silent": [true, false]}})");
+    ASSERT_TRUE(fake.Ready());
+    auto client = client_of(fake, 3000);
+    // The first caller waits out the time-out; the second, behind it on the engine lock,
+    // fails with it and never asks.
+    int32_t first = -1, second = -1;
+    std::thread a([&] { first = all_readings_state(*client); });
+    ASSERT_TRUE(fake.WaitFor("req 1 9 0 0 1"));
+    std::thread b([&] { second = all_readings_state(*client); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 11);
+    EXPECT_EQ(second, 11);
+    EXPECT_EQ(fake.Count("req 1 9 0 0 1"), 1);
+    // The next caller asks anew.
+    EXPECT_EQ(all_readings_state(*client), 0);
+    EXPECT_EQ(fake.Count("req 1 9 0 0 1"), 2);
+
+    // Stopped: every request fails at once, and nothing reaches the engine.
+    client->StopUa();
+    EXPECT_EQ(all_readings_state(*client), 3);
+    EXPECT_EQ(actual(*client, 1), 3);
+    EXPECT_EQ(client->SendSpeed(1, 1.0f), 3);
+    EXPECT_EQ(fake.Count("req 1 9 0 0 1"), 2);
+    EXPECT_EQ(fake.Count("req 1 6 1 0 1"), 0);
+    EXPECT_EQ(fake.Count("req 0 12 1 1 1"), 0);
+}
+
 // --- Timers ----------------------------------------------------------------------------
 
 class DataClientTimerTest : public ::testing::Test {

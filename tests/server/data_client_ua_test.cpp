@@ -109,10 +109,12 @@ TEST_F(DataClientUa, ThreadsStartLogInOrderAndStopUaEndsThem) {
     EXPECT_EQ(late.Connect("127.0.0.1", port), platform::TcpStream::ConnectResult::ConnectFailed);
     // With the handle cleared every status call answers Bad.
     EXPECT_FALSE(client_->WriteStatusInt("R5xxx", "card_cnt", 1, ua::kGood, 0));
+    // The measurements stay for a command that still holds the client; they go with it.
+    EXPECT_EQ(Count("Free Map..."), 0);
     client_.reset();
     EXPECT_EQ(Count("Stopping UA"), 2);
     EXPECT_EQ(Count("UA stopped"), 2);
-    EXPECT_EQ(Count("Free Map..."), 2);
+    EXPECT_EQ(Count("Free Map..."), 1);
 }
 
 TEST_F(DataClientUa, PortInUseIsLoggedAndStopUaStillEndsBothThreads) {
