@@ -524,19 +524,29 @@ void reset_regulator(int32_t client, CCmdServer& server, CmdRun& run) {
 
 // --- Data commands -----------------------------------------------------------------------
 
-// Runs the body with the data client under the data-server lock; without one, logs
-// "Not running" (when asked) and answers 6.
+// Answers 6 for a data client that is missing or was stopped; logs "Not running" when
+// asked.
+void answer_not_running(int32_t client, bool logMissing, CmdRun& run) {
+    if (logMissing)
+        client_log(client, "Not running");
+    run.reply.clear();
+    run.result = 6;
+}
+
+// Runs the body with the current data client, holding a reference of its own rather than
+// the data-server lock: a command that waits for the engine holds off neither the
+// watchdog nor the other sessions. A client the watchdog stopped meanwhile (its engine
+// ended or is being replaced) makes the answer 6, whatever the body got from it.
 template <typename Body>
 void with_data_client(int32_t client, bool logMissing, CmdRun& run, Body body) {
-    DataServerSlot& slot = data_server_slot();
-    std::lock_guard<std::mutex> guard(slot.lock);
-    if (!slot.server) {
-        if (logMissing)
-            client_log(client, "Not running");
-        run.result = 6;
+    const std::shared_ptr<CR51DataServer> engine = data_server_slot().Current();
+    if (!engine) {
+        answer_not_running(client, logMissing, run);
         return;
     }
-    body(*slot.server);
+    body(*engine);
+    if (!engine->IsRunning())
+        answer_not_running(client, logMissing, run);
 }
 
 void save_switch(int32_t client, std::span<const uint8_t> data, bool manual, CmdRun& run) {
@@ -811,10 +821,9 @@ void sensor_channels(int32_t client, CmdRun& run) {
 
 void measurement_list(int32_t client, CmdRun& run) {
     client_log(client, "Get Meas List");
-    DataServerSlot& slot = data_server_slot();
-    std::lock_guard<std::mutex> guard(slot.lock);
+    const std::shared_ptr<CR51DataServer> engine = data_server_slot().Current();
     MeasurementMap map;
-    if (!slot.server || !slot.server->GetMeasurementMap(map)) {
+    if (!engine || !engine->IsRunning() || !engine->GetMeasurementMap(map)) {
         client_log(client, "Get Meas List - meas engine not running");
         run.result = 6;
         return;

@@ -9,7 +9,9 @@
 // 4 a file could not be opened, 5 a program outlived its wait, 6 no engine data client or
 // it refused, 7 the clock could not be set.
 //
-// Commands that use the engine data client hold the data-server lock for their whole run.
+// Commands that use the engine data client hold a reference of their own to the current
+// client for their whole run, not the data-server lock (the watchdog must never wait for a
+// command that waits for the engine); a client stopped under a command answers 6.
 // Text that is not valid UTF-8 where UTF-8 is expected throws, which ends the session.
 //
 // Threads: the sessions' threads; handlers share nothing but the controller, the data-server

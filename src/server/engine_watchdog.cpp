@@ -100,11 +100,20 @@ void EngineWatchdog::Prepare() {
     engine_.Close();
 }
 
-void EngineWatchdog::EnsureDataServer() {
+std::shared_ptr<CR51DataServer> EngineWatchdog::EnsureDataServer() {
     DataServerSlot& slot = data_server_slot();
+    if (std::shared_ptr<CR51DataServer> current = slot.Current())
+        return current;
+    if (!setup_.makeDataServer)
+        return nullptr;
+    // Made outside the lock: the build asks the engine for every measurement, and a command
+    // must not wait for that to learn that there is no client yet. Only this thread makes
+    // clients, so none appears meanwhile.
+    std::shared_ptr<CR51DataServer> made = setup_.makeDataServer();
     std::lock_guard<std::mutex> guard(slot.lock);
-    if (!slot.server && setup_.makeDataServer)
-        slot.server = setup_.makeDataServer();
+    if (!slot.server)
+        slot.server = std::move(made);
+    return slot.server;
 }
 
 void EngineWatchdog::StopDataServer(bool logLines) {
@@ -176,21 +185,29 @@ void EngineWatchdog::StartOrAttach() {
 void EngineWatchdog::EngineRunning() {
     const int64_t now = Now();
     lastActive_ = now;
-    {
-        DataServerSlot& slot = data_server_slot();
-        std::lock_guard<std::mutex> guard(slot.lock);
-        if (!slot.server && setup_.makeDataServer)
-            slot.server = setup_.makeDataServer();
-        if (slot.server)
-            slot.server->UpdateUnitStatus();
-    }
     int64_t expected = kNever;
     g_test_message_at.compare_exchange_strong(expected, now);
+    // The heartbeat comes first and without the data-server lock: the data client waits for
+    // the engine on behalf of every client of the command port, and none of those waits may
+    // hold off the detection of a hung engine.
+    if (HeartbeatStopped(now)) {
+        ServerLog("WD : Mestro.exe not responding (%d s)?",
+                  static_cast<int32_t>((now - *heartbeatChangedAt_) / 1000));
+        heartbeatChangedAt_ = now;
+        EndHungEngine();
+        Sleep(500);
+        return;
+    }
+    if (std::shared_ptr<CR51DataServer> server = EnsureDataServer())
+        server->UpdateUnitStatus();
+    Sleep(500);
+}
 
+bool EngineWatchdog::HeartbeatStopped(int64_t now) {
     std::array<uint8_t, 8> value{};
     if (!heartbeat_->ReadMakingReadable(value.data(), static_cast<int32_t>(value.size()))) {
         NoHeartbeat();
-        return;
+        return false;
     }
     if (value != lastHeartbeat_) {
         lastHeartbeat_ = value;
@@ -199,23 +216,13 @@ void EngineWatchdog::EngineRunning() {
             g_test_message_at.store(now);
             ServerLog("Test : Mestro.exe is running...");
         }
-        Sleep(500);
-        return;
+        return false;
     }
     if (!heartbeatChangedAt_) {
         heartbeatChangedAt_ = now;
-        Sleep(500);
-        return;
+        return false;
     }
-    if (now - *heartbeatChangedAt_ < kHungMs) {
-        Sleep(500);
-        return;
-    }
-    ServerLog("WD : Mestro.exe not responding (%d s)?",
-              static_cast<int32_t>((now - *heartbeatChangedAt_) / 1000));
-    heartbeatChangedAt_ = now;
-    EndHungEngine();
-    Sleep(500);
+    return now - *heartbeatChangedAt_ >= kHungMs;
 }
 
 void EngineWatchdog::NoHeartbeat() {
@@ -224,7 +231,6 @@ void EngineWatchdog::NoHeartbeat() {
         g_test_message_at.store(now);
         ServerLog("Test : wdsig not working..");
     }
-    Sleep(500);
 }
 
 utils::ProcessHandle* EngineWatchdog::FindEngine(utils::ProcessHandle& other) {

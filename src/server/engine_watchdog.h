@@ -19,7 +19,10 @@
 // as the unit's tools expect.
 //
 // Threads: the watchdog thread only. The current data client (data_server_slot) changes
-// only under the slot's lock.
+// only under the slot's lock. The watchdog never waits for a command of the command port:
+// the heartbeat is read before anything touches the data client, the slot's lock is held
+// only to set or clear the pointer (and through the stop sequence), and commands hold their
+// own reference to the client instead of the lock.
 
 #include <array>
 #include <atomic>
@@ -85,13 +88,19 @@ class EngineWatchdog {
     void Sleep(int64_t ms);
     int64_t Now() const;
     void StartOrAttach();
+    // The engine runs: the hang check on the heartbeat, then (when it is not hung) the data
+    // client made when missing and the unit status refreshed.
     void EngineRunning();
+    // Reads the heartbeat; true when it has not changed for kHungMs.
+    bool HeartbeatStopped(int64_t now);
+    // The "Test : wdsig" line, at most every kNoHeartbeatMessageMs.
     void NoHeartbeat();
     void EngineNotRunning();
     void EndHungEngine();
     // The engine: the one held when it runs, else the first of the own user by path.
     utils::ProcessHandle* FindEngine(utils::ProcessHandle& other);
-    void EnsureDataServer();
+    // The current data client, made when there is none (and a maker is set).
+    std::shared_ptr<CR51DataServer> EnsureDataServer();
     void StopDataServer(bool logLines);
     [[noreturn]] void RestartComputer();
 

@@ -694,3 +694,56 @@ TEST_F(MeasCommands, FailedRefreshAnswersTwoAndLogsAtMostOncePer10001Ms) {
     EXPECT_EQ(Run(19, names({"Pump A"})).result, 2);
     EXPECT_EQ(errLines(), 2);
 }
+
+TEST_F(MeasCommands, ACommandWaitingForTheEngineHoldsNobodyOffAndAnswersSixWhenItsClientStops) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
+    Json::Value cfg;
+    meas_test::answer_actual(cfg, 1,
+                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
+    // The build's refresh is answered; then the engine hangs.
+    cfg["6"]["silent"].append(false);
+    cfg["6"]["silent"].append(true);
+    engine_ = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    ASSERT_TRUE(engine_->Ready());
+    DataServerSetup setup = meas_test::memory_setup(
+        *engine_, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());
+    // Longer than the test: the wait ends when the engine goes.
+    setup.receiveTimeoutMs = 120000;
+    std::weak_ptr<CR51DataServer> client;
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_shared<CR51DataServer>(setup);
+        client = data_server_slot().server;
+    }
+    clock_->Advance(2000);
+    std::atomic<bool> done{false};
+    CmdRun waiting;
+    std::thread session([&] {
+        waiting = RunCommand(7, 19, names({"Pump A"}), *server_);
+        done.store(true);
+    });
+    EXPECT_TRUE(engine_->WaitFor("req 1 6 1 0 1", 2));
+
+    // Meanwhile another session's status and the watchdog's hand-over go ahead.
+    const CmdRun status = Run(7);
+    EXPECT_EQ(status.result, 0);
+    EXPECT_FALSE(status.reply.empty());
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server->StopUa();
+        data_server_slot().server.reset();
+    }
+    EXPECT_EQ(Run(7).result, 6);
+    EXPECT_FALSE(done.load());
+    // The waiting command keeps its client alive until it has answered.
+    EXPECT_FALSE(client.expired());
+
+    engine_.reset();
+    session.join();
+    EXPECT_EQ(waiting.result, 6);
+    EXPECT_TRUE(waiting.reply.empty());
+    EXPECT_EQ(test::recent_count("C0007: Not running"), 1);
+    EXPECT_TRUE(client.expired());
+}

@@ -12,7 +12,10 @@
 #include <fstream>
 #include <thread>
 
+#include "meas_fixture.h"
 #include "platform/clock.h"
+#include "server/cmd_commands.h"
+#include "server/cmd_server.h"
 #include "server/r51_data_server.h"
 #include "server/segment_writer_py.h"
 #include "server/server_log_fixture.h"
@@ -224,6 +227,61 @@ TEST_F(FixedSegmentWatchdogTest, FrozenEngineEndsAt61000AndStartsAgain) {
     Watchdog().Pass();
     EXPECT_EQ(test::recent_count("WD : Mestro.exe started..."), 2);
     EXPECT_EQ(test::recent_count("WD : Mestro.exe attached..."), 0);
+}
+
+// The command port's clients must not hold off the hang detection: a session that waits
+// for a hung engine's actual data holds neither the watchdog nor another client's status.
+TEST_F(FixedSegmentWatchdogTest, HungEngineIsEndedWhileACommandWaitsForItsData) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    advanceOnSleep_ = false;
+    // The data client talks to a stand-in of the engine's data ports that answers the build's
+    // refresh and then hangs.
+    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
+    Json::Value cfg;
+    meas_test::answer_actual(cfg, 1,
+                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
+    cfg["6"]["silent"].append(false);
+    cfg["6"]["silent"].append(true);
+    auto ports = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    ASSERT_TRUE(ports->Ready());
+    DataServerSetup data = meas_test::memory_setup(
+        *ports, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());
+    data.receiveTimeoutMs = 120000;  // longer than the test: the wait ends when the ports go
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_shared<CR51DataServer>(data);
+    }
+    WriteScript();
+    Watchdog().Pass();
+    ASSERT_TRUE(Watchdog().HasEngine());
+    const pid_t engine = Watchdog().EnginePid();
+    ASSERT_TRUE(WaitHeartbeat());
+
+    CCmdServer server(CmdServerBodies{});
+    clock_.Advance(2000);  // the build's data is no longer fresh
+    std::atomic<bool> done{false};
+    CmdRun waiting;
+    std::thread session([&] {
+        uint8_t name[128] = "Pump A";
+        waiting = RunCommand(1, 19, std::span<const uint8_t>(name, sizeof name), server);
+        done.store(true);
+    });
+    EXPECT_TRUE(ports->WaitFor("req 1 6 1 0 1", 2));
+
+    ::kill(engine, SIGSTOP);
+    EXPECT_TRUE(wait_state(engine, 'T'));
+    Watchdog().Pass();  // the last heartbeat: its time is now
+    EXPECT_EQ(RunCommand(2, 7, {}, server).result, 0);
+    clock_.Advance(61000);
+    Watchdog().Pass();
+    EXPECT_EQ(test::recent_count("WD : Mestro.exe not responding (61 s)?"), 1);
+    EXPECT_EQ(process_state(engine), '?');
+    EXPECT_FALSE(done.load());
+
+    ports.reset();
+    session.join();
+    EXPECT_EQ(waiting.result, 2);
 }
 
 TEST_F(FixedSegmentWatchdogTest, KilledEngineIsReapedAndStartedAgain) {
