@@ -326,6 +326,117 @@ TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStop
     EXPECT_TRUE(fs::exists(tree / "work/data/online.cfg"));  // written back by the engine
 }
 
+// A hung engine under a client that keeps asking for actual data: the script stops the
+// engine (SIGSTOP) once the unit measures, asks for command 19 once a second with a 2 s
+// time-out of its own (each request on a connection of its own), and meanwhile pings and
+// asks for the status on new connections. It prints the seconds from the stop until a new
+// engine runs, how many pings and status requests were answered and missed, and whether
+// actual data came again. The stopped engine is killed at the end if it still exists.
+const char* const kHungEngineCheck = R"(
+import os, signal, threading
+engine_path = os.path.realpath(sys.argv[1])
+name = sys.argv[2].encode().ljust(128, b'\0')
+def engines():
+    found = []
+    for d in os.listdir('/proc'):
+        if d.isdigit():
+            try:
+                if os.readlink('/proc/%s/exe' % d) == engine_path and state(int(d)) not in 'ZX?':
+                    found.append(int(d))
+            except OSError:
+                pass
+    return found
+def state(pid):
+    try:
+        s = open('/proc/%d/stat' % pid).read()
+        return s[s.rfind(')') + 2]
+    except OSError:
+        return '?'
+def request(code, data, timeout):
+    s = socket.create_connection(('127.0.0.1', 51800), timeout=timeout)
+    try:
+        s.sendall(frame(struct.pack('<i', code) + data))
+        h = exact(s, 20)
+        n, = struct.unpack_from('<I', h, 12)
+        return exact(s, n)
+    finally:
+        s.close()
+def has_data():
+    try:
+        r, c = struct.unpack_from('<ii', request(19, name, 2), 0)
+        return r == 0 and c == 1
+    except (OSError, EOFError, struct.error):
+        return False
+deadline = time.time() + 90
+while time.time() < deadline and not (has_data() and len(engines()) == 1):
+    time.sleep(0.2)
+first = engines()
+if not has_data() or len(first) != 1:
+    print('not measuring', first)
+    sys.exit(0)
+old = first[0]
+stop = threading.Event()
+def asker():
+    while not stop.wait(1.0):
+        threading.Thread(target=has_data, daemon=True).start()
+answered = missed = 0
+since = None
+again = False
+try:
+    os.kill(old, signal.SIGSTOP)
+    stopped = time.time()
+    threading.Thread(target=asker, daemon=True).start()
+    deadline = stopped + 150
+    while time.time() < deadline and not again:
+        for code in (0, 7):
+            try:
+                request(code, b'', 5)
+                answered += 1
+            except (OSError, EOFError):
+                missed += 1
+        if since is None and any(p != old for p in engines()):
+            since = time.time() - stopped
+        if since is not None:
+            again = has_data()
+        time.sleep(0.5)
+finally:
+    stop.set()
+    if state(old) not in 'ZX?':
+        os.kill(old, signal.SIGKILL)
+print('new', -1 if since is None else int(since))
+print('answered', answered, 'missed', missed)
+print('data again', again)
+)";
+
+// The watchdog ends a hung engine although a client keeps the command port busy asking for
+// its data, and the port answers new clients all the while. (About 90 s: the watchdog
+// takes an engine for hung after 61 s without a heartbeat.)
+TEST_F(FixedSegmentOnlineUnit, HungEngineIsReplacedWhileAClientKeepsAskingForItsData) {
+    for (const uint16_t port : {51800, 51801, 51802, 51803})
+        if (listening(port))
+            GTEST_SKIP() << "port " << port << " is taken";
+    std::unique_ptr<test::ProgramProcess> run = StartUnit("stderr.txt");
+    const std::string spectrum = demo_unit_script().GetScriptMeas(1)->item.GetDefaultName();
+    const std::string out =
+        test::python_output(std::string(test::kCmdPortClientPy) + kHungEngineCheck,
+                            test::quoted(Tree() / "Bin/Mestro") + " " + test::quoted(spectrum))
+            .value_or("");
+    std::istringstream in(out);
+    std::string word, missedWord, dataWord, againWord, again;
+    int since = -1, answered = 0, missed = -1;
+    in >> word >> since >> word >> answered >> missedWord >> missed >> dataWord >> againWord >>
+        again;
+    EXPECT_GE(since, 0) << out;
+    EXPECT_LE(since, 75) << out;
+    EXPECT_GT(answered, 0) << out;
+    EXPECT_EQ(missed, 0) << out;
+    EXPECT_EQ(again, "True") << out;
+    StopUnit(*run);
+    const std::string log = test::read_bytes(Tree() / "work/data/KT7log/Serfin.log");
+    EXPECT_NE(log.find("WD : Mestro.exe not responding ("), std::string::npos);
+    EXPECT_EQ(log.find("TCP : too many sessions"), std::string::npos);
+}
+
 // The lines of the unit's logs that report an error: the server's, the OPC log and the
 // engine's (one file per start).
 std::vector<std::string> error_lines(const std::string& text) {
