@@ -660,10 +660,7 @@ TEST_F(MeasCommands, MeasurementListAndActualData) {
 TEST_F(MeasCommands, FailedRefreshAnswersTwoAndLogsAtMostOncePer10001Ms) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
-    Json::Value cfg;
-    meas_test::answer_actual(cfg, 1,
-                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
+    Json::Value cfg = meas_test::pump_a(dir_);
     // The build's refresh is answered; every later request is refused.
     cfg["6"]["status"].append(0);
     cfg["6"]["status"].append(1);
@@ -698,14 +695,8 @@ TEST_F(MeasCommands, FailedRefreshAnswersTwoAndLogsAtMostOncePer10001Ms) {
 TEST_F(MeasCommands, ACommandWaitingForTheEngineHoldsNobodyOffAndAnswersSixWhenItsClientStops) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
-    Json::Value cfg;
-    meas_test::answer_actual(cfg, 1,
-                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
-    // The build's refresh is answered; then the engine hangs.
-    cfg["6"]["silent"].append(false);
-    cfg["6"]["silent"].append(true);
-    engine_ = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    engine_ = std::make_unique<test::PyFakeEngine>(
+        meas_test::config_text(meas_test::pump_a_then_hanging(dir_)));
     ASSERT_TRUE(engine_->Ready());
     DataServerSetup setup = meas_test::memory_setup(
         *engine_, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());

@@ -237,13 +237,8 @@ TEST_F(FixedSegmentWatchdogTest, HungEngineIsEndedWhileACommandWaitsForItsData) 
     advanceOnSleep_ = false;
     // The data client talks to a stand-in of the engine's data ports that answers the build's
     // refresh and then hangs.
-    meas_test::write_script(dir_, {meas_test::item(1, "Pump A", 1)});
-    Json::Value cfg;
-    meas_test::answer_actual(cfg, 1,
-                             meas_test::actual_answer("Pump A", 1, 0, meas_test::f32(1.5f)));
-    cfg["6"]["silent"].append(false);
-    cfg["6"]["silent"].append(true);
-    auto ports = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    auto ports = std::make_unique<test::PyFakeEngine>(
+        meas_test::config_text(meas_test::pump_a_then_hanging(dir_)));
     ASSERT_TRUE(ports->Ready());
     DataServerSetup data = meas_test::memory_setup(
         *ports, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());

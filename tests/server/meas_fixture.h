@@ -133,6 +133,23 @@ inline void answer_actual(Json::Value& cfg, int32_t id, const std::vector<uint8_
     cfg["6"]["hex"][std::to_string(id)] = hex(bytes);
 }
 
+// A unit script of one single value "Pump A" (id 1) in the directory, and the fake engine's
+// configuration answering its actual data (1.5); a test adds how later requests go.
+inline Json::Value pump_a(const test::TempDir& dir) {
+    write_script(dir, {item(1, "Pump A", 1)});
+    Json::Value cfg;
+    answer_actual(cfg, 1, actual_answer("Pump A", 1, 0, f32(1.5f)));
+    return cfg;
+}
+
+// pump_a, whose engine answers the data client's first refresh (its build) and then hangs.
+inline Json::Value pump_a_then_hanging(const test::TempDir& dir) {
+    Json::Value cfg = pump_a(dir);
+    cfg["6"]["silent"].append(false);
+    cfg["6"]["silent"].append(true);
+    return cfg;
+}
+
 // The value of a node of the space (monostate when it is missing).
 inline ua::DataValue value_of(const ua::MemoryAddressSpace& space, const std::string& name) {
     const auto node = space.Find(ua::NodeId::String(1, name));
