@@ -44,11 +44,12 @@
 // publish variables. Both are filled only while the object is built and emptied only by the
 // destructor, after the update thread has ended (which is why the update thread copies the
 // UA map without the map lock); a command that still holds a stopped client may thus still
-// read the measurements it found. BuildMeasurements reads the unit script, "limits.json" and "opcnames.json" and
-// "script.ulmex" from the data directory of the setup, makes the measurement objects
-// (server/server_meas.h) with their variables and the machine tree (server/ulmex_tree.h),
-// and refreshes every measurement once. A measurement refreshed less than 500 ms ago is not
-// asked again; a pass stops at the first failure, and only a whole pass refreshes the tree.
+// read the measurements it found. BuildMeasurements reads the unit script, "limits.json",
+// "opcnames.json" and "script.ulmex" from the data directory of the setup, makes the
+// measurement objects (server/server_meas.h) with their variables and the machine tree
+// (server/ulmex_tree.h), and refreshes every measurement once. A measurement refreshed less
+// than 500 ms ago is not asked again; a pass stops at the first failure, and only a whole
+// pass refreshes the tree.
 //
 // Threads: the watchdog builds, refreshes and destroys it; command sessions, the OPC UA
 // threads and the timer threads call the exchange. Locks, in the order they may be taken:

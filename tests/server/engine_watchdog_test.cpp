@@ -240,8 +240,8 @@ TEST_F(FixedSegmentWatchdogTest, HungEngineIsEndedWhileACommandWaitsForItsData) 
     auto ports = std::make_unique<test::PyFakeEngine>(
         meas_test::config_text(meas_test::pump_a_then_hanging(dir_)));
     ASSERT_TRUE(ports->Ready());
-    DataServerSetup data = meas_test::memory_setup(
-        *ports, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());
+    DataServerSetup data =
+        meas_test::memory_setup(*ports, dir_, std::make_shared<platform::ua::MemoryAddressSpace>());
     data.receiveTimeoutMs = 120000;  // longer than the test: the wait ends when the ports go
     {
         std::lock_guard<std::mutex> guard(data_server_slot().lock);
