@@ -27,11 +27,13 @@
 #include "core/byte_order.h"
 #include "core/data_type_codes.h"
 #include "engine-build/engine_build_start.h"
+#include "engine/engine_hooks.h"
 #include "online/online_queue.h"
 #include "online/online_record.h"
 #include "online/serial_board_fixture.h"
 #include "online/unit_script.h"
 #include "params/cell_settings.h"
+#include "params/sensor_setup_block.h"
 #include "platform/clock.h"
 #include "platform/process_priority.h"
 #include "platform/tcp_stream.h"
@@ -242,6 +244,12 @@ class FixedSegmentConditions : public ::testing::Test {
             engine_build::request_online_stop(SIGTERM);
             run_.join();
         }
+        // The engine build's hooks go with the run: later tests of the process see the
+        // analyser's defaults again.
+        r6600::SensorSetupBlock::SetDefaultWaitTrigTimeout(0);
+        engine::set_online_boards_creator(nullptr);
+        engine::set_online_link_creator(nullptr);
+        set_engine_build(false);
         platform::set_process_nice_call(nullptr);
         if (runtime_)
             ::setenv("XDG_RUNTIME_DIR", runtime_->c_str(), 1);
