@@ -39,8 +39,8 @@
 #include "platform/tcp_stream.h"
 #include "server/segment_writer_py.h"
 #include "shell/start/program_start.h"
-#include "system/program_log.h"
 #include "support/test_support.h"
+#include "system/program_log.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ constexpr uint32_t kMet = 0;
 constexpr uint32_t kNotMet = 0x40000;
 constexpr uint32_t kNoData = 0x2000;
 
-const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL",
-                                 "R5100_CARD0", "R5100_ONLINE_BOARD"};
+const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
+                                 "R5100_ONLINE_BOARD"};
 
-// A speed condition on the demo's shaft speed of 80 Hz, and what the Parts give for it.
+// A speed condition on the demo's shaft speed of 80 Hz, and the status it gives the
+// measurement it gates.
 struct SpeedRow {
     int32_t type;
     double low;
@@ -64,14 +65,14 @@ struct SpeedRow {
     uint32_t status;  // of the measurement it gates
 };
 const SpeedRow kSpeedTable[] = {
-    {0, 0.0, DBL_MAX, kMet},     // no condition
-    {1, 90.0, DBL_MAX, kMet},    // at or below 90
-    {1, 70.0, DBL_MAX, kNotMet}, // at or below 70
-    {2, 70.0, DBL_MAX, kMet},    // at or above 70
-    {2, 90.0, DBL_MAX, kNotMet}, // at or above 90
-    {4, 70.0, 90.0, kMet},       // inside [70, 90]
-    {4, 85.0, 90.0, kNotMet},    // inside [85, 90]
-    {3, 0.0, DBL_MAX, kNotMet},  // never passes
+    {0, 0.0, DBL_MAX, kMet},      // no condition
+    {1, 90.0, DBL_MAX, kMet},     // at or below 90
+    {1, 70.0, DBL_MAX, kNotMet},  // at or below 70
+    {2, 70.0, DBL_MAX, kMet},     // at or above 70
+    {2, 90.0, DBL_MAX, kNotMet},  // at or above 90
+    {4, 70.0, 90.0, kMet},        // inside [70, 90]
+    {4, 85.0, 90.0, kNotMet},     // inside [85, 90]
+    {3, 0.0, DBL_MAX, kNotMet},   // never passes
 };
 constexpr int32_t kSpeedRows = static_cast<int32_t>(std::size(kSpeedTable));
 // Item ids: measurement i + 1 is gated by condition 101 + i; the two binary conditions on
@@ -138,7 +139,8 @@ r6600::UnitScript conditions_script() {
 class ActualPort {
   public:
     bool Connect() {
-        return stream_.Connect("127.0.0.1", 51803) == platform::TcpStream::ConnectResult::Connected &&
+        return stream_.Connect("127.0.0.1", 51803) ==
+                   platform::TcpStream::ConnectResult::Connected &&
                stream_.SetTimeouts(10000, 10000);
     }
     // The status of the item's latest reading; none when the item has no cell or no reading.
@@ -229,8 +231,8 @@ class FixedSegmentConditions : public ::testing::Test {
                       data / "demo/sine80.txt");
         test::write_bytes(data / "KT7.cfg",
                           "[SIGNAL SOURCE 0]\r\ntype=2\r\nname=sine80.txt\r\n"
-                          "[SERIAL PORTS]\r\nCOM5=" + peer.slave() +
-                              "\r\n[ONLINE BOARD]\r\nport=5\r\n");
+                          "[SERIAL PORTS]\r\nCOM5=" +
+                              peer.slave() + "\r\n[ONLINE BOARD]\r\nport=5\r\n");
         r6600::UnitScript script = conditions_script();
         ASSERT_EQ(script.SaveVerified(test::wide(data / "script.r51")), r6600::NoError);
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
@@ -266,8 +268,7 @@ class FixedSegmentConditions : public ::testing::Test {
     void Start() {
         set_engine_build(true);
         engine_build::install_engine_build_hooks();
-        const std::vector<std::wstring> arguments{L"-workdir:" +
-                                                  test::wide(dir_.path() / "work")};
+        const std::vector<std::wstring> arguments{L"-workdir:" + test::wide(dir_.path() / "work")};
         run_ = std::thread([this, arguments] {
             // The program's crash report gives its thread an alternate signal stack of its
             // own; the sanitizers' one goes back before the thread ends.
@@ -360,8 +361,8 @@ TEST_F(FixedSegmentConditions, MeasurementsRunWhileTheirConditionsHoldAndWaitOth
     for (const auto& phase : phases) {
         SCOPED_TRACE(phase.answer);
         SetInputs(phase.answer);
-        EXPECT_TRUE(WaitForStatuses(
-            port, {{kOnMeasurement, phase.on}, {kOffMeasurement, phase.off}}, seen))
+        EXPECT_TRUE(
+            WaitForStatuses(port, {{kOnMeasurement, phase.on}, {kOffMeasurement, phase.off}}, seen))
             << describe(seen);
         drain_queue();  // what was saved before the input changed
         // Readings go on while the state holds; those of the held measurement stay out.

@@ -274,10 +274,10 @@ TEST(ValueBuffers, AttachedLimitsMakeAConditionBuffer) {
     const struct {
         r6600::DataType type;
         bool takes;
-    } cases[] = {{r6600::DataTypeWideband, true},    {r6600::DataTypeSpeed, true},
-                 {r6600::DataTypeDc, true},          {r6600::DataTypeBinaryInput, true},
-                 {r6600::DataTypeAps, true},         {r6600::DataTypeComplexSmax, true},
-                 {r6600::DataTypeSpec, false},       {r6600::DataTypeTime, false}};
+    } cases[] = {{r6600::DataTypeWideband, true}, {r6600::DataTypeSpeed, true},
+                 {r6600::DataTypeDc, true},       {r6600::DataTypeBinaryInput, true},
+                 {r6600::DataTypeAps, true},      {r6600::DataTypeComplexSmax, true},
+                 {r6600::DataTypeSpec, false},    {r6600::DataTypeTime, false}};
     for (const auto& c : cases) {
         DataBufferPtr buffer = buffer_of(c.type);
         EXPECT_EQ(buffer->SetCondition(&band), c.takes) << c.type;
