@@ -343,8 +343,12 @@ bool DataBuffer::ReadReference(Stream& stream, bool) {
     return true;
 }
 
-bool DataBuffer::SetCondition(const Condition*) {
-    return false;
+bool DataBuffer::SetCondition(const Condition* condition) {
+    if (!TakesCondition())
+        return false;
+    condition_ = condition;
+    SetConditionBuffer(condition != nullptr);
+    return true;
 }
 
 bool DataBuffer::EvaluateCondition(bool, bool, uint32_t&) {

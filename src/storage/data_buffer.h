@@ -471,8 +471,12 @@ class DataBuffer {
     // (and no reference) when it cannot be read.
     virtual bool ReadReference(Stream& stream, bool fromReferencesFile);
     virtual SignalGroup* GetMainGroup() { return nullptr; }
-    // Attaches a condition (not owned); false for classes that take none.
-    virtual bool SetCondition(const Condition* condition);
+    // Attaches a condition (not owned; null detaches it) and makes the buffer a condition
+    // buffer while one is attached; false, with nothing changed, for classes that take none.
+    bool SetCondition(const Condition* condition);
+    // Whether the class can carry a condition (the single-value, amplitude-and-phase, Smax and
+    // binary-input buffers).
+    virtual bool TakesCondition() const { return false; }
     // Tests the attached condition on the latest value; failures add status bits.
     virtual bool EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status);
     // The trend value of a stored record and of the current record.

@@ -72,11 +72,6 @@ void DataBufferAps::RebuildTrend() {
     }
 }
 
-bool DataBufferAps::SetCondition(const Condition* condition) {
-    condition_ = condition;
-    return true;
-}
-
 bool DataBufferAps::EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
     return TestCondition(ignoreIcp, ignoreOverload, status, amplitude);
 }

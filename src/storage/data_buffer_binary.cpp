@@ -23,11 +23,6 @@ bool DataBufferBinary::ReadPayload(int32_t n) {
     return true;
 }
 
-bool DataBufferBinary::SetCondition(const Condition* condition) {
-    condition_ = condition;
-    return true;
-}
-
 bool DataBufferBinary::EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
     return TestCondition(ignoreIcp, ignoreOverload, status, state);
 }

@@ -24,7 +24,7 @@ class DataBufferBinary : public DataBuffer {
     void ResetPayload() override { state = 0; }
     int32_t WritePayload(Stream& stream) override;
     bool ReadPayload(int32_t n) override;
-    bool SetCondition(const Condition* condition) override;
+    bool TakesCondition() const override { return true; }
     bool EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) override;
     void FillTrendValue(TrendValue& out, const DataRecordIndexEntry& entry) const override;
     void FillTrendValue(TrendValue& out) const override;

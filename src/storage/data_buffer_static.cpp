@@ -50,11 +50,6 @@ void DataBufferStatic::RebuildTrend() {
     }
 }
 
-bool DataBufferStatic::SetCondition(const Condition* condition) {
-    condition_ = condition;
-    return true;
-}
-
 bool DataBufferStatic::EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) {
     return TestCondition(ignoreIcp, ignoreOverload, status, value);
 }

@@ -34,7 +34,7 @@ class DataBufferStatic : public DataBuffer {
     int32_t GetTrendColumnCount() const override { return 1; }
     void AppendTrendRow() override;
     void RebuildTrend() override;
-    bool SetCondition(const Condition* condition) override;
+    bool TakesCondition() const override { return true; }
     bool EvaluateCondition(bool ignoreIcp, bool ignoreOverload, uint32_t& status) override;
     void FillTrendValue(TrendValue& out, const DataRecordIndexEntry& entry) const override;
     void FillTrendValue(TrendValue& out) const override;

@@ -510,6 +510,42 @@ TEST_F(EngineSetup, DependencySortMovesDependantsBehindAndStopsOnCycles) {
     EXPECT_TRUE(Logged("HwModul: processors depend on each other in a cycle"));
 }
 
+// A measurement registered before the condition it waits for still runs after it on the
+// device: the condition's limits make its buffer a condition buffer, which the dependency
+// test and the device's condition list go by.
+TEST_F(EngineSetup, AMeasurementAddedBeforeItsConditionRunsAfterIt) {
+    auto measured = item_buffer(2, spectrum(400, 1000.0f, 0));
+    measured->GetDataCell().cellWordA = 1;  // the condition's item id
+    auto condition = item_buffer(1, of_type(r6600::DataTypeWideband));
+    r6600::Condition band;
+    band.type = r6600::Condition::kRange;
+    ASSERT_TRUE(condition->SetCondition(&band));
+    ASSERT_TRUE(measured->SetStartConditionSource(condition.get()));
+    std::vector<r6600::DataBuffer*> all{measured.get(), condition.get()};
+    // The engine holds them until it is closed.
+    buffers.push_back(std::move(measured));
+    buffers.push_back(std::move(condition));
+    for (r6600::DataBuffer* b : all) {
+        int32_t code = -1;
+        MeasEngine::Messages errors, warnings;
+        ASSERT_TRUE(engine.AddMeasurement(b, all, code, errors, warnings)) << b->GetItemId();
+    }
+    MeasEngine::Messages errors;
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    ASSERT_EQ(engine.GetDevices().size(), 1u);
+    std::vector<int32_t> order;
+    for (const DataProcessor* p : engine.GetDevices()[0]->GetProcessors())
+        order.push_back(p->GetItemId());
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2}));
+    // The log marks the condition processor.
+    const std::vector<std::string> lines = ProgramMessages();
+    const auto sorted = std::find(lines.begin(), lines.end(), "sorted processors:");
+    ASSERT_NE(sorted, lines.end());
+    ASSERT_GE(lines.end() - sorted, 3);
+    EXPECT_EQ(sorted[1], " (cond)");  // the items have no names
+    EXPECT_EQ(sorted[2], "");
+}
+
 // A device whose end-of-run test the test asks, over processors it is given (owned).
 class ControlledModul : public HwModul {
   public:

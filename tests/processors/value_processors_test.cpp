@@ -393,6 +393,52 @@ TEST_F(WaveformRoad, OverallValueAveragesItsBlocksWhileMinMaxSeesEachBlock) {
     }
 }
 
+// The value an overall item publishes (its online value list) follows its detection: a peak
+// item gives 1.414 times the RMS of a sine, whether it takes the true peak or scales the RMS.
+TEST_F(WaveformRoad, APeakOverallItemPublishesThePeakOfASine) {
+    SetSensors();
+    constexpr double kCodeAmplitude = 100000.0;
+    const struct {
+        r6600::DetectTypes detect;
+        double timesRms;
+    } cases[] = {{r6600::DetectRMS, 1.0},
+                 {r6600::DetectTrue0P, std::numbers::sqrt2},
+                 {r6600::DetectScaled0P, std::numbers::sqrt2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.detect));
+        auto d = test::definition_of(r6600::DataTypeWideband);
+        auto* s = d.GetSettings<r6600::OverallSettings>();
+        s->highpass = 0.0f;
+        s->lowpass = 0.0f;
+        s->fs = 65536.0f;
+        s->numSamples = 4096;  // five periods of 80 Hz
+        s->detectType = c.detect;
+        s->unit = r6600::kUnitGAcceleration;
+        auto buffer = test::item_buffer(1, d);
+        DataProcessorWideband processor;
+        processor.SetTreshold(1e-9);  // a value list without an online interface
+        rig.processors.clear();
+        Attach(processor, buffer.get());
+        processor.ConnectOnline(nullptr);
+        std::vector<double> published;
+        processor.AddReadingCallback([&](DataProcessor& p) {
+            published.push_back(std::abs(p.GetBuffer()->GetBands().at(0)));
+            return true;
+        });
+        StartSource([](int64_t n, int32_t) {
+            const double t = static_cast<double>(n) / 65536.0;
+            return static_cast<int32_t>(
+                std::lround(kCodeAmplitude * std::sin(2 * std::numbers::pi * 80.0 * t)));
+        });
+        ASSERT_TRUE(Prepare());
+        rig.Run(12);
+        ASSERT_GE(published.size(), 2u);
+        const double rms = kCodeAmplitude * Factor(0) / std::numbers::sqrt2;
+        EXPECT_NEAR(published.back() / rms, c.timesRms, 1e-4);
+        rig.hub.Clear();
+    }
+}
+
 // --- Levels -------------------------------------------------------------------------------
 
 class LevelRoad : public WaveformRoad {

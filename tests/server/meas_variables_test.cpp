@@ -358,4 +358,26 @@ TEST_F(MeasVariables, ShortAnswersAreRefused) {
     EXPECT_EQ(Asked(), (std::vector<int>{1}));
 }
 
+// The conditions of the script gate measurements; they are no measurements of their own and
+// get no variable, and the server never asks the engine for them.
+TEST_F(MeasVariables, ConditionsOfTheScriptGetNoVariable) {
+    r6600::UnitScript script;
+    r6600::MeasurementRecord record;
+    record.item = item(1, "Pump A", 1);
+    script.measurements.push_back(record);
+    r6600::ConditionRecord condition;
+    condition.item = item(101, "Speed band", 6);
+    condition.condition.type = r6600::Condition::kRange;
+    script.conditions.push_back(condition);
+    ASSERT_EQ(script.SaveVerified(dir_.Wide("script.r51")), 0);
+    Json::Value cfg;
+    answer_actual(cfg, 1, actual_answer("Pump A", 1, 0, f32(1.5f), kStart));
+    Start(cfg);
+    EXPECT_TRUE(Exists("Pump A-value"));
+    for (const std::string& name : space_->Names())
+        EXPECT_EQ(name.find("Speed band"), std::string::npos) << name;
+    EXPECT_EQ(client_->FindMeasurement(L"Speed band"), nullptr);
+    EXPECT_EQ(Asked(), (std::vector<int>{1}));
+}
+
 }  // namespace

@@ -266,6 +266,28 @@ TEST(ValueBuffers, EvaluateConditionOnTheLatestValue) {
     EXPECT_TRUE(aps->EvaluateCondition(false, false, status));
 }
 
+// A buffer that takes a condition's limits becomes a condition buffer (and stops being one
+// when they are taken off); the other classes refuse them and stay measurement buffers.
+TEST(ValueBuffers, AttachedLimitsMakeAConditionBuffer) {
+    Condition band;
+    band.type = Condition::kRange;
+    const struct {
+        r6600::DataType type;
+        bool takes;
+    } cases[] = {{r6600::DataTypeWideband, true}, {r6600::DataTypeSpeed, true},
+                 {r6600::DataTypeDc, true},       {r6600::DataTypeBinaryInput, true},
+                 {r6600::DataTypeAps, true},      {r6600::DataTypeComplexSmax, true},
+                 {r6600::DataTypeSpec, false},    {r6600::DataTypeTime, false}};
+    for (const auto& c : cases) {
+        DataBufferPtr buffer = buffer_of(c.type);
+        EXPECT_EQ(buffer->SetCondition(&band), c.takes) << c.type;
+        EXPECT_EQ(buffer->IsConditionBuffer(), c.takes) << c.type;
+        EXPECT_EQ(buffer->HasCondition(), c.takes) << c.type;
+        EXPECT_EQ(buffer->SetCondition(nullptr), c.takes) << c.type;
+        EXPECT_FALSE(buffer->IsConditionBuffer()) << c.type;
+    }
+}
+
 TEST(ValueBuffers, SourcesOfOtherBuffersBlockTheReading) {
     DataBufferPtr measured = buffer_of(r6600::DataTypeWideband, 1);
     DataBufferPtr control = buffer_of(r6600::DataTypeWideband, 2);
