@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "acquisition/port_settings.h"
 #include "core/log_sink.h"
@@ -128,6 +129,11 @@ std::array<uint8_t, 4> InstrumentModule::GetIcpFlags() {
         if (const r6600::AcSensorSettings* record = GetInputRecord(k))
             flags[k] = record->icp ? 1 : 0;
     return flags;
+}
+
+double InstrumentModule::GetNominalSpeed() const {
+    const double speed = std::bit_cast<double>(std::array<int32_t, 2>{speedInfo[0], speedInfo[1]});
+    return std::isfinite(speed) && speed > 0.0 ? speed : 0.0;
 }
 
 bool InstrumentModule::IcpChanged() const {

@@ -108,6 +108,9 @@ class InstrumentModule {
     std::unique_ptr<ModuleBoardStatus> boardStatus;
     std::unique_ptr<RecordPlayer> recordPlayer;  // source type 1 only (owned); may be null
     uint64_t runStamp = 0;                       // cleared by ClearModulesState
+    // The speed that the screens or the online unit give the run (SetModulesSpeedInfo,
+    // ResetSpeedInfo): the speed in Hz as a double in the first two words (low word first),
+    // then two further words.
     std::array<int32_t, 4> speedInfo{};
     // The roller diameter of the set being measured (SetModulesSetInfo); empty otherwise.
     r6600::ValueWithUnit setInfo;
@@ -158,6 +161,9 @@ class InstrumentModule {
 
     // The four ICP flags (redirection applies; none without a record: zeros).
     std::array<uint8_t, 4> GetIcpFlags();
+    // The speed (Hz) held in the first two words of speedInfo: the speed of a reading whose
+    // measured speed is 0. 0 when none is held (not above 0, or not a number).
+    double GetNominalSpeed() const;
     // True without a snapshot or when an ICP flag of the setup differs from it.
     bool IcpChanged() const;
 };

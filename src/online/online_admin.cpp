@@ -216,6 +216,8 @@ void OnlineAdmin::LinkCondition(r6600::DataBuffer* buffer) {
 bool OnlineAdmin::SetupEngine() {
     Instrument& inst = instrument();
     inst.ResetBoardStatuses();
+    // Each board's default speed from the script stands in for a speed no tacho gives.
+    inst.ResetSpeedInfo();
     const r6600::UnitScript& script = setup->GetScript();
     std::vector<std::wstring> errors;
     std::shared_ptr<ProcessorInitConditions> names;

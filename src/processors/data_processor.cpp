@@ -1096,7 +1096,12 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
         return fail(3);
     }
     speedAvailable = module->GetTachoRecord() != nullptr;
-    nominalSpeed = 0.0;
+    // The speed given by hand stands in for a missing measured speed only where the result
+    // is read against the running speed: the fault-source split and the motor's slip.
+    const r6600::DataType ownType = params.GetEffectiveType();
+    nominalSpeed = ownType == r6600::DataTypeTevra || ownType == r6600::DataTypeMcsa
+                       ? module->GetNominalSpeed()
+                       : 0.0;
     const int32_t triggerMode = module->runBoard.triggerMode;
 
     // The settings are held against the instrument's channels; every type the engine runs

@@ -589,7 +589,22 @@ TEST_F(InstrumentTest, RunTimeSettingsReachEveryModule) {
                   12.5);
         EXPECT_EQ(m.speedInfo[2], 1);
         EXPECT_EQ(m.speedInfo[3], 0);
+        EXPECT_EQ(m.GetNominalSpeed(), 12.5);
     }
+    // Only a speed above 0 stands in for a missing measured one.
+    for (const double given : {-3.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        inst.SetModulesSpeedInfo(given, true);
+        EXPECT_EQ(inst.modules[0].GetNominalSpeed(), 0.0) << given;
+    }
+    // The online unit's: each module's default speed of its settings block, the last two
+    // words 0.
+    inst.modules[0].setup.blockValue = 20.0;
+    inst.modules[1].setup.blockValue = 0.0;
+    inst.SetModulesSpeedInfo(1, 2, 3, 4);
+    inst.ResetSpeedInfo();
+    EXPECT_EQ(inst.modules[0].GetNominalSpeed(), 20.0);
+    EXPECT_EQ(inst.modules[1].GetNominalSpeed(), 0.0);
+    EXPECT_EQ(inst.modules[1].speedInfo, (std::array<int32_t, 4>{0, 0, 0, 0}));
     const r6600::ValueWithUnit diameter(0.3, r6600::kUnitMetre);
     inst.SetModulesSetInfo(diameter);
     EXPECT_EQ(inst.modules[1].setInfo.GetValue(), 0.3);

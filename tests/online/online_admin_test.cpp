@@ -29,6 +29,7 @@
 #include "online/online_admin.h"
 #include "online/online_interface.h"
 #include "online/online_queue_cfg.h"
+#include "online/online_setup.h"
 #include "online/reset_device.h"
 #include "online/unit_script.h"
 #include "params/data_cell_type_param.h"
@@ -324,6 +325,46 @@ TEST_F(FixedSegmentAdmin, AScriptWithoutMeasurementsLeavesTheHeartbeatGoing) {
     EXPECT_TRUE(test::write_segment("R5100_STOP_RQ", 4, {2, 0, 0, 0}));
     loop.join();
     EXPECT_EQ(Count("Stop request 2"), 1);
+}
+
+// The start gives every module the default speed of its board in the script (the speed a
+// reading without a tacho is read at), in place of what an earlier run left there.
+TEST_F(FixedSegmentAdmin, StartGivesEveryModuleTheDefaultSpeedOfItsBoard) {
+    instrument().InitCnt(1, 2);
+    test::write_bytes(Narrow(demo_dir()) / "road.txt", "0 50 1");
+    const double speeds[2] = {12.5, 20.0};
+    r6600::UnitScript script;
+    script.projectName = L"Plant";
+    script.SetCounts(2, 1);
+    for (uint32_t b = 0; b < 2; ++b) {
+        r6600::BoardRecord board;
+        board.sensorSetup.blockValue = speeds[b];
+        board.acEnabled = {1, 1, 1, 1};
+        script.SetBoard(b, board);
+        const std::wstring section = L"SIGNAL SOURCE " + std::to_wstring(b);
+        settings_store().SetInt(section, L"type", 2);
+        settings_store().SetText(section, L"name", L"road.txt");
+    }
+    r6600::ProjectItem item;
+    item.MakeDefaultMeasurement();
+    item.id = 1;
+    item.body.cell.typeParam.type = r6600::DataTypeWideband;
+    item.body.cell.typeParam.LoadDefaultSettings();
+    script.SetMeasurement(0, item);
+    ASSERT_EQ(script.SaveVerified(app_paths().data_dir + L"/script.r51"), r6600::NoError);
+    instrument().SetModulesSpeedInfo(1, 2, 3, 4);
+
+    admin = std::make_unique<OnlineAdmin>(std::make_unique<online::OnlineSetup>());
+    admin->StartMeas();
+    EXPECT_EQ(Count("Meas loop started."), 1);
+    for (uint32_t m = 0; m < 2; ++m) {
+        const InstrumentModule& module = *instrument().GetModule(m);
+        EXPECT_EQ(module.GetNominalSpeed(), speeds[m]) << m;
+        EXPECT_EQ(module.speedInfo[2], 0) << m;
+        EXPECT_EQ(module.speedInfo[3], 0) << m;
+    }
+    admin.reset();
+    settings_store().SetInt(L"SIGNAL SOURCE 1", L"type", 0);
 }
 
 TEST_F(FixedSegmentAdmin, SleepWhileRunningSleepsWholeSecondsAndReadsTheStopRequest) {

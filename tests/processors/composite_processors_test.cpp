@@ -1,7 +1,8 @@
 // The processors made of other processors: the filtered orbit (two order-analysis children,
 // their arrays copied exactly), the fault-source evaluation (overall, spectrum and phase
-// children; python parses the stored record and recomputes it from the stored spectrum) and
-// the dependent base (records of other measurements, with fake sources and a fake device).
+// children; python parses the stored record and recomputes it from the stored spectrum; the
+// speed given to the modules where none is measured) and the dependent base (records of
+// other measurements, with fake sources and a fake device).
 
 #include <gtest/gtest.h>
 
@@ -275,20 +276,23 @@ print("parts" if ok else "parts %s %s" % ((unb, mis, loo, rest), parts),
 TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
     struct Case {
         const char* name;
-        double speed;
+        double speed;  // measured by the module
         std::array<double, 4> velocities;
-        bool second;  // the second overall child can measure
+        bool second;   // the second overall child can measure
+        double typed;  // the speed the screen gives the modules (0: none)
     };
     const Case cases[] = {
-        {"below 1 Hz", 0.5, {4.0, 2.0, 1.0, 0.5}, true},
-        {"a large 1x part", 25.0, {20.0, 0.0, 0.0, 0.0}, true},
-        {"without the second overall child", 25.0, {4.0, 2.0, 1.0, 0.5}, false},
+        {"below 1 Hz", 0.5, {4.0, 2.0, 1.0, 0.5}, true, 0.0},
+        {"a large 1x part", 25.0, {20.0, 0.0, 0.0, 0.0}, true, 0.0},
+        {"without the second overall child", 25.0, {4.0, 2.0, 1.0, 0.5}, false, 0.0},
+        {"no measured speed, 25 Hz typed", 0.0, {20.0, 0.0, 0.0, 0.0}, true, 25.0},
     };
     int32_t id = 81;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(c.velocities);
         rig.speed = c.speed;
+        ::instrument().SetModulesSpeedInfo(c.typed, false);
         auto buffer = item_buffer(id++, Definition());
         auto& tevra = static_cast<r6600::DataBufferTevra&>(*buffer);
         // The second overall (sub-buffer 1) in a unit the g sensor cannot give: its child
@@ -297,13 +301,17 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
             *tevra.GetSubBuffer(1)->GetItemTypeParam().GetUnitPtr() = r6600::kUnitHz;
         DataProcessorTevra processor;
         Attach(processor, buffer.get());
+        // The processor took the typed speed when it was set up.
+        ::instrument().SetModulesSpeedInfo(0.0, false);
         ASSERT_EQ(processor.HasSecondOverall(), c.second);
         int readings = 0;
         uint32_t status = 0;
+        double headerSpeed = -1.0;
         r6600::ExpertResult record;
         processor.AddReadingCallback([&](DataProcessor& p) {
             if (readings++ == 0) {
                 status = static_cast<uint32_t>(p.GetHeader().GetStatus());
+                headerSpeed = p.GetHeader().GetSpeed();
                 record = tevra.result;
             }
             return true;
@@ -324,8 +332,10 @@ TEST_F(FaultSourceRoad, SlowSpeedAndPartsBoundedByTheOverallValue) {
             EXPECT_EQ(d[0], 0.0);
             EXPECT_EQ(record.bytes[17], 0);
         }
-        if (c.speed < 1.0) {
-            EXPECT_EQ(status & 0x80u, 0x80u);
+        const double speed = c.speed > 0.0 ? c.speed : c.typed;
+        EXPECT_DOUBLE_EQ(headerSpeed, speed);
+        EXPECT_EQ(status & 0x80u, speed < 1.0 ? 0x80u : 0u);
+        if (speed < 1.0) {
             for (int i = 4; i < 8; ++i)
                 EXPECT_EQ(d[i], 0.0);
             for (int i = 18; i < 22; ++i)

@@ -1,7 +1,7 @@
 // The amplitude-and-phase processor and the motor-current analysis: order vectors of a
 // pulse-synchronous signal, the fixed-frequency and fractional-order rules, the severity
-// scores and the 56-byte result record read by python, and three phase currents on the
-// measuring road.
+// scores and the 56-byte result record read by python, three phase currents on the
+// measuring road, and the motor's speed from the cell or from the modules.
 
 #include <gtest/gtest.h>
 
@@ -341,6 +341,73 @@ TEST_F(McaRoad, SinglePhaseLeavesTheOtherPhasesEmpty) {
     EXPECT_EQ(r.unbalance, 0);
     EXPECT_EQ(buffer->GetBands()[1], std::complex<double>(0.0, 0.0));
     EXPECT_EQ(buffer->GetBands()[2], std::complex<double>(0.0, 0.0));
+}
+
+// The motor's speed: the cell's own value, else the speed the screen gave the modules; with
+// neither the slip cannot be found.
+TEST_F(McaRoad, TheSpeedIsTheCellsElseTheOneGivenToTheModules) {
+    struct Case {
+        const char* name;
+        float cell;    // the cell's second motor value
+        double given;  // the modules' speed information
+        double speed;
+    };
+    const Case cases[] = {
+        {"the cell's", 23.0f, 24.0, 23.0},
+        {"given to the modules", 0.0f, 24.0, 24.0},
+        {"none", 0.0f, 0.0, 0.0},
+    };
+    SetClamps();
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = test::definition_of(r6600::DataTypeMcsa);
+        auto* s = d.GetSettings<r6600::McsaSettings>();
+        s->threePhase = false;
+        s->word1 = 2;  // pole pairs: 25 Hz synchronous at the 50 Hz line
+        s->value1 = 50.0f;
+        s->value2 = c.cell;
+        auto buffer = test::item_buffer(id++, d);
+        auto& mca = static_cast<r6600::DataBufferMca&>(*buffer);
+        ::instrument().SetModulesSpeedInfo(c.given, false);
+        DataProcessorMca processor;
+        Attach(processor, buffer.get());
+        ::instrument().SetModulesSpeedInfo(0.0, false);
+        std::array<uint8_t, 56> record{};
+        uint32_t status = 0;
+        double headerSpeed = -1.0;
+        int readings = 0;
+        processor.AddReadingCallback([&](DataProcessor& p) {
+            if (readings++ == 0) {
+                record = mca.result;
+                status = p.GetStatus();
+                headerSpeed = p.GetHeader().GetSpeed();
+            }
+            return true;
+        });
+        StartSource([](int64_t n, int32_t) {
+            const double t = static_cast<double>(n) / 65536.0;
+            return static_cast<int32_t>(std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) /
+                                                    (6900.0 / 4194304.0 / 10)));
+        });
+        ASSERT_TRUE(Prepare());
+        rig.Run(6 * 32);
+        ASSERT_GE(readings, 1);
+        const McaResult r = McaResult::Read(record);
+        EXPECT_DOUBLE_EQ(headerSpeed, c.speed);
+        EXPECT_FLOAT_EQ(static_cast<float>(r.speed), static_cast<float>(c.speed));
+        EXPECT_FLOAT_EQ(static_cast<float>(r.synchronous), 25.0f);
+        if (c.speed > 0.0) {
+            EXPECT_FLOAT_EQ(static_cast<float>(r.slip), static_cast<float>(25.0 - c.speed));
+            EXPECT_EQ(status & 0x80u, 0u);
+        } else {
+            EXPECT_NE(status & 0x80u, 0u);
+        }
+        rig.processors.clear();
+        source->Disconnect();
+        rig.hub.Clear();
+        source.reset();
+    }
 }
 
 // A processor whose signal the hub cannot serve refuses the run instead of running without

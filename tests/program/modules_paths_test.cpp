@@ -2,13 +2,17 @@
 // of each project list made through its "New", the demo source measured (and shown in force)
 // by the modules that used to lose it, the deflection shape's data export and model import,
 // the balancer's two pictures, the repaint under a closed menu, the launcher's pictures, the
-// listening modules' live level without a sound card and the motor-current result.
+// listening modules' live level without a sound card, the fault-source expert's judgement
+// at the speed found and the motor-current result at a speed typed by hand.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -22,6 +26,7 @@
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
+#include "modules/wnd_tevra.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
 #include "platform/ui/event_loop.h"
@@ -33,6 +38,8 @@
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
 #include "support/test_support.h"
+#include "texts/status_texts.h"
+#include "texts/tevra_texts.h"
 #include "widgets/dlg_image.h"
 #include "widgets/main_window_link.h"
 
@@ -486,6 +493,55 @@ const int kListeningRows = test::add_main_paths({
 
 namespace {
 
+// --- Fault-source expert on the demo ------------------------------------------------------
+
+const int kTevraRows = test::add_main_paths({
+    // The fault-source expert at the speed the speed step found on the demo (80 Hz, 10 g RMS
+    // on input 1): all of the vibration is unbalance, and the reading has its speed.
+    {"TevraFindsTheDemosUnbalanceAtTheSpeedFound", 8, L"tevra",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulTevra"));
+         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; }, "START"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the 80 Hz found
+         std::array<int32_t, 6> counts{};
+         std::vector<double> slices;
+         std::wstring diagnosis;
+         std::vector<std::wstring> statuses;
+         ASSERT_TRUE(w.WaitFor(
+             [&](const ProgramView& v) {
+                 WndTevra* panel = top_screen_child<WndTevra>();
+                 if (panel == nullptr || !v.dialog.empty())
+                     return false;
+                 counts = panel->Judgement().DrawnCounts();
+                 slices = panel->Judgement().Pie().Angles();
+                 diagnosis = panel->Diagnosis().text;
+                 statuses = {panel->Judgement().StatusMessage(), panel->Spectrum().StatusMessage(),
+                             panel->Orders().StatusMessage()};
+                 return counts[CGraphTevra::kMachine] > 0 && !diagnosis.empty();
+             },
+             "the judgement of the demo"));
+         EXPECT_EQ(counts[CGraphTevra::kMachine], 20);
+         EXPECT_EQ(counts[CGraphTevra::kUnbalance], 20);
+         EXPECT_EQ(counts[CGraphTevra::kMisalignment], 0);
+         EXPECT_EQ(counts[CGraphTevra::kLooseness], 0);
+         // The slices (unbalance first): the whole disc is unbalance.
+         EXPECT_TRUE(slices.size() == 4 && slices[0] > 0.99 * 2.0 * std::numbers::pi)
+             << slices.size();
+         const texts::TevraSection& t = texts::Tevra();
+         EXPECT_EQ(diagnosis.rfind(t.ConditionDanger + L"\n" + t.Unbalance, 0), 0u) << diagnosis;
+         for (const std::wstring& status : statuses)
+             EXPECT_NE(status, texts::Error().NoSpeed);
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; },
+                               "START after the stop"));
+     }},
+});
+
 // --- Motor-current analysis on the demo ----------------------------------------------------
 
 // The fresh work directory measures one phase (the demo's input 1): the result strip shows
@@ -501,13 +557,16 @@ const int kMcaRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          // The speed step: the line frequency found (80 Hz) taken; a speed that a pure line
          // cannot give typed by hand (24 Hz) after the box that says so.
-         std::wstring note, current;
-         auto result = [&note, &current](const ProgramView& v) {
+         std::wstring note, current, status;
+         std::array<std::wstring, CGraphMca::kInfoRows> info;
+         auto result = [&](const ProgramView& v) {
              WndMca* panel = top_screen_child<WndMca>();
              if (panel == nullptr || !v.dialog.empty() || !ProgramWalker::TopScreen()->IsBusy())
                  return false;
              note = panel->Strip().DrawnNote();
-             current = panel->Strip().DrawnInfoValues()[0];
+             info = panel->Strip().DrawnInfoValues();
+             current = info[0];
+             status = panel->Strip().StatusMessage();
              return !note.empty();
          };
          for (int step = 0;; ++step) {
@@ -524,6 +583,15 @@ const int kMcaRows = test::add_main_paths({
          }
          EXPECT_EQ(note.rfind(L"Motor", 0), 0u) << note;
          EXPECT_EQ(current.rfind(L"80", 0), 0u) << "the line frequency: " << current;
+         // The speed typed by hand is the rotor's, with its slip behind the synchronous speed
+         // (rows NS, NR, s and the slip's share).
+         EXPECT_EQ(info[2].rfind(L"24", 0), 0u) << "the rotor's speed: " << info[2];
+         const double synchronous = std::wcstod(info[1].c_str(), nullptr);
+         EXPECT_NEAR(std::wcstod(info[3].c_str(), nullptr), synchronous - 24.0, 0.02) << info[3];
+         EXPECT_NEAR(std::wcstod(info[4].c_str(), nullptr),
+                     100.0 * (synchronous - 24.0) / synchronous, 0.05)
+             << info[4];
+         EXPECT_NE(status, texts::Error().NoSpeed);
          // The stop may end with the record's status ("Low speed": 24 Hz against the 80 Hz
          // line); then the module is idle with its result.
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
