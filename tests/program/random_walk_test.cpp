@@ -204,8 +204,8 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
                     std::printf("walk of %s step %llu: [globals] open is \"%s\"; set again\n",
                                 module.name, static_cast<unsigned long long>(n),
                                 platform::to_utf8(open).c_str());
-                    ASSERT_TRUE(platform::write_ini_string(L"globals", L"open", module.open,
-                                                           config));
+                    ASSERT_TRUE(
+                        platform::write_ini_string(L"globals", L"open", module.open, config));
                 }
                 // A start with the setting right that shows the launcher again: the module
                 // cannot be reached any more, and the walk would only restart.
