@@ -131,6 +131,16 @@ bool new_project(ProgramWalker& w, std::wstring& name) {
     return true;
 }
 
+// A first waveform-animation project, its set-up answered with the keys: true when the
+// project is open.
+bool open_new_wav_project(ProgramWalker& w, std::initializer_list<uint32_t> setupKeys) {
+    std::wstring name;
+    return w.WaitForScreen("ScreenModulWavAnimation") && new_project(w, name) &&
+           w.Key(ui::VK_RETURN) && w.WaitForDialog("WavAnimationDialog") && w.Keys(setupKeys) &&
+           w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
+                     "the project open");
+}
+
 // What the bump-test screen shows of its run. UI thread.
 struct BumpState {
     bool settingTrigger = false;
@@ -323,14 +333,7 @@ const int kRows = test::add_main_paths({
     // animation runs and stops.
     {"WavAnimationNewProjectAnimates", 20, L"wav animation",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
-         std::wstring name;
-         ASSERT_TRUE(new_project(w, name));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
-         ASSERT_TRUE(w.Key(ui::VK_F2));
-         ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
-                               "the project open"));
+         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_F2}));
          ASSERT_TRUE(w.Key(ui::vk_f(10)));
          ASSERT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3) << w.View().Describe();
          ASSERT_TRUE(w.Key(ui::vk_f(5)));
@@ -348,15 +351,8 @@ const int kRows = test::add_main_paths({
     // choosing it gives one waveform per direction, and START measures them.
     {"WavAnimationNewProjectTakesTheShippedModel", 20, L"wav animation",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
-         std::wstring name;
-         ASSERT_TRUE(new_project(w, name));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
          // The model row's choices, the first of them, OK.
-         ASSERT_TRUE(w.Keys({ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
-         ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
-                               "the project open"));
+         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
          size_t graphs = 0;
          w.OnUi([&graphs] {
              auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
