@@ -368,6 +368,13 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_F2));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
      }},
+    // A start setting that names no module ("wav animation" is written with its blank) is
+    // logged, and the launcher shows.
+    {"MisspeltStartModuleIsLoggedAndTheLauncherShows", 0, L"wavanimation",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+         EXPECT_TRUE(w.WaitForLog(L"Unknown start module \"wavanimation\""));
+     }},
     // The advanced balancer: a new job, its settings, and its first run on the demo input.
     {"AdvancedBalancerNewJobRunsItsFirstMeasurement", 19, L"",
      [](ProgramWalker& w) {
