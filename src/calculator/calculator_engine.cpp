@@ -35,9 +35,9 @@ void CalculatorEngine::MemoryRecall() {
 }
 
 void CalculatorEngine::AddExponent() {
-    // After a result the number being typed is a new one, even though the evaluated
-    // expression (which may end in a digit) is still stored.
-    if (!HasResult() && !expression_.empty() && Formula::isNumberCharacter(expression_.back()))
+    // The stored expression decides, also after a result: one that ends in a number asks
+    // for the bare "E", which then starts the new expression on its own.
+    if (!expression_.empty() && Formula::isNumberCharacter(expression_.back()))
         AppendToken("E", true, false);
     else
         AppendToken("1E", true, true);

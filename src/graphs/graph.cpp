@@ -514,6 +514,16 @@ void CGraph::OnResize(int32_t width, int32_t height) {
 
 // --- Header, frame, messages -------------------------------------------------------------
 
+void CGraph::RedrawProgressHeader() {
+    if (buffer == nullptr || !buffer->IsProgressShown() ||
+        !timeLabel.Update(buffer->GetProgressValue()) || !shown)
+        return;
+    gfx::DrawContext& dc = MemDC();
+    dc.FillRect(headerRect, *brush_or(0, gfx::Colour{0, 0, 0}));
+    DrawHeader(dc);
+    Invalidate(false);
+}
+
 void CGraph::DrawHeader(gfx::DrawContext& dc) {
     drawnLeft_.clear();
     drawnRight_.clear();
@@ -770,9 +780,10 @@ void CGraph::ConfigureFromMeasurement() {
         channelColours.push_back(&drawing_style().Markers.general);
     yUnitRecord = p.GetUnitPtr();
     noYUnit = yUnitRecord != nullptr && yUnitRecord->GetType() == 0;
+    // A cepstrum's values are decibels without a unit reference.
     yUnitText = noYUnit ? std::wstring()
-                        : format_unit_label_text(yUnitRecord, nullptr, nullptr, false, false, false,
-                                                 nullptr);
+                        : format_unit_label_text(yUnitRecord, nullptr, nullptr, false,
+                                                 p.IsCepstrum(), !p.IsCepstrum(), nullptr);
 }
 
 bool CGraph::HasData() {

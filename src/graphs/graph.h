@@ -103,6 +103,10 @@ class CGraph : public widgets::CWndDoubleBuffer {
     void CreateTrendStore(uint32_t historySize, uint32_t timeSize);
     // The header (left part, right part, temporary message) into the back buffer.
     void DrawHeader(gfx::DrawContext& dc);
+    // While the buffer shows the progress of its acquisition: when the elapsed seconds
+    // changed and the graph is shown, only the header is drawn again. The caller holds the
+    // buffer lock.
+    void RedrawProgressHeader();
     // Sets the temporary header message and (re)starts the 2000 ms timer.
     void SetHeaderMessage(const std::wstring& text);
     void ClearHeaderMessage() { headerMessage.clear(); }

@@ -622,14 +622,8 @@ void CGraphWnd::PollData() {
                 g->Redraw();
                 b->ClearNewData();
             }
-        } else if (b->IsProgressShown() && g->TimeLabel().Update(b->GetProgressValue()) &&
-                   g->IsShown()) {
-            // Only the header changed: repaint just that.
-            gfx::DrawContext& dc = g->MemDC();
-            const gfx::BrushPtr& brush = drawing_style().GraphBrushes[0];
-            dc.FillRect(g->HeaderRect(), brush ? *brush : gfx::Brush(gfx::Colour{0, 0, 0}));
-            g->DrawHeader(dc);
-            g->Invalidate(false);
+        } else {
+            g->RedrawProgressHeader();
         }
     }
     CGraph* s = ActiveSelected();

@@ -127,8 +127,7 @@ class CGraphWnd : public ui::Window {
     // folder only), moves the reading time off it and recomputes the trend range.
     void ClearLastData();
     // At the start of a measurement: the shared history window of "online trend minutes",
-    // and trend stores of 10000 and 25000 readings for every graph of the page (a store of
-    // these sizes is kept with its readings).
+    // and new trend stores of 10000 and 25000 readings for every graph of the page.
     void StartTrends();
 
     // --- Key actions ---

@@ -422,10 +422,10 @@ bool CGraphWnd::SelectedSupportsLimits() {
 }
 
 bool CGraphWnd::IsModeAvailable(int32_t mode) {
-    if (mode == 8)
-        return preview_ != nullptr;
     if (pageList_.empty())
-        return mode == 0 && preview_ == nullptr;
+        return preview_ != nullptr ? mode == 8 : mode == 0;
+    // Without an active selected graph only key mode 0 is offered, even beside a preview
+    // strip.
     CGraph* g = ActiveSelected();
     if (g == nullptr)
         return mode == 0;
@@ -452,6 +452,8 @@ bool CGraphWnd::IsModeAvailable(int32_t mode) {
             return g->CanShiftBand(0) || g->CanShiftBand(1);
         case 7:
             return g->CanChangeBandLength(0) || g->CanChangeBandLength(1);
+        case 8:
+            return preview_ != nullptr;
         default:
             return false;
     }

@@ -10,7 +10,6 @@
 #include "graphs/graph_page_source.h"
 #include "graphs/trend_state.h"
 #include "storage/data_buffer.h"
-#include "storage/trend_row_store.h"
 #include "system/runup_global_settings.h"
 #include "texts/datetime_texts.h"
 
@@ -178,16 +177,12 @@ void CGraphWnd::ClearLastData() {
 
 void CGraphWnd::StartTrends() {
     CGraph::SetHistoryWindow(runup_global_settings().online_trend_minutes);
+    // Every start begins its live trends anew: the readings of earlier runs are in the set's
+    // history, which the trend view shows.
     for (CGraph* g : pageList_) {
-        r6600::DataBuffer* b = g->GetBuffer();
-        if (b == nullptr)
+        if (g->GetBuffer() == nullptr)
             continue;
         GraphBufferLock lock(*g);
-        // A store of these sizes goes on: the readings taken since the set was opened stay
-        // in its live trend, one more with every run.
-        const r6600::TrendRowStore* store = b->GetTrendStore();
-        if (store == nullptr || store->GetKeep() != kTrendKeep ||
-            store->GetCapacity() != kTrendCapacity)
-            g->CreateTrendStore(kTrendKeep, kTrendCapacity);
+        g->CreateTrendStore(kTrendKeep, kTrendCapacity);
     }
 }

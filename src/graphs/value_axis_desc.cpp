@@ -123,6 +123,8 @@ ValueAxisDesc::ValueAxisDesc(const r6600::DataBuffer& buffer, int32_t valueIndex
     }
     if (displayUnit_ != nullptr) {
         const r6600::DataCellTypeParam& params = buffer.GetTypeParam();
+        // Crest and kurtosis values are plain numbers; a cepstrum's decibels carry no unit
+        // reference.
         unitText_ = format_unit_label_text(displayUnit_, detection_, scaleKind_,
                                            params.IsDetectType3or4(), params.IsCepstrum(),
                                            !params.IsCepstrum(), nullptr);

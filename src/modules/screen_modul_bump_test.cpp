@@ -603,7 +603,7 @@ void ScreenModulBumpTest::OnTimer(uint32_t id) {
         values_->Redraw();
     }
     if (graph_ && buffer_) {
-        poll_graph(*graph_);
+        poll_graph(*graph_, true);
         if (waitingForResult_ && HasCompleteResult()) {
             waitingForResult_ = false;
             UpdateSoftKeys();

@@ -77,12 +77,16 @@ StartModule resolve_start_module(const std::wstring& setting) {
     std::wstring name = tokens.empty() ? std::wstring() : trim(tokens[0]);
     for (wchar_t& c : name)
         c = wchar_t(std::towlower(wint_t(c)));
-    for (size_t i = 0; i < kModules.size(); ++i) {
-        if (name == kModules[i].startName) {
+    bool known = false;
+    for (size_t i = 0; i < kModules.size() && !known; ++i) {
+        known = name == kModules[i].startName;
+        if (known)
             result.id = int(i);
-            break;
-        }
     }
+    // A misspelt name would otherwise show the launcher without a word.
+    if (!known)
+        utils::log_format(L"Unknown start module \"%s\" in [globals] open: the launcher opens",
+                          name);
     if (tokens.size() > 1)
         result.argument = trim(tokens[1]);
     return result;

@@ -21,7 +21,7 @@ inline constexpr int kModuleIdCount = 21;
 
 // The [globals] "open" value as a module id and its argument: trimmed, split at "/"
 // (leading separators skipped), the name lower-cased and compared exactly with the start
-// names; no match gives 0 (the launcher).
+// names; no match gives 0 (the launcher) and logs the unknown name.
 struct StartModule {
     int id = 0;
     std::wstring argument;

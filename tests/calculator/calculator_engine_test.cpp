@@ -96,7 +96,10 @@ const Row kRows[] = {
     {"E", "1E", L"1E", L""},
     {"( 2 ) E", "(2)*1E", L"(2)*1E", L""},
     {"2 E 3 =", "2E3", L"2000", L"2E3="},
-    {"1 / 4 = E", "1E", L"1E", L""},
+    // After a result the evaluated expression, which ends in a digit, asks for the bare "E",
+    // which begins the new expression.
+    {"1 / 4 = E", "E", L"E", L""},
+    {"1 + ( 2 ) = E", "1E", L"1E", L""},
     // Angle modes and functions.
     {"sin 3 0 =", "sin(30)", L"0.5", L"sin(30)="},
     {"mode sin 3 0 =", "sin(30)", L"-0.9880316241", L"sin(30)="},

@@ -121,7 +121,10 @@ TEST_F(ExportValues, PhaseRangeDecibelsAndDetectionAsTheGraphsShowThem) {
     const ValueAxisDesc db(spec, 0, true, true);
     EXPECT_EQ(db.GetName(), L"A");
     EXPECT_NEAR(db.Convert(1e-3), 60.0, 1e-12);
-    EXPECT_EQ(db.GetUnitText().substr(0, 2), L"dB");
+    EXPECT_EQ(db.GetUnitText().substr(0, 4), L"dB (");  // with the unit and its reference
+    // A cepstrum's values are decibels without a reference.
+    SpecBuffer cepstrum{22, 4};
+    EXPECT_EQ(ValueAxisDesc(cepstrum, 0, true, true).GetUnitText(), L"dB");
 
     spec.Settings().axeY = 0;
     spec.Settings().detectType = 2;  // peak-to-peak on RMS values

@@ -18,6 +18,7 @@
 #include "system/message_box.h"
 #include "texts/status_texts.h"
 #include "texts/unit_factors.h"
+#include "texts/unit_texts.h"
 
 namespace {
 
@@ -67,6 +68,21 @@ TEST_F(Graph, IncompleteBufferShowsNoDataWithTheUnit) {
     EXPECT_EQ(g->DrawnCornerText(), L"U:" + g->YUnitText());
     EXPECT_EQ(g->DrawnHeaderRight(), L"");  // no right part without data
     EXPECT_EQ(g->plots, 0);
+}
+
+TEST_F(Graph, UnitLabelFollowsTheDefinition) {
+    struct Case {
+        int32_t type;
+        bool decibels;
+    };
+    for (const Case c : {Case{4, false}, Case{22, true}}) {
+        FakeBuffer b(7, c.type);
+        const r6600::Unit* unit = b.GetItemTypeParam().GetUnitPtr();
+        ASSERT_NE(unit, nullptr) << c.type;
+        auto g = Shown(b);
+        EXPECT_EQ(g->YUnitText(), c.decibels ? std::wstring(L"dB") : unit_text_copy(unit))
+            << c.type;
+    }
 }
 
 TEST_F(Graph, HeaderTexts) {

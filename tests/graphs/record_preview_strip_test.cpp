@@ -243,6 +243,13 @@ TEST_F(PreviewStrip, PageMakesTheStripWhileARecordPlays) {
     ASSERT_EQ(page.PageList().size(), 1u);
     EXPECT_EQ(page.PageList()[0]->GetNormalRect().top, 60) << "the graphs start below it";
     EXPECT_TRUE(page.IsModeAvailable(8));
+    // A selected index that names no active graph offers only mode 0, not the strip's.
+    CGraph* graph = page.PageList()[0];
+    const bool highlighted = graph->IsHighlighted();
+    graph->SetActive(false, highlighted);
+    EXPECT_FALSE(page.IsModeAvailable(8));
+    EXPECT_TRUE(page.IsModeAvailable(0));
+    graph->SetActive(true, highlighted);
     while (page.KeyMode() != 8)
         page.NextMode();
     EXPECT_TRUE(page.Preview()->IsSelected());

@@ -200,14 +200,15 @@ TEST_F(Navigation, StartTrendsSizesEveryStoreAndTheHistoryWindow) {
         EXPECT_EQ(v->GetTrendStore()->GetKeep(), 10000u);
         EXPECT_EQ(v->GetTrendStore()->GetCapacity(), 25000u);
     }
-    // The next start keeps a store of these sizes with its readings; one of other sizes is
-    // made anew.
+    // The next start makes every store anew, whatever it held and however it was sized.
     a.GetTrendStore()->Append(r6600::DataRecordHeader());
     b.CreateTrendStore(5, 10, false);
     page->StartTrends();
-    EXPECT_EQ(a.GetTrendStore()->GetEntryCount(), 1u);
+    ASSERT_NE(a.GetTrendStore(), nullptr);
+    EXPECT_EQ(a.GetTrendStore()->GetEntryCount(), 0u);
     ASSERT_NE(b.GetTrendStore(), nullptr);
     EXPECT_EQ(b.GetTrendStore()->GetKeep(), 10000u);
+    EXPECT_EQ(b.GetTrendStore()->GetCapacity(), 25000u);
 }
 
 }  // namespace

@@ -242,6 +242,22 @@ TEST_F(BumpTestModuleTest, TheStripCountsTheHitsStillToMakeAndTheRunEndsAfterThe
         EXPECT_TRUE(keys.IsKeyEnabledAt(k)) << "idle: " << k;
 }
 
+TEST_F(BumpTestModuleTest, NewElapsedSecondsRedrawTheGraphsHeaderWithoutNewData) {
+    TestBump& m = Open();
+    SetTrigger(m, Reading(1.0));
+    ASSERT_TRUE(m.InGraphView());
+    CGraph& g = *m.Graph();
+    g.TimeLabel().SetDuration(10.0);
+    m.Buffer()->SetProgressShown(true);
+    m.Buffer()->SetProgressValue(3);
+    ASSERT_FALSE(m.Buffer()->HasNewData());
+    const int redraws = g.RedrawCount();
+    ASSERT_EQ(g.DrawnHeaderLeft().find(L"T: 3s/10s"), std::wstring::npos);
+    harness_.Advance(ScreenModulBumpTest::kSlowTimerMs);
+    EXPECT_EQ(g.RedrawCount(), redraws) << "only the header";
+    EXPECT_NE(g.DrawnHeaderLeft().find(L" T: 3s/10s"), std::wstring::npos);
+}
+
 TEST_F(BumpTestModuleTest, AnOverloadOrNoPeakKeepsTheValuesViewIdle) {
     struct Case {
         const char* name;

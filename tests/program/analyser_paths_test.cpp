@@ -434,17 +434,24 @@ const int kRows = test::add_main_paths({
      }},
 
     // With "route forward" a saved, complete point returns to the point list, which moves on
-    // to the next point.
+    // to the next point, one point only.
     {"RouteForwardMovesToTheNextPoint", 2, L"route",
      [](ProgramWalker& w) {
          open_points(w);
          measure(w, ui::VK_RETURN);
-         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !page_shown() && selected_row() == L"P2"; },
-                               "the list on P2"));
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView&) { return !page_shown() && !selected_row().empty(); },
+                       "the point list"));
+         ASSERT_TRUE(w.Settle());
+         std::wstring row;
+         w.OnUi([&row] { row = selected_row(); });
+         EXPECT_EQ(row, L"P2") << w.View().Describe();
      },
      [](const fs::path& work) {
          set_global(work, L"route forward", L"1");
-         make_route(work, {{"P1", {{"A", spectrum()}}}, {"P2", {{"B", spectrum()}}}});
+         make_route(work, {{"P1", {{"A", spectrum()}}},
+                           {"P2", {{"B", spectrum()}}},
+                           {"P3", {{"C", spectrum()}}}});
      }},
 
     // The side-button layout: F2, TAB, F10 and the arrows on the graph page act as the page's
@@ -555,9 +562,9 @@ const int kRows = test::add_main_paths({
      },
      [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
 
-    // Each measurement of the set adds a row to its live trend; a start puts the spectrum's
-    // cursor back on the maximum after the user moved it.
-    {"AnalyserTrendsGrowAndTheCursorFollowsTheMaximum", 1, L"",
+    // A measurement adds a row to its live trend, and every start begins that trend anew;
+    // a start puts the spectrum's cursor back on the maximum after the user moved it.
+    {"AnalyserTrendsStartAnewAndTheCursorFollowsTheMaximum", 1, L"",
      [](ProgramWalker& w) {
          open_demo(w);
          struct Read {
@@ -592,7 +599,7 @@ const int kRows = test::add_main_paths({
          answer(w, L"Yes");
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          const Read second = read();
-         EXPECT_EQ(second.trendRows, 2u);
+         EXPECT_EQ(second.trendRows, 1u);
          EXPECT_TRUE(second.atMax);
          EXPECT_EQ(second.cursor, first.cursor);
      },

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "animation/animation_wnd.h"
+#include "animation/screens/wav_animation_wnd.h"
 #include "graphs/graph_display.h"
+#include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump_test.h"
+#include "modules/screen_modul_project2.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "params/data_cell_type_param.h"
@@ -126,6 +129,16 @@ bool new_project(ProgramWalker& w, std::wstring& name) {
         return false;
     name = w.View().list[0];
     return true;
+}
+
+// A first waveform-animation project, its set-up answered with the keys: true when the
+// project is open.
+bool open_new_wav_project(ProgramWalker& w, std::initializer_list<uint32_t> setupKeys) {
+    std::wstring name;
+    return w.WaitForScreen("ScreenModulWavAnimation") && new_project(w, name) &&
+           w.Key(ui::VK_RETURN) && w.WaitForDialog("WavAnimationDialog") && w.Keys(setupKeys) &&
+           w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
+                     "the project open");
 }
 
 // What the bump-test screen shows of its run. UI thread.
@@ -320,14 +333,7 @@ const int kRows = test::add_main_paths({
     // animation runs and stops.
     {"WavAnimationNewProjectAnimates", 20, L"wav animation",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
-         std::wstring name;
-         ASSERT_TRUE(new_project(w, name));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
-         ASSERT_TRUE(w.Key(ui::VK_F2));
-         ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
-                               "the project open"));
+         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_F2}));
          ASSERT_TRUE(w.Key(ui::vk_f(10)));
          ASSERT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3) << w.View().Describe();
          ASSERT_TRUE(w.Key(ui::vk_f(5)));
@@ -340,6 +346,34 @@ const int kRows = test::add_main_paths({
                                "the next frame of the animation"));
          ASSERT_TRUE(w.Key(ui::vk_f(5)));
          EXPECT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3);
+     }},
+    // A new waveform-animation project's set-up offers the model of the work directory;
+    // choosing it gives one waveform per direction, and START measures them.
+    {"WavAnimationNewProjectTakesTheShippedModel", 20, L"wav animation",
+     [](ProgramWalker& w) {
+         // The model row's choices, the first of them, OK.
+         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
+         size_t graphs = 0;
+         w.OnUi([&graphs] {
+             auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
+             auto* window = module != nullptr
+                                ? dynamic_cast<WavAnimationWnd*>(module->ProjectWindow())
+                                : nullptr;
+             if (window != nullptr && window->GraphPage() != nullptr)
+                 graphs = window->GraphPage()->PageList().size();
+         });
+         EXPECT_EQ(graphs, 4u) << "one waveform per direction of the model";
+         ASSERT_EQ(w.View().EnabledKey(L"START"), 0) << w.View().Describe();
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+     }},
+    // A start setting that names no module ("wav animation" is written with its blank) is
+    // logged, and the launcher shows.
+    {"MisspeltStartModuleIsLoggedAndTheLauncherShows", 0, L"wavanimation",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+         EXPECT_TRUE(w.WaitForLog(L"Unknown start module \"wavanimation\""));
      }},
     // The advanced balancer: a new job, its settings, and its first run on the demo input.
     {"AdvancedBalancerNewJobRunsItsFirstMeasurement", 19, L"",

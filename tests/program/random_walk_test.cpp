@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/window.h"
 #include "support/program_walker.h"
@@ -181,6 +182,7 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
     std::map<std::string, int> screens;
     std::map<std::string, int> dialogs;
     int starts = 1;
+    int startsOnLauncher = 0;  // restarts in a row that came back to the launcher
     for (uint64_t n = 1; n <= steps; ++n) {
         ProgramView view = walker.View();
         // Back into the module when the walk left it for the launcher.
@@ -192,11 +194,30 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
                 ASSERT_TRUE(test::open_from_launcher(walker, module.id));
             } else {
                 ASSERT_TRUE(walker.Stop());
+                // The walk may have changed the start setting (a profile loaded, the
+                // settings reset): it says so and sets it again, or it could not return.
+                const std::wstring config =
+                    platform::from_utf8((walker.Work() / "data/KT7.cfg").string());
+                const std::wstring open =
+                    platform::read_ini_string(L"globals", L"open", L"", config);
+                if (open != module.open) {
+                    std::printf("walk of %s step %llu: [globals] open is \"%s\"; set again\n",
+                                module.name, static_cast<unsigned long long>(n),
+                                platform::to_utf8(open).c_str());
+                    ASSERT_TRUE(
+                        platform::write_ini_string(L"globals", L"open", module.open, config));
+                }
+                // A start with the setting right that shows the launcher again: the module
+                // cannot be reached any more, and the walk would only restart.
+                ASSERT_LT(++startsOnLauncher, 2)
+                    << "walk of " << module.name << " step " << n
+                    << ": the start setting no longer opens the module";
                 ASSERT_TRUE(walker.Restart());
                 ++starts;
             }
             continue;
         }
+        startsOnLauncher = 0;
         const Step step = draw.Draw(walker);
         const std::string context = "walk " + std::string(module.name) + " seed " +
                                     std::to_string(seed) + " step " + std::to_string(n) + ": " +

@@ -14,6 +14,7 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "core/log_sink.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
 #include "platform/gfx/draw_context.h"
@@ -513,11 +514,23 @@ TEST(StartModule, NamesTheModuleAndHandsTheArgumentWhereTheModuleTakesOne) {
         {L"thermo", 15, nullptr},
         {L"", 0, nullptr},
         {L"nope", 0, nullptr},
+        {L"wavanimation", 0, nullptr},
     };
+    static std::vector<std::wstring> logged;
+    const utils::LogSink fixtureSink =
+        utils::set_log_sink([](int, const std::wstring& line) { logged.push_back(line); });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.setting));
+        logged.clear();
         const StartModule start = resolve_start_module(c.setting);
         EXPECT_EQ(start.id, c.id);
+        // Only a name that is not in the table is logged, with the name.
+        const bool unknown = c.id == 0 && *c.setting != L'\0';
+        EXPECT_EQ(logged.size(), unknown ? 1u : 0u);
+        if (unknown && !logged.empty())
+            EXPECT_NE(logged[0].find(std::wstring(L"\"") + c.setting + L"\""),
+                      std::wstring::npos)
+                << logged[0];
         modules.last = nullptr;
         std::unique_ptr<Screen> screen = create_module_screen(start.id, start.argument);
         if (c.argument == nullptr) {
@@ -527,6 +540,7 @@ TEST(StartModule, NamesTheModuleAndHandsTheArgumentWhereTheModuleTakesOne) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(modules.last->calls.front(), std::wstring(L"argument ") + c.argument);
     }
+    utils::set_log_sink(fixtureSink);
 }
 
 TEST_F(MainDialogRunning, RecorderOpensFromItsIconAndF9ComesBackToItsIcon) {
