@@ -326,6 +326,49 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
      }},
 
+    // At "Save data?" (Yes F2, No F3, Cancel F4) ESC and HOME back out like Cancel: the box
+    // closes and the reading stays unsaved on the open page; "No" drops it and measures
+    // anew; "Yes" stores it.
+    {"AnalyserSaveQuestionKeepsTheReadingOnEscAndHome", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         struct KeyCase {
+             const char* name;
+             uint32_t key;
+             bool measures;
+             bool stored;
+         };
+         const std::vector<KeyCase> cases{
+             {"ESC", ui::VK_ESCAPE, false, false},
+             {"HOME", ui::VK_HOME, false, false},
+             {"F4 (Cancel)", ui::vk_f(4), false, false},
+             {"F3 (No)", ui::vk_f(3), true, false},
+             {"F2 (Yes)", ui::VK_F2, true, true},
+         };
+         for (const KeyCase& c : cases) {
+             const size_t mark = w.LogMark();
+             ASSERT_TRUE(w.Key(ui::VK_F2)) << c.name;
+             expect_box(w, L"Save data?");
+             ASSERT_TRUE(w.Key(c.key)) << c.name;
+             if (c.measures) {
+                 ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark)) << c.name;
+             }
+             ASSERT_TRUE(w.Settle());
+             EXPECT_TRUE(w.View().dialog.empty()) << c.name << ": " << w.View().Describe();
+             EXPECT_EQ(logged_since(w, mark, L"MeasLoop BEGIN"), c.measures) << c.name;
+             bool open = false;
+             bool unsaved = false;
+             w.OnUi([&] {
+                 open = page_shown();
+                 unsaved = open && analyser()->project.HasMeasuredData();
+             });
+             EXPECT_TRUE(open) << c.name;
+             EXPECT_TRUE(unsaved) << c.name;  // the kept reading, or the new run's
+             EXPECT_EQ(fs::exists(w.Work() / "data/KT7analyser/Demo/data"), c.stored) << c.name;
+         }
+     }},
+
     // A run of 4 s counts up: the countdown and the graph's time show a value between 0 and
     // the total before the run ends.
     {"AnalyserRunShowsItsProgressWhileItRuns", 1, L"",
