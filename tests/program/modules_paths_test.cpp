@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -18,12 +21,14 @@
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
+#include "engine/records/record_player.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
+#include "platform/code_page.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -133,7 +138,83 @@ void measures_the_demo(ProgramWalker& w, uint32_t start) {
         << v.Describe();
 }
 
+// The record's preview strip once its worker has loaded it; the points that can be drawn.
+int64_t loaded_preview(records::RecordPreview& preview) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (preview.IsLoading() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return preview.GetLoaded();
+}
+
 const int kDemoRows = test::add_main_paths({
+    // A record of the demo (80 Hz, a tacho pulse per period) keeps the tacho in its frames:
+    // the preview strip, drawn from the frames of a short record, has a mark about 80 times
+    // a second and a speed of 80 Hz, as the preview rows have it.
+    {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
+                       "the new record"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+         for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; }, "START"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"START")));
+         ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // about 20 frames
+         const int stop = w.View().EnabledKey(L"STOP");
+         ASSERT_GE(stop, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(stop));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return v.dialog.empty() && !ProgramWalker::TopScreen()->IsBusy();
+             },
+             "the end of the recording"));
+
+         const fs::path dir = w.Work() / "data/KT7recorder";
+         records::RecordPlayer player;
+         ASSERT_TRUE(player.Open(platform::from_utf8(dir.string()), L"Recorder01", true));
+         records::RecordPreview& preview = player.GetPreview();
+         const int64_t points = loaded_preview(preview);
+         ASSERT_GT(points, 100);
+         ASSERT_FALSE(preview.ReadsPreviewFile());
+         const int64_t frames = preview.GetFrameCount();
+         ASSERT_GE(frames, 8);
+         ASSERT_LE(frames, 80) << "a point of the strip would hold more than one period";
+         const double seconds = double(frames * preview.GetFrameTicks()) / 1e7;
+         const records::PreviewMarks& marks = preview.GetMarks();
+         const auto pulses = std::count_if(marks.shown.begin(), marks.shown.begin() + points,
+                                           [](uint8_t m) { return m != 0; });
+         EXPECT_NEAR(double(pulses), 80.0 * seconds, 0.05 * 80.0 * seconds + 2.0)
+             << frames << " frames";
+         // The speed from the frames' tacho, once the first periods are past.
+         const records::PreviewChannel* speed = preview.GetChannel(0);
+         ASSERT_NE(speed, nullptr);
+         ASSERT_EQ(speed->kind, records::PreviewChannel::kSpeed);
+         for (int64_t p : {points / 2, points - 1}) {
+             EXPECT_NEAR(speed->shownMin[size_t(p)], 80.0, 0.5) << p;
+             EXPECT_NEAR(speed->shownMax[size_t(p)], 80.0, 0.5) << p;
+         }
+         // The preview rows: the speed first, one row a frame.
+         const std::string rows = test::read_bytes(dir / "Recorder01/preview");
+         ASSERT_EQ(rows.size() % size_t(4 * frames), 0u);
+         const size_t values = rows.size() / size_t(4 * frames);
+         for (int64_t row : {frames / 2, frames - 1}) {
+             float v = 0.0f;
+             std::memcpy(&v, rows.data() + size_t(row) * values * 4, 4);
+             EXPECT_NEAR(v, 80.0, 0.5) << "preview row " << row;
+         }
+     }},
+
     {"AdvancedBalancerMeasuresTheDemoAfterTheRecorder", 19, L"",
      [](ProgramWalker& w) {
          visit_recorder(w);
