@@ -504,6 +504,20 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
+// While listening the message line shows the sound card's failure on screen, also after a
+// key (every key refreshes the module's info line).
+void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
+    auto shown = [](const ProgramView& v) {
+        Screen* screen = ProgramWalker::TopScreen();
+        return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
+               screen->MessageBar().IsWindowVisible();
+    };
+    ASSERT_TRUE(w.WaitFor(shown, "the sound card's failure in the message line while listening"));
+    ASSERT_TRUE(w.Key(refreshKey));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_TRUE(shown(w.View())) << "after the info line's refresh: " << w.View().Describe();
+}
+
 // Stops with ESC; the module tells of the sound card once it has stopped.
 void stops_and_reports_the_sound_card(ProgramWalker& w) {
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
@@ -536,29 +550,41 @@ const int kListeningRows = test::add_main_paths({
                         u->timeGraph.HasData();
              },
              "the band's waveform while listening"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
     {"StethoscopeMovesItsMeterWhileListeningWithoutASoundCard", 6, L"stethoscope",
      [](ProgramWalker& w) {
          without_a_sound_card();
          ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         // One meter per input of the demo in a grid of two rows of two.
+         w.OnUi([] {
+             const CGraphValues* meters = top_screen_child<CGraphValues>();
+             ASSERT_NE(meters, nullptr);
+             ASSERT_EQ(meters->GetMeterCount(), 4u);
+             const gfx::Size dial = meters->Dial().GetSize();
+             ASSERT_GT(dial.cx, 0);
+             const int cellW = meters->BufferWidth() / 2;
+             const int cellH = meters->BufferHeight() / 2;
+             for (uint32_t j = 0; j < 4; ++j) {
+                 const PeakMeter& m = meters->GetMeter(j);
+                 EXPECT_EQ(m.position.x, cellW / 2 - dial.cx / 2 + int(j % 2) * cellW) << j;
+                 EXPECT_EQ(m.position.y, cellH / 2 - dial.cy / 2 + int(j / 2) * cellH) << j;
+             }
+         });
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         // The demo plays on input 1 alone: its needle deflects.
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView&) {
                  const CGraphValues* meters = top_screen_child<CGraphValues>();
                  return meters != nullptr && ProgramWalker::TopScreen()->IsBusy() &&
-                        meters->GetMeterCount() > 0 &&
-                        meters->GetMeter(0).Target() > PeakMeter::kBottom;
+                        meters->GetMeterCount() == 4 &&
+                        meters->GetMeter(0).needle > PeakMeter::kBottom + 10;
              },
-             "channel 1's meter up while listening"));
-         ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView& v) {
-                 return ProgramWalker::TopScreen()->IsBusy() &&
-                        v.message.find(L"Audio Error:") == 0;
-             },
-             "the sound card's failure in the message line while listening"));
+             "channel 1's needle up while listening"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
 });
