@@ -19,9 +19,11 @@ void CGraphValues::SetMeterCount(uint32_t n) {
     meters.clear();
     for (uint32_t i = 0; i < n; ++i)
         meters.emplace_back(int32_t(i));
-    // A window already on screen may keep its size: the new meters take their places now
-    // (a later size change places them again).
+    // A window already on screen may keep its size: the new meters take their places and
+    // show now (a later size change places them again).
     PlaceMeters(BufferWidth(), BufferHeight());
+    if (IsWindow())
+        Redraw();
 }
 
 void CGraphValues::SetMeterNumber(uint32_t i, int32_t n) {

@@ -14,8 +14,8 @@
 
 class CGraphValues : public widgets::CWndDoubleBuffer {
   public:
-    // n new meters (needles at the bottom), meter i numbered i; in a window of a size, placed
-    // in its grid at once.
+    // n new meters (needles at the bottom), meter i numbered i; in a created window placed in
+    // its grid and drawn at once.
     void SetMeterCount(uint32_t n);
     void SetMeterNumber(uint32_t i, int32_t n);
     // Meter i takes inputs[i] for i below both counts; a null entry resets the meter.

@@ -164,9 +164,15 @@ TEST_F(MeterPanel, FiveMetersInTwoRowsOfThreeAndTheIcpErrorAlone) {
         ASSERT_GT(dial.cx, 0) << "the dial picture did not load";
         const int offX = 300 / 2 - dial.cx / 2;
         const int offY = 200 / 2 - dial.cy / 2;
+        const gfx::Colour ground{30, 30, 30};
         for (uint32_t j = 0; j < 5; ++j) {
-            EXPECT_EQ(panel->GetMeter(j).position.x, offX + int(j % 3) * 300) << countFirst << j;
-            EXPECT_EQ(panel->GetMeter(j).position.y, offY + int(j / 3) * 200) << countFirst << j;
+            const gfx::Point at = panel->GetMeter(j).position;
+            EXPECT_EQ(at.x, offX + int(j % 3) * 300) << countFirst << j;
+            EXPECT_EQ(at.y, offY + int(j / 3) * 200) << countFirst << j;
+            // Drawn there without a redraw by the owner.
+            const gfx::Rect face(at.x, at.y, at.x + dial.cx, at.y + dial.cy);
+            EXPECT_LT(count_colour(panel->Buffer(), face, ground), dial.cx * dial.cy / 10)
+                << countFirst << j;
         }
     }
     const gfx::Size dial = panel->Dial().GetSize();
