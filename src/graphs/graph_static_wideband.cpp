@@ -6,14 +6,17 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "acquisition/instrument.h"
 #include "core/definitions.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "graphs/plot_style.h"
 #include "params/data_cell_type_param.h"
 #include "params/ex_rows.h"
+#include "params/iso_machine_class.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_static.h"
+#include "storage/project_analyser.h"
 #include "storage/reference.h"
 #include "storage/trend_row_store.h"
 #include "system/current_module.h"
@@ -83,10 +86,11 @@ const widgets::AlarmLevel* CGraphStaticWideband::LevelOf(const LimitBand& band) 
     }
 }
 
-void CGraphStaticWideband::UseLimits(const Json::Value& setup, const Json::Value& alarms) {
+void CGraphStaticWideband::UseLimits(const Json::Value& setup, const Json::Value& alarms,
+                                     const r6600::IsoMachineClass* machineClass) {
     alarms_ = alarms.isArray() ? alarms : r6600::make_default_alarms();
     levels_.clear();
-    checker_ = make_limits_checker(&setup, 0, buffer->GetTypeParam(), nullptr, &alarms_);
+    checker_ = make_limits_checker(&setup, 0, buffer->GetTypeParam(), machineClass, &alarms_);
 }
 
 CGraphStaticWideband::CGraphStaticWideband() : checker_(std::make_unique<LimitsCheckerNone>()) {
@@ -161,10 +165,18 @@ void CGraphStaticWideband::ConfigureFromMeasurement() {
     overallValue_ = type == 1 || type == 20 || type == 21;
     soundLevel_ = type == 20 || type == 21;
     reference_ = dynamic_cast<const r6600::ReferenceValue*>(buffer->GetLoadedReference());
-    if (GetPage() != nullptr)
-        UseLimits(buffer->GetReference(), r6600::make_default_alarms());
-    else
+    if (GetPage() != nullptr) {
+        // The cell's limits name the alarm levels of its project (the defaults without one);
+        // ISO zones follow the machine class of the measured channel.
+        const r6600::ProjectAnalyser* project = buffer->GetProject();
+        r6600::IsoMachineClass machineClass;
+        const bool known =
+            instrument().GetIsoClassOfDefinition(buffer->GetTypeParam(), machineClass);
+        UseLimits(buffer->GetReference(), project != nullptr ? project->GetAlarms() : Json::Value(),
+                  known ? &machineClass : nullptr);
+    } else {
         checker_ = std::make_unique<LimitsCheckerNone>();
+    }
 }
 
 void CGraphStaticWideband::BuildViews() {

@@ -25,6 +25,7 @@
 #include "widgets/drawing_style.h"
 
 namespace r6600 {
+struct IsoMachineClass;
 class ReferenceValue;
 }
 
@@ -76,8 +77,9 @@ class CGraphStaticWideband : public CGraphStatic {
 
   protected:
     // The checker of limit 0 of the setup, whose bands name the alarms of the list (not an
-    // array: the default alarms).
-    void UseLimits(const Json::Value& setup, const Json::Value& alarms);
+    // array: the default alarms); ISO zones of the machine class when one is given.
+    void UseLimits(const Json::Value& setup, const Json::Value& alarms,
+                   const r6600::IsoMachineClass* machineClass = nullptr);
     void DrawTrendView(gfx::DrawContext& dc, const r6600::TrendRowStore& store);
     void DrawValueView(gfx::DrawContext& dc);
     // The statistics of all readings of the store's first series.

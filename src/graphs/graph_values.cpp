@@ -19,6 +19,11 @@ void CGraphValues::SetMeterCount(uint32_t n) {
     meters.clear();
     for (uint32_t i = 0; i < n; ++i)
         meters.emplace_back(int32_t(i));
+    // A window already on screen may keep its size: the new meters take their places and
+    // show now (a later size change places them again).
+    PlaceMeters(BufferWidth(), BufferHeight());
+    if (IsWindow())
+        Redraw();
 }
 
 void CGraphValues::SetMeterNumber(uint32_t i, int32_t n) {
@@ -38,6 +43,11 @@ void CGraphValues::ResetMeters() {
 
 void CGraphValues::OnSizeChanged(int cx, int cy) {
     dial.LoadBmp(picture_file(app_paths().stethoscope_pictures_dir, L"stethoscope.bmp"));
+    PlaceMeters(cx, cy);
+    DrawBuffer(&MemDC());
+}
+
+void CGraphValues::PlaceMeters(int cx, int cy) {
     const gfx::Size size = dial.GetSize();
     const uint32_t count = uint32_t(meters.size());
     if (count > 0) {
@@ -50,7 +60,6 @@ void CGraphValues::OnSizeChanged(int cx, int cy) {
         for (uint32_t j = 0; j < count; ++j)
             meters[j].position = {offX + int(j % cols) * cellW, offY + int(j / cols) * cellH};
     }
-    DrawBuffer(&MemDC());
 }
 
 void CGraphValues::DrawBuffer(gfx::DrawContext* dcp) {

@@ -14,7 +14,8 @@
 
 class CGraphValues : public widgets::CWndDoubleBuffer {
   public:
-    // n new meters (needles at the bottom), meter i numbered i.
+    // n new meters (needles at the bottom), meter i numbered i; in a created window placed in
+    // its grid and drawn at once.
     void SetMeterCount(uint32_t n);
     void SetMeterNumber(uint32_t i, int32_t n);
     // Meter i takes inputs[i] for i below both counts; a null entry resets the meter.
@@ -34,6 +35,9 @@ class CGraphValues : public widgets::CWndDoubleBuffer {
     void DrawBuffer(gfx::DrawContext* dc) override;
 
   private:
+    // The grid of the meters over a window of that size.
+    void PlaceMeters(int width, int height);
+
     std::vector<PeakMeter> meters;
     widgets::MemBitmap dial;
 };

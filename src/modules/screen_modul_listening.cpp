@@ -70,7 +70,7 @@ bool ScreenModulListening::StartDevice(int32_t mode, const std::vector<uint8_t>&
         device->SetAudioSettings(*settings);
     ChooseSourceStartMode(false);
     MeasStatusManager::CreateGlobal(&StatusBar(), false, false);
-    audioErrorShown = false;
+    audioErrorLine.clear();
     if (!device->Start()) {
         MeasStatusManager::DestroyGlobal();
         device.reset();
@@ -118,18 +118,26 @@ void ScreenModulListening::PollListening() {
         return;
     ShowBufferingState(device->GetAudioState());
     // Listening goes on silently without the sound card: the user learns why at once.
-    if (!audioErrorShown) {
+    if (audioErrorLine.empty()) {
         const std::wstring text = device->GetAudioErrorText();
-        if (!text.empty()) {
-            // The message line shows it on one line.
-            MessageBar().SetMessage(AudioErrorMessage(text));
-            audioErrorShown = true;
-        }
+        if (!text.empty())
+            audioErrorLine = AudioErrorMessage(text);
     }
+    ShowAudioError();
     if (!device->IsLoopAlive()) {
         KillTimer(kMeasTimer);
         MeasurementStopped();
     }
+}
+
+void ScreenModulListening::ShowAudioError() {
+    if (!device || audioErrorLine.empty() || PopupList() != nullptr || MainList() != nullptr ||
+        SecondList() != nullptr)
+        return;
+    // A message of the module's own (a settings dialog's caption) keeps the line meanwhile.
+    CMyStatusBar& line = MessageBar();
+    if (!line.IsWindowVisible())
+        line.SetMessage(audioErrorLine);  // on one line
 }
 
 bool ScreenModulListening::OnEnterKey() {

@@ -42,8 +42,9 @@ class ScreenModulListening : public ScreenModul {
 
     std::unique_ptr<MeasEngineStethoscope> device;
     std::unique_ptr<widgets::CNotifyWnd> bufferingNotice;
-    // The device's audio failure of this run has been shown in the message line.
-    bool audioErrorShown = false;
+    // The device's audio failure of this run as the message line shows it while listening;
+    // empty until the device reports one.
+    std::wstring audioErrorLine;
 
   protected:
     // The device of a start; tests give one with scripted readings.
@@ -59,6 +60,9 @@ class ScreenModulListening : public ScreenModul {
     // failure in the message line as soon as the device reports it (the box follows at the
     // end); then the end of listening when the device's loop has gone.
     void PollListening();
+    // While listening without a sound card: the failure in the message line, unless a list
+    // or menu holds the line (a module's info line hides it at every refresh).
+    void ShowAudioError();
     // The shared part of the end of listening; false when it already ran (no device).
     bool EndListening();
     // Deactivate: every listening state ends without the end's box.

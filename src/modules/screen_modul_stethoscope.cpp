@@ -262,6 +262,7 @@ bool ScreenModulStethoscope::OnOtherKey(uint32_t code) {
 
 void ScreenModulStethoscope::UpdateInfoLine() {
     const int used = UpdateHintLine();
+    ShowAudioError();
     if (used != 0)
         StatusBar().SetFieldText(texts::Moduls().Stethoscope, 0, CMyStatusBar::kLeftPart);
     if (used == 1)

@@ -284,6 +284,7 @@ bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
 
 void ScreenModulUltrasound::UpdateInfoLine() {
     const int used = UpdateHintLine();
+    ShowAudioError();
     if (used != 0)
         StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
     if (used != 1)

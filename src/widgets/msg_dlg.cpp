@@ -1,5 +1,6 @@
 #include "widgets/msg_dlg.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/printf.h>
@@ -191,6 +192,17 @@ void CMsgDlg::BuildSoftKeys() {
         second_key(kEscKey, answer);
     if (offered_answer(kEscKey, answer))
         second_key(kHomeKey, answer);
+    // A box that offers Cancel backs out on Esc (the × key) and Home, whatever F3 answers:
+    // read as "back out", Esc must never give an answer that drops data ("No" at
+    // "Save data?").
+    const auto cancel = std::find_if(answers_.begin(), answers_.end(), [](const auto& entry) {
+        return entry.second == kMsgCancel || entry.second == kMsgCancelOnF2;
+    });
+    if (cancel != answers_.end()) {
+        const uint32_t flag = cancel->second;
+        second_key(kEscKey, flag);
+        second_key(kHomeKey, flag);
+    }
 }
 
 void CMsgDlg::BuildSideButtons() {

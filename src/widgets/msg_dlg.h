@@ -3,7 +3,8 @@
 // answers chosen by bit flags; each answer sits on one of the instrument's keys (soft keys
 // F2 to F6 with Enter, Esc and Home as second keys in the soft-key layout; the side buttons
 // Enter, Esc, Left, Right and F2 in the classic layout), and DoModal returns the flag of
-// the answer whose key was pressed. Keys without an answer do nothing; F13 to F24 still
+// the answer whose key was pressed. In the soft-key layout a box that offers Cancel
+// answers Cancel on Esc and Home. Keys without an answer do nothing; F13 to F24 still
 // reach the main window.
 //
 // When several offered flags share a key, the later one of the flag table wins. Caption

@@ -151,17 +151,32 @@ class MeterPanel : public ModuleWindows {
 };
 
 TEST_F(MeterPanel, FiveMetersInTwoRowsOfThreeAndTheIcpErrorAlone) {
-    auto panel = std::make_unique<CGraphValues>();
-    panel->SetMeterCount(5);
-    ASSERT_TRUE(panel->CreateChild(&top, {0, 0, 900, 400}, 1));
-    const gfx::Size dial = panel->Dial().GetSize();
-    ASSERT_GT(dial.cx, 0) << "the dial picture did not load";
-    const int offX = 300 / 2 - dial.cx / 2;
-    const int offY = 200 / 2 - dial.cy / 2;
-    for (uint32_t j = 0; j < 5; ++j) {
-        EXPECT_EQ(panel->GetMeter(j).position.x, offX + int(j % 3) * 300) << j;
-        EXPECT_EQ(panel->GetMeter(j).position.y, offY + int(j / 3) * 200) << j;
+    // The grid is the same whether the count comes before the window or after it.
+    std::unique_ptr<CGraphValues> panel;
+    for (const bool countFirst : {true, false}) {
+        panel = std::make_unique<CGraphValues>();
+        if (countFirst)
+            panel->SetMeterCount(5);
+        ASSERT_TRUE(panel->CreateChild(&top, {0, 0, 900, 400}, 1));
+        if (!countFirst)
+            panel->SetMeterCount(5);
+        const gfx::Size dial = panel->Dial().GetSize();
+        ASSERT_GT(dial.cx, 0) << "the dial picture did not load";
+        const int offX = 300 / 2 - dial.cx / 2;
+        const int offY = 200 / 2 - dial.cy / 2;
+        const gfx::Colour ground{30, 30, 30};
+        for (uint32_t j = 0; j < 5; ++j) {
+            const gfx::Point at = panel->GetMeter(j).position;
+            EXPECT_EQ(at.x, offX + int(j % 3) * 300) << countFirst << j;
+            EXPECT_EQ(at.y, offY + int(j / 3) * 200) << countFirst << j;
+            // Drawn there without a redraw by the owner.
+            const gfx::Rect face(at.x, at.y, at.x + dial.cx, at.y + dial.cy);
+            EXPECT_LT(count_colour(panel->Buffer(), face, ground), dial.cx * dial.cy / 10)
+                << countFirst << j;
+        }
     }
+    const gfx::Size dial = panel->Dial().GetSize();
+    const int offY = 200 / 2 - dial.cy / 2;
     EXPECT_EQ(panel->GetMeter(1).title.substr(panel->GetMeter(1).title.size() - 2), L" 2");
 
     // Fault texts under meter 0: both flags draw what the ICP error alone draws.

@@ -24,10 +24,12 @@
 #include "engine/records/record_fixture.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "graphs/graph_static_wideband.h"
 #include "modules/screen_modul_analyser.h"
 #include "online/unit_script.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
+#include "params/ex_rows.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -138,6 +140,34 @@ void edit_demo(const fs::path& work,
         ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
     }
     ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+// The project's own alarm levels (1 "Fine", 2 "Watch", 3 "Mine" in magenta) and user
+// limits on the measurement of that name that every reading of the demo exceeds.
+void set_project_limits(const fs::path& work, const std::string& name) {
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
+    const r6600::ProjectItem* root = project.GetRoot();
+    ASSERT_NE(root, nullptr);
+    const r6600::ProjectItem* item = nullptr;
+    for (r6600::ProjectItem* child : project.GetChildren(uint32_t(root->id)))
+        if (child->GetName() == name)
+            item = child;
+    ASSERT_NE(item, nullptr);
+    Json::Value alarms(Json::arrayValue);
+    alarms.append(r6600::make_alarm(1, 1, "#00CC00", "Fine"));
+    alarms.append(r6600::make_alarm(2, 2, "#00CCCC", "Watch"));
+    alarms.append(r6600::make_alarm(3, 3, "#FF00FF", "Mine"));
+    Json::Value entry(Json::objectValue);
+    entry["type"] = "user";
+    entry["lim_vals"].append(1e-6);
+    entry["lim_vals"].append(2e-6);
+    for (int id : {1, 2, 3})
+        entry["alarm_ids"].append(id);
+    Json::Value setup(Json::objectValue);
+    setup["limits"]["0"] = entry;
+    project.SetItemLimits(uint32_t(item->id), setup, alarms);
+    ASSERT_EQ(project.SaveExtras(), r6600::NoError);
 }
 
 struct RoutePoint {
@@ -324,6 +354,81 @@ const int kRows = test::add_main_paths({
          answer(w, L"Yes");
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          EXPECT_TRUE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
+     }},
+
+    // At "Save data?" (Yes F2, No F3, Cancel F4) ESC and HOME back out like Cancel: the box
+    // closes and the reading stays unsaved on the open page; "No" drops it and measures
+    // anew; "Yes" stores it.
+    {"AnalyserSaveQuestionKeepsTheReadingOnEscAndHome", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         struct KeyCase {
+             const char* name;
+             uint32_t key;
+             bool measures;
+             bool stored;
+         };
+         const std::vector<KeyCase> cases{
+             {"ESC", ui::VK_ESCAPE, false, false},
+             {"HOME", ui::VK_HOME, false, false},
+             {"F4 (Cancel)", ui::vk_f(4), false, false},
+             {"F3 (No)", ui::vk_f(3), true, false},
+             {"F2 (Yes)", ui::VK_F2, true, true},
+         };
+         for (const KeyCase& c : cases) {
+             const size_t mark = w.LogMark();
+             ASSERT_TRUE(w.Key(ui::VK_F2)) << c.name;
+             expect_box(w, L"Save data?");
+             ASSERT_TRUE(w.Key(c.key)) << c.name;
+             if (c.measures) {
+                 ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark)) << c.name;
+             }
+             ASSERT_TRUE(w.Settle());
+             EXPECT_TRUE(w.View().dialog.empty()) << c.name << ": " << w.View().Describe();
+             EXPECT_EQ(logged_since(w, mark, L"MeasLoop BEGIN"), c.measures) << c.name;
+             bool open = false;
+             bool unsaved = false;
+             w.OnUi([&] {
+                 open = page_shown();
+                 unsaved = open && analyser()->project.HasMeasuredData();
+             });
+             EXPECT_TRUE(open) << c.name;
+             EXPECT_TRUE(unsaved) << c.name;  // the kept reading, or the new run's
+             EXPECT_EQ(fs::exists(w.Work() / "data/KT7analyser/Demo/data"), c.stored) << c.name;
+         }
+     }},
+
+    // The overall value's graph judges the reading by the project's limits and draws it in
+    // the colour of the project's alarm level, not of the default level with that id.
+    {"AnalyserOverallGraphDrawsTheProjectsAlarmLevel", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         std::wstring name;
+         gfx::Colour colour{};
+         gfx::Rect area;
+         w.OnUi([&] {
+             auto* g = dynamic_cast<CGraphStaticWideband*>(graph_named("Overall"));
+             ASSERT_NE(g, nullptr);
+             const widgets::AlarmLevel* level = g->LevelOf(g->LimitState());
+             ASSERT_NE(level, nullptr);
+             name = level->name;
+             colour = level->colour;
+             area = main_window()->ScreenToClient(g->ClientToScreen(g->ClientRect()));
+         });
+         EXPECT_EQ(name, L"Mine");
+         EXPECT_EQ(colour, (gfx::Colour{255, 0, 255}));
+         const gfx::Image frame = w.Frame();
+         int drawn = 0;
+         for (int y = std::max(area.top, 0); y < std::min(area.bottom, frame.Height()); ++y)
+             for (int x = std::max(area.left, 0); x < std::min(area.right, frame.Width()); ++x)
+                 drawn += frame.GetPixel(x, y) == gfx::Colour{255, 0, 255} ? 1 : 0;
+         EXPECT_GT(drawn, 20) << "the reading in the project's colour";
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Overall", overall_value()}});
+         set_project_limits(work, "Overall");
      }},
 
     // A run of 4 s counts up: the countdown and the graph's time show a value between 0 and

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <map>
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
+#include "engine/records/record_player.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_ultrasound.h"
@@ -29,6 +33,7 @@
 #include "modules/wnd_tevra.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
+#include "platform/code_page.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -140,7 +145,83 @@ void measures_the_demo(ProgramWalker& w, uint32_t start) {
         << v.Describe();
 }
 
+// The record's preview strip once its worker has loaded it; the points that can be drawn.
+int64_t loaded_preview(records::RecordPreview& preview) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (preview.IsLoading() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return preview.GetLoaded();
+}
+
 const int kDemoRows = test::add_main_paths({
+    // A record of the demo (80 Hz, a tacho pulse per period) keeps the tacho in its frames:
+    // the preview strip, drawn from the frames of a short record, has a mark about 80 times
+    // a second and a speed of 80 Hz, as the preview rows have it.
+    {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
+                       "the new record"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+         for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; }, "START"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"START")));
+         ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // about 20 frames
+         const int stop = w.View().EnabledKey(L"STOP");
+         ASSERT_GE(stop, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(stop));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) {
+                 return v.dialog.empty() && !ProgramWalker::TopScreen()->IsBusy();
+             },
+             "the end of the recording"));
+
+         const fs::path dir = w.Work() / "data/KT7recorder";
+         records::RecordPlayer player;
+         ASSERT_TRUE(player.Open(platform::from_utf8(dir.string()), L"Recorder01", true));
+         records::RecordPreview& preview = player.GetPreview();
+         const int64_t points = loaded_preview(preview);
+         ASSERT_GT(points, 100);
+         ASSERT_FALSE(preview.ReadsPreviewFile());
+         const int64_t frames = preview.GetFrameCount();
+         ASSERT_GE(frames, 8);
+         ASSERT_LE(frames, 80) << "a point of the strip would hold more than one period";
+         const double seconds = double(frames * preview.GetFrameTicks()) / 1e7;
+         const records::PreviewMarks& marks = preview.GetMarks();
+         const auto pulses = std::count_if(marks.shown.begin(), marks.shown.begin() + points,
+                                           [](uint8_t m) { return m != 0; });
+         EXPECT_NEAR(double(pulses), 80.0 * seconds, 0.05 * 80.0 * seconds + 2.0)
+             << frames << " frames";
+         // The speed from the frames' tacho, once the first periods are past.
+         const records::PreviewChannel* speed = preview.GetChannel(0);
+         ASSERT_NE(speed, nullptr);
+         ASSERT_EQ(speed->kind, records::PreviewChannel::kSpeed);
+         for (int64_t p : {points / 2, points - 1}) {
+             EXPECT_NEAR(speed->shownMin[size_t(p)], 80.0, 0.5) << p;
+             EXPECT_NEAR(speed->shownMax[size_t(p)], 80.0, 0.5) << p;
+         }
+         // The preview rows: the speed first, one row a frame.
+         const std::string rows = test::read_bytes(dir / "Recorder01/preview");
+         ASSERT_EQ(rows.size() % size_t(4 * frames), 0u);
+         const size_t values = rows.size() / size_t(4 * frames);
+         for (int64_t row : {frames / 2, frames - 1}) {
+             float v = 0.0f;
+             std::memcpy(&v, rows.data() + size_t(row) * values * 4, 4);
+             EXPECT_NEAR(v, 80.0, 0.5) << "preview row " << row;
+         }
+     }},
+
     {"AdvancedBalancerMeasuresTheDemoAfterTheRecorder", 19, L"",
      [](ProgramWalker& w) {
          visit_recorder(w);
@@ -430,6 +511,20 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
+// While listening the message line shows the sound card's failure on screen, also after a
+// key (every key refreshes the module's info line).
+void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
+    auto shown = [](const ProgramView& v) {
+        Screen* screen = ProgramWalker::TopScreen();
+        return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
+               screen->MessageBar().IsWindowVisible();
+    };
+    ASSERT_TRUE(w.WaitFor(shown, "the sound card's failure in the message line while listening"));
+    ASSERT_TRUE(w.Key(refreshKey));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_TRUE(shown(w.View())) << "after the info line's refresh: " << w.View().Describe();
+}
+
 // Stops with ESC; the module tells of the sound card once it has stopped.
 void stops_and_reports_the_sound_card(ProgramWalker& w) {
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
@@ -462,29 +557,41 @@ const int kListeningRows = test::add_main_paths({
                         u->timeGraph.HasData();
              },
              "the band's waveform while listening"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
     {"StethoscopeMovesItsMeterWhileListeningWithoutASoundCard", 6, L"stethoscope",
      [](ProgramWalker& w) {
          without_a_sound_card();
          ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         // One meter per input of the demo in a grid of two rows of two.
+         w.OnUi([] {
+             const CGraphValues* meters = top_screen_child<CGraphValues>();
+             ASSERT_NE(meters, nullptr);
+             ASSERT_EQ(meters->GetMeterCount(), 4u);
+             const gfx::Size dial = meters->Dial().GetSize();
+             ASSERT_GT(dial.cx, 0);
+             const int cellW = meters->BufferWidth() / 2;
+             const int cellH = meters->BufferHeight() / 2;
+             for (uint32_t j = 0; j < 4; ++j) {
+                 const PeakMeter& m = meters->GetMeter(j);
+                 EXPECT_EQ(m.position.x, cellW / 2 - dial.cx / 2 + int(j % 2) * cellW) << j;
+                 EXPECT_EQ(m.position.y, cellH / 2 - dial.cy / 2 + int(j / 2) * cellH) << j;
+             }
+         });
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+         // The demo plays on input 1 alone: its needle deflects.
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView&) {
                  const CGraphValues* meters = top_screen_child<CGraphValues>();
                  return meters != nullptr && ProgramWalker::TopScreen()->IsBusy() &&
-                        meters->GetMeterCount() > 0 &&
-                        meters->GetMeter(0).Target() > PeakMeter::kBottom;
+                        meters->GetMeterCount() == 4 &&
+                        meters->GetMeter(0).needle > PeakMeter::kBottom + 10;
              },
-             "channel 1's meter up while listening"));
-         ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView& v) {
-                 return ProgramWalker::TopScreen()->IsBusy() &&
-                        v.message.find(L"Audio Error:") == 0;
-             },
-             "the sound card's failure in the message line while listening"));
+             "channel 1's needle up while listening"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
 });

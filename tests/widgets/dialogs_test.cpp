@@ -19,6 +19,7 @@ using widgets::CTextEditDlg;
 
 constexpr uint32_t F2 = ui::VK_F2;
 constexpr uint32_t F3 = ui::VK_F2 + 1;
+constexpr uint32_t F4 = ui::VK_F2 + 2;
 constexpr uint32_t F6 = ui::VK_F2 + 4;
 constexpr uint32_t ENTER = ui::VK_RETURN;
 constexpr uint32_t ESC = ui::VK_ESCAPE;
@@ -49,6 +50,9 @@ class DialogsTest : public test::DialogTest {
 uint32_t yes_no() {
     return widgets::ask_yes_no(L"Go on?", L"");
 }
+uint32_t yes_no_cancel() {
+    return widgets::ask_yes_no_cancel(L"Keep?", L"");
+}
 uint32_t ok_box() {
     widgets::CMsgDlg box(L"Note", widgets::kMsgOk, 0, L"text");
     return uint32_t(box.DoModal());
@@ -57,6 +61,12 @@ uint32_t custom_f6_box() {
     static const std::wstring caption = L"Mine";
     widgets::CMsgDlg box(L"Note", 0x100020, 0, L"");
     box.customF6Caption = &caption;
+    return uint32_t(box.DoModal());
+}
+
+// The analyser's "Save data?": Yes, No and Cancel on F4.
+uint32_t yes_no_cancel_on_f4() {
+    widgets::CMsgDlg box(L"Save data?", 0x20000C, 0, L"");
     return uint32_t(box.DoModal());
 }
 
@@ -82,6 +92,11 @@ TEST_F(DialogsTest, MessageBoxAnswersOnTheSoftKeysOfItsFlags) {
         {"ok on Home", ok_box, {F3}, HOME, 0x20},
         {"custom answer on F6", custom_f6_box, {}, F6, 0x100000},
         {"ok of the custom box on F2", custom_f6_box, {}, F2, 0x20},
+        {"no on F3 beside cancel", yes_no_cancel_on_f4, {}, F3, 0x04},
+        {"cancel on F4", yes_no_cancel_on_f4, {}, F4, 0x200000},
+        {"cancel, not no, on Esc", yes_no_cancel_on_f4, {}, ESC, 0x200000},
+        {"cancel, not no, on Home", yes_no_cancel_on_f4, {}, HOME, 0x200000},
+        {"cancel of yes-no-cancel on Esc", yes_no_cancel, {}, ESC, 0x01},
     };
     InsideOuterDialog([&] {
         for (const AnswerCase& c : cases)

@@ -156,7 +156,7 @@ bool RecordProcessor::Setup(r6600::DataBufferRecord* recordBuffer,
     rowsPerFrame = rateSamples / kRowSamples;
     if (rowsPerFrame <= 0 || rateSamples % kRowSamples != 0 ||
         !hub->GetTriggerConnectorForRate(recordRate, marks) || marks == nullptr ||
-        marks->length < rateSamples)
+        marks->marks_b == nullptr || marks->length < rateSamples)
         return false;
     format.selection.sampleRate = recordRate;
     format.blockLength = rowsPerFrame;
@@ -275,7 +275,7 @@ bool RecordProcessor::TestTrigger() {
     const int32_t kind = recorder != nullptr ? recorder->GetHeader().trigger.startKind
                                              : static_cast<int32_t>(r6600::RecordStartFreerun);
     if (kind == r6600::RecordStartExternal)
-        return std::any_of(marks->marks_a, marks->marks_a + samples,
+        return std::any_of(marks->marks_b, marks->marks_b + samples,
                            [](uint8_t m) { return m != 0; });
     if (kind == r6600::RecordStartAmplitude) {
         bool fired = false;
@@ -351,7 +351,8 @@ void RecordProcessor::FillBuffer() {
 
 void RecordProcessor::AssembleFrame() {
     uint8_t* out = frame.data();
-    const uint8_t* mark = marks->marks_a;
+    // The tacho byte of a row holds the tacho pulses of its instants, as a board frame does.
+    const uint8_t* mark = marks->marks_b;
     // Every channel's codes of the frame in one call, then the rows: the instants one after
     // the other, each with a code of every channel.
     const int32_t samples = rowsPerFrame * kRowSamples;

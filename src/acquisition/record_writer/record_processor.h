@@ -1,8 +1,8 @@
 #pragma once
 // RecordProcessor: writes the raw signal of a module into a record folder while a recording
-// measurement runs. It decides when recording starts (at once, on a trigger mark, or on a
+// measurement runs. It decides when recording starts (at once, on a tacho pulse, or on a
 // level crossing of one channel, with an optional pre-trigger history), builds every
-// "data" frame (rows of 3-byte samples and a mark byte, the board header behind the rows)
+// "data" frame (rows of 3-byte samples and a tacho byte, the board header behind the rows)
 // and "preview" row (float32 values: speed, DC inputs, minimum and maximum per signal
 // channel), writes them through the recorder project, stops at the requested length or at
 // the first failed write, and keeps the recording buffer's live slots filled for the
@@ -151,7 +151,9 @@ class RecordProcessor {
     uint8_t frameCounter = 0;
     std::vector<int32_t> frameChannels;             // recorded signal channels, in order
     std::vector<const SignalTap*> channelTaps;      // the hub's, per recorded channel
-    std::shared_ptr<const TriggerConnector> marks;  // the record rate's trigger marks
+    // The record rate's mark pair; the frames and the external start read its tacho side
+    // (the speed pulses), which no trigger mode of the module clears.
+    std::shared_ptr<const TriggerConnector> marks;
     const SignalTap* levelTap = nullptr;            // the level trigger's channel (hub's)
 
     std::vector<const double*> previewValues;  // into the buffer's slots

@@ -185,8 +185,10 @@ TEST_F(RecordWriterTest, OneMinuteFreeRunFinishesAfter480BlocksWithReadableFrame
 }
 
 // The samples of the frames decode to the signal the hub served: python3 decodes the
-// first frame's samples and compares them with the pipeline's own encoding.
-TEST_F(RecordWriterTest, FrameRowsCarryTheEncodedSamplesAndAMarkByte) {
+// first frame's samples and compares them with the pipeline's own encoding. The tacho byte
+// of each row carries the demo's tacho (a pulse at every rise of its 1000 Hz sine), though
+// the recorder's run marks no trigger events.
+TEST_F(RecordWriterTest, FrameRowsCarryTheEncodedSamplesAndTheTachoByte) {
     r6600::RecordTrigger trigger;
     trigger.length = 0.0f;  // unlimited
     ASSERT_NO_FATAL_FAILURE(Start("0 1000 1", trigger));
@@ -208,8 +210,20 @@ TEST_F(RecordWriterTest, FrameRowsCarryTheEncodedSamplesAndAMarkByte) {
         const std::size_t at = kFrameBytes + static_cast<std::size_t>(row) * 25 + j * 3;
         EXPECT_EQ(std::memcmp(data.data() + at, code.data(), 3), 0) << s;
     }
-    for (int row = 0; row < 1024; ++row)
-        ASSERT_EQ(data[kFrameBytes + row * 25 + 24], 0) << row;  // no marks without a mark source
+    // Frame 1 (0.125 s): 125 periods, one pulse each, 65.536 samples apart.
+    std::vector<int> pulses;
+    for (int row = 0; row < 1024; ++row) {
+        const auto bits = static_cast<uint8_t>(data[kFrameBytes + row * 25 + 24]);
+        for (int l = 0; l < 8; ++l)
+            if (bits & (1u << l))
+                pulses.push_back(row * 8 + l);
+    }
+    ASSERT_GE(pulses.size(), 124u);
+    ASSERT_LE(pulses.size(), 126u);
+    for (std::size_t i = 1; i < pulses.size(); ++i) {
+        const int gap = pulses[i] - pulses[i - 1];
+        EXPECT_TRUE(gap == 65 || gap == 66) << i << ": " << gap;
+    }
 }
 
 // Level trigger: the signal first exceeds the level in a later block; without pre-trigger
@@ -244,13 +258,14 @@ TEST_F(RecordWriterTest, LevelTriggerWithoutPretriggerStartsAtTheCrossingBlock) 
     EXPECT_EQ(reader.GetStartTime(), time + static_cast<uint64_t>(first) * kBlockTicks);
 }
 
-// External trigger with pre-trigger history: blocks without marks fill the rings and write
-// nothing; the history is bounded by the pre-trigger length.
+// External trigger with pre-trigger history: blocks without tacho pulses (a silent demo:
+// its tacho never rises) fill the rings and write nothing; the history is bounded by the
+// pre-trigger length.
 TEST_F(RecordWriterTest, ExternalTriggerWithoutMarksOnlyFillsThePretriggerRings) {
     r6600::RecordTrigger trigger;
     trigger.startKind = r6600::RecordStartExternal;
     trigger.pretrigger = 0.5f / 60.0f;  // 0.5 s: four blocks
-    ASSERT_NO_FATAL_FAILURE(Start("0 1000 1", trigger));
+    ASSERT_NO_FATAL_FAILURE(Start("0 1000 0", trigger));
     EXPECT_EQ(writer.GetPretriggerFrames(), 4);
     ASSERT_EQ(Run(10), 10);
     EXPECT_FALSE(writer.IsTriggered());
@@ -259,6 +274,24 @@ TEST_F(RecordWriterTest, ExternalTriggerWithoutMarksOnlyFillsThePretriggerRings)
     EXPECT_TRUE(buffer.recordState.waitingForTrigger);
     EXPECT_EQ(buffer.recordState.recordedTime, 0);
     buffer.Unlock();
+}
+
+// External trigger: the first block with a tacho pulse starts the record, on the
+// recorder's run that marks no trigger events of its own.
+TEST_F(RecordWriterTest, ExternalTriggerStartsAtTheFirstTachoPulse) {
+    r6600::RecordTrigger trigger;
+    trigger.startKind = r6600::RecordStartExternal;
+    trigger.pretrigger = 0.0f;
+    // Silent for 0.5 s (four blocks), then the 1000 Hz sine.
+    ASSERT_NO_FATAL_FAILURE(Start("0 1000 0\n500 1000 0\n0 1000 1\n100000 1000 1", trigger));
+    int first = -1;
+    for (int i = 0; i < 8 && first < 0; ++i) {
+        ASSERT_EQ(Run(1), 1);
+        if (writer.IsTriggered())
+            first = i;
+    }
+    EXPECT_GE(first, 3);
+    EXPECT_LE(first, 5);
 }
 
 // Pre-trigger history written oldest first when the trigger comes: a level trigger after
