@@ -1,8 +1,9 @@
 // Main paths of the modules on a fresh copy of the default work directory: the first project
 // of each project list made through its "New", the demo source measured (and shown in force)
 // by the modules that used to lose it, the deflection shape's data export and model import,
-// the balancer's two pictures, the repaint under a closed menu, the launcher's pictures, the
-// listening modules' live level without a sound card and the motor-current result.
+// the balancer's two pictures, its RTF report and its classic side buttons, the repaint
+// under a closed menu, the launcher's pictures, the listening modules' live level without a
+// sound card and the motor-current result.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
+#include "balancing/screen_modul_balancer.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
+#include "platform/ini_file.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -33,6 +36,7 @@
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
 #include "support/test_support.h"
+#include "widgets/btn_bar.h"
 #include "widgets/dlg_image.h"
 #include "widgets/main_window_link.h"
 
@@ -276,16 +280,45 @@ int drawn_pixels(ProgramWalker& w) {
     return test::off_ground_pixels(w.Frame(), area);
 }
 
+std::string ascii(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The one-plane job "Job" (initial run, trial run, first correction) in the balancer's folder.
+void make_job(const fs::path& work) {
+    r6600::ProjectBalancer job(nullptr);
+    balancing_test::one_plane_job(job);
+    job.directory = test::wide(work / "data" / "KT7balancer");
+    job.name = L"Job";
+    fs::create_directories(work / "data" / "KT7balancer");
+    ASSERT_EQ(job.Save(), r6600::NoError);
+}
+
+// "Job" opened from the balancer's list, past the boxes of its evaluation.
+void open_job(ProgramWalker& w) {
+    ASSERT_TRUE(test::open_from_launcher(w, 4));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
+    ASSERT_EQ(row_of(w.View().list, L"Job"), 0) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens the job
+    for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+    ASSERT_EQ(w.View().title, L"Job");
+}
+
+// The run the balancer shows (-1 without an open job).
+int run_shown(ProgramWalker& w) {
+    int run = -1;
+    w.OnUi([&run] {
+        if (auto* b = dynamic_cast<ScreenModulBalancer*>(ProgramWalker::TopScreen()))
+            run = b->Data().Project().IsOpen() ? int(b->Data().CurrentRun()) : -1;
+    });
+    return run;
+}
+
 const int kBalancerRows = test::add_main_paths({
     {"BalancerShowsTheVectorAndTotalMassPictures", 4, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 4));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
-         ASSERT_EQ(row_of(w.View().list, L"Job"), 0) << w.View().Describe();
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens the job
-         for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
-         ASSERT_EQ(w.View().title, L"Job");
+         open_job(w);
          for (const wchar_t* item : {L"Balancing Vectors", L"Total Mass"}) {
              SCOPED_TRACE(testing::Message() << int(row_of(w.View().popup, item)));
              ASSERT_TRUE(w.Key(ui::vk_f(8)));  // "Balancer": the module's menu
@@ -296,13 +329,101 @@ const int kBalancerRows = test::add_main_paths({
              ASSERT_TRUE(w.WaitFor(no_dialog, "the picture closed"));
          }
      },
+     make_job},
+    // The menu's "Balancing Report" writes the job's RTF report into the disc's report folder
+    // and says so; a report that cannot be written is said to be not saved.
+    {"BalancerWritesItsRtfReportToTheDisc", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         const fs::path report = w.Work() / "KT9_DISC/KT7balancer_protocol/Job.rtf";
+         for (const wchar_t* box : {L"Balancing Report saved", L"Balancing Report not saved"}) {
+             SCOPED_TRACE(testing::Message() << ascii(box));
+             ASSERT_TRUE(w.Key(ui::vk_f(8)));  // "Balancer": the module's menu
+             choose(w, L"Balancing Report");
+             ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+             EXPECT_EQ(w.View().dialogText.substr(0, w.View().dialogText.find(L'\n')), box)
+                 << w.View().Describe();
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor(no_dialog, "the box closed"));
+             if (box == std::wstring(L"Balancing Report saved")) {
+                 const std::string text = test::read_bytes(report);
+                 EXPECT_EQ(text.rfind("{\\rtf", 0), 0u) << text.substr(0, 40);
+                 EXPECT_NE(text.find("\\u74?\\u111?\\u98?"), std::string::npos)
+                     << "the project's name";
+                 EXPECT_EQ(text.find("$&"), std::string::npos) << "a placeholder left";
+                 // The report's place taken by a folder: the next report cannot be written.
+                 fs::remove(report);
+                 fs::create_directories(report / "kept");
+             }
+         }
+         EXPECT_TRUE(fs::exists(report / "kept"));
+     },
+     make_job},
+    // The classic layout's side buttons follow the job's run: the trial-run buttons only on a
+    // trial run, the step buttons at the ends of the runs, and "Close\nProject" back to the
+    // list, where button 9 leaves for the main screen.
+    {"BalancerClassicButtonsFollowTheRun", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         struct Button {
+             int index;
+             std::wstring caption;  // empty: not checked
+             bool on;
+         };
+         auto expect_buttons = [&w](const char* where, const std::vector<Button>& expected) {
+             SCOPED_TRACE(where);
+             for (const Button& b : expected) {
+                 std::wstring caption;
+                 bool on = false;
+                 w.OnUi([&] {
+                     const CMyButton& button = side_button_windows().At(b.index);
+                     caption = screen_button_bar().Button(b.index).ShownCaption();
+                     on = button.IsWindowEnabled() && button.IsWindowVisible();
+                 });
+                 if (!b.caption.empty()) {
+                     EXPECT_EQ(caption, b.caption) << "button " << b.index;
+                 }
+                 EXPECT_EQ(on, b.on) << "button " << b.index << " \"" << ascii(caption)
+                                     << "\"";
+             }
+         };
+         auto press = [&w](int index) {
+             gfx::Point centre;
+             w.OnUi([&] {
+                 const gfx::Rect r = side_button_windows().At(index).GetWindowRect();
+                 centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+             });
+             ASSERT_TRUE(w.Tap(centre));
+             for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+         };
+         // Back to the initial run with button 14.
+         for (int i = 0; i < 4 && run_shown(w) != 0; ++i)
+             ASSERT_NO_FATAL_FAILURE(press(14));
+         ASSERT_EQ(run_shown(w), 0);
+         expect_buttons("the initial run",
+                        {{0, L"Enter\nTrial Weight", false}, {1, L"Enter\nDF", false},
+                         {2, L"Close\nProject", true}, {3, L"Edit", true},
+                         {5, L"Balancer", true}, {6, L"Sensors", true},
+                         {7, L"Balancer\nSettings", true}, {8, L"Global", true},
+                         {9, L"Close\nProject", true}, {12, L"START", true},
+                         {13, L"", true}, {14, L"", false}});
+         ASSERT_NO_FATAL_FAILURE(press(13));
+         ASSERT_EQ(run_shown(w), 1);
+         expect_buttons("the trial run", {{0, L"Enter\nTrial Weight", true},
+                                          {1, L"Enter\nDF", true}, {3, L"Edit", true},
+                                          {12, L"START", true}, {14, L"", true}});
+         ASSERT_NO_FATAL_FAILURE(press(2));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the list"));
+         expect_buttons("the project list",
+                        {{7, L"", false}, {9, L"Main\nScreen", true}});
+         ASSERT_NO_FATAL_FAILURE(press(9));
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+     },
      [](const fs::path& work) {
-         r6600::ProjectBalancer job(nullptr);
-         balancing_test::one_plane_job(job);
-         job.directory = test::wide(work / "data" / "KT7balancer");
-         job.name = L"Job";
-         fs::create_directories(work / "data" / "KT7balancer");
-         ASSERT_EQ(job.Save(), r6600::NoError);
+         make_job(work);
+         platform::write_ini_string(L"globals", L"facelift", L"1",
+                                    test::wide(work / "data/KT7.cfg"));
      }},
 });
 
