@@ -1,7 +1,8 @@
 // Main paths of the modules on a fresh copy of the default work directory: the first project
 // of each project list made through its "New", the demo source measured (and shown in force)
 // by the modules that used to lose it, the deflection shape's data export and model import,
-// the balancer's two pictures, its RTF report and its classic side buttons, the repaint
+// the balancer's two pictures, its RTF report, its questions before a settings change drops
+// runs and its classic side buttons, the repaint
 // under a closed menu, the launcher's pictures, the listening modules' live level without a
 // sound card and the motor-current result.
 
@@ -20,6 +21,7 @@
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
 #include "balancing/screen_modul_balancer.h"
+#include "dialogs/modal_param_dlg.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_ultrasound.h"
@@ -315,6 +317,51 @@ int run_shown(ProgramWalker& w) {
     return run;
 }
 
+// The runs of the job file "Job" and the plane count it holds now.
+std::pair<int, int> job_on_disc(const fs::path& work) {
+    r6600::ProjectBalancer job(nullptr);
+    if (job.Open(test::wide(work / "data" / "KT7balancer"), L"Job") != r6600::NoError)
+        return {-1, -1};
+    return {int(job.RunCount()), int(job.GetPlaneCount())};
+}
+
+// The selected row's label of the settings dialog, or the selected option of its open list.
+std::wstring dialog_row(ProgramWalker& w, bool options) {
+    std::wstring text;
+    w.OnUi([&text, options] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                if (!options)
+                    text = d->GetSelectedText();
+                else if (d->OptionList() != nullptr && d->OptionList()->Count() > 0)
+                    text = d->OptionList()->GetSelectedValueText();
+            }
+    });
+    return text;
+}
+
+// In the balancer's basic settings: the row whose label begins with the label, its option
+// that begins with the option, then the dialog saved (F2).
+void set_basic_setting(ProgramWalker& w, const std::wstring& label, const std::wstring& option) {
+    ASSERT_TRUE(w.TapSoftKey(8));  // "Balancer\nSettings"
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose(w, L"Basic Settings");
+    ASSERT_TRUE(w.WaitForDialog("BalBasicDialog"));
+    for (int i = 0; dialog_row(w, false).rfind(label, 0) != 0; ++i) {
+        ASSERT_LT(i, 30) << "no row " << ascii(label);
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; dialog_row(w, true).rfind(option, 0) != 0; ++i) {
+        ASSERT_LT(i, 10) << "no option " << ascii(option) << " (" << ascii(dialog_row(w, true))
+                         << ")";
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+}
+
 const int kBalancerRows = test::add_main_paths({
     {"BalancerShowsTheVectorAndTotalMassPictures", 4, L"",
      [](ProgramWalker& w) {
@@ -357,6 +404,56 @@ const int kBalancerRows = test::add_main_paths({
              }
          }
          EXPECT_TRUE(fs::exists(report / "kept"));
+     },
+     make_job},
+    // A settings change that makes every run invalid (the plane count) asks "Delete all
+    // runs?"; one that changes the trial run's handling (its trial weight kept) asks "Delete
+    // runs after trial run?". No keeps the job as it was, Yes applies the change.
+    {"BalancerAsksBeforeASettingsChangeDropsRuns", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         struct Case {
+             const wchar_t* label;
+             const wchar_t* option;
+             const wchar_t* question;
+             std::pair<int, int> runsAndPlanes;  // of the job after Yes
+             int run;                            // shown after Yes
+         };
+         // On the first correction run (run 2), after the trial run.
+         for (int i = 0; i < 4 && run_shown(w) != 2; ++i) {
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+             for (int j = 0; j < 4 && !w.View().dialog.empty(); ++j)
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+         }
+         ASSERT_EQ(run_shown(w), 2);
+         // The trial run keeps its reading and the view goes back to it; then the second
+         // plane leaves no run.
+         for (const Case& c :
+              {Case{L"Remove Trial Weight", L"no", L"Delete runs after trial run?", {2, 1}, 1},
+               Case{L"Planes", L"2", L"Delete all runs?", {0, 2}, 0}}) {
+             SCOPED_TRACE(ascii(c.question));
+             const std::pair<int, int> before = job_on_disc(w.Work());
+             const int run = run_shown(w);
+             for (const wchar_t* answer : {L"No", L"Yes"}) {
+                 ASSERT_NO_FATAL_FAILURE(set_basic_setting(w, c.label, c.option));
+                 ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+                 EXPECT_EQ(w.View().dialogText.substr(0, w.View().dialogText.find(L'\n')),
+                           c.question)
+                     << w.View().Describe();
+                 const int key = w.View().EnabledKey(answer);
+                 ASSERT_GE(key, 0) << w.View().Describe();
+                 ASSERT_TRUE(w.TapSoftKey(key));
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+                 ASSERT_TRUE(w.WaitFor(no_dialog, "the question answered"));
+                 if (answer == std::wstring(L"No")) {
+                     EXPECT_EQ(job_on_disc(w.Work()), before);
+                     EXPECT_EQ(run_shown(w), run);
+                 }
+             }
+             EXPECT_EQ(job_on_disc(w.Work()), c.runsAndPlanes);
+             EXPECT_EQ(run_shown(w), c.run);
+         }
      },
      make_job},
     // The classic layout's side buttons follow the job's run: the trial-run buttons only on a
