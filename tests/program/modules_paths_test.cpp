@@ -2,9 +2,9 @@
 // of each project list made through its "New", the demo source measured (and shown in force)
 // by the modules that used to lose it, the deflection shape's data export and model import,
 // the balancer's two pictures, its RTF report, its questions before a settings change drops
-// runs and its classic side buttons, the repaint
-// under a closed menu, the launcher's pictures, the listening modules' live level without a
-// sound card and the motor-current result.
+// runs and its classic side buttons, the repaint under a closed menu, the launcher's
+// pictures, the listening modules' live level without a sound card and the motor-current
+// result.
 
 #include <gtest/gtest.h>
 
