@@ -3,8 +3,8 @@
 // by the modules that used to lose it, the deflection shape's data export and model import,
 // the balancer's two pictures, its RTF report, its questions before a settings change drops
 // runs and its classic side buttons, the repaint under a closed menu, the launcher's
-// pictures, the listening modules' live level without a sound card and the motor-current
-// result.
+// pictures, the listening modules' live level without a sound card, the motor-current
+// result and the recorder's preview after a change of language.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,12 @@
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
 #include "balancing/screen_modul_balancer.h"
+#include "engine/records/record_fixture.h"
 #include "dialogs/modal_param_dlg.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "graphs/layer_wnd_rec_preview_all.h"
+#include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "params/sensor_setup_block.h"
@@ -759,5 +762,78 @@ const int kMcaRows = test::add_main_paths({
          });
      }},
 });
+
+}  // namespace
+
+namespace {
+
+// --- The recorder on a change of language ---------------------------------------------------
+
+// A language file: UTF-16LE with its mark, CR LF line ends.
+void write_language(const fs::path& file, const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char((c >> 8) & 0xFF));
+    }
+    test::write_bytes(file, bytes);
+}
+
+// The recorder preview's cursor line as last drawn; empty without a preview. UI thread.
+std::wstring preview_cursor_text() {
+    auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+    return recorder != nullptr && recorder->preview ? recorder->preview->CursorText()
+                                                    : std::wstring();
+}
+
+// The open record's preview shows its texts in the language chosen in the tools' "Language"
+// at once, without another key.
+TEST(RecorderLanguage, TheOpenRecordsPreviewShowsTheChosenLanguageAtOnce) {
+    ProgramWalker::Options options;
+    options.prepare = [](const fs::path& work) {
+        test::RecordShape shape;
+        shape.rate = 4096;
+        shape.frames = 24;
+        ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+    };
+    options.prepareProgram = [](const fs::path& program) {
+        fs::create_directories(program / "KT7lang");
+        write_language(program / "KT7lang/ENG.txt", L"");
+        write_language(program / "KT7lang/TST.txt",
+                       L"[Graph]\r\nCursor=Kurzor\r\nLength=Delka\r\n\r\n");
+    };
+    ProgramWalker w(options);
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(test::open_from_launcher(w, 5));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens rec1
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return preview_cursor_text().rfind(L"Cursor: ", 0) == 0; },
+        "the preview in English"));
+
+    // MENU, "Language", the language TST, saved.
+    ASSERT_TRUE(w.Key(ui::vk_f(11)));
+    ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+    for (int i = 0; i < 40; ++i) {
+        const ProgramView v = w.View();
+        if (v.menuSelected >= 0 && v.menu[size_t(v.menuSelected)] == L"Language")
+            break;
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("LanguageDlg"));
+    for (int i = 0; dialog_row(w, true) != L"TST"; ++i) {
+        ASSERT_LT(i, 4) << ascii(dialog_row(w, true)) << " " << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    if (w.View().dialog == "LanguageDlg") {
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+    }
+    ASSERT_TRUE(w.WaitFor(no_dialog, "the dialog closed"));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return preview_cursor_text().rfind(L"Kurzor: ", 0) == 0; },
+        "the preview in the chosen language"));
+}
 
 }  // namespace
