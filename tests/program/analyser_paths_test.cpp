@@ -796,7 +796,7 @@ std::string engine_log(const fs::path& work) {
 const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
                                  "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
 
-// The engine runs on fixed segment names: one test at a time (FixedSegment*).
+// The engine runs on fixed segment names: FixedSegment* (namespaces of its own).
 TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEngine) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
