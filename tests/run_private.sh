@@ -19,7 +19,6 @@ set -u
 setup='mount -t tmpfs -o mode=1777 tmpfs /dev/shm || exit 125
 PATH=$PATH:/usr/sbin:/sbin
 { ip link set lo up || ifconfig lo up; } >/dev/null 2>&1 || exit 125
-[ $# -eq 0 ] && exit 0
 "$@"
 status=$?
 left=
@@ -31,19 +30,18 @@ done
 exit $status'
 
 namespaces=(--ipc --net --mount --propagation private --pid --fork --kill-child --mount-proc)
-private() { # command... (none: only the set-up)
+private() { # command...
   if [ "$(id -u)" = 0 ]; then
     unshare "${namespaces[@]}" bash -c "$setup" private "$@"
   else
     # Root of a user namespace for the set-up, then the user's own ids again for the command.
-    local back=()
-    [ $# -eq 0 ] || back=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" --)
-    unshare --user --map-root-user "${namespaces[@]}" bash -c "$setup" private "${back[@]}" "$@"
+    unshare --user --map-root-user "${namespaces[@]}" bash -c "$setup" private \
+      unshare --user --map-user="$(id -u)" --map-group="$(id -g)" -- "$@"
   fi
 }
 
 if [ "${1:-}" = --probe ]; then
-  private >/dev/null 2>&1
+  private true >/dev/null 2>&1
   exit
 fi
 
@@ -51,7 +49,7 @@ for arg in "$@"; do
   [ "$arg" != --gtest_list_tests ] || exec "$@"
 done
 
-if private >/dev/null 2>&1; then
+if private true >/dev/null 2>&1; then
   private "$@"
   exit
 fi
