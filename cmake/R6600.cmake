@@ -20,10 +20,19 @@ endfunction()
 # FIXED_SEGMENTS: its suites named FixedSegment* use the online unit's fixed shared-memory
 # names and ports; CTest runs each of their tests through tests/run_private.sh, in private
 # namespaces where the machine gives them (so they run side by side, and beside a running
-# unit), else one at a time on the machine.
+# unit), else one at a time on the machine. A program whose sources name such a suite is
+# taken as FIXED_SEGMENTS without the word.
 function(r6600_tests name)
   cmake_parse_arguments(ARG "FIXED_SEGMENTS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source IN LISTS sources)
+    if(NOT ARG_FIXED_SEGMENTS)
+      file(STRINGS ${source} fixed REGEX "FixedSegment" LIMIT_COUNT 1)
+      if(fixed)
+        set(ARG_FIXED_SEGMENTS ON)
+      endif()
+    endif()
+  endforeach()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
