@@ -30,18 +30,20 @@ done
 exit $status'
 
 namespaces=(--ipc --net --mount --propagation private --pid --fork --kill-child --mount-proc)
-private() { # command...
+private() { # "exec" or "", command...
+  local run=$1
+  shift
   if [ "$(id -u)" = 0 ]; then
-    unshare "${namespaces[@]}" bash -c "$setup" private "$@"
+    $run unshare "${namespaces[@]}" bash -c "$setup" private "$@"
   else
     # Root of a user namespace for the set-up, then the user's own ids again for the command.
-    unshare --user --map-root-user "${namespaces[@]}" bash -c "$setup" private \
+    $run unshare --user --map-root-user "${namespaces[@]}" bash -c "$setup" private \
       unshare --user --map-user="$(id -u)" --map-group="$(id -g)" -- "$@"
   fi
 }
 
 if [ "${1:-}" = --probe ]; then
-  private true >/dev/null 2>&1
+  private "" true >/dev/null 2>&1
   exit
 fi
 
@@ -49,9 +51,10 @@ for arg in "$@"; do
   [ "$arg" != --gtest_list_tests ] || exec "$@"
 done
 
-if private true >/dev/null 2>&1; then
-  private "$@"
-  exit
+# The test's process becomes unshare, whose end (a kill at a time-out too) ends everything
+# in the namespaces.
+if private "" true >/dev/null 2>&1; then
+  private exec "$@"
 fi
 
 # No namespaces here: what an online unit running on this machine holds.
