@@ -18,10 +18,21 @@ endfunction()
 # r6600_tests(<name> [FIXED_SEGMENTS] [DEPS <targets>...])
 # One GoogleTest program from the .cpp files of the current test folder.
 # FIXED_SEGMENTS: its suites named FixedSegment* use the online unit's fixed shared-memory
-# names; CTest runs them one at a time across all test programs.
+# names and ports; CTest runs each of their tests through tests/run_private.sh, in private
+# namespaces where the machine gives them (so they run side by side, and beside a running
+# unit), else one at a time on the machine. A program whose sources name such a suite is
+# taken as FIXED_SEGMENTS without the word.
 function(r6600_tests name)
   cmake_parse_arguments(ARG "FIXED_SEGMENTS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source IN LISTS sources)
+    if(NOT ARG_FIXED_SEGMENTS)
+      file(STRINGS ${source} fixed REGEX "FixedSegment" LIMIT_COUNT 1)
+      if(fixed)
+        set(ARG_FIXED_SEGMENTS ON)
+      endif()
+    endif()
+  endforeach()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -36,11 +47,14 @@ function(r6600_tests name)
       PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
       ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+    # The discovery takes the launcher from the target when it is called.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      ${PROJECT_SOURCE_DIR}/tests/run_private.sh)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "FixedSegment*"
       PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1"
-      RESOURCE_LOCK "r6600_fixed_segments")
+      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       PROPERTIES

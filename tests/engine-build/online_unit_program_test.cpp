@@ -3,7 +3,8 @@
 // which lays out the online unit and runs it on loopback on the demo source.
 //
 // The suites are named FixedSegment*: the programs use the unit's fixed segment names and
-// fixed TCP ports (51800 to 51803), so CTest runs them one at a time (cmake/R6600.cmake).
+// fixed TCP ports (51800 to 51803), so CTest runs each in namespaces of its own
+// (tests/run_private.sh).
 
 #include <signal.h>
 #include <sys/wait.h>

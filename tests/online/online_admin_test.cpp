@@ -5,7 +5,7 @@
 // with its outside program.
 //
 // The suites are named FixedSegment*: they use the online unit's fixed segment names and the
-// engine's fixed data ports, so CTest runs them one at a time (cmake/R6600.cmake).
+// engine's fixed data ports, so CTest runs each in namespaces of its own (tests/run_private.sh).
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -2,7 +2,8 @@
 // measurement replaces unsaved readings, the progress of a timed run, the route workflow
 // (the route question, ALL or EMPTY, the step to the next point), the graph
 // page's classic keys, the redraw after a sensor change, the record series, the live trend
-// and the cursor at a measurement start, and the script for the online unit.
+// and the cursor at a measurement start, and the script for the online unit (and the
+// export's failures).
 //
 // Each row starts Vantri on a fresh copy of the default work directory (main_paths.h) and
 // prepares what it needs there: measurement settings, route projects, records, settings.
@@ -907,7 +908,7 @@ std::string engine_log(const fs::path& work) {
 const char* const kSegments[] = {"R5100_WATCHDOG", "R5100_STOP_RQ", "R5100_GLOBAL", "R5100_CARD0",
                                  "R5100_MULTIPLEXER", "R5100_ONLINE_BOARD"};
 
-// The engine runs on fixed segment names: one test at a time (FixedSegment*).
+// The engine runs on fixed segment names: FixedSegment* (namespaces of its own).
 TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEngine) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
@@ -975,6 +976,92 @@ TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEn
     EXPECT_TRUE(mestro.Wait(std::chrono::seconds(90)));
     for (const char* name : kSegments)
         test::remove_segment(name);
+}
+
+
+// A project of the analyser directory written by the project model, with only a root item of
+// the node type (a set holds no measurement).
+void make_project(const fs::path& work, const std::wstring& name, r6600::ProjectNodeType type) {
+    r6600::ProjectItem root = r6600::default_project_item();
+    if (type == r6600::NodePlace)
+        root.MakeDefaultPlace();
+    root.body.nodeType = type;
+    root.id = 1;
+    ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(wide(work / "data/KT7analyser"), name, root),
+              r6600::NoError);
+}
+
+// "Export to online" on a project it cannot take, or with a script it cannot write: a message
+// box with the reason; the list stays, no project is left open (it opens from the list after)
+// and the script of an earlier export is kept.
+TEST(AnalyserOnlineExport, AFailureShowsItsReasonKeepsTheListAndTheEarlierScript) {
+    struct Case {
+        const char* what;
+        std::wstring project;
+        std::function<void(const fs::path& work)> prepare;
+        std::wstring box;
+    };
+    const std::string earlier = "the script of an earlier export";
+    const Case cases[] = {
+        // (A locked project offers no export.)
+        {"a project that does not open", L"Broken",
+         [](const fs::path& work) {
+             fs::copy(work / "data/KT7analyser/Demo", work / "data/KT7analyser/Broken",
+                      fs::copy_options::recursive);
+             test::write_bytes(work / "data/KT7analyser/Broken/script", "no script");
+         },
+         L"Cannot open\n"},
+        {"a machine as the top item", L"Machine",
+         [](const fs::path& work) { make_project(work, L"Machine", r6600::NodeMachine); },
+         L"Error while reading project\nWrong Level"},
+        {"a set without measurements", L"Set",
+         [](const fs::path& work) { make_project(work, L"Set", r6600::NodePlace); },
+         L"Error while reading project\nEmpty project"},
+        // The script's place is a folder: the save fails (the folder and the earlier script
+        // inside it stay).
+        {"an unwritable script", L"Demo",
+         [](const fs::path& work) { fs::create_directories(work / "data/script.r51"); },
+         L"Error while reading project\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramWalker::Options options;
+        options.prepare = [&c, &earlier](const fs::path& work) {
+            c.prepare(work);
+            const fs::path script = fs::is_directory(work / "data/script.r51")
+                                        ? work / "data/script.r51/old"
+                                        : work / "data/script.r51";
+            test::write_bytes(script, earlier);
+        };
+        ProgramWalker w(options);
+        ASSERT_TRUE(w.Start());
+        ASSERT_TRUE(test::open_from_launcher(w, 1));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+        const std::wstring project = c.project;
+        for (int presses = 0; selected_row() != project; ++presses) {
+            ASSERT_LT(presses, 10) << w.View().Describe();
+            ASSERT_TRUE(w.Key(ui::VK_DOWN));
+        }
+        const int menuKey = w.View().EnabledKey(L"Set");
+        ASSERT_GE(menuKey, 0) << w.View().Describe();
+        ASSERT_TRUE(w.TapSoftKey(menuKey));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+        choose_row(w, L"Export to online");
+        expect_box(w, c.box);
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no box"));
+        EXPECT_FALSE(page_shown());
+        EXPECT_EQ(selected_row(), project);
+        const fs::path script = fs::is_directory(w.Work() / "data/script.r51")
+                                    ? w.Work() / "data/script.r51/old"
+                                    : w.Work() / "data/script.r51";
+        EXPECT_EQ(test::read_bytes(script), earlier);
+        if (c.project == L"Demo") {
+            // Nothing of the failed export holds the project: it opens.
+            ASSERT_TRUE(w.Key(ui::VK_RETURN));
+            EXPECT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "the page"));
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Main paths of the modules on a fresh copy of the default work directory: the first project
 // of each project list made through its "New", the demo source measured (and shown in force)
 // by the modules that used to lose it, the deflection shape's data export and model import,
-// the balancer's two pictures, the repaint under a closed menu, the launcher's pictures, the
-// listening modules' live level without a sound card, the fault-source expert's judgement
-// at the speed found and the motor-current result at a speed typed by hand.
+// the balancer's two pictures, its RTF report, its questions before a settings change drops
+// runs and its classic side buttons, the repaint under a closed menu, the launcher's
+// pictures, the listening modules' live level without a sound card, the fault-source
+// expert's judgement at the speed found, the motor-current result at a speed typed by hand
+// and the recorder's tacho and its preview after a change of language.
 
 #include <gtest/gtest.h>
 
@@ -25,15 +27,21 @@
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
 #include "balancing/balancing_jobs.h"
+#include "balancing/screen_modul_balancer.h"
+#include "dialogs/modal_param_dlg.h"
+#include "engine/records/record_fixture.h"
 #include "engine/records/record_player.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "graphs/layer_wnd_rec_preview_all.h"
+#include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/wnd_mca.h"
 #include "modules/wnd_tevra.h"
 #include "params/sensor_setup_block.h"
 #include "platform/audio_playback/fake_playback.h"
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -45,6 +53,7 @@
 #include "support/test_support.h"
 #include "texts/status_texts.h"
 #include "texts/tevra_texts.h"
+#include "widgets/btn_bar.h"
 #include "widgets/dlg_image.h"
 #include "widgets/main_window_link.h"
 
@@ -364,16 +373,90 @@ int drawn_pixels(ProgramWalker& w) {
     return test::off_ground_pixels(w.Frame(), area);
 }
 
+std::string ascii(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The one-plane job "Job" (initial run, trial run, first correction) in the balancer's folder.
+void make_job(const fs::path& work) {
+    r6600::ProjectBalancer job(nullptr);
+    balancing_test::one_plane_job(job);
+    job.directory = test::wide(work / "data" / "KT7balancer");
+    job.name = L"Job";
+    fs::create_directories(work / "data" / "KT7balancer");
+    ASSERT_EQ(job.Save(), r6600::NoError);
+}
+
+// "Job" opened from the balancer's list, past the boxes of its evaluation.
+void open_job(ProgramWalker& w) {
+    ASSERT_TRUE(test::open_from_launcher(w, 4));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
+    ASSERT_EQ(row_of(w.View().list, L"Job"), 0) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens the job
+    for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+    ASSERT_EQ(w.View().title, L"Job");
+}
+
+// The run the balancer shows (-1 without an open job).
+int run_shown(ProgramWalker& w) {
+    int run = -1;
+    w.OnUi([&run] {
+        if (auto* b = dynamic_cast<ScreenModulBalancer*>(ProgramWalker::TopScreen()))
+            run = b->Data().Project().IsOpen() ? int(b->Data().CurrentRun()) : -1;
+    });
+    return run;
+}
+
+// The runs of the job file "Job" and the plane count it holds now.
+std::pair<int, int> job_on_disc(const fs::path& work) {
+    r6600::ProjectBalancer job(nullptr);
+    if (job.Open(test::wide(work / "data" / "KT7balancer"), L"Job") != r6600::NoError)
+        return {-1, -1};
+    return {int(job.RunCount()), int(job.GetPlaneCount())};
+}
+
+// The selected row's label of the settings dialog, or the selected option of its open list.
+std::wstring dialog_row(ProgramWalker& w, bool options) {
+    std::wstring text;
+    w.OnUi([&text, options] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                if (!options)
+                    text = d->GetSelectedText();
+                else if (d->OptionList() != nullptr && d->OptionList()->Count() > 0)
+                    text = d->OptionList()->GetSelectedValueText();
+            }
+    });
+    return text;
+}
+
+// In the balancer's basic settings: the row whose label begins with the label, its option
+// that begins with the option, then the dialog saved (F2).
+void set_basic_setting(ProgramWalker& w, const std::wstring& label, const std::wstring& option) {
+    ASSERT_TRUE(w.TapSoftKey(8));  // "Balancer\nSettings"
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose(w, L"Basic Settings");
+    ASSERT_TRUE(w.WaitForDialog("BalBasicDialog"));
+    for (int i = 0; dialog_row(w, false).rfind(label, 0) != 0; ++i) {
+        ASSERT_LT(i, 30) << "no row " << ascii(label);
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; dialog_row(w, true).rfind(option, 0) != 0; ++i) {
+        ASSERT_LT(i, 10) << "no option " << ascii(option) << " (" << ascii(dialog_row(w, true))
+                         << ")";
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+}
+
 const int kBalancerRows = test::add_main_paths({
     {"BalancerShowsTheVectorAndTotalMassPictures", 4, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 4));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
-         ASSERT_EQ(row_of(w.View().list, L"Job"), 0) << w.View().Describe();
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens the job
-         for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
-         ASSERT_EQ(w.View().title, L"Job");
+         open_job(w);
          for (const wchar_t* item : {L"Balancing Vectors", L"Total Mass"}) {
              SCOPED_TRACE(testing::Message() << int(row_of(w.View().popup, item)));
              ASSERT_TRUE(w.Key(ui::vk_f(8)));  // "Balancer": the module's menu
@@ -384,13 +467,151 @@ const int kBalancerRows = test::add_main_paths({
              ASSERT_TRUE(w.WaitFor(no_dialog, "the picture closed"));
          }
      },
+     make_job},
+    // The menu's "Balancing Report" writes the job's RTF report into the disc's report folder
+    // and says so; a report that cannot be written is said to be not saved.
+    {"BalancerWritesItsRtfReportToTheDisc", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         const fs::path report = w.Work() / "KT9_DISC/KT7balancer_protocol/Job.rtf";
+         for (const wchar_t* box : {L"Balancing Report saved", L"Balancing Report not saved"}) {
+             SCOPED_TRACE(testing::Message() << ascii(box));
+             ASSERT_TRUE(w.Key(ui::vk_f(8)));  // "Balancer": the module's menu
+             choose(w, L"Balancing Report");
+             ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+             EXPECT_EQ(w.View().dialogText.substr(0, w.View().dialogText.find(L'\n')), box)
+                 << w.View().Describe();
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor(no_dialog, "the box closed"));
+             if (box == std::wstring(L"Balancing Report saved")) {
+                 const std::string text = test::read_bytes(report);
+                 EXPECT_EQ(text.rfind("{\\rtf", 0), 0u) << text.substr(0, 40);
+                 EXPECT_NE(text.find("\\u74?\\u111?\\u98?"), std::string::npos)
+                     << "the project's name";
+                 EXPECT_EQ(text.find("$&"), std::string::npos) << "a placeholder left";
+                 // The report's place taken by a folder: the next report cannot be written.
+                 fs::remove(report);
+                 fs::create_directories(report / "kept");
+             }
+         }
+         EXPECT_TRUE(fs::exists(report / "kept"));
+     },
+     make_job},
+    // A settings change that makes every run invalid (the plane count) asks "Delete all
+    // runs?"; one that changes the trial run's handling (its trial weight kept) asks "Delete
+    // runs after trial run?". No keeps the job as it was, Yes applies the change.
+    {"BalancerAsksBeforeASettingsChangeDropsRuns", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         struct Case {
+             const wchar_t* label;
+             const wchar_t* option;
+             const wchar_t* question;
+             std::pair<int, int> runsAndPlanes;  // of the job after Yes
+             int run;                            // shown after Yes
+         };
+         // On the first correction run (run 2), after the trial run.
+         for (int i = 0; i < 4 && run_shown(w) != 2; ++i) {
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+             for (int j = 0; j < 4 && !w.View().dialog.empty(); ++j)
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+         }
+         ASSERT_EQ(run_shown(w), 2);
+         // The trial run keeps its reading and the view goes back to it; then the second
+         // plane leaves no run.
+         for (const Case& c :
+              {Case{L"Remove Trial Weight", L"no", L"Delete runs after trial run?", {2, 1}, 1},
+               Case{L"Planes", L"2", L"Delete all runs?", {0, 2}, 0}}) {
+             SCOPED_TRACE(ascii(c.question));
+             const std::pair<int, int> before = job_on_disc(w.Work());
+             const int run = run_shown(w);
+             for (const wchar_t* answer : {L"No", L"Yes"}) {
+                 ASSERT_NO_FATAL_FAILURE(set_basic_setting(w, c.label, c.option));
+                 ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+                 EXPECT_EQ(w.View().dialogText.substr(0, w.View().dialogText.find(L'\n')),
+                           c.question)
+                     << w.View().Describe();
+                 const int key = w.View().EnabledKey(answer);
+                 ASSERT_GE(key, 0) << w.View().Describe();
+                 ASSERT_TRUE(w.TapSoftKey(key));
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+                 ASSERT_TRUE(w.WaitFor(no_dialog, "the question answered"));
+                 if (answer == std::wstring(L"No")) {
+                     EXPECT_EQ(job_on_disc(w.Work()), before);
+                     EXPECT_EQ(run_shown(w), run);
+                 }
+             }
+             EXPECT_EQ(job_on_disc(w.Work()), c.runsAndPlanes);
+             EXPECT_EQ(run_shown(w), c.run);
+         }
+     },
+     make_job},
+    // The classic layout's side buttons follow the job's run: the trial-run buttons only on a
+    // trial run, the step buttons at the ends of the runs, and "Close\nProject" back to the
+    // list, where button 9 leaves for the main screen.
+    {"BalancerClassicButtonsFollowTheRun", 4, L"",
+     [](ProgramWalker& w) {
+         open_job(w);
+         struct Button {
+             int index;
+             std::wstring caption;  // empty: not checked
+             bool on;
+         };
+         auto expect_buttons = [&w](const char* where, const std::vector<Button>& expected) {
+             SCOPED_TRACE(where);
+             for (const Button& b : expected) {
+                 std::wstring caption;
+                 bool on = false;
+                 w.OnUi([&] {
+                     const CMyButton& button = side_button_windows().At(b.index);
+                     caption = screen_button_bar().Button(b.index).ShownCaption();
+                     on = button.IsWindowEnabled() && button.IsWindowVisible();
+                 });
+                 if (!b.caption.empty()) {
+                     EXPECT_EQ(caption, b.caption) << "button " << b.index;
+                 }
+                 EXPECT_EQ(on, b.on) << "button " << b.index << " \"" << ascii(caption)
+                                     << "\"";
+             }
+         };
+         auto press = [&w](int index) {
+             gfx::Point centre;
+             w.OnUi([&] {
+                 const gfx::Rect r = side_button_windows().At(index).GetWindowRect();
+                 centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+             });
+             ASSERT_TRUE(w.Tap(centre));
+             for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the evaluation's boxes
+         };
+         // Back to the initial run with button 14.
+         for (int i = 0; i < 4 && run_shown(w) != 0; ++i)
+             ASSERT_NO_FATAL_FAILURE(press(14));
+         ASSERT_EQ(run_shown(w), 0);
+         expect_buttons("the initial run",
+                        {{0, L"Enter\nTrial Weight", false}, {1, L"Enter\nDF", false},
+                         {2, L"Close\nProject", true}, {3, L"Edit", true},
+                         {5, L"Balancer", true}, {6, L"Sensors", true},
+                         {7, L"Balancer\nSettings", true}, {8, L"Global", true},
+                         {9, L"Close\nProject", true}, {12, L"START", true},
+                         {13, L"", true}, {14, L"", false}});
+         ASSERT_NO_FATAL_FAILURE(press(13));
+         ASSERT_EQ(run_shown(w), 1);
+         expect_buttons("the trial run", {{0, L"Enter\nTrial Weight", true},
+                                          {1, L"Enter\nDF", true}, {3, L"Edit", true},
+                                          {12, L"START", true}, {14, L"", true}});
+         ASSERT_NO_FATAL_FAILURE(press(2));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the list"));
+         expect_buttons("the project list",
+                        {{7, L"", false}, {9, L"Main\nScreen", true}});
+         ASSERT_NO_FATAL_FAILURE(press(9));
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+     },
      [](const fs::path& work) {
-         r6600::ProjectBalancer job(nullptr);
-         balancing_test::one_plane_job(job);
-         job.directory = test::wide(work / "data" / "KT7balancer");
-         job.name = L"Job";
-         fs::create_directories(work / "data" / "KT7balancer");
-         ASSERT_EQ(job.Save(), r6600::NoError);
+         make_job(work);
+         platform::write_ini_string(L"globals", L"facelift", L"1",
+                                    test::wide(work / "data/KT7.cfg"));
      }},
 });
 
@@ -716,5 +937,78 @@ const int kMcaRows = test::add_main_paths({
          });
      }},
 });
+
+}  // namespace
+
+namespace {
+
+// --- The recorder on a change of language ---------------------------------------------------
+
+// A language file: UTF-16LE with its mark, CR LF line ends.
+void write_language(const fs::path& file, const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char((c >> 8) & 0xFF));
+    }
+    test::write_bytes(file, bytes);
+}
+
+// The recorder preview's cursor line as last drawn; empty without a preview. UI thread.
+std::wstring preview_cursor_text() {
+    auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+    return recorder != nullptr && recorder->preview ? recorder->preview->CursorText()
+                                                    : std::wstring();
+}
+
+// The open record's preview shows its texts in the language chosen in the tools' "Language"
+// at once, without another key.
+TEST(RecorderLanguage, TheOpenRecordsPreviewShowsTheChosenLanguageAtOnce) {
+    ProgramWalker::Options options;
+    options.prepare = [](const fs::path& work) {
+        test::RecordShape shape;
+        shape.rate = 4096;
+        shape.frames = 24;
+        ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+    };
+    options.prepareProgram = [](const fs::path& program) {
+        fs::create_directories(program / "KT7lang");
+        write_language(program / "KT7lang/ENG.txt", L"");
+        write_language(program / "KT7lang/TST.txt",
+                       L"[Graph]\r\nCursor=Kurzor\r\nLength=Delka\r\n\r\n");
+    };
+    ProgramWalker w(options);
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(test::open_from_launcher(w, 5));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens rec1
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return preview_cursor_text().rfind(L"Cursor: ", 0) == 0; },
+        "the preview in English"));
+
+    // MENU, "Language", the language TST, saved.
+    ASSERT_TRUE(w.Key(ui::vk_f(11)));
+    ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+    for (int i = 0; i < 40; ++i) {
+        const ProgramView v = w.View();
+        if (v.menuSelected >= 0 && v.menu[size_t(v.menuSelected)] == L"Language")
+            break;
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("LanguageDlg"));
+    for (int i = 0; dialog_row(w, true) != L"TST"; ++i) {
+        ASSERT_LT(i, 4) << ascii(dialog_row(w, true)) << " " << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    if (w.View().dialog == "LanguageDlg") {
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+    }
+    ASSERT_TRUE(w.WaitFor(no_dialog, "the dialog closed"));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return preview_cursor_text().rfind(L"Kurzor: ", 0) == 0; },
+        "the preview in the chosen language"));
+}
 
 }  // namespace

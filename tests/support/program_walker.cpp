@@ -344,6 +344,18 @@ bool ProgramWalker::Start() {
                              platform::from_utf8((work_ / "data/KT7.cfg").string()));
         if (options_.prepare)
             options_.prepare(work_);
+        programFile_ = R6600_PROGRAM_FILE;
+        if (options_.prepareProgram) {
+            const fs::path built = programFile_.parent_path();
+            const fs::path own = root_ / "program";
+            fs::create_directories(own);
+            for (const char* name : {"Bmp", "KT7coef", "KT7template", "help", "help2"})
+                if (fs::exists(built / name))
+                    fs::create_directory_symlink(built / name, own / name);
+            programFile_ = own / programFile_.filename();
+            fs::create_symlink(R6600_PROGRAM_FILE, programFile_);
+            options_.prepareProgram(own);
+        }
     }
     // The program's runtime directory (its single-instance lock) is the walk's own, and it
     // has no login session to end.
@@ -378,14 +390,15 @@ bool ProgramWalker::Start() {
         };
     }
     const std::vector<std::wstring> arguments{L"-workdir:" + platform::from_utf8(work_.string())};
-    s->thread = std::thread([s, arguments] {
+    const std::wstring programFile = platform::from_utf8(programFile_.string());
+    s->thread = std::thread([s, arguments, programFile] {
         // The program's crash report gives its thread an alternate signal stack of its own;
         // the sanitizers' one goes back before the thread ends, for them to release.
         stack_t sanitizers{};
         ::sigaltstack(nullptr, &sanitizers);
         install_vantri_program();
         StartOptions options = interactive_start_options(s->display.get());
-        options.programFile = platform::from_utf8(R6600_PROGRAM_FILE);
+        options.programFile = programFile;
         const std::function<int()> mainRun = options.mainRun;
         options.mainRun = [s, mainRun] {
             const int code = mainRun();

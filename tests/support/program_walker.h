@@ -91,6 +91,10 @@ class ProgramWalker {
         std::wstring openModule;
         // Edits of the copy before the start (settings, files).
         std::function<void(const std::filesystem::path& work)> prepare;
+        // When set: the program runs from a folder of the run's own, which links the built
+        // program's folders (pictures, coefficients, templates, help), and this adds to it
+        // before the start (language files). Unset: the built program's folder.
+        std::function<void(const std::filesystem::path& programDir)> prepareProgram;
         // The hang guard: real time a step, a read or a wait may take.
         int guardMs = 120000;
         // The real time a WaitFor or WaitForLog gives its condition before it fails.
@@ -173,6 +177,7 @@ class ProgramWalker {
     Options options_;
     std::filesystem::path root_;
     std::filesystem::path work_;
+    std::filesystem::path programFile_;
     std::shared_ptr<Shared> shared_;
     bool restartAsked_ = false;
     bool logOffAsked_ = false;

@@ -312,6 +312,33 @@ const scenarios = {
             await clientB.disconnect();
         }
     },
+
+    async snapshot() {
+        // Every variable of namespace 1 under Objects, browsed down the hierarchy: its value
+        // and source time.
+        return withSession(async (session) => {
+            const variables = {};
+            const seen = new Set();
+            const queue = [ua.resolveNodeId("ns=0;i=85")];
+            while (queue.length) {
+                const node = queue.shift();
+                const r = await session.browse({ nodeId: node, browseDirection: ua.BrowseDirection.Forward,
+                    referenceTypeId: "HierarchicalReferences", includeSubtypes: true, resultMask: 63 });
+                for (const ref of r.references || []) {
+                    const id = ref.nodeId.toString();
+                    if (ref.nodeId.namespace !== 1 || seen.has(id))
+                        continue;
+                    seen.add(id);
+                    if (ref.nodeClass === ua.NodeClass.Variable) {
+                        const v = await read(session, id);
+                        variables[id] = { value: v.raw, status: v.status, source: v.sourceTimestamp };
+                    }
+                    queue.push(ref.nodeId);
+                }
+            }
+            return { variables };
+        });
+    },
 };
 
 (async () => {
