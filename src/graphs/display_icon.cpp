@@ -52,10 +52,13 @@ void DisplayIcon::Draw(gfx::DrawContext& dc) const {
 
 // --- DisplayIconBars -------------------------------------------------------------------------
 
+int32_t DisplayIconBars::LabelHeight() {
+    return font_height(FontTableNormal().At(2));
+}
+
 void DisplayIconBars::PlaceWithLabel(const gfx::Rect& rect, bool labelAbove) {
     Place(rect);
-    const int32_t h2 = font_height(FontTableNormal().At(2));
-    label_ = gfx::Rect(icon_.right, inner_.top, inner_.right, inner_.top + h2);
+    label_ = gfx::Rect(icon_.right, inner_.top, inner_.right, inner_.top + LabelHeight());
     barArea_ = inner_;
     if (labelAbove)
         barArea_.top = label_.bottom;

@@ -36,6 +36,8 @@ class DisplayIconBars : public DisplayIcon {
     // Place, the label line (one line of the table's font 2) right of the icon, and the bar
     // area: the inner rectangle, below the label when labelAbove.
     virtual void PlaceWithLabel(const gfx::Rect& rect, bool labelAbove);
+    // The height of that label line.
+    static int32_t LabelHeight();
     // Frame, icon, label and the 20 bars of which the first `lit` are coloured.
     void Draw(gfx::DrawContext& dc, const std::wstring& label, int32_t lit) const;
     // Level 1 to 255 lights 1 + floor(level x 20 / 255) bars (at most 20); level 0 means no
