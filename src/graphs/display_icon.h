@@ -19,7 +19,7 @@ class DisplayIcon : public Display {
   public:
     void SetPicture(const widgets::MemBitmap* picture) { picture_ = picture; }
     // SetRect, then the icon square at the inner top-left: the smallest of the picture's
-    // width and height and half the inner width (0 without a picture).
+    // width and height, half the inner width and the inner height (0 without a picture).
     virtual void Place(const gfx::Rect& rect);
     // The frame, then the picture stretched into the icon square with black transparent.
     void Draw(gfx::DrawContext& dc) const;
