@@ -262,6 +262,9 @@ const int kRows = test::add_main_paths({
          BumpState s;
          w.OnUi([&s] { s = bump_state(); });
          EXPECT_EQ(s.strip, L"Press Start for measuring");
+         // The header names the module and the input.
+         EXPECT_TRUE(w.View().StatusHas(L"Bump Test")) << w.View().Describe();
+         EXPECT_TRUE(w.View().StatusHas(L"AC 1")) << w.View().Describe();
          // The trigger setting: ENTER, a hit, ESC.
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
