@@ -48,7 +48,12 @@ void ParamsNewDlg::AddParam(int id, const std::shared_ptr<r6600::Param>& param, 
     if (!param->IsShown())
         return;
     const std::wstring label = indented ? L"  " + param->GetLabel() : param->GetLabel();
-    AddPlainRow(label, param->GetValueText(), id, param->IsEditable(), param->GetUnitText());
+    // A label that names its unit ("Band fmin [Hz]") has it said: the unit under the value
+    // would only repeat it on a second line.
+    std::wstring unit = param->GetUnitText();
+    if (!unit.empty() && label.ends_with(L"[" + unit + L"]"))
+        unit.clear();
+    AddPlainRow(label, param->GetValueText(), id, param->IsEditable(), unit);
 }
 
 bool ParamsNewDlg::IsTextRow(int rowId) {

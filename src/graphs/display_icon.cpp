@@ -39,7 +39,9 @@ void DisplayIcon::Place(const gfx::Rect& rect) {
     int32_t s = 0;
     if (picture_ != nullptr && !picture_->IsEmpty()) {
         const gfx::Size p = picture_->GetSize();
-        s = std::min({p.cx, inner_.Width() / 2, p.cy});
+        // The square stays inside the element: a low strip draws a smaller picture, never
+        // one over the frame below it.
+        s = std::max(0, std::min({p.cx, inner_.Width() / 2, p.cy, inner_.Height()}));
     }
     icon_ = gfx::Rect(inner_.left, inner_.top, inner_.left + s, inner_.top + s);
 }
@@ -52,10 +54,13 @@ void DisplayIcon::Draw(gfx::DrawContext& dc) const {
 
 // --- DisplayIconBars -------------------------------------------------------------------------
 
+int32_t DisplayIconBars::LabelHeight() {
+    return font_height(FontTableNormal().At(2));
+}
+
 void DisplayIconBars::PlaceWithLabel(const gfx::Rect& rect, bool labelAbove) {
     Place(rect);
-    const int32_t h2 = font_height(FontTableNormal().At(2));
-    label_ = gfx::Rect(icon_.right, inner_.top, inner_.right, inner_.top + h2);
+    label_ = gfx::Rect(icon_.right, inner_.top, inner_.right, inner_.top + LabelHeight());
     barArea_ = inner_;
     if (labelAbove)
         barArea_.top = label_.bottom;

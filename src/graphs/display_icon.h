@@ -19,7 +19,7 @@ class DisplayIcon : public Display {
   public:
     void SetPicture(const widgets::MemBitmap* picture) { picture_ = picture; }
     // SetRect, then the icon square at the inner top-left: the smallest of the picture's
-    // width and height and half the inner width (0 without a picture).
+    // width and height, half the inner width and the inner height (0 without a picture).
     virtual void Place(const gfx::Rect& rect);
     // The frame, then the picture stretched into the icon square with black transparent.
     void Draw(gfx::DrawContext& dc) const;
@@ -36,6 +36,8 @@ class DisplayIconBars : public DisplayIcon {
     // Place, the label line (one line of the table's font 2) right of the icon, and the bar
     // area: the inner rectangle, below the label when labelAbove.
     virtual void PlaceWithLabel(const gfx::Rect& rect, bool labelAbove);
+    // The height of that label line.
+    static int32_t LabelHeight();
     // Frame, icon, label and the 20 bars of which the first `lit` are coloured.
     void Draw(gfx::DrawContext& dc, const std::wstring& label, int32_t lit) const;
     // Level 1 to 255 lights 1 + floor(level x 20 / 255) bars (at most 20); level 0 means no

@@ -124,12 +124,16 @@ void CGraphMca::BuildViews() {
     }
 }
 
+int32_t CGraphMca::BarHeight() {
+    return plot::StandardLineHeight() + DisplayIconBars::LabelHeight();
+}
+
 int32_t CGraphMca::PreferredHeight() const {
     const int32_t u = plot::StandardLineHeight();
     const int32_t barsTop = 5 + font_height(smallFont ? smallFont : plot::axis_font());
-    // Two bars of a line each above each other with the operating values between them
-    // (four lines), the row of phase values and the note.
-    const int32_t bars = std::max(2 * u + 20, 4 * u);
+    // Two bars above each other, each its caption over a line of bars, with the six rows of
+    // operating values beside them; the row of phase values and the note.
+    const int32_t bars = std::max(2 * BarHeight() + 20, 4 * u);
     return u + barsTop + bars + u + 1 + note_.HeightForLines(4) + 2;
 }
 
@@ -157,7 +161,8 @@ void CGraphMca::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bot
     const int32_t barsRight = left + 5 + colW;
     const int32_t top2 = top + 5 + font_height(smallFont ? smallFont : plot::axis_font());
     const int32_t avail = y2 - top2;
-    const int32_t barH = std::min(u, avail / 2 - 10);
+    // The caption takes its own line above the bars, so "undef" or the bars keep a line.
+    const int32_t barH = std::min(BarHeight(), avail / 2 - 10);
     const int32_t rightStart = right - colW - 5;
     bars_[0].PlaceWithLabel(gfx::Rect(left + 5, top2, barsRight, top2 + barH), true);
     bars_[1].PlaceWithLabel(gfx::Rect(left + 5, y2 - 5 - barH, barsRight, y2 - 5), true);
@@ -165,10 +170,11 @@ void CGraphMca::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bot
     bars_[3].PlaceWithLabel(gfx::Rect(rightStart, top2, right - 5, top2 + barH), true);
 
     // The largest info font from 4 down in which the widest row fits a third of the gap
-    // between the bars and a fifth of the height.
+    // between the bars and each of the six rows a sixth of the height (they stay above the
+    // phase values).
     const gfx::FontTable& bold = FontTableBold();
     const int32_t boxW = (rightStart - barsRight) / 3;
-    const int32_t boxH = avail / 5;
+    const int32_t boxH = avail / kInfoRows;
     int32_t k = -1;
     for (int32_t i = 4; i >= 0 && k < 0; --i) {
         const gfx::Size s = measure_text_with_font(bold.At(i), L"NR: 888.88 RPM");
@@ -187,6 +193,11 @@ void CGraphMca::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bot
     infoTop_ = top2;
     const int32_t rpm = measure_text_with_font(infoFont_, L"RPM").cx;
     phasors_.SetRect(gfx::Rect(infoLeft_ + labelWidth_ + spaceWidth_ + rpm, top, rightStart, y2));
+}
+
+gfx::Rect CGraphMca::InfoRowRect(int32_t k) const {
+    return gfx::Rect(infoLeft_, infoTop_ + k * rowHeight_, infoLeft_ + labelWidth_,
+                     infoTop_ + (k + 1) * rowHeight_);
 }
 
 void CGraphMca::DrawPlot(gfx::DrawContext& dc) {
@@ -216,8 +227,7 @@ void CGraphMca::DrawPlot(gfx::DrawContext& dc) {
                                                speedUnit,      L"%",      L"%"};
         const gfx::FontPtr oldFont = dc.SelectFont(infoFont_);
         for (int32_t k = 0; k < kInfoRows; ++k) {
-            const gfx::Rect row(infoLeft_, infoTop_ + k * rowHeight_, infoLeft_ + labelWidth_,
-                                infoTop_ + (k + 1) * rowHeight_);
+            const gfx::Rect row = InfoRowRect(k);
             dc.DrawText(rowLabels[k], row, kRowFlags);
             dc.DrawText(drawnInfo_[size_t(k)], row, kRowFlags | gfx::DT_RIGHT);
             gfx::Rect unit = row;

@@ -51,12 +51,17 @@ class CGraphMca : public CGraphDiagnosis {
     bool NoteFits() const { return noteFits_; }
     int32_t PhaseCount() const { return phaseCount_; }
     const DisplayIconBars& Bar(int32_t i) const { return bars_.at(size_t(i)); }
+    // The rectangle of info row k (0 .. kInfoRows - 1): label and value; the unit follows.
+    gfx::Rect InfoRowRect(int32_t k) const;
     const DisplayPhasorDiagram& Phasors() const { return phasors_; }
     const DisplayValue& PhaseValue(int32_t i) const { return values_.at(size_t(i)); }
     const DisplayText& Note() const { return note_; }
     gfx::Colour PhaseColour(int32_t i) const { return phaseColours_.at(size_t(i)); }
 
   private:
+    // The height of a level bar's rectangle: its caption line over a standard line of bars.
+    static int32_t BarHeight();
+
     std::array<DisplayIconBars, 4> bars_;  // rotor, stator, eccentricity, power quality
     DisplayPhasorDiagram phasors_;
     std::array<DisplayValue, 3> values_;

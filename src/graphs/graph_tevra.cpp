@@ -59,9 +59,11 @@ void CGraphTevra::ConfigureFromMeasurement() {
 namespace {
 
 // The machine and bearing strip: a line, and at least room for a bar as high as the label
-// drawn above it.
-int32_t strip_height() {
-    return std::max(plot::StandardLineHeight(), 2 * font_height(FontTableNormal().At(2)));
+// drawn above it; and for the ISO badge a line below the header's status message (a line of
+// the small font `small`).
+int32_t strip_height(int32_t small) {
+    const int32_t u = plot::StandardLineHeight();
+    return std::max({u, 2 * font_height(FontTableNormal().At(2)), small + u});
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ int32_t CGraphTevra::PreferredHeight() const {
     const int32_t small = font_height(smallFont ? smallFont : plot::axis_font());
     const widgets::MemBitmap* unbalance = pictures_.Unbalance();
     const int32_t m = unbalance != nullptr ? unbalance->GetSize().cy : 0;
-    return u + strip_height() + 5 + 2 * m + small + 2 * m + 5 + 1;
+    return u + strip_height(small) + 5 + 2 * m + small + 2 * m + 5 + 1;
 }
 
 void CGraphTevra::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t) {
@@ -81,7 +83,7 @@ void CGraphTevra::LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t b
         bottom -= 1;
     }
     const int32_t small = font_height(smallFont ? smallFont : plot::axis_font());
-    CellGrid strip(left, top, right, top + strip_height());
+    CellGrid strip(left, top, right, top + strip_height(small));
     strip.Split(1, 3, 1, 1);
     bars_[kMachine].PlaceWithLabel(strip.Cell(0, 0), true);
     bars_[kBearing].PlaceWithLabel(strip.Cell(0, 1), true);

@@ -320,12 +320,17 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
         linearArea.ClipToPlot(dc);
         linearArea.DrawCurve(dc, pen, s, w.first, last);
         DrawTriggerTick(dc, linearArea);
-        if (marks != nullptr)
-            linearArea.DrawFlagTicks(dc, plot::tacho_pen(), marks, w.first, last);
         if (cursorShown) {
             DrawSpeedPeriodMarks(dc, linearArea);
             DrawBearingPeriodMarks(dc, linearArea);
             DrawTimeCursor(dc, linearArea, s, totalRms, total0P, L"Y");
+        }
+        if (marks != nullptr) {
+            // The tacho ticks at the plot's top leave the read-out's column free.
+            const gfx::Region ticks =
+                gfx::Region(linearArea.plotRect).Subtract(ReadoutColumn(linearArea));
+            dc.SelectClipRgn(&ticks);
+            linearArea.DrawFlagTicks(dc, plot::tacho_pen(), marks, w.first, last);
         }
         linearArea.ClipOff(dc);
         dc.SelectFont(plot::axis_font());

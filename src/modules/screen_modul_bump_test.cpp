@@ -672,11 +672,11 @@ void ScreenModulBumpTest::MeasurementStopped() {
 void ScreenModulBumpTest::UpdateInfoLine() {
     const int used = UpdateHintLine();
     if (used != 0)
-        StatusBar().UpdateFieldText(texts::Moduls().BumpTest, 0, 0);
+        StatusBar().UpdateFieldText(texts::Moduls().BumpTest, 0, CMyStatusBar::kLeftPart);
     if (used != 1) {
         StatusBar().UpdateFieldText(
             fmt::sprintf(L"%s %d", texts::MenuSensors().Ac, int(bump_test_settings().channel) + 1),
-            1, 0);
+            1, CMyStatusBar::kLeftPart);
     }
     if (!strip_)
         return;

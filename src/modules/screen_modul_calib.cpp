@@ -439,7 +439,7 @@ void ScreenModulCalib::UpdateInfoLine() {
                               : state_ == kConnecting ? L"Connecting"
                               : state_ == kConnected  ? L"Connected"
                                                       : L"???";
-        StatusBar().UpdateFieldText(text, 1, 0);
+        StatusBar().UpdateFieldText(text, 1, CMyStatusBar::kLeftPart);
     }
 }
 

@@ -231,11 +231,14 @@ void ScreenModulProject2::OnGraphSettingsChanged() {
 
 void ScreenModulProject2::UpdateInfoLine() {
     const int n = UpdateHintLine();
+    // The texts go to the fields' left parts (a part the bar does not know shows nothing).
     if (n != 0)
-        StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetInfoText() : std::wstring(), 0, 0);
+        StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetInfoText() : std::wstring(), 0,
+                                 CMyStatusBar::kLeftPart);
     if (n == 1)
         return;
-    StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetStateText() : std::wstring(), 1, 0);
+    StatusBar().SetFieldText(projectWnd_ ? projectWnd_->GetStateText() : std::wstring(), 1,
+                             CMyStatusBar::kLeftPart);
 }
 
 void ScreenModulProject2::FillSoftKeys() {

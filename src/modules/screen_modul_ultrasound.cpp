@@ -82,6 +82,7 @@ void ScreenModulUltrasound::OnInit() {
     auto bar = std::make_unique<CGraphUltrasound>();
     if (bar->CreateChild(this, GetContentRect(), kLevelBarId))
         levelBar = std::move(bar);
+    TakeSensorUnit();
     if (r6600::DataBuffer* buffer = timeBuffer.Get()) {
         timeGraph.Attach(this, buffer);
         timeGraph.SetActive(true, false);
@@ -100,6 +101,15 @@ void ScreenModulUltrasound::Deactivate(bool final) {
     if (levelBar) {
         levelBar->DestroyWindow();
         levelBar.reset();
+    }
+}
+
+void ScreenModulUltrasound::TakeSensorUnit() {
+    // The device hands on the sensor's signal as it is: its unit is the sensor's, not the
+    // default unit of a time signal.
+    if (r6600::DataBuffer* buffer = timeBuffer.Get()) {
+        if (r6600::Unit* unit = buffer->GetItemTypeParam().GetUnitPtr())
+            *unit = ultrasound_settings().sensor.unit;
     }
 }
 
@@ -247,6 +257,9 @@ void ScreenModulUltrasound::EditUltrasoundSettings() {
             levelBar->SetScale(edited.dbMin, edited.dbMax);
             levelBar->Redraw();
         }
+        TakeSensorUnit();
+        if (timeGraph.GetBuffer() != nullptr)
+            timeGraph.Refresh();
     }
     UpdateSoftKeys();
     UpdateInfoLine();

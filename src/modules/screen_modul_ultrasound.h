@@ -86,6 +86,8 @@ class ScreenModulUltrasound : public ScreenModulListening {
     // range. Under the buffer lock.
     void SetTimeRange(double m);
     void SetBottomSoftKeys();
+    // The time buffer's unit: that of the ultrasound sensor record.
+    void TakeSensorUnit();
 
     FtionVoid<ScreenModulUltrasound> startListeningAction{this,
                                                           &ScreenModulUltrasound::StartListening};

@@ -246,7 +246,11 @@ void MyDialog::LayoutTitleAndBody(MyStaticDisplay& titleLabel, std::wstring titl
     const r6600::ScreenArea& area = r6600::screen_area();
     const DrawingStyle& ds = drawing_style();
     const int wrapWidth = area.width - 40;
-    gfx::Size t = wrap_text_with_font(ds.Fonts[style::FontNormal], title, wrapWidth, false);
+    // A box without a title gives its line to nobody: the message starts at the top instead
+    // of sitting on the box's bottom edge under an empty line.
+    gfx::Size t = title.empty() ? gfx::Size{}
+                                : wrap_text_with_font(ds.Fonts[style::FontNormal], title,
+                                                      wrapWidth, false);
     t.cx += 5;
     gfx::Size b = wrap_text_with_font(ds.Fonts[style::FontSmall], body, wrapWidth, false);
     b.cx += 3;

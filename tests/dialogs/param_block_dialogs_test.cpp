@@ -90,6 +90,32 @@ TEST_F(ParamBlockDialogsTest, MeasParamsDlgListsTheDefinitionWithGapsSubRowsAndC
     EXPECT_EQ(s->numAvg, 1u);
 }
 
+// A row whose label names the unit ("Band fmin [Hz]") shows the value alone, with no unit
+// wrapped under it.
+TEST_F(ParamBlockDialogsTest, ARowWhoseLabelNamesItsUnitShowsNoUnitUnderTheValue) {
+    UseSoftKeys();
+    instrument().SetAllDemo(L"demo");
+    MeasParamsDlg dialog;
+    dialog.SetCell(spectrum_cell(), false, true, false, false);
+    int named = 0;
+    Run(dialog, [&] {
+        for (int id : RowIds(dialog)) {
+            const std::shared_ptr<r6600::Param> param = dialog.ParamOfRow(id);
+            const MyListBoxCell* row = dialog.GetRow(dialog.IndexOfId(id));
+            if (!param || row == nullptr || param->GetUnitText().empty())
+                continue;
+            if (row->label.ends_with(L"[" + param->GetUnitText() + L"]")) {
+                EXPECT_EQ(row->note, L"") << testing::PrintToString(row->label);
+                ++named;
+            } else {
+                EXPECT_EQ(row->note, param->GetUnitText()) << testing::PrintToString(row->label);
+            }
+        }
+        harness_.Key(ui::VK_ESCAPE);
+    });
+    EXPECT_GE(named, 2) << "the range and the band's lower edge name their unit";
+}
+
 TEST_F(ParamBlockDialogsTest, RecordParamsDlgEditsTheRecordSettingsAndCarriesTheHeader) {
     UseSoftKeys();
     RecordParamsDlg dialog;

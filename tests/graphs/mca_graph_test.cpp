@@ -131,6 +131,26 @@ TEST_F(McaGraph, BarsLightByScoreAndZeroShowsNoBars) {
     EXPECT_EQ(lit_bars(image, g->Bar(3)), 1);
 }
 
+// At the height the module's panel gives it, each bar keeps a line of its own under its
+// caption (for the bars or "undef"), and the six operating-value rows end above the phase
+// value fields.
+TEST_F(McaGraph, AtItsPreferredHeightBarsKeepALineAndTheValuesEndAboveThePhaseFields) {
+    McaBuffer b;
+    if (!Pack(b, "0, 0, 0, 0", "0.01, 0.02, 0.03", "25.0, 24.5, 0.5"))
+        GTEST_SKIP() << "python3 missing";
+    auto g = Show<CGraphMca>(b, {0, 0, 1020, 500});
+    g->ShowAt({0, 0, 1020, g->PreferredHeight()}, 0);
+    g->Refresh();
+    ASSERT_FALSE(g->DrawnInfoValues()[5].empty());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(g->Bar(i).BarArea().Height(), DisplayIconBars::LabelHeight()) << i;
+        EXPECT_GE(g->Bar(i).BarArea().top, g->Bar(i).LabelRect().bottom) << i;
+    }
+    EXPECT_GT(g->InfoRowRect(5).Height(), 0);
+    EXPECT_LE(g->InfoRowRect(5).bottom, g->PhaseValue(0).OuterRect().top);
+    EXPECT_LE(g->Bar(0).OuterRect().bottom, g->Bar(1).OuterRect().top);
+}
+
 TEST_F(McaGraph, PhasorAnglesCarryTheRotationMarker) {
     McaBuffer b;
     if (!Pack(b, "1, 1, 1, 1", "0.01, 0.02, 0.03", "25.0, 24.5, 0.5"))

@@ -318,6 +318,23 @@ TEST_F(TevraTest, PreferredHeightHoldsTheStripAndBothRowsApart) {
     EXPECT_GE(upper.top, strip.bottom);
     EXPECT_GE(lower.top, upper.bottom);
     EXPECT_LE(lower.bottom, g->PreferredHeight());
+    // Every picture stays inside its element, also the badge below a status message, which
+    // keeps a picture of its own.
+    b.Header().SetStatus(0x4);
+    g->Refresh();
+    ASSERT_TRUE(g->DrewBadgeBelow());
+    auto inside = [](const DisplayIcon& e) {
+        const gfx::Rect outer = e.OuterRect();
+        const gfx::Rect icon = e.IconRect();
+        return icon.left >= outer.left && icon.right <= outer.right && icon.top >= outer.top &&
+               icon.bottom <= outer.bottom;
+    };
+    for (CGraphTevra::Bar bar : {CGraphTevra::kMachine, CGraphTevra::kBearing,
+                                 CGraphTevra::kUnbalance, CGraphTevra::kLooseness})
+        EXPECT_TRUE(inside(g->BarAt(bar))) << "bar " << bar;
+    EXPECT_TRUE(inside(g->IsoBadge()));
+    EXPECT_TRUE(inside(g->IsoBadgeBelow()));
+    EXPECT_GE(g->IsoBadgeBelow().IconRect().Height(), plot::StandardLineHeight() / 2);
 }
 
 TEST_F(TevraTest, OnlinePointDrawsLikeTheExpertBuffer) {

@@ -132,8 +132,9 @@ TEST_F(TimeGraph, PeriodicCursorWithoutStepTakesTheSamplesPerRevolution) {
     EXPECT_NE(g->ReadoutText().find(L"; d="), std::wstring::npos) << g->ReadoutText();
 }
 
-// The cursor's read-out stays readable over the tacho marks at the plot's top: inside its
-// text box no pixel has the marks' colour, while they show beside it.
+// The cursor's read-out stays readable over the tacho marks at the plot's top: under its
+// text, down the whole length of the marks, no pixel has the marks' colour, while they show
+// beside it.
 TEST_F(TimeGraph, TheReadoutKeepsItsGroundOverTheTachoMarks) {
     TimeBuffer b(2, 1000);
     Sine(b, 1000, 1.0, 10);
@@ -147,11 +148,12 @@ TEST_F(TimeGraph, TheReadoutKeepsItsGroundOverTheTachoMarks) {
     gfx::DrawContext measure;
     measure.SelectFont(plot::axis_font());
     const int width = measure.GetTextExtent(g->ReadoutText()).cx;
+    const int marksEnd = a.plotRect.top + 3 * plot::AxisTextHeight() / 2 + 1;
     const gfx::Rect box(a.areaRect.right - width + 2, a.areaRect.top + 1, a.areaRect.right - 2,
-                        a.areaRect.top + a.lineHeight - 1);
+                        marksEnd);
     const gfx::Colour tacho = plot::tacho_pen()->GetColour();
     int inside = 0, beside = 0;
-    for (int y = a.plotRect.top + 1; y < a.plotRect.top + a.lineHeight; ++y)
+    for (int y = a.plotRect.top + 1; y < marksEnd; ++y)
         for (int x = a.plotRect.left; x < a.plotRect.right; ++x) {
             if (!(g->MemDC().GetPixel(x, y) == tacho))
                 continue;

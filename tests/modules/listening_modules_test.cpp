@@ -512,6 +512,20 @@ TEST_F(UltrasoundTest, TheSensorOfChannelOneIsTheModulesUntilItCloses) {
     EXPECT_EQ(instrument().GetInputRecordRaw(0)->sensitivity, 12.5f);
 }
 
+// The time graph shows the sensor's signal in the sensor's unit (a 200 mV/Pa microphone:
+// Pa), also after the settings give another sensor.
+TEST_F(UltrasoundTest, TheTimeGraphCarriesTheUnitOfTheUltrasoundSensor) {
+    ultrasound_settings().sensor.unit = r6600::kUnitPascal;
+    ultrasound_settings().sensor.sensitivity = 200.0f;
+    auto& m = OpenUltrasound();
+    EXPECT_EQ(m.timeGraph.YUnitText(), L"Pa");
+    m.answer = true;
+    m.settingsAnswer = ultrasound_settings();
+    m.settingsAnswer.sensor.unit = r6600::kUnitGAcceleration;
+    EXPECT_TRUE(m.OnF7Key());
+    EXPECT_EQ(m.timeGraph.YUnitText(), L"g");
+}
+
 TEST_F(UltrasoundTest, SettingsChangeTheScaleInMemoryOnly) {
     auto& m = OpenUltrasound();
     m.answer = true;

@@ -242,21 +242,23 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
          listens_and_stops(w);
      }},
-    // The self-test opens on its first page; START measures on the demo source (no board is
-    // needed for the ICP page), STOP (ENTER) ends it, "Main Screen" leaves.
+    // The self-test opens on its first page; ENTER measures on the demo source (no board is
+    // needed for the ICP page) and ends it again, "Main Screen" leaves. The ENTER key shows
+    // only its picture; "Main Screen" is disabled while the page runs.
     {"SelfTestFirstPageRunsAndStops", 13, L"tests",
      [](ProgramWalker& w) {
          ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
          ProgramView v = w.View();
          EXPECT_TRUE(v.StatusHas(L"Test 1 / ")) << v.Describe();
          EXPECT_TRUE(v.StatusHas(L"ICP Separation")) << v.Describe();
-         ASSERT_EQ(v.keys[15], L"START");
+         ASSERT_EQ(v.keys[15], L"") << "a caption would cover the ENTER picture";
+         ASSERT_TRUE(v.keyEnabled[15]);
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"ScreenModulTests starting meas", mark));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keys[15] == L"STOP"; }, "STOP"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.keyEnabled[9]; }, "running"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keys[15] == L"START"; }, "START"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keyEnabled[9]; }, "stopped"));
          v = w.View();
          ASSERT_EQ(v.EnabledKey(L"Main\nScreen"), 9) << v.Describe();
          ASSERT_TRUE(w.Key(ui::vk_f(11)));
@@ -273,6 +275,9 @@ const int kRows = test::add_main_paths({
          BumpState s;
          w.OnUi([&s] { s = bump_state(); });
          EXPECT_EQ(s.strip, L"Press Start for measuring");
+         // The header names the module and the input.
+         EXPECT_TRUE(w.View().StatusHas(L"Bump Test")) << w.View().Describe();
+         EXPECT_TRUE(w.View().StatusHas(L"AC 1")) << w.View().Describe();
          // The trigger setting: ENTER, a hit, ESC.
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },

@@ -246,6 +246,9 @@ const int kDemoRows = test::add_main_paths({
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; },
                                "START"));
+         // The header names the new project ("Balancer" and a number) and its run.
+         EXPECT_TRUE(w.View().StatusHas(L"Balancer01")) << w.View().Describe();
+         EXPECT_TRUE(w.View().StatusHas(L"Initial Run")) << w.View().Describe();
          measures_the_demo(w, ui::vk_f(2));
      }},
     {"TevraMeasuresTheDemoAfterTheRecorder", 8, L"",

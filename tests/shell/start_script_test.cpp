@@ -159,10 +159,9 @@ if [ -n "$wid" ]; then
   xwd -silent -id "$wid" -out "$OUT/shot.xwd" &&
   # The program's own screenshot: MENU (touched), Screenshot, a name and Return; the picture
   # goes to "images" on the instrument disc.
-  # The menu's third column has "Help" above "Screenshot" when help pages lie beside the
-  # program (a whole build copies them; a build of the program alone does not).
-  shotrow=270 &&
-  { ls "$(dirname "$PROGRAM")"/help*/*/help.htm >/dev/null 2>&1 && shotrow=316 || true; } &&
+  # The menu's third column has "Help" above "Screenshot": the program's build lays its
+  # help pages beside it, and without them the click would miss "Screenshot".
+  shotrow=316 &&
   xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2 &&
   xdotool mousemove --window "$wid" 683 $shotrow click 1 && sleep 1 && xdotool key Return &&
   sleep 2 && xdotool type --delay 100 readmedemo && sleep 1 && xdotool key Return &&
@@ -208,6 +207,41 @@ echo $? > "$OUT/rc"
     EXPECT_EQ(test::run_command("pngcheck -q " + test::quoted(shot)).status, 0);
     expect_measured_demo(shot, kPageRows);
     expect_measured_demo(fs::path(R6600_SOURCE_DIR) / "docs" / "vantri-demo.png", kPageRows);
+}
+
+// The run command builds the program with every folder it reads beside its file: what
+// building its targets does in this build tree (ninja's commands for them, from nothing)
+// copies each committed file of those folders next to the program.
+TEST(StartScript, RunCommandBuildsTheProgramWithItsFilesBesideIt) {
+    if (!have_tool("ninja"))
+        GTEST_SKIP() << "needs ninja (the build's tool)";
+    const fs::path source = R6600_SOURCE_DIR;
+    const fs::path build = fs::path(R6600_VANTRI).parent_path();
+    std::string targets;
+    std::istringstream script(read_text(source / "scripts" / "run.sh"));
+    for (std::string line; std::getline(script, line);) {
+        const std::string build_line = "cmake --build build-run ";
+        const std::size_t at = line.find(" --target ");
+        if (line.rfind(build_line, 0) == 0 && at != std::string::npos)
+            targets = line.substr(at + 10);
+    }
+    ASSERT_FALSE(targets.empty()) << "no build line in scripts/run.sh";
+    const test::CommandOutput commands =
+        test::run_command("ninja -C " + test::quoted(build) + " -t commands " + targets);
+    ASSERT_EQ(commands.status, 0) << commands.output;
+    int checked = 0;
+    for (const char* folder : {"KT7coef", "KT7template", "help", "help2", "Bmp"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(source / "data" / folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            const fs::path inside = fs::relative(entry.path(), source / "data");
+            const std::string copy = entry.path().string() + " " + (build / inside).string();
+            EXPECT_NE(commands.output.find(copy), std::string::npos) << inside << " (" << targets
+                                                                     << ")";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // A work directory that exists is the user's: the start never copies over it.

@@ -206,6 +206,36 @@ TEST_F(DialogsTest, ConfirmDeleteIsTitledWithTheNameAndTrueOnlyForYes) {
     }
 }
 
+// A message without a title ("Speed could not be measured") starts at the box's top; with
+// a title the message follows the title's line.
+TEST_F(DialogsTest, AMessageWithoutATitleStartsAtTheTopOfItsBox) {
+    UseSoftKeys();
+    struct Case {
+        const wchar_t* title;
+        bool titled;
+    };
+    for (const Case& c : {Case{L"", false}, Case{L"Note", true}}) {
+        int messageTop = -1, boxHeight = -1, messageHeight = -1;
+        Script([&] {
+            auto* box = dynamic_cast<CMsgDlg*>(Innermost());
+            ASSERT_NE(box, nullptr);
+            const gfx::Rect message = box->MessageLabel().GetNormalRect();
+            messageTop = message.top;
+            messageHeight = message.Height();
+            boxHeight = box->GetNormalRect().Height();
+            harness_.Key(ui::VK_RETURN);
+        });
+        widgets::show_message(c.title, L"Speed could not be measured");
+        ASSERT_GT(messageHeight, 0) << c.titled;
+        if (c.titled) {
+            EXPECT_GT(messageTop, 8 + messageHeight / 2);
+        } else {
+            EXPECT_LE(messageTop, 11);
+            EXPECT_LE(boxHeight, messageHeight + 22);
+        }
+    }
+}
+
 TEST_F(DialogsTest, MessagesListJoinTheirTextsOnLines) {
     CMsgDlg box;
     box.SetTexts({L"a", L"b", L"c"});

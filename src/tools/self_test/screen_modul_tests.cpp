@@ -389,8 +389,9 @@ void ScreenModulTests::FillSoftKeys() {
     if (SetCoveredSoftKeys([] {}))
         return;
     const bool running = IsBusy();
-    keys.SetKeyText(kSoftEnter, running ? texts::Buttons().Stop : texts::Buttons().Start, true,
-                    nullptr, &enterAction);
+    // ENTER starts and stops the page; its key shows only its own picture, as on the other
+    // modules' pages (a caption would be drawn over it).
+    keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
     PageKeys page;
     if (TestScreen* p = CurrentPage())
         p->SetSoftKeys(page);

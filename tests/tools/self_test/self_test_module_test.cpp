@@ -221,7 +221,9 @@ TEST_F(SelfTestSoftKeysTest, TheSoftKeysCarryPagingStartAndThePageKeys) {
     EXPECT_EQ(keys.GetKeyCaption(6), L"PREV");
     EXPECT_FALSE(keys.IsKeyEnabledAt(6));
     EXPECT_TRUE(keys.IsKeyEnabledAt(7));
-    EXPECT_EQ(keys.GetKeyCaption(15), L"START");
+    // ENTER starts: its key carries no caption over its picture.
+    EXPECT_EQ(keys.GetKeyCaption(15), L"");
+    EXPECT_TRUE(keys.IsKeyEnabledAt(15));
     EXPECT_EQ(keys.GetKeyCaption(0), L"AC 1");
     EXPECT_EQ(keys.GetKeyCaption(4), L"ALL");
     m.OnF6Key();
