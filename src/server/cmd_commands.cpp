@@ -911,9 +911,9 @@ void actual_data(int32_t client, std::span<const uint8_t> data, CCmdServer&, Cmd
     });
 }
 
-// --- Commands without a handler body of their own ----------------------------------------
+// --- The commands that only answer ----------------------------------------------------
 
-void done(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+void ping(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
     run.result = 0;
 }
 
@@ -977,7 +977,7 @@ struct CmdEntry {
 
 // In code order, each code once.
 constexpr CmdEntry kCommands[] = {
-    {CmdCode::Ping, "CMD Ping", done},
+    {CmdCode::Ping, "CMD Ping", ping},
     {CmdCode::Reboot, "CMD Reboot", reboot},
     {CmdCode::ShutDown, "CMD Shutdown", shut_down},
     {CmdCode::SendFile, "CMD Send File", send_file},
