@@ -354,6 +354,53 @@ r6600::DataCellTypeParam road_item(r6600::DataType type, Edit edit) {
     return d;
 }
 
+// The processors of a road, each with the buffer of its definition and its count of
+// readings.
+struct RoadProcessors {
+    std::vector<r6600::OwnedDataBuffer> buffers;
+    std::vector<std::unique_ptr<DataProcessor>> processors;
+    std::vector<int32_t> readings;
+
+    // Gives each processor a buffer for the definition at its place and initialises it (on
+    // the device too when onDevice), counts its readings and adds it to the device's
+    // processors; false when a buffer or processor fails.
+    bool Init(const std::vector<r6600::DataCellTypeParam>& items, RoadDevice& device,
+              bool onDevice) {
+        readings.assign(processors.size(), 0);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            r6600::ProjectItem item;
+            item.body.nodeType = r6600::NodeMeasurement;
+            item.id = static_cast<int32_t>(i) + 1;
+            item.body.cell.typeParam = items[i];
+            buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
+            int32_t code = 0;
+            DataProcessor::Messages errors, warnings;
+            if (buffers.back() == nullptr ||
+                !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings,
+                                     nullptr) ||
+                (onDevice && !processors[i]->InitOnDevice(&device, code, errors, nullptr, true)))
+                return false;
+            int32_t* count = &readings[i];
+            processors[i]->AddReadingCallback([count](DataProcessor&) {
+                ++*count;
+                return true;
+            });
+            device.processors.push_back(processors[i].get());
+        }
+        return true;
+    }
+
+    // The fewest readings of a processor that stores readings (a recording stores none).
+    int32_t Fewest() const {
+        int32_t fewest = readings.empty() ? 0 : readings[0];
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (dynamic_cast<DataProcessorRecord*>(processors[i].get()) == nullptr)
+                fewest = std::min(fewest, readings[i]);
+        }
+        return fewest;
+    }
+};
+
 void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
     const bench::ScratchPaths paths;
     Instrument& inst = instrument();
@@ -403,35 +450,17 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
                                                     s.lowpassOrdSpec = 3200.0f;
                                                 }),
     };
-    std::vector<r6600::OwnedDataBuffer> buffers;
-    std::vector<std::unique_ptr<DataProcessor>> processors;
-    processors.push_back(std::make_unique<DataProcessorTime>());
-    processors.push_back(std::make_unique<DataProcessorWideband>());
-    processors.push_back(std::make_unique<DataProcessorOrbit>());
-    processors.push_back(std::make_unique<DataProcessorOctave>());
-    processors.push_back(std::make_unique<DataProcessorOrda>());
-    processors.push_back(std::make_unique<DataProcessorOrdSpec>());
+    RoadProcessors road;
+    road.processors.push_back(std::make_unique<DataProcessorTime>());
+    road.processors.push_back(std::make_unique<DataProcessorWideband>());
+    road.processors.push_back(std::make_unique<DataProcessorOrbit>());
+    road.processors.push_back(std::make_unique<DataProcessorOctave>());
+    road.processors.push_back(std::make_unique<DataProcessorOrda>());
+    road.processors.push_back(std::make_unique<DataProcessorOrdSpec>());
     RoadDevice device;
-    std::vector<int32_t> readings(processors.size(), 0);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        r6600::ProjectItem item;
-        item.body.nodeType = r6600::NodeMeasurement;
-        item.id = static_cast<int32_t>(i) + 1;
-        item.body.cell.typeParam = items[i];
-        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
-        int32_t code = 0;
-        DataProcessor::Messages errors, warnings;
-        if (buffers.back() == nullptr ||
-            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
-            state.SkipWithError("a processor did not initialise");
-            return;
-        }
-        int32_t* count = &readings[i];
-        processors[i]->AddReadingCallback([count](DataProcessor&) {
-            ++*count;
-            return true;
-        });
-        device.processors.push_back(processors[i].get());
+    if (!road.Init(items, device, false)) {
+        state.SkipWithError("a processor did not initialise");
+        return;
     }
 
     // One revolution of two probes, one probe after the other, copied out per frame.
@@ -457,10 +486,7 @@ void BM_WaveformValueOrbitOctaveOrders(benchmark::State& state) {
     }
 
     measure_loop(state, device);
-    int32_t fewest = readings.empty() ? 0 : readings[0];
-    for (int32_t r : readings)
-        fewest = std::min(fewest, r);
-    state.counters["fewest_readings"] = fewest;
+    state.counters["fewest_readings"] = road.Fewest();
     device.hub.Clear();
 }
 
@@ -518,35 +544,17 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
                                            s.value2 = 24.5f;
                                        }),
     };
-    std::vector<r6600::OwnedDataBuffer> buffers;
-    std::vector<std::unique_ptr<DataProcessor>> processors;
-    processors.push_back(std::make_unique<DataProcessorFullSpec>());
-    processors.push_back(std::make_unique<DataProcessorFresp>());
-    processors.push_back(std::make_unique<DataProcessorAps>());
-    processors.push_back(std::make_unique<DataProcessorDc>());
-    processors.push_back(std::make_unique<DataProcessorLevel>());
-    processors.push_back(std::make_unique<DataProcessorMca>());
+    RoadProcessors road;
+    road.processors.push_back(std::make_unique<DataProcessorFullSpec>());
+    road.processors.push_back(std::make_unique<DataProcessorFresp>());
+    road.processors.push_back(std::make_unique<DataProcessorAps>());
+    road.processors.push_back(std::make_unique<DataProcessorDc>());
+    road.processors.push_back(std::make_unique<DataProcessorLevel>());
+    road.processors.push_back(std::make_unique<DataProcessorMca>());
     RoadDevice device;
-    std::vector<int32_t> readings(processors.size(), 0);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        r6600::ProjectItem item;
-        item.body.nodeType = r6600::NodeMeasurement;
-        item.id = static_cast<int32_t>(i) + 1;
-        item.body.cell.typeParam = items[i];
-        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
-        int32_t code = 0;
-        DataProcessor::Messages errors, warnings;
-        if (buffers.back() == nullptr ||
-            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
-            state.SkipWithError("a processor did not initialise");
-            return;
-        }
-        int32_t* count = &readings[i];
-        processors[i]->AddReadingCallback([count](DataProcessor&) {
-            ++*count;
-            return true;
-        });
-        device.processors.push_back(processors[i].get());
+    if (!road.Init(items, device, false)) {
+        state.SkipWithError("a processor did not initialise");
+        return;
     }
 
     // One second of three 50 Hz currents with a fifth harmonic and a fourth input of noise,
@@ -579,10 +587,7 @@ void BM_PairDcPhaseResponseLevelMotor(benchmark::State& state) {
     }
 
     measure_loop(state, device);
-    int32_t fewest = readings.empty() ? 0 : readings[0];
-    for (int32_t r : readings)
-        fewest = std::min(fewest, r);
-    state.counters["fewest_readings"] = fewest;
+    state.counters["fewest_readings"] = road.Fewest();
     device.hub.Clear();
 }
 
@@ -638,35 +643,17 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
                                                 }),
         road_item<r6600::TevraSettings>(r6600::DataTypeTevra, [](auto&) {}),
     };
-    std::vector<r6600::OwnedDataBuffer> buffers;
-    std::vector<std::unique_ptr<DataProcessor>> processors;
-    processors.push_back(std::make_unique<DataProcessorCeps>());
-    processors.push_back(std::make_unique<DataProcessorDensity>());
-    processors.push_back(std::make_unique<DataProcessorGaps>());
-    processors.push_back(std::make_unique<DataProcessorFOrbit>());
-    processors.push_back(std::make_unique<DataProcessorTevra>());
+    RoadProcessors road;
+    road.processors.push_back(std::make_unique<DataProcessorCeps>());
+    road.processors.push_back(std::make_unique<DataProcessorDensity>());
+    road.processors.push_back(std::make_unique<DataProcessorGaps>());
+    road.processors.push_back(std::make_unique<DataProcessorFOrbit>());
+    road.processors.push_back(std::make_unique<DataProcessorTevra>());
     RoadDevice device;
-    std::vector<int32_t> readings(processors.size(), 0);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        r6600::ProjectItem item;
-        item.body.nodeType = r6600::NodeMeasurement;
-        item.id = static_cast<int32_t>(i) + 1;
-        item.body.cell.typeParam = items[i];
-        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
-        int32_t code = 0;
-        DataProcessor::Messages errors, warnings;
-        if (buffers.back() == nullptr ||
-            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr)) {
-            state.SkipWithError("a processor did not initialise");
-            set_processor_factory({});
-            return;
-        }
-        int32_t* count = &readings[i];
-        processors[i]->AddReadingCallback([count](DataProcessor&) {
-            ++*count;
-            return true;
-        });
-        device.processors.push_back(processors[i].get());
+    if (!road.Init(items, device, false)) {
+        state.SkipWithError("a processor did not initialise");
+        set_processor_factory({});
+        return;
     }
 
     // One revolution of two probes with harmonics, looked up per sample.
@@ -697,10 +684,7 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
     }
 
     measure_loop(state, device);
-    int32_t fewest = readings.empty() ? 0 : readings[0];
-    for (int32_t r : readings)
-        fewest = std::min(fewest, r);
-    state.counters["fewest_readings"] = fewest;
+    state.counters["fewest_readings"] = road.Fewest();
     device.hub.Clear();
     set_processor_factory({});
 }
@@ -750,37 +734,18 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
                                                  s.channel = 0;
                                              }),
     };
-    std::vector<r6600::OwnedDataBuffer> buffers;
-    std::vector<std::unique_ptr<DataProcessor>> processors;
-    processors.push_back(std::make_unique<DataProcessorPhaseShift>());
-    processors.push_back(std::make_unique<DataProcessorSpeed>());
-    processors.push_back(std::make_unique<DataProcessorRealSmax>());
-    processors.push_back(std::make_unique<DataProcessorComplexSmax>());
-    processors.push_back(std::make_unique<DataProcessorRecord>());
-    processors.push_back(std::make_unique<DataProcessorUlmex>());
+    RoadProcessors road;
+    road.processors.push_back(std::make_unique<DataProcessorPhaseShift>());
+    road.processors.push_back(std::make_unique<DataProcessorSpeed>());
+    road.processors.push_back(std::make_unique<DataProcessorRealSmax>());
+    road.processors.push_back(std::make_unique<DataProcessorComplexSmax>());
+    road.processors.push_back(std::make_unique<DataProcessorRecord>());
+    road.processors.push_back(std::make_unique<DataProcessorUlmex>());
     RoadDevice device;
-    std::vector<int32_t> readings(processors.size(), 0);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        r6600::ProjectItem item;
-        item.body.nodeType = r6600::NodeMeasurement;
-        item.id = static_cast<int32_t>(i) + 1;
-        item.body.cell.typeParam = items[i];
-        buffers.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
-        int32_t code = 0;
-        DataProcessor::Messages errors, warnings;
-        if (buffers.back() == nullptr ||
-            !processors[i]->Init(buffers.back().get(), nullptr, code, errors, warnings, nullptr) ||
-            !processors[i]->InitOnDevice(&device, code, errors, nullptr, true)) {
-            state.SkipWithError("a processor did not initialise");
-            AnalyserMeasurementDirectory::Clear();
-            return;
-        }
-        int32_t* count = &readings[i];
-        processors[i]->AddReadingCallback([count](DataProcessor&) {
-            ++*count;
-            return true;
-        });
-        device.processors.push_back(processors[i].get());
+    if (!road.Init(items, device, true)) {
+        state.SkipWithError("a processor did not initialise");
+        AnalyserMeasurementDirectory::Clear();
+        return;
     }
 
     // One revolution of 2048 samples: an offset ellipse on the two inputs.
@@ -806,14 +771,9 @@ void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {
     }
 
     measure_loop(state, device);
-    int32_t fewest = readings.empty() ? 0 : readings[0];
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        if (dynamic_cast<DataProcessorRecord*>(processors[i].get()) == nullptr)  // stores none
-            fewest = std::min(fewest, readings[i]);
-    }
-    state.counters["fewest_readings"] = fewest;
+    state.counters["fewest_readings"] = road.Fewest();
     state.counters["hidden_sources"] = static_cast<double>(device.hidden.size());
-    for (const auto& p : processors) {
+    for (const auto& p : road.processors) {
         if (dynamic_cast<DataProcessorRecord*>(p.get()) != nullptr)
             p->FreeRunData();
     }
@@ -834,26 +794,13 @@ void BM_Ultrasound196608(benchmark::State& state) {
     r6600::DataCellTypeParam d;
     d.type = r6600::DataTypeUltrasound;
     d.LoadDefaultSettings();
-    r6600::ProjectItem item;
-    item.body.nodeType = r6600::NodeMeasurement;
-    item.id = 1;
-    item.body.cell.typeParam = d;
-    r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
-    DataProcessorUltrasound processor;
-    int32_t code = 0;
-    DataProcessor::Messages errors, warnings;
-    if (buffer == nullptr ||
-        !processor.Init(buffer.get(), nullptr, code, errors, warnings, nullptr)) {
+    RoadProcessors road;
+    road.processors.push_back(std::make_unique<DataProcessorUltrasound>());
+    RoadDevice device;
+    if (!road.Init({d}, device, false)) {
         state.SkipWithError("the processor did not initialise");
         return;
     }
-    int32_t readings = 0;
-    processor.AddReadingCallback([&readings](DataProcessor&) {
-        ++readings;
-        return true;
-    });
-    RoadDevice device;
-    device.processors.push_back(&processor);
     constexpr int32_t kRate = 196608;
     constexpr int32_t kSamples = 6144;  // a cycle: whole blocks of the 4096 Hz stages
     device.ticksPerCycle = int64_t{10000000} * kSamples / kRate;
@@ -880,7 +827,7 @@ void BM_Ultrasound196608(benchmark::State& state) {
         return;
     }
     measure_loop(state, device, static_cast<double>(kSamples) / kRate);
-    state.counters["readings"] = readings;
+    state.counters["readings"] = road.readings[0];
     device.hub.Clear();
 }
 

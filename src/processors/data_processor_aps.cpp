@@ -114,18 +114,10 @@ bool DataProcessorAps::SetupRun(const void*) {
 }
 
 void DataProcessorAps::ProcessBlock() {
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    counter_.Tick(step.pulse);
-    if (overloaded || finished)
-        return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger))
-            resampler_.Feed(&step.sample, 1, step.pulse, counter_.last);
-        return;
-    }
-    if (take_feed_status(*this, resampler_.Feed(&step.sample, 1, step.pulse, counter_.last)))
+    if (feed_order_step(*this, tap_, overloaded || finished, trigger, counter_,
+                        [this](const TapStep& step) {
+                            return resampler_.Feed(&step.sample, 1, step.pulse, counter_.last);
+                        }))
         CompleteBlock();
 }
 

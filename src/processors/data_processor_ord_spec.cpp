@@ -139,18 +139,10 @@ int32_t DataProcessorOrdSpec::Feed(double first, double, uint8_t pulse) {
 }
 
 void DataProcessorOrdSpec::ProcessBlock() {
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    divider_.Tick(step.pulse);
-    if (overloaded || processedThisCycle || finished)
-        return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger))
-            Feed(step.sample, step.second, step.pulse);
-        return;
-    }
-    if (take_feed_status(*this, Feed(step.sample, step.second, step.pulse)))
+    if (feed_order_step(*this, tap_, overloaded || processedThisCycle || finished, trigger,
+                        divider_, [this](const TapStep& step) {
+                            return Feed(step.sample, step.second, step.pulse);
+                        }))
         CompleteBlock();
 }
 

@@ -125,19 +125,10 @@ bool DataProcessorOrda::SetupRun(const void*) {
 }
 
 void DataProcessorOrda::ProcessBlock() {
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    // The divider follows the pulses also between readings, so that its phase stays fixed.
-    divider_.Tick(step.pulse);
-    if (overloaded || processedThisCycle || finished)
-        return;
-    if (!trigger.IsReady()) {
-        if (trigger.Update(step.trigger))
-            resampler_.Feed(&step.sample, 1, step.pulse, divider_.last);
-        return;
-    }
-    if (take_feed_status(*this, resampler_.Feed(&step.sample, 1, step.pulse, divider_.last)))
+    if (feed_order_step(*this, tap_, overloaded || processedThisCycle || finished, trigger,
+                        divider_, [this](const TapStep& step) {
+                            return resampler_.Feed(&step.sample, 1, step.pulse, divider_.last);
+                        }))
         CompleteBlock();
 }
 

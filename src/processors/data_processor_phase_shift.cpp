@@ -89,33 +89,15 @@ void DataProcessorPhaseShift::StoreValues() {
     buffer->SetBand(0, {r * std::cos(p), r * std::sin(p)});
 }
 
-SampleDrive& DataProcessorPhaseShift::ChildDrive() {
-    if (childDrive_.BeginsCycle(hub->CycleCount())) {
-        DataProcessor* const list[2] = {first_.get(), second_.get()};
-        childDrive_.Begin(list);
-    }
-    return childDrive_;
-}
-
 int32_t DataProcessorPhaseShift::TakeQuietSamples(int32_t from, int32_t to) {
     if (first_ == nullptr || second_ == nullptr)
         return to;
-    // Both done: the next step stores the pair and restarts the children.
-    if (hub == nullptr || (first_->IsDone() && second_->IsDone()))
-        return from;
-    return ChildDrive().Run(from, to, true);
+    return childDrive_.Run(hub, *first_, *second_, from, to);
 }
 
 void DataProcessorPhaseShift::ProcessBlock() {
-    if (first_ == nullptr || second_ == nullptr)
-        return;
-    if (hub != nullptr) {
-        ChildDrive().Step(hub->SampleIndex());
-    } else {
-        first_->ProcessBlock();
-        second_->ProcessBlock();
-    }
-    if (!first_->IsDone() || !second_->IsDone())
+    // Both done: this step stores the pair and restarts the children.
+    if (first_ == nullptr || second_ == nullptr || !childDrive_.Step(hub, *first_, *second_))
         return;
 
     double a[2] = {}, p[2] = {};

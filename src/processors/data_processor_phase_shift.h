@@ -48,13 +48,9 @@ class DataProcessorPhaseShift : public DataProcessor {
     const ChannelRatioAverager& Averager() const { return averager_; }
 
   private:
-    // The children's drive for the hub's current block (started at its first use in a
-    // block).
-    SampleDrive& ChildDrive();
-
     r6600::DataBufferPhaseShift* shiftBuffer_ = nullptr;  // not owned
     std::unique_ptr<DataProcessorAps> first_;
     std::unique_ptr<DataProcessorAps> second_;
     ChannelRatioAverager averager_;
-    SampleDrive childDrive_;
+    ChildPairDrive childDrive_;
 };

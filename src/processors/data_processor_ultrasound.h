@@ -39,12 +39,10 @@ class DataProcessorUltrasound : public DataProcessor {
     DataProcessorWideband* Child(int32_t i) const { return i == 0 ? first_.get() : second_.get(); }
 
   private:
-    SampleDrive& ChildDrive();
-
     r6600::DataBufferUltrasound* ultraBuffer_ = nullptr;  // not owned
     std::unique_ptr<DataProcessorWideband> first_;
     std::unique_ptr<DataProcessorWideband> second_;
-    SampleDrive childDrive_;
+    ChildPairDrive childDrive_;
 };
 
 // The ultrasound level of an overall value v: 20 log10(v / 0.001) dB; the missing value

@@ -30,6 +30,29 @@ inline bool take_feed_status(DataProcessor& processor, int32_t status) {
     }
 }
 
+// One hub step of a processor that feeds an order resampler (ProcessBlock): its pulse
+// counter ticks at every step of the tap, also between readings, so that its phase stays
+// fixed; an idle processor (overloaded, finished or done for the cycle) does nothing else;
+// while the trigger waits, the step that makes it ready is fed as history without a look at
+// the status; after that `feed(step)` feeds each step and its status counts. True when the
+// step completes a resampled block.
+template <typename Feed>
+bool feed_order_step(DataProcessor& processor, const SignalTap* tap, bool idle,
+                     TriggerState& trigger, EveryNthCounter& counter, Feed feed) {
+    TapStep step;
+    if (!read_tap_step(tap, step))
+        return false;
+    counter.Tick(step.pulse);
+    if (idle)
+        return false;
+    if (!trigger.IsReady()) {
+        if (trigger.Update(step.trigger))
+            feed(step);
+        return false;
+    }
+    return take_feed_status(processor, feed(step));
+}
+
 // The quiet samples of a processor that feeds an order resampler (TakeQuietSamples): its
 // pulse counter ticks at every ready sample; an idle processor (overloaded, finished or
 // done for the cycle) does nothing else; an open one feeds the runs of samples without a

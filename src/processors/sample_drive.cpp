@@ -66,3 +66,30 @@ void drive_hub_block(ModuleSignalHub& hub, SampleDrive& drive,
     // Where the plain loop's last NextSample leaves the hub.
     hub.SeekSample(std::max(end, s + 1));
 }
+
+SampleDrive& ChildPairDrive::Drive(const ModuleSignalHub& hub, DataProcessor& first,
+                                   DataProcessor& second) {
+    if (drive_.BeginsCycle(hub.CycleCount())) {
+        DataProcessor* const list[2] = {&first, &second};
+        drive_.Begin(list);
+    }
+    return drive_;
+}
+
+bool ChildPairDrive::Step(const ModuleSignalHub* hub, DataProcessor& first,
+                          DataProcessor& second) {
+    if (hub != nullptr) {
+        Drive(*hub, first, second).Step(hub->SampleIndex());
+    } else {
+        first.ProcessBlock();
+        second.ProcessBlock();
+    }
+    return first.IsDone() && second.IsDone();
+}
+
+int32_t ChildPairDrive::Run(const ModuleSignalHub* hub, DataProcessor& first,
+                            DataProcessor& second, int32_t from, int32_t to) {
+    if (hub == nullptr || (first.IsDone() && second.IsDone()))
+        return from;
+    return Drive(*hub, first, second).Run(from, to, true);
+}

@@ -47,6 +47,27 @@ class SampleDrive {
     bool begun_ = false;
 };
 
+// The drive of an owner of two child processors that takes their pair of readings when both
+// are done and then restarts them (phase shift, ultrasound): it steps them on its own steps
+// and holds the done ones until then. Without a hub the owner's steps are the children's.
+class ChildPairDrive {
+  public:
+    // One step of both children at the hub's sample; true when both are done.
+    bool Step(const ModuleSignalHub* hub, DataProcessor& first, DataProcessor& second);
+    // The children's quiet samples (the owner's TakeQuietSamples): none when both are done
+    // (the next step takes the pair) or without a hub.
+    int32_t Run(const ModuleSignalHub* hub, DataProcessor& first, DataProcessor& second,
+                int32_t from, int32_t to);
+    // A new run: the children start anew in the next cycle.
+    void Forget() { drive_.Forget(); }
+
+  private:
+    // The drive for the hub's current block, begun at its first use in the block.
+    SampleDrive& Drive(const ModuleSignalHub& hub, DataProcessor& first, DataProcessor& second);
+
+    SampleDrive drive_;
+};
+
 // One block of the hub for the processors, in the device's order: the step of sample 0,
 // then the quiet runs and the steps of the samples where a processor has to act; the hub
 // ends standing after the block, as the plain loop leaves it. quietRuns false runs the

@@ -7,10 +7,12 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -96,7 +98,7 @@ bool record_filetime(const platform::SystemTime& t, uint64_t& out) {
                                           t.milliseconds, out);
 }
 
-void set_local_time(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void set_local_time(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     client_log(client, "CMD SetTime(size :%d)", static_cast<int32_t>(data.size()));
     if (data.size() != 16) {
         client_log(client, "CMD SetTime(%d)", 2);
@@ -130,7 +132,7 @@ void set_local_time(int32_t client, std::span<const uint8_t> data, CmdRun& run) 
     run.result = 0;
 }
 
-void set_system_time(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void set_system_time(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     client_log(client, "CMD SetSystemTime(size :%d)", static_cast<int32_t>(data.size()));
     uint64_t requested = 0;
     platform::SystemTime t;
@@ -152,8 +154,7 @@ void set_system_time(int32_t client, std::span<const uint8_t> data, CmdRun& run)
 
 // --- System ----------------------------------------------------------------------------
 
-void serial_number(int32_t client, CmdRun& run) {
-    client_log(client, "GetSN");
+void serial_number(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
     std::ifstream file(server_paths().serial_number_file, std::ios::binary);
     if (!file)
         return;
@@ -235,8 +236,7 @@ bool read_at(int fd, void* buffer, uint64_t size, uint64_t offset) {
     return true;
 }
 
-void send_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
-    client_log(client, "CMD Send File");
+void send_file(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.size() < kNameField)
         return;
     const std::string name = ansi_to_utf8(field_text(data, 0, kNameField));
@@ -273,8 +273,7 @@ void send_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     run.result = 0;
 }
 
-void receive_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
-    client_log(client, "CMD Recv File");
+void receive_file(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.size() < kNameField) {
         client_log(client, "CMD Recv File - ERR request size - %d",
                    static_cast<int32_t>(data.size()));
@@ -322,7 +321,7 @@ void receive_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     run.result = 0;
 }
 
-void delete_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void delete_file(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.empty()) {
         client_log(client, "CMD Delete file - empty data");
         return;
@@ -346,7 +345,7 @@ void delete_file(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     run.result = 0;
 }
 
-void file_exists(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void file_exists(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     const std::string text = utf16_path(data);
     client_log(client, "CMD File exist - %s", text);
     if (data.empty())
@@ -403,7 +402,7 @@ int read_version_section(int fd, uint16_t out[4]) {
     return ENODATA;
 }
 
-void file_version(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void file_version(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.empty())
         return;
     const std::string text = utf16_path(data);
@@ -425,7 +424,7 @@ void file_version(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     run.result = 0;
 }
 
-void empty_named_folder(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void empty_named_folder(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.size() < kNameField)
         return;
     const std::string text = checked_utf8(field_text(data, 0, kNameField));
@@ -442,8 +441,7 @@ void empty_named_folder(int32_t client, std::span<const uint8_t> data, CmdRun& r
     run.result = DeleteFolder(platform::from_utf8(path.path)) ? 0 : 2;
 }
 
-void execute(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
-    client_log(client, "CMD Exec");
+void execute(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.size() < 1128)
         return;
     const std::string program = checked_utf8(field_text(data, 0, kNameField));
@@ -491,7 +489,7 @@ void execute(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     run.result = 0;
 }
 
-void time_set_confirmation(CmdRun& run) {
+void time_set_confirmation(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
     int32_t confirmed = 1;
     SharedMemorySegment segment("TS_CONFIRM");
     if (segment.Exists() && (segment.Open(2, false) || segment.Open(0, false))) {
@@ -506,16 +504,14 @@ void time_set_confirmation(CmdRun& run) {
 
 // --- Engine control ----------------------------------------------------------------------
 
-void clear_queue(int32_t client, CCmdServer& server, CmdRun& run) {
-    client_log(client, "CMD CLEARQUEUEDATA");
+void clear_queue(int32_t, std::span<const uint8_t>, CCmdServer& server, CmdRun& run) {
     server.StopWatchdog();
     const bool regulator = empty_folder(server_paths().regulator_dir);
     const bool queue = empty_folder(server_paths().queue_dir);
     run.result = regulator && queue ? 0 : 2;
 }
 
-void reset_regulator(int32_t client, CCmdServer& server, CmdRun& run) {
-    client_log(client, "CMD Reset regulator");
+void reset_regulator(int32_t, std::span<const uint8_t>, CCmdServer& server, CmdRun& run) {
     server.StopWatchdog();
     const bool emptied = empty_folder(server_paths().regulator_dir);
     server.StartWatchdog();
@@ -572,120 +568,140 @@ void save_switch(int32_t client, std::span<const uint8_t> data, bool manual, Cmd
     });
 }
 
+void manual_save_button(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
+    save_switch(client, data, true, run);
+}
+
+void save_all_readings(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
+    save_switch(client, data, false, run);
+}
+
+// The save commands without data: 0 when the engine did it, else 6; no log line.
+template <typename Save>
+void save_without_data(int32_t client, CmdRun& run, Save save) {
+    with_data_client(client, false, run, [&](CR51DataServer& engine) {
+        int32_t err = 0;
+        run.result = save(engine, err) ? 0 : 6;
+    });
+}
+
+void save_one_reading(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    save_without_data(client, run,
+                      [](CR51DataServer& engine, int32_t& err) { return engine.SaveOneReading(err); });
+}
+
+void stop_saving_all_readings(int32_t client, std::span<const uint8_t>, CCmdServer&,
+                              CmdRun& run) {
+    save_without_data(client, run, [](CR51DataServer& engine, int32_t& err) {
+        return engine.SaveAllReadings(false, 0, err);
+    });
+}
+
+void save_one_reading_by_manual_button(int32_t client, std::span<const uint8_t>, CCmdServer&,
+                                       CmdRun& run) {
+    save_without_data(client, run, [](CR51DataServer& engine, int32_t& err) {
+        return engine.SaveOneReadingManual(err);
+    });
+}
+
 int32_t state_result(int32_t state) {
     // The data client's states: 1 on, 2 off, 0 neither.
     return state == 1 ? 0 : state == 2 ? 2 : 1;
 }
 
-void measurement_list(int32_t client, CmdRun& run);
-void actual_data(int32_t client, std::span<const uint8_t> data, CmdRun& run);
+// The state queries: the state is the result code; no reply data and no log line.
+template <typename Query>
+void state_query(int32_t client, CmdRun& run, Query query) {
+    with_data_client(client, false, run, [&](CR51DataServer& engine) {
+        int32_t state = 0, err = 0;
+        run.result = query(engine, state, err) ? state_result(state) : 6;
+    });
+}
 
-void run_data_command(int32_t client, int32_t code, std::span<const uint8_t> data, CmdRun& run) {
-    switch (code) {
-        case 17:
-            measurement_list(client, run);
-            return;
-        case 19:
-            actual_data(client, data, run);
-            return;
-        case 7:
-            with_data_client(client, false, run, [&](CR51DataServer& engine) {
-                run.reply = engine.GetUnitStatusBlock();
-                run.result = 0;
-            });
-            return;
-        case 29:
-            client_log(client, "Get Queue Data");
-            with_data_client(client, true, run, [&](CR51DataServer& engine) {
-                std::vector<uint8_t> block;
-                int32_t err = 0;
-                if (engine.GetQueueData(block, err)) {
-                    client_log(client, "Get Queue -> sz %d", static_cast<int32_t>(block.size()));
-                    run.reply = std::move(block);
-                    run.result = 0;
-                } else {
-                    client_log(client, "Get Queue -> err %d", err);
-                }
-            });
-            return;
-        case 30: {
-            if (data.size() != 4) {
-                client_log(client, "Clear Queue - wrong size %d",
-                           static_cast<int32_t>(data.size()));
-                return;
-            }
-            const int32_t value = get_i32(data.data());
-            client_log(client, "Clear Queue Data - %d", value);
-            with_data_client(client, true, run, [&](CR51DataServer& engine) {
-                bool more = false;
-                int32_t err = 0;
-                if (engine.AckQueueData(static_cast<uint32_t>(value), more, err)) {
-                    client_log(client, "Clear Queue OK more data %d", more ? 1 : 0);
-                    run.reply = {static_cast<uint8_t>(more ? 1 : 0)};
-                    run.result = 0;
-                } else {
-                    client_log(client, "Clear Queue -> err %d", err);
-                }
-            });
+void manual_save_button_state(int32_t client, std::span<const uint8_t>, CCmdServer&,
+                              CmdRun& run) {
+    state_query(client, run, [](CR51DataServer& engine, int32_t& state, int32_t& err) {
+        return engine.GetSaveButtonState(state, err);
+    });
+}
+
+void save_all_readings_state(int32_t client, std::span<const uint8_t>, CCmdServer&,
+                             CmdRun& run) {
+    state_query(client, run, [](CR51DataServer& engine, int32_t& state, int32_t& err) {
+        return engine.GetAllReadingsState(state, err);
+    });
+}
+
+void status_snapshot(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    with_data_client(client, false, run, [&](CR51DataServer& engine) {
+        run.reply = engine.GetUnitStatusBlock();
+        run.result = 0;
+    });
+}
+
+void get_queue_data(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    with_data_client(client, true, run, [&](CR51DataServer& engine) {
+        std::vector<uint8_t> block;
+        int32_t err = 0;
+        if (engine.GetQueueData(block, err)) {
+            client_log(client, "Get Queue -> sz %d", static_cast<int32_t>(block.size()));
+            run.reply = std::move(block);
+            run.result = 0;
+        } else {
+            client_log(client, "Get Queue -> err %d", err);
+        }
+    });
+}
+
+void acknowledge_queue_data(int32_t client, std::span<const uint8_t> data, CCmdServer&,
+                            CmdRun& run) {
+    if (data.size() != 4) {
+        client_log(client, "Clear Queue - wrong size %d", static_cast<int32_t>(data.size()));
+        return;
+    }
+    const int32_t value = get_i32(data.data());
+    client_log(client, "Clear Queue Data - %d", value);
+    with_data_client(client, true, run, [&](CR51DataServer& engine) {
+        bool more = false;
+        int32_t err = 0;
+        if (engine.AckQueueData(static_cast<uint32_t>(value), more, err)) {
+            client_log(client, "Clear Queue OK more data %d", more ? 1 : 0);
+            run.reply = {static_cast<uint8_t>(more ? 1 : 0)};
+            run.result = 0;
+        } else {
+            client_log(client, "Clear Queue -> err %d", err);
+        }
+    });
+}
+
+void queue_data_size(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    with_data_client(client, true, run, [&](CR51DataServer& engine) {
+        int32_t low = 0, high = 0, err = 0;
+        if (engine.GetQueueDataSize(low, high, err)) {
+            client_log(client, "GetQueueDataSize %d - OK", low);
+            put_i32(run.reply, low);
+            put_i32(run.reply, high);
+            run.result = 0;
+        } else {
+            client_log(client, "GetQueueDataSize -> err %d", err);
+        }
+    });
+}
+
+void get_log(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    with_data_client(client, true, run, [&](CR51DataServer& engine) {
+        std::vector<uint8_t> block;
+        int32_t err = 0;
+        if (!engine.GetEngineLog(block, err)) {
+            client_log(client, "RGet Log -> err %d", err);
             return;
         }
-        case 34:
-            client_log(client, "Queue Data Size");
-            with_data_client(client, true, run, [&](CR51DataServer& engine) {
-                int32_t low = 0, high = 0, err = 0;
-                if (engine.GetQueueDataSize(low, high, err)) {
-                    client_log(client, "GetQueueDataSize %d - OK", low);
-                    put_i32(run.reply, low);
-                    put_i32(run.reply, high);
-                    run.result = 0;
-                } else {
-                    client_log(client, "GetQueueDataSize -> err %d", err);
-                }
-            });
-            return;
-        case 31:
-        case 39:
-            save_switch(client, data, code == 31, run);
-            return;
-        case 41:
-        case 42:
-        case 43:
-            with_data_client(client, false, run, [&](CR51DataServer& engine) {
-                int32_t err = 0;
-                const bool ok = code == 41   ? engine.SaveOneReading(err)
-                                : code == 42 ? engine.SaveAllReadings(false, 0, err)
-                                             : engine.SaveOneReadingManual(err);
-                run.result = ok ? 0 : 6;
-            });
-            return;
-        case 38:
-        case 40:
-            with_data_client(client, false, run, [&](CR51DataServer& engine) {
-                int32_t state = 0, err = 0;
-                const bool ok = code == 38 ? engine.GetSaveButtonState(state, err)
-                                           : engine.GetAllReadingsState(state, err);
-                run.result = ok ? state_result(state) : 6;
-            });
-            return;
-        case 32:
-            client_log(client, "Get Log");
-            with_data_client(client, true, run, [&](CR51DataServer& engine) {
-                std::vector<uint8_t> block;
-                int32_t err = 0;
-                if (!engine.GetEngineLog(block, err)) {
-                    client_log(client, "RGet Log -> err %d", err);
-                    return;
-                }
-                client_log(client, "Get Log -> sz %d", static_cast<int32_t>(block.size()));
-                const std::string lines = JoinLines(TakeRecentLogLines());
-                block.insert(block.end(), lines.begin(), lines.end());
-                run.reply = std::move(block);
-                run.result = 0;
-            });
-            return;
-        default:
-            break;
-    }
+        client_log(client, "Get Log -> sz %d", static_cast<int32_t>(block.size()));
+        const std::string lines = JoinLines(TakeRecentLogLines());
+        block.insert(block.end(), lines.begin(), lines.end());
+        run.reply = std::move(block);
+        run.result = 0;
+    });
 }
 
 // --- Configuration -------------------------------------------------------------------------
@@ -713,7 +729,6 @@ void restart_data_collection(int32_t client, CCmdServer& server) {
 
 void unit_configuration(int32_t client, std::span<const uint8_t> data, CCmdServer& server,
                         CmdRun& run) {
-    client_log(client, "CMD CFG");
     const ServerPaths& paths = server_paths();
     // The staging file gets a copy of the installed script, which stays in place until the
     // new one replaces it whole: a failed write leaves the unit with its old script.
@@ -763,7 +778,6 @@ void unit_configuration(int32_t client, std::span<const uint8_t> data, CCmdServe
 
 void tree_configuration(int32_t client, std::span<const uint8_t> data, CCmdServer& server,
                         CmdRun& run) {
-    client_log(client, "CMD CFGULMEX");
     if (!write_script(client, server_paths().tree_script, data))
         return;
     client_log(client, "cfg written, restart data collection");
@@ -777,8 +791,7 @@ double as_float(double value) {
     return static_cast<double>(static_cast<float>(value));
 }
 
-void sensor_channels(int32_t client, CmdRun& run) {
-    client_log(client, "Get kbxscript channels");
+void sensor_channels(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
     r6600::UnitScript script;
     if (script.ReadFile(platform::from_utf8(server_paths().unit_script)) != r6600::NoError)
         return;
@@ -819,8 +832,7 @@ void sensor_channels(int32_t client, CmdRun& run) {
 
 // --- Measurements ----------------------------------------------------------------------
 
-void measurement_list(int32_t client, CmdRun& run) {
-    client_log(client, "Get Meas List");
+void measurement_list(int32_t client, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
     const std::shared_ptr<CR51DataServer> engine = data_server_slot().Current();
     MeasurementMap map;
     if (!engine || !engine->IsRunning() || !engine->GetMeasurementMap(map)) {
@@ -847,7 +859,7 @@ std::mutex g_actual_error_lock;
 int64_t g_actual_error_ms = 0;
 bool g_actual_error_logged = false;
 
-void actual_data(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
+void actual_data(int32_t client, std::span<const uint8_t> data, CCmdServer&, CmdRun& run) {
     if (data.empty() || data.size() % IR51Meas::kNameField != 0) {
         client_log(client, "Wrong size %d", static_cast<int32_t>(data.size()));
         return;
@@ -899,141 +911,151 @@ void actual_data(int32_t client, std::span<const uint8_t> data, CmdRun& run) {
     });
 }
 
-bool is_data_command(int32_t code) {
-    switch (code) {
-        case 7:
-        case 17:
-        case 19:
-        case 29:
-        case 30:
-        case 31:
-        case 32:
-        case 34:
-        case 38:
-        case 39:
-        case 40:
-        case 41:
-        case 42:
-        case 43:
-            return true;
-        default:
+// --- The commands that only answer ----------------------------------------------------
+
+void ping(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    run.result = 0;
+}
+
+void reboot(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    run.result = 0;
+    run.after = CmdAfterReply::Reboot;
+}
+
+void shut_down(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    run.result = 0;
+    run.after = CmdAfterReply::PowerOff;
+}
+
+void start_measurement(int32_t, std::span<const uint8_t>, CCmdServer& server, CmdRun& run) {
+    server.StartWatchdog();
+    run.result = 0;
+}
+
+void stop_measurement(int32_t, std::span<const uint8_t>, CCmdServer& server, CmdRun& run) {
+    server.StopWatchdog();
+    run.result = 0;
+}
+
+void get_local_time(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    run.reply = time_record(platform::clock().local_filetime());
+    run.result = 0;
+}
+
+void get_system_time(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    run.reply = time_record(platform::clock().utc_filetime());
+    run.result = 0;
+}
+
+void protocol_version(int32_t, std::span<const uint8_t>, CCmdServer&, CmdRun& run) {
+    put_i32(run.reply, 2);
+    run.result = 0;
+}
+
+void measurement_state(int32_t, std::span<const uint8_t>, CCmdServer& server, CmdRun& run) {
+    put_i32(run.reply, server.HasWatchdogThread() ? 1 : 0);
+    run.result = 0;
+}
+
+// --- The command table -------------------------------------------------------------------
+
+using CmdHandler = void (*)(int32_t client, std::span<const uint8_t> data, CCmdServer& server,
+                            CmdRun& run);
+
+// Which of the session's lines a command has: its command line and, for a reply with data,
+// the two send lines.
+enum class SessionLines { All, SendOnly, None };
+
+struct CmdEntry {
+    CmdCode code;
+    // The line that names the command in the log before its handler runs; nullptr where the
+    // handler's own lines name it (they carry its data) or the command writes none.
+    const char* logName;
+    CmdHandler handler;
+    SessionLines lines = SessionLines::All;
+};
+
+// In code order, each code once.
+constexpr CmdEntry kCommands[] = {
+    {CmdCode::Ping, "CMD Ping", ping},
+    {CmdCode::Reboot, "CMD Reboot", reboot},
+    {CmdCode::ShutDown, "CMD Shutdown", shut_down},
+    {CmdCode::SendFile, "CMD Send File", send_file},
+    {CmdCode::ReceiveFile, "CMD Recv File", receive_file},
+    {CmdCode::Execute, "CMD Exec", execute},
+    {CmdCode::UnitConfiguration, "CMD CFG", unit_configuration},
+    {CmdCode::StatusSnapshot, nullptr, status_snapshot, SessionLines::None},
+    {CmdCode::SerialNumber, "GetSN", serial_number},
+    {CmdCode::StartMeasurement, "Start Meas", start_measurement},
+    {CmdCode::StopMeasurement, "Stop Meas", stop_measurement},
+    {CmdCode::SetLocalTime, nullptr, set_local_time},
+    {CmdCode::GetLocalTime, "CMD GetTime", get_local_time},
+    {CmdCode::TimeSetConfirmation, nullptr, time_set_confirmation},
+    {CmdCode::SetSystemTime, nullptr, set_system_time},
+    {CmdCode::GetSystemTime, "CMD GetSystemTime", get_system_time},
+    {CmdCode::ProtocolVersion, "Get Ver", protocol_version},
+    {CmdCode::MeasurementList, "Get Meas List", measurement_list},
+    {CmdCode::ActualData, nullptr, actual_data, SessionLines::None},
+    {CmdCode::ResetRegulator, "CMD Reset regulator", reset_regulator},
+    {CmdCode::DeleteFile, nullptr, delete_file},
+    {CmdCode::FileExists, nullptr, file_exists},
+    {CmdCode::MeasurementState, "Get meas state", measurement_state},
+    {CmdCode::FileVersion, nullptr, file_version},
+    {CmdCode::GetQueueData, "Get Queue Data", get_queue_data},
+    {CmdCode::AcknowledgeQueueData, nullptr, acknowledge_queue_data},
+    {CmdCode::ManualSaveButton, nullptr, manual_save_button},
+    {CmdCode::GetLog, "Get Log", get_log},
+    {CmdCode::ClearQueueAndRegulatorData, "CMD CLEARQUEUEDATA", clear_queue},
+    {CmdCode::QueueDataSize, "Queue Data Size", queue_data_size},
+    {CmdCode::TreeConfiguration, "CMD CFGULMEX", tree_configuration},
+    {CmdCode::EmptyFolder, nullptr, empty_named_folder},
+    {CmdCode::ManualSaveButtonState, nullptr, manual_save_button_state, SessionLines::SendOnly},
+    {CmdCode::SaveAllReadings, nullptr, save_all_readings},
+    {CmdCode::SaveAllReadingsState, nullptr, save_all_readings_state, SessionLines::SendOnly},
+    {CmdCode::SaveOneReading, nullptr, save_one_reading},
+    {CmdCode::StopSavingAllReadings, nullptr, stop_saving_all_readings},
+    {CmdCode::SaveOneReadingByManualButton, nullptr, save_one_reading_by_manual_button},
+    {CmdCode::SensorChannels, "Get kbxscript channels", sensor_channels},
+};
+
+constexpr bool strictly_ascending() {
+    for (std::size_t i = 1; i < std::size(kCommands); ++i)
+        if (kCommands[i - 1].code >= kCommands[i].code)
             return false;
-    }
+    return true;
+}
+static_assert(strictly_ascending(), "the command table lists each code once, in code order");
+
+const CmdEntry* find_command(int32_t code) {
+    const auto* end = std::end(kCommands);
+    const auto* at = std::lower_bound(
+        std::begin(kCommands), end, code,
+        [](const CmdEntry& entry, int32_t c) { return static_cast<int32_t>(entry.code) < c; });
+    return at != end && static_cast<int32_t>(at->code) == code ? at : nullptr;
 }
 
 }  // namespace
 
 bool logs_command_line(int32_t code) {
-    return code != 7 && code != 19 && code != 38 && code != 40;
+    const CmdEntry* entry = find_command(code);
+    return entry == nullptr || entry->lines == SessionLines::All;
 }
 
 bool logs_send_lines(int32_t code) {
-    return code != 7 && code != 19;
+    const CmdEntry* entry = find_command(code);
+    return entry == nullptr || entry->lines != SessionLines::None;
 }
 
 CmdRun RunCommand(int32_t client, int32_t code, std::span<const uint8_t> data, CCmdServer& server) {
     CmdRun run;
-    if (is_data_command(code)) {
-        run_data_command(client, code, data, run);
+    const CmdEntry* entry = find_command(code);
+    if (entry == nullptr) {
+        client_log(client, "Unknown cmd");
+        run.result = 1;
         return run;
     }
-    switch (code) {
-        case 0:
-            client_log(client, "CMD Ping");
-            run.result = 0;
-            break;
-        case 1:
-            client_log(client, "CMD Reboot");
-            run.result = 0;
-            run.after = CmdAfterReply::Reboot;
-            break;
-        case 2:
-            client_log(client, "CMD Shutdown");
-            run.result = 0;
-            run.after = CmdAfterReply::PowerOff;
-            break;
-        case 6:
-            unit_configuration(client, data, server, run);
-            break;
-        case 8:
-            serial_number(client, run);
-            break;
-        case 35:
-            tree_configuration(client, data, server, run);
-            break;
-        case 44:
-            sensor_channels(client, run);
-            break;
-        case 9:
-            client_log(client, "Start Meas");
-            server.StartWatchdog();
-            run.result = 0;
-            break;
-        case 10:
-            client_log(client, "Stop Meas");
-            server.StopWatchdog();
-            run.result = 0;
-            break;
-        case 11:
-            set_local_time(client, data, run);
-            break;
-        case 12:
-            client_log(client, "CMD GetTime");
-            run.reply = time_record(platform::clock().local_filetime());
-            run.result = 0;
-            break;
-        case 14:
-            set_system_time(client, data, run);
-            break;
-        case 15:
-            client_log(client, "CMD GetSystemTime");
-            run.reply = time_record(platform::clock().utc_filetime());
-            run.result = 0;
-            break;
-        case 3:
-            send_file(client, data, run);
-            break;
-        case 4:
-            receive_file(client, data, run);
-            break;
-        case 5:
-            execute(client, data, run);
-            break;
-        case 13:
-            time_set_confirmation(run);
-            break;
-        case 25:
-            delete_file(client, data, run);
-            break;
-        case 26:
-            file_exists(client, data, run);
-            break;
-        case 28:
-            file_version(client, data, run);
-            break;
-        case 36:
-            empty_named_folder(client, data, run);
-            break;
-        case 16:
-            client_log(client, "Get Ver");
-            put_i32(run.reply, 2);
-            run.result = 0;
-            break;
-        case 24:
-            reset_regulator(client, server, run);
-            break;
-        case 27:
-            client_log(client, "Get meas state");
-            put_i32(run.reply, server.HasWatchdogThread() ? 1 : 0);
-            run.result = 0;
-            break;
-        case 33:
-            clear_queue(client, server, run);
-            break;
-        default:
-            client_log(client, "Unknown cmd");
-            run.result = 1;
-            break;
-    }
+    if (entry->logName != nullptr)
+        client_log(client, "%s", entry->logName);
+    entry->handler(client, data, server, run);
     return run;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -339,6 +340,25 @@ TEST_F(FixedSegmentCommands, TimeSetConfirmation) {
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(int_at(run.reply, 0), reply) << stored;
         segment.MarkClosed();
+    }
+}
+
+// Every code runs once here, among them the time-set confirmation with its fixed segment name.
+TEST_F(FixedSegmentCommands, TheListedCodesAndNoOthersHaveAHandler) {
+    const std::vector<int32_t> listed = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                         13, 14, 15, 16, 17, 19, 24, 25, 26, 27, 28, 29, 30,
+                                         31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 42, 43, 44};
+    for (int32_t code = -1; code <= 45; ++code) {
+        SCOPED_TRACE(code);
+        const bool known = std::find(listed.begin(), listed.end(), code) != listed.end();
+        ClearRecentLogLines();
+        // Without data and without the engine no known command answers 1.
+        EXPECT_EQ(Run(code).result == 1, !known);
+        EXPECT_EQ(test::recent_count("C0001: Unknown cmd"), known ? 0 : 1);
+        // The session leaves its own lines out for the status snapshot and the actual data,
+        // and its command line for the two state queries.
+        EXPECT_EQ(logs_command_line(code), code != 7 && code != 19 && code != 38 && code != 40);
+        EXPECT_EQ(logs_send_lines(code), code != 7 && code != 19);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/screen_modul.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/recording_format.h"
+#include "support/fake_record_player.h"
 #include "widgets/dialog_support.h"
 #include "widgets/drawing_style.h"
 #include "widgets/msg_dlg.h"
@@ -506,45 +507,14 @@ TEST_F(ModuleScreenTest, SpeedDetectionUsesDisplacementInputWhenNoVelocityInputE
 // --- Record sources ------------------------------------------------------------------------
 
 // A record that has been played up to a frame (or stands at its start), or to its end.
-class PlayedRecord : public RecordPlayer {
-  public:
-    PlayedRecord(int64_t read, bool finished) : read_(read), finished_(finished) {}
-    void Close() override {}
-    int64_t GetFrameCount() const override { return 100; }
-    int32_t GetModuleNumber() const override { return 0; }
-    std::wstring GetDirectory() const override { return L"rec"; }
-    std::wstring GetFileName() const override { return L"one"; }
-    r6600::AcSensorSettings* GetInputRecord(uint32_t c) override { return c < 4 ? &ac_[c] : nullptr; }
-    r6600::DcSensorSettings* GetDcRecord(uint32_t c) override { return c < 4 ? &dc_[c] : nullptr; }
-    r6600::TachoSensorSettings* GetTachoRecord() override { return &tacho_; }
-    void SetInputRecord(uint32_t c, const r6600::AcSensorSettings& r) override { ac_.at(c) = r; }
-    void SetDcRecord(uint32_t c, const r6600::DcSensorSettings& r) override { dc_.at(c) = r; }
-    void SetTachoRecord(const r6600::TachoSensorSettings& r) override { tacho_ = r; }
-    bool IsChannelEnabled(uint32_t c) const override { return c < 4; }
-    bool IsChannelUsed(uint32_t c) const override { return c < 4; }
-    int64_t GetReadPosition() const override { return read_; }
-    int64_t GetStartPosition() const override { return 0; }
-    bool IsAtOpenedPosition() const override { return read_ == 0; }
-    bool IsFinished() const override { return finished_; }
-    void SetPosition(int64_t value) override { read_ = value; }
-    const r6600::RecordingFormat& GetFormat() const override { return format_; }
-    bool IsHeaderInFront() const override { return false; }
-    r6600::FILETIME GetPositionTime() const override { return 0; }
-    int32_t GetTimeZoneBias() const override { return 0; }
-    bool StartReading(int64_t) override { return false; }
-    bool ReadFrame(uint8_t*, int32_t) override { return false; }
-    bool Rewind() override { return false; }
-    void AdvanceFrame() override {}
-    void StopReading() override {}
-
-  private:
-    int64_t read_;
-    bool finished_;
-    r6600::RecordingFormat format_;
-    std::array<r6600::AcSensorSettings, 4> ac_;
-    std::array<r6600::DcSensorSettings, 4> dc_;
-    r6600::TachoSensorSettings tacho_;
-};
+std::unique_ptr<test::FakeRecordPlayer> played_record(int64_t read, bool finished) {
+    auto player = std::make_unique<test::FakeRecordPlayer>(L"rec", L"one", 100, 0, nullptr);
+    player->enabled = {1, 1, 1, 1};
+    player->readPosition = read;
+    player->atOpenedPosition = read == 0;
+    player->finished = finished;
+    return player;
+}
 
 TEST_F(ModuleScreenTest, RecordStartModeComesFromTheSettingOrTheQuestion) {
     TestModule& m = NewModule();
@@ -568,7 +538,7 @@ TEST_F(ModuleScreenTest, RecordStartModeComesFromTheSettingOrTheQuestion) {
         {50, false, false, 3, widgets::kMsgCustomF6, 0},
     };
     for (const Case& c : cases) {
-        module.SetRecordSource(std::make_unique<PlayedRecord>(c.read, c.finished));
+        module.SetRecordSource(played_record(c.read, c.finished));
         module.recordStartMode = 7;
         instrument_globals().recPlayStart = c.setting;
         std::wstring title;

@@ -44,8 +44,7 @@ class FakeRecordPlayer : public RecordPlayer {
     int64_t GetReadPosition() const override { return readPosition; }
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsAtOpenedPosition() const override { return atOpenedPosition; }
-    // Played to the record's end.
-    bool IsFinished() const { return finished; }
+    bool IsFinished() const override { return finished; }
     void SetPosition(int64_t value) override { position = value; }
     // The instrument never replays: the record source's operations do nothing here.
     const r6600::RecordingFormat& GetFormat() const override { return format; }

@@ -30,6 +30,26 @@ void effective_phasor(double ampl, double coef, double phase, int32_t integratio
 
 }  // namespace
 
+// --- what the periodic generators share ------------------------------------------------------
+
+void GeneratorPeriodic::StartRunning(double degrees, double sampleRate) {
+    running = wrapped_phase_rad(degrees);
+    step = phase_step(freq, sampleRate);
+}
+
+void GeneratorPeriodic::WritePeriodic(Json::Value& out, const char* type) const {
+    out["type"] = type;
+    out["ampl"] = ampl;
+    out["freq"] = freq;
+    out["phase"] = phase;
+}
+
+void GeneratorPeriodic::ReadPeriodic(const Json::Value& in) {
+    read(in, "ampl", ampl);
+    read(in, "freq", freq);
+    read(in, "phase", phase);
+}
+
 // --- dc --------------------------------------------------------------------------------------
 
 void GeneratorDc::Init(double, Generator*) {
@@ -50,8 +70,7 @@ void GeneratorDc::Read(const Json::Value& in) {
 void GeneratorSine::Init(double sampleRate, Generator* reference) {
     effective_phasor(ampl, coef, phase, integrations, freq, reference, effectiveAmpl,
                      effectivePhase);
-    step = phase_step(freq, sampleRate);
-    ResetPhase();
+    StartRunning(effectivePhase, sampleRate);
 }
 
 void GeneratorSine::ResetPhase() {
@@ -65,19 +84,14 @@ double GeneratorSine::Next() {
 }
 
 void GeneratorSine::Write(Json::Value& out) const {
-    out["type"] = "sine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "sine");
     out["integrations"] = integrations;
     out["coef"] = coef;
     out["offset"] = offset;
 }
 
 void GeneratorSine::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
     read(in, "integrations", integrations);
     read(in, "coef", coef);
     read(in, "offset", offset);
@@ -86,8 +100,7 @@ void GeneratorSine::Read(const Json::Value& in) {
 // --- cosine ----------------------------------------------------------------------------------
 
 void GeneratorCosine::Init(double sampleRate, Generator*) {
-    ResetPhase();
-    step = phase_step(freq, sampleRate);
+    StartRunning(phase, sampleRate);
 }
 
 void GeneratorCosine::ResetPhase() {
@@ -101,23 +114,17 @@ double GeneratorCosine::Next() {
 }
 
 void GeneratorCosine::Write(Json::Value& out) const {
-    out["type"] = "cosine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "cosine");
 }
 
 void GeneratorCosine::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
 }
 
 // --- square ----------------------------------------------------------------------------------
 
 void GeneratorSquare::Init(double sampleRate, Generator*) {
-    running = wrapped_phase_rad(phase);
-    step = phase_step(freq, sampleRate);
+    StartRunning(phase, sampleRate);
     dutyAngle = duty * kTwoPi / 100.0;
 }
 
@@ -128,17 +135,12 @@ double GeneratorSquare::Next() {
 }
 
 void GeneratorSquare::Write(Json::Value& out) const {
-    out["type"] = "square";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "square");
     out["duty"] = duty;
 }
 
 void GeneratorSquare::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
     read(in, "duty", duty);
 }
 
@@ -207,8 +209,7 @@ void GeneratorPulse::Read(const Json::Value& in) {
 // --- needle ----------------------------------------------------------------------------------
 
 void GeneratorNeedle::Init(double sampleRate, Generator*) {
-    running = wrapped_phase_rad(phase);
-    step = phase_step(freq, sampleRate);
+    StartRunning(phase, sampleRate);
 }
 
 double GeneratorNeedle::Next() {
@@ -216,23 +217,17 @@ double GeneratorNeedle::Next() {
 }
 
 void GeneratorNeedle::Write(Json::Value& out) const {
-    out["type"] = "needle";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "needle");
 }
 
 void GeneratorNeedle::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
 }
 
 // --- shocks ----------------------------------------------------------------------------------
 
 void GeneratorShocks::Init(double sampleRate, Generator*) {
-    running = wrapped_phase_rad(phase);
-    step = phase_step(freq, sampleRate);
+    StartRunning(phase, sampleRate);
     // The samples since the period's start; none without a phase step (freq 0).
     const int32_t n = step != 0.0 ? r6600::round_half_away(running / step) : 0;
     decay = std::exp(-1.0 / (tau * sampleRate));
@@ -258,18 +253,13 @@ double GeneratorShocks::Next() {
 }
 
 void GeneratorShocks::Write(Json::Value& out) const {
-    out["type"] = "shocks";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "shocks");
     out["tau"] = tau;
     out["inner freq"] = innerFreq;
 }
 
 void GeneratorShocks::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
     read(in, "tau", tau);
     read(in, "inner freq", innerFreq);
 }
@@ -296,10 +286,7 @@ double GeneratorVariableSine::Next() {
 }
 
 void GeneratorVariableSine::Write(Json::Value& out) const {
-    out["type"] = "variable sine";
-    out["ampl"] = ampl;
-    out["freq"] = freq;
-    out["phase"] = phase;
+    WritePeriodic(out, "variable sine");
     generator_members::write(out, "ampl variability generator", amplVariability);
     generator_members::write(out, "freq variability generator", freqVariability);
     out["integrations"] = integrations;
@@ -307,9 +294,7 @@ void GeneratorVariableSine::Write(Json::Value& out) const {
 }
 
 void GeneratorVariableSine::Read(const Json::Value& in) {
-    read(in, "ampl", ampl);
-    read(in, "freq", freq);
-    read(in, "phase", phase);
+    ReadPeriodic(in);
     read(in, "ampl variability generator", amplVariability);
     read(in, "freq variability generator", freqVariability);
     read(in, "integrations", integrations);

@@ -11,6 +11,25 @@
 
 #include "acquisition/device/generator.h"
 
+// What the periodic generators share: the JSON members "ampl", "freq" and "phase", and the
+// running phase with its step per sample.
+class GeneratorPeriodic : public Generator {
+  public:
+    double ampl = 0.0;
+    double freq = 0.0;
+    double phase = 0.0;
+
+  protected:
+    // The running phase starts at the phase (degrees) wrapped; the step is 2 pi "freq" / rate.
+    void StartRunning(double degrees, double sampleRate);
+    // "type" and the three members; Read takes those of the three that are present.
+    void WritePeriodic(Json::Value& out, const char* type) const;
+    void ReadPeriodic(const Json::Value& in);
+
+    double running = 0.0;  // radians
+    double step = 0.0;
+};
+
 // "dc": "value".
 class GeneratorDc : public Generator {
   public:
@@ -27,7 +46,7 @@ class GeneratorDc : public Generator {
 // "coef" x "ampl" and the effective phase "phase", both moved by "integrations" (negative:
 // derivations) at the reference's frequency (or, when that is 0 or there is no reference,
 // at "freq"), as a phasor moves between acceleration, velocity and displacement.
-class GeneratorSine : public Generator {
+class GeneratorSine : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
@@ -36,9 +55,6 @@ class GeneratorSine : public Generator {
     // Running phase = the wrapped effective phase.
     virtual void ResetPhase();
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     int32_t integrations = 0;
     double coef = 1.0;
     double offset = 0.0;
@@ -46,45 +62,30 @@ class GeneratorSine : public Generator {
   private:
     double effectiveAmpl = 0.0;
     double effectivePhase = 0.0;  // degrees
-    double running = 0.0;
-    double step = 0.0;
 };
 
 // "cosine": "ampl" x cos(running phase).
-class GeneratorCosine : public Generator {
+class GeneratorCosine : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
     void Write(Json::Value& out) const override;
     void Read(const Json::Value& in) override;
     virtual void ResetPhase();
-
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
-
-  private:
-    double running = 0.0;
-    double step = 0.0;
 };
 
 // "square": "ampl" while the running phase is below "duty" percent of the period, else 0
 // (unipolar).
-class GeneratorSquare : public Generator {
+class GeneratorSquare : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
     void Write(Json::Value& out) const override;
     void Read(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     double duty = 50.0;
 
   private:
-    double running = 0.0;
-    double step = 0.0;
     double dutyAngle = 0.0;
 };
 
@@ -120,42 +121,29 @@ class GeneratorPulse : public Generator {
 };
 
 // "needle": one sample of "ampl" each time the running phase passes 2 pi, else 0.
-class GeneratorNeedle : public Generator {
+class GeneratorNeedle : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
     void Write(Json::Value& out) const override;
     void Read(const Json::Value& in) override;
-
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
-
-  private:
-    double running = 0.0;
-    double step = 0.0;
 };
 
 // "shocks": an envelope that restarts at "ampl" each period and decays by
 // exp(-1 / ("tau" x rate)) per sample, times an inner sine of "inner freq" when that is
 // above 0. It starts as if it had decayed since the period's start (with "freq" 0: at
 // "ampl").
-class GeneratorShocks : public Generator {
+class GeneratorShocks : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
     void Write(Json::Value& out) const override;
     void Read(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     double tau = 0.0047;
     double innerFreq = 0.0;
 
   private:
-    double running = 0.0;
-    double step = 0.0;
     double envelope = 0.0;
     double decay = 0.0;
     std::shared_ptr<GeneratorSine> inner;
@@ -163,9 +151,9 @@ class GeneratorShocks : public Generator {
 
 // "variable sine": sin(running phase) x (effective amplitude + the amplitude generator's
 // sample); the phase advances by 2 pi ("freq" + the frequency generator's sample) / rate.
-// Effective amplitude and phase as "sine" (no offset). It is the reference of its two
-// variability generators.
-class GeneratorVariableSine : public Generator {
+// Effective amplitude and phase as "sine" (no offset); the step works out per sample. It is
+// the reference of its two variability generators.
+class GeneratorVariableSine : public GeneratorPeriodic {
   public:
     void Init(double sampleRate, Generator* reference) override;
     double Next() override;
@@ -174,9 +162,6 @@ class GeneratorVariableSine : public Generator {
     void Write(Json::Value& out) const override;
     void Read(const Json::Value& in) override;
 
-    double ampl = 0.0;
-    double freq = 0.0;
-    double phase = 0.0;
     std::shared_ptr<Generator> amplVariability;
     std::shared_ptr<Generator> freqVariability;
     int32_t integrations = 0;
@@ -186,5 +171,4 @@ class GeneratorVariableSine : public Generator {
     double rate = 0.0;
     double effectiveAmpl = 0.0;
     double effectivePhase = 0.0;  // degrees
-    double running = 0.0;
 };
