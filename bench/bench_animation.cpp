@@ -30,7 +30,7 @@ constexpr int kHeight = 600;
 zep::Model big_model() {
     zep::Model m;
     constexpr int kCols = 40, kRows = 50;
-    auto id = [](int r, int c) { return "p" + std::to_string(r * kCols + c); };
+    auto id = [](int r, int c) { return std::string("p").append(std::to_string(r * kCols + c)); };
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
             const double a = M_PI * c / (kCols - 1);

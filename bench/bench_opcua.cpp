@@ -24,8 +24,13 @@ namespace client = opcua::client;
 using opcua::Decoder;
 using opcua::NodeId;
 
+// "d<i>", the name of variable i.
+std::string name(int i) {
+    return std::string("d").append(std::to_string(i));
+}
+
 NodeId var(int i) {
-    return NodeId::String(1, "d" + std::to_string(i));
+    return NodeId::String(1, name(i));
 }
 
 std::unique_ptr<opcua::Server> server_with(int variables) {
@@ -36,11 +41,11 @@ std::unique_ptr<opcua::Server> server_with(int variables) {
     auto server = std::make_unique<opcua::Server>(config);
     for (int i = 0; i < variables; ++i) {
         ua::VariableAttributes a;
-        a.displayName = {"en_US", "d" + std::to_string(i)};
+        a.displayName = {"en_US", name(i)};
         a.dataType = NodeId::Numeric(0, ua::kDoubleType);
         a.value = 0.0;
         server->AddVariableNode(var(i), NodeId::Numeric(0, ua::kObjectsFolder),
-                                NodeId::Numeric(0, ua::kOrganizes), {1, "d" + std::to_string(i)},
+                                NodeId::Numeric(0, ua::kOrganizes), {1, name(i)},
                                 NodeId::Numeric(0, ua::kBaseDataVariableType), a, nullptr);
     }
     server->Startup();

@@ -35,6 +35,10 @@ function(r6600_tests name)
   endforeach()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
+  # Optimising, g++ 12 reports overlapping copies inside std::string's own replace for a
+  # string made from a literal (a false positive in that release's library code, which the
+  # tests' string building meets everywhere): off for the test programs there alone.
+  target_compile_options(${name} PRIVATE $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

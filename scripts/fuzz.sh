@@ -11,10 +11,11 @@
 #   scripts/fuzz.sh --list
 #       names the targets.
 #
-# Each first builds what changed in build-fuzz/. A run fails on a crash, a sanitizer report,
-# a leak, an input that takes over 2 s or memory above 2 GB; libFuzzer keeps the input in
-# build-fuzz/fuzz/artifacts/TARGET/. Besides its corpus every run reads the target's seeds
-# (written by the build) and the regression inputs of tests/<library>/fuzz_regressions/TARGET/.
+# Each first builds what changed in build-fuzz/ (a compiler warning fails it). A run fails
+# on a crash, a sanitizer report, a leak, an input that takes over 2 s or memory above 2 GB;
+# libFuzzer keeps the input in build-fuzz/fuzz/artifacts/TARGET/. Besides its corpus every
+# run reads the target's seeds (written by the build) and the regression inputs of
+# tests/<library>/fuzz_regressions/TARGET/.
 # FUZZ_JOBS (default: the number of cores) caps the build's jobs and the targets run at once.
 #
 # A run of one target keeps one frame of each allocation's stack: the sanitizer keeps every
@@ -50,7 +51,7 @@ build_targets() {
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
         -DR6600_BUILD_FUZZ=ON -DR6600_BUILD_TESTS=OFF -DR6600_BUILD_BENCH=OFF >/dev/null
     fi
-    cmake --build "$build" -j "$jobs" --target fuzz_all
+    build_without_warnings "$build" -j "$jobs" --target fuzz_all
   ) 9>"$build/.build-lock"
 }
 

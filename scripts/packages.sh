@@ -1,7 +1,8 @@
 # Sourced by the scripts that build: the Debian packages that the build, the tests and the
 # program need, and their installation when some are missing (as root or through sudo). A
 # run on a machine that has them all installs nothing. Also the one compiler cache that
-# every build folder and every clone of this user shares (use_compiler_cache).
+# every build folder and every clone of this user shares (use_compiler_cache), and the
+# build that fails on a compiler warning (build_without_warnings).
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache python3 python3-numpy python3-scipy python3-sympy tzdata
@@ -13,7 +14,7 @@ packages=(
   x11-utils x11-apps xdotool
   libsdl2-dev libftdi1-dev libasound2-dev libsystemd-dev sox
   clang-14 libclang-rt-14-dev
-  libcrypt-dev tshark unrtf pngcheck
+  libcrypt-dev tshark unrtf pngcheck iproute2
 )
 
 install_packages() {
@@ -53,4 +54,21 @@ use_compiler_cache() {
   CCACHE_BASEDIR="$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")"
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+}
+
+# build_without_warnings DIR [cmake --build options...]: builds DIR; fails when the build
+# fails or when the compiler or linker printed a warning (the output is kept in
+# DIR/build-output.log). The build itself never stops at a warning, so a clean clone always
+# builds whatever the compiler's version; the check is the test command's. A warning fails
+# the run that compiles its file: a clean clone compiles every file (a compiler cache hit
+# prints the warnings of its compile again).
+build_without_warnings() {
+  local dir=$1
+  shift
+  cmake --build "$dir" "$@" 2>&1 | tee "$dir/build-output.log"
+  if grep -qE '(^|: )warning: ' "$dir/build-output.log"; then
+    echo "compiler warnings in the build of $dir (see $dir/build-output.log):" >&2
+    grep -E '(^|: )warning: ' "$dir/build-output.log" >&2
+    return 1
+  fi
 }

@@ -4,9 +4,10 @@
 #   2. builds the tests in build/ with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. builds the benchmarks, optimised and without sanitizers, in build-bench/ (not run);
 #   4. runs ctest in parallel;
-#   5. in build-bench/, builds two test programs and runs the tests that must hold without
-#      the sanitizers' allocator too (a freed block comes straight back there);
+#   5. in build-bench/, builds every test program and runs ctest there too: the tests hold
+#      optimised and without the sanitizers' allocator (a freed block comes straight back);
 #   6. builds the fuzz targets with clang in build-fuzz/ and runs each briefly (scripts/fuzz.sh).
+# A compiler warning in any folder's build fails the command (build_without_warnings).
 # A second run installs nothing and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,11 +40,10 @@ configure build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 configure build-bench -DCMAKE_BUILD_TYPE=Release \
   -DR6600_SANITIZE=OFF -DR6600_BUILD_TESTS=ON -DR6600_TESTS_ON_DEMAND=ON -DR6600_BUILD_BENCH=ON
 
-cmake --build build -j "$jobs"
-cmake --build build-bench -j "$jobs"
-# Tests that compare a rebuilt object with the one it replaced, run where no quarantine
-# keeps freed blocks apart: the libraries are built above, only these programs are added.
-cmake --build build-bench -j "$jobs" --target test_shell test_modules
+build_without_warnings build -j "$jobs"
+build_without_warnings build-bench -j "$jobs"
+# That folder builds test programs only when named: test_programs names them all.
+build_without_warnings build-bench -j "$jobs" --target test_programs
 
 # The OPC UA tests' independent client, pinned by its lock file. Without npm's registry the
 # tests that need it skip with a message.
@@ -56,14 +56,9 @@ if [ ! -d "$peer/node_modules" ] || [ "$peer/package-lock.json" -nt "$peer/node_
   fi
 fi
 
-cd build
 # The display tests need an X server; the others ignore it.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600
-cd ..
-
-xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/tests/shell/test_shell \
-  --gtest_filter='MainDialogRunning.IdsWithoutAScreenShowAFreshLauncherAndZeroOnItCloses'
-build-bench/tests/modules/test_modules \
-  --gtest_filter='McaModuleTest.OnlyAChangedRecordRebuildsThePanel:McaModuleTest.AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyInHertz'
+for dir in build build-bench; do
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+done
 
 scripts/fuzz.sh --check 20

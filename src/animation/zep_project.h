@@ -36,7 +36,7 @@
 namespace r6600 {
 class DataCellGraphSettings;
 class SensorSetupBlock;
-class TimeWindow;
+struct TimeWindow;
 }  // namespace r6600
 
 namespace zep {

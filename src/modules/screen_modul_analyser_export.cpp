@@ -173,8 +173,9 @@ std::string ScreenModulAnalyser::GetRecordNotes() {
             line += ' ';
         line += text;
     }
+    // A CR LF becomes one space: the CR goes, the LF becomes the space below.
     for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
-        line.replace(at, 2, " ");
+        line.erase(at, 1);
     std::replace(line.begin(), line.end(), '\n', ' ');
     return line;
 }

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr int32_t kStatusNoReading = 0x2000;
-constexpr int32_t kStatusBelowTreshold = 0x20000;
-constexpr int32_t kStatusSpeedCondition = 0x200000;
+// Status bits the point's own checks clear and set.
+enum : int32_t { kStatusBelowTreshold = 0x20000, kStatusSpeedCondition = 0x200000 };
 constexpr int32_t kStatusNotValid = 0x1000000;
 constexpr int32_t kStatusInitFailed = 0x800000;
 constexpr int32_t kSpeedStatusZero = 128;

@@ -96,7 +96,7 @@ bool resolve_unit_path(const std::string& clientPath, const std::string& program
         ::close(out.dir);
     out.dir = dir;
     if (leaf.empty()) {
-        out.leaf = ".";
+        out.leaf.assign(1, '.');
         out.path = path;
         return true;
     }

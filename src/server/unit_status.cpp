@@ -101,8 +101,7 @@ void CStatusItems::WriteDouble(const std::string& item, double value, uint32_t s
 // --- moduleitem ------------------------------------------------------------------------
 
 moduleitem::moduleitem(CR51DataServer& server, int32_t index)
-    : CStatusItems(server, fmt::sprintf("R5xxx_CARD_%c", static_cast<char>('A' + index))),
-      index_(index) {
+    : CStatusItems(server, fmt::sprintf("R5xxx_CARD_%c", static_cast<char>('A' + index))) {
     Add("err_code", StatusType::UInt32);
     for (int input = 1; input <= 4; ++input) {
         Add(fmt::sprintf("icp_%d", input), StatusType::Boolean);

@@ -78,7 +78,6 @@ class moduleitem final : public CStatusItems {
     std::unique_ptr<SharedMemorySegment> segment_;
     std::array<uint8_t, kBlockSize> block_{};
     bool readable_ = false;
-    int32_t index_;
 };
 
 // The multiplexer: "mpx".

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -25,6 +26,11 @@ constexpr std::streamsize kSkipAll = std::numeric_limits<std::streamsize>::max()
 // Skips through the separator (up to and including it), as a stream ignore does.
 std::istream& skip_through(std::istream& in, char separator) {
     return in.ignore(kSkipAll, separator);
+}
+
+// The object's member with the key, or null.
+const Json::Value* member(const Json::Value& object, std::string_view key) {
+    return object.find(key.data(), key.data() + key.size());
 }
 
 }  // namespace
@@ -183,16 +189,16 @@ bool NotesFile::Load(std::wstring_view path, std::vector<NoteEntry>& notes) {
         Fail(JsonError);
         return false;
     }
-    const Json::Value* list = document.isObject() ? document.find("notes", "notes" + 5) : nullptr;
+    const Json::Value* list = document.isObject() ? member(document, "notes") : nullptr;
     if (list == nullptr || !list->isArray())
         return true;
     for (const Json::Value& element : *list) {
         if (!element.isObject())
             continue;
-        const Json::Value* time = element.find("time", "time" + 4);
+        const Json::Value* time = member(element, "time");
         if (time == nullptr || !time->isString())
             continue;
-        const Json::Value* text = element.find("text", "text" + 4);
+        const Json::Value* text = member(element, "text");
         notes.push_back(
             NoteEntry{ParseNoteTime(time->asString()),
                       text != nullptr && text->isString() ? text->asString() : std::string("???")});

@@ -30,20 +30,20 @@ int32_t resolve_code_page(uint32_t code_page) {
 }
 
 // 8-bit text to wide text; the bytes end at their first NUL.
-bool decode_narrow(std::string bytes, uint32_t code_page, std::wstring& text) {
-    bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
+bool decode_narrow(std::string_view bytes, uint32_t code_page, std::wstring& text) {
+    bytes = bytes.substr(0, bytes.find('\0'));
     int32_t page = resolve_code_page(code_page);
     if (page == platform::kCodePageUtf8) {
-        static constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-        if (bytes.compare(0, 3, kUtf8Mark) == 0) {
+        static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+        if (bytes.substr(0, 3) == kUtf8Mark) {
             // The mark says UTF-8: invalid bytes become U+FFFD.
-            text = platform::from_utf8(std::string_view(bytes).substr(3));
+            text = platform::from_utf8(bytes.substr(3));
             return true;
         }
         if (!platform::is_valid_utf8(bytes))
             page = platform::ansi_code_page();
     }
-    return r6600::to_wide(bytes.c_str(), page, text);
+    return r6600::to_wide(std::string(bytes).c_str(), page, text);
 }
 
 bool encode_narrow(const std::wstring& text, uint32_t code_page, std::string& bytes) {
@@ -66,7 +66,7 @@ bool decode_after_mark(std::string bytes, uint16_t mark, uint32_t code_page, std
     } else if (mark == TextFile::kMarkBigEndian) {
         decoded =
             platform::decode_utf16be(bytes.data(), bytes.size(), platform::LoneSurrogate::Replace);
-    } else if (!decode_narrow(std::move(bytes), code_page, decoded)) {
+    } else if (!decode_narrow(bytes, code_page, decoded)) {
         return false;
     }
     cut_at_nul(decoded);

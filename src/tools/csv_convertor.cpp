@@ -82,7 +82,7 @@ std::string field(const std::string& text) {
 std::string title(const std::wstring& name, const std::wstring& unit) {
     std::string t = r6600::to_utf8(name);
     if (!unit.empty())
-        t += "[" + r6600::to_utf8(unit) + "]";
+        t.append("[").append(r6600::to_utf8(unit)).append("]");
     return t + ";";
 }
 

@@ -138,7 +138,9 @@ TEST_F(BalReportTest, ShippedTemplateEndToEnd) {
         GTEST_SKIP() << "no unrtf";
     }
     // unrtf keeps the Unicode escapes as HTML character references; python decodes them.
-    const std::string html = test::run_command("/usr/bin/unrtf --html " + test::quoted(file) +
+    // It writes the report's pictures into the folder it runs in: the test's own.
+    const std::string html = test::run_command("cd " + test::quoted(dir_.path()) +
+                                               " && /usr/bin/unrtf --html " + test::quoted(file) +
                                                " 2>/dev/null").output;
     const std::optional<std::string> decoded = test::run_python_on(
         "import html, re, sys\n"

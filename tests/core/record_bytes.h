@@ -35,7 +35,8 @@ struct Bytes {
         return *this;
     }
     Bytes& append(const std::vector<uint8_t>& more) {
-        v.insert(v.end(), more.begin(), more.end());
+        for (uint8_t byte : more)
+            v.push_back(byte);
         return *this;
     }
 };

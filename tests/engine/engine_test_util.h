@@ -54,8 +54,10 @@ class EngineTest : public test::ProgramLogTest {
   protected:
     void SetUp() override {
         ProgramLogTest::SetUp();
-        init_app_paths(dir_.Wide("work"),
-                       test::wide(fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        // The program's own files are the tree's (the filter coefficients); the folder above
+        // the program's, where the engine makes its regulator folder, is the test's.
+        fs::create_directory_symlink(fs::path(R6600_SOURCE_DIR) / "data", dir_ / "program");
+        init_app_paths(dir_.Wide("work"), test::wide(dir_ / "program" / "vantri"));
         for (const std::wstring& d : {app_paths().log_dir, demo_dir(), app_paths().data_dir})
             fs::create_directories(Narrow(d));
         recPlaySpeed = instrument_globals().recPlaySpeed;

@@ -43,6 +43,11 @@ std::wstring wide(const fs::path& path) {
 
 // --- The two kinds of file: a save of a generation and the check of a reopening ----------
 
+// "m<g>-<i>", the name of machine i of generation g.
+std::string machine_name(int32_t g, int32_t i) {
+    return std::string("m").append(std::to_string(g)).append("-").append(std::to_string(i));
+}
+
 // Generation g: a root named "gen<g>" and g % 7 + 1 machines named "m<g>-<i>".
 bool save_project(const fs::path& folder, int32_t g) {
     std::error_code ec;
@@ -51,11 +56,11 @@ bool save_project(const fs::path& folder, int32_t g) {
     auto root = std::make_unique<r6600::ProjectItem>();
     root->id = 1;
     root->parentId = 1;
-    root->SetName("gen" + std::to_string(g), 0);
+    root->SetName(std::string("gen").append(std::to_string(g)), 0);
     p.AppendItem(std::move(root));
     for (int32_t i = 0; i <= g % 7; ++i) {
         r6600::ProjectItem* out = nullptr;
-        const std::string name = "m" + std::to_string(g) + "-" + std::to_string(i);
+        const std::string name = machine_name(g, i);
         if (p.AddItem(out, 1, 0, name.c_str(), true) != r6600::NoError)
             return false;
     }
@@ -77,7 +82,7 @@ int32_t reopen_project(const fs::path& folder) {
     if (items.size() != static_cast<std::size_t>(g % 7 + 2))
         return -1;
     for (std::size_t i = 1; i < items.size(); ++i) {
-        if (items[i]->GetName() != "m" + std::to_string(g) + "-" + std::to_string(i - 1))
+        if (items[i]->GetName() != machine_name(g, int32_t(i - 1)))
             return -1;
     }
     return g;

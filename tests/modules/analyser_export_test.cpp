@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_time.h"
+#include "support/regex.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "texts/data_type_names.h"

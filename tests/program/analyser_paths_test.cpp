@@ -134,8 +134,9 @@ void edit_demo(const fs::path& work,
         for (r6600::ProjectItem* child : project.GetChildren(rootId))
             if (child->GetName() == name)
                 item = child;
-        if (item == nullptr)
+        if (item == nullptr) {
             ASSERT_EQ(project.AddItem(item, rootId, 0, name, true), r6600::NoError);
+        }
         r6600::ProjectItem copy = *item;
         copy.body.cell.typeParam = cell;
         ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);

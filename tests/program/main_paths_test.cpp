@@ -142,8 +142,9 @@ TEST_P(Row, Runs) {
     ProgramWalker::SetContext("main path " + row.name);
     ASSERT_TRUE(walker.Start());
     row.run(walker);
-    if (walker.Running())
+    if (walker.Running()) {
         EXPECT_TRUE(walker.Settle()) << "the program ended after the row";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MainPath, Row, ::testing::ValuesIn(test::main_paths()),

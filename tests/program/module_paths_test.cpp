@@ -84,8 +84,9 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     row.module = module;
     row.open = open;
     row.run = [module, open, screenClass, listTitle](ProgramWalker& w) {
-        if (*open == L'\0')
+        if (*open == L'\0') {
             ASSERT_TRUE(test::open_from_launcher(w, module));
+        }
         ASSERT_TRUE(w.WaitForScreen(screenClass));
         const ProgramView v = w.View();
         EXPECT_TRUE(v.StatusHas(listTitle)) << v.Describe();
@@ -148,6 +149,7 @@ struct BumpState {
     double trigger = 0;
     std::wstring strip;
     int32_t averages = -1;
+    std::vector<double> spectrum;  // the averaged spectrum's lines, when one is measured
 };
 BumpState bump_state() {
     BumpState s;
@@ -161,20 +163,24 @@ BumpState bump_state() {
         s.strip = bump->MessageStrip()->text;
     if (r6600::DataBuffer* b = bump->Buffer()) {
         r6600::BufferLock lock(*b);
-        if (b->IsDataValid())
+        if (b->IsDataValid()) {
             if (const uint32_t* n = b->GetItemTypeParam().GetAveragesPtr())
                 s.averages = int32_t(*n);
+            if (const double* values = b->GetMainArray())
+                s.spectrum.assign(values, values + b->GetLength());
+        }
     }
     return s;
 }
 
-// The demo input as hits: silence, then a ring of the 80 Hz tone that dies away, twice a
-// second, for ever.
+// The demo input as hits: 2.875 s of silence, then a ring of the 80 Hz tone that dies away
+// in 0.125 s, every 3 s for ever. The hits are alike to the sample: the periods are whole
+// numbers of samples at every rate of the demo source and of periods of the tone.
 void write_hits(const std::filesystem::path& work) {
     const std::filesystem::path file = work / "data/demo/hits.txt";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs("0 80 0\n400 80 0\n0 80 1\n100 80 0", f);
+    std::fputs("0 80 0\n2875 80 0\n0 80 1\n125 80 0", f);
     std::fclose(f);
     ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"hits.txt",
                                            platform::from_utf8((work / "data/KT7.cfg").string())));
@@ -264,8 +270,11 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::vk_f(11)));
          EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
      }},
-    // The bump test: its settings, the trigger setting from a few hits of the demo input
-    // (ENTER starts and stops it), then the measurement, which ends by itself after the hits.
+    // The bump test: its settings, the trigger setting from a hit of the demo input (ENTER
+    // starts it, ESC ends it), then the measurement (ENTER), which ends by itself after the
+    // hits. One hit's spectrum first; then, the settings asked for 3 hits, their average.
+    // Each block waits for its own hit, so the average of alike hits is the spectrum of one;
+    // blocks that ran on after the first hit would hold the silence between the hits.
     {"BumpTestTakesThreeScriptedHits", 11, L"",
      [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 11));
@@ -278,29 +287,55 @@ const int kRows = test::add_main_paths({
          // The header names the module and the input.
          EXPECT_TRUE(w.View().StatusHas(L"Bump Test")) << w.View().Describe();
          EXPECT_TRUE(w.View().StatusHas(L"AC 1")) << w.View().Describe();
-         // The trigger setting: ENTER, a hit, ESC.
+         auto measure = [&w](BumpState& result) {
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
+                                   "the peak of a hit"));
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
+                                   "the graph view"));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
+                                   "the measurement"));
+             ASSERT_TRUE(w.WaitFor(
+                 [](const ProgramView& v) {
+                     return !v.StatusHas(L"Measuring") && v.EnabledKey(L"New\nTest") == 8;
+                 },
+                 "the end of the measurement"));
+             w.OnUi([&result] { result = bump_state(); });
+         };
+         BumpState one;
+         measure(one);
+         ASSERT_EQ(one.averages, 1);
+         ASSERT_FALSE(one.spectrum.empty());
+         const auto top = std::max_element(one.spectrum.begin(), one.spectrum.end());
+         ASSERT_GT(*top, 0.0);
+
+         // New Test (F10): the settings, the hits' row (below the channel's), 3 typed, saved.
+         ASSERT_EQ(w.View().EnabledKey(L"New\nTest"), 8);
+         ASSERT_TRUE(w.Key(ui::vk_f(10)));
+         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_RETURN}));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Type(L"3"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
-                               "the peak of a hit"));
-         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
-                               "the graph view"));
-         // The measurement: ENTER, three hits, and it ends by itself.
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
-                               "the measurement"));
-         ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView& v) {
-                 return !v.StatusHas(L"Measuring") && v.EnabledKey(L"New\nTest") == 8;
-             },
-             "the end of the measurement"));
-         w.OnUi([&s] { s = bump_state(); });
-         EXPECT_EQ(s.averages, 3);
+         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_LEFT));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                               "the settings saved"));
+         BumpState three;
+         measure(three);
+         EXPECT_EQ(three.averages, 3);
+         ASSERT_EQ(three.spectrum.size(), one.spectrum.size());
+         double worst = 0;
+         for (size_t i = 0; i < one.spectrum.size(); ++i)
+             worst = std::max(worst, std::fabs(three.spectrum[i] - one.spectrum[i]));
+         EXPECT_LT(worst, 1e-3 * *top) << "the average of three alike hits against one hit";
      },
      [](const std::filesystem::path& work) {
          write_hits(work);
          ASSERT_TRUE(platform::write_ini_string(
-             L"BUMP TEST", L"hits", L"3", platform::from_utf8((work / "data/KT7.cfg").string())));
+             L"BUMP TEST", L"hits", L"1", platform::from_utf8((work / "data/KT7.cfg").string())));
      }},
     // The motor-current analysis: its sensors, its settings, then START asks for the
     // speed from the spectrum; the demo input has none to give, which it says, and the speed

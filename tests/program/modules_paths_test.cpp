@@ -908,8 +908,9 @@ const int kMcaRows = test::add_main_paths({
              const ProgramView v = w.View();
              if (v.dialog.empty())
                  break;
-             if (v.dialog == "widgets::CTextEditDlg")
+             if (v.dialog == "widgets::CTextEditDlg") {
                  ASSERT_TRUE(w.Type(L"24"));
+             }
              ASSERT_TRUE(w.Key(ui::VK_RETURN));
          }
          EXPECT_EQ(note.rfind(L"Motor", 0), 0u) << note;
@@ -930,8 +931,9 @@ const int kMcaRows = test::add_main_paths({
          ASSERT_TRUE(
              w.WaitFor([&idle](const ProgramView& v) { return !v.dialog.empty() || idle(v); },
                        "the status box or START after the stop"));
-         if (w.View().dialog == "widgets::CMsgDlg")
+         if (w.View().dialog == "widgets::CMsgDlg") {
              ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         }
          ASSERT_TRUE(w.WaitFor(idle, "START after the stop"));
          w.OnUi([] {
              WndMca* panel = top_screen_child<WndMca>();

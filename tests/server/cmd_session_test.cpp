@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,9 @@ std::vector<uint8_t> frame(const std::vector<uint8_t>& payload) {
 }
 
 std::vector<uint8_t> request(int32_t code, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> p(4);
+    std::vector<uint8_t> p(4 + data.size());
     std::memcpy(p.data(), &code, 4);
-    p.insert(p.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), p.begin() + 4);
     return p;
 }
 

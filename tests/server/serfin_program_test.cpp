@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/tcp_stream.h"
 #include "server/cmd_port_client_py.h"
 #include "support/child_process.h"
+#include "support/regex.h"
 #include "support/test_support.h"
 
 namespace {

@@ -475,19 +475,22 @@ TEST_F(MainDialogRunning, PowerOffQuestionAfterASecond) {
     EXPECT_TRUE(dialog_->OnQueryEndSession());
 }
 
+// The pages are told apart by the stub module's making of its page, not by addresses: the
+// new page may take the freed launcher's place in memory.
 TEST_F(MainDialogRunning, PageSwitchWaitsForAModalLoopAboveTheDialog) {
-    Screen* launcher = current_screen();
+    ASSERT_NE(dialog_->Launcher(), nullptr);
     bool switchedDuringBox = true;
     harness_.OnModalIdle({}, [&] {
         dialog_->PostMessage(CKT7Dlg::kSwitchPage, 0, 4);
         harness_.RunUntilIdle();
-        switchedDuringBox = current_screen() != launcher;
+        switchedDuringBox = pages_.last != nullptr || dialog_->Launcher() == nullptr;
         harness_.Key(ui::VK_RETURN);
     });
     widgets::CMsgDlg(L"over the page", 0x20, 0, L"").DoModal();
     EXPECT_FALSE(switchedDuringBox);
     harness_.RunUntilIdle();
-    EXPECT_NE(current_screen(), launcher);
+    ASSERT_NE(pages_.last, nullptr);
+    EXPECT_EQ(dialog_->Launcher(), nullptr);
     EXPECT_EQ(current_screen(), pages_.last);
 }
 

@@ -7,7 +7,9 @@
 // spectrum's peak at 80 Hz and the waveform's periods, as the README's picture does, and
 // SIGTERM, sent while the menu waits, ends the program with exit code 0 after its clean-up. Each
 // run has its own XDG_RUNTIME_DIR, so the single-instance lock never makes parallel tests collide.
-// The whole run is bounded by timeout(1).
+// Each step waits for the program to show it has taken the step before (a log line, the saved
+// picture, its UI thread waiting for input with nothing unread); only timeout(1) around the
+// whole run bounds the waits.
 
 #include <gtest/gtest.h>
 
@@ -116,9 +118,9 @@ void expect_measured_demo(const fs::path& picture, const char* rows) {
 
 TEST(StartScript, CopiesTheDefaultWorkDirectoryMeasuresTheDemoInAWindowUntilSigterm) {
     if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("xwininfo") ||
-        !have_tool("xwd") || !have_tool("pngcheck"))
-        GTEST_SKIP() << "needs xvfb-run, xdotool, xwininfo, xwd and pngcheck (the test command "
-                        "installs them)";
+        !have_tool("xwd") || !have_tool("pngcheck") || !have_tool("ss"))
+        GTEST_SKIP() << "needs xvfb-run, xdotool, xwininfo, xwd, pngcheck and ss (the test "
+                        "command installs them)";
     test::TempDir dir;
     const fs::path home = dir / "share";
     const fs::path runtime = dir / "run";
@@ -131,44 +133,72 @@ export XDG_DATA_HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" SDL_RENDER_DRIVE
 # The exit code is the program's own: the leak report of the test build's sanitizer at exit
 # is not looked at here.
 export ASAN_OPTIONS=detect_leaks=0
+# Every wait lasts until what it waits for happens or the program ends; timeout(1) around
+# the run is the only clock. What the run waits for is noted for the test's message.
+waiting() { echo "$1" > "$OUT/waiting"; }
+ended() { ! kill -0 $pid 2>/dev/null; }
 log() { cat "$HOME_DIR"/vantri/data/KT7log/*.log 2>/dev/null; }
-wait_for() { # text, tenths of a second
-  for i in $(seq "$2"); do log | grep -qF "$1" && return 0; sleep 0.1; done
-  echo "not logged: $1" >> "$OUT/missing"
-  return 1
+wait_for() { # text of the program log
+  waiting "the log line: $1"
+  until log | grep -qF "$1"; do ended && return 1; sleep 0.1; done
+}
+# The program has taken all input sent and waits for more: its UI thread (the main thread)
+# is blocked in poll(2) with a time-out, and its sockets (the X connection) hold nothing
+# unread. A key sent before then may be dropped: the program drops the input that arrives
+# while it loads a project.
+ui_thread_waits() {
+  local call fd count timeout rest
+  read -r call fd count timeout rest < /proc/$pid/task/$pid/syscall 2>/dev/null &&
+    [ "$call" = 7 ] && [ "$timeout" != 0x0 ]
+}
+unread_bytes() {
+  local inodes
+  inodes=$(ls -l /proc/$pid/fd 2>/dev/null | sed -n 's/.*socket:\[\([0-9]*\)\]$/\1/p')
+  ss -xH | awk -v inodes="$inodes" '
+    BEGIN { n = split(inodes, list); for (i = 1; i <= n; i++) mine[list[i]] = 1 }
+    ($6 in mine) { unread += $3 }
+    END { print unread + 0 }'
+}
+idle() {
+  waiting "the program to take its input (${1:-})"
+  until ui_thread_waits && [ "$(unread_bytes)" = 0 ] && ui_thread_waits; do
+    ended && return 1
+    sleep 0.05
+  done
 }
 "$SCRIPT" "$PROGRAM" & pid=$!
 wid=
-for i in $(seq 600); do
-  wid=$(xdotool search --pid $pid --name '^Vantri$' 2>/dev/null | head -1)
-  [ -n "$wid" ] && xwininfo -id "$wid" 2>/dev/null | grep -q "Width: 1225" && break
+waiting "the window"
+until [ -n "$wid" ] && xwininfo -id "$wid" 2>/dev/null | grep -q "Width: 1225"; do
+  ended && break
   sleep 0.1
+  wid=$(xdotool search --pid $pid --name '^Vantri$' 2>/dev/null | head -1)
 done
-if [ -n "$wid" ]; then
+if ! ended; then
   xwininfo -id "$wid" > "$OUT/info"
-  wait_for "InitChannelsCnt::InitCnt" 300 &&
+  wait_for "InitChannelsCnt::InitCnt" && idle "the start" &&
   # The calibration check follows the channel counts at once, unless a warning waits for
   # its key in between (the full-disk one, on a disc over 80 % full): Return answers it.
-  { log | grep -qF "Calibchecker" || sleep 5; log | grep -qF "Calibchecker" ||
-    xdotool key Return; wait_for "Calibchecker" 300; } && sleep 1 &&
-  xdotool key Return && wait_for "creating project list" 300 &&
-  wait_for "created" 300 && sleep 1 &&
-  xdotool key Return && wait_for 'project "Demo" opened' 300 && sleep 1 &&
-  xdotool key F2 && wait_for "Starting meas" 300 &&
-  wait_for "Meas stopped" 600 && sleep 1 &&
+  { log | grep -qF "Calibchecker" || { xdotool key Return && wait_for "Calibchecker"; }; } &&
+  idle "the launcher" && xdotool key Return && wait_for "creating project list" &&
+  wait_for "created" && idle "the project list" &&
+  xdotool key Return && wait_for 'project "Demo" opened' && idle "the project" &&
+  xdotool key F2 && wait_for "Starting meas" &&
+  wait_for "Meas stopped" && idle "the measured page" &&
   xwd -silent -id "$wid" -out "$OUT/shot.xwd" &&
   # The program's own screenshot: MENU (touched), Screenshot, a name and Return; the picture
   # goes to "images" on the instrument disc.
   # The menu's third column has "Help" above "Screenshot": the program's build lays its
   # help pages beside it, and without them the click would miss "Screenshot".
   shotrow=316 &&
-  xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2 &&
-  xdotool mousemove --window "$wid" 683 $shotrow click 1 && sleep 1 && xdotool key Return &&
-  sleep 2 && xdotool type --delay 100 readmedemo && sleep 1 && xdotool key Return &&
-  { for i in $(seq 300); do [ -s "$SHOT" ] && break; sleep 0.1; done; [ -s "$SHOT" ] ||
-    echo "no screenshot" >> "$OUT/missing"; } &&
+  xdotool mousemove --window "$wid" 862 835 click 1 && idle "MENU" &&
+  xdotool mousemove --window "$wid" 683 $shotrow click 1 && idle "Screenshot" &&
+  xdotool key Return && idle "the name's entry" &&
+  xdotool type readmedemo && xdotool key Return &&
+  { waiting "the screenshot"; until [ -s "$SHOT" ]; do ended && break; sleep 0.1; done; } &&
   # The termination signal comes while the menu's own loop runs.
-  sleep 1 && xdotool mousemove --window "$wid" 862 835 click 1 && sleep 2
+  idle "the saved screenshot" && xdotool mousemove --window "$wid" 862 835 click 1 &&
+  idle "MENU again" && rm -f "$OUT/waiting"
 fi
 kill -TERM $pid
 wait $pid
@@ -181,9 +211,14 @@ echo $? > "$OUT/rc"
     const std::string command =
         "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" + runtime.string() + "' SHOT='" +
         shot.string() + "' SCRIPT='" + script.string() + "' PROGRAM='" + R6600_VANTRI + "' OUT='" +
-        dir.path().string() + "' timeout 360 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
+        dir.path().string() + "' timeout 540 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
         runFile.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int status = std::system(command.c_str());
+    // A wait that never ended names what it waited for (the program may have ended, or the
+    // time-out ended the run).
+    EXPECT_FALSE(fs::exists(dir / "waiting"))
+        << "waited for " << read_text(dir / "waiting") << "\n" << program_log(workdir);
+    ASSERT_EQ(status, 0);
 
     EXPECT_TRUE(fs::is_regular_file(workdir / "data" / "KT7analyser" / "Demo" / "script"));
     EXPECT_TRUE(fs::is_regular_file(workdir / "data" / "demo" / "sine80.txt"));
@@ -192,7 +227,6 @@ echo $? > "$OUT/rc"
     EXPECT_NE(info.find("Width: 1225"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 864"), std::string::npos) << info;
     const std::string log = program_log(workdir);
-    EXPECT_FALSE(fs::exists(dir / "missing")) << read_text(dir / "missing") << log;
     EXPECT_NE(log.find("opening analyzer"), std::string::npos);
     EXPECT_NE(log.find("project \"Demo\" opened"), std::string::npos);
     EXPECT_NE(log.find("Starting meas"), std::string::npos);

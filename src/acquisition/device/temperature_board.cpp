@@ -167,14 +167,13 @@ void TemperatureBoard::Poll(bool verbose) {
             failed = true;
             return;
         }
-        char answer[SerialComUser::kAnswerBytes] = {};
-        std::strncpy(answer, user.GetAnswer(), sizeof(answer) - 1);
+        const std::string answer = user.GetAnswer();
         float value = 0.0f;
-        if (!ParseAnswer(answer, value))
+        if (!ParseAnswer(answer.c_str(), value))
             continue;
         user.ReturnIf(verbose);
         temperature->Set(value);
-        WriteLog(answer);
+        WriteLog(answer.c_str());
         return;
     }
     failed = true;

@@ -56,8 +56,10 @@ std::string marker_text(const litehtml::list_marker& m) {
     switch (m.marker_type) {
         case litehtml::list_style_type_decimal:
             return std::to_string(n) + ".";
-        case litehtml::list_style_type_decimal_leading_zero:
-            return (n < 10 ? "0" : "") + std::to_string(n) + ".";
+        case litehtml::list_style_type_decimal_leading_zero: {
+            std::string text = n < 10 ? "0" : "";
+            return text.append(std::to_string(n)).append(".");
+        }
         case litehtml::list_style_type_lower_alpha:
         case litehtml::list_style_type_lower_latin:
             return n >= 1 && n <= 26 ? std::string(1, char('a' + n - 1)) + "."

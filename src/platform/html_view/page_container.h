@@ -33,7 +33,7 @@ constexpr uintmax_t kMaxResourceBytes = 8u * 1024 * 1024;
 // Reads a regular file of at most kMaxResourceBytes; false with a reason otherwise.
 bool read_resource(const std::filesystem::path& file, std::string& out, std::string* reason);
 
-class PageContainer : public litehtml::document_container {
+class PageContainer final : public litehtml::document_container {
   public:
     PageContainer();
     ~PageContainer();

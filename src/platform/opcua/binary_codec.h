@@ -255,7 +255,6 @@ class Decoder {
     const uint8_t* p_;
     const uint8_t* end_;
     StatusCode status_ = 0;
-    int depth_ = 0;
 };
 
 }  // namespace opcua

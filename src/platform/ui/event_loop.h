@@ -62,7 +62,7 @@ namespace ui {
 class Window;
 class TopLevelWindow;
 
-// Aborts with a message when called off the UI thread (test builds only).
+// Aborts with a message when called off the UI thread (debug builds only: NDEBUG leaves it out).
 void assert_ui_thread(const char* what);
 
 class EventLoop final : public platform::UiPoster {

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "acquisition/instrument_globals.h"
@@ -13,6 +12,7 @@
 #include "balancing/screens/adv_balancer_dlg.h"
 #include "balancing/bal_units_dialog.h"
 #include "dialogs/modal_param_submenu.h"
+#include "support/regex.h"
 #include "system/utils_error.h"
 #include "texts/interface_error_texts.h"
 #include "texts/text_conversions.h"

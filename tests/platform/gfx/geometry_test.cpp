@@ -145,9 +145,10 @@ TEST(Region, PolygonMatchesTheWindingAtEveryPixelCentre) {
                     const bool inside =
                         winding_at(pts, x + 0.5, y + 0.5, rule == FillRule::Alternate) != 0;
                     ASSERT_EQ(r.Contains(x, y), inside) << round << " " << x << "," << y;
-                    if (x >= 0 && y >= 0 && x < 40 && y < 40)
+                    if (x >= 0 && y >= 0 && x < 40 && y < 40) {
                         ASSERT_EQ(img.GetPixel(x, y) == Colour(255, 255, 255), inside)
                             << round << " " << x << "," << y;
+                    }
                 }
         }
     }

@@ -26,7 +26,11 @@ std::vector<Space> spaces() {
          [](ua::AddressSpace& s, const ua::NodeId& id) {
              return static_cast<ua::MemoryAddressSpace&>(s).Find(id)->value;
          }},
-        {"wire", [] { return std::make_shared<opcua::Server>(opcua::ServerConfig{}); },
+        {"wire",
+         [] {
+             const opcua::ServerConfig config;
+             return std::make_shared<opcua::Server>(config);
+         },
          [](ua::AddressSpace& s, const ua::NodeId& id) {
              ua::DataValue v;
              static_cast<opcua::Server&>(s).ReadValue(id, v);

@@ -380,7 +380,11 @@ TEST(WindowState, SleepGoesThroughTheClock) {
     EXPECT_EQ(platform::tick_count(), uint32_t(before + 500));
 }
 
+// The check is compiled into debug builds only (NDEBUG leaves it out).
 TEST(ThreadRuleDeathTest, WindowOperationsOffTheUiThreadAbort) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the UI-thread check exists only in debug builds";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {

@@ -154,8 +154,10 @@ gfx::Image x_screen(const gfx::Rect& r) {
 int resized_window_shows_its_whole_frame() {
     std::string why;
     std::unique_ptr<SdlBackend> backend = open_x11(why);
-    if (!backend)
+    if (!backend) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
+    }
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
     EventLoop loop(*backend);
     PatternWindow w;
