@@ -530,10 +530,11 @@ TEST(StartModule, NamesTheModuleAndHandsTheArgumentWhereTheModuleTakesOne) {
         // Only a name that is not in the table is logged, with the name.
         const bool unknown = c.id == 0 && *c.setting != L'\0';
         EXPECT_EQ(logged.size(), unknown ? 1u : 0u);
-        if (unknown && !logged.empty())
+        if (unknown && !logged.empty()) {
             EXPECT_NE(logged[0].find(std::wstring(L"\"") + c.setting + L"\""),
                       std::wstring::npos)
                 << logged[0];
+        }
         modules.last = nullptr;
         std::unique_ptr<Screen> screen = create_module_screen(start.id, start.argument);
         if (c.argument == nullptr) {
