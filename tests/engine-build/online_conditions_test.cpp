@@ -39,6 +39,7 @@
 #include "platform/tcp_stream.h"
 #include "server/segment_writer_py.h"
 #include "shell/start/program_start.h"
+#include "support/data_ports.h"
 #include "support/test_support.h"
 #include "system/program_log.h"
 
@@ -202,15 +203,6 @@ std::map<int32_t, std::multiset<uint32_t>> drain_queue() {
     }
 }
 
-bool ports_free() {
-    for (uint16_t port : {51801, 51803}) {
-        platform::TcpListener probe;
-        if (!probe.Listen("127.0.0.1", port))
-            return false;
-    }
-    return true;
-}
-
 int grant_nice(int) {
     return 0;
 }
@@ -218,7 +210,7 @@ int grant_nice(int) {
 class FixedSegmentConditions : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ports_free())
+        if (!test::data_ports_free())
             GTEST_SKIP() << "ports 51801 and 51803 are taken";
         ASSERT_TRUE(peer.ok());
         for (const char* name : kSegments)

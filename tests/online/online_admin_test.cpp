@@ -35,8 +35,8 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "platform/system_load.h"
-#include "platform/tcp_stream.h"
 #include "server/segment_writer_py.h"
+#include "support/data_ports.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/program_log_fixture.h"
@@ -195,15 +195,6 @@ class FixedSegmentAdmin : public test::ProgramLogTest {
     bool logAlive = true;
 };
 
-bool ports_free() {
-    for (uint16_t port : {51801, 51803}) {
-        platform::TcpListener probe;
-        if (!probe.Listen("127.0.0.1", port))
-            return false;
-    }
-    return true;
-}
-
 const char* const kWatcher = R"PY(
 import mmap, os, socket, struct, sys, time, zlib
 socket.setdefaulttimeout(10)
@@ -270,7 +261,7 @@ print('actual', served)
 TEST_F(FixedSegmentAdmin, RunMeasuresServesAndStopsOnTheServersRequest) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    if (!ports_free())
+    if (!test::data_ports_free())
         GTEST_SKIP() << "ports 51801 and 51803 are taken";
     SaveScript(1, 5);
     test::write_bytes(Narrow(demo_dir()) / "road.txt", "0 50 1");

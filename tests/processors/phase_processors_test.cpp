@@ -232,6 +232,13 @@ class McaRoad : public WaveformRoad {
             module->setup.acSensors[i] = sensor;
         }
     }
+
+    // A 50 Hz current of 14 A peak (9.9 A RMS) in codes of the 10 mV/A clamps.
+    static int32_t line_current(int64_t n, int32_t) {
+        const double t = static_cast<double>(n) / 65536.0;
+        return static_cast<int32_t>(std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) /
+                                                (6900.0 / 4194304.0 / 10)));
+    }
 };
 
 TEST_F(McaRoad, ThreePhaseCurrentsGiveTheirRmsAndTheUnbalance) {
@@ -325,11 +332,7 @@ TEST_F(McaRoad, SinglePhaseLeavesTheOtherPhasesEmpty) {
         }
         return true;
     });
-    StartSource([](int64_t n, int32_t) {
-        const double t = static_cast<double>(n) / 65536.0;
-        return static_cast<int32_t>(std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) /
-                                                (6900.0 / 4194304.0 / 10)));
-    });
+    StartSource(line_current);
     ASSERT_TRUE(Prepare());
     rig.Run(6 * 32);
     ASSERT_GE(readings, 1);
@@ -385,11 +388,7 @@ TEST_F(McaRoad, TheSpeedIsTheCellsElseTheOneGivenToTheModules) {
             }
             return true;
         });
-        StartSource([](int64_t n, int32_t) {
-            const double t = static_cast<double>(n) / 65536.0;
-            return static_cast<int32_t>(std::lround(14.0 * std::cos(2 * std::numbers::pi * 50 * t) /
-                                                    (6900.0 / 4194304.0 / 10)));
-        });
+        StartSource(line_current);
         ASSERT_TRUE(Prepare());
         rig.Run(6 * 32);
         ASSERT_GE(readings, 1);
