@@ -11,6 +11,9 @@
 3. Every name written in backticks in the notes and the glossary that looks like code (a
    class, function or namespace name, possibly qualified with "::") occurs in src/, and
    every path in backticks (holding a "/") exists.
+4. No include runs up a layer: a file of a library's folder includes only headers of its
+   own library and of the libraries it links, directly or through others; and the top
+   folders under src/ include each other without a loop.
 
 Prints what differs and exits 1, or exits 0 when the notes are true. The suite runs it.
 """
@@ -95,6 +98,72 @@ def check_names(path, words, problems):
                 break
 
 
+def library_of(path, folders):
+    """The library whose folder holds path (the deepest one), or None."""
+    best = None
+    for name, folder in folders.items():
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(folders[best]):
+                best = name
+    return best
+
+
+def linked_closure(libraries):
+    """{library: every project library it links, directly or through others}."""
+    closure = {}
+
+    def visit(name):
+        if name not in closure:
+            closure[name] = set()
+            for dep in libraries.get(name, ()):
+                closure[name] |= {dep} | visit(dep)
+        return closure[name]
+
+    for name in libraries:
+        visit(name)
+    return closure
+
+
+def check_includes(libraries, folders, problems):
+    """A file of a library's folder includes only headers of its own library and of the
+    libraries it links: an include of a higher layer's header is a problem. The top folders
+    under src/ include each other without a loop."""
+    closure = linked_closure(libraries)
+    top_arrows = {}
+    for path in sorted((ROOT / "src").rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        rel = path.relative_to(ROOT).as_posix()
+        owner = library_of(path.parent.relative_to(ROOT).as_posix(), folders)
+        for m in re.finditer(r'^\s*#\s*include\s+"([^"]+)"', path.read_text(errors="replace"), re.M):
+            header = ROOT / "src" / m.group(1)
+            if not header.exists():
+                continue  # beside the file, or generated
+            header_rel = header.relative_to(ROOT).as_posix()
+            target = library_of(header.parent.relative_to(ROOT).as_posix(), folders)
+            if owner and target and target != owner and target not in closure[owner]:
+                problems.append(f"{rel}: includes {m.group(1)} of library {target}, which "
+                                f"{owner} does not link (an include up a layer)")
+            source_top, header_top = rel.split("/")[1], header_rel.split("/")[1]
+            if source_top != header_top:
+                top_arrows.setdefault(source_top, set()).add(header_top)
+    # A loop between top folders: depth-first search for a path back to the start.
+    for start in sorted(top_arrows):
+        stack, seen = [(start, [start])], set()
+        while stack:
+            folder, trail = stack.pop()
+            for nxt in sorted(top_arrows.get(folder, ())):
+                if nxt == start:
+                    if start == min(trail):  # each loop once, from its first folder
+                        problems.append("src/: the top folders include each other in a loop: "
+                                        + " -> ".join(trail + [start]))
+                    stack = []
+                    break
+                if nxt not in seen:
+                    seen.add(nxt)
+                    stack.append((nxt, trail + [nxt]))
+
+
 def main():
     problems = []
     text = NOTES.read_text()
@@ -121,6 +190,7 @@ def main():
                             f"`{described[name][0]}`, its folder is `{folders[name]}`")
         elif not described[name][1]:
             problems.append(f"architecture.md: the section of {name} says nothing")
+    check_includes(libraries, folders, problems)
     words = source_words()
     for path in (NOTES, GLOSSARY):
         if path.exists():
