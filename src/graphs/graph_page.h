@@ -4,7 +4,8 @@
 // user enlarge the selected one to the whole page. It creates one graph per measurement
 // through the factory and owns them; it borrows their buffers from its source (the
 // project holder; may be null). The module's timer calls PollData: each visible graph takes
-// new data from its buffer under the buffer's lock and repaints.
+// new data from its buffer under the buffer's lock and repaints. To its graphs (its child
+// windows) it is their GraphHost.
 //
 // Keys: in the soft-key layout the page owns 42 action objects that the screen binds; in the
 // classic layout it runs a key-mode machine (arrows by mode, TAB the mode, F10 the sub-mode)
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/graph_host.h"
 #include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
@@ -54,7 +56,7 @@ inline constexpr uint32_t kTrendTimeSelectedPageMessage = 0x8000 + 31;
 // from level 55 on, 25.
 int64_t trend_step_span(int32_t repeat);
 
-class CGraphWnd : public ui::Window {
+class CGraphWnd : public ui::Window, public GraphHost {
   public:
     using GraphCreator =
         std::function<std::unique_ptr<CGraph>(int32_t type, int32_t inner, bool withViews)>;
@@ -98,7 +100,7 @@ class CGraphWnd : public ui::Window {
     int32_t GetSelectedIndex() const;
     const r6600::ProjectItem* GetSelectedItemRecord() const;
     const r6600::DataCellTypeParam* GetSelectedTypeParams() const;
-    bool KeepsHistory() const;
+    bool KeepsHistory() const override;
 
     void CollectFlaggedGraphs(std::vector<CGraph*>& out) const;
     void PollData();
