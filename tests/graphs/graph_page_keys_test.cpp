@@ -114,7 +114,7 @@ class PageKeys : public test::GraphTest {
     }
     // The mode, then the sub-mode stepped to from 0 (every sub-mode is available while the
     // graph allows everything).
-    void Enter(int32_t mode, int32_t sub) {
+    void Enter(GraphKeyMode mode, int32_t sub) {
         page->SetKeyMode(mode);
         for (int32_t i = 0; i < sub; ++i)
             page->NextSubModeKey();
@@ -162,7 +162,7 @@ const char* key_name(uint32_t key) {
 // --- Modes that act on the selected graph ---------------------------------------------------
 
 struct GraphKeyCase {
-    int32_t mode;
+    GraphKeyMode mode;
     int32_t sub;
     uint32_t key;
     std::string query;   // what the key asks of the graph; empty: the key is never enabled
@@ -170,40 +170,45 @@ struct GraphKeyCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const GraphKeyCase& c) {
-    return os << "mode " << c.mode << "/" << c.sub << " " << key_name(c.key);
+    return os << "mode " << int32_t(c.mode) << "/" << c.sub << " " << key_name(c.key);
 }
 
 std::vector<GraphKeyCase> graph_key_cases() {
     std::vector<GraphKeyCase> cases = {
-        {2, 0, ui::VK_UP, "ZoomInX", "ZoomInX"},
-        {2, 0, ui::VK_DOWN, "ZoomOutX", "ZoomOutX"},
+        {GraphKeyMode::Zoom, 0, ui::VK_UP, "ZoomInX", "ZoomInX"},
+        {GraphKeyMode::Zoom, 0, ui::VK_DOWN, "ZoomOutX", "ZoomOutX"},
         // The Y axis zooms the other way round: UP widens it.
-        {2, 1, ui::VK_UP, "ZoomOutY", "ZoomOutY"},
-        {2, 1, ui::VK_DOWN, "ZoomInY", "ZoomInY"},
-        {2, 2, ui::VK_UP, "ZoomInZ", "ZoomInZ"},
-        {2, 2, ui::VK_DOWN, "ZoomOutZ", "ZoomOutZ"},
-        {3, 0, ui::VK_UP, "MoveXLeft", "MoveXLeft r7"},
-        {3, 0, ui::VK_DOWN, "MoveXRight", "MoveXRight r7"},
-        {3, 1, ui::VK_UP, "MoveYUp", "MoveYUp r7"},
-        {3, 1, ui::VK_DOWN, "MoveYDown", "MoveYDown r7"},
+        {GraphKeyMode::Zoom, 1, ui::VK_UP, "ZoomOutY", "ZoomOutY"},
+        {GraphKeyMode::Zoom, 1, ui::VK_DOWN, "ZoomInY", "ZoomInY"},
+        {GraphKeyMode::Zoom, 2, ui::VK_UP, "ZoomInZ", "ZoomInZ"},
+        {GraphKeyMode::Zoom, 2, ui::VK_DOWN, "ZoomOutZ", "ZoomOutZ"},
+        {GraphKeyMode::MoveAxis, 0, ui::VK_UP, "MoveXLeft", "MoveXLeft r7"},
+        {GraphKeyMode::MoveAxis, 0, ui::VK_DOWN, "MoveXRight", "MoveXRight r7"},
+        {GraphKeyMode::MoveAxis, 1, ui::VK_UP, "MoveYUp", "MoveYUp r7"},
+        {GraphKeyMode::MoveAxis, 1, ui::VK_DOWN, "MoveYDown", "MoveYDown r7"},
         // Z moves take no repeat.
-        {3, 2, ui::VK_UP, "MoveZDown", "MoveZDown"},
-        {3, 2, ui::VK_DOWN, "MoveZUp", "MoveZUp"},
-        {5, 0, ui::VK_UP, "DecreaseCursorStep", "DecreaseCursorStep r7"},
-        {5, 0, ui::VK_DOWN, "IncreaseCursorStep", "IncreaseCursorStep r7"},
-        {0, 0, ui::VK_UP, "", ""},
-        {0, 0, ui::VK_DOWN, "", ""},
+        {GraphKeyMode::MoveAxis, 2, ui::VK_UP, "MoveZDown", "MoveZDown"},
+        {GraphKeyMode::MoveAxis, 2, ui::VK_DOWN, "MoveZUp", "MoveZUp"},
+        {GraphKeyMode::CursorStep, 0, ui::VK_UP, "DecreaseCursorStep", "DecreaseCursorStep r7"},
+        {GraphKeyMode::CursorStep, 0, ui::VK_DOWN, "IncreaseCursorStep", "IncreaseCursorStep r7"},
+        {GraphKeyMode::None, 0, ui::VK_UP, "", ""},
+        {GraphKeyMode::None, 0, ui::VK_DOWN, "", ""},
     };
     // Sub-mode 2 of the band modes is both channels, passed on as channel 2.
     for (int32_t ch = 0; ch < 3; ++ch) {
         const std::string c = " ch" + std::to_string(ch);
-        cases.push_back({6, ch, ui::VK_UP, "ShiftBandDown" + c, "ShiftBandDown" + c + " r7"});
-        cases.push_back({6, ch, ui::VK_DOWN, "ShiftBandUp" + c, "ShiftBandUp" + c + " r7"});
-        cases.push_back({7, ch, ui::VK_UP, "ShortenBand" + c, "ShortenBand" + c + " r7"});
-        cases.push_back({7, ch, ui::VK_DOWN, "LengthenBand" + c, "LengthenBand" + c + " r7"});
+        cases.push_back({GraphKeyMode::ShiftBand, ch, ui::VK_UP, "ShiftBandDown" + c,
+                         "ShiftBandDown" + c + " r7"});
+        cases.push_back({GraphKeyMode::ShiftBand, ch, ui::VK_DOWN, "ShiftBandUp" + c,
+                         "ShiftBandUp" + c + " r7"});
+        cases.push_back({GraphKeyMode::BandLength, ch, ui::VK_UP, "ShortenBand" + c,
+                         "ShortenBand" + c + " r7"});
+        cases.push_back({GraphKeyMode::BandLength, ch, ui::VK_DOWN, "LengthenBand" + c,
+                         "LengthenBand" + c + " r7"});
     }
     // LEFT and RIGHT move the cursor in every mode but the record preview's.
-    for (int32_t mode = 0; mode <= 7; ++mode) {
+    for (int32_t m = 0; m <= int32_t(GraphKeyMode::BandLength); ++m) {
+        const auto mode = GraphKeyMode(m);
         cases.push_back({mode, 0, ui::VK_LEFT, "MoveCursorLeft", "MoveCursorLeft r7"});
         cases.push_back({mode, 0, ui::VK_RIGHT, "MoveCursorRight", "MoveCursorRight r7"});
     }
@@ -262,7 +267,7 @@ class SelectionKeys : public PageKeys, public ::testing::WithParamInterface<Sele
 TEST_P(SelectionKeys, SelectOrMoveOneGraphAndStopAtTheEnds) {
     const SelectionCase& c = GetParam();
     Open(101);
-    Enter(1, c.sub);
+    Enter(GraphKeyMode::SelectGraph, c.sub);
     EXPECT_TRUE(CanPress(c.key));
     EXPECT_TRUE(page->OnArrowKey(c.key, 7));
     EXPECT_EQ(page->GetSelectedIndex(), c.selectedAfter);
@@ -308,7 +313,7 @@ TEST_P(ReadingTimeKeys, StepToTheRangeEdgeWithoutRecords) {
     t.trendStart = 1000;
     t.trendEnd = 3000;
     t.currentReadingTime = 2000;
-    Enter(4, 0);
+    Enter(GraphKeyMode::ReadingTime, 0);
     // Only a history set by reading time has a reading time to step.
     t.trendMode = 0;
     EXPECT_FALSE(CanPress(c.key));

@@ -242,15 +242,15 @@ TEST_F(PreviewStrip, PageMakesTheStripWhileARecordPlays) {
     EXPECT_EQ(page.Preview()->GetNormalRect(), gfx::Rect(0, 0, 400, 60));
     ASSERT_EQ(page.PageList().size(), 1u);
     EXPECT_EQ(page.PageList()[0]->GetNormalRect().top, 60) << "the graphs start below it";
-    EXPECT_TRUE(page.IsModeAvailable(8));
+    EXPECT_TRUE(page.IsModeAvailable(GraphKeyMode::RecordPreview));
     // A selected index that names no active graph offers only mode 0, not the strip's.
     CGraph* graph = page.PageList()[0];
     const bool highlighted = graph->IsHighlighted();
     graph->SetActive(false, highlighted);
-    EXPECT_FALSE(page.IsModeAvailable(8));
-    EXPECT_TRUE(page.IsModeAvailable(0));
+    EXPECT_FALSE(page.IsModeAvailable(GraphKeyMode::RecordPreview));
+    EXPECT_TRUE(page.IsModeAvailable(GraphKeyMode::None));
     graph->SetActive(true, highlighted);
-    while (page.KeyMode() != 8)
+    while (page.KeyMode() != GraphKeyMode::RecordPreview)
         page.NextMode();
     EXPECT_TRUE(page.Preview()->IsSelected());
     EXPECT_EQ(bar.Field(0)->right, texts::SignalSource().Record);
