@@ -7,7 +7,7 @@
 #include <cassert>
 
 #include "core/text_utils.h"
-#include "graphs/graph_page.h"
+#include "graphs/graph_host.h"
 #include "graphs/plot_style.h"
 #include "graphs/trend_state.h"
 #include "graphs/view.h"
@@ -370,8 +370,8 @@ double CGraph::GetSpeed() const {
     return buffer ? buffer->GetHeader().GetSpeed() : 0.0;
 }
 
-CGraphWnd* CGraph::GetPage() const {
-    return dynamic_cast<CGraphWnd*>(GetParent());
+GraphHost* CGraph::GetHost() const {
+    return dynamic_cast<GraphHost*>(GetParent());
 }
 
 bool CGraph::CheckReading(gfx::DrawContext& dc) {

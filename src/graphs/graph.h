@@ -12,7 +12,8 @@
 // trend graphs.
 //
 // Ownership: the page owns the graph; the graph never frees its buffer, its linked graphs or
-// what its cursor listeners reach. It owns its view and its plot areas.
+// what its cursor listeners reach. It owns its view and its plot areas. It asks its page only
+// through GraphHost (graph_host.h) and tells it by posted messages.
 //
 // Locking: every read of buffer state runs between the buffer's Lock and Unlock (a recursive
 // mutex, taken through LockBuffer so that the graph knows it is held); pulling when the
@@ -39,7 +40,7 @@
 #include "widgets/ftion.h"
 #include "widgets/window_bases.h"
 
-class CGraphWnd;
+class GraphHost;
 class View;
 namespace r6600 {
 class DataBuffer;
@@ -94,7 +95,8 @@ class CGraph : public widgets::CWndDoubleBuffer {
     void RedrawIfShown(bool lock, bool syncLinked);
     void FitXWindow();
     double GetSpeed() const;
-    CGraphWnd* GetPage() const;
+    // The graph page that shows the graph (its parent window); null off a page.
+    GraphHost* GetHost() const;
     bool CheckReading(gfx::DrawContext& dc);
     bool StepReadingsForward(r6600::FILETIME& result, int32_t minPixels);
     bool StepReadingsBack(r6600::FILETIME& result, int32_t minPixels);

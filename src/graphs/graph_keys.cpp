@@ -7,7 +7,7 @@
 #include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 #include "graphs/graph.h"
-#include "graphs/graph_page.h"
+#include "graphs/graph_host.h"
 #include "graphs/graph_settings_dialog.h"
 #include "graphs/trend_state.h"
 #include "params/data_cell_type_param.h"
@@ -523,8 +523,8 @@ bool CGraph::OpenSettingsDialog() {
         in.bandAxis = bandArea ? &bandArea->xAxis : nullptr;
         in.trendView = trend_state().trendMode == 1;
         in.arrayPerReading = !p.IsScalarType() && !p.IsBinary();
-        CGraphWnd* page = GetPage();
-        in.keepsHistory = page != nullptr && page->KeepsHistory();
+        const GraphHost* host = GetHost();
+        in.keepsHistory = host != nullptr && host->KeepsHistory();
         in.cursorAtMax = IsCursorAtMax();
     }
     GraphSettingsResult out;

@@ -90,7 +90,7 @@ CGraphWnd::~CGraphWnd() {
 // --- Helpers ---------------------------------------------------------------------------------
 
 bool CGraphWnd::HighlightWanted() const {
-    return keysActive_ && keyMode_ != 8;
+    return keysActive_ && !IsPreviewMode();
 }
 
 CGraph* CGraphWnd::ActiveSelected() const {
@@ -171,9 +171,9 @@ void CGraphWnd::LoadHistorySet(int32_t selectItemId, bool singleGraph) {
     for (auto& g : graphs_)
         changed = g->ShowReadingAt(true) || changed;
     RebuildPageList();
-    if (keyMode_ != 4 && GetSelectedGraphNoCache() != nullptr &&
+    if (keyMode_ != GraphKeyMode::ReadingTime && GetSelectedGraphNoCache() != nullptr &&
         (t.currentReadingTime > t.trendStart || t.currentReadingTime < t.trendEnd)) {
-        keyMode_ = 4;
+        keyMode_ = GraphKeyMode::ReadingTime;
         ValidateSubMode();
     }
 }
@@ -218,7 +218,7 @@ void CGraphWnd::AddMeasurement(const r6600::DataCell& cell, const std::wstring& 
     if (b != nullptr)
         AddGraph(true, b, false, previous);
     SyncPageList(b != nullptr ? b->GetItemId() : previous);
-    if (keyMode_ == 8)
+    if (IsPreviewMode())
         NextMode();
 }
 
@@ -226,7 +226,7 @@ void CGraphWnd::AddBufferGraph(r6600::DataBuffer* buffer) {
     if (DeferWhileEditing([=, this] { AddBufferGraph(buffer); }))
         return;
     AddGraph(true, buffer, false, 0);
-    if (keyMode_ == 8)
+    if (IsPreviewMode())
         NextMode();
     RebuildPreview();
     RebuildPageList();
@@ -256,7 +256,7 @@ void CGraphWnd::RemoveSelectedGraph() {
     if (source_ != nullptr)
         source_->RemoveMeasurement(uint32_t(itemId));
     SyncPageList(neighbourId);
-    if (keyMode_ == 8)
+    if (IsPreviewMode())
         NextMode();
 }
 
@@ -495,16 +495,16 @@ bool CGraphWnd::SelectGraphById(int32_t itemId) {
 }
 
 bool CGraphWnd::ToggleSingleGraph() {
-    if (keyMode_ == 8 || pageList_.size() < 2)
+    if (IsPreviewMode() || pageList_.size() < 2)
         return false;
     if (single_ != 0) {
         single_ = 0;
     } else {
         single_ = 1;
         CGraph* s = ActiveSelected();
-        if (keyMode_ == 1 && s != nullptr && s->GetBuffer() && s->GetBuffer()->IsDataValid() &&
-            s->CanZoom()) {
-            keyMode_ = 2;
+        if (keyMode_ == GraphKeyMode::SelectGraph && s != nullptr && s->GetBuffer() &&
+            s->GetBuffer()->IsDataValid() && s->CanZoom()) {
+            keyMode_ = GraphKeyMode::Zoom;
             ValidateSubMode();
         }
     }
@@ -540,7 +540,7 @@ void CGraphWnd::SetKeysActive(bool active) {
             g->SetActive(true, HighlightWanted());
             g->Refresh();
         }
-    if (keyMode_ == 8 && preview_)
+    if (IsPreviewMode() && preview_)
         preview_->SetSelected(true, active);
 }
 
@@ -661,7 +661,7 @@ void CGraphWnd::RebuildPreview() {
     if (!strip->Create(player, this, gfx::Rect(0, 0, width_, height), 0))
         return;
     preview_ = std::move(strip);
-    preview_->SetSelected(keyMode_ == 8, keysActive_);
+    preview_->SetSelected(IsPreviewMode(), keysActive_);
 }
 
 void CGraphWnd::RebuildPreviewAndLayout() {
@@ -678,7 +678,7 @@ void CGraphWnd::UpdatePageStatus() {
     if (statusBar_ == nullptr)
         return;
     std::wstring text;
-    if (keyMode_ == 8) {
+    if (IsPreviewMode()) {
         text = texts::SignalSource().Record;
     } else if (pageList_.empty()) {
         text = texts::Analyzer().NoMeasurement;

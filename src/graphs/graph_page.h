@@ -4,17 +4,18 @@
 // user enlarge the selected one to the whole page. It creates one graph per measurement
 // through the factory and owns them; it borrows their buffers from its source (the
 // project holder; may be null). The module's timer calls PollData: each visible graph takes
-// new data from its buffer under the buffer's lock and repaints.
+// new data from its buffer under the buffer's lock and repaints. To its graphs (its child
+// windows) it is their GraphHost.
 //
 // Keys: in the soft-key layout the page owns 42 action objects that the screen binds; in the
-// classic layout it runs a key-mode machine (arrows by mode, TAB the mode, F10 the sub-mode)
-// and sets the side buttons and hint lines itself.
+// classic layout it runs a key-mode machine (GraphKeyMode: UP and DOWN by mode, TAB the mode,
+// F10 the sub-mode) and sets the side buttons and hint lines itself.
 //
 // Heights: the page sizes its graphs by the five heights of the height classes 0 to 4
 // (screen_graph_heights, set by the screen when its window is created).
 //
 // While a module plays a record (trend mode 0), the record-preview strip lies along the top
-// of the page; key mode 8 gives it the arrow keys.
+// of the page; the key mode RecordPreview gives it the arrow keys.
 //
 // While the settings dialog of a graph is open (OpenGraphSettings), the page neither rebuilds
 // nor deletes a graph: the dialog borrows the graph's axes. Requests to load, reload, add,
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/graph_host.h"
 #include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/window.h"
 #include "widgets/ftion.h"
@@ -54,7 +56,25 @@ inline constexpr uint32_t kTrendTimeSelectedPageMessage = 0x8000 + 31;
 // from level 55 on, 25.
 int64_t trend_step_span(int32_t repeat);
 
-class CGraphWnd : public ui::Window {
+// The classic layout's key modes: what UP (back) and DOWN (forward) do; LEFT and RIGHT move the
+// cursor of the selected graph in every mode but RecordPreview. TAB steps through the
+// available modes in this order, after RecordPreview back to None; F10 steps the sub-mode,
+// which picks the graph operation, the axis (0 X, 1 Y, 2 Z) or the band channel (0 the first,
+// 1 the second, 2 both).
+enum class GraphKeyMode : int32_t {
+    None = 0,           // no other mode is available: UP and DOWN do nothing
+    SelectGraph = 1,    // the graph above or below; sub-mode 1 moves the selected graph there
+    Zoom = 2,           // zooms the axis in or out (UP zooms X and Z in, Y out)
+    MoveAxis = 3,       // moves the view along the axis (UP: X left, Y up, Z down)
+    ReadingTime = 4,    // the previous or next reading of a history set by reading time
+    CursorStep = 5,     // a smaller or larger cursor step
+    ShiftBand = 6,      // shifts the band down or up
+    BandLength = 7,     // shortens or lengthens the band
+    RecordPreview = 8,  // the strip's previous or next channel; LEFT and RIGHT scroll it
+};
+inline constexpr int32_t kGraphKeyModeCount = 9;
+
+class CGraphWnd : public ui::Window, public GraphHost {
   public:
     using GraphCreator =
         std::function<std::unique_ptr<CGraph>(int32_t type, int32_t inner, bool withViews)>;
@@ -98,7 +118,7 @@ class CGraphWnd : public ui::Window {
     int32_t GetSelectedIndex() const;
     const r6600::ProjectItem* GetSelectedItemRecord() const;
     const r6600::DataCellTypeParam* GetSelectedTypeParams() const;
-    bool KeepsHistory() const;
+    bool KeepsHistory() const override;
 
     void CollectFlaggedGraphs(std::vector<CGraph*>& out) const;
     void PollData();
@@ -196,20 +216,21 @@ class CGraphWnd : public ui::Window {
     // LEFT, RIGHT, UP and DOWN (virtual-key codes) to the four handlers below; any other key
     // is not handled (false).
     bool OnArrowKey(uint32_t code, int32_t repeat);
-    bool OnLeftKey(int32_t repeat);
-    bool OnRightKey(int32_t repeat);
-    bool OnUpKey(int32_t repeat);
-    bool OnDownKey(int32_t repeat);
+    // Each arrow does nothing and returns false while it is disabled (Can...).
+    bool OnLeftKey(int32_t repeat) { return OnCursorKey(false, repeat); }
+    bool OnRightKey(int32_t repeat) { return OnCursorKey(true, repeat); }
+    bool OnUpKey(int32_t repeat) { return OnModeKey(false, repeat); }
+    bool OnDownKey(int32_t repeat) { return OnModeKey(true, repeat); }
     bool NextModeKey();
     bool NextSubModeKey();
-    bool CanLeft();
-    bool CanRight();
-    bool CanUp();
-    bool CanDown();
+    bool CanLeft() { return CanCursorKey(false); }
+    bool CanRight() { return CanCursorKey(true); }
+    bool CanUp() { return CanModeKey(false); }
+    bool CanDown() { return CanModeKey(true); }
     bool HasSettingsDialog();
     bool CanSelectedGraphTakeKeys();
     bool SelectedSupportsLimits();
-    bool IsModeAvailable(int32_t mode);
+    bool IsModeAvailable(GraphKeyMode mode);
     bool IsSubModeAvailable(int32_t k);
     void NextMode();
     void NextSubMode();
@@ -219,8 +240,8 @@ class CGraphWnd : public ui::Window {
     void UpdateSideButtons();
 
     // --- State ---
-    int32_t KeyMode() const { return keyMode_; }
-    void SetKeyMode(int32_t mode) { keyMode_ = mode; }
+    GraphKeyMode KeyMode() const { return keyMode_; }
+    void SetKeyMode(GraphKeyMode mode) { keyMode_ = mode; }
     int32_t SubMode() const;
     int32_t ChannelCount() const { return channelCount_; }
     bool IsSingleGraph() const { return single_ != 0; }
@@ -245,12 +266,21 @@ class CGraphWnd : public ui::Window {
     void RunDeferred();
 
     bool HighlightWanted() const;
+    // LEFT and RIGHT (forward): the selected graph's cursor, in RecordPreview the strip's
+    // scrolling.
+    bool OnCursorKey(bool forward, int32_t repeat);
+    bool CanCursorKey(bool forward);
+    // UP and DOWN (forward): the key mode's step back or forward.
+    bool OnModeKey(bool forward, int32_t repeat);
+    bool CanModeKey(bool forward);
+    // Whether a mode between None and RecordPreview is available.
+    bool AnyGraphModeAvailable();
     // TrendForward (forward) and TrendBack.
     void StepReadingTime(bool forward, int32_t repeat);
     // The selected graph when the index names one whose selected flag is set.
     CGraph* ActiveSelected() const;
     int32_t& SubModeRef();
-    bool IsPreviewMode() const { return keyMode_ == 8; }
+    bool IsPreviewMode() const { return keyMode_ == GraphKeyMode::RecordPreview; }
     size_t IndexInGraphs(int32_t itemId) const;
     void SetStatusField(int field, const std::wstring& text);
     void RefreshChannelCount();
@@ -267,7 +297,7 @@ class CGraphWnd : public ui::Window {
     int32_t selected_ = 0;
     int32_t firstVisible_ = -1;
     int32_t lastVisible_ = -1;
-    int32_t keyMode_ = 1;
+    GraphKeyMode keyMode_ = GraphKeyMode::SelectGraph;
     int32_t subSelection_ = 0;
     int32_t subAxis_ = 0;
     int32_t subChannel_ = 0;

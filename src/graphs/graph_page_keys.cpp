@@ -4,6 +4,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <array>
+
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
@@ -32,6 +34,93 @@ constexpr int kButtonRight = 10;
 constexpr int kButtonLeft = 11;
 constexpr int kButtonDown = 13;
 constexpr int kButtonUp = 14;
+
+// One graph operation of UP or DOWN: the query that enables the key and the guarded operation
+// it runs, with the key's repeat level and the band channel (0, 1, or 2 for both); each uses
+// what its operation takes.
+struct GraphKeyAction {
+    bool (*can)(CGraph& g, int32_t channel);
+    bool (*run)(CGraph& g, int32_t repeat, int32_t channel);
+};
+
+template <bool (CGraph::*Can)(), bool (CGraph::*Run)()>
+constexpr GraphKeyAction plain_action() {
+    return {[](CGraph& g, int32_t) { return (g.*Can)(); },
+            [](CGraph& g, int32_t, int32_t) { return (g.*Run)(); }};
+}
+
+template <bool (CGraph::*Can)(), bool (CGraph::*Run)(int32_t)>
+constexpr GraphKeyAction repeating_action() {
+    return {[](CGraph& g, int32_t) { return (g.*Can)(); },
+            [](CGraph& g, int32_t repeat, int32_t) { return (g.*Run)(repeat); }};
+}
+
+template <bool (CGraph::*Can)(int32_t), bool (CGraph::*Run)(int32_t, int32_t)>
+constexpr GraphKeyAction band_action() {
+    return {[](CGraph& g, int32_t channel) { return (g.*Can)(channel); },
+            [](CGraph& g, int32_t repeat, int32_t channel) { return (g.*Run)(repeat, channel); }};
+}
+
+// The operations of UP (back) and DOWN (forward).
+using GraphKeyPair = std::array<GraphKeyAction, 2>;
+
+// Per axis X, Y, Z. UP zooms X and Z in but Y out.
+constexpr std::array<GraphKeyPair, 3> kZoomKeys = {{
+    {plain_action<&CGraph::CanZoomInX, &CGraph::DoZoomInX>(),
+     plain_action<&CGraph::CanZoomOutX, &CGraph::DoZoomOutX>()},
+    {plain_action<&CGraph::CanZoomOutY, &CGraph::DoZoomOutY>(),
+     plain_action<&CGraph::CanZoomInY, &CGraph::DoZoomInY>()},
+    {plain_action<&CGraph::CanZoomInZ, &CGraph::DoZoomInZ>(),
+     plain_action<&CGraph::CanZoomOutZ, &CGraph::DoZoomOutZ>()},
+}};
+
+// Per axis X, Y, Z. UP moves X left, Y up and Z down; Z moves take no repeat.
+constexpr std::array<GraphKeyPair, 3> kMoveKeys = {{
+    {repeating_action<&CGraph::CanMoveXLeft, &CGraph::DoMoveXLeft>(),
+     repeating_action<&CGraph::CanMoveXRight, &CGraph::DoMoveXRight>()},
+    {repeating_action<&CGraph::CanMoveYUp, &CGraph::DoMoveYUp>(),
+     repeating_action<&CGraph::CanMoveYDown, &CGraph::DoMoveYDown>()},
+    {plain_action<&CGraph::CanMoveZDown, &CGraph::DoMoveZDown>(),
+     plain_action<&CGraph::CanMoveZUp, &CGraph::DoMoveZUp>()},
+}};
+
+constexpr GraphKeyPair kCursorStepKeys = {
+    repeating_action<&CGraph::CanDecreaseCursorStep, &CGraph::DoDecreaseCursorStep>(),
+    repeating_action<&CGraph::CanIncreaseCursorStep, &CGraph::DoIncreaseCursorStep>()};
+
+constexpr GraphKeyPair kShiftBandKeys = {
+    band_action<&CGraph::CanShiftBandDown, &CGraph::DoShiftBandDown>(),
+    band_action<&CGraph::CanShiftBandUp, &CGraph::DoShiftBandUp>()};
+
+constexpr GraphKeyPair kBandLengthKeys = {
+    band_action<&CGraph::CanShortenBand, &CGraph::DoShortenBand>(),
+    band_action<&CGraph::CanLengthenBand, &CGraph::DoLengthenBand>()};
+
+// The graph operation of UP or DOWN (forward) in the mode with the axis sub-mode (0 X, 1 Y,
+// any other Z); null in the modes that act on the page or on the record preview.
+const GraphKeyAction* graph_key_action(GraphKeyMode mode, int32_t axis, bool forward) {
+    const size_t way = forward ? 1 : 0;
+    const size_t a = axis == 0 ? 0 : axis == 1 ? 1 : 2;
+    switch (mode) {
+        case GraphKeyMode::Zoom:
+            return &kZoomKeys[a][way];
+        case GraphKeyMode::MoveAxis:
+            return &kMoveKeys[a][way];
+        case GraphKeyMode::CursorStep:
+            return &kCursorStepKeys[way];
+        case GraphKeyMode::ShiftBand:
+            return &kShiftBandKeys[way];
+        case GraphKeyMode::BandLength:
+            return &kBandLengthKeys[way];
+        default:
+            return nullptr;
+    }
+}
+
+// The mode after this one in TAB order, RecordPreview followed by None.
+GraphKeyMode following_mode(GraphKeyMode mode) {
+    return GraphKeyMode((int32_t(mode) + 1) % kGraphKeyModeCount);
+}
 
 // Hides the status message when it leaves the scope, also by an exception.
 struct StatusMessageGuard {
@@ -171,7 +260,7 @@ void CGraphWnd::KeyLengthen12() {
 
 bool CGraphWnd::OpenGraphSettings() {
     CGraph* g = ActiveSelected();
-    if (keyMode_ == 8 || g == nullptr || !g->HasSettingsDialog())
+    if (IsPreviewMode() || g == nullptr || !g->HasSettingsDialog())
         return false;
     show_status_message(texts::Buttons().GraphProperties);
     StatusMessageGuard guard;
@@ -211,110 +300,81 @@ bool CGraphWnd::OnArrowKey(uint32_t code, int32_t repeat) {
     }
 }
 
-bool CGraphWnd::OnLeftKey(int32_t repeat) {
-    if (!CanLeft())
+bool CGraphWnd::OnCursorKey(bool forward, int32_t repeat) {
+    if (!CanCursorKey(forward))
         return false;
-    if (keyMode_ == 8)
-        preview_->ScrollBack(repeat);
-    else if (CGraph* g = ActiveSelected())
-        g->DoMoveCursorLeft(repeat);
+    if (IsPreviewMode()) {
+        if (forward)
+            preview_->ScrollForward(repeat);
+        else
+            preview_->ScrollBack(repeat);
+    } else if (CGraph* g = ActiveSelected()) {
+        if (forward)
+            g->DoMoveCursorRight(repeat);
+        else
+            g->DoMoveCursorLeft(repeat);
+    }
     return true;
 }
 
-bool CGraphWnd::OnRightKey(int32_t repeat) {
-    if (!CanRight())
-        return false;
-    if (keyMode_ == 8)
-        preview_->ScrollForward(repeat);
-    else if (CGraph* g = ActiveSelected())
-        g->DoMoveCursorRight(repeat);
-    return true;
-}
-
-bool CGraphWnd::OnUpKey(int32_t repeat) {
+bool CGraphWnd::CanCursorKey(bool forward) {
+    if (IsPreviewMode())
+        return preview_ && (forward ? preview_->CanScrollForward() : preview_->CanScrollBack());
     CGraph* g = ActiveSelected();
-    if (keyMode_ == 8) {
-        if (!CanUp())
+    return g != nullptr && (forward ? g->CanMoveCursorRight() : g->CanMoveCursorLeft());
+}
+
+bool CGraphWnd::OnModeKey(bool forward, int32_t repeat) {
+    CGraph* g = ActiveSelected();
+    if (IsPreviewMode()) {
+        if (!CanModeKey(forward))
             return false;
-        preview_->OnPreviousChannel();
+        if (forward)
+            preview_->OnNextChannel();
+        else
+            preview_->OnPreviousChannel();
         return true;
     }
-    if (!CanUp() || g == nullptr)
+    if (!CanModeKey(forward) || g == nullptr)
         return false;
     switch (keyMode_) {
-        case 1:
+        case GraphKeyMode::SelectGraph: {
+            const int32_t to = selected_ + (forward ? 1 : -1);
             if (subSelection_ == 0)
-                SelectGraph(selected_ - 1);
+                SelectGraph(to);
             else
-                MoveSelectedGraph(selected_ - 1);
+                MoveSelectedGraph(to);
             break;
-        case 2:
-            subAxis_ == 0 ? g->DoZoomInX() : subAxis_ == 1 ? g->DoZoomOutY() : g->DoZoomInZ();
-            break;
-        case 3:
-            subAxis_ == 0   ? g->DoMoveXLeft(repeat)
-            : subAxis_ == 1 ? g->DoMoveYUp(repeat)
-                            : g->DoMoveZDown();
-            break;
-        case 4:
-            TrendBack(repeat);
-            break;
-        case 5:
-            g->DoDecreaseCursorStep(repeat);
-            break;
-        case 6:
-            g->DoShiftBandDown(repeat, subChannel_);
-            break;
-        case 7:
-            g->DoShortenBand(repeat, subChannel_);
+        }
+        case GraphKeyMode::ReadingTime:
+            StepReadingTime(forward, repeat);
             break;
         default:
+            if (const GraphKeyAction* a = graph_key_action(keyMode_, subAxis_, forward))
+                a->run(*g, repeat, subChannel_);
             break;
     }
     return true;
 }
 
-bool CGraphWnd::OnDownKey(int32_t repeat) {
+bool CGraphWnd::CanModeKey(bool forward) {
+    if (IsPreviewMode())
+        return preview_ && (forward ? preview_->HasNextChannel() : preview_->HasPreviousChannel());
     CGraph* g = ActiveSelected();
-    if (keyMode_ == 8) {
-        if (!CanDown())
-            return false;
-        preview_->OnNextChannel();
-        return true;
-    }
-    if (!CanDown() || g == nullptr)
+    if (g == nullptr)
         return false;
+    const TrendState& t = trend_state();
     switch (keyMode_) {
-        case 1:
-            if (subSelection_ == 0)
-                SelectGraph(selected_ + 1);
-            else
-                MoveSelectedGraph(selected_ + 1);
-            break;
-        case 2:
-            subAxis_ == 0 ? g->DoZoomOutX() : subAxis_ == 1 ? g->DoZoomInY() : g->DoZoomOutZ();
-            break;
-        case 3:
-            subAxis_ == 0   ? g->DoMoveXRight(repeat)
-            : subAxis_ == 1 ? g->DoMoveYDown(repeat)
-                            : g->DoMoveZUp();
-            break;
-        case 4:
-            TrendForward(repeat);
-            break;
-        case 5:
-            g->DoIncreaseCursorStep(repeat);
-            break;
-        case 6:
-            g->DoShiftBandUp(repeat, subChannel_);
-            break;
-        case 7:
-            g->DoLengthenBand(repeat, subChannel_);
-            break;
-        default:
-            break;
+        case GraphKeyMode::SelectGraph:
+            return forward ? selected_ < int32_t(pageList_.size()) - 1 : selected_ > 0;
+        case GraphKeyMode::ReadingTime:
+            return t.trendMode == 1 && (forward ? t.currentReadingTime < t.trendEnd
+                                                : t.currentReadingTime > t.trendStart);
+        default: {
+            const GraphKeyAction* a = graph_key_action(keyMode_, subAxis_, forward);
+            return a != nullptr && a->can(*g, subChannel_);
+        }
     }
-    return true;
 }
 
 bool CGraphWnd::NextModeKey() {
@@ -329,85 +389,9 @@ bool CGraphWnd::NextSubModeKey() {
     return true;
 }
 
-bool CGraphWnd::CanLeft() {
-    if (keyMode_ == 8)
-        return preview_ && preview_->CanScrollBack();
-    CGraph* g = ActiveSelected();
-    return g != nullptr && g->CanMoveCursorLeft();
-}
-
-bool CGraphWnd::CanRight() {
-    if (keyMode_ == 8)
-        return preview_ && preview_->CanScrollForward();
-    CGraph* g = ActiveSelected();
-    return g != nullptr && g->CanMoveCursorRight();
-}
-
-bool CGraphWnd::CanUp() {
-    if (keyMode_ == 8)
-        return preview_ && preview_->HasPreviousChannel();
-    CGraph* g = ActiveSelected();
-    if (g == nullptr)
-        return false;
-    const TrendState& t = trend_state();
-    switch (keyMode_) {
-        case 1:
-            return selected_ > 0;
-        case 2:
-            return subAxis_ == 0   ? g->CanZoomInX()
-                   : subAxis_ == 1 ? g->CanZoomOutY()
-                                   : g->CanZoomInZ();
-        case 3:
-            return subAxis_ == 0   ? g->CanMoveXLeft()
-                   : subAxis_ == 1 ? g->CanMoveYUp()
-                                   : g->CanMoveZDown();
-        case 4:
-            return t.trendMode == 1 && t.currentReadingTime > t.trendStart;
-        case 5:
-            return g->CanDecreaseCursorStep();
-        case 6:
-            return g->CanShiftBandDown(subChannel_);
-        case 7:
-            return g->CanShortenBand(subChannel_);
-        default:
-            return false;
-    }
-}
-
-bool CGraphWnd::CanDown() {
-    if (keyMode_ == 8)
-        return preview_ && preview_->HasNextChannel();
-    CGraph* g = ActiveSelected();
-    if (g == nullptr)
-        return false;
-    const TrendState& t = trend_state();
-    switch (keyMode_) {
-        case 1:
-            return selected_ < int32_t(pageList_.size()) - 1;
-        case 2:
-            return subAxis_ == 0   ? g->CanZoomOutX()
-                   : subAxis_ == 1 ? g->CanZoomInY()
-                                   : g->CanZoomOutZ();
-        case 3:
-            return subAxis_ == 0   ? g->CanMoveXRight()
-                   : subAxis_ == 1 ? g->CanMoveYDown()
-                                   : g->CanMoveZUp();
-        case 4:
-            return t.trendMode == 1 && t.currentReadingTime < t.trendEnd;
-        case 5:
-            return g->CanIncreaseCursorStep();
-        case 6:
-            return g->CanShiftBandUp(subChannel_);
-        case 7:
-            return g->CanLengthenBand(subChannel_);
-        default:
-            return false;
-    }
-}
-
 bool CGraphWnd::HasSettingsDialog() {
     CGraph* g = ActiveSelected();
-    return keyMode_ != 8 && g != nullptr && g->HasSettingsDialog();
+    return !IsPreviewMode() && g != nullptr && g->HasSettingsDialog();
 }
 
 bool CGraphWnd::CanSelectedGraphTakeKeys() {
@@ -421,51 +405,55 @@ bool CGraphWnd::SelectedSupportsLimits() {
     return g != nullptr && g->SupportsLimits();
 }
 
-bool CGraphWnd::IsModeAvailable(int32_t mode) {
+bool CGraphWnd::IsModeAvailable(GraphKeyMode mode) {
     if (pageList_.empty())
-        return preview_ != nullptr ? mode == 8 : mode == 0;
-    // Without an active selected graph only key mode 0 is offered, even beside a preview
-    // strip.
+        return mode == (preview_ != nullptr ? GraphKeyMode::RecordPreview : GraphKeyMode::None);
+    // Without an active selected graph only None is offered, even beside a preview strip.
     CGraph* g = ActiveSelected();
     if (g == nullptr)
-        return mode == 0;
+        return mode == GraphKeyMode::None;
     const bool complete = g->GetBuffer() != nullptr && g->GetBuffer()->IsDataValid();
     const TrendState& t = trend_state();
     switch (mode) {
-        case 0:
-            for (int32_t m = 1; m <= 7; ++m)
-                if (IsModeAvailable(m))
-                    return false;
-            return true;
-        case 1:
+        case GraphKeyMode::None:
+            return !AnyGraphModeAvailable();
+        case GraphKeyMode::SelectGraph:
             return pageList_.size() >= 2;
-        case 2:
+        case GraphKeyMode::Zoom:
             return complete && g->CanZoom();
-        case 3:
+        case GraphKeyMode::MoveAxis:
             return complete && g->CanMove();
-        case 4:
+        case GraphKeyMode::ReadingTime:
             return t.trendMode == 1 &&
                    (t.currentReadingTime > t.trendStart || t.currentReadingTime < t.trendEnd);
-        case 5:
+        case GraphKeyMode::CursorStep:
             return g->CanChangeCursorStep();
-        case 6:
+        case GraphKeyMode::ShiftBand:
             return g->CanShiftBand(0) || g->CanShiftBand(1);
-        case 7:
+        case GraphKeyMode::BandLength:
             return g->CanChangeBandLength(0) || g->CanChangeBandLength(1);
-        case 8:
+        case GraphKeyMode::RecordPreview:
             return preview_ != nullptr;
         default:
             return false;
     }
 }
 
+bool CGraphWnd::AnyGraphModeAvailable() {
+    for (int32_t m = int32_t(GraphKeyMode::SelectGraph); m <= int32_t(GraphKeyMode::BandLength);
+         ++m)
+        if (IsModeAvailable(GraphKeyMode(m)))
+            return true;
+    return false;
+}
+
 int32_t& CGraphWnd::SubModeRef() {
     switch (keyMode_) {
-        case 2:
-        case 3:
+        case GraphKeyMode::Zoom:
+        case GraphKeyMode::MoveAxis:
             return subAxis_;
-        case 6:
-        case 7:
+        case GraphKeyMode::ShiftBand:
+        case GraphKeyMode::BandLength:
             return subChannel_;
         default:
             return subSelection_;
@@ -477,23 +465,23 @@ int32_t CGraphWnd::SubMode() const {
 }
 
 bool CGraphWnd::IsSubModeAvailable(int32_t k) {
-    if (keyMode_ == 8)
+    if (IsPreviewMode())
         return k == 0;
     CGraph* g = ActiveSelected();
     if (g == nullptr)
         return true;
     switch (keyMode_) {
-        case 1:
+        case GraphKeyMode::SelectGraph:
             return k < 2;
-        case 2:
+        case GraphKeyMode::Zoom:
             return k == 0 ? g->CanZoomX() : k == 1 ? g->CanZoomY() : g->CanZoomZ();
-        case 3:
+        case GraphKeyMode::MoveAxis:
             return k == 0 ? g->CanMoveX() : k == 1 ? g->CanMoveY() : g->CanMoveZ();
-        case 6:
+        case GraphKeyMode::ShiftBand:
             return k == 0   ? g->CanShiftBand(0)
                    : k == 1 ? g->CanShiftBand(1)
                             : g->CanShiftBand(0) && g->CanShiftBand(1);
-        case 7:
+        case GraphKeyMode::BandLength:
             return k == 0   ? g->CanChangeBandLength(0)
                    : k == 1 ? g->CanChangeBandLength(1)
                             : g->CanChangeBandLength(0) && g->CanChangeBandLength(1);
@@ -516,17 +504,17 @@ void CGraphWnd::ValidateSubMode() {
 }
 
 void CGraphWnd::NextMode() {
-    const int32_t start = keyMode_;
-    int32_t mode = start;
+    const GraphKeyMode start = keyMode_;
+    GraphKeyMode mode = start;
     do {
-        mode = (mode + 1) % 9;
+        mode = following_mode(mode);
     } while (mode != start && !IsModeAvailable(mode));
     if (mode == keyMode_)
         return;
     keyMode_ = mode;
     cached_ = ActiveSelected();
     if (preview_)
-        preview_->SetSelected(mode == 8, keysActive_);
+        preview_->SetSelected(mode == GraphKeyMode::RecordPreview, keysActive_);
     if (cached_ != nullptr)
         cached_->SetActive(true, HighlightWanted());
     UpdatePageStatus();
@@ -539,14 +527,13 @@ void CGraphWnd::UpdateKeys() {
         return;
     }
     if (!IsModeAvailable(keyMode_)) {
-        keyMode_ = 0;
+        keyMode_ = GraphKeyMode::None;
         if (!pageList_.empty() && ActiveSelected() != nullptr) {
-            for (int32_t m = 1; m <= 7; ++m)
-                if (IsModeAvailable(m)) {
-                    NextMode();
-                    UpdateSideButtons();
-                    return;
-                }
+            if (AnyGraphModeAvailable()) {
+                NextMode();
+                UpdateSideButtons();
+                return;
+            }
         } else if (pageList_.empty() && preview_) {
             NextMode();
             UpdateSideButtons();
@@ -583,20 +570,20 @@ std::wstring CGraphWnd::GetModeLabel() {
         return {};
     const texts::GraphSection& t = texts::Graph();
     switch (keyMode_) {
-        case 1:
+        case GraphKeyMode::SelectGraph:
             return t.Select + L"/\n" + t.Position;
-        case 2:
+        case GraphKeyMode::Zoom:
             return t.ZoomX + L"/\n" + t.ZoomY + (g->HasZAxis() ? L"/\n" + t.ZoomZ : L"");
-        case 3:
+        case GraphKeyMode::MoveAxis:
             return t.MoveX + L"/\n" + t.MoveY + (g->HasZAxis() ? L"/\n" + t.MoveZ : L"");
-        case 4:
+        case GraphKeyMode::ReadingTime:
             return t.Trend;
-        case 5:
+        case GraphKeyMode::CursorStep:
             return t.DeltaX;
-        case 6:
+        case GraphKeyMode::ShiftBand:
             RefreshChannelCount();
             return BandCaption(texts::MeasDlg().WinShift, g->CanShiftBand(0), g->CanShiftBand(1));
-        case 7:
+        case GraphKeyMode::BandLength:
             RefreshChannelCount();
             return BandCaption(texts::MeasDlg().WinLength, g->CanChangeBandLength(0),
                                g->CanChangeBandLength(1));
@@ -610,16 +597,16 @@ void CGraphWnd::UpdateSideButtons() {
     set_hint_labels_visible(true);
     bar.SetButtonText(kButtonF10, nullptr, GetModeLabel(), true);
     int available = 0;
-    for (int32_t m = 0; m <= 8; ++m)
-        available += IsModeAvailable(m) ? 1 : 0;
+    for (int32_t m = 0; m < kGraphKeyModeCount; ++m)
+        available += IsModeAvailable(GraphKeyMode(m)) ? 1 : 0;
     CGraph* g = ActiveSelected();
     bar.SetButtonText(kButtonTab, nullptr, texts::Buttons().ArrowSwitch,
                       g != nullptr && available > 1);
     bar.SetButtonText(kButtonF2, nullptr, texts::Buttons().MinMaxGraph,
-                      keyMode_ != 8 && pageList_.size() >= 2);
+                      !IsPreviewMode() && pageList_.size() >= 2);
     bar.SetButtonText(kButtonF3, nullptr, texts::Buttons().GraphProperties,
-                      keyMode_ != 8 && g != nullptr && g->HasSettingsDialog());
-    if (keyMode_ == 8) {
+                      !IsPreviewMode() && g != nullptr && g->HasSettingsDialog());
+    if (IsPreviewMode()) {
         if (preview_)
             preview_->UpdateKeys();
         return;
@@ -643,31 +630,32 @@ void CGraphWnd::UpdateSideButtons() {
     if (up || down) {
         const texts::GraphSection& t = texts::Graph();
         switch (keyMode_) {
-            case 1:
+            case GraphKeyMode::SelectGraph:
                 hint = subSelection_ == 0 ? t.Select : t.Position;
                 break;
-            case 2:
+            case GraphKeyMode::Zoom:
                 hint = subAxis_ == 0 ? t.ZoomX : subAxis_ == 1 ? t.ZoomY : t.ZoomZ;
                 if (subAxis_ != 1)
                     sideways();
                 break;
-            case 3:
+            case GraphKeyMode::MoveAxis:
                 hint = subAxis_ == 0 ? t.MoveX : subAxis_ == 1 ? t.MoveY : t.MoveZ;
                 if (subAxis_ != 1)
                     sideways();
                 break;
-            case 4:
+            case GraphKeyMode::ReadingTime:
                 hint = t.Trend;
                 sideways();
                 break;
-            case 5:
+            case GraphKeyMode::CursorStep:
                 hint = g != nullptr ? t.DeltaX : std::wstring();
                 sideways();
                 break;
-            case 6:
-            case 7: {
-                const std::wstring& word =
-                    keyMode_ == 6 ? texts::MeasDlg().WinShift : texts::MeasDlg().WinLength;
+            case GraphKeyMode::ShiftBand:
+            case GraphKeyMode::BandLength: {
+                const std::wstring& word = keyMode_ == GraphKeyMode::ShiftBand
+                                               ? texts::MeasDlg().WinShift
+                                               : texts::MeasDlg().WinLength;
                 if (channelCount_ == 1)
                     hint = word;
                 else

@@ -11,7 +11,7 @@
 #include "core/definitions.h"
 #include "core/text_utils.h"
 #include "graphs/axis_rounding.h"
-#include "graphs/graph_page.h"
+#include "graphs/graph_host.h"
 #include "graphs/plot_style.h"
 #include "graphs/trend_state.h"
 #include "graphs/view.h"
@@ -87,8 +87,8 @@ CGraphStatic::~CGraphStatic() = default;
 
 int CGraphStatic::OnCreate() {
     const int result = CGraph::OnCreate();
-    const CGraphWnd* page = GetPage();
-    historyAllowed = trend_state().trendMode == 1 || (page != nullptr && page->KeepsHistory());
+    const GraphHost* host = GetHost();
+    historyAllowed = trend_state().trendMode == 1 || (host != nullptr && host->KeepsHistory());
     return result;
 }
 

@@ -165,7 +165,7 @@ void CGraphStaticWideband::ConfigureFromMeasurement() {
     overallValue_ = type == 1 || type == 20 || type == 21;
     soundLevel_ = type == 20 || type == 21;
     reference_ = dynamic_cast<const r6600::ReferenceValue*>(buffer->GetLoadedReference());
-    if (GetPage() != nullptr) {
+    if (GetHost() != nullptr) {
         // The cell's limits name the alarm levels of its project (the defaults without one);
         // ISO zones follow the machine class of the measured channel.
         const r6600::ProjectAnalyser* project = buffer->GetProject();

@@ -157,7 +157,7 @@ TEST_F(Page, NewElapsedSecondsRepaintOnlyTheHeader) {
 
 TEST_F(Page, SingleGraphModeServesOnlyTheSelected) {
     Open(3, 101);
-    page->SetKeyMode(0);
+    page->SetKeyMode(GraphKeyMode::None);
     page->ToggleSingleGraph();
     ASSERT_TRUE(page->IsSingleGraph());
     EXPECT_EQ(Field0(), L"Graph 2 / 3 maximalized");
@@ -173,23 +173,23 @@ TEST_F(Page, SingleGraphModeServesOnlyTheSelected) {
 TEST_F(Page, OneGraphMovesTheClassicModeToTheFirstAvailable) {
     configure = [](TestGraph& g) { g.moveX = true; };  // moves only: zoom mode 2 is off
     Open(1, 100);
-    EXPECT_EQ(page->KeyMode(), 3);
+    EXPECT_EQ(page->KeyMode(), GraphKeyMode::MoveAxis);
 }
 
 TEST_F(Page, OnlySecondChannelShiftable) {
     configure = [](TestGraph& g) { g.onlyChannelShiftable = 1; };
     Open(1, 100, 450, 11);
     ASSERT_EQ(page->ChannelCount(), 2);
-    page->SetKeyMode(5);
+    page->SetKeyMode(GraphKeyMode::CursorStep);
     page->NextModeKey();
-    EXPECT_EQ(page->KeyMode(), 6);
+    EXPECT_EQ(page->KeyMode(), GraphKeyMode::ShiftBand);
     EXPECT_EQ(page->GetModeLabel(), L"Shift2");
     EXPECT_EQ(page->SubMode(), 1);
 }
 
 TEST_F(Page, ClassicSideButtonsFollowTheModeAndTheSelection) {
     Open(3, 101);
-    page->SetKeyMode(1);
+    page->SetKeyMode(GraphKeyMode::SelectGraph);
     page->UpdateSideButtons();
     const BtnBar& bar = screen_button_bar();
     EXPECT_EQ(page->HintLine2(), L"Select");

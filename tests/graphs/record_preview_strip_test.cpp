@@ -242,19 +242,49 @@ TEST_F(PreviewStrip, PageMakesTheStripWhileARecordPlays) {
     EXPECT_EQ(page.Preview()->GetNormalRect(), gfx::Rect(0, 0, 400, 60));
     ASSERT_EQ(page.PageList().size(), 1u);
     EXPECT_EQ(page.PageList()[0]->GetNormalRect().top, 60) << "the graphs start below it";
-    EXPECT_TRUE(page.IsModeAvailable(8));
+    EXPECT_TRUE(page.IsModeAvailable(GraphKeyMode::RecordPreview));
     // A selected index that names no active graph offers only mode 0, not the strip's.
     CGraph* graph = page.PageList()[0];
     const bool highlighted = graph->IsHighlighted();
     graph->SetActive(false, highlighted);
-    EXPECT_FALSE(page.IsModeAvailable(8));
-    EXPECT_TRUE(page.IsModeAvailable(0));
+    EXPECT_FALSE(page.IsModeAvailable(GraphKeyMode::RecordPreview));
+    EXPECT_TRUE(page.IsModeAvailable(GraphKeyMode::None));
     graph->SetActive(true, highlighted);
-    while (page.KeyMode() != 8)
+    while (page.KeyMode() != GraphKeyMode::RecordPreview)
         page.NextMode();
     EXPECT_TRUE(page.Preview()->IsSelected());
     EXPECT_EQ(bar.Field(0)->right, texts::SignalSource().Record);
     EXPECT_FALSE(page.CanSelectedGraphTakeKeys());
+
+    // In its key mode the arrows are the strip's: UP and DOWN the channel, LEFT and RIGHT
+    // the position, each stopping at its end.
+    raw->Seek(0);
+    ASSERT_EQ(raw->GetSelectedIndex(), 2);
+    EXPECT_TRUE(page.CanUp());
+    EXPECT_TRUE(page.OnArrowKey(ui::VK_UP, 0));
+    EXPECT_EQ(raw->GetSelectedIndex(), 1);
+    EXPECT_TRUE(page.OnArrowKey(ui::VK_UP, 0));
+    EXPECT_FALSE(page.CanUp());
+    EXPECT_FALSE(page.OnArrowKey(ui::VK_UP, 0));
+    EXPECT_EQ(raw->GetSelectedIndex(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(page.OnArrowKey(ui::VK_DOWN, 0));
+    EXPECT_EQ(raw->GetSelectedIndex(), 3);
+    EXPECT_FALSE(page.CanDown());
+    EXPECT_FALSE(page.OnArrowKey(ui::VK_DOWN, 0));
+    EXPECT_EQ(raw->GetSelectedIndex(), 3);
+    EXPECT_FALSE(page.CanLeft());
+    EXPECT_FALSE(page.OnArrowKey(ui::VK_LEFT, 0));
+    EXPECT_TRUE(page.CanRight());
+    EXPECT_TRUE(page.OnArrowKey(ui::VK_RIGHT, 0));
+    const int64_t forward = raw->GetPosition();
+    EXPECT_GT(forward, 0);
+    EXPECT_TRUE(page.OnArrowKey(ui::VK_LEFT, 0));
+    EXPECT_LT(raw->GetPosition(), forward);
+    raw->Seek(raw->GetLastFrame());
+    EXPECT_FALSE(page.CanRight());
+    EXPECT_FALSE(page.OnArrowKey(ui::VK_RIGHT, 0));
+    EXPECT_EQ(raw->GetPosition(), raw->GetLastFrame());
 
     const int32_t overview = page.Preview()->OverviewDrawCount();
     const int32_t positions = page.Preview()->PositionDrawCount();

@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "graphs/graph_factory.h"
+#include "graphs/graph_host.h"
 #include "graphs/graph_static_phase_shift.h"
 #include "graphs/graph_static_ultrasound.h"
 #include "graphs/graph_static_wideband.h"
 #include "params/ex_rows.h"
+#include "platform/ui/window.h"
 #include "system/current_module.h"
 #include "texts/view_setting_texts.h"
 #include "trend_graph_fixture.h"
@@ -100,6 +102,33 @@ TEST_F(Trend, BetweenReadingsTheLaterOfTwoEqualNeighboursIsNearest) {
     trend_state().currentReadingTime = kT0;
     g->ShowReadingAt(true);
     EXPECT_EQ(g->ReadoutText(), L"Y=" + fvp(1.0));
+}
+
+// A window that shows graphs as the page does and answers what they ask of it.
+class HostWindow : public ui::Window, public GraphHost {
+  public:
+    bool KeepsHistory() const override { return keeps; }
+    bool keeps = false;
+};
+
+TEST_F(Trend, HistoryIsOfferedBelowAHostThatKeepsOne) {
+    for (const bool keeps : {false, true}) {
+        HostWindow host;
+        host.keeps = keeps;
+        ASSERT_TRUE(
+            host.Create(L"Host", L"", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 600, 300}, &top, 1));
+        ValueBuffer b(1);
+        CGraphStaticWideband g;
+        ASSERT_TRUE(g.Attach(&host, &b));
+        EXPECT_EQ(g.GetHost(), &host);
+        EXPECT_EQ(g.IsHistoryAllowed(), keeps) << keeps;
+    }
+    // A graph in a window that is no host (a module's own window) has none.
+    ValueBuffer b(1);
+    CGraphStaticWideband g;
+    ASSERT_TRUE(g.Attach(&top, &b));
+    EXPECT_EQ(g.GetHost(), nullptr);
+    EXPECT_FALSE(g.IsHistoryAllowed());
 }
 
 TEST_F(Trend, IndexModeShowsTheNewestReadingAndOffersNoWindowKeys) {

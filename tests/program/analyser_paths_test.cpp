@@ -583,7 +583,7 @@ const int kRows = test::add_main_paths({
                      return;
                  st.single = page->IsSingleGraph();
                  st.selected = page->GetSelectedIndex();
-                 st.keyMode = page->KeyMode();
+                 st.keyMode = int32_t(page->KeyMode());
                  st.subMode = page->SubMode();
                  if (const CGraph* g = graph_named("Spectrum")) {
                      st.cursor = g->GetBuffer()->GetView().cursor;
