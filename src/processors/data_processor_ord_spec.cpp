@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/definitions.h"
 #include "dsp/avg_spec.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "dsp/channel_spectrum_monitor.h"
 #include "processors/data_processor_phase_shift.h"

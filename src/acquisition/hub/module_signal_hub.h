@@ -31,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-#include "acquisition/speed_check_settings.h"
+#include "instrument/speed_check_settings.h"
 #include "core/filetime.h"
 #include "dsp/channel_chain.h"
 #include "dsp/channel_spectrum_monitor.h"
