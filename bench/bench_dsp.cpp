@@ -163,7 +163,7 @@ void BM_FrfEstimatorAddBlock(benchmark::State& state) {
     const r6600::TimeWindow hann;
     FrfEstimator e;
     const uint32_t averages = 1000000;
-    e.Setup(&averages, n, n / 2 + 1, &hann, &hann, 1.0 / 65536, 0);
+    e.Setup(&averages, n, n / 2 + 1, &hann, &hann, 1.0 / 65536, 0, false);
     for (auto _ : state) {
         e.AddBlock(x.in.Doubles(), y.in.Doubles());
         benchmark::ClobberMemory();
@@ -277,7 +277,7 @@ void BM_OrderResamplerFeed(benchmark::State& state) {
         flags[i] = i == 0 || std::floor(25.0 * i / fs) > std::floor(25.0 * (i - 1) / fs);
     }
     OrderResampler r;
-    r.Setup(static_cast<float>(fs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr);
+    r.Setup(static_cast<float>(fs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr, false);
     int64_t fed = 0;
     for (auto _ : state) {
         for (int64_t i = 0; i < samples; ++i)

@@ -40,7 +40,7 @@ BENCHMARK(BM_OctaveFilterBank)->Arg(1)->Arg(3)->Arg(12)->Arg(24);
 // The speed check at 65536 Hz and 0.5 Hz: a 131072-point spectrum every 131072 samples.
 void BM_ChannelSpectrumMonitor(benchmark::State& state) {
     const std::vector<double> input = noise(8192);
-    ChannelSpectrumMonitor monitor(SpeedCheckSettings{}, 65536, 0);
+    ChannelSpectrumMonitor monitor(SpeedSearch{50.0, 5, 0.5}, 65536, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(monitor.Push(input.data(), 8192));
     state.SetItemsProcessed(state.iterations() * 8192);

@@ -25,10 +25,9 @@ int32_t block_length_for(double sample_rate, double resolution) {
 
 }  // namespace
 
-ChannelSpectrumMonitor::ChannelSpectrumMonitor(const SpeedCheckSettings& settings,
-                                               double sample_rate, int32_t channel)
-    : settings_(settings),
-      block_length_(block_length_for(sample_rate, settings.resolution)),
+ChannelSpectrumMonitor::ChannelSpectrumMonitor(const SpeedSearch& search, double sample_rate,
+                                               int32_t channel)
+    : block_length_(block_length_for(sample_rate, search.resolution)),
       block_(static_cast<size_t>(block_length_), 0.0),
       lines_(block_length_ / 2 + 1),
       spectrum_(2 * static_cast<size_t>(lines_), 0.0),
@@ -36,11 +35,12 @@ ChannelSpectrumMonitor::ChannelSpectrumMonitor(const SpeedCheckSettings& setting
       peaks_(block_.data(), lines_,
              std::make_shared<SignalAnalysis::AbscissaForPeakByParams>(0.0, x_step_)),
       channel_(channel) {
+    // Only magnitudes are read, which no phase sign changes: the transform keeps the plain one.
     transform_.SetLength(block_length_);
     weights_.FillHanning(block_length_);
-    const double expected = settings.expected_speed;
+    const double expected = search.expected_speed;
     if (expected > 0.0) {
-        const double tolerance = expected * settings.tolerance_percent / 100.0;
+        const double tolerance = expected * search.tolerance_percent / 100.0;
         band_low_ = expected - tolerance;
         band_high_ = expected + tolerance;
     } else {

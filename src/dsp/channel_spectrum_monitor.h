@@ -7,17 +7,25 @@
 // resolution (fs / N <= resolution), at most 2^24; a resolution that is not a positive
 // finite number is taken as 0.5 Hz. An expected speed of 0 searches the whole spectrum.
 //
-// The channel signal hub keeps one monitor per distinct settings record and feeds it the
-// channel's samples; used on the device's measurement-loop thread only. The constructor
-// allocates; Push does not.
+// The channel signal hub keeps one monitor per distinct speed-check settings record and
+// feeds it the channel's samples; used on the device's measurement-loop thread only. The
+// constructor allocates; Push does not.
 
 #include <cstdint>
 #include <vector>
 
-#include "instrument/speed_check_settings.h"
 #include "dsp/spectrum_peaks.h"
 #include "dsp/transforms.h"
 #include "dsp/window_weights.h"
+
+// What a monitor searches for: the fields of the instrument's speed-check settings that
+// shape the search, copied by the owner. The zero record searches the whole spectrum at the
+// default resolution.
+struct SpeedSearch {
+    double expected_speed = 0.0;  // Hz; 0 searches the whole spectrum
+    int32_t tolerance_percent = 0;
+    double resolution = 0.0;  // Hz
+};
 
 class ChannelSpectrumMonitor {
   public:
@@ -25,7 +33,7 @@ class ChannelSpectrumMonitor {
     static constexpr double kDefaultResolution = 0.5;  // Hz
 
     // sample_rate in Hz; channel: the index the monitor was made for (kept for its owner).
-    ChannelSpectrumMonitor(const SpeedCheckSettings& settings, double sample_rate, int32_t channel);
+    ChannelSpectrumMonitor(const SpeedSearch& search, double sample_rate, int32_t channel);
     ChannelSpectrumMonitor(const ChannelSpectrumMonitor&) = delete;
     ChannelSpectrumMonitor& operator=(const ChannelSpectrumMonitor&) = delete;
 
@@ -39,7 +47,6 @@ class ChannelSpectrumMonitor {
     double Result() const { return result_; }
     // Where the result lives, for a reader that follows it block by block.
     const double* ResultAddress() const { return &result_; }
-    const SpeedCheckSettings& Settings() const { return settings_; }
     int32_t Channel() const { return channel_; }
     int32_t BlockLength() const { return block_length_; }
     int32_t Fill() const { return fill_; }
@@ -49,7 +56,6 @@ class ChannelSpectrumMonitor {
 
   private:
     double result_ = 0.0;
-    SpeedCheckSettings settings_;
     int32_t fill_ = 0;
     int32_t block_length_ = 1;
     std::vector<double> block_;  // samples; after a transform the line magnitudes

@@ -87,8 +87,9 @@ R6600_LINE_CLONES void response_lines(const double* __restrict gxx, const double
 
 bool FrfEstimator::Setup(const uint32_t* averages, int32_t samples, int32_t lines,
                          const r6600::TimeWindow* windowX, const r6600::TimeWindow* windowY,
-                         double sampleStep, int32_t baseIndex) {
+                         double sampleStep, int32_t baseIndex, bool phaseSignFlag) {
     Free();
+    transform_.SetPhaseSignFlag(phaseSignFlag);
     if (averages == nullptr || samples < 1 || lines < 0 || lines > samples / 2 + 1)
         return false;
     samples_ = samples;

@@ -3,7 +3,7 @@
 // channel Y, and from them the frequency response (H1, H2, Hv or the response amplitude),
 // the coherence and the phase, line by line. The frequency-response processor owns one.
 //
-// Spectra come from RealTransform (divided by n, the instrument's phase convention); line
+// Spectra come from RealTransform (divided by n, in the phase convention of Setup); line
 // 0 (DC) of both is set to 0 before it is summed, so every result is 0 there. Sums:
 // gxx = sum |X|^2, gyy = sum |Y|^2, gxy = sum conj(X) Y over the blocks of the current
 // average; after N blocks the next one starts a new average. Amplitudes are RMS
@@ -30,9 +30,11 @@ class FrfEstimator {
     // outside 0 .. samples / 2 + 1 (the spectra hold no more). A null window, or a
     // rectangular one, leaves its channel unweighted; the others are filled by
     // TimeWindow::FillWeights (samples, sample step, base index). N = *averages, 0 giving 1.
+    // With phaseSignFlag (the instrument's phase sign, from the owner) both spectra are
+    // conjugated, which turns the sign of the phases.
     bool Setup(const uint32_t* averages, int32_t samples, int32_t lines,
                const r6600::TimeWindow* windowX, const r6600::TimeWindow* windowY,
-               double sampleStep, int32_t baseIndex);
+               double sampleStep, int32_t baseIndex, bool phaseSignFlag);
     // For each weighted channel whose live window record changed since it was copied:
     // copies it, refills the weights and restarts the average.
     void RefreshWindows();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 #include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/goertzel.h"
@@ -51,9 +50,11 @@ double order_min_speed(double givenMinimumSpeed, int32_t revolutions, double sam
 
 bool OrderResampler::Setup(float sampleRate, float maxFrequency, int32_t revolutions,
                            double amplitudeScale, double fixedSpeed, double minimumSpeed,
-                           bool wantSpectrum, const r6600::TimeWindow* window) {
+                           bool wantSpectrum, const r6600::TimeWindow* window, bool phaseSignFlag) {
     speedInput_ = nullptr;
     Free();
+    phaseSignFlag_ = phaseSignFlag;
+    transform_.SetPhaseSignFlag(phaseSignFlag);
     ready_ = false;
     syntheticPulses_ = false;
     pulseStep_ = 0.0;
@@ -336,7 +337,7 @@ std::complex<double> OrderResampler::OrderVector(int32_t k) const {
     const double scale = 2.0 / (blockLength_ * kSqrt2);
     re *= scale;
     im *= scale;
-    if (InstrumentGlobals::GetPhaseSignFlag())
+    if (phaseSignFlag_)
         im = -im;
     return {re, im};
 }

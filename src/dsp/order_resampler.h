@@ -42,11 +42,13 @@ class OrderResampler {
     OrderResampler() = default;
 
     // Clears the speed input, frees the segments and prepares R + 2 of them. A fixed speed
-    // above 0 starts synthetic pulses at that speed. A null window counts as Hanning. False
-    // (and every Feed reports 0) for R < 1 or a rate or maximum frequency that is not above 0.
+    // above 0 starts synthetic pulses at that speed. A null window counts as Hanning. With
+    // phaseSignFlag (the instrument's phase sign, from the owner) the spectrum and the order
+    // vectors count phases the other way (conjugated). False (and every Feed reports 0) for
+    // R < 1 or a rate or maximum frequency that is not above 0.
     bool Setup(float sampleRate, float maxFrequency, int32_t revolutions, double amplitudeScale,
                double fixedSpeed, double minimumSpeed, bool wantSpectrum,
-               const r6600::TimeWindow* window);
+               const r6600::TimeWindow* window, bool phaseSignFlag);
     // The owner's live speed (Hz): from now on the pulses are made from it (none while it is
     // not above 0) and the tacho flags are not used; null keeps the current pulses. After
     // Setup, which clears it. Not owned.
@@ -70,7 +72,7 @@ class OrderResampler {
     bool UsesSyntheticPulses() const { return syntheticPulses_; }
     // The RMS value of line k of the resampled block: the Goertzel value at k / block
     // length times 2 / (block length x sqrt 2), the imaginary part negated under the
-    // instrument's phase sign flag; both parts the no-value marker above top_line.
+    // phase sign flag of Setup; both parts the no-value marker above top_line.
     std::complex<double> OrderVector(int32_t k) const;
 
     // The resampled (and weighted) block: block_length values, room for block_length + 2.
@@ -102,6 +104,7 @@ class OrderResampler {
     double amplitudeScale_ = 1.0;
     double fixedSpeed_ = 0.0;
     bool wantSpectrum_ = false;
+    bool phaseSignFlag_ = false;
     const double* speedInput_ = nullptr;  // not owned
     double pulsePhase_ = 0.0;
     double pulseStep_ = 0.0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "instrument/instrument_globals.h"
 #include "platform/dsp/dsp_vector.h"
 
 namespace {
@@ -172,7 +171,7 @@ void SpectrumPeaks::AllPeaks(std::vector<PeakCandidate>& out, int32_t width, dou
     }
 }
 
-void list_spectrum_peaks(const double* values, int32_t count, double x_step,
+void list_spectrum_peaks(const double* values, int32_t count, double x_step, int32_t width,
                          std::vector<std::pair<double, double>>& out) {
     if (count <= 0)
         return;
@@ -182,7 +181,7 @@ void list_spectrum_peaks(const double* values, int32_t count, double x_step,
     std::vector<PeakCandidate> found;
     // Over the whole spectrum: the last line is count - 1, so the window arithmetic stays in
     // range.
-    peaks.AllPeaks(found, instrument_globals().peakSchema, threshold, 0, count - 1);
+    peaks.AllPeaks(found, width, threshold, 0, count - 1);
     std::vector<std::pair<double, double>> list;
     list.reserve(found.size());
     for (PeakCandidate& c : found)

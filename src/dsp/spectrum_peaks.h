@@ -108,7 +108,7 @@ class SpectrumPeaks {
 };
 
 // The peaks of a spectrum (x start 0, line spacing x_step), strongest first, as pairs
-// (interpolated abscissa, energy) appended to out: windows of the instrument-wide "peak
-// schema" lines holding more than 5 % of the spectrum's energy.
-void list_spectrum_peaks(const double* values, int32_t count, double x_step,
+// (interpolated abscissa, energy) appended to out: windows of `width` lines (the caller
+// passes the instrument's "peak schema") holding more than 5 % of the spectrum's energy.
+void list_spectrum_peaks(const double* values, int32_t count, double x_step, int32_t width,
                          std::vector<std::pair<double, double>>& out);

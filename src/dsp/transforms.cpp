@@ -1,6 +1,5 @@
 #include "dsp/transforms.h"
 
-#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 
 IppDftR::IppDftR(int32_t n) {
@@ -66,7 +65,7 @@ bool RealTransform::Forward(const double* src, double* dst, int32_t n) {
     SetLength(n);
     if (!spec_)
         return false;
-    return spec_->Forward(src, dst, InstrumentGlobals::GetPhaseSignFlag());
+    return spec_->Forward(src, dst, phaseSignFlag_);
 }
 
 bool RealTransform::ForwardUnscaled(const double* src, double* dst, int32_t n) {
@@ -103,7 +102,7 @@ bool ComplexTransform::Forward(const double* re, const double* im, double* dst_r
     SetLength(n);
     if (!built_)
         return false;
-    return fft_.Forward(re, im, dst_re, dst_im, InstrumentGlobals::GetPhaseSignFlag());
+    return fft_.Forward(re, im, dst_re, dst_im, phaseSignFlag_);
 }
 
 void ComplexTransform::Free() {

@@ -1,6 +1,6 @@
 #pragma once
 // The transform holders of the processors: real forward transforms of any block length and
-// complex transforms of power-of-two lengths, with the instrument's phase convention.
+// complex transforms of power-of-two lengths, with the phase convention their owner sets.
 //
 // Scaling: every forward transform is divided by its length; a sine of amplitude A on line
 // k (0 < k < N / 2) gives a pair of magnitude A / 2, a constant level L gives Re0 = L. The
@@ -8,9 +8,10 @@
 // Packing of real spectra (CCS): Re0, Im0, Re1, Im1, ..., N + 2 doubles for an even N (up to
 // the Nyquist line N / 2), N + 1 for an odd N; Im0 and Im(N / 2) are 0. Complex spectra are
 // split arrays in FFT order. Units: those of the samples.
-// Phase convention: while InstrumentGlobals::GetPhaseSignFlag is set (read on every
-// transform) the forward transforms conjugate their output in the scaling pass: every
-// imaginary part but the Nyquist line's is negated (Im0 becomes -0.0).
+// Phase convention: while the holder's phase sign flag is set (the owner passes the
+// instrument's at its run set-up; off by default) the forward transforms conjugate their
+// output in the scaling pass: every imaginary part but the Nyquist line's is negated (Im0
+// becomes -0.0).
 //
 // The specs hold plans of the DSP layer, built once per length and reused for every block:
 // the per-block path neither allocates nor plans. A transform that the layer cannot plan
@@ -81,22 +82,27 @@ class RealTransform {
     // A new length replaces the transform: the fast one for a power of two, the general
     // one otherwise. The same length keeps it. n <= 0 frees it.
     void SetLength(int32_t n);
-    // SetLength (n), then dst = the CCS spectrum of n samples of src, in the instrument's
-    // phase convention. False, dst untouched, without a spec that works.
+    // SetLength (n), then dst = the CCS spectrum of n samples of src, conjugated while the
+    // phase sign flag is set. False, dst untouched, without a spec that works.
     bool Forward(const double* src, double* dst, int32_t n);
     // SetLength (n), then dst = n x the spectrum in the plain sign convention (Im0 and the
     // Nyquist line's imaginary part exactly +0): for a caller that divides its input by n
     // and applies the phase convention itself. For a power of two n the input divided by n
     // gives Forward's bits (the division is exact and the transform commutes with it).
     bool ForwardUnscaled(const double* src, double* dst, int32_t n);
+    // Frees the spec; the phase sign flag stays.
     void Free();
 
+    // Whether Forward counts phases the other way (conjugates its output).
+    void SetPhaseSignFlag(bool flag) { phaseSignFlag_ = flag; }
+    bool PhaseSignFlag() const { return phaseSignFlag_; }
     int32_t Length() const { return length_; }
     // The current spec (an IppFftR or an IppDftR), none before the first length.
     const IppSpec* Spec() const { return spec_.get(); }
 
   private:
     int32_t length_ = 0;
+    bool phaseSignFlag_ = false;
     std::unique_ptr<IppSpec> spec_;
 };
 
@@ -109,11 +115,15 @@ class ComplexTransform {
     // it.
     void SetLength(int32_t n);
     // SetLength (n), then the forward transform of the first 2^order points, divided by
-    // 2^order, in the instrument's phase convention. False, outputs untouched, without a
-    // transform that works.
+    // 2^order, conjugated while the phase sign flag is set. False, outputs untouched,
+    // without a transform that works.
     bool Forward(const double* re, const double* im, double* dst_re, double* dst_im, int32_t n);
+    // Frees the transform; the phase sign flag stays.
     void Free();
 
+    // Whether Forward counts phases the other way (conjugates its output).
+    void SetPhaseSignFlag(bool flag) { phaseSignFlag_ = flag; }
+    bool PhaseSignFlag() const { return phaseSignFlag_; }
     int32_t Length() const { return length_; }
     int32_t Order() const { return order_; }
     // Points that Forward transforms: 2^order, 0 without a transform.
@@ -123,6 +133,7 @@ class ComplexTransform {
     int32_t length_ = 0;
     int32_t order_ = 0;
     bool built_ = false;
+    bool phaseSignFlag_ = false;
     ComplexFft fft_;
 };
 

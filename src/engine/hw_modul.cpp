@@ -144,9 +144,8 @@ bool HwModul::SetupSpeedCheck(r6600::BoardChannelSelection& selection, Messages&
         return false;
     }
     selection.acEnabled[static_cast<std::size_t>(k)] = 1;
-    SpeedCheckSettings own = check;
-    own.channel = static_cast<uint8_t>(k);
-    speedCheck = std::make_unique<ChannelSpectrumMonitor>(own, currentRate, k);
+    const SpeedSearch search{check.expected_speed, check.tolerance_percent, check.resolution};
+    speedCheck = std::make_unique<ChannelSpectrumMonitor>(search, currentRate, k);
     speedCheckChannel = k;
     SpeedCheckBoxes& b = speed_check_boxes();
     std::lock_guard<std::mutex> g(b.lock);

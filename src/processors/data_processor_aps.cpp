@@ -94,7 +94,7 @@ bool DataProcessorAps::SetupRun(const void*) {
         return false;
     if (!resampler_.Setup(static_cast<float>(request_.rate), static_cast<float>(RangeForRate(fs)),
                           revolutions_, acScale.empty() ? 1.0 : acScale[0], fixedFrequency_,
-                          BandLimit(), false, nullptr))
+                          BandLimit(), false, nullptr, InstrumentGlobals::GetPhaseSignFlag()))
         return false;
 
     const uint32_t* averages = params.GetAveragesPtr();

@@ -46,7 +46,8 @@ bool DataProcessorFresp::SetupRun(const void*) {
     header.Set<int32_t>(r6600::DataRecordHeader::kOffsetTriggerOffset, pretriggerOffset);
     if (!estimator_.Setup(params.GetAveragesPtr(), n, static_cast<int32_t>(l_),
                           params.GetWindowPtr(), params.GetSecondWindowPtr(),
-                          params.GetSamplePeriod(), pretriggerOffset))
+                          params.GetSamplePeriod(), pretriggerOffset,
+                          InstrumentGlobals::GetPhaseSignFlag()))
         return false;
     SetupPairRings(n_, p);
     const r6600::FrespSettings* settings = params.GetSettings<r6600::FrespSettings>();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "dsp/avg_spec.h"
@@ -126,6 +127,7 @@ bool DataProcessorFullSpec::SetupRun(const void*) {
     const r6600::AcSensorSettings& s2 = buffer->GetAcSensor(1);
     angles_.Set(s1.positionAngle, s2.positionAngle);
     transform_.SetLength(n);
+    transform_.SetPhaseSignFlag(InstrumentGlobals::GetPhaseSignFlag());
 
     // The averaging plan: a duration-limited reading averages minimum, maximum and mean of
     // single blocks without end.

@@ -5,6 +5,7 @@
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/definitions.h"
 #include "dsp/avg_spec.h"
@@ -82,7 +83,8 @@ bool DataProcessorOrdSpec::SetupSignals(float maxFrequency, const r6600::TimeWin
     if (!hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr)
         return false;
     return resampler_.Setup(static_cast<float>(request_.rate), maxFrequency, revolutions_,
-                            acScale.empty() ? 1.0 : acScale[0], 0.0, BandLimit(), true, window);
+                            acScale.empty() ? 1.0 : acScale[0], 0.0, BandLimit(), true, window,
+                            InstrumentGlobals::GetPhaseSignFlag());
 }
 
 bool DataProcessorOrdSpec::SetupRun(const void*) {
@@ -293,11 +295,13 @@ bool DataProcessorOrdFullSpec::SetupSignals(float maxFrequency, const r6600::Tim
         return false;
     const double scale1 = acScale.empty() ? 1.0 : acScale[0];
     const double scale2 = acScale.size() > 1 ? acScale[1] : 1.0;
+    const bool phaseSign = InstrumentGlobals::GetPhaseSignFlag();
     if (!resampler_.Setup(static_cast<float>(request_.rate), maxFrequency, revolutions_, scale1,
-                          0.0, BandLimit(), false, window) ||
+                          0.0, BandLimit(), false, window, phaseSign) ||
         !second_.Setup(static_cast<float>(request_.rate), maxFrequency, revolutions_, scale2, 0.0,
-                       BandLimit(), false, window))
+                       BandLimit(), false, window, phaseSign))
         return false;
+    transform_.SetPhaseSignFlag(phaseSign);
     xStart_ = Params().GetAbscissaStart();
     // Each line of the complex transform is the radius of a circular component: its RMS.
     amplitudeScale_ = kRmsOfComplex;

@@ -99,7 +99,8 @@ bool DataProcessorOrda::SetupRun(const void*) {
     if (!hub->GetFilteredSignal(&request_, nullptr, tap_) || tap_ == nullptr)
         return false;
     if (!resampler_.Setup(static_cast<float>(request_.rate), request_.f2, revolutions_,
-                          acScale.empty() ? 1.0 : acScale[0], 0.0, BandLimit(), false, nullptr))
+                          acScale.empty() ? 1.0 : acScale[0], 0.0, BandLimit(), false, nullptr,
+                          InstrumentGlobals::GetPhaseSignFlag()))
         return false;
 
     const int64_t d = params.GetWrapperDurationTicks();

@@ -209,6 +209,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
     else
         window_.FillHanning(static_cast<int32_t>(n_));
     transform_.SetLength(static_cast<int32_t>(n_));
+    transform_.SetPhaseSignFlag(InstrumentGlobals::GetPhaseSignFlag());
 
     if (timeSynchronous_) {
         if (timeAveraging_ == nullptr)
@@ -421,7 +422,7 @@ void DataProcessorSpec::ComputeBlock() {
             mainRing_.KeepOverlap();
             return;
         }
-        conjugate = InstrumentGlobals::GetPhaseSignFlag();
+        conjugate = transform_.PhaseSignFlag();
     } else {
         window_.Apply(mainRing_.Samples(), windowed, n);
         platform::multiply_constant(mainRing_.Samples(), unitFactor_, timeBlock_.data(),

@@ -7,6 +7,7 @@
 
 #include "acquisition/hub/module_signal_hub.h"
 #include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"
@@ -139,6 +140,7 @@ bool DataProcessorSpecZoom::SetupRun(const void*) {
     else
         window_.FillHanning(static_cast<int32_t>(n_));
     transform_.SetLength(static_cast<int32_t>(n_));
+    transform_.SetPhaseSignFlag(InstrumentGlobals::GetPhaseSignFlag());
 
     const r6600::SpecAveragingTypesEx* old = params.GetOldSpectrumModePtr();
     const int32_t averagingMode =

@@ -394,7 +394,8 @@ bool SpeedAcquisition::Evaluate(SpeedKind kind, AcquiredValue& value) {
         return false;
     std::vector<std::pair<double, double>> found;
     if (!lines.empty())
-        list_spectrum_peaks(lines.data(), int32_t(lines.size()), lineStep, found);
+        list_spectrum_peaks(lines.data(), int32_t(lines.size()), lineStep,
+                            instrument_globals().peakSchema, found);
     std::vector<double> peaks;
     peaks.reserve(found.size());
     for (const auto& [hz, energy] : found)

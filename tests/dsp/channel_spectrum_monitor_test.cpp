@@ -28,8 +28,11 @@ double push_all(ChannelSpectrumMonitor& monitor, const std::vector<double>& x) {
     return result;
 }
 
-SpeedCheckSettings with_resolution(double resolution) {
-    SpeedCheckSettings s;
+// The search of the speed check's default record: 50 Hz, 5 %, 0.5 Hz.
+constexpr SpeedSearch kFiftyHz{50.0, 5, 0.5};
+
+SpeedSearch with_resolution(double resolution) {
+    SpeedSearch s = kFiftyHz;
     s.resolution = resolution;
     return s;
 }
@@ -56,14 +59,14 @@ TEST(ChannelSpectrumMonitor, BlockLengthFromTheResolution) {
         EXPECT_EQ(monitor.XStep(), c.rate / c.block) << c.rate << " " << c.resolution;
         EXPECT_EQ(monitor.Channel(), 2);
     }
-    EXPECT_NEAR(ChannelSpectrumMonitor(SpeedCheckSettings{}, 48000, 0).XStep(), 0.3662, 5e-5);
+    EXPECT_NEAR(ChannelSpectrumMonitor(kFiftyHz, 48000, 0).XStep(), 0.3662, 5e-5);
 
-    const ChannelSpectrumMonitor defaults(SpeedCheckSettings{}, 65536, 0);
+    const ChannelSpectrumMonitor defaults(kFiftyHz, 65536, 0);
     EXPECT_EQ(defaults.BandLow(), 47.5);
     EXPECT_EQ(defaults.BandHigh(), 52.5);
-    SpeedCheckSettings anywhere;
-    anywhere.expected_speed = 0;
-    const ChannelSpectrumMonitor whole(anywhere, 65536, 0);
+    // The zero record searches everywhere at the default resolution.
+    const ChannelSpectrumMonitor whole(SpeedSearch{}, 65536, 0);
+    EXPECT_EQ(whole.BlockLength(), 131072);
     EXPECT_EQ(whole.BandLow(), 0.0);
     EXPECT_EQ(whole.BandHigh(), std::numeric_limits<double>::max());
 }
@@ -71,20 +74,20 @@ TEST(ChannelSpectrumMonitor, BlockLengthFromTheResolution) {
 TEST(ChannelSpectrumMonitor, FindsTheLineInsideTheToleranceBand) {
     constexpr double kRate = 65536;
     {
-        ChannelSpectrumMonitor monitor(SpeedCheckSettings{}, kRate, 0);
+        ChannelSpectrumMonitor monitor(kFiftyHz, kRate, 0);
         const double found = push_all(monitor, sine(49.3, kRate, 131072));
         EXPECT_NEAR(found, 49.3, 0.05);
         EXPECT_EQ(monitor.Result(), found);
     }
     {
         // 45 Hz is outside 47.5 .. 52.5 Hz.
-        ChannelSpectrumMonitor monitor(SpeedCheckSettings{}, kRate, 0);
+        ChannelSpectrumMonitor monitor(kFiftyHz, kRate, 0);
         EXPECT_EQ(push_all(monitor, sine(45.0, kRate, 131072)), 0.0);
     }
     {
         // Expected speed 0 searches the whole spectrum; at 48000 Hz the line spacing is
         // 0.3662 Hz.
-        SpeedCheckSettings anywhere;
+        SpeedSearch anywhere = kFiftyHz;
         anywhere.expected_speed = 0;
         ChannelSpectrumMonitor monitor(anywhere, 48000, 0);
         EXPECT_NEAR(push_all(monitor, sine(1234.5, 48000, 131072)), 1234.5, 0.05);
@@ -92,9 +95,7 @@ TEST(ChannelSpectrumMonitor, FindsTheLineInsideTheToleranceBand) {
 }
 
 TEST(ChannelSpectrumMonitor, CollectsWholeBlocksAndDropsTheRestOfAPush) {
-    SpeedCheckSettings settings;
-    settings.expected_speed = 100;
-    settings.resolution = 1.0;
+    const SpeedSearch settings{100.0, 5, 1.0};
     constexpr double kRate = 1024;
     const std::vector<double> tone = sine(100.3, kRate, 1024);
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "dsp/channel_ratio_averager.h"
 #include "dsp/frf_estimator.h"
 #include "dsp_test_support.h"
@@ -24,18 +24,18 @@ struct Results {
 };
 
 // The averaged estimator of 40 blocks of x and y, Hanning on both channels.
-FrfEstimator averaged(const std::vector<double>& x, const std::vector<double>& y) {
+FrfEstimator averaged(const std::vector<double>& x, const std::vector<double>& y,
+                      bool phaseSignFlag = false) {
     static const r6600::TimeWindow hann;  // outlives every estimator of this file
     FrfEstimator e;
     const uint32_t averages = kBlocks;
-    EXPECT_TRUE(e.Setup(&averages, kN, kLines, &hann, &hann, 1.0 / 65536, 0));
+    EXPECT_TRUE(e.Setup(&averages, kN, kLines, &hann, &hann, 1.0 / 65536, 0, phaseSignFlag));
     for (int32_t b = 0; b < kBlocks; ++b)
         e.AddBlock(x.data() + b * kN, y.data() + b * kN);
     return e;
 }
 
 TEST(FrfEstimator, ProportionalChannelsGiveTheGainOnEveryLineWithEnergy) {
-    instrument_globals().anglesCounting = false;
     const std::vector<double> x = test::uniform_noise(kBlocks * kN, 3);
     std::vector<double> y(x.size());
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -67,7 +67,6 @@ TEST(FrfEstimator, ProportionalChannelsGiveTheGainOnEveryLineWithEnergy) {
 TEST(FrfEstimator, NoisyResponseMatchesBlockSumsAndScipyCoherence) {
     if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
-    instrument_globals().anglesCounting = false;
     const std::vector<double> x = test::uniform_noise(kBlocks * kN, 5);
     const std::vector<double> n = test::uniform_noise(kBlocks * kN, 6);
     std::vector<double> y(x.size());
@@ -138,18 +137,46 @@ print(' '.join(bad) if bad else 'ok')
     EXPECT_EQ(out, "ok");
 }
 
+// y lags x by one sample, so the response turns by -360 k / N degrees on line k; the phase
+// sign given to Setup turns every phase and leaves the magnitudes.
+TEST(FrfEstimator, PhaseSignFlagTurnsTheResponsePhases) {
+    const std::vector<double> x = test::uniform_noise(kBlocks * kN, 7);
+    std::vector<double> y(x.size(), 0.0);
+    std::copy(x.begin(), x.end() - 1, y.begin() + 1);
+    Results plain(kLines);
+    averaged(x, y, false)
+        .ResponseH1(plain.re.data(), plain.im.data(), plain.coherence.data(),
+                    plain.magnitude.data(), plain.phase.data());
+    struct Case {
+        bool flag;
+        double line128_deg;
+    };
+    for (const Case& c : {Case{false, -45.0}, Case{true, 45.0}}) {
+        SCOPED_TRACE(c.flag);
+        Results r(kLines);
+        averaged(x, y, c.flag)
+            .ResponseH1(r.re.data(), r.im.data(), r.coherence.data(), r.magnitude.data(),
+                        r.phase.data());
+        EXPECT_NEAR(r.phase[128], c.line128_deg, 1.0);
+        for (int32_t k = 1; k < kLines - 1; ++k) {
+            ASSERT_NEAR(r.phase[k], c.flag ? -plain.phase[k] : plain.phase[k], 1e-9) << k;
+            ASSERT_NEAR(r.magnitude[k], plain.magnitude[k], 1e-12) << k;
+        }
+    }
+}
+
 TEST(FrfEstimator, RefusesMoreLinesThanTheSpectraHold) {
     FrfEstimator e;
     const uint32_t averages = 1;
-    EXPECT_FALSE(e.Setup(&averages, kN, kLines + 1, nullptr, nullptr, 1.0, 0));
-    EXPECT_FALSE(e.Setup(nullptr, kN, kLines, nullptr, nullptr, 1.0, 0));
-    EXPECT_TRUE(e.Setup(&averages, kN, kLines, nullptr, nullptr, 1.0, 0));
+    EXPECT_FALSE(e.Setup(&averages, kN, kLines + 1, nullptr, nullptr, 1.0, 0, false));
+    EXPECT_FALSE(e.Setup(nullptr, kN, kLines, nullptr, nullptr, 1.0, 0, false));
+    EXPECT_TRUE(e.Setup(&averages, kN, kLines, nullptr, nullptr, 1.0, 0, false));
 }
 
 TEST(FrfEstimator, AmplitudesWithoutAnAverageAreTheNoValueMarker) {
     FrfEstimator e;
     const uint32_t averages = 2;
-    ASSERT_TRUE(e.Setup(&averages, 8, 5, nullptr, nullptr, 1.0, 0));
+    ASSERT_TRUE(e.Setup(&averages, 8, 5, nullptr, nullptr, 1.0, 0, false));
     std::vector<double> a(5, 0.0), re(5), im(5), coh(5), ph(5);
     e.AmplitudeX(a.data());
     for (double v : a)
@@ -168,7 +195,7 @@ TEST(FrfEstimator, ChangedWindowRecordRestartsTheAverage) {
     r6600::TimeWindow live;
     FrfEstimator e;
     const uint32_t averages = 4;
-    ASSERT_TRUE(e.Setup(&averages, 16, 9, &live, nullptr, 1.0, 0));
+    ASSERT_TRUE(e.Setup(&averages, 16, 9, &live, nullptr, 1.0, 0, false));
     const std::vector<double> x = test::uniform_noise(16, 1);
     e.AddBlock(x.data(), x.data());
     e.RefreshWindows();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "dsp_test_support.h"
 
 namespace {
@@ -63,7 +62,6 @@ std::vector<Report> run(OrderResampler& r, const Rotation& rot, int64_t samples,
 }
 
 TEST(OrderResampler, StatusTable) {
-    instrument_globals().anglesCounting = false;
     struct Case {
         const char* name;
         int32_t revolutions;
@@ -84,7 +82,7 @@ TEST(OrderResampler, StatusTable) {
         SCOPED_TRACE(c.name);
         OrderResampler r;
         ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, c.revolutions, 1.0, 0.0,
-                            c.minimumSpeed, true, nullptr));
+                            c.minimumSpeed, true, nullptr, false));
         const std::vector<Report> reports = run(r, c.rotation, c.samples, true);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports[0].status, c.firstStatus);
@@ -92,7 +90,7 @@ TEST(OrderResampler, StatusTable) {
     }
 
     OrderResampler r8;
-    ASSERT_TRUE(r8.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr));
+    ASSERT_TRUE(r8.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr, false));
     run(r8, steady(25.0), 65536, true);
     EXPECT_EQ(r8.Lines(), 400);
     EXPECT_EQ(r8.BlockLength(), 1024);
@@ -100,7 +98,7 @@ TEST(OrderResampler, StatusTable) {
     EXPECT_NEAR(r8.Speed(), 25.0, 0.01);
 
     OrderResampler r3;
-    ASSERT_TRUE(r3.Setup(static_cast<float>(kFs), 1000.0f, 3, 1.0, 0.0, 0.0, true, nullptr));
+    ASSERT_TRUE(r3.Setup(static_cast<float>(kFs), 1000.0f, 3, 1.0, 0.0, 0.0, true, nullptr, false));
     run(r3, steady(25.0), 65536, true);
     EXPECT_EQ(r3.BlockLength(), 384);  // 3 x 2^7, the first with trunc(length x 100 / 256) >= 120
     EXPECT_EQ(r3.Lines(), 150);
@@ -109,7 +107,7 @@ TEST(OrderResampler, StatusTable) {
 
 TEST(OrderResampler, PauseLongerThanTheSlowestRevolutionGivesTooSlow) {
     OrderResampler r;
-    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 5.0, false, nullptr));
+    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 5.0, false, nullptr, false));
     EXPECT_EQ(r.MaxRevolutionSamples(), 13107);
     const Rotation pause{[](int64_t i) { return std::min(25.0 * i / kFs, 4.5); }};
     const std::vector<Report> reports = run(r, pause, 40000);
@@ -122,7 +120,7 @@ TEST(OrderResampler, PauseLongerThanTheSlowestRevolutionGivesTooSlow) {
 
 TEST(OrderResampler, TooFastIsReportedAtOnceThenOncePerHalfSecond) {
     OrderResampler r;
-    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr));
+    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr, false));
     const Rotation tooFast{[](int64_t i) { return static_cast<double>(i / 50); }};
     const std::vector<Report> reports = run(r, tooFast, 200000);
     ASSERT_GE(reports.size(), 2u);
@@ -136,7 +134,8 @@ TEST(OrderResampler, TooFastIsReportedAtOnceThenOncePerHalfSecond) {
 TEST(OrderResampler, SpeedInputOfZeroNeverGivesABlock) {
     for (double speed : {0.0, 25.0}) {
         OrderResampler r;
-        ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr));
+        ASSERT_TRUE(
+            r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr, false));
         r.SetSpeedInput(&speed);
         const std::vector<Report> reports = run(r, steady(25.0), 65536);
         const bool block = !reports.empty() && reports[0].status == OrderResampler::Block;
@@ -147,17 +146,17 @@ TEST(OrderResampler, SpeedInputOfZeroNeverGivesABlock) {
 
 TEST(OrderResampler, RefusesSettingsThatCannotWork) {
     OrderResampler r;
-    EXPECT_FALSE(r.Setup(static_cast<float>(kFs), 1000.0f, 0, 1.0, 0.0, 0.0, false, nullptr));
-    EXPECT_FALSE(r.Setup(0.0f, 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr));
-    EXPECT_FALSE(r.Setup(static_cast<float>(kFs), 0.0f, 8, 1.0, 0.0, 0.0, false, nullptr));
+    EXPECT_FALSE(
+        r.Setup(static_cast<float>(kFs), 1000.0f, 0, 1.0, 0.0, 0.0, false, nullptr, false));
+    EXPECT_FALSE(r.Setup(0.0f, 1000.0f, 8, 1.0, 0.0, 0.0, false, nullptr, false));
+    EXPECT_FALSE(r.Setup(static_cast<float>(kFs), 0.0f, 8, 1.0, 0.0, 0.0, false, nullptr, false));
     const std::vector<Report> reports = run(r, steady(25.0), 65536);
     EXPECT_TRUE(reports.empty());
 }
 
 TEST(OrderResampler, OrderVectorOfALockedSineMatchesNumpy) {
-    instrument_globals().anglesCounting = false;
     OrderResampler r;
-    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr));
+    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr, false));
     Rotation rot = steady(25.0);
     rot.amplitude = 2.0;
     ASSERT_EQ(run(r, rot, 65536, true).back().status, OrderResampler::Block);
@@ -165,9 +164,18 @@ TEST(OrderResampler, OrderVectorOfALockedSineMatchesNumpy) {
     EXPECT_NEAR(std::abs(v), 2.0 / std::sqrt(2.0), 2e-3);
     EXPECT_EQ(r.OrderVector(r.TopLine() + 1), std::complex<double>(DBL_MAX, DBL_MAX));
 
-    instrument_globals().anglesCounting = true;
-    EXPECT_EQ(r.OrderVector(8), std::conj(v));
-    instrument_globals().anglesCounting = false;
+    // The same rotation with the phase sign of Setup turned: the order vector and every line
+    // of the spectrum but the Nyquist line come out conjugated.
+    OrderResampler turned;
+    ASSERT_TRUE(
+        turned.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, true, nullptr, true));
+    ASSERT_EQ(run(turned, rot, 65536, true).back().status, OrderResampler::Block);
+    EXPECT_EQ(turned.OrderVector(8), std::conj(v));
+    ASSERT_EQ(turned.BlockLength(), r.BlockLength());
+    for (int32_t i = 0; i < r.BlockLength() / 2; ++i) {
+        ASSERT_EQ(turned.Spectrum()[2 * i], r.Spectrum()[2 * i]) << i;
+        ASSERT_EQ(turned.Spectrum()[2 * i + 1], -r.Spectrum()[2 * i + 1]) << i;
+    }
 
     if (!test::have_python())
         GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
@@ -209,7 +217,8 @@ TEST(OrderResampler, AcceleratingRotationResamplesToALockedSine) {
     r6600::TimeWindow rectangular;
     rectangular.type = r6600::WindowRectangular;
     OrderResampler r;
-    ASSERT_TRUE(r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, &rectangular));
+    ASSERT_TRUE(
+        r.Setup(static_cast<float>(kFs), 1000.0f, 8, 1.0, 0.0, 0.0, false, &rectangular, false));
     ASSERT_EQ(run(r, rot, 2 * 65536, true).back().status, OrderResampler::Block);
     const int32_t s = r.SamplesPerRevolution();
     ASSERT_EQ(s, 128);
@@ -242,7 +251,6 @@ struct Fed {
 // pulses, with pulses made from a fixed or a live speed (which changes mid-way), with a
 // shaft that stops, and with samples read at a stride.
 TEST(OrderResampler, QuietRunsFeedAsSingleSamples) {
-    instrument_globals().anglesCounting = false;
     const Rotation stops{
         [](int64_t i) { return 25.0 * static_cast<double>(std::min<int64_t>(i, 30000)) / kFs; }};
     struct Case {
@@ -268,7 +276,7 @@ TEST(OrderResampler, QuietRunsFeedAsSingleSamples) {
         double liveSingle = 24.7, liveRuns = 24.7;
         for (OrderResampler* r : {&single, &runs})
             ASSERT_TRUE(r->Setup(static_cast<float>(kFs), 1000.0f, 4, 1.0, c.fixedSpeed, 2.0, true,
-                                 nullptr));
+                                 nullptr, false));
         if (c.live) {
             single.SetSpeedInput(&liveSingle);
             runs.SetSpeedInput(&liveRuns);

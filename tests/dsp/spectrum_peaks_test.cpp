@@ -7,7 +7,6 @@
 #include <limits>
 #include <numbers>
 
-#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "dsp/spectrum_peaks.h"
 #include "dsp/spectrum_view.h"
@@ -146,18 +145,14 @@ TEST(SpectrumPeaks, PeakListIsSortedByEnergyAboveFivePercent) {
     v[69] = 0.1, v[70] = 0.2, v[71] = 0.1;  // 0.06: below 5 % of the total
     v[98] = 1, v[99] = 3;                   // rising into the last line: no three-line peak
     std::vector<std::pair<double, double>> list{{-1, -1}};
-    list_spectrum_peaks(v.data(), 100, 0.25, list);
+    list_spectrum_peaks(v.data(), 100, 0.25, 3, list);
     ASSERT_EQ(list.size(), 3u);  // appended after what was there
     EXPECT_EQ(list[1], std::make_pair(10.0, 24.0));
     EXPECT_EQ(list[2], std::make_pair(2.5, 6.0));
 
-    // The window width is the instrument's "peak schema".
-    InstrumentGlobals& globals = instrument_globals();
-    const int32_t schema = globals.peakSchema;
-    globals.peakSchema = 5;
+    // The window width (the instrument's "peak schema") is the caller's.
     list.clear();
-    list_spectrum_peaks(v.data(), 100, 0.25, list);
-    globals.peakSchema = schema;
+    list_spectrum_peaks(v.data(), 100, 0.25, 5, list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].second, 24.0);
 

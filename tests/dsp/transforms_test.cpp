@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "dsp/window_weights.h"
 #include "support/signal_test_support.h"
 #include "support/test_support.h"
@@ -31,18 +30,6 @@ void write_doubles(const test::fs::path& path, const std::vector<double>& v) {
     test::write_bytes(
         path, std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(double)));
 }
-
-// Sets the instrument's phase sign for one scope.
-class PhaseSign {
-  public:
-    explicit PhaseSign(bool reversed) : saved_(instrument_globals().anglesCounting) {
-        instrument_globals().anglesCounting = reversed;
-    }
-    ~PhaseSign() { instrument_globals().anglesCounting = saved_; }
-
-  private:
-    bool saved_;
-};
 
 // numpy and scipy compute the expected results once for every test of the suite.
 class AgainstNumpy : public testing::Test {
@@ -121,14 +108,10 @@ TEST_F(AgainstNumpy, RealTransformEqualsScaledRfftAndTheFlagNegatesOnlyImaginary
         ASSERT_EQ(want.size(), count);
         const double tolerance = 1e-12 * largest_abs(want);
         std::vector<double> plain(count + 1, 5.0), flipped(count + 1, 5.0);
-        {
-            PhaseSign sign(false);
-            ASSERT_TRUE(transform.Forward(x.data(), plain.data(), n));
-        }
-        {
-            PhaseSign sign(true);
-            ASSERT_TRUE(transform.Forward(x.data(), flipped.data(), n));
-        }
+        transform.SetPhaseSignFlag(false);
+        ASSERT_TRUE(transform.Forward(x.data(), plain.data(), n));
+        transform.SetPhaseSignFlag(true);
+        ASSERT_TRUE(transform.Forward(x.data(), flipped.data(), n));
         EXPECT_EQ(plain[count], 5.0);  // nothing past the packed spectrum
         EXPECT_EQ(flipped[count], 5.0);
         for (std::size_t i = 0; i < count; ++i) {
@@ -146,7 +129,6 @@ TEST_F(AgainstNumpy, ComplexTransformEqualsScaledFftAndItsInverseIfft) {
     const auto x = noise(65536, 1);
     const auto y = noise(1024, 2);
     std::vector<double> re(x.begin(), x.begin() + 1024), im = y;
-    PhaseSign sign(false);
 
     std::vector<double> out_re(1024), out_im(1024), want_re, want_im;
     ComplexTransform transform;
@@ -213,24 +195,42 @@ TEST(RealTransform, RebuildsOnlyWhenTheLengthChanges) {
     EXPECT_EQ(y[0], 7.0);
 }
 
-TEST(RealTransform, CosineAndSineTurnTheirPhasesWithTheSign) {
+// The phase sign given to a holder turns the phase of a sine, for both holders; it is a
+// setting of the holder, so it stays when a new length rebuilds the transform.
+TEST(Transforms, PhaseSignFlagTurnsThePhasesOfCosineAndSine) {
     const int32_t n = 256, k = 5;
-    std::vector<double> c(n), s(n);
+    std::vector<double> c(n), s(n), zeros(n, 0.0);
     for (int32_t m = 0; m < n; ++m) {
         c[m] = std::cos(2.0 * M_PI * k * m / n);
         s[m] = std::sin(2.0 * M_PI * k * m / n);
     }
-    RealTransform t;
-    std::vector<double> out(n + 2);
-    auto phase_deg = [&](const std::vector<double>& x, bool reversed) {
-        PhaseSign sign(reversed);
-        EXPECT_TRUE(t.Forward(x.data(), out.data(), n));
-        EXPECT_NEAR(std::hypot(out[2 * k], out[2 * k + 1]), 0.5, 1e-14);
-        return std::atan2(out[2 * k + 1], out[2 * k]) * 180.0 / M_PI;
+    const auto phase_deg = [](double re, double im, double magnitude) {
+        EXPECT_NEAR(std::hypot(re, im), magnitude, 1e-14);
+        return std::atan2(im, re) * 180.0 / M_PI;
     };
-    EXPECT_NEAR(phase_deg(c, false), 0.0, 1e-9);
-    EXPECT_NEAR(phase_deg(s, false), -90.0, 1e-9);
-    EXPECT_NEAR(phase_deg(s, true), 90.0, 1e-9);
+    struct Case {
+        bool flag;
+        double sine_deg;
+    };
+    for (const Case& c_ : {Case{false, -90.0}, Case{true, 90.0}}) {
+        SCOPED_TRACE(c_.flag);
+        RealTransform real;
+        real.SetPhaseSignFlag(c_.flag);
+        real.SetLength(100);  // the next length rebuilds the spec
+        ComplexTransform complex;
+        complex.SetPhaseSignFlag(c_.flag);
+        complex.SetLength(8);
+        for (const auto* x : {&c, &s}) {
+            const double want = x == &c ? 0.0 : c_.sine_deg;
+            std::vector<double> out(n + 2), re(n), im(n);
+            ASSERT_TRUE(real.Forward(x->data(), out.data(), n));
+            EXPECT_NEAR(phase_deg(out[2 * k], out[2 * k + 1], 0.5), want, 1e-9);
+            ASSERT_TRUE(complex.Forward(x->data(), zeros.data(), re.data(), im.data(), n));
+            EXPECT_NEAR(phase_deg(re[k], im[k], 0.5), want, 1e-9);
+        }
+        EXPECT_EQ(real.PhaseSignFlag(), c_.flag);
+        EXPECT_EQ(complex.PhaseSignFlag(), c_.flag);
+    }
 }
 
 TEST(ComplexTransform, LengthsOfOneOrderShareTheTransform) {

@@ -263,6 +263,7 @@ TEST_F(SpectrumRoad, BlocksGiveTheBitsOfThePlainPasses) {
         WindowWeights window;
         window.FillHanning(N);
         RealTransform transform;
+        transform.SetPhaseSignFlag(against);
         auto average = SignalAnalysis::create_avg_spec(0);
         average->Init(4, L);
         PhaseAverager phases;

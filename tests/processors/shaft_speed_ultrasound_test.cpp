@@ -12,7 +12,6 @@
 #include <numbers>
 
 #include "instrument/instrument_globals.h"
-#include "instrument/speed_check_settings.h"
 #include "core/definitions.h"
 #include "dsp/channel_spectrum_monitor.h"
 #include "processors/data_processor_phase_shift.h"
@@ -565,9 +564,8 @@ class ShiftProbe : public DataProcessorPhaseShift {
 // A speed-check monitor whose result is the frequency of a tone it has analysed (0.5 Hz
 // lines: a tone on a line gives its frequency but for the peak interpolation's rounding).
 std::unique_ptr<ChannelSpectrumMonitor> tracker_at(double hz) {
-    SpeedCheckSettings settings;
-    settings.expected_speed = hz;
-    auto monitor = std::make_unique<ChannelSpectrumMonitor>(settings, 65536.0, 0);
+    const SpeedSearch search{hz, 5, 0.5};
+    auto monitor = std::make_unique<ChannelSpectrumMonitor>(search, 65536.0, 0);
     std::vector<double> tone(static_cast<std::size_t>(monitor->BlockLength()));
     for (std::size_t i = 0; i < tone.size(); ++i)
         tone[i] = std::cos(2 * kPi * hz * static_cast<double>(i) / 65536.0);

@@ -96,7 +96,8 @@ void ModuleSignalHub::Cycle() {
         bank->Process();
     if (speed_track_ != nullptr && block_length_ > 0)
         block_speed = speed_track_[0];
-    for (const auto& monitor : spectrum_monitors_) {
+    for (const auto& entry : spectrum_monitors_) {
+        ChannelSpectrumMonitor* monitor = entry.monitor.get();
         if (!ValidChannel(monitor->Channel()))
             continue;  // a monitor asked for before the run set-up
         const FilterStageInfo& root = chains_[static_cast<std::size_t>(monitor->Channel())]->Root();
@@ -220,12 +221,14 @@ int32_t ModuleSignalHub::GetSampleRate() const {
 }
 
 ChannelSpectrumMonitor* ModuleSignalHub::GetSpectrumMonitor(const SpeedCheckSettings& settings) {
-    for (const auto& monitor : spectrum_monitors_)
-        if (monitor->Settings().Equals(settings))
-            return monitor.get();
-    spectrum_monitors_.push_back(
-        std::make_unique<ChannelSpectrumMonitor>(settings, GetSampleRate(), settings.channel & 3));
-    return spectrum_monitors_.back().get();
+    for (const auto& entry : spectrum_monitors_)
+        if (entry.settings.Equals(settings))
+            return entry.monitor.get();
+    const SpeedSearch search{settings.expected_speed, settings.tolerance_percent,
+                             settings.resolution};
+    spectrum_monitors_.push_back({settings, std::make_unique<ChannelSpectrumMonitor>(
+                                                search, GetSampleRate(), settings.channel & 3)});
+    return spectrum_monitors_.back().monitor.get();
 }
 
 bool ModuleSignalHub::DescribeRate(int32_t rate, FilterStageInfo& out) const {
@@ -274,7 +277,7 @@ float ModuleSignalHub::GetSettlingTime() const {
 
 int32_t ModuleSignalHub::GetWarmUpSamples() const {
     int64_t samples = 4 * static_cast<int64_t>(trigger_registry_.MaxDelay());
-    for (const auto& monitor : spectrum_monitors_)
-        samples = std::max<int64_t>(samples, monitor->BlockLength());
+    for (const auto& entry : spectrum_monitors_)
+        samples = std::max<int64_t>(samples, entry.monitor->BlockLength());
     return r6600::clamp_to_int32(samples);
 }

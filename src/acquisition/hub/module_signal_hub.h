@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "instrument/speed_check_settings.h"
 #include "core/filetime.h"
 #include "dsp/channel_chain.h"
 #include "dsp/channel_spectrum_monitor.h"
@@ -216,5 +217,11 @@ class ModuleSignalHub {
     std::vector<std::unique_ptr<OctaveFilterBank>> octave_banks_;
     TriggerMarkRegistry trigger_registry_;
     std::unique_ptr<DcValueRecord> dc_record_;
-    std::vector<std::unique_ptr<ChannelSpectrumMonitor>> spectrum_monitors_;
+    // A monitor with the settings it was asked for: they tell monitors apart, while the
+    // monitor itself keeps only what shapes its search.
+    struct SpectrumMonitorEntry {
+        SpeedCheckSettings settings;
+        std::unique_ptr<ChannelSpectrumMonitor> monitor;
+    };
+    std::vector<SpectrumMonitorEntry> spectrum_monitors_;
 };

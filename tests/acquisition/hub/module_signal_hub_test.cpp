@@ -400,8 +400,13 @@ TEST_F(ModuleSignalHubTest, OctaveBanksMonitorsAndZoomAreSharedAndSetTheStartUp)
     EXPECT_EQ(monitor->Channel(), 1);
     EXPECT_EQ(monitor->BlockLength(), 131072);
     EXPECT_EQ(hub.GetSpectrumMonitor(settings), monitor);
+    // The whole record tells monitors apart, also the fields the search does not use.
+    settings.enabled = 1;
+    ChannelSpectrumMonitor* enabled = hub.GetSpectrumMonitor(settings);
+    EXPECT_NE(enabled, monitor);
     settings.resolution = 1.0;
     EXPECT_NE(hub.GetSpectrumMonitor(settings), monitor);
+    EXPECT_NE(hub.GetSpectrumMonitor(settings), enabled);
     EXPECT_EQ(hub.GetWarmUpSamples(), 131072);
 
     SignalRequest zoom = test::signal_request(65536);
