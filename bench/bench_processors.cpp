@@ -85,7 +85,6 @@
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
 #include "processors/processor_device.h"
-#include "processors/processor_factory.h"
 #include "processors/sample_drive.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_ptr.h"
@@ -606,10 +605,6 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
         dc.positionAngle = i == 0 ? 45.0f : -45.0f;
         inst.SetDcRecord(i, &dc);
     }
-    set_processor_factory([](r6600::DataBuffer*) -> std::unique_ptr<DataProcessor> {
-        return std::make_unique<DataProcessorWideband>();
-    });
-
     r6600::DataCellTypeParam density;
     density.type = r6600::DataTypeDensity;
     density.innerType = r6600::DataTypeWideband;
@@ -652,7 +647,6 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
     RoadDevice device;
     if (!road.Init(items, device, false)) {
         state.SkipWithError("a processor did not initialise");
-        set_processor_factory({});
         return;
     }
 
@@ -679,14 +673,12 @@ void BM_CepstrumDensityCentreLineOrbitFaultSource(benchmark::State& state) {
     device.onCycle = [](test::TestDevice& d) { static_cast<RoadDevice&>(d).Cycle(); };
     if (!device.AttachSource(std::make_unique<test::ScriptedSource>(script), module, false)) {
         state.SkipWithError("no source");
-        set_processor_factory({});
         return;
     }
 
     measure_loop(state, device);
     state.counters["fewest_readings"] = road.Fewest();
     device.hub.Clear();
-    set_processor_factory({});
 }
 
 void BM_PhaseSpeedSmaxRecording(benchmark::State& state) {

@@ -270,6 +270,18 @@ std::vector<std::wstring> split_text(const std::wstring& text, const std::wstrin
     }
 }
 
+void cut_text(std::string& text, std::size_t maxBytes, bool utf8) {
+    if (text.size() <= maxBytes)
+        return;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes to the lead byte of the character that would be split.
+    if (utf8) {
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    text.resize(cut);
+}
+
 void append_bytes(const char* data, int32_t n, std::vector<char>& out) {
     if (data == nullptr || n <= 0)
         return;

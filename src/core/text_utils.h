@@ -1,7 +1,7 @@
 #pragma once
 // Text utilities of the core library: number parsers with the standard
 // library's error texts, time-stamp names, code-page conversions, bounded copies and
-// formatted prints into caller buffers, comparisons and splitting.
+// formatted prints into caller buffers, comparisons, splitting and byte-bounded cuts.
 //
 // Code pages follow the project rule: page numbers are the Windows ones, 0 is the configured
 // ANSI page (platform::ansi_code_page(), default 1252) and 65001 is UTF-8. A page this machine
@@ -18,6 +18,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -161,6 +162,10 @@ void replace_all(std::basic_string<Char>& text,
          at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
+
+// Cuts the text to at most maxBytes bytes; with utf8 set the cut moves back to the start of a
+// character, so no partial sequence is left.
+void cut_text(std::string& text, std::size_t maxBytes, bool utf8);
 
 // Appends n bytes of data (nothing for n <= 0 or null data).
 void append_bytes(const char* data, int32_t n, std::vector<char>& out);

@@ -1,7 +1,6 @@
 #include "dialogs/sensor_list.h"
 
 #include "core/text_utils.h"
-#include "params/item_names.h"
 #include "system/sensors_list_file.h"
 #include "texts/sensor_texts.h"
 #include "texts/translated_format.h"

@@ -8,9 +8,9 @@
 
 #include "instrument/instrument.h"
 #include "core/paths.h"
+#include "core/text_utils.h"
 #include "engine/analyser_project_holder.h"
 #include "params/data_cell.h"
-#include "params/item_names.h"
 #include "params/project_item.h"
 #include "storage/data_buffer.h"
 #include "texts/composite_names.h"

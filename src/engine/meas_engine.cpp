@@ -21,31 +21,6 @@
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "processors/data_processor.h"
-#include "processors/data_processor_aps.h"
-#include "processors/data_processor_ceps.h"
-#include "processors/data_processor_dc.h"
-#include "processors/data_processor_density.h"
-#include "processors/data_processor_forbit.h"
-#include "processors/data_processor_fresp.h"
-#include "processors/data_processor_full_spec.h"
-#include "processors/data_processor_gaps.h"
-#include "processors/data_processor_level.h"
-#include "processors/data_processor_mca.h"
-#include "processors/data_processor_octave.h"
-#include "processors/data_processor_orbit.h"
-#include "processors/data_processor_ord_spec.h"
-#include "processors/data_processor_orda.h"
-#include "processors/data_processor_phase_shift.h"
-#include "processors/data_processor_record.h"
-#include "processors/data_processor_smax.h"
-#include "processors/data_processor_spec.h"
-#include "processors/data_processor_spec_zoom.h"
-#include "processors/data_processor_speed.h"
-#include "processors/data_processor_tevra.h"
-#include "processors/data_processor_time.h"
-#include "processors/data_processor_ulmex.h"
-#include "processors/data_processor_ultrasound.h"
-#include "processors/data_processor_wideband.h"
 #include "processors/processor_factory.h"
 #include "processors/speed_groups.h"
 #include "processors/speed_source.h"
@@ -82,16 +57,8 @@ void internal_error(MeasEngine::Messages& errors, const wchar_t* text, int line)
 
 }  // namespace
 
-namespace {
-DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerType);
-}  // namespace
-
 MeasEngine::MeasEngine() {
     multiplexerCycling.store(false);
-    // Wrapping processors (the density) make the processor of their inner type through it.
-    set_processor_factory([](r6600::DataBuffer* buffer) {
-        return std::unique_ptr<DataProcessor>(new_processor_of_type(buffer, false));
-    });
 }
 
 MeasEngine::~MeasEngine() {
@@ -161,9 +128,10 @@ bool MeasEngine::AddMeasurement(r6600::DataBuffer* buffer, const BufferList& all
     buffer->ClearFinal();
     if (buffer->GetDataCell().valid == 0) {
         ProgramLog().Log(kLevelDefault, L"meas %s not valid", measurement_name(buffer));
-        std::unique_ptr<DataProcessor> p(NewDataProcessor(buffer, false));
-        if (p)
-            p->OnInitConditions(initConditions.get());
+        // The cell gets no processor, and the run's conditions go to none: a processor made
+        // only to take them would hold no buffer, and every class ignores them then.
+        // TODO: nothing marks the value block of an online point whose cell is not valid;
+        // that needs the point set up on its buffer (averaging states and backups included).
         buffer->ResetData();
         return true;
     }
@@ -204,103 +172,8 @@ bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const Buf
     return true;
 }
 
-namespace {
-
-// The processor class of a buffer's data type (of its inner type when asked), not yet
-// initialised; null for a type without one.
-DataProcessor* new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerType) {
-    if (buffer == nullptr)
-        return nullptr;
-    const r6600::DataCellTypeParam& p = buffer->GetItemTypeParam();
-    const int32_t type = useInnerType ? static_cast<int32_t>(p.innerType) : p.type;
-    switch (type) {
-        case r6600::DataTypeSpec:
-            if (p.IsTwoSided())
-                return new DataProcessorFullSpec();
-            if (p.GetZoomMode())
-                return new DataProcessorSpecZoom();
-            return new DataProcessorSpec();
-        case r6600::DataTypeDemodSpec:
-        case r6600::DataTypeQvmxSpec:
-        case r6600::DataTypeQvmxDemodSpec:
-            return new DataProcessorSpec();
-        case r6600::DataTypeWideband:
-            if (p.IsRevolutionBased())
-                return new DataProcessorWidebandSpeedControled();
-            return new DataProcessorWideband();
-        case r6600::DataTypeDemodWideband:
-        case r6600::DataTypeQvmxWideband:
-        case r6600::DataTypeQvmxDemodWideband:
-            return new DataProcessorWideband();
-        case r6600::DataTypeTime:
-            if (p.IsRevolutionBased())
-                return new DataProcessorTimeSpeedControled();
-            return new DataProcessorTime();
-        case r6600::DataTypeQvmxTime:
-        case r6600::DataTypeDemodTime:
-        case r6600::DataTypeQvmxDemodTime:
-            return new DataProcessorTime();
-        case r6600::DataTypeOrbit:
-            if (p.IsRevolutionBased())
-                return new DataProcessorOrbitSpeedControled();
-            return new DataProcessorOrbit();
-        case r6600::DataTypeOrders:
-            return new DataProcessorOrda();
-        case r6600::DataTypeAps:
-            return new DataProcessorAps(false);
-        case r6600::DataTypeFresp:
-            return new DataProcessorFresp();
-        case r6600::DataTypeDc:
-            return new DataProcessorDc();
-        case r6600::DataTypeSoundLevel:
-            return new DataProcessorLevel();
-        case r6600::DataTypeEqSoundLevel:
-            return new DataProcessorEqLevel();
-        case r6600::DataTypeMcsa:
-            return new DataProcessorMca();
-        case r6600::DataTypeCenterLine:
-            return new DataProcessorGaps();
-        case r6600::DataTypeCepstrum:
-            return new DataProcessorCeps();
-        case r6600::DataTypeTevra:
-            return new DataProcessorTevra();
-        case r6600::DataTypeFilteredOrbit:
-            return new DataProcessorFOrbit();
-        case r6600::DataTypeDensity:
-            // A density inside a wrapper has no class either.
-            return useInnerType ? nullptr : new DataProcessorDensity();
-        case r6600::DataTypeOctaveSpectrum:
-            return new DataProcessorOctave();
-        case r6600::DataTypeOrderSpectrum:
-            if (p.IsTwoSided())
-                return new DataProcessorOrdFullSpec();
-            return new DataProcessorOrdSpec();
-        case r6600::DataTypeSpeed:
-            return new DataProcessorSpeed();
-        case r6600::DataTypeSmax:
-            return new DataProcessorRealSmax();
-        case r6600::DataTypeComplexSmax:
-            return new DataProcessorComplexSmax();
-        case r6600::DataTypePhaseShift:
-            return new DataProcessorPhaseShift();
-        case r6600::DataTypeUltrasound:
-            return new DataProcessorUltrasound();
-        case r6600::DataTypeRecord:
-            return new DataProcessorRecord();
-        case r6600::DataTypeUlmexPoint:
-            return new DataProcessorUlmex();
-        case r6600::DataTypeMinMax:
-            // A wrapper inside a wrapper has no class (and must not recurse).
-            return useInnerType ? nullptr : new_processor_of_type(buffer, true);
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
-
 DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType) {
-    return new_processor_of_type(buffer, useInnerType);
+    return new_processor_of_type(buffer, useInnerType).release();
 }
 
 DataProcessor* MeasEngine::CreateDataProcessor(r6600::DataBuffer* buffer,

@@ -380,16 +380,4 @@ std::string default_item_name(uint32_t id, int32_t nodeType, const DataCellTypeP
     }
 }
 
-void cut_text(std::string& text, size_t maxBytes, bool utf8) {
-    if (text.size() <= maxBytes)
-        return;
-    size_t cut = maxBytes;
-    // Step back over continuation bytes to the lead byte of the character that would be split.
-    if (utf8) {
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
-    text.resize(cut);
-}
-
 }  // namespace r6600

@@ -28,9 +28,6 @@ bool measurement_descriptor_is_utf8(const DataCellTypeParam& param);
 // any other type); param is used for a measurement only.
 std::string default_item_name(uint32_t id, int32_t nodeType, const DataCellTypeParam& param);
 
-// Cuts the text to at most maxBytes bytes; with utf8 set the cut moves back to the start of a
-// character, so no partial sequence is left.
-void cut_text(std::string& text, size_t maxBytes, bool utf8);
 // Whether text of the code page is UTF-8 (65001, or 0 while the ANSI page is 65001).
 bool is_utf8_code_page(int32_t codePage);
 

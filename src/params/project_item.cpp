@@ -6,6 +6,7 @@
 #include "core/chunk.h"
 #include "core/ret.h"
 #include "core/stream.h"
+#include "core/text_utils.h"
 #include "params/item_names.h"
 #include "params/record_chunks.h"
 

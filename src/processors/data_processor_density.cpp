@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/hub/module_signal_hub.h"
@@ -29,6 +30,8 @@ double inner_value(const r6600::DataBuffer& inner) {
 }  // namespace
 
 DataProcessorDensity::DataProcessorDensity() = default;
+DataProcessorDensity::DataProcessorDensity(InnerMaker makeInner)
+    : makeInner_(std::move(makeInner)) {}
 DataProcessorDensity::~DataProcessorDensity() = default;
 
 bool DataProcessorDensity::AttachBuffer(r6600::DataBuffer* given, int32_t& resultCode,
@@ -45,7 +48,8 @@ bool DataProcessorDensity::AttachBuffer(r6600::DataBuffer* given, int32_t& resul
     inner_.reset();
     if (innerBuffer == nullptr)
         return false;
-    std::unique_ptr<DataProcessor> made = make_processor(innerBuffer);
+    std::unique_ptr<DataProcessor> made =
+        makeInner_ ? makeInner_(innerBuffer) : new_processor_of_type(innerBuffer, false);
     if (made == nullptr) {
         resultCode = 2;
         AddError(errors, L"no processor for the inner type", __FILE__, __LINE__);

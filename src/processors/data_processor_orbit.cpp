@@ -180,17 +180,11 @@ bool DataProcessorOrbitSpeedControled::AttachBuffer(r6600::DataBuffer* given, in
 }
 
 void DataProcessorOrbitSpeedControled::FreeRunData() {
-    ring_.Init(0, 0);
+    FreeRecord();
     converter_.Reset();
     converts_ = false;
     x_.clear();
     y_.clear();
-    tap_ = nullptr;
-}
-
-void DataProcessorOrbitSpeedControled::Rearm() {
-    trigger.Rearm();
-    ring_.Clear();
 }
 
 void DataProcessorOrbitSpeedControled::StoreValues() {
@@ -202,16 +196,13 @@ bool DataProcessorOrbitSpeedControled::SetupRun(const void*) {
     FreeRunData();
     const r6600::DataCellTypeParam& params = Params();
     const int32_t length = static_cast<int32_t>(dataLength);
-    if (!request_channel_pair(hub, params, acChannels, acOrder, tap_) || length <= 0 ||
-        !ring_.Init(static_cast<uint32_t>(length), 0))
+    if (!request_channel_pair(hub, params, acChannels, acOrder, tap_) ||
+        !SetupRecord(length, static_cast<double>(params.GetSampleRate())))
         return false;
     x_.assign(static_cast<std::size_t>(length), 0.0);
     y_.assign(static_cast<std::size_t>(length), 0.0);
     converts_ =
         bind_converter(converter_, *buffer, x_.data(), y_.data(), static_cast<uint32_t>(length));
-    trigger.Setup(hub->free_running, 0, 0);
-    span_.Setup(revolution_target(params),
-                SamplesPerSlowRevolution(static_cast<double>(params.GetSampleRate())));
     buffer->Lock();
     orbitBuffer_->SetLength(length);
     buffer->Unlock();
@@ -219,23 +210,7 @@ bool DataProcessorOrbitSpeedControled::SetupRun(const void*) {
     return true;
 }
 
-void DataProcessorOrbitSpeedControled::ProcessBlock() {
-    if (overloaded || processedThisCycle || finished || tap_ == nullptr)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    if (hand_over_revolution_sample(*this, span_, trigger, step, ring_, header,
-                                    [](SampleRingStamped& ring, const TapStep& s) {
-                                        ring.Push(s.sample, s.second, s.mark);
-                                    }))
-        CompleteRecord();
-}
-
-void DataProcessorOrbitSpeedControled::CompleteRecord() {
-    ApplyOverloadStatus();
-    const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
-    header.SetDataLength(n);
+void DataProcessorOrbitSpeedControled::WriteRecord(int32_t n) {
     const double fx = !acScale.empty() ? acScale[0] : 1.0;
     const double fy = acScale.size() > 1 ? acScale[1] : 1.0;
     const double* xs = ring_.X();
@@ -244,13 +219,5 @@ void DataProcessorOrbitSpeedControled::CompleteRecord() {
         x_[static_cast<std::size_t>(i)] = xs[i] * fx;
         y_[static_cast<std::size_t>(i)] = ys[i] * fy;
     }
-    header.SetAverages(1);
-    finished = true;
-    processedThisCycle = true;
-
-    buffer->Lock();
     write_orbit(*orbitBuffer_, converter_, converts_, x_.data(), y_.data(), ring_.Flags(), n);
-    StoreReading(true, true);
-    buffer->Unlock();
-    AfterStoredBlock();
 }

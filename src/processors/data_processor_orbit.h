@@ -11,7 +11,7 @@
 //
 // DataProcessorOrbitSpeedControled: the type-3 processor of a speed-controlled item: from
 // one tacho pulse over R revolutions (the item's count clamped to 1 .. 16) to the pulse that
-// ends the last one; a record that outgrows L first is dropped.
+// ends the last one (RevolutionRecordProcessor); a record that outgrows L first is dropped.
 //
 // Ownership: rings, averagers, work arrays and the converter are owned; the hub's tap is
 // not. Threads: the device's measurement-loop thread (see DataProcessor); ProcessBlock takes
@@ -22,6 +22,7 @@
 
 #include "dsp/spectrum_averager.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_record_processor.h"
 #include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
 #include "system/orbit_converter.h"
@@ -65,29 +66,23 @@ class DataProcessorOrbit : public DataProcessor {
     RevolutionSpan pulses_;
 };
 
-class DataProcessorOrbitSpeedControled : public DataProcessor {
+class DataProcessorOrbitSpeedControled : public RevolutionRecordProcessor<SampleRingStamped> {
   public:
-    void ProcessBlock() override;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the hub cannot serve the two requests.
     bool SetupRun(const void* arg) override;
-    void Rearm() override;
     int GetValueCount() const override { return 1; }
     // Value 0: (RMS of X, RMS of Y) over L.
     void StoreValues() override;
 
-    int32_t Revolutions() const { return span_.Revolutions(); }
-
   private:
-    void CompleteRecord();
+    // Both channels scaled by their signed factors, and the orbit in machine axes.
+    void WriteRecord(int32_t n) override;
 
     r6600::DataBufferOrbit* orbitBuffer_ = nullptr;  // not owned
-    RevolutionSpan span_;
-    const SignalTap* tap_ = nullptr;  // the hub's
     OrbitConverter converter_;
     bool converts_ = false;
-    SampleRingStamped ring_;
     std::vector<double> x_, y_;
 };

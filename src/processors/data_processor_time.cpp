@@ -150,13 +150,7 @@ bool DataProcessorTimeSpeedControled::AttachBuffer(r6600::DataBuffer* given, int
 }
 
 void DataProcessorTimeSpeedControled::FreeRunData() {
-    ring_.Init(0, 0);
-    tap_ = nullptr;
-}
-
-void DataProcessorTimeSpeedControled::Rearm() {
-    trigger.Rearm();
-    ring_.Clear();
+    FreeRecord();
 }
 
 void DataProcessorTimeSpeedControled::StoreValues() {
@@ -171,11 +165,8 @@ bool DataProcessorTimeSpeedControled::SetupRun(const void*) {
     SignalRequest request = waveform_request(params, hub, acChannels.empty() ? 0 : acChannels[0],
                                              acOrder.empty() ? 0 : std::max(acOrder[0], 0));
     if (hub == nullptr || !hub->GetFilteredSignal(&request, nullptr, tap_) || tap_ == nullptr ||
-        length <= 0 || !ring_.Init(static_cast<uint32_t>(length), 0))
+        !SetupRecord(length, static_cast<double>(request.rate)))
         return false;
-    trigger.Setup(hub->free_running, 0, 0);
-    span_.Setup(revolution_target(params),
-                SamplesPerSlowRevolution(static_cast<double>(request.rate)));
     buffer->Lock();
     timeBuffer_->SetLength(length);
     buffer->Unlock();
@@ -183,30 +174,7 @@ bool DataProcessorTimeSpeedControled::SetupRun(const void*) {
     return true;
 }
 
-void DataProcessorTimeSpeedControled::ProcessBlock() {
-    if (overloaded || processedThisCycle || finished || tap_ == nullptr)
-        return;
-    TapStep step;
-    if (!read_tap_step(tap_, step))
-        return;
-    if (hand_over_revolution_sample(
-            *this, span_, trigger, step, ring_, header,
-            [](SampleRingFlagged& ring, const TapStep& s) { ring.Push(s.sample, s.mark); }))
-        CompleteRecord();
-}
-
-void DataProcessorTimeSpeedControled::CompleteRecord() {
-    ApplyOverloadStatus();
-    const int32_t n = static_cast<int32_t>(ring_.IsFull() ? ring_.Capacity() : ring_.Position());
-    header.SetDataLength(n);
+void DataProcessorTimeSpeedControled::WriteRecord(int32_t n) {
     const double factor = acScale.empty() ? 1.0 : acScale[0];
-    header.SetAverages(1);
-    finished = true;
-    processedThisCycle = true;
-
-    buffer->Lock();
     write_waveform(*timeBuffer_, ring_.Samples(), factor, ring_.Flags(), n);
-    StoreReading(true, true);
-    buffer->Unlock();
-    AfterStoredBlock();
 }

@@ -10,7 +10,8 @@
 //
 // DataProcessorTimeSpeedControled: the type-2 processor of a speed-controlled item. It
 // records from one tacho pulse over R revolutions (the item's count, clamped to 1 .. 16) up
-// to the pulse that ends the last one; a record that outgrows L first is dropped.
+// to the pulse that ends the last one (RevolutionRecordProcessor); a record that outgrows L
+// first is dropped.
 //
 // Ownership: the rings, the averager and the work block are owned; the hub's tap is not.
 // Threads: the device's measurement-loop thread (see DataProcessor); ProcessBlock takes one
@@ -22,6 +23,7 @@
 #include "dsp/signal_request.h"
 #include "dsp/spectrum_averager.h"
 #include "processors/data_processor.h"
+#include "processors/revolution_record_processor.h"
 #include "processors/revolution_span.h"
 #include "processors/sample_ring.h"
 
@@ -64,27 +66,20 @@ class DataProcessorTime : public DataProcessor {
     RevolutionSpan pulses_;
 };
 
-class DataProcessorTimeSpeedControled : public DataProcessor {
+class DataProcessorTimeSpeedControled : public RevolutionRecordProcessor<SampleRingFlagged> {
   public:
-    void ProcessBlock() override;
     void FreeRunData() override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // False when the hub cannot serve the request.
     bool SetupRun(const void* arg) override;
-    void Rearm() override;
     int GetValueCount() const override { return 1; }
     // Value 0: the RMS of the stored record.
     void StoreValues() override;
 
-    int32_t Revolutions() const { return span_.Revolutions(); }
-    uint32_t PulseWaitLimit() const { return span_.PulseWaitLimit(); }
-
   private:
-    void CompleteRecord();
+    // The record scaled by the channel's signed factor.
+    void WriteRecord(int32_t n) override;
 
     r6600::DataBufferTime* timeBuffer_ = nullptr;  // not owned
-    RevolutionSpan span_;
-    const SignalTap* tap_ = nullptr;  // the hub's
-    SampleRingFlagged ring_;
 };

@@ -1,10 +1,8 @@
 #pragma once
-// The maker of processors that a wrapping processor asks for the processor of its inner
-// measurement: the measurement engine registers its factory (the class of a buffer's data
-// type, not yet initialised); without one nothing can be made. Any thread; the
-// registration is expected before a run is set up.
+// The processor factory: the processor class of a measurement's data type. The engine makes
+// the processor of every measurement of a run through it, and a wrapping processor (the
+// density) the processor of its inner measurement. Pure: any thread.
 
-#include <functional>
 #include <memory>
 
 class DataProcessor;
@@ -12,8 +10,9 @@ namespace r6600 {
 class DataBuffer;
 }
 
-using ProcessorFactory = std::function<std::unique_ptr<DataProcessor>(r6600::DataBuffer*)>;
-
-void set_processor_factory(ProcessorFactory factory);
-// A new processor of the class of the buffer's type; null without a factory or a class.
-std::unique_ptr<DataProcessor> make_processor(r6600::DataBuffer* buffer);
+// A new processor of the class of the buffer's data type (of its inner type when
+// useInnerType is set: the min/max wrapper asks for it), not yet initialised. The class may
+// depend on the definition's flags: speed controlled, two-sided, zoom. Null for a null
+// buffer, for a type without a class, and for a wrapper as the inner type (a wrapper inside
+// a wrapper has no class).
+std::unique_ptr<DataProcessor> new_processor_of_type(r6600::DataBuffer* buffer, bool useInnerType);

@@ -5,7 +5,7 @@
 
 #include "core/byte_order.h"
 #include "core/stream_mem.h"
-#include "params/item_names.h"
+#include "core/text_utils.h"
 #include "platform/code_page.h"
 
 IR51Meas::IR51Meas(const r6600::ProjectItem& item) : item_(item) {}

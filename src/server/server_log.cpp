@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-#include "params/item_names.h"
+#include "core/text_utils.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "server/server_logger.h"

@@ -252,4 +252,38 @@ TEST(Buffers, ComparisonsAndAppend) {
     EXPECT_EQ(bytes, (std::vector<char>{'a', 'b', 'c', '\0', 'd'}));
 }
 
+TEST(Buffers, CutTextKeepsMaxBytesAndInUtf8OnlyWholeCharacters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t maxBytes;
+        bool utf8;
+        std::string cut;
+    };
+    const std::string euro = "\xE2\x82\xAC";      // three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes
+    const Case cases[] = {
+        {"shorter", "abc", 5, true, "abc"},
+        {"exactly the limit", "abcde", 5, true, "abcde"},
+        {"plain bytes", "abcdef", 4, false, "abcd"},
+        {"limit 0", "abc", 0, true, ""},
+        {"a lead byte at the cut stays out", "ab" + euro, 2, true, "ab"},
+        {"after the lead byte", "ab" + euro + "c", 3, true, "ab"},
+        {"after the second byte", "ab" + euro + "c", 4, true, "ab"},
+        {"after the whole character", "ab" + euro + "c", 5, true, "ab" + euro},
+        {"four bytes, cut after three", "a" + clef, 4, true, "a"},
+        {"two bytes, cut after one", std::string(48, 'b') + "\xC3\xA9" + "c", 49, true,
+         std::string(48, 'b')},
+        // Not UTF-8: the bytes are characters of their own.
+        {"a code page cuts anywhere", "ab" + euro + "c", 4, false, "ab\xE2\x82"},
+        // Nothing but continuation bytes: no character start to step back to.
+        {"stray continuation bytes", "\x80\x80\x80", 2, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        r6600::cut_text(text, c.maxBytes, c.utf8);
+        EXPECT_EQ(text, c.cut) << c.name;
+    }
+}
+
 }  // namespace

@@ -17,32 +17,7 @@
 #include "engine_test_util.h"
 #include "params/meas_enums.h"
 #include "processors/data_processor.h"
-#include "processors/data_processor_aps.h"
-#include "processors/data_processor_ceps.h"
-#include "processors/data_processor_dc.h"
-#include "processors/data_processor_density.h"
-#include "processors/data_processor_forbit.h"
-#include "processors/data_processor_fresp.h"
-#include "processors/data_processor_full_spec.h"
-#include "processors/data_processor_gaps.h"
-#include "processors/data_processor_level.h"
-#include "processors/data_processor_mca.h"
-#include "processors/data_processor_octave.h"
-#include "processors/data_processor_orbit.h"
-#include "processors/data_processor_ord_spec.h"
-#include "processors/data_processor_orda.h"
-#include "processors/data_processor_phase_shift.h"
-#include "processors/data_processor_record.h"
-#include "processors/data_processor_smax.h"
 #include "processors/data_processor_spec.h"
-#include "processors/data_processor_spec_zoom.h"
-#include "processors/data_processor_speed.h"
-#include "processors/data_processor_tevra.h"
-#include "processors/data_processor_time.h"
-#include "processors/data_processor_ulmex.h"
-#include "processors/data_processor_ultrasound.h"
-#include "processors/data_processor_wideband.h"
-#include "processors/processor_factory.h"
 #include "storage/data_buffer_static.h"
 #include "storage/project_analyser.h"
 #include "support/test_support.h"
@@ -196,26 +171,17 @@ TEST_F(EngineSetup, ExternalValuesGetNoProcessorAndRefuseALimitChecker) {
     }
 }
 
-TEST_F(EngineSetup, FactoryFollowsTheInnerTypeOfAMinMaxOnce) {
-    r6600::DataCellTypeParam zoom = of_type(r6600::DataTypeMinMax);
-    zoom.innerType = r6600::DataTypeSpec;
-    zoom.LoadDefaultSettings();
-    ASSERT_NE(zoom.GetZoomModePtr(), nullptr);
-    *zoom.GetZoomModePtr() = true;
-    auto zb = item_buffer(1, zoom);
-    ASSERT_TRUE(zb);
-    std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(zb.get(), false));
-    EXPECT_NE(dynamic_cast<DataProcessorSpecZoom*>(p.get()), nullptr);
-
-    auto plain = item_buffer(2, spectrum(400, 1000.0f, 0));
-    std::unique_ptr<DataProcessor> q(engine.NewDataProcessor(plain.get(), false));
-    EXPECT_NE(dynamic_cast<DataProcessorSpec*>(q.get()), nullptr);
+// The classes themselves are the processor factory's (tests/processors).
+TEST_F(EngineSetup, ProcessorsComeFromTheFactoryAndATypeWithoutClassIsRefused) {
+    auto plain = item_buffer(1, spectrum(400, 1000.0f, 0));
+    std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(plain.get(), false));
+    EXPECT_NE(dynamic_cast<DataProcessorSpec*>(p.get()), nullptr);
 
     // A wrapper inside a wrapper: no class, and no endless recursion.
     r6600::DataCellTypeParam nested = of_type(r6600::DataTypeMinMax);
     nested.innerType = r6600::DataTypeMinMax;
     // The buffer of a wrapped wrapper does not exist: give a spectrum buffer the definition.
-    auto wrapped = item_buffer(3, spectrum(400, 1000.0f, 0));
+    auto wrapped = item_buffer(2, spectrum(400, 1000.0f, 0));
     wrapped->GetItemTypeParam() = nested;
     r6600::DataBuffer* b = wrapped.get();
     EXPECT_EQ(engine.NewDataProcessor(b, false), nullptr);
@@ -223,175 +189,8 @@ TEST_F(EngineSetup, FactoryFollowsTheInnerTypeOfAMinMaxOnce) {
     MeasEngine::Messages errors, warnings;
     EXPECT_EQ(engine.CreateDataProcessor(b, {}, code, errors, warnings), nullptr);
     EXPECT_EQ(code, 1);
-}
-
-TEST_F(EngineSetup, FactoryMakesTheWaveformValueOrbitOctaveAndOrderProcessors) {
-    using Check = bool (*)(DataProcessor*);
-    struct Case {
-        int32_t type;
-        bool revolutions;  // speed controlled, or two-sided for the spectra
-        Check check;
-    };
-    const auto time = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorTime*>(p) != nullptr;
-    };
-    const auto timeSc = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorTimeSpeedControled*>(p) != nullptr;
-    };
-    const auto wide = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorWideband*>(p) != nullptr;
-    };
-    const auto wideSc = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorWidebandSpeedControled*>(p) != nullptr;
-    };
-    const auto orbit = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOrbit*>(p) != nullptr;
-    };
-    const auto orbitSc = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOrbitSpeedControled*>(p) != nullptr;
-    };
-    const auto octave = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOctave*>(p) != nullptr;
-    };
-    const auto orda = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOrda*>(p) != nullptr;
-    };
-    const auto full = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOrdFullSpec*>(p) != nullptr;
-    };
-    const auto ordSpec = [](DataProcessor* p) {
-        return dynamic_cast<DataProcessorOrdSpec*>(p) != nullptr &&
-               dynamic_cast<DataProcessorOrdFullSpec*>(p) == nullptr;
-    };
-    const Case cases[] = {
-        {r6600::DataTypeWideband, false, wide},
-        {r6600::DataTypeWideband, true, wideSc},
-        {r6600::DataTypeTime, false, time},
-        {r6600::DataTypeTime, true, timeSc},
-        {r6600::DataTypeOrbit, false, orbit},
-        {r6600::DataTypeOrbit, true, orbitSc},
-        {r6600::DataTypeQvmxTime, false, time},
-        {r6600::DataTypeOrders, false, orda},
-        {r6600::DataTypeDemodWideband, false, wide},
-        {r6600::DataTypeDemodTime, false, time},
-        {r6600::DataTypeOctaveSpectrum, false, octave},
-        {r6600::DataTypeOrderSpectrum, false, ordSpec},
-        {r6600::DataTypeOrderSpectrum, true, full},
-        {r6600::DataTypeQvmxDemodTime, false, time},
-        {r6600::DataTypeQvmxWideband, false, wide},
-        {r6600::DataTypeQvmxDemodWideband, false, wide},
-    };
-    int32_t id = 1;
-    for (const Case& c : cases) {
-        r6600::DataCellTypeParam params = of_type(c.type);
-        if (c.revolutions) {
-            if (bool* flag = params.GetRevolutionFlagPtr())
-                *flag = true;
-            if (bool* flag = params.GetFullSpectrumFlagPtr())
-                *flag = true;
-        }
-        auto buffer = item_buffer(id++, params);
-        ASSERT_TRUE(buffer) << c.type;
-        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
-        EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.revolutions;
-    }
-}
-
-TEST_F(EngineSetup, FactoryMakesThePairDcPhaseResponseMotorAndLevelProcessors) {
-    using Check = bool (*)(DataProcessor*);
-    struct Case {
-        int32_t type;
-        bool fullSpectrum;
-        Check check;
-    };
-    const Case cases[] = {
-        {r6600::DataTypeSpec, true,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorFullSpec*>(p) != nullptr; }},
-        {r6600::DataTypeSpec, false,
-         [](DataProcessor* p) {
-             return dynamic_cast<DataProcessorSpec*>(p) != nullptr &&
-                    dynamic_cast<DataProcessorSpecZoom*>(p) == nullptr;
-         }},
-        {r6600::DataTypeAps, false,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorAps*>(p) != nullptr; }},
-        {r6600::DataTypeFresp, false,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorFresp*>(p) != nullptr; }},
-        {r6600::DataTypeDc, false,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorDc*>(p) != nullptr; }},
-        {r6600::DataTypeSoundLevel, false,
-         [](DataProcessor* p) {
-             return dynamic_cast<DataProcessorLevel*>(p) != nullptr &&
-                    dynamic_cast<DataProcessorEqLevel*>(p) == nullptr;
-         }},
-        {r6600::DataTypeEqSoundLevel, false,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorEqLevel*>(p) != nullptr; }},
-        {r6600::DataTypeMcsa, false,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorMca*>(p) != nullptr; }},
-    };
-    int32_t id = 1;
-    for (const Case& c : cases) {
-        r6600::DataCellTypeParam params = of_type(c.type);
-        if (c.fullSpectrum) {
-            bool* flag = params.GetFullSpectrumFlagPtr();
-            ASSERT_NE(flag, nullptr);
-            *flag = true;
-        }
-        auto buffer = item_buffer(id++, params);
-        ASSERT_TRUE(buffer) << c.type;
-        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
-        EXPECT_TRUE(c.check(p.get())) << "type " << c.type << " " << c.fullSpectrum;
-    }
-}
-
-TEST_F(EngineSetup, FactoryMakesTheCompositeDependentShaftAndRecordingProcessors) {
-    using Check = bool (*)(DataProcessor*);
-    struct Case {
-        int32_t type;
-        Check check;
-    };
-    const Case cases[] = {
-        {r6600::DataTypeSpeed,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorSpeed*>(p) != nullptr; }},
-        {r6600::DataTypeSmax,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorRealSmax*>(p) != nullptr; }},
-        {r6600::DataTypePhaseShift,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorPhaseShift*>(p) != nullptr; }},
-        {r6600::DataTypeRecord,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorRecord*>(p) != nullptr; }},
-        {r6600::DataTypeUltrasound,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorUltrasound*>(p) != nullptr; }},
-        {r6600::DataTypeComplexSmax,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorComplexSmax*>(p) != nullptr; }},
-        {r6600::DataTypeUlmexPoint,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorUlmex*>(p) != nullptr; }},
-        {r6600::DataTypeCenterLine,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorGaps*>(p) != nullptr; }},
-        {r6600::DataTypeCepstrum,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorCeps*>(p) != nullptr; }},
-        {r6600::DataTypeTevra,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorTevra*>(p) != nullptr; }},
-        {r6600::DataTypeFilteredOrbit,
-         [](DataProcessor* p) { return dynamic_cast<DataProcessorFOrbit*>(p) != nullptr; }},
-    };
-    int32_t id = 1;
-    for (const Case& c : cases) {
-        auto buffer = item_buffer(id++, of_type(c.type));
-        ASSERT_TRUE(buffer) << c.type;
-        std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
-        EXPECT_TRUE(c.check(p.get())) << "type " << c.type;
-    }
-    r6600::DataCellTypeParam density = of_type(r6600::DataTypeDensity);
-    density.innerType = r6600::DataTypeDc;
-    density.LoadDefaultSettings();
-    density.LoadWrapperDefaults();
-    auto buffer = item_buffer(id++, density);
-    ASSERT_TRUE(buffer);
-    std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(buffer.get(), false));
-    EXPECT_NE(dynamic_cast<DataProcessorDensity*>(p.get()), nullptr);
-    // The engine lends its factory to the density for the inner type.
-    auto dc = item_buffer(id++, of_type(r6600::DataTypeDc));
-    std::unique_ptr<DataProcessor> inner = make_processor(dc.get());
-    EXPECT_NE(dynamic_cast<DataProcessorDc*>(inner.get()), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(narrow(errors[0]), "unknown data type");
 }
 
 TEST_F(EngineSetup, ModulesFormOneDevicePerModuleAndSortedPositions) {

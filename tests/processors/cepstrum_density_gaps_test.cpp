@@ -21,7 +21,6 @@
 #include "processors/data_processor_dc.h"
 #include "processors/data_processor_density.h"
 #include "processors/data_processor_gaps.h"
-#include "processors/processor_factory.h"
 #include "storage/data_buffer_ceps.h"
 #include "storage/data_buffer_density.h"
 #include "storage/data_buffer_gaps.h"
@@ -234,7 +233,6 @@ class DensityRoad : public test::WaveformRoad {
         ::instrument().SetDcRecord(0, &sensor);
     }
     void TearDown() override {
-        set_processor_factory({});
         log_switches().logDensity.store(false);
         WaveformRoad::TearDown();
     }
@@ -260,11 +258,6 @@ class DensityRoad : public test::WaveformRoad {
 TEST_F(DensityRoad, BandCountsAndCsvAgreeWithPythonOverTheDcValues) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";
-    set_processor_factory([](r6600::DataBuffer* b) -> std::unique_ptr<DataProcessor> {
-        if (b->GetItemTypeParam().type == r6600::DataTypeDc)
-            return std::make_unique<DataProcessorDc>();
-        return nullptr;
-    });
     log_switches().logDensity.store(true);
     test::TempDir dir;
     const auto made = test::python_output(R"PY(
@@ -282,8 +275,9 @@ words.tofile(sys.argv[1] + "/dc.bin")
     SetSensors();
     auto buffer = test::item_buffer(42, Definition(10, 10, 10));
     auto& density = static_cast<r6600::DataBufferDensity&>(*buffer);
-    DataProcessorDensity processor;
+    DataProcessorDensity processor;  // the factory's DC processor inside
     Attach(processor, buffer.get());
+    ASSERT_NE(dynamic_cast<const DataProcessorDc*>(processor.Inner()), nullptr);
     int finals = 0;
     std::string stored;  // the counts of the last finished reading, which the file holds
     processor.AddReadingCallback([&](DataProcessor&) {
@@ -354,9 +348,6 @@ print("ok" if ok and len(body) == len(want) else "csv differs %s %s" % (body, wa
 }
 
 TEST_F(DensityRoad, ValuesFallIntoTheirBandsAndAnInnerStatusEndsTheReading) {
-    set_processor_factory([](r6600::DataBuffer*) -> std::unique_ptr<DataProcessor> {
-        return std::make_unique<ScriptedValueProcessor>();
-    });
     struct Case {
         const char* name;
         int32_t interval;
@@ -386,7 +377,8 @@ TEST_F(DensityRoad, ValuesFallIntoTheirBandsAndAnInnerStatusEndsTheReading) {
         SetSensors();
         auto buffer = test::item_buffer(id++, Definition(c.interval, c.bands, 3600));
         auto& density = static_cast<r6600::DataBufferDensity&>(*buffer);
-        DataProcessorDensity processor;
+        DataProcessorDensity processor(
+            [](r6600::DataBuffer*) { return std::make_unique<ScriptedValueProcessor>(); });
         Attach(processor, buffer.get());
         StartSource([](int64_t, int32_t) { return 0; });
         ASSERT_TRUE(Prepare());

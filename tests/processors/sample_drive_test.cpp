@@ -35,7 +35,6 @@
 #include "processors/data_processor_tevra.h"
 #include "processors/data_processor_time.h"
 #include "processors/data_processor_wideband.h"
-#include "processors/processor_factory.h"
 #include "storage/data_buffer_tevra.h"
 #include "waveform_road.h"
 
@@ -401,9 +400,6 @@ TEST_F(SampleDriveRoad, PairDcPhaseResponseLevelAndMotorProcessorsReadAsPerSampl
 TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadAsPerSample) {
     SetSensors(0.0f, 90.0f);
     SetGapProbes();
-    set_processor_factory([](r6600::DataBuffer*) -> std::unique_ptr<DataProcessor> {
-        return std::make_unique<DataProcessorWideband>();
-    });
     r6600::DataCellTypeParam density = test::definition_of(r6600::DataTypeDensity);
     density.innerType = r6600::DataTypeWideband;
     density.LoadDefaultSettings();
@@ -415,6 +411,10 @@ TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadA
         kFullBand(s);
         s.numSamples = 4096;
     })(density);
+    // The factory gives the density the plain overall-value processor of its inner item.
+    r6600::DataCellTypeParam inner = density;
+    inner.type = r6600::DataTypeWideband;
+    ASSERT_FALSE(inner.IsRevolutionBased());
     const auto smax = with<r6600::SmaxSettings>([](auto& s) {
         kFullBand(s);
         s.numSamples = 2048;
@@ -453,7 +453,6 @@ TEST_F(SampleDriveRoad, CepstrumDensityCentreLineCompositeAndSmaxProcessorsReadA
         item<DataProcessorComplexSmax>(r6600::DataTypeComplexSmax, smax),
     };
     ExpectSameTraces(items, 80, 32.0);
-    set_processor_factory({});
 }
 
 }  // namespace
