@@ -25,7 +25,7 @@
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph_page_source.h"
 #include "modules/analyser_menus.h"
-#include "modules/endurance_test.h"
+#include "modules/endurance_run.h"
 #include "params/project_item.h"
 #include "shell/screen_modul.h"
 
@@ -345,7 +345,7 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) const;
 
     // --- Exports, trend list and repeat test (screen_modul_analyser_export.cpp,
-    // screen_modul_analyser_trend.cpp, screen_modul_analyser_test.cpp) ---
+    // screen_modul_analyser_trend.cpp, screen_modul_analyser_endurance.cpp) ---
     // Record lists of the record exports: to the recorder module, to the instrument disc.
     static constexpr int kRecordListRecorderId = 8;
     static constexpr int kRecordListDiscId = 9;

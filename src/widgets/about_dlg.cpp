@@ -30,7 +30,7 @@
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/gui_utilities.h"
-#include "widgets/keyboard_test.h"
+#include "widgets/held_keys_dlg.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_button.h"
 #include "widgets/notify_wnd.h"

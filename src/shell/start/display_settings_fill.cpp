@@ -1,8 +1,8 @@
 #include "shell/start/display_settings_fill.h"
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/version_text.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/version_text.h"
 #include "widgets/display_settings.h"
 
 void fill_display_settings() {
