@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "dialogs/setting_file_lists.h"
 #include "platform/file_replace.h"
+#include "shell/start/display_settings_fill.h"
 #include "system/instrument_disc.h"
 #include "system/text_helpers.h"
 #include "texts/common_texts.h"
@@ -182,8 +183,10 @@ void CAppearanceDlg::OnOptionsF3() {
     if (is_scheme(globals_, name))
         make_black(globals_);
     // The program stops using the scheme at once, whatever the dialog's end.
-    if (is_scheme(instrument_globals(), name))
+    if (is_scheme(instrument_globals(), name)) {
         make_black(instrument_globals());
+        fill_display_settings();
+    }
     delete_color_scheme(name);
     schemes_ = list_color_scheme_names();
     ReopenRow();

@@ -20,6 +20,7 @@
 #include "shell/main_dialog.h"
 #include "shell/screen.h"
 #include "shell/tools_menu.h"
+#include "shell/start/display_settings_fill.h"
 #include "shell/start/program_start.h"
 #include "system/power_management.h"
 #include "system/runup_global_settings.h"
@@ -104,6 +105,7 @@ bool run_global_settings_tool(Screen& screen) {
         return false;
     }
     instrument_globals() = dialog.GetGlobals();
+    fill_display_settings();
     const InstrumentGlobals& g = instrument_globals();
     if (kept.SchemeChanged())
         apply_graph_color_scheme();
@@ -128,6 +130,7 @@ bool run_display_tool(Screen& screen) {
     if (!dialog.DoModal(false))
         return false;
     instrument_globals() = dialog.GetGlobals();
+    fill_display_settings();
     settings_store().SaveGlobals();
     post_to_main(kLayoutRefreshMessage);
     tell_language_changed(screen);
@@ -142,6 +145,7 @@ bool run_keyboard_tool(Screen& screen) {
     if (!dialog.DoModal(false))
         return false;
     instrument_globals() = dialog.GetGlobals();
+    fill_display_settings();
     const bool after = instrument_globals().keyboardBacklight;
     if (after != before) {
         settings_store().SaveGlobals();
@@ -157,6 +161,7 @@ bool run_language_tool(Screen& screen) {
     if (!dialog.DoModal(false))
         return false;
     instrument_globals() = dialog.GetGlobals();
+    fill_display_settings();
     if (instrument_globals().language != before) {
         screen.RefreshAppearance();
         settings_store().SaveGlobals();
@@ -175,6 +180,7 @@ bool run_appearance_tool(Screen& screen) {
         return false;
     }
     instrument_globals() = dialog.GetGlobals();
+    fill_display_settings();
     if (kept.SchemeChanged())
         apply_graph_color_scheme();
     if (instrument_globals().buttonTextColor != kept.buttonTextColor)

@@ -18,6 +18,7 @@
 #include "platform/termination_signals.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui_sdl/sdl_backend.h"
+#include "shell/dialog_hooks.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
 #include "system/eject_usb_volume.h"
@@ -26,7 +27,6 @@
 #include "system/program_log.h"
 #include "system/settings_store.h"
 #include "texts/number_texts.h"
-#include "widgets/dialog_hooks.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void install_drawing_hooks() {
     utils::set_phase_range_reader([] { return instrument_globals().phaseRange; });
     set_preferred_number_rounder(round_to_preferred_number);
     // The utility layer's message box and text entry open the program's own dialogs.
-    widgets::install_dialog_hooks();
+    install_dialog_hooks();
     // The speed pick list shows its spectrum.
     install_graph_hooks();
 }

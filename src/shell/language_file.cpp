@@ -8,6 +8,7 @@
 #include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "platform/path_codec.h"
+#include "shell/start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/settings_store.h"
@@ -90,6 +91,7 @@ bool load_language_file(bool fallBack) {
         if (!ends_with_txt(name))
             continue;
         instrument_globals().language = language_name_of(name);
+        fill_display_settings();
         if (load_language_file(false)) {
             settings_store().SaveAll();
             return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
@@ -156,7 +157,10 @@ void ScreenModul::ShowMeasCountDown() {
         return;
     gfx::Rect field;
     bar.GetFieldRect(bar.LastFieldIndex(), field);
-    auto window = std::make_unique<widgets::MeasCountDownWnd>(counter);
+    // The acquisition thread sets the figures: the counter reads them under its lock.
+    widgets::CountDownSource source{[&counter] { return counter.GetLongest(); },
+                                    [&counter] { return counter.GetShown(); }};
+    auto window = std::make_unique<widgets::MeasCountDownWnd>(std::move(source));
     if (!window->Create(&bar, field.left, field.top, field.left + field.Width() / 4, field.bottom,
                         drawing_style().Brushes[16]))
         return;

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "shell/screen.h"
 #include "shell/shortcut_editor.h"
+#include "shell/start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/settings_store.h"
@@ -56,6 +57,7 @@ void Screen::ToggleLanguage() {
     if (!utils::is_regular_file(r6600::path_join(app_paths().lang_dir, next + L".txt")))
         return;
     globals.language = next;
+    fill_display_settings();
     RefreshAppearance();
     OnSettingsChanged();
     settings_store().SaveGlobals();

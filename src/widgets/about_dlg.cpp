@@ -5,8 +5,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
-#include "instrument/version_text.h"
 #include "core/app_constants.h"
 #include "core/drives.h"
 #include "core/filesystem.h"
@@ -28,6 +26,7 @@
 #include "widgets/battery_checker.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/gui_utilities.h"
@@ -101,8 +100,8 @@ WindowPosDlgRunner set_window_pos_dlg_runner(WindowPosDlgRunner runner) {
 }
 
 AboutDlg::AboutDlg()
-    : processorText(instrument().GetProcessorName()),
-      computerText(instrument().GetComputerModel()) {
+    : processorText(display_settings().processorName),
+      computerText(display_settings().computerModel) {
     copyFile = [](const std::wstring& source, const std::wstring& target) {
         r6600::FsError err;
         return r6600::copy_file_counted(source, target, nullptr, &err, false);
@@ -166,7 +165,7 @@ void AboutDlg::BuildRows() {
         r.value.clear();
     }
     rows_[0].label = t.Version;
-    rows_[0].value = program_version_text();
+    rows_[0].value = display_settings().programVersion;
     const std::wstring& program = app_paths().program_file;
     r6600::FILETIME written = 0;
     if (!program.empty() && file_write_time_local(program, written)) {

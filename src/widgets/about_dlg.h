@@ -1,7 +1,8 @@
 #pragma once
 // AboutDlg: the instrument's information page. Rows of label and value: version, the
 // program file's dates, the data drive's and the instrument disc's space, the battery
-// charge (refreshed every 5 s), the computer's identity and the calibration dates; keys
+// charge (refreshed every 5 s), the computer's identity and the calibration dates (the
+// version and the identity from the display record, display_settings.h); keys
 // for the log export to the instrument disc, the hardware-key test, the window-position
 // tool (only when "kontrola.flg" is on the instrument disc) and a detail view with the
 // battery levels. A hidden key sequence ("F9 F4 F8 F9" with side buttons, "F4 F3 F3 F4"

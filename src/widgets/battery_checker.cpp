@@ -6,7 +6,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/power_status.h"
@@ -14,6 +13,7 @@
 #include "system/ini_values.h"
 #include "system/settings_records.h"
 #include "texts/message_texts.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/main_window_link.h"
@@ -224,7 +224,7 @@ bool BatteryChecker::WarnIfLow(bool ask) {
 
 void BatteryChecker::OnLButtonDblClk(const ui::Message& m) {
     (void)m;
-    if (instrument_globals().screenshotOnBattery > 0) {
+    if (display_settings().screenshotOnBattery > 0) {
         if (ui::Window* main = main_window())
             main->PostMessage(kScreenshotMessage);
     }

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/ui/window.h"
 #include "system/gui/text_measure.h"
 #include "system/settings_records.h"
 #include "widgets/color_scheme.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/layout_record.h"
 #include "widgets/main_window_link.h"
@@ -401,17 +401,22 @@ gfx::FontPtr fit_font_to_sample(std::wstring_view sample, gfx::Size box, std::ws
 
 void apply_graph_color_scheme() {
     DrawingStyle& s = drawing_style();
-    InstrumentGlobals& globals = instrument_globals();
+    const widgets::DisplaySettings& settings = widgets::display_settings();
     SchemeColours colours;
-    if (globals.colorScheme == 0) {
+    if (settings.colorScheme == 0) {
         colours = dark_scheme();
-    } else if (globals.colorScheme == 1) {
+    } else if (settings.colorScheme == 1) {
         colours = light_scheme();
     } else {
         colours = current_scheme(s);
-        if (!load_color_scheme_file(color_scheme_path(globals.colorSchemeName), colours)) {
-            globals.colorScheme = 0;
-            globals.colorSchemeName.clear();
+        if (!load_color_scheme_file(color_scheme_path(settings.colorSchemeName), colours)) {
+            // The scheme is gone: the dark one stands in for it from now on, in the record
+            // and, through the hook, in the program's settings.
+            widgets::DisplaySettings dropped = settings;
+            dropped.colorScheme = 0;
+            dropped.colorSchemeName.clear();
+            widgets::set_display_settings(dropped);
+            widgets::notify_color_scheme_dropped();
             colours = dark_scheme();
         }
     }

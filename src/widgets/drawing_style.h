@@ -146,10 +146,11 @@ SkinResources& program_skin_resources();
 // window placed and the skin loaded; again after a layout change.
 void compute_layout_metrics();
 
-// Fills the graph colour members from the configured scheme ("color scheme": 0 dark,
-// 1 light, otherwise the file of "color scheme name", read over the current colours; a
-// missing file sets the choice to 0 with an empty name and gives the dark colours), then
-// rebuilds their pens and brushes.
+// Fills the graph colour members from the configured scheme (the display record,
+// display_settings.h: "color scheme" 0 dark, 1 light, otherwise the file of "color scheme
+// name", read over the current colours; a missing file sets the record's choice to 0 with
+// an empty name, tells the program through the record's dropped-scheme hook and gives the
+// dark colours), then rebuilds their pens and brushes.
 void apply_graph_color_scheme();
 // The graph colours in use: what a colour-scheme file written now would hold.
 SchemeColours current_graph_colours();

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/gfx/font.h"
@@ -12,6 +11,7 @@
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 #include "system/text_tools.h"
+#include "widgets/display_settings.h"
 #include "widgets/main_window_link.h"
 
 namespace {
@@ -109,7 +109,7 @@ void LayoutRecord::Apply(int32_t newLayout, bool newUseRightButtons) {
             iconWidth = 200;
             iconHeight = 163;
             iconSpacingY = 0;
-            if (instrument_globals().IsVirtualWindowOff()) {
+            if (widgets::display_settings().IsVirtualWindowOff()) {
                 // The instrument: the right panel only when asked for, no logo bar.
                 rightButtonsWidth = useRightButtons ? 120 : 0;
             } else {

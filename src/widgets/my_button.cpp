@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "instrument/instrument_globals.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/top_level_window.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/layout_record.h"
@@ -139,7 +139,7 @@ void CMyButton::OnPaint(gfx::DrawContext& dc) {
     const gfx::Colour colour =
         layout_record().IsSoftKeyLayout()
             ? drawing_style().Colors[style::SoftKeyTextColour]
-            : gfx::Colour::FromColorRef(gfx::ColorRef(instrument_globals().buttonTextColor));
+            : gfx::Colour::FromColorRef(gfx::ColorRef(widgets::display_settings().buttonTextColor));
     dc.SetTextColor(colour);
     dc.SetBkMode(gfx::BkMode::Transparent);
     if (!fittedCaption_.empty()) {

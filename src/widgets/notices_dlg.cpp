@@ -1,6 +1,5 @@
 #include "widgets/notices_dlg.h"
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/paths.h"
 #include "platform/ui/virtual_keys.h"
@@ -15,6 +14,7 @@
 #include "texts/notes_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/msg_dlg.h"
@@ -79,7 +79,7 @@ void MyDialogNotices::LoadUserNotes() {
     userNotes_.clear();
     // The language comes from a setting that a settings file on the disc may bring: it
     // names the file only when it is one plain name.
-    const std::wstring& language = instrument_globals().language;
+    const std::wstring& language = display_settings().language;
     const std::wstring disc = wait_for_instrument_disc();
     if (!disc.empty() && r6600::is_valid_file_name(language)) {
         const std::wstring name = L"notes." + language + L".txt";

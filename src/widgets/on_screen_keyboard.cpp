@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
 #include "texts/keyboard_texts.h"
+#include "widgets/display_settings.h"
 #include "widgets/double_buf_paint_dc.h"
 #include "widgets/drawing_style.h"
 #include "widgets/layout_record.h"
@@ -564,7 +564,7 @@ MyOsk2* on_screen_keyboard() {
 
 void ShowKeyboardEx(bool numeric, bool enterOnRelease, bool colonKey) {
     if (keyboard_holder() || !layout_record().IsSoftKeyLayout() ||
-        !instrument_globals().enableTouchscreen)
+        !widgets::display_settings().enableTouchscreen)
         return;
     ui::Window* main = main_window();
     if (!main)

@@ -208,7 +208,8 @@ class MyOsk2 : public ui::Window {
 };
 
 // Shows the keyboard (numeric keypad, Enter on release, colon key) when none is shown,
-// the layout is the soft-key layout and the touch screen is enabled.
+// the layout is the soft-key layout and the touch screen is enabled ("enable touchscreen"
+// of the display record, display_settings.h).
 void ShowKeyboardEx(bool numeric, bool enterOnRelease, bool colonKey);
 void ShowKeyboard(bool numeric, bool enterOnRelease);
 // Destroys the keyboard, then repaints the main window at once.

@@ -1,11 +1,11 @@
 #include "widgets/progress_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "engine/meas_duration_counter.h"
 #include "widgets/drawing_style.h"
 
 namespace widgets {
@@ -66,20 +66,17 @@ void ProgresBar::Draw() {
 
 // --- Countdown -------------------------------------------------------------------------
 
-MeasCountDownWnd::MeasCountDownWnd() : counter_(MeasDurationCounter::Global()) {}
-
-MeasCountDownWnd::MeasCountDownWnd(const MeasDurationCounter& counter) : counter_(counter) {}
+MeasCountDownWnd::MeasCountDownWnd(CountDownSource source) : source_(std::move(source)) {}
 
 void MeasCountDownWnd::Start() {
-    // The acquisition thread sets the duration: read it under the counter's lock.
-    const double total = counter_.GetLongest() + 0.5;
+    const double total = source_.longestSeconds() + 0.5;
     total_ = total >= 1.0 ? int(std::min(total, 1e9)) : 1;
     elapsed_ = 0;
     Show();
 }
 
 void MeasCountDownWnd::Refresh() {
-    const int elapsed = counter_.GetShown();
+    const int elapsed = source_.shownSeconds();
     if (elapsed == elapsed_)
         return;
     elapsed_ = elapsed;

@@ -5,11 +5,14 @@
 // height. The bar draws itself when its value changes.
 //
 // MeasCountDownWnd: the bar as the countdown of a timed measurement, "elapsed s/total s",
-// read from the measurement's duration counter (its total is the longest expected duration
-// of the run, rounded to whole seconds and at least 1).
+// read from a countdown source that its owner passes (the measurement's duration counter;
+// the total is the longest expected duration of the run, rounded to whole seconds and at
+// least 1).
 //
-// UI thread only; the counter is read under its own lock.
+// UI thread only; the source guards its own figures.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gfx/brush.h"
@@ -17,9 +20,14 @@
 #include "platform/gfx/pen.h"
 #include "widgets/window_bases.h"
 
-class MeasDurationCounter;
-
 namespace widgets {
+
+// What a countdown reads, on the UI thread: the longest expected duration of the run in
+// seconds, and the elapsed whole seconds to show. Both must be set.
+struct CountDownSource {
+    std::function<double()> longestSeconds;
+    std::function<int32_t()> shownSeconds;
+};
 
 class ProgresBar : public CWndDoubleBuffer {
   public:
@@ -55,13 +63,11 @@ class ProgresBar : public CWndDoubleBuffer {
 
 class MeasCountDownWnd : public ProgresBar {
   public:
-    // Reads the given counter (not owned); the program's one counter by default.
-    MeasCountDownWnd();
-    explicit MeasCountDownWnd(const MeasDurationCounter& counter);
+    explicit MeasCountDownWnd(CountDownSource source);
 
-    // Total from the counter, elapsed 0, drawn.
+    // Total from the source, elapsed 0, drawn.
     void Start();
-    // Takes the counter's elapsed seconds and draws when they changed.
+    // Takes the source's elapsed seconds and draws when they changed.
     void Refresh();
 
     int TotalSeconds() const { return total_; }
@@ -70,7 +76,7 @@ class MeasCountDownWnd : public ProgresBar {
   private:
     void Show();
 
-    const MeasDurationCounter& counter_;
+    CountDownSource source_;
     int total_ = 1;
     int elapsed_ = 0;
 };

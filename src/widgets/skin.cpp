@@ -1,8 +1,8 @@
 #include "widgets/skin.h"
 
-#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "system/ini_values.h"
+#include "widgets/display_settings.h"
 #include "widgets/layout_record.h"
 #include "widgets/skin_keys.h"
 
@@ -157,8 +157,7 @@ bool load_picture_branded(PictureFile& picture, const std::wstring& directory,
     picture = PictureFile();
     // The brand's name comes from the fixed table of editions, never from a file, so it
     // is safe in a path.
-    std::wstring brand;
-    instrument().GetBrandText(brand);
+    const std::wstring brand = widgets::display_settings().brandText;
     if (!brand.empty() && find_picture_file(picture, directory + L"_" + brand, name))
         return true;
     return find_picture_file(picture, directory, name);

@@ -104,8 +104,9 @@ class Skin {
     std::wstring skinDirectory;
 };
 
-// With a brand edition, the picture from the directory followed by "_" and the brand's
-// name first; then from the directory itself. True when found.
+// With a brand edition (the brand text of the display record, display_settings.h), the
+// picture from the directory followed by "_" and the brand's name first; then from the
+// directory itself. True when found.
 bool load_picture_branded(PictureFile& picture, const std::wstring& directory,
                           const std::wstring& name);
 

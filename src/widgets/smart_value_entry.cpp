@@ -6,11 +6,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
 #include "texts/number_texts.h"
+#include "widgets/display_settings.h"
 
 namespace smart {
 
@@ -23,7 +23,7 @@ namespace {
 }  // namespace
 
 int default_row_precision() {
-    return instrument_globals().precisionParams;
+    return widgets::display_settings().precisionParams;
 }
 
 double parse_double_text(const std::wstring& text) {

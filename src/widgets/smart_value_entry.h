@@ -28,7 +28,7 @@ int parse_int_text(const std::wstring& text);
 // A sign is refused: "-3" is not a count.
 unsigned parse_uint_text(const std::wstring& text);
 
-// The program's "precision params" setting.
+// The "precision params" setting of the display record (display_settings.h).
 int default_row_precision();
 
 template <typename T>

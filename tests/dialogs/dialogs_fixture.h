@@ -12,10 +12,10 @@
 
 #include "instrument/instrument.h"
 #include "dialogs/modal_param_dlg.h"
+#include "shell/dialog_hooks.h"
 #include "shell/screen.h"
 #include "system/gui/text_entry_dialog.h"
 #include "system/message_box.h"
-#include "widgets/dialog_hooks.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/text_edit_dlg.h"
@@ -52,7 +52,7 @@ class SettingsDialogTest : public DialogTest {
         DialogTest::SetUp();
         previousBox_ = set_message_box(nullptr);
         previousEntry_ = utils::set_text_entry_dialog(nullptr);
-        widgets::install_dialog_hooks();
+        install_dialog_hooks();
         instrument().InitCnt(1, 1);
     }
     void TearDown() override {

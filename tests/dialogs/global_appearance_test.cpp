@@ -13,6 +13,7 @@
 #include "dialogs/global_settings_dialog.h"
 #include "dialogs/tool_functions.h"
 #include "dialogs_fixture.h"
+#include "shell/start/display_settings_fill.h"
 #include "shell/start/program_start.h"
 #include "system/app_paths.h"
 #include "system/instrument_disc.h"
@@ -234,6 +235,7 @@ TEST_F(GlobalAppearanceTest, DeletingTheSchemeInUseTurnsItBlackAlsoWhenCancelled
     Touch(app_paths().colors_dir, "mine.col", "[Graph]\r\nbackground=1;2;3\r\n");
     instrument_globals().colorScheme = CAppearanceDlg::kSchemeNamed;
     instrument_globals().colorSchemeName = L"mine";
+    fill_display_settings();
     apply_graph_color_scheme();
     ASSERT_EQ(current_graph_colours().graph[0], gfx::Colour(1, 2, 3));
     int32_t schemeAtOnce = -1;

@@ -12,11 +12,11 @@
 #include "engine/meas_engine.h"
 #include "modules/project2_wnd.h"
 #include "modules/screen_modul_project2.h"
+#include "shell/dialog_hooks.h"
 #include "storage/data_buffer_ptr.h"
 #include "system/file_operations.h"
 #include "system/message_box.h"
 #include "system/utils_error.h"
-#include "widgets/dialog_hooks.h"
 
 namespace test {
 
@@ -150,7 +150,7 @@ class Project2Test : public AnalyserTest {
     void SetUp() override {
         AnalyserTest::SetUp();
         // Hook errors are shown through the utility layer's message box.
-        widgets::install_dialog_hooks();
+        install_dialog_hooks();
         std::filesystem::create_directories(Module());
     }
     void TearDown() override {

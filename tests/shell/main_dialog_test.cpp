@@ -28,6 +28,7 @@
 #include "shell/main_dialog.h"
 #include "shell/module_table.h"
 #include "shell/screen_launcher.h"
+#include "shell/start/display_settings_fill.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
@@ -108,7 +109,10 @@ class MainDialogTest : public test::WidgetsTest {
             });
         }
     }
+    // The main dialog as the program opens it: after the start filled the widgets' display
+    // record from the settings.
     void Start() {
+        fill_display_settings();
         dialog_ = std::make_unique<CKT7Dlg>(CKT7Dlg::kDecoratedTemplate);
         ASSERT_TRUE(dialog_->Create());
         harness_.RunUntilIdle();
@@ -228,6 +232,7 @@ TEST_F(MainDialogTest, LogoCentredInTheLogoBar) {
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window);
         instrument_globals().virtualUseWindow = window;
+        fill_display_settings();
         layout_settings().facelift = 2;
         harness_.Clock().Advance(40000);  // no start-up pause
         auto dialog = std::make_unique<PaintedDialog>(CKT7Dlg::kDecoratedTemplate);

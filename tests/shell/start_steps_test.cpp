@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/source_factory.h"
+#include "instrument/version_text.h"
 #include "acquisition/records/file_source_factory.h"
 #include "graphs/graph_spectrum.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"
+#include "shell/start/display_settings_fill.h"
 #include "shell/start/log_retention.h"
 #include "shell/start/program_start.h"
 #include "shell/start/usb_driver_listing.h"
@@ -31,6 +34,8 @@
 #include "texts/module_names.h"
 #include "texts/number_texts.h"
 #include "texts/text_registry.h"
+#include "widgets/display_settings.h"
+#include "widgets/drawing_style.h"
 #include "widgets/select_dlg.h"
 
 namespace {
@@ -262,6 +267,47 @@ TEST(StartHooks, AnswerThroughTheValueTextsAndSettings) {
     const widgets::PickListGraphFactory pickGraph = widgets::set_pick_list_graph_factory({});
     ASSERT_TRUE(pickGraph);
     EXPECT_NE(dynamic_cast<CGraphSpectrum*>(pickGraph().get()), nullptr);
+}
+
+TEST(DisplaySettingsFill, TheWidgetsRecordTakesTheSettingsAndGivesBackADroppedScheme) {
+    InstrumentGlobals& g = instrument_globals();
+    g.language = L"CZE";
+    g.screenshotOnBattery = 2;
+    g.colorScheme = 2;
+    g.colorSchemeName = L"night";  // no such scheme file
+    g.buttonTextColor = 0x123456;
+    g.virtualUseWindow = false;
+    g.enableTouchscreen = false;
+    g.precisionParams = 6;
+    instrument().SetBrand(2);
+    fill_display_settings();
+    const widgets::DisplaySettings& s = widgets::display_settings();
+    EXPECT_EQ(s.programVersion, program_version_text());
+    EXPECT_EQ(s.processorName, instrument().GetProcessorName());
+    EXPECT_EQ(s.computerModel, instrument().GetComputerModel());
+    EXPECT_EQ(s.brandText, L"XB");
+    EXPECT_EQ(s.language, L"CZE");
+    EXPECT_EQ(s.screenshotOnBattery, 2);
+    EXPECT_EQ(s.colorScheme, 2);
+    EXPECT_EQ(s.colorSchemeName, L"night");
+    EXPECT_EQ(s.buttonTextColor, 0x123456);
+    EXPECT_TRUE(s.IsVirtualWindowOff());
+    EXPECT_FALSE(s.enableTouchscreen);
+    EXPECT_EQ(s.precisionParams, 6);
+
+    // The start's hooks: the scheme the widgets drop is dropped from the settings too.
+    install_start_hooks();
+    apply_graph_color_scheme();
+    EXPECT_EQ(g.colorScheme, 0);
+    EXPECT_EQ(g.colorSchemeName, L"");
+    EXPECT_EQ(s.colorScheme, 0);
+
+    widgets::set_color_scheme_dropped_hook({});
+    set_source_factory(nullptr);
+    instrument().SetBrand(0);
+    instrument_globals() = InstrumentGlobals();
+    widgets::set_display_settings(widgets::DisplaySettings());
+    drawing_style() = DrawingStyle();
 }
 
 }  // namespace

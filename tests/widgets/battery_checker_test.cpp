@@ -177,7 +177,8 @@ TEST_F(BatteryTest, DoubleClickAsksForAScreenshotOnlyWhenSet) {
     battery_.ShowWindow(true);
     const gfx::Point centre = battery_.ClientToScreen(gfx::Point{2, 2});
     for (const int setting : {0, 1}) {
-        instrument_globals().screenshotOnBattery = setting;
+        test::change_display_settings(
+            [setting](widgets::DisplaySettings& s) { s.screenshotOnBattery = setting; });
         recMain_.appMessages.clear();
         harness_.DoubleTap(centre);
         harness_.RunUntilIdle();

@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "dialog_support.h"
-#include "system/gui/text_entry_dialog.h"
-#include "system/message_box.h"
-#include "widgets/dialog_hooks.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_dialog.h"
 #include "widgets/text_edit_dlg.h"
@@ -297,39 +294,6 @@ TEST_F(DialogsTest, WithoutAParentNothingShowsAndTheKeysComeBack) {
     EXPECT_FALSE(box.IsWindow());
     EXPECT_EQ(soft_key_manager().GetKeyCaption(2), L"Mine");
     set_main_window(&recMain_);
-}
-
-TEST_F(DialogsTest, InstalledHooksOpenTheProgramsDialogs) {
-    UseSoftKeys();
-    const MessageBoxHook previousBox = set_message_box(nullptr);
-    const utils::TextEntryDialogFactory previousEntry = utils::set_text_entry_dialog(nullptr);
-    widgets::install_dialog_hooks();
-
-    std::wstring title;
-    Script([&] {
-        auto* box = dynamic_cast<CMsgDlg*>(Innermost());
-        ASSERT_NE(box, nullptr);
-        title = box->Title();
-        harness_.Key(F2);
-    });
-    EXPECT_EQ(show_message(L"Disc full", L"Saving", 7), 0x20);
-    EXPECT_EQ(title, L"Saving");
-
-    utils::TextEntryRequest request;
-    request.title = L"Enter the name.";
-    request.maxLength = 49;
-    std::unique_ptr<utils::TextEntryDialog> entry = utils::open_text_entry_dialog(request);
-    ASSERT_NE(entry, nullptr);
-    Script([&] {
-        harness_.Chars(L"pump");
-        harness_.Key(ENTER);
-    });
-    std::wstring text = L"IMG_1";
-    EXPECT_TRUE(entry->Run(text));
-    EXPECT_EQ(text, L"pump");
-
-    set_message_box(previousBox);
-    utils::set_text_entry_dialog(previousEntry);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "dialog_support.h"
 #include "platform/calendar.h"
 #include "platform/ui/virtual_keys.h"
@@ -145,7 +144,9 @@ TEST_F(NotesDialogsTest, PickListComesFromTheDiscTheTemplateOrTheFactory) {
             SCOPED_TRACE(std::string(soft ? "soft keys: " : "classic: ") + c.name);
             fs::remove_all(dir_ / "disc/notes/notes.ENG.txt");
             fs::remove_all(templateFile);
-            instrument_globals().language = std::wstring(c.language.begin(), c.language.end());
+            test::change_display_settings([&c](widgets::DisplaySettings& s) {
+                s.language = std::wstring(c.language.begin(), c.language.end());
+            });
             if (c.discFile)
                 WriteDiscNotes("ENG",
                                "\xC3\x96lstand pr\xC3\xBC"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "platform/ui/virtual_keys.h"
 #include "texts/keyboard_texts.h"
 #include "widgets/on_screen_keyboard.h"
@@ -203,11 +202,11 @@ TEST_F(OnScreenKeyboardTest, NumericKeypadKeepsItsOnlyLayer) {
 }
 
 TEST_F(OnScreenKeyboardTest, NothingIsShownWithoutTouchOrInTheClassicLayout) {
-    instrument_globals().enableTouchscreen = false;
+    test::change_display_settings([](widgets::DisplaySettings& s) { s.enableTouchscreen = false; });
     ShowKeyboard(false, false);
     EXPECT_EQ(on_screen_keyboard(), nullptr);
     HideKeyboard();  // only repaints
-    instrument_globals().enableTouchscreen = true;
+    test::change_display_settings([](widgets::DisplaySettings& s) { s.enableTouchscreen = true; });
     layout_record().layout = LayoutRecord::kSideButtonLayout;
     ShowKeyboard(false, false);
     EXPECT_EQ(on_screen_keyboard(), nullptr);

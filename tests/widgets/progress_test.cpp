@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "dialog_support.h"
-#include "engine/meas_duration_counter.h"
-#include "processors/data_processor.h"
 #include "system/gui/text_measure.h"
 #include "system/processor.h"
 #include "widgets/msg_dlg.h"
@@ -222,50 +220,33 @@ TEST_F(ProgressTest, EndAndFlushInputDropsKeysButDeliversOtherMessages) {
 
 // --- Countdown -------------------------------------------------------------------------
 
-class TimedReading : public DataProcessor {
-  public:
-    bool IsDependentOn(const DataProcessor&) override { return false; }
-    void FreeRunData() override {}
-    bool AttachBuffer(r6600::DataBuffer*, int32_t&, Messages&, Messages&) override { return true; }
-    bool SetupRun(const void*) override { return true; }
-    void Rearm() override {}
-    void SetSeconds(double total, double progress) {
-        totalSeconds = total;
-        progressSeconds = progress;
-    }
-};
-
 TEST_F(ProgressTest, CountdownShowsWholeSecondsOfAtLeastOneTotal) {
     UseSoftKeys();
     struct Case {
-        double total;
-        double elapsed;
+        double longest;
+        int32_t shown;
         std::wstring started;
         std::wstring refreshed;
         int fillRight;
     };
     const std::vector<Case> cases{
-        {0.3, 0.0, L"0s/1s", L"0s/1s", 1},
-        {10.0, 5.0, L"0s/10s", L"5s/10s", 100},
-        {9.6, 9.6, L"0s/10s", L"10s/10s", 200},
+        {0.3, 0, L"0s/1s", L"0s/1s", 1},
+        {10.0, 5, L"0s/10s", L"5s/10s", 100},
+        {9.6, 10, L"0s/10s", L"10s/10s", 200},
     };
     for (const Case& c : cases) {
-        MeasDurationCounter counter;
-        TimedReading reading;
-        const int device = 0;
-        reading.SetSeconds(c.total, 0.0);
-        counter.Reset();
-        counter.Offer(&reading, &device, 0.0);
-        counter.Start();
-        widgets::MeasCountDownWnd bar(counter);
+        double longest = c.longest;
+        int32_t shown = 0;
+        widgets::MeasCountDownWnd bar({[&longest] { return longest; }, [&shown] { return shown; }});
         ASSERT_TRUE(bar.Create(&recMain_, 0, 0, 200, 20, drawing_style().Brushes[16]));
         bar.Start();
         EXPECT_EQ(bar.Text(), c.started);
-        reading.SetSeconds(c.total, c.elapsed);
-        counter.Update(&device);
+        // The total is taken at the start only.
+        longest = 1000.0;
+        shown = c.shown;
         bar.Refresh();
         EXPECT_EQ(bar.Text(), c.refreshed);
-        EXPECT_EQ(bar.FillRect().right, c.fillRight) << c.total;
+        EXPECT_EQ(bar.FillRect().right, c.fillRight) << c.longest;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/instrument_globals.h"
 #include "dialog_support.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/text_edit_dlg.h"
@@ -123,7 +122,8 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         {CTextEditDlg::Text, true, 3, true},
     };
     for (const Case& c : cases) {
-        instrument_globals().enableTouchscreen = c.touchscreen;
+        test::change_display_settings(
+            [&c](widgets::DisplaySettings& s) { s.enableTouchscreen = c.touchscreen; });
         CTextEditDlg dialog(L"Name", L"", 20, L"", c.kind);
         int layers = 0;
         bool keyboard = false;

@@ -70,6 +70,23 @@ TEST_F(ValueRowsTest, EditTitleNamesTheUnitAndAUnitChangeKeepsTheNumber) {
     EXPECT_DOUBLE_EQ(speed.GetValue(r6600::kUnitHz, false), 25.0 / 60);
 }
 
+TEST_F(ValueRowsTest, ARowShowsTheDigitsOfThePrecisionSettingItWasMadeWith) {
+    const struct {
+        int32_t precision;
+        std::wstring shown;
+    } cases[] = {{2, L"3.1"}, {3, L"3.14"}, {6, L"3.14159"}};
+    for (const auto& c : cases) {
+        test::change_display_settings(
+            [&c](widgets::DisplaySettings& s) { s.precisionParams = c.precision; });
+        Row row;
+        Make(row, L"Pi", r6600::kUnitEmpty);
+        // A later change of the setting is for the rows made after it.
+        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 9; });
+        row.SetValue(3.14159265, r6600::kUnitEmpty);
+        EXPECT_EQ(row.number.Text(), c.shown) << c.precision;
+    }
+}
+
 TEST(ValueRowParsing, LeadingNumberIsReadAndSignsRefusedForCounts) {
     EXPECT_DOUBLE_EQ(smart::parse_double_text(L" 12abc"), 12);
     EXPECT_DOUBLE_EQ(smart::parse_double_text(L"-1.5e3x"), -1500);

@@ -21,6 +21,7 @@
 #include "system/app_paths.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
+#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/layout_record.h"
 #include "widgets/main_window_link.h"
@@ -38,9 +39,11 @@ inline void catch_log_line(int, const std::wstring& line) {
     caught_log_lines().push_back(line);
 }
 
-// Every global the widgets read or write, back to its start value.
+// Every global the widgets read or write, back to its start value; the instrument's
+// settings too, which the tests of the libraries above that share this fixture change.
 inline void reset_widget_globals() {
     layout_settings() = LayoutSettings();
+    widgets::set_display_settings(widgets::DisplaySettings());
     instrument_globals() = InstrumentGlobals();
     instrument().SetBrand(0);
     layout_record() = LayoutRecord();
@@ -49,6 +52,15 @@ inline void reset_widget_globals() {
     r6600::screen_area() = r6600::ScreenArea();
     soft_key_manager() = SoftKeyManager();
     soft_key_mode() = false;
+}
+
+// Changes one or more fields of the widgets' display record, as the program does when it
+// changes one of those settings.
+template <typename Change>
+void change_display_settings(Change change) {
+    widgets::DisplaySettings settings = widgets::display_settings();
+    change(settings);
+    widgets::set_display_settings(settings);
 }
 
 class WidgetsTest : public ::testing::Test {

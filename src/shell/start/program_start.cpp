@@ -19,6 +19,7 @@
 #include "platform/process_runner.h"
 #include "platform/termination_signals.h"
 #include "shell/start/command_line_info.h"
+#include "shell/start/display_settings_fill.h"
 #include "shell/start/headless_run.h"
 #include "shell/start/log_retention.h"
 #include "shell/start/usb_driver_listing.h"
@@ -112,6 +113,7 @@ void start_common(const KT7CCommandLineInfo& info, const StartOptions& options) 
     // thread that calls it.
     text_registry().RegisterAll();
     settings_store().LoadAtStart();
+    fill_display_settings();
     info.LogOptions();
 }
 
@@ -184,6 +186,7 @@ void install_start_hooks() {
         return format_date_fields(date);
     });
     set_default_theme_query([] { return instrument_globals().IsVirtualWindowOff(); });
+    install_display_settings_hooks();
     records::install_file_source_factory();
 }
 

@@ -10,7 +10,8 @@
 // settings store and reads its section "LOG"; opens the program log ("Signal Analyser
 // started...", "Version: %s"); lists the USB drivers; prunes the log directory; loads the
 // USB driver table; loads the brand; registers the text sections; imports the settings
-// carried by the instrument disc and loads all settings; logs the command line. Then:
+// carried by the instrument disc and loads all settings; fills the widgets' display record
+// (display_settings_fill.h); logs the command line. Then:
 // - with "proj:", the headless run (headless_run.h) with the default actions of the
 //   termination signals; its result is the exit code;
 // - otherwise the single-instance lock "R6600_RUNNING.lock" (in $XDG_RUNTIME_DIR, else the

@@ -14,8 +14,8 @@
 #include "balancing/screens/adv_balancer_wnd.h"
 #include "balancing/screens/screen_modul_adv_balancer.h"
 #include "modules/analyser_support.h"
+#include "shell/dialog_hooks.h"
 #include "shell/module_table.h"
-#include "widgets/dialog_hooks.h"
 
 namespace test {
 
@@ -23,7 +23,7 @@ class AdvBalancerTest : public AnalyserTest {
   protected:
     void SetUp() override {
         AnalyserTest::SetUp();
-        widgets::install_dialog_hooks();
+        install_dialog_hooks();
         register_adv_balancer_module();
         std::filesystem::create_directories(Jobs());
     }

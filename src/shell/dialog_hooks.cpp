@@ -1,4 +1,4 @@
-#include "widgets/dialog_hooks.h"
+#include "shell/dialog_hooks.h"
 
 #include <memory>
 
@@ -12,9 +12,13 @@
 #include "widgets/notify_wnd.h"
 #include "widgets/text_edit_dlg.h"
 
-namespace widgets {
-
 namespace {
+
+using widgets::CMsgDlg;
+using widgets::CTextEditDlg;
+using widgets::kDialogAccepted;
+using widgets::kMsgOk;
+using widgets::NotifyProgress;
 
 int message_box(const std::wstring& text, const std::wstring& caption, int default_answer) {
     (void)default_answer;  // a box is shown, so the user's answer counts
@@ -68,9 +72,7 @@ class HolderDialogs final : public r6600::AnalyserHolderUi {
 void install_dialog_hooks() {
     set_message_box(message_box);
     utils::set_text_entry_dialog(open_text_entry);
-    set_instrument_disc_wait(wait_for_disc_in_window);
+    set_instrument_disc_wait(widgets::wait_for_disc_in_window);
     static HolderDialogs holderDialogs;
     r6600::set_analyser_holder_ui(&holderDialogs);
 }
-
-}  // namespace widgets

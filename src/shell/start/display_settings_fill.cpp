@@ -1,0 +1,33 @@
+#include "shell/start/display_settings_fill.h"
+
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/version_text.h"
+#include "widgets/display_settings.h"
+
+void fill_display_settings() {
+    const InstrumentGlobals& g = instrument_globals();
+    const Instrument& inst = instrument();
+    widgets::DisplaySettings s;
+    s.programVersion = program_version_text();
+    s.processorName = inst.GetProcessorName();
+    s.computerModel = inst.GetComputerModel();
+    inst.GetBrandText(s.brandText);
+    s.language = g.language;
+    s.screenshotOnBattery = g.screenshotOnBattery;
+    s.colorScheme = g.colorScheme;
+    s.colorSchemeName = g.colorSchemeName;
+    s.buttonTextColor = g.buttonTextColor;
+    s.virtualUseWindow = g.virtualUseWindow;
+    s.enableTouchscreen = g.enableTouchscreen;
+    s.precisionParams = g.precisionParams;
+    widgets::set_display_settings(s);
+}
+
+void install_display_settings_hooks() {
+    widgets::set_color_scheme_dropped_hook([] {
+        InstrumentGlobals& g = instrument_globals();
+        g.colorScheme = 0;
+        g.colorSchemeName.clear();
+    });
+}
