@@ -361,8 +361,8 @@ bool ScreenModulAnalyser::HasMeasMenuOperation(int32_t id) const {
 void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
     (void)index;
     (void)text;
-    if (graphPage && HasExportMenuOperation(id)) {
-        RunExportMenuItem(id);
+    if (graphPage && AnalyserExports::HasExportMenuOperation(id)) {
+        exports.RunExportMenuItem(id);
         UpdateSoftKeys();
         UpdateInfoLine();
         return;

@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
+#include "engine/set_copier.h"
 #include "graphs/graph_page.h"
 #include "modules/analyser_project_list.h"
 #include "modules/route_galery.h"
@@ -22,6 +23,7 @@
 #include "modules/screen_modul_analyser.h"
 #include "params/project_paths.h"
 #include "platform/ui/virtual_keys.h"
+#include "system/app_paths.h"
 #include "system/quick_template.h"
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
@@ -34,6 +36,7 @@
 #include "texts/subtype_texts.h"
 #include "texts/unit_factors.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/processors_dlg.h"
 #include "widgets/select_dlg.h"
 #include "widgets/status_bar.h"
 
@@ -326,7 +329,7 @@ void ScreenModulAnalyser::NewItem() {
     const int32_t level = CurrentLevel() + 1;
     if (level != r6600::NodeMachine && level != r6600::NodePlace)
         return;
-    const LevelTemplate t = GetLevelTemplate(level);
+    const AnalyserProjects::LevelTemplate t = projects.GetLevelTemplate(level);
     if (t.item == nullptr)
         return;
     std::wstring name = project.UniqueChildName(*t.kindWord);
@@ -349,7 +352,7 @@ void ScreenModulAnalyser::CopyItem() {
     const r6600::ProjectItem* source = project.FindChild(uint32_t(MainList()->GetSelectedId()));
     if (source == nullptr)
         return;
-    const LevelTemplate t = GetLevelTemplate(source->body.nodeType);
+    const AnalyserProjects::LevelTemplate t = projects.GetLevelTemplate(source->body.nodeType);
     if (t.item == nullptr)
         return;
     const auto sourceId = uint32_t(source->id);
@@ -616,4 +619,24 @@ void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, 
     if (OnTrendOrRecordListEvent(code, controlId, rowId))
         return;
     Screen::OnSecondListEvent(code, controlId, rowId, index, text);
+}
+
+void ScreenModulAnalyser::CopySetsToRunup() {
+    r6600::ProjectAnalyser* tree = project.GetActualTree();
+    if (tree == nullptr || !IsItemListShown() || MainList()->Count() == 0)
+        return;
+    std::vector<int> chosen;
+    int first = 0;
+    MainList()->GetCheckedIds(chosen, first);
+    std::vector<uint32_t> ids;
+    for (int id : chosen)
+        if (id >= 0)
+            ids.push_back(uint32_t(id));
+    if (ids.empty())
+        return;
+    const std::wstring target = app_paths().runup_dir;
+    SetCopier copier;
+    copier.Setup(&ids, tree, &target);
+    widgets::ProcessorsDlg dialog(texts::MenuAnalyzer().ExportToRunup, &copier);
+    dialog.DoModal();
 }

@@ -43,13 +43,13 @@ std::wstring clear_question(size_t count, const std::wstring& name) {
 // --- Projects --------------------------------------------------------------------------------
 
 void ScreenModulAnalyser::RenameProject() {
-    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+    if (!projects.IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
         return;
     const std::wstring old = MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, old))
+    if (r6600::ProjectAnalyser::IsLocked(projects.Directory(), old))
         return;
-    const LevelTemplate t =
-        GetLevelTemplate(r6600::ProjectAnalyser::ReadRootLevel(moduleDirectory, old));
+    const AnalyserProjects::LevelTemplate t =
+        projects.GetLevelTemplate(r6600::ProjectAnalyser::ReadRootLevel(projects.Directory(), old));
     if (t.item == nullptr)
         return;
     std::wstring name = old;
@@ -63,32 +63,32 @@ void ScreenModulAnalyser::RenameProject() {
         r6600::Ret r = r6600::NoError;
         if (!r6600::is_valid_name(name))
             r = r6600::InvalidName;
-        else if (!utils::equal_no_case(name, old) && utils::name_taken_in(moduleDirectory, name))
+        else if (!utils::equal_no_case(name, old) && utils::name_taken_in(projects.Directory(), name))
             r = r6600::ItemExists;
         else
-            r = r6600::rename_project_dir(moduleDirectory, name, old);
+            r = r6600::rename_project_dir(projects.Directory(), name, old);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             continue;
         }
-        if (IsFlashExchangeEnabled() && !RenameOnDisc(directoryName, old, name)) {
+        if (IsFlashExchangeEnabled() && !RenameOnDisc(projects.FolderName(), old, name)) {
             // The copy on the disc keeps the old name: so does the project.
-            r6600::rename_project_dir(moduleDirectory, old, name);
+            r6600::rename_project_dir(projects.Directory(), old, name);
             continue;
         }
-        BuildProjectList();
-        SelectProjectRow(name);
+        projects.BuildProjectList();
+        projects.SelectProjectRow(name);
         return;
     }
 }
 
 void ScreenModulAnalyser::ClearProjectsData() {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = projects.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names)
-        if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+        if (r6600::ProjectAnalyser::IsLocked(projects.Directory(), name))
             return;
     if (widgets::ask_yes_no(clear_question(names.size(), names.front()), L"") != widgets::kMsgYes)
         return;
@@ -97,59 +97,59 @@ void ScreenModulAnalyser::ClearProjectsData() {
         progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
         for (size_t i = 0; i < names.size(); ++i) {
             const r6600::Ret r =
-                r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
+                r6600::ProjectAnalyser::ClearProjectData(projects.Directory(), names[i]);
             if (r != r6600::NoError) {
                 progress.End();
                 widgets::show_message_lines(texts::Messages().CannotClearItem,
                                             {fs_error_text(int(r))});
                 break;
             }
-            OnProjectAdded(names[i]);
+            projects.OnProjectAdded(names[i]);
             progress.SetPercent(int((i + 1) * 100 / names.size()));
         }
         progress.EndAndFlushInput();
     }
-    BuildProjectList();
+    projects.BuildProjectList();
     SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::ClearProjectsChecks() {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = projects.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectChecks(moduleDirectory, name);
+        const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectChecks(projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, {fs_error_text(int(r))});
             break;
         }
-        OnProjectAdded(name);
+        projects.OnProjectAdded(name);
     }
-    BuildProjectList();
+    projects.BuildProjectList();
     SelectMainRowAt(first);
 }
 
 void ScreenModulAnalyser::EditProjectNotices() {
-    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+    if (!projects.IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
         return;
     const std::wstring name = MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+    if (r6600::ProjectAnalyser::IsLocked(projects.Directory(), name))
         return;
     r6600::ProjectItem root;
-    if (!r6600::ProjectAnalyser::ReadRootItem(moduleDirectory, name, root))
+    if (!r6600::ProjectAnalyser::ReadRootItem(projects.Directory(), name, root))
         return;
     bool changed = false;
-    Screen::EditItemNotices(r6600::path_join(moduleDirectory, name), root.id, name, changed, 0, 0);
-    BuildProjectList();
-    SelectProjectRow(name);
+    Screen::EditItemNotices(r6600::path_join(projects.Directory(), name), root.id, name, changed, 0, 0);
+    projects.BuildProjectList();
+    projects.SelectProjectRow(name);
     if (changed)
-        AskExportToDisc(name);
+        projects.AskExportToDisc(name);
 }
 
 void ScreenModulAnalyser::LockProjects(bool lock) {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = projects.ChosenProjects(first);
     if (names.empty())
         return;
     // The number shown is a confirmation the user repeats, not a secret: the entry is not
@@ -160,14 +160,14 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(moduleDirectory, name)
-                                  : r6600::ProjectAnalyser::RemoveLock(moduleDirectory, name);
+        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(projects.Directory(), name)
+                                  : r6600::ProjectAnalyser::RemoveLock(projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             break;
         }
     }
-    BuildProjectList();
+    projects.BuildProjectList();
     SelectMainRowAt(first);
 }
 
@@ -184,7 +184,7 @@ void ScreenModulAnalyser::RenameItem() {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
-    const LevelTemplate level = GetLevelTemplate(item->body.nodeType);
+    const AnalyserProjects::LevelTemplate level = projects.GetLevelTemplate(item->body.nodeType);
     if (level.item == nullptr)
         return;
     const int32_t id = item->id;

@@ -67,7 +67,7 @@ void ScreenModulAnalyser::ShowGraphs() {
 
 bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
     stop = false;
-    if (!CheckSetLoaded())
+    if (!run.CheckSetLoaded())
         return false;
     CreateGraphPage();
     const int32_t selected = graphPage->GetSelectedItemId();
@@ -304,7 +304,7 @@ void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, in
         UpdateInfoLine();
         return;
     }
-    if (controlId == kProjectListId) {
+    if (controlId == AnalyserProjects::kProjectListId) {
         if (code == 1 || code == 4) {
             const std::wstring name = MainList() != nullptr ? MainList()->GetSelectedText() : text;
             if (OpenProject(name)) {
@@ -509,7 +509,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     if (SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
         s.content = Content::TrendList;
         list = SecondList();
-    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kProjectListId) {
+    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == AnalyserProjects::kProjectListId) {
         s.content = Content::ProjectList;
         list = MainList();
     } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId) {
@@ -536,10 +536,10 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     }
     if (s.content == Content::ProjectList) {
         int first = 0;
-        for (const std::wstring& name : ChosenProjects(first)) {
-            s.chosenLocked = s.chosenLocked || project_locked(moduleDirectory, name);
+        for (const std::wstring& name : projects.ChosenProjects(first)) {
+            s.chosenLocked = s.chosenLocked || project_locked(projects.Directory(), name);
             s.chosenHoldData =
-                s.chosenHoldData || r6600::ProjectAnalyser::FolderHasData(moduleDirectory, name);
+                s.chosenHoldData || r6600::ProjectAnalyser::FolderHasData(projects.Directory(), name);
         }
     }
     if (project.GetActualSet() != nullptr) {
@@ -557,7 +557,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         CGraph* selected = graphPage->GetSelectedGraph();
         s.graphSelected = selected != nullptr;
         s.limitsPossible = selected != nullptr && selected->SupportsLimits();
-        FillExportMenuState(s);
+        exports.FillExportMenuState(s);
     }
     return s;
 }
@@ -570,9 +570,9 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
         case Content::ItemList:
             return HasItemMenuOperation(id);
         case Content::ProjectList:
-            return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
-                   id == kCmdExportToAnalyzer || id == kCmdExportToRunup ||
-                   id == kCmdExportToOnline;
+            return id == AnalyserProjects::kCmdNew || id == AnalyserProjects::kCmdCopy || id == AnalyserProjects::kCmdDelete || id == AnalyserProjects::kCmdExport ||
+                   id == AnalyserProjects::kCmdExportToAnalyzer || id == AnalyserProjects::kCmdExportToRunup ||
+                   id == AnalyserProjects::kCmdExportToOnline;
         case Content::ActualPage:
             return id == 27 || id == 28 || id == 29 || id == 32 || id == 33 || id == 34;
         case Content::TrendPage:
@@ -597,7 +597,7 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
     const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
-        return HasMeasMenuOperation(id) || HasExportMenuOperation(id);
+        return HasMeasMenuOperation(id) || AnalyserExports::HasExportMenuOperation(id);
     });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
@@ -615,26 +615,26 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
     switch (content) {
         case Content::ProjectList:
             switch (id) {
-                case kCmdNew:
-                    NewProject(2);
+                case AnalyserProjects::kCmdNew:
+                    projects.NewProject(2);
                     break;
-                case kCmdCopy:
-                    CopyProject();
+                case AnalyserProjects::kCmdCopy:
+                    projects.CopyProject();
                     break;
-                case kCmdDelete:
-                    DeleteProjects();
+                case AnalyserProjects::kCmdDelete:
+                    projects.DeleteProjects();
                     break;
-                case kCmdExport:
-                    ExportProjectsToDisc();
+                case AnalyserProjects::kCmdExport:
+                    projects.ExportProjectsToDisc();
                     break;
-                case kCmdExportToAnalyzer:
-                    CopyProjectsToAnalyzer();
+                case AnalyserProjects::kCmdExportToAnalyzer:
+                    projects.CopyProjectsToAnalyzer();
                     break;
-                case kCmdExportToRunup:
-                    CopyProjectsToRunup();
+                case AnalyserProjects::kCmdExportToRunup:
+                    projects.CopyProjectsToRunup();
                     break;
-                case kCmdExportToOnline:
-                    ExportToOnline();
+                case AnalyserProjects::kCmdExportToOnline:
+                    projects.ExportToOnline();
                     break;
                 case 6:
                     RenameProject();
@@ -663,7 +663,7 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             if (id == 27)
                 ShowTrendView();
             else if (id == 29)
-                SaveMeasuredData();
+                run.SaveMeasuredData();
             else if (id == 30)
                 ClearGraphData();
             else if (id == 32)

@@ -140,17 +140,17 @@ void ScreenModulAnalyser::DeleteHistoryEntries() {
 }
 
 void ScreenModulAnalyser::ExportHistoryToDisc() {
-    if (!IsTrendListShown() || SecondList()->Count() == 0 || directoryName.empty())
+    if (!IsTrendListShown() || SecondList()->Count() == 0 || projects.FolderName().empty())
         return;
     FlashTransfer* transfer = flash_transfer();
-    if (transfer == nullptr || FlashSubdirectory(directoryName).empty())
+    if (transfer == nullptr || FlashSubdirectory(projects.FolderName()).empty())
         return;
     std::vector<int> ids;
     int first = -1;
     SecondList()->GetCheckedIds(ids, first);
     const std::wstring projectName = project.GetProjectName();
-    const std::wstring folder = directoryName + L"/" + projectName;
-    const std::wstring source = r6600::path_join(moduleDirectory, projectName);
+    const std::wstring folder = projects.FolderName() + L"/" + projectName;
+    const std::wstring source = r6600::path_join(projects.Directory(), projectName);
     for (int id : ids) {
         const std::wstring name = project.GetHistoryFolder(size_t(std::max(id, 0)));
         if (name.empty())
@@ -164,16 +164,8 @@ void ScreenModulAnalyser::ExportHistoryToDisc() {
 }
 
 bool ScreenModulAnalyser::OnTrendOrRecordListEvent(int code, int controlId, int rowId) {
-    if (controlId == kRecordListRecorderId || controlId == kRecordListDiscId) {
-        const RecordTarget target =
-            controlId == kRecordListRecorderId ? RecordTarget::Recorder : RecordTarget::Disc;
-        if (code == 1)
-            ExportCheckedRecords(target);
-        else if (code == 2)
-            CloseSecondList(true);
-        UpdateSoftKeys();
+    if (exports.OnRecordListEvent(code, controlId))
         return true;
-    }
     if (controlId == kTrendListId) {
         if (code == 1) {
             const std::wstring name = project.GetHistoryFolder(size_t(std::max(rowId, 0)));

@@ -57,7 +57,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
         fs::create_directories(Disc() / "KT7analyser/A");
         fs::create_directories(Disc() / "KT7analyser/C");
         ScreenModulAnalyser& s = Open(1);
-        s.SelectProjectRow(L"A");
+        s.projects.SelectProjectRow(L"A");
         boxes_.clear();
         proposals_.clear();
         TypeName(c.typed);
@@ -87,21 +87,21 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
 TEST_F(Maintenance, LockCreatesTheMarkerOnceAndUnlockRemovesIt) {
     MakeProject("KT7analyser", L"A", r6600::NodePlace);
     ScreenModulAnalyser& s = Open(1);
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
     s.LockProjects(true);
     EXPECT_EQ(proposals_, std::vector<std::wstring>{L""});
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/A/lock"));
     EXPECT_TRUE(boxes_.empty());
 
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
     AnswerBox(widgets::kMsgOk);
     s.LockProjects(true);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"The project is locked|");
 
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
     s.LockProjects(false);
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/lock"));
@@ -126,7 +126,7 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     // A clearing journal that cannot be deleted stops the clear before anything goes.
     fs::create_directories(Data() / "KT7analyser/A/data");
     fs::create_directories(Data() / "KT7analyser/A/clearchecks/kept");
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
     AnswerBox(widgets::kMsgOk);
@@ -198,7 +198,7 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_EQ(items.size(), 1u);
     for (const wchar_t* value : {L"1", L"2", L"3"}) {
         TypeName(value);
-        ASSERT_TRUE(s.EnterManualValue(L"manual", *items[0]));
+        ASSERT_TRUE(s.run.EnterManualValue(L"manual", *items[0]));
         ASSERT_TRUE(s.project.SaveActualSet());
         clock.Advance(2000);
     }
