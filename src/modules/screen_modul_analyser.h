@@ -10,8 +10,9 @@
 //
 // The screen routes keys, menus and timers to collaborators that keep their own state: the
 // project list and whole-project commands (AnalyserProjects, which also holds the mode's
-// directory and the templates of new items), the measurement run (AnalyserRun) and the
-// exports (AnalyserExports).
+// directory and the templates of new items), the measurement run (AnalyserRun), the exports
+// (AnalyserExports), the set's measurements (AnalyserMeasurements), the maintenance commands
+// (AnalyserMaintenance) and the trend list (AnalyserTrendList).
 //
 // Ownership: the screen owns its project holder, its graph page, the collaborators and,
 // through ScreenModul, the run's engine, which AnalyserRun makes and ends.
@@ -27,9 +28,12 @@
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph_page_source.h"
 #include "modules/analyser_exports.h"
+#include "modules/analyser_maintenance.h"
+#include "modules/analyser_measurements.h"
 #include "modules/analyser_menus.h"
 #include "modules/analyser_projects.h"
 #include "modules/analyser_run.h"
+#include "modules/analyser_trend_list.h"
 #include "modules/endurance_test.h"
 #include "params/project_item.h"
 #include "shell/screen_modul.h"
@@ -218,65 +222,17 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     std::unique_ptr<RoutePreviewWnd> routePreview;
     std::unique_ptr<RouteGalery> routeGallery;
 
-    // --- Measurements of the set and their limits (screen_modul_analyser_edit.cpp) ---
-    bool EnterItemName(std::wstring& name, const std::wstring& prompt);
-    bool EnterMeasName(std::wstring& name, const std::wstring& initial);
-    std::wstring MakeMeasName(const std::wstring& proposed) const;
-    bool EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels);
-    void InsertMeasurement(r6600::DataCell cell, bool askName, const std::wstring& baseName,
-                           const r6600::DataCellGraphSettings* graphSettings);
-    void AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
-                            const r6600::DataCellGraphSettings* graphSettings);
-    void InsertBasicMeasurement(int rowId);
-    void SaveAsBasicMeasurement();
-    void NewAdvancedMeasurement();
-    void CopyMeasurement();
-    void EditMeasurement();
-    void ShowMeasurementInfo();
-    void DeleteMeasurement();
-    void EditLimits();
-    // On a set: a graph page, or the item list at a set.
-    bool IsOnSet() const;
-    // The measurement edited: the page's selected item, or the item list's selected row at
-    // a set; null without one.
-    const r6600::ProjectItem* EditedItem() const;
-    bool HasMeasMenuOperation(int32_t id) const;
+    // --- Measurements of the set (AnalyserMeasurements) ---
     void OnF7MenuItem(int index, int id, const std::wstring& text) override;
+    AnalyserMeasurements measurements{*this};
 
-    // --- Renaming, clearing, notices and locks (screen_modul_analyser_maintenance.cpp) ---
-    static constexpr int kLockNumber = 123;
-    void RenameProject();
-    void ClearProjectsData();
-    void ClearProjectsChecks();
-    void EditProjectNotices();
-    void LockProjects(bool lock);
-    void RenameItem();
-    void ClearItemsData();
-    void ClearGraphData();
-    void ClearLastGraphData();
-    // The notices of the item list's selected row; of the page's set (structured project)
-    // or of its selected measurement (flat project).
-    void EditItemNotices();
-    void EditSetNotices();
-    bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) const;
+    // --- Renaming, clearing, notices and locks (AnalyserMaintenance) ---
+    AnalyserMaintenance maintenance{*this};
 
-    // --- Trend list and repeat test (screen_modul_analyser_trend.cpp,
-    // screen_modul_analyser_test.cpp) ---
-    static constexpr int kTrendListId = 4;
-    // The trend list (second list, id 4) of the open project's history entries; the entry
-    // shown is the selected row.
-    void ShowTrendList();
-    bool IsTrendListShown() const;
-    void DeleteHistoryEntries();
-    void ExportHistoryToDisc();
-    // The history entry names of the chosen trend-list rows (checked, else the selected);
-    // first: the index of the first.
-    std::vector<std::wstring> ChosenHistoryEntries(int& first) const;
-    // ENTER and ESC of the trend list and the record lists; false for other lists.
-    bool OnTrendOrRecordListEvent(int code, int controlId, int rowId);
-    // Commands of the trend list.
-    static constexpr int32_t kCmdDeleteHistory = 38;
-    static constexpr int32_t kCmdExportHistory = 39;
+    // --- Trend list (AnalyserTrendList) ---
+    AnalyserTrendList trendList{*this};
+
+    // --- Repeat test (screen_modul_analyser_test.cpp) ---
     // The repeat-measurement test (tools function 31): offered once the test function was
     // unlocked, with a project open at its top level. Started again it begins anew; it runs
     // until the module goes. Timer 1111 steps it, but never inside one of its own steps or
@@ -302,8 +258,11 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     void OnTimer(uint32_t id) override;
 
   private:
-    // The run reaches the engine's factory and the measurement tick of the module base.
+    // The run reaches the engine's factory and the measurement tick of the module base; the
+    // maintenance and the trend list show the actual view again (ShowGraphs).
     friend class AnalyserRun;
+    friend class AnalyserMaintenance;
+    friend class AnalyserTrendList;
     static constexpr int kSoftEsc = 10;
     static constexpr int kSoftEnter = 15;
     void CreateGraphPage();

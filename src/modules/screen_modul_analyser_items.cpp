@@ -333,7 +333,7 @@ void ScreenModulAnalyser::NewItem() {
     if (t.item == nullptr)
         return;
     std::wstring name = project.UniqueChildName(*t.kindWord);
-    if (!EnterItemName(name, *t.prompt))
+    if (!measurements.EnterItemName(name, *t.prompt))
         return;
     std::vector<std::wstring> errors;
     const r6600::ProjectItem* added = project.AddItem(name, 0, nullptr, errors);
@@ -357,12 +357,12 @@ void ScreenModulAnalyser::CopyItem() {
         return;
     const auto sourceId = uint32_t(source->id);
     std::wstring name = project.UniqueChildName(item_name_text(source) + L"_copy");
-    if (!EnterItemName(name, *t.prompt))
+    if (!measurements.EnterItemName(name, *t.prompt))
         return;
     std::optional<r6600::DataCell> cell;
     if (source->body.nodeType == r6600::NodeMeasurement) {
         cell = source->body.cell;
-        if (!EditMeasurementSettings(*cell, nullptr))
+        if (!measurements.EditMeasurementSettings(*cell, nullptr))
             return;
     }
     std::vector<std::wstring> errors;
@@ -464,28 +464,28 @@ void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
             NewBasicMeasurement(0);
             break;
         case 17:
-            NewAdvancedMeasurement();
+            measurements.NewAdvancedMeasurement();
             break;
         case 18:
-            ShowMeasurementInfo();
+            measurements.ShowMeasurementInfo();
             break;
         case 19:
-            EditMeasurement();
+            measurements.EditMeasurement();
             break;
         case 20:
             CopyItem();
             break;
         case 21:
-            RenameItem();
+            maintenance.RenameItem();
             break;
         case 22:
             DeleteItems();
             break;
         case 23:
-            ClearItemsData();
+            maintenance.ClearItemsData();
             break;
         case 25:
-            EditItemNotices();
+            maintenance.EditItemNotices();
             break;
         case 26:
             CopySetsToRunup();
@@ -589,7 +589,7 @@ void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
 bool ScreenModulAnalyser::OnSecondListF2() {
     if (!IsBasicListShown())
         return Screen::OnSecondListF2();
-    SaveAsBasicMeasurement();
+    measurements.SaveAsBasicMeasurement();
     return true;
 }
 
@@ -612,11 +612,12 @@ void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, 
     if (controlId == kBasicListId) {
         CloseSecondList(true);
         if (code == 1 || code == 4)
-            InsertBasicMeasurement(rowId);
+            measurements.InsertBasicMeasurement(rowId);
         UpdateSoftKeys();
         return;
     }
-    if (OnTrendOrRecordListEvent(code, controlId, rowId))
+    if (exports.OnRecordListEvent(code, controlId) ||
+        trendList.OnTrendListEvent(code, controlId, rowId))
         return;
     Screen::OnSecondListEvent(code, controlId, rowId, index, text);
 }

@@ -90,7 +90,7 @@ void ScreenModulAnalyser::ShowTrendPage() {
 void ScreenModulAnalyser::ShowTrendView() {
     if (IsRunupMode()) {
         project.ListHistoryFolders();
-        ShowTrendList();
+        trendList.ShowTrendList();
         return;
     }
     widgets::NotifyProgress loading;
@@ -159,11 +159,11 @@ void ScreenModulAnalyser::OnLanguageChanged() {
         graphPage->UpdateStatusFormats();
         graphPage->Invalidate();
     }
-    if (IsTrendListShown() && SecondList()->Count() > 0) {
+    if (trendList.IsTrendListShown() && SecondList()->Count() > 0) {
         const int selected = SecondList()->GetSelectedId();
         CloseSecondList(false);
-        ShowTrendList();
-        if (IsTrendListShown())
+        trendList.ShowTrendList();
+        if (trendList.IsTrendListShown())
             SecondList()->SelectById(selected);
     }
     UpdateSoftKeys();
@@ -506,7 +506,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     s.runup = IsRunupMode();
     s.octave = IsOctaveMode();
     const MyListBox* list = nullptr;
-    if (SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
+    if (SecondList() != nullptr && SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
         s.content = Content::TrendList;
         list = SecondList();
     } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == AnalyserProjects::kProjectListId) {
@@ -564,7 +564,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
 
 bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const {
     using Content = AnalyserMenuState::Content;
-    if (HasMaintenanceOperation(content, id))
+    if (AnalyserMaintenance::HasMaintenanceOperation(content, id))
         return true;
     switch (content) {
         case Content::ItemList:
@@ -578,7 +578,7 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
         case Content::TrendPage:
             return id == 27 || id == 28 || id == 32;
         case Content::TrendList:
-            return id == kCmdDeleteHistory || id == kCmdExportHistory;
+            return id == AnalyserTrendList::kCmdDeleteHistory || id == AnalyserTrendList::kCmdExportHistory;
         default:
             return false;
     }
@@ -597,7 +597,7 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
     const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
-        return HasMeasMenuOperation(id) || AnalyserExports::HasExportMenuOperation(id);
+        return AnalyserMeasurements::HasMeasMenuOperation(id) || AnalyserExports::HasExportMenuOperation(id);
     });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
@@ -637,20 +637,20 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
                     projects.ExportToOnline();
                     break;
                 case 6:
-                    RenameProject();
+                    maintenance.RenameProject();
                     break;
                 case 8:
-                    ClearProjectsData();
+                    maintenance.ClearProjectsData();
                     break;
                 case 9:
-                    ClearProjectsChecks();
+                    maintenance.ClearProjectsChecks();
                     break;
                 case 10:
-                    EditProjectNotices();
+                    maintenance.EditProjectNotices();
                     break;
                 case 49:
                 case 50:
-                    LockProjects(id == 49);
+                    maintenance.LockProjects(id == 49);
                     break;
                 default:
                     break;
@@ -665,9 +665,9 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             else if (id == 29)
                 run.SaveMeasuredData();
             else if (id == 30)
-                ClearGraphData();
+                maintenance.ClearGraphData();
             else if (id == 32)
-                EditSetNotices();
+                maintenance.EditSetNotices();
             else if (id == 33)
                 EnterSetSpeed();
             else if (id == 34)
@@ -679,19 +679,59 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             if (id == 27)
                 ShowTrendView();
             else if (id == 30)
-                ClearGraphData();
+                maintenance.ClearGraphData();
             else if (id == 31)
-                ClearLastGraphData();
+                maintenance.ClearLastGraphData();
             else if (id == 32)
-                EditSetNotices();
+                maintenance.EditSetNotices();
             else
                 ShowGraphs();
             break;
         case Content::TrendList:
-            if (id == kCmdDeleteHistory)
-                DeleteHistoryEntries();
+            if (id == AnalyserTrendList::kCmdDeleteHistory)
+                trendList.DeleteHistoryEntries();
             else
-                ExportHistoryToDisc();
+                trendList.ExportHistoryToDisc();
+            break;
+        default:
+            break;
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
+    (void)index;
+    (void)text;
+    if (graphPage && AnalyserExports::HasExportMenuOperation(id)) {
+        exports.RunExportMenuItem(id);
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return;
+    }
+    if (!graphPage || !AnalyserMeasurements::HasMeasMenuOperation(id))
+        return;
+    switch (id) {
+        case 1:
+            measurements.NewAdvancedMeasurement();
+            break;
+        case 2:
+            NewBasicMeasurement(0);
+            break;
+        case 3:
+            measurements.CopyMeasurement();
+            break;
+        case 4:
+            measurements.EditMeasurement();
+            break;
+        case 5:
+            measurements.DeleteMeasurement();
+            break;
+        case 6:
+            measurements.ShowMeasurementInfo();
+            break;
+        case 17:
+            measurements.EditLimits();
             break;
         default:
             break;

@@ -325,17 +325,17 @@ TEST_F(AnalyserTrendList, ListsDateNamesPreselectsTheShownEntryAndLeavesItBefore
     s.project.ListHistoryFolders();
     ASSERT_TRUE(s.project.OpenHistory(two));
     s.ShowTrendPage();
-    s.ShowTrendList();
+    s.trendList.ShowTrendList();
     const std::vector<std::wstring> rows = TrendRows();
     ASSERT_EQ(rows.size(), 2u) << "\"data\" is no date";
     EXPECT_EQ(rows[0], format_datetime(2024, 1, 2, 3, 4, 5));
     EXPECT_EQ(rows[1], rows[0] + L" (" + format_datetime(2024, 1, 3, 3, 4, 5) + L")")
         << "the millisecond field after the second date is ignored";
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u) << "the shown entry is selected";
 
     AnswerBox(widgets::kMsgYes);
-    s.DeleteHistoryEntries();
+    s.trendList.DeleteHistoryEntries();
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Delete (1 items)?|"});
     EXPECT_TRUE(s.project.GetHistoryName().empty()) << "the actual data are shown first";
@@ -351,7 +351,7 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
     MakeHistory(entries);
     ScreenModulAnalyser& s = OpenSet();
     s.project.ListHistoryFolders();
-    s.ShowTrendList();
+    s.trendList.ShowTrendList();
     ASSERT_EQ(TrendRows().size(), 3u);
     for (unsigned i = 0; i < 3; ++i)
         s.SecondList()->GetRow(i)->checked = true;
@@ -360,11 +360,11 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
     fs::create_directories(target);
     test::write_bytes(target / fs::path(entries[1]), "in the way");
     AnswerBox(widgets::kMsgOk);
-    s.ExportHistoryToDisc();
+    s.trendList.ExportHistoryToDisc();
     harness_.RunUntilIdle();
     EXPECT_TRUE(fs::exists(target / fs::path(entries[0]) / "script"));
     EXPECT_FALSE(fs::exists(target / fs::path(entries[2])));
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_FALSE(s.SecondList()->GetRow(0)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(1)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(2)->checked);

@@ -253,9 +253,9 @@ TEST_F(AnalyserItems, AllChannelsGiveOneMeasurementPerChannelOrPair) {
             r6600::DataCell orbit = r6600::default_data_cell();
             orbit.typeParam.type = r6600::DataTypeOrbit;
             orbit.typeParam.LoadDefaultSettings();
-            s.InsertMeasurement(orbit, true, L"Meas01", nullptr);
+            s.measurements.InsertMeasurement(orbit, true, L"Meas01", nullptr);
         } else {
-            s.NewAdvancedMeasurement();
+            s.measurements.NewAdvancedMeasurement();
         }
         std::vector<std::wstring> expected{L"Meas01"};
         expected.insert(expected.end(), c.names.begin(), c.names.end());
@@ -379,7 +379,7 @@ TEST_F(AnalyserItems, UserLimitsInAnotherUnitAreStoredInTheMeasurementsUnit) {
     ScreenModulAnalyser& s = Open(1, L"Plant");
     Enter(int32_t(place));
     When<ParamsDlg>([this](ParamsDlg&) { harness_.Key(ui::VK_LEFT); });
-    s.EditLimits();
+    s.measurements.EditLimits();
     Close();
     const std::string out = test::run_python(
         "import json, sys\n"

@@ -65,7 +65,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
             AnswerBox(widgets::kMsgOk);
             CancelName();
         }
-        s.RenameProject();
+        s.maintenance.RenameProject();
         EXPECT_EQ(folders(Data() / "KT7analyser"), c.after) << c.typed;
         if (c.box == nullptr) {
             EXPECT_TRUE(boxes_.empty()) << c.typed;
@@ -89,7 +89,7 @@ TEST_F(Maintenance, LockCreatesTheMarkerOnceAndUnlockRemovesIt) {
     ScreenModulAnalyser& s = Open(1);
     s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
-    s.LockProjects(true);
+    s.maintenance.LockProjects(true);
     EXPECT_EQ(proposals_, std::vector<std::wstring>{L""});
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/A/lock"));
     EXPECT_TRUE(boxes_.empty());
@@ -97,13 +97,13 @@ TEST_F(Maintenance, LockCreatesTheMarkerOnceAndUnlockRemovesIt) {
     s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
     AnswerBox(widgets::kMsgOk);
-    s.LockProjects(true);
+    s.maintenance.LockProjects(true);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"The project is locked|");
 
     s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
-    s.LockProjects(false);
+    s.maintenance.LockProjects(false);
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/lock"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     Row(L"A")->checked = true;
     Row(L"B")->checked = true;
     AnswerBox(widgets::kMsgYes);
-    s.ClearProjectsData();
+    s.maintenance.ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Clear (2 items)?|");
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/data"));
@@ -130,7 +130,7 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
     AnswerBox(widgets::kMsgOk);
-    s.ClearProjectsData();
+    s.maintenance.ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0], L"Clear A?|");
     EXPECT_EQ(boxes_[1], L"Cannot clear item|" + fs_error_text(r6600::Write));
@@ -155,7 +155,7 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
     ASSERT_TRUE(s.IsItemListShown());
     s.MainList()->SelectByText(L"Kbx");
     AnswerBox(widgets::kMsgOk);
-    s.RenameItem();
+    s.maintenance.RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Cannot rename item|Items created in KBX cannot be renamed.");
     EXPECT_TRUE(proposals_.empty());
@@ -165,7 +165,7 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
     TypeName(L"B");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"C");
-    s.RenameItem();
+    s.maintenance.RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L'|')), L"Cannot rename item");
     EXPECT_EQ(proposals_, (std::vector<std::wstring>{L"A", L"B"}));
@@ -210,10 +210,10 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_EQ(history[0]->GetRecordCount(), 3);
 
     AnswerBox(widgets::kMsgNo);
-    s.ClearLastGraphData();
+    s.maintenance.ClearLastGraphData();
     EXPECT_EQ(history[0]->GetRecordCount(), 3);
     AnswerBox(widgets::kMsgYes);
-    s.ClearLastGraphData();
+    s.maintenance.ClearLastGraphData();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Clear Last Data?|", L"Clear Last Data?|"}));
     EXPECT_EQ(history[0]->GetRecordCount(), 2);
 
@@ -221,7 +221,7 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_TRUE(s.project.SetHasReadings(true));
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
-    s.ClearGraphData();
+    s.maintenance.ClearGraphData();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Clear " + s.project.GetSetTitle() + L"?|");
     EXPECT_FALSE(s.project.SetHasReadings(true));

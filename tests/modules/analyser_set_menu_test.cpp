@@ -98,7 +98,7 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
 
     // No set yet: the set's notices are refused.
     AnswerBox(widgets::kMsgOk);
-    s.EditSetNotices();
+    s.maintenance.EditSetNotices();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"|No set loaded"});
 
     ASSERT_TRUE(MenuHas(L"Notices"));
@@ -223,7 +223,7 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     ASSERT_NE(s.graphPage, nullptr);
     EXPECT_TRUE(runup_trend_mode());
     s.OnF5MenuItem(0, 27, L"View Trend");
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     ASSERT_EQ(s.SecondList()->Count(), 2u);
     s.SecondList()->SelectClamped(1);
 
@@ -232,7 +232,7 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     runup_global_settings().trend_axe = 1;
     static_cast<Screen&>(s).OnLanguageChanged();
     EXPECT_FALSE(runup_trend_mode());
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_EQ(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
 }
