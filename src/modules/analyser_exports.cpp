@@ -398,8 +398,7 @@ void AnalyserExports::ExportCheckedRecords(RecordTarget target) {
     screen_.UpdateSoftKeys();
 }
 
-void AnalyserExports::ExportRecords(RecordTarget target,
-                                        const std::vector<std::wstring>& records) {
+void AnalyserExports::ExportRecords(RecordTarget target, const std::vector<std::wstring>& records) {
     const std::wstring source = selected_records_folder(page_.get(), project_);
     if (source.empty() || records.empty())
         return;

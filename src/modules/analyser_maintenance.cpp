@@ -45,13 +45,14 @@ std::wstring clear_question(size_t count, const std::wstring& name) {
 // --- Projects --------------------------------------------------------------------------------
 
 void AnalyserMaintenance::RenameProject() {
-    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
+    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring old = screen_.MainList()->GetSelectedText();
     if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), old))
         return;
-    const AnalyserProjects::LevelTemplate t =
-        screen_.projects.GetLevelTemplate(r6600::ProjectAnalyser::ReadRootLevel(screen_.projects.Directory(), old));
+    const AnalyserProjects::LevelTemplate t = screen_.projects.GetLevelTemplate(
+        r6600::ProjectAnalyser::ReadRootLevel(screen_.projects.Directory(), old));
     if (t.item == nullptr)
         return;
     std::wstring name = old;
@@ -65,7 +66,8 @@ void AnalyserMaintenance::RenameProject() {
         r6600::Ret r = r6600::NoError;
         if (!r6600::is_valid_name(name))
             r = r6600::InvalidName;
-        else if (!utils::equal_no_case(name, old) && utils::name_taken_in(screen_.projects.Directory(), name))
+        else if (!utils::equal_no_case(name, old) &&
+                 utils::name_taken_in(screen_.projects.Directory(), name))
             r = r6600::ItemExists;
         else
             r = r6600::rename_project_dir(screen_.projects.Directory(), name, old);
@@ -112,7 +114,7 @@ void AnalyserMaintenance::ClearProjectsData() {
         progress.EndAndFlushInput();
     }
     screen_.projects.BuildProjectList();
-    screen_.SelectMainRowAt(first);
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 void AnalyserMaintenance::ClearProjectsChecks() {
@@ -121,7 +123,8 @@ void AnalyserMaintenance::ClearProjectsChecks() {
     if (names.empty())
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectChecks(screen_.projects.Directory(), name);
+        const r6600::Ret r =
+            r6600::ProjectAnalyser::ClearProjectChecks(screen_.projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, {fs_error_text(int(r))});
             break;
@@ -129,11 +132,12 @@ void AnalyserMaintenance::ClearProjectsChecks() {
         screen_.projects.OnProjectAdded(name);
     }
     screen_.projects.BuildProjectList();
-    screen_.SelectMainRowAt(first);
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 void AnalyserMaintenance::EditProjectNotices() {
-    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
+    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring name = screen_.MainList()->GetSelectedText();
     if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
@@ -142,7 +146,8 @@ void AnalyserMaintenance::EditProjectNotices() {
     if (!r6600::ProjectAnalyser::ReadRootItem(screen_.projects.Directory(), name, root))
         return;
     bool changed = false;
-    Screen::EditItemNotices(r6600::path_join(screen_.projects.Directory(), name), root.id, name, changed, 0, 0);
+    Screen::EditItemNotices(r6600::path_join(screen_.projects.Directory(), name), root.id, name,
+                            changed, 0, 0);
     screen_.projects.BuildProjectList();
     screen_.projects.SelectProjectRow(name);
     if (changed)
@@ -162,31 +167,35 @@ void AnalyserMaintenance::LockProjects(bool lock) {
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(screen_.projects.Directory(), name)
-                                  : r6600::ProjectAnalyser::RemoveLock(screen_.projects.Directory(), name);
+        const r6600::Ret r =
+            lock ? r6600::ProjectAnalyser::CreateLock(screen_.projects.Directory(), name)
+                 : r6600::ProjectAnalyser::RemoveLock(screen_.projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             break;
         }
     }
     screen_.projects.BuildProjectList();
-    screen_.SelectMainRowAt(first);
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 // --- Items -----------------------------------------------------------------------------------
 
 void AnalyserMaintenance::RenameItem() {
-    if (!screen_.IsItemListShown() || screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
+    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
-    const r6600::ProjectItem* item = screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
+    const r6600::ProjectItem* item =
+        screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (screen_.IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
-    const AnalyserProjects::LevelTemplate level = screen_.projects.GetLevelTemplate(item->body.nodeType);
+    const AnalyserProjects::LevelTemplate level =
+        screen_.projects.GetLevelTemplate(item->body.nodeType);
     if (level.item == nullptr)
         return;
     const int32_t id = item->id;
@@ -202,12 +211,12 @@ void AnalyserMaintenance::RenameItem() {
             break;
         widgets::show_message_lines(t.CannotRenameItem, errors);
     }
-    screen_.BuildItemList();
-    screen_.SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
 void AnalyserMaintenance::ClearItemsData() {
-    if (!screen_.IsItemListShown() || screen_.MainList()->Count() == 0)
+    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
     std::vector<int> ids;
     int first = 0;
@@ -225,14 +234,15 @@ void AnalyserMaintenance::ClearItemsData() {
             break;
         }
     }
-    screen_.BuildItemList();
-    screen_.SelectMainRowAt(first);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 // --- The graph page --------------------------------------------------------------------------
 
 void AnalyserMaintenance::ClearGraphData() {
-    if (!screen_.graphPage || screen_.project.GetActualSet() == nullptr || screen_.project.GetActualSet()->IsSingle())
+    if (!screen_.graphPage || screen_.project.GetActualSet() == nullptr ||
+        screen_.project.GetActualSet()->IsSingle())
         return;
     const bool trend = trend_state().trendMode == 1;
     const std::wstring name = screen_.project.GetShownName(trend);
@@ -240,7 +250,8 @@ void AnalyserMaintenance::ClearGraphData() {
         return;
     if (widgets::ask_yes_no(clear_question(1, name), L"") != widgets::kMsgYes)
         return;
-    if (trend && screen_.SecondList() != nullptr && screen_.SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
+    if (trend && screen_.SecondList() != nullptr &&
+        screen_.SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
         screen_.ShowGraphs();
         screen_.project.ClearSetReadings(false);
     } else if (trend) {
@@ -266,22 +277,21 @@ void AnalyserMaintenance::ClearLastGraphData() {
 // --- Notices of items and sets ---------------------------------------------------------------
 
 void AnalyserMaintenance::EditItemNotices() {
-    if (screen_.project.GetActualTree() == nullptr || !screen_.IsItemListShown() || screen_.MainList()->Count() == 0 ||
-        screen_.MainList()->HasCheckedItem())
+    if (screen_.project.GetActualTree() == nullptr || !screen_.itemList.IsItemListShown() ||
+        screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
         return;
     const r6600::ProjectItem* node = screen_.project.GetActualNode();
     const int id = screen_.MainList()->GetSelectedId();
     if (node == nullptr || id < 0)
         return;
-    const std::wstring title =
-        item_name_text(node) + L"/" + screen_.MainList()->GetSelectedText();
+    const std::wstring title = item_name_text(node) + L"/" + screen_.MainList()->GetSelectedText();
     bool changed = false;
     Screen::EditItemNotices(screen_.project.GetProjectPath(), id, title, changed, 0, 0);
     if (!changed)
         return;
     screen_.project.MarkChanged();
-    screen_.BuildItemList();
-    screen_.SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
 void AnalyserMaintenance::EditSetNotices() {
@@ -309,8 +319,7 @@ void AnalyserMaintenance::EditSetNotices() {
 
 // --- Menu rows -------------------------------------------------------------------------------
 
-bool AnalyserMaintenance::HasMaintenanceOperation(AnalyserMenuState::Content content,
-                                                  int32_t id) {
+bool AnalyserMaintenance::HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) {
     using Content = AnalyserMenuState::Content;
     switch (content) {
         case Content::ProjectList:

@@ -10,6 +10,7 @@
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
 #include "core/data_type_codes.h"
+#include "core/meas_param_limits.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
@@ -18,7 +19,6 @@
 #include "graphs/graph_page.h"
 #include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
-#include "core/meas_param_limits.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "params/limits_setup.h"
@@ -74,7 +74,8 @@ bool AnalyserMeasurements::EnterMeasName(std::wstring& name, const std::wstring&
         bool exists = false;
         if (screen_.project.GetActualSet() != nullptr)
             exists = screen_.project.MeasurementNameExists(name);
-        else if (screen_.IsItemListShown() && screen_.CurrentLevel() == r6600::NodePlace)
+        else if (screen_.itemList.IsItemListShown() &&
+                 screen_.itemList.CurrentLevel() == r6600::NodePlace)
             exists = screen_.project.ChildNameExists(name);
         if (!exists)
             return true;
@@ -85,7 +86,7 @@ bool AnalyserMeasurements::EnterMeasName(std::wstring& name, const std::wstring&
 std::wstring AnalyserMeasurements::MakeMeasName(const std::wstring& proposed) const {
     if (screen_.project.GetActualSet() != nullptr)
         return screen_.project.UniqueMeasurementName(proposed);
-    if (screen_.IsItemListShown() && screen_.CurrentLevel() == r6600::NodePlace)
+    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace)
         return screen_.project.UniqueChildName(proposed);
     return {};
 }
@@ -93,7 +94,8 @@ std::wstring AnalyserMeasurements::MakeMeasName(const std::wstring& proposed) co
 // --- Adding measurements ---------------------------------------------------------------------
 
 bool AnalyserMeasurements::IsOnSet() const {
-    return screen_.graphPage != nullptr || (screen_.IsItemListShown() && screen_.CurrentLevel() == r6600::NodePlace);
+    return screen_.graphPage != nullptr || (screen_.itemList.IsItemListShown() &&
+                                            screen_.itemList.CurrentLevel() == r6600::NodePlace);
 }
 
 bool AnalyserMeasurements::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
@@ -109,8 +111,8 @@ bool AnalyserMeasurements::EditMeasurementSettings(r6600::DataCell& cell, bool* 
 }
 
 void AnalyserMeasurements::InsertMeasurement(r6600::DataCell cell, bool askName,
-                                            const std::wstring& baseName,
-                                            const r6600::DataCellGraphSettings* graphSettings) {
+                                             const std::wstring& baseName,
+                                             const r6600::DataCellGraphSettings* graphSettings) {
     if (!IsOnSet())
         return;
     std::wstring name;
@@ -146,7 +148,7 @@ void AnalyserMeasurements::InsertMeasurement(r6600::DataCell cell, bool askName,
 }
 
 void AnalyserMeasurements::AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
-                                             const r6600::DataCellGraphSettings* graphSettings) {
+                                              const r6600::DataCellGraphSettings* graphSettings) {
     r6600::DataCell added = cell;
     if (graphSettings != nullptr)
         added.graphSettings = *graphSettings;
@@ -154,7 +156,7 @@ void AnalyserMeasurements::AddMeasurementItem(const r6600::DataCell& cell, const
         screen_.graphPage->AddMeasurement(added, name);
         return;
     }
-    if (!screen_.IsItemListShown() || screen_.CurrentLevel() != r6600::NodePlace)
+    if (!screen_.itemList.IsItemListShown() || screen_.itemList.CurrentLevel() != r6600::NodePlace)
         return;
     const int selected = screen_.MainList()->Count() > 0 ? screen_.MainList()->GetSelectedId() : 0;
     std::vector<std::wstring> errors;
@@ -165,8 +167,8 @@ void AnalyserMeasurements::AddMeasurementItem(const r6600::DataCell& cell, const
         return;
     }
     const int32_t id = item->id;
-    screen_.BuildItemList();
-    screen_.SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
 void AnalyserMeasurements::InsertBasicMeasurement(int rowId) {
@@ -206,10 +208,12 @@ void AnalyserMeasurements::SaveAsBasicMeasurement() {
         if (!EditMeasurementSettings(cell, nullptr))
             return;
         const uint32_t position =
-            screen_.IsBasicListShown() && screen_.SecondList()->Count() > 0 ? screen_.SecondList()->CurrentIndex() + 1 : 0;
+            screen_.itemList.IsBasicListShown() && screen_.SecondList()->Count() > 0
+                ? screen_.SecondList()->CurrentIndex() + 1
+                : 0;
         stored.Insert(QuickTemplate(text, cell.typeParam), position);
         save_quick_templates();
-        screen_.NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
+        screen_.itemList.NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
         return;
     }
 }
@@ -255,8 +259,10 @@ void AnalyserMeasurements::CopyMeasurement() {
 const r6600::ProjectItem* AnalyserMeasurements::EditedItem() const {
     if (screen_.graphPage)
         return screen_.graphPage->GetSelectedItemRecord();
-    if (screen_.IsItemListShown() && screen_.CurrentLevel() == r6600::NodePlace && screen_.MainList()->Count() > 0) {
-        const r6600::ProjectItem* item = screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
+    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace &&
+        screen_.MainList()->Count() > 0) {
+        const r6600::ProjectItem* item =
+            screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
         if (item != nullptr && item->body.nodeType == r6600::NodeMeasurement)
             return item;
     }
@@ -268,7 +274,7 @@ void AnalyserMeasurements::EditMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (screen_.IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotEditItem, t.CannotEditKbxItems);
         return;
     }
@@ -283,8 +289,8 @@ void AnalyserMeasurements::EditMeasurement() {
     const r6600::Ret r = screen_.project.SetItemCell(uint32_t(id), cell);
     if (r != r6600::NoError)
         widgets::show_message_lines(t.CannotEditItem, {fs_error_text(int(r))});
-    screen_.BuildItemList();
-    screen_.SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
 void AnalyserMeasurements::ShowMeasurementInfo() {
@@ -304,7 +310,7 @@ void AnalyserMeasurements::DeleteMeasurement() {
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (screen_.IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
         return;
     }
@@ -316,7 +322,7 @@ void AnalyserMeasurements::EditLimits() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
-    const bool viewOnly = screen_.IsFromDatabase(*item);
+    const bool viewOnly = AnalyserItemList::IsFromDatabase(*item);
     if (viewOnly)
         widgets::show_message(texts::Messages().CannotEditItem,
                               texts::Messages().CannotEditKbxItems);
@@ -328,8 +334,8 @@ void AnalyserMeasurements::EditLimits() {
     r6600::IsoMachineClass channelIso;
     const bool hasIso = instrument().GetIsoClassOfDefinition(item->body.cell.typeParam, channelIso);
     // The setup converts "user" values stored in another unit into the measurement's unit.
-    r6600::Ex::LimitsSetup setup(screen_.project.GetItemExtras(id), alarms, item->body.cell.typeParam,
-                                 hasIso ? &channelIso : nullptr);
+    r6600::Ex::LimitsSetup setup(screen_.project.GetItemExtras(id), alarms,
+                                 item->body.cell.typeParam, hasIso ? &channelIso : nullptr);
     bool confirmed = false;
     {
         StatusMessage status(texts::Limits().Limits);

@@ -179,7 +179,8 @@ void AnalyserProjects::NewProject(int32_t level) {
 }
 
 void AnalyserProjects::CopyProject() {
-    if (!IsProjectListShown() || screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
+    if (!IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring source = screen_.MainList()->GetSelectedText();
     const LevelTemplate t =
@@ -206,13 +207,12 @@ void AnalyserProjects::DeleteProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        names.size() == 1
-            ? fmt::sprintf(L"%s %s?", texts::Messages().Delete, names.front())
-            : fmt::sprintf(texts::Messages().DeleteItems, int(names.size()));
+        names.size() == 1 ? fmt::sprintf(L"%s %s?", texts::Messages().Delete, names.front())
+                          : fmt::sprintf(texts::Messages().DeleteItems, int(names.size()));
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
-    DeleteWithProgress(IsFlashExchangeEnabled() ? module_.folderName : std::wstring(), module_.directory,
-                       names);
+    DeleteWithProgress(IsFlashExchangeEnabled() ? module_.folderName : std::wstring(),
+                       module_.directory, names);
     BuildProjectList();
     SelectRowAt(first);
 }
@@ -291,8 +291,8 @@ void AnalyserProjects::ExportProjectToDisc(const std::wstring& name) {
 void AnalyserProjects::AskExportToDisc(const std::wstring& name) {
     if (!IsFlashExchangeEnabled())
         return;
-    const std::wstring question = fmt::sprintf(
-        utils::to_next_generation_name(texts::Messages().LoadToKbxQuestion), name);
+    const std::wstring question =
+        fmt::sprintf(utils::to_next_generation_name(texts::Messages().LoadToKbxQuestion), name);
     if (widgets::ask_yes_no(question, L"") == widgets::kMsgYes)
         ExportProjectToDisc(name);
     else
@@ -318,7 +318,8 @@ void AnalyserProjects::UpdateDiscNote(const std::wstring& name) {
 }
 
 void AnalyserProjects::ExportToOnline() {
-    if (!IsProjectListShown() || screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
+    if (!IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring name = screen_.MainList()->GetSelectedText();
     const texts::MessagesSection& t = texts::Messages();
@@ -330,7 +331,8 @@ void AnalyserProjects::ExportToOnline() {
     }
     const r6600::ProjectItem* root = source.GetRoot();
     const std::vector<r6600::ProjectItem*> measurements =
-        root != nullptr ? source.GetChildren(uint32_t(root->id)) : std::vector<r6600::ProjectItem*>{};
+        root != nullptr ? source.GetChildren(uint32_t(root->id))
+                        : std::vector<r6600::ProjectItem*>{};
     if (root == nullptr || (root->body.nodeType == r6600::NodePlace && measurements.empty())) {
         widgets::show_message(t.ErrReadingProject, t.EmptyProject);
         return;

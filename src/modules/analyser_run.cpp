@@ -13,32 +13,32 @@
 #include "acquisition/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
+#include "core/filesystem.h"
 #include "core/filetime.h"
 #include "core/log_sink.h"
+#include "core/paths.h"
+#include "core/ret.h"
+#include "core/safe_change.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
-#include "params/sensor_setup_block.h"
-#include "core/filesystem.h"
-#include "core/paths.h"
-#include "core/safe_change.h"
 #include "online/record_playlist.h"
-#include "core/ret.h"
-#include "system/ret_errors.h"
-#include "system/utils_error.h"
+#include "params/sensor_setup_block.h"
 #include "platform/clock.h"
-#include "texts/composite_names.h"
 #include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_lists.h"
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
 #include "system/app_paths.h"
+#include "system/ret_errors.h"
 #include "system/runup_global_settings.h"
+#include "system/utils_error.h"
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
+#include "texts/composite_names.h"
 #include "texts/message_texts.h"
 #include "texts/status_texts.h"
 #include "texts/unit_texts.h"
@@ -74,10 +74,9 @@ namespace {
 // The route question before a point that holds data is measured again: true to go on.
 bool ask_route_overwrite(bool singleMeasurement) {
     const texts::MessagesSection& t = texts::Messages();
-    widgets::CMsgDlg box(singleMeasurement ? t.MeasContainsData : t.MeasPlaceContainsData,
-                         widgets::kMsgContinue | widgets::kMsgAlwaysContinue |
-                             widgets::kMsgStopMeas,
-                         0, L"");
+    widgets::CMsgDlg box(
+        singleMeasurement ? t.MeasContainsData : t.MeasPlaceContainsData,
+        widgets::kMsgContinue | widgets::kMsgAlwaysContinue | widgets::kMsgStopMeas, 0, L"");
     const auto answer = uint32_t(box.DoModal());
     if (answer == widgets::kMsgAlwaysContinue)
         AnalyserRun::routeAlwaysContinue = true;
@@ -112,7 +111,8 @@ void AnalyserRun::StartMeasurement(bool next) {
     if (!next)
         goOn = CheckHardwareDriver() && CheckSetLoaded();
     if (goOn && !next) {
-        if (screen_.IsRouteMode() && !screen_.IsTestRunning() && !routeAlwaysContinue && screen_.project.SetHoldsData() &&
+        if (screen_.IsRouteMode() && !screen_.IsTestRunning() && !routeAlwaysContinue &&
+            screen_.project.SetHoldsData() &&
             !ask_route_overwrite(screen_.project.GetActualSet()->IsSingle()))
             goOn = false;
         if (goOn && screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
@@ -168,8 +168,8 @@ void AnalyserRun::StartMeasurement(bool next) {
         const bool linear = speed != nullptr && speed->UsesLineSpeed();
         const r6600::ValueWithUnit preset =
             speed != nullptr ? speed->GetEffectiveSpeed() : r6600::ValueWithUnit();
-        if (screen_.PrepareSpeedValues(selected, needsSpeed, needsSpeed && !preset.IsGreaterThan(0.0),
-                               linear, preset))
+        if (screen_.PrepareSpeedValues(selected, needsSpeed,
+                                       needsSpeed && !preset.IsGreaterThan(0.0), linear, preset))
             return;
     }
     if (goOn) {
@@ -284,8 +284,8 @@ std::optional<double> read_manual_value(const widgets::CTextEditDlg& dialog) {
 
 bool AnalyserRun::EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer) {
     const r6600::Unit* unit = buffer.GetUnit(0);
-    const std::wstring heading = fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue,
-                                              unit_text_copy(unit));
+    const std::wstring heading =
+        fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue, unit_text_copy(unit));
     std::wstring text;
     for (;;) {
         widgets::CTextEditDlg dialog(heading, text, 20, L"", widgets::CTextEditDlg::Number, title);
@@ -333,7 +333,8 @@ bool AnalyserRun::RegisterMeasurements() {
         int32_t code = 0;
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
-        const bool accepted = screen_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
+        const bool accepted =
+            screen_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         const std::wstring title =
@@ -364,7 +365,8 @@ bool AnalyserRun::RegisterGraphMeasurements() {
         int32_t code = 0;
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
-        const bool accepted = screen_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
+        const bool accepted =
+            screen_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         if (!accepted && severalModules && code == 3) {
@@ -527,15 +529,16 @@ void AnalyserRun::FinishRunSteps(bool advance) {
     } else {
         if (advance && screen_.IsRouteMode() && instrument_globals().routeSave)
             ReportRouteMeasurement();
-        if (screen_.IsItemListShown()) {
+        if (screen_.itemList.IsItemListShown()) {
             // A run from the item list: the set goes, the list moves on to the next row.
             // Readings the route did not save are offered to be kept first.
             if (screen_.IsSavingMode())
                 screen_.project.ConfirmOverwrite(false);
-            const int selected = screen_.MainList()->Count() > 0 ? int(screen_.MainList()->CurrentIndex()) : 0;
+            const int selected =
+                screen_.MainList()->Count() > 0 ? int(screen_.MainList()->CurrentIndex()) : 0;
             screen_.project.CloseActualSet();
-            screen_.BuildItemList();
-            screen_.SelectMainRowAt(advance ? selected + 1 : selected);
+            screen_.itemList.BuildItemList();
+            screen_.itemList.SelectMainRowAt(advance ? selected + 1 : selected);
         }
     }
     screen_.UpdateSoftKeys();
@@ -606,7 +609,8 @@ void AnalyserRun::SaveMeasuredData() {
         screen_.project.SaveHistorySet();
         screen_.ShowTrendPage();
     } else if (screen_.IsRouteMode() && instrument_globals().routeForward && screen_.graphPage &&
-               screen_.project.IsStructured() && screen_.project.AllMeasured() && !screen_.project.HasMeasuredData()) {
+               screen_.project.IsStructured() && screen_.project.AllMeasured() &&
+               !screen_.project.HasMeasuredData()) {
         // Back to the point list, as ESC goes.
         screen_.OnEscKey();
     }

@@ -142,7 +142,8 @@ void AnalyserTrendList::DeleteHistoryEntries() {
 }
 
 void AnalyserTrendList::ExportHistoryToDisc() {
-    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0 || screen_.projects.FolderName().empty())
+    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0 ||
+        screen_.projects.FolderName().empty())
         return;
     FlashTransfer* transfer = flash_transfer();
     if (transfer == nullptr || FlashSubdirectory(screen_.projects.FolderName()).empty())

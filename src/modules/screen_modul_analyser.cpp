@@ -39,16 +39,14 @@ constexpr int32_t kRetOldFormat = 4;
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
     instrument().ClearModulesChannelUse();
-    if (ui::EventLoop* loop = ui::EventLoop::Current())
-        testBaseDepth = loop->ModalStack().size();
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
-    DropTestRunner();
+    repeatTest.DropTestRunner();
     if (engine)
         run.FinishMeasurement();
     instrument().ClearModulesChannelUse();
-    EndListWindows();
+    itemList.EndListWindows();
     graphPage.reset();
 }
 
@@ -212,7 +210,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
         return false;
     graphPage.reset();
-    EndListWindows();
+    itemList.EndListWindows();
     CloseAllContent();
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
@@ -227,7 +225,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
         }
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject end (%s)", name));
     }
-    galleryResult = 1;
+    itemList.galleryResult = 1;
     return true;
 }
 
@@ -268,7 +266,7 @@ void ScreenModulAnalyser::ReselectSet() {
 
 void ScreenModulAnalyser::OnTimer(uint32_t id) {
     if (id == EnduranceTest::kTimerId) {
-        OnTestTimer();
+        repeatTest.OnTestTimer();
         return;
     }
     if (!run.OnTimer(id))

@@ -10,50 +10,38 @@
 //
 // The screen routes keys, menus and timers to collaborators that keep their own state: the
 // project list and whole-project commands (AnalyserProjects, which also holds the mode's
-// directory and the templates of new items), the measurement run (AnalyserRun), the exports
-// (AnalyserExports), the set's measurements (AnalyserMeasurements), the maintenance commands
-// (AnalyserMaintenance) and the trend list (AnalyserTrendList).
+// directory and the templates of new items), the item list (AnalyserItemList), the
+// measurement run (AnalyserRun), the exports (AnalyserExports), the set's measurements
+// (AnalyserMeasurements), the maintenance commands (AnalyserMaintenance), the trend list
+// (AnalyserTrendList) and the repeat test (AnalyserRepeatTest).
 //
 // Ownership: the screen owns its project holder, its graph page, the collaborators and,
 // through ScreenModul, the run's engine, which AnalyserRun makes and ends.
 //
 // UI thread only.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph_page_source.h"
 #include "modules/analyser_exports.h"
+#include "modules/analyser_item_list.h"
 #include "modules/analyser_maintenance.h"
 #include "modules/analyser_measurements.h"
 #include "modules/analyser_menus.h"
 #include "modules/analyser_projects.h"
+#include "modules/analyser_repeat_test.h"
 #include "modules/analyser_run.h"
 #include "modules/analyser_trend_list.h"
-#include "modules/endurance_test.h"
-#include "params/project_item.h"
 #include "shell/screen_modul.h"
 
 class CGraphWnd;
-class GraphPageSource;
 class MyListBox;
-class RouteGalery;
-class RoutePreviewWnd;
-namespace r6600 {
-class DataBuffer;
-class DataCell;
-class DataCellGraphSettings;
-}
 
-class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
+class ScreenModulAnalyser : public ScreenModul {
   public:
-    // Control id of the item list (the project list's is AnalyserProjects::kProjectListId).
-    static constexpr int kItemListId = 3;
-
     ScreenModulAnalyser();
     ~ScreenModulAnalyser() override;
 
@@ -95,27 +83,16 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     // graph page goes.
     bool CloseGraphPage(bool confirmation, bool ask);
     // The actual set selected again and its graphs shown.
-    void ReselectSet() override;
+    void ReselectSet();
 
     // --- State ---
     r6600::AnalyserProjectHolder project;
     std::unique_ptr<CGraphWnd> graphPage;
-    AnalyserExports exports{*this, project, graphPage};
-    AnalyserProjects projects{*this, [this] { EndListWindows(); }};
-    uint8_t galleryResult = 1;
     uint8_t octaveMode = 0;
     uint8_t routeMode = 0;
     uint8_t analyserMode = 0;
     uint8_t runupMode = 0;
     uint8_t sensorCheckDone = 0;
-
-    // --- Run (AnalyserRun) ---
-    void StartMeasurement(bool next) override { run.StartMeasurement(next); }
-    void StopMeasurement() override { run.StopMeasurement(); }
-    void MeasurementStopped() override { run.MeasurementStopped(); }
-    void UpdateInstrument() override { run.UpdateInstrument(); }
-    void ApplySpeedValues() override { run.ApplySpeedValues(); }
-    AnalyserRun run{*this};
 
     // --- Graph page, keys and menus (screen_modul_analyser_page.cpp) ---
     bool ShowGraphs(bool& stop);
@@ -165,115 +142,55 @@ class ScreenModulAnalyser : public ScreenModul, public EnduranceTestHost {
     // The run-up trend flag from the mode and the run-up settings' time axis.
     void UpdateRunupTrendFlag();
 
-    // --- Item list and its commands (screen_modul_analyser_items.cpp) ---
-    // Made in the desktop database (either database id set): not renamed, edited or
-    // deleted here.
-    static bool IsFromDatabase(const r6600::ProjectItem& item) {
-        return item.referenceA != 0 || item.cellId != 0;
-    }
-    static constexpr int kBasicListId = 7;
-    // The item list of the current item's children (nothing at a measurement), after the
-    // holder's "Save data?" of the saving modes; the preview and gallery follow it.
-    void BuildItemList();
-    // With the item list: a new gallery for it (the kept visible flag); without: the
-    // gallery's visible flag kept and the gallery ended.
-    void UpdateRouteGallery();
-    // The preview and the gallery ended (the gallery's visible flag kept), before the list
-    // they follow goes.
-    void EndListWindows();
-    bool IsItemListShown() const;
-    // The level of the item whose children are listed; -1 without a project.
-    int32_t CurrentLevel() const;
-    void SelectItemRow(int32_t id);
-    // The main list's row at the index, clamped to its rows (nothing without rows).
-    void SelectMainRowAt(int index);
-    void NewItem();
-    void CopyItem();
-    void DeleteItems();
-    // The holder's current item becomes the child (the parent) after the "Save data?" of
-    // the saving modes; false when refused or impossible.
-    bool EnterItem(uint32_t id);
-    bool LevelUp();
-    // After the "Save data?" of the saving modes: the page gone, the sensor check due again,
-    // the place (or one measurement of the current place) selected as the actual set.
-    bool SelectSet(uint32_t placeId);
-    bool SelectSingleMeasurement(uint32_t placeId, uint32_t itemId);
-    void OpenSelectedSet(bool start);
-    void OnItemListEvent(int code, int rowId);
-    // The first list soft key ("START" of a route list): ENTER on the selected row.
+    // --- Routed to the collaborators ---
+    void StartMeasurement(bool next) override { run.StartMeasurement(next); }
+    void StopMeasurement() override { run.StopMeasurement(); }
+    void MeasurementStopped() override { run.MeasurementStopped(); }
+    void UpdateInstrument() override { run.UpdateInstrument(); }
+    void ApplySpeedValues() override { run.ApplySpeedValues(); }
+    bool HasTestFunction() override { return repeatTest.CanStartTest(); }
+    bool SuppressesUsedSensorsMessage() override { return repeatTest.IsTestRunning(); }
+    void RunTestFunction() override { repeatTest.RunTestFunction(); }
+    bool IsTestRunning() const { return repeatTest.IsTestRunning(); }
+    // The item list's first soft key ("START" of a route list): ENTER on the selected row.
     bool OnExtraKey1() override;
+    // The second lists: basic measurements (item list), records (exports), trend list.
     void OnSecondListEvent(int code, int controlId, int rowId, int index,
                            const std::wstring& text) override;
     bool OnSecondListF2() override;
     bool OnSecondListF3() override;
     bool OnSecondListRight() override;
-    // The item-list row as the actual set: a place, or one measurement of the current
-    // place. False for another row or when refused.
-    bool SelectRowAsSet(int rowId);
-    // The chosen places copied into the run-up directory as projects of their own.
-    void CopySetsToRunup();
-    bool IsBasicListShown() const;
-    void NewBasicMeasurement(int row);
-    void DeleteBasicMeasurement();
-    void ShowBasicMeasurementSettings();
-    // The item list's F5 commands that this build runs.
-    bool HasItemMenuOperation(int32_t id) const;
-    void RunItemMenuCommand(int32_t id);
-    std::unique_ptr<RoutePreviewWnd> routePreview;
-    std::unique_ptr<RouteGalery> routeGallery;
-
-    // --- Measurements of the set (AnalyserMeasurements) ---
+    // The measurement menu: the exports and the set's measurements.
     void OnF7MenuItem(int index, int id, const std::wstring& text) override;
+
+    // --- Collaborators (each with its own state; see the class comment) ---
+    AnalyserExports exports{*this, project, graphPage};
+    AnalyserProjects projects{*this, [this] { itemList.EndListWindows(); }};
+    AnalyserRun run{*this};
+    AnalyserItemList itemList{*this};
     AnalyserMeasurements measurements{*this};
-
-    // --- Renaming, clearing, notices and locks (AnalyserMaintenance) ---
     AnalyserMaintenance maintenance{*this};
-
-    // --- Trend list (AnalyserTrendList) ---
     AnalyserTrendList trendList{*this};
-
-    // --- Repeat test (screen_modul_analyser_test.cpp) ---
-    // The repeat-measurement test (tools function 31): offered once the test function was
-    // unlocked, with a project open at its top level. Started again it begins anew; it runs
-    // until the module goes. Timer 1111 steps it, but never inside one of its own steps or
-    // under a box or dialog opened over the module.
-    bool CanStartTest();
-    bool IsTestRunning() const { return testRunner != nullptr; }
-    void StartTest();
-    bool HasTestFunction() override { return CanStartTest(); }
-    bool SuppressesUsedSensorsMessage() override { return IsTestRunning(); }
-    void RunTestFunction() override;
-    void StartTestTimer() override;
-    void TestAdvance(EnduranceTest& test) override;
-    void TestNextPoint(EnduranceTest& test) override;
-    void OnTestTimer();
-    // Finishes the runner (its end and totals logged) and deletes it.
-    void DropTestRunner();
-    std::unique_ptr<EnduranceTest> testRunner;
-    // The modal depth the module runs at: a deeper loop is a box over it.
-    size_t testBaseDepth = 0;
-    bool testStepRunning = false;
+    AnalyserRepeatTest repeatTest{*this};
 
   protected:
+    // Timer 1111 steps the repeat test; the run's timers go to the run.
     void OnTimer(uint32_t id) override;
-
-  private:
-    // The run reaches the engine's factory and the measurement tick of the module base; the
-    // maintenance and the trend list show the actual view again (ShowGraphs).
-    friend class AnalyserRun;
-    friend class AnalyserMaintenance;
-    friend class AnalyserTrendList;
-    static constexpr int kSoftEsc = 10;
-    static constexpr int kSoftEnter = 15;
-    void CreateGraphPage();
-    bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
-    std::unique_ptr<GraphPageSource> pageSource_;
-
-  protected:
     // The item list of the open project (BuildItemList).
     virtual void ShowItemList();
     // The actual view of the actual set (ShowGraphs(stop) without the stop flag).
     virtual void ShowGraphs();
+
+  private:
+    // The run reaches the engine's factory and the measurement tick of the module base; the
+    // maintenance, the trend list and the item list show the actual view (ShowGraphs).
+    friend class AnalyserRun;
+    friend class AnalyserMaintenance;
+    friend class AnalyserTrendList;
+    friend class AnalyserItemList;
+    void CreateGraphPage();
+    bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
+    std::unique_ptr<GraphPageSource> pageSource_;
 };
 
 // Registers the screen for module ids 1, 2, 3 and 9 in the module table; the program's start

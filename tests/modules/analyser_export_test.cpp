@@ -399,7 +399,8 @@ TEST_F(AnalyserExportsAlone, NotesOfTheReadingBecomeOneLineOfThatTimeOnly) {
     const fs::path notes = Data() / "KT7analyser/Proj/notices/Notices_00001.txt";
     fs::create_directories(notes.parent_path());
     r6600::NotesFile file;
-    ASSERT_TRUE(file.Save(W(notes), {{at, "first\r\nsecond \t"}, {other, "other"}, {at, "third\n"}}));
+    ASSERT_TRUE(
+        file.Save(W(notes), {{at, "first\r\nsecond \t"}, {other, "other"}, {at, "third\n"}}));
     EXPECT_EQ(exports.GetRecordNotes(), "first second third");
 
     // The trend view shows stored readings: their notes are not the current one's.
@@ -422,7 +423,7 @@ TEST_F(AnalyserExportsAlone, WithoutAPageNoExportIsOfferedOrRun) {
         int32_t id;
         bool exportCommand;
     };
-    const Case cases[] = {{6, false},  {7, true},   {8, true},   {9, true},  {10, true},
+    const Case cases[] = {{6, false},  {7, true},   {8, true},  {9, true},  {10, true},
                           {11, false}, {13, false}, {14, true}, {15, true}, {16, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(AnalyserExports::HasExportMenuOperation(c.id), c.exportCommand) << c.id;

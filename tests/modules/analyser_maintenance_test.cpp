@@ -152,7 +152,7 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
         ASSERT_EQ(p.Save(), r6600::NoError);
     }
     ScreenModulAnalyser& s = Open(2, L"Route");
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     s.MainList()->SelectByText(L"Kbx");
     AnswerBox(widgets::kMsgOk);
     s.maintenance.RenameItem();

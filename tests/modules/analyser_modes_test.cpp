@@ -84,9 +84,9 @@ TEST_F(Analyser, StructuredProjectOpensInItsItemListAndEscReturnsToItsRow) {
     ScreenModulAnalyser& s = Open(1, L"Plant");
     EXPECT_TRUE(LogHas(L"project \"Plant\" opened"));
     EXPECT_NE(s.project.GetActualTree(), nullptr);
-    EXPECT_TRUE(s.IsItemListShown());
+    EXPECT_TRUE(s.itemList.IsItemListShown());
     EXPECT_EQ(s.graphPage, nullptr);
-    s.OnMainListEvent(2, ScreenModulAnalyser::kItemListId, 0, 0, L"");
+    s.OnMainListEvent(2, AnalyserItemList::kItemListId, 0, 0, L"");
     EXPECT_EQ(s.project.GetActualTree(), nullptr);
     ASSERT_TRUE(s.projects.IsProjectListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Plant");

@@ -10,10 +10,10 @@
 
 #include "acquisition/instrument.h"
 #include "acquisition/instrument_globals.h"
+#include "analyser_support.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/filetime.h"
-#include "analyser_support.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
