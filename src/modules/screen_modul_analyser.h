@@ -61,8 +61,8 @@ class ScreenModulAnalyser : public ScreenModul {
     void UpdateInfoLine() override;
 
     // --- Modes ---
-    // Sets the mode flag, the directories, the three texts and the run-up trend flag for
-    // the module id; any other id sets no mode and leaves the directories empty.
+    // Sets the mode flag, the project list's module (directories and three texts) and the
+    // run-up trend flag for the module id; any other id sets no mode and no directories.
     void ChooseMode(int32_t moduleId);
     // Route, analyser or octave: the modes that ask "Save data?".
     bool IsSavingMode() const { return routeMode || analyserMode || octaveMode; }
