@@ -15,7 +15,7 @@
 
 #include "acquisition/device/signal_source_generator.h"
 #include "acquisition/device/signal_source_math.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "system/app_paths.h"
 
 namespace {

@@ -52,9 +52,9 @@
 #include <vector>
 
 #include "bench_paths.h"
-#include "acquisition/analyser_measurement_directory.h"
+#include "instrument/analyser_measurement_directory.h"
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "core/data_type_codes.h"
 #include "core/dc_sensor_settings.h"

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/board/board_frame_decoder.h"
-#include "engine/board/dc_value_holder.h"
-#include "engine/board/pulse_rate_object.h"
+#include "acquisition/board/board_frame_decoder.h"
+#include "acquisition/board/dc_value_holder.h"
+#include "acquisition/board/pulse_rate_object.h"
 #include "fuzz_target.h"
 #include "params/block_header.h"
 

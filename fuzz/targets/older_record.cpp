@@ -12,7 +12,7 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "engine/rec_converter.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "fuzz_target.h"
 #include "storage/le_bytes.h"
 #include "storage/recorder_header.h"

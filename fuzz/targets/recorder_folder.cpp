@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "core/stream_mem.h"
-#include "engine/board/board_frame_decoder.h"
-#include "engine/records/record_player.h"
+#include "acquisition/board/board_frame_decoder.h"
+#include "acquisition/records/record_player.h"
 #include "fuzz_target.h"
 #include "storage/project_recorder.h"
 #include "storage/recorder_header.h"

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "fuzz_target.h"
 #include "system/config.h"
 #include "system/settings_store.h"

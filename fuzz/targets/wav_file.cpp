@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/stream_mem.h"
-#include "engine/records/wav_file_reader.h"
-#include "engine/records/wav_header.h"
-#include "engine/records/wav_sample_scaler.h"
+#include "acquisition/records/wav_file_reader.h"
+#include "acquisition/records/wav_header.h"
+#include "acquisition/records/wav_sample_scaler.h"
 #include "fuzz_target.h"
 #include "params/block_header.h"
 

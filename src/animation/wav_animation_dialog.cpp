@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/app_constants.h"
 #include "core/meas_param_limits.h"
 #include "texts/animation_texts.h"

@@ -1,6 +1,6 @@
 #include "animation/zep_binder.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_orda.h"

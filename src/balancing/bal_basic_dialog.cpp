@@ -7,7 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/app_constants.h"
 #include "system/stream_number.h"
 #include "texts/balancer_settings_texts.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit.h"
 #include "texts/balancer_settings_texts.h"
 #include "texts/balancing_texts.h"

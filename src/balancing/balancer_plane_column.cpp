@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/balancer_data.h"
 #include "balancing/balancer_meas_wnd.h"
 #include "core/app_constants.h"

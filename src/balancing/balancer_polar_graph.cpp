@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "texts/number_texts.h"
 #include "widgets/drawing_style.h"

@@ -5,8 +5,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/bal_basic_dialog.h"
 #include "balancing/bal_report.h"
 #include "balancing/bal_rotor_dialog.h"

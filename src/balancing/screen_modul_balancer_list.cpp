@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/balancer_converter.h"
 #include "balancing/screen_modul_balancer.h"
 #include "core/filesystem.h"

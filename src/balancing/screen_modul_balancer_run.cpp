@@ -7,8 +7,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/screen_modul_balancer.h"
 #include "core/definitions.h"
 #include "core/log_sink.h"

@@ -9,7 +9,7 @@
 // the content rectangle with its width and height, and the top copy (screen_area(),
 // content_top()), which the layout step and each new screen overwrite on the user-interface
 // thread. The program's version text lives with the instrument's identity
-// (acquisition/version_text.h); kInitialVersionText is its value until it is read.
+// (instrument/version_text.h); kInitialVersionText is its value until it is read.
 //
 // Lookups by an index that comes from elsewhere are bounded: an index outside a table gives
 // an empty text, never a read past its end.

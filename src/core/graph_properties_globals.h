@@ -2,7 +2,7 @@
 // The instrument-wide choices that graphs, unit conversions and processors ask about
 // without knowing the settings record that holds them: the phase range and the display
 // units of force, acceleration, velocity and displacement, and the value type of the
-// default graph. The instrument-wide settings record (acquisition/instrument_globals.h)
+// default graph. The instrument-wide settings record (instrument/instrument_globals.h)
 // implements it.
 //
 // Threads: the implementation's own; the instrument's record is read on any thread and

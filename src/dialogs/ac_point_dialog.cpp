@@ -8,8 +8,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit_conversion.h"
 #include "dialogs/value_entry.h"
 #include "system/stream_number.h"

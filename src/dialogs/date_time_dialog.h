@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/modal_param_dlg.h"
 #include "platform/calendar.h"
 

@@ -7,8 +7,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/sampling_tables.h"
 #include "params/params_conditions.h"
 #include "params/standard_ranges.h"

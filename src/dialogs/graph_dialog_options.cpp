@@ -11,8 +11,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/param_violation.h"
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"

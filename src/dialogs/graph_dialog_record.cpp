@@ -7,7 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dialogs/graph_dialog.h"
 #include "params/params_conditions.h"
 #include "params/standard_ranges.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/definitions.h"
 #include "dialogs/ac_point_dialog.h"
 #include "graphs/graph_settings_dialog.h"

@@ -4,7 +4,7 @@
 //
 // UI thread only.
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/modal_param_dlg.h"
 
 class KeyboardDlg : public ModalParamDlg {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/modal_param_dlg.h"
 
 class LanguageDlg : public ModalParamDlg {

@@ -1,6 +1,6 @@
 #include "dialogs/meas_params_dlg.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "texts/sensor_value_texts.h"
 
 void MeasParamsDlg::SetCell(const r6600::DataCell& cell, bool viewOnly, bool linkChangeFlag,

@@ -9,7 +9,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "system/stream_number.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"

@@ -7,7 +7,7 @@
 // The opener copies the record in, runs DoModal and, after a saved end, writes the copy
 // back; a dialog that was not saved leaves the opener's record alone. UI thread only.
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/params_new_dlg.h"
 
 inline r6600::ParamList parameter_list_of(DefaultGraphRecord& record) {

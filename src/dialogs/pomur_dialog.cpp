@@ -1,6 +1,6 @@
 #include "dialogs/pomur_dialog.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "texts/channel_texts.h"
 #include "texts/lubrication_texts.h"
 

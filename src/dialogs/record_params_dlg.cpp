@@ -1,6 +1,6 @@
 #include "dialogs/record_params_dlg.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 
 void RecordParamsDlg::SetRecordSettings(const r6600::RecordingSettings& settings,
                                         const r6600::RecorderHeader& header) {

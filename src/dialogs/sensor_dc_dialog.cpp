@@ -6,8 +6,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
 #include "texts/meas_setup_texts.h"

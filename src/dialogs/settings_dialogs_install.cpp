@@ -1,6 +1,6 @@
 #include "dialogs/settings_dialogs_install.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/ac_point_dialog.h"
 #include "dialogs/graph_properties_dlg.h"
 #include "dialogs/rec_properties_dlg.h"

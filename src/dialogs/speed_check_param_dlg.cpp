@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dialogs/value_entry.h"
 #include "system/stream_number.h"
 #include "texts/channel_texts.h"

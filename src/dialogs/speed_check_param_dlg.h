@@ -5,7 +5,7 @@
 //
 // UI thread only.
 
-#include "acquisition/speed_check_settings.h"
+#include "instrument/speed_check_settings.h"
 #include "dialogs/modal_param_dlg.h"
 
 class SpeedCheckParamDlg : public ModalParamDlg {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/speed_check_settings.h"
 #include "core/meas_param_limits.h"
 #include "dialogs/appearance_dlg.h"
 #include "dialogs/date_time_dialog.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquisition/speed_check_settings.h"
+#include "instrument/speed_check_settings.h"
 #include "dsp/spectrum_peaks.h"
 #include "dsp/transforms.h"
 #include "dsp/window_weights.h"

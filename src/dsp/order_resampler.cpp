@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 #include "platform/dsp/dsp_vector.h"
 #include "platform/dsp/goertzel.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/dsp/dsp_vector.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "dsp/transforms.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 
 IppDftR::IppDftR(int32_t n) {

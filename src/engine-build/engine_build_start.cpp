@@ -5,8 +5,8 @@
 #include <string>
 
 #include "acquisition/device/board_discovery.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/text_utils.h"
 #include "engine-build/online_boards_creator.h"
 #include "engine/engine_hooks.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "engine/engine_hooks.h"
 #include "online/online_board.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/text_utils.h"

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "engine/analyser_project_holder.h"
 #include "params/data_cell.h"

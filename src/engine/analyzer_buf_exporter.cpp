@@ -1,6 +1,6 @@
 #include "engine/analyzer_buf_exporter.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "engine/measurement_set.h"

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "acquisition/continuous_saving_stamp.h"
+#include "instrument/continuous_saving_stamp.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "engine/analyser_project_holder.h"

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/feature_tables.h"
 #include "engine/hw_modul.h"
 #include "params/project_item.h"

@@ -8,9 +8,9 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/speed_check_settings.h"
 #include "core/text_utils.h"
 #include "dsp/channel_spectrum_monitor.h"
 #include "engine/meas_duration_counter.h"

@@ -8,10 +8,10 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/continuous_saving_stamp.h"
+#include "instrument/continuous_saving_stamp.h"
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/device_hooks.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_type_codes.h"
 #include "core/feature_tables.h"
 #include "core/speed_source_param.h"

@@ -5,7 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_type_codes.h"
 #include "core/speed_source_param.h"
 #include "core/unit.h"

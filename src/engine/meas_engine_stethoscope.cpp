@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acquisition/device/signal_source.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "dsp/signal_statistics.h"

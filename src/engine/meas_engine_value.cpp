@@ -1,7 +1,7 @@
 #include "engine/meas_engine_value.h"
 
 #include "acquisition/device/signal_source.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dsp/signal_statistics.h"
 #include "texts/status_texts.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "params/data_cell.h"
 #include "params/item_names.h"

@@ -12,7 +12,7 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "dsp/pulse_rate.h"
-#include "engine/board/board_frame_decoder.h"
+#include "acquisition/board/board_frame_decoder.h"
 #include "params/block_header.h"
 #include "storage/le_bytes.h"
 #include "system/app_paths.h"

@@ -1,5 +1,5 @@
 #pragma once
-// RecordConverter exports records to WAV files (engine/records/wav_header.h), one file
+// RecordConverter exports records to WAV files (acquisition/records/wav_header.h), one file
 // "<name>.wav" per record in the target directory: one channel per exported signal channel
 // (named by its sensor's unit), or with the mixer one channel of their sum (in mV), and with
 // the tacho option one more channel that carries the accepted tacho pulses at full scale.

@@ -2,7 +2,7 @@
 
 #include "acquisition/device/audio_output.h"
 #include "acquisition/device/signal_source.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/clock.h"
 #include "system/program_log.h"
 

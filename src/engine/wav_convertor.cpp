@@ -8,7 +8,7 @@
 
 #include "core/stream_file_buffered.h"
 #include "core/unit.h"
-#include "engine/records/wav_header.h"
+#include "acquisition/records/wav_header.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_orbit.h"

@@ -1,5 +1,5 @@
 #pragma once
-// WavConvertor exports a time waveform or an orbit as WAV files (engine/records/
+// WavConvertor exports a time waveform or an orbit as WAV files (acquisition/records/
 // wav_header.h): the measured channel at the chosen full scale, and a second channel with
 // the tacho marks (full scale where bit 0 of a sample's flag byte is set). An orbit gives
 // two files, the path with "_A" and "_B" inserted before the file name's last "." (appended
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/records/wav_sample_scaler.h"
+#include "acquisition/records/wav_sample_scaler.h"
 #include "system/processor.h"
 
 namespace r6600 {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/plot_style.h"
 #include "graphs/view.h"
 #include "storage/data_buffer_ceps.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 #include "core/time_window.h"
 #include "graphs/axe.h"

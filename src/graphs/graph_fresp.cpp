@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/sampling_tables.h"
 #include "core/signal_group.h"
 #include "graphs/plot_style.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/signal_vector.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"

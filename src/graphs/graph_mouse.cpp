@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/graph.h"
 #include "graphs/view.h"
 #include "params/data_cell_graph_settings.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/unit.h"
 #include "dsp/octave_bands.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument.h"
-#include "engine/records/record_player.h"
+#include "instrument/instrument.h"
+#include "acquisition/records/record_player.h"
 #include "graphs/graph.h"
 #include "graphs/graph_factory.h"
 #include "graphs/graph_page_source.h"

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/plot_style.h"
 #include "storage/data_buffer_record.h"

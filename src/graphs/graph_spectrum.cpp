@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "dsp/signal_statistics.h"
 #include "graphs/plot_style.h"
 #include "graphs/view.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "dsp/spectral_units.h"
 #include "graphs/axis_rounding.h"

@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/text_utils.h"
 #include "graphs/axis_rounding.h"

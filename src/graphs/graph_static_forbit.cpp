@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/graph_static_orda.h"
 #include "graphs/plot_style.h"

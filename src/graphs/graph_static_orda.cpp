@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/plot_style.h"
 #include "graphs/trend_state.h"
 #include "params/cell_settings.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/definitions.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"

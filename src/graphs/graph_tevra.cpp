@@ -1,6 +1,6 @@
 #include "graphs/graph_tevra.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit.h"
 #include "graphs/cell_grid.h"
 #include "graphs/plot_style.h"

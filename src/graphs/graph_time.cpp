@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/dc_sensor_settings.h"
 #include "dsp/signal_statistics.h"
 #include "graphs/axe_values_creator_degrees.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "texts/number_texts.h"
 
 int32_t GraphTimeText::DigitCount(double seconds) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "graphs/label_measure.h"
 #include "graphs/plot_style.h"
 #include "graphs/signal_window.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "graphs/picture_paths.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "acquisition/device/audio_output.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "graphs/plot_style.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "graphs/layer_wnd_rec_preview.h"
 #include "graphs/plot_style.h"
 #include "platform/ui/virtual_keys.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/definitions.h"
 #include "core/sensor_common.h"

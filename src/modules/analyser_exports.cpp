@@ -12,8 +12,8 @@
 #include <cmath>
 #include <optional>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/dir_iterator.h"
 #include "core/file_processes.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <utility>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/text_utils.h"

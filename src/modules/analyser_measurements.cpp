@@ -7,8 +7,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/meas_param_limits.h"
 #include "core/paths.h"

@@ -7,8 +7,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/dir_iterator.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"

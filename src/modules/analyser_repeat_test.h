@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "modules/endurance_test.h"
+#include "modules/endurance_run.h"
 
 class ScreenModulAnalyser;
 

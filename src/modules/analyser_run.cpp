@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/filesystem.h"

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "dialogs/unit_choices.h"
 #include "params/data_type.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "modules/csv_file_chooser.h"
 #include "platform/path_codec.h"

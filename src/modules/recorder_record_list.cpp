@@ -8,7 +8,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "dialogs/wav_export_dlg.h"
 #include "modules/name_entry.h"

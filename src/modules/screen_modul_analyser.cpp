@@ -3,8 +3,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
 #include "engine/meas_engine.h"

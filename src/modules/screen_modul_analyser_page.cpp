@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/filetime.h"
 #include "core/paths.h"

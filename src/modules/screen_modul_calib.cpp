@@ -4,11 +4,11 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/comm_dev.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/remote/kp_engine.h"
 #include "engine/remote/kp_thread.h"
 #include "modules/calib_config_file.h"

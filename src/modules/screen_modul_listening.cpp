@@ -4,7 +4,7 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/virtual_keys.h"

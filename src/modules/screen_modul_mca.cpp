@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/motor_current_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/motor_current_settings.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/log_sink.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <stdexcept>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"
 #include "shell/meas_status_manager.h"

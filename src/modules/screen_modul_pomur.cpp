@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "dialogs/pomur_dialog.h"
 #include "engine/meas_engine.h"

@@ -5,7 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"

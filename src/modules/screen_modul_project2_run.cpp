@@ -4,7 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "engine/meas_engine.h"
 #include "modules/screen_modul_project2.h"

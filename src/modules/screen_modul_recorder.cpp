@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/dir_iterator.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"

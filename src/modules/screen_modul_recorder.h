@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer_ptr.h"
 #include "storage/project_recorder.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "dialogs/stethoscope_dialog.h"
 #include "graphs/graph_values.h"

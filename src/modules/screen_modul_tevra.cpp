@@ -6,8 +6,8 @@
 #include <bit>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/log_sink.h"
 #include "core/unit.h"
 #include "dialogs/meas_params_dlg.h"

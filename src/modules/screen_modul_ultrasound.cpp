@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/log_sink.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "system/program_log.h"
 
 bool MultiplexerBoard::IsConfigured() {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/byte_order.h"
 #include "core/feature_tables.h"
 #include "engine/meas_engine.h"

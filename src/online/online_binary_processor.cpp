@@ -6,8 +6,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "online/online_item_settings.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"

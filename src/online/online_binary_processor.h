@@ -25,7 +25,7 @@
 
 #include "core/data_record_header.h"
 #include "online/online_binary_inputs.h"
-#include "processors/online_cell.h"
+#include "processors/online_cell_port.h"
 
 class OnlineInterface;
 struct ProcessorInitConditions;

@@ -10,7 +10,7 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "platform/clock.h"
 #include "platform/thread_priority.h"
 #include "storage/data_buffer.h"

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "acquisition/device/serial_com.h"
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "core/filetime.h"
 #include "engine/engine_hooks.h"
 #include "online/online_binary_inputs.h"

@@ -20,7 +20,7 @@
 
 #include "online/cell_regulator.h"
 #include "online/online_data.h"
-#include "processors/online_cell.h"
+#include "processors/online_cell_port.h"
 
 class Logger;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
 #include "core/stream_mem.h"

@@ -20,7 +20,7 @@
 #include "online/online_cell.h"
 #include "online/online_server.h"
 #include "online/online_server_cmds_listener.h"
-#include "processors/online_cell.h"
+#include "processors/online_cell_port.h"
 
 class OnlineQueue;
 namespace r6600 {

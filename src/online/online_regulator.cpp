@@ -12,7 +12,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "core/text_utils.h"
 #include "params/data_cell_type_param.h"

@@ -1,6 +1,6 @@
 #include "online/record_playlist.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/dir_iterator.h"
 #include "core/filesystem.h"
 #include "storage/project_recorder.h"

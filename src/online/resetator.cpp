@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "platform/clock.h"
 #include "system/ini_values.h"
 #include "system/program_log.h"

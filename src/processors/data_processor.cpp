@@ -15,8 +15,8 @@
 #include <fmt/printf.h>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
 #include "core/filetime.h"

@@ -38,7 +38,7 @@
 
 #include "core/data_record_header.h"
 #include "core/time_window.h"
-#include "processors/online_cell.h"
+#include "processors/online_cell_port.h"
 #include "processors/processor_device.h"
 #include "processors/trigger_state.h"
 

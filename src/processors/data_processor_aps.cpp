@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/phasor.h"
 #include "core/sampling_tables.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/sampling_tables.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_static.h"
 

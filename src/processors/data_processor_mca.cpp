@@ -7,7 +7,7 @@
 #include <span>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/definitions.h"
 #include "dsp/band_evaluator.h"
 #include "dsp/channel_spectrum_monitor.h"

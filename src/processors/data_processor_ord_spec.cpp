@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "core/definitions.h"
 #include "dsp/avg_spec.h"

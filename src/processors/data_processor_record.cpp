@@ -2,8 +2,8 @@
 
 #include <fmt/printf.h>
 
-#include "acquisition/analyser_measurement_directory.h"
-#include "acquisition/continuous_saving_stamp.h"
+#include "instrument/analyser_measurement_directory.h"
+#include "instrument/continuous_saving_stamp.h"
 #include "acquisition/hub/module_signal_hub.h"
 #include "acquisition/record_writer/record_processor.h"
 #include "core/filesystem.h"

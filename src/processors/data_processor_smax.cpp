@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/definitions.h"
 #include "params/data_cell_type_param.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"

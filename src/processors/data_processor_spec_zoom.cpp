@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"

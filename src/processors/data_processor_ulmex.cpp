@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/fault_severity.h"
 #include "core/sampling_tables.h"

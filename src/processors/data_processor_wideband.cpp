@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "params/iso_machine_class.h"
 #include "params/sensor_setup_block.h"

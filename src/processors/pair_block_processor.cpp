@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acquisition/hub/module_signal_hub.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "params/data_cell_type_param.h"
 #include "processors/block_collection.h"
 #include "processors/spectrum_run_plan.h"

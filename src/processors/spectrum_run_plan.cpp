@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <memory>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "dsp/spectrum_peaks.h"
 #include "params/data_cell.h"

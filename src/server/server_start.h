@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/version_text.h"
+#include "instrument/version_text.h"
 #include "server/cmd_server.h"
 
 struct ServerStart {

@@ -9,7 +9,7 @@
 
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/usb_manager.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/drives.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/graph_factory.h"

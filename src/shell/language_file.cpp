@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "platform/path_codec.h"
 #include "system/app_paths.h"

@@ -7,8 +7,8 @@
 
 #include "acquisition/device/board_channel_query.h"
 #include "acquisition/device/board_discovery.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/clock.h"

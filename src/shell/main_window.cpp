@@ -1,6 +1,6 @@
 #include "shell/main_window.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/ui/event_loop.h"
 
 namespace {

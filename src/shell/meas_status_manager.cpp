@@ -6,11 +6,11 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/ret.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/meas_engine.h"
 #include "platform/disk_space.h"
 #include "platform/ui/window.h"

@@ -1,6 +1,6 @@
 #include "shell/meas_status_source.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "storage/interval_trigger.h"
 #include "texts/unit_texts.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "graphs/graph_page.h"
 #include "graphs/record_preview_keys.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "core/json_file.h"
 #include "core/log_sink.h"

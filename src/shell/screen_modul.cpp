@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "texts/button_texts.h"

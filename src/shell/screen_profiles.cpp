@@ -4,7 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "platform/ui/virtual_keys.h"

@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 
-#include "acquisition/instrument.h"
-#include "acquisition/port_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/port_settings.h"
 #include "core/text_utils.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "params/bearing_definition.h"
 #include "params/sensor_setup_block.h"
 #include "shell/screen.h"

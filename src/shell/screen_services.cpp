@@ -4,7 +4,7 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"

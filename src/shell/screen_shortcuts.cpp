@@ -1,6 +1,6 @@
 // The nine user shortcuts and the quick switch between the two built-in languages.
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "shell/screen.h"
 #include "shell/shortcut_editor.h"

@@ -4,9 +4,9 @@
 #include <limits>
 #include <map>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/speed_check_settings.h"
 #include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "dsp/spectrum_peaks.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"

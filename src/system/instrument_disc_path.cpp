@@ -1,6 +1,6 @@
 #include "system/instrument_disc_path.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/drives.h"
 #include "core/filesystem.h"
 #include "system/app_paths.h"

@@ -1,6 +1,6 @@
 #include "system/settings_records.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 
 LogSwitches& log_switches() {
     static LogSwitches switches;

@@ -9,7 +9,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/text_utils.h"
 #include "system/settings_json.h"
 #include "system/settings_store.h"

@@ -7,10 +7,10 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/port_settings.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/port_settings.h"
+#include "instrument/speed_check_settings.h"
 #include "system/app_paths.h"
 #include "system/dir_enumerator.h"
 #include "system/program_log.h"

@@ -1,6 +1,6 @@
 #include "system/system_queries.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 
 #include <dirent.h>
 #include <fcntl.h>

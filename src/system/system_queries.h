@@ -61,7 +61,7 @@ bool terminate_process_by_name(const std::wstring& name);
 void system_shutdown(bool reboot);
 
 // Makes computer_model and processor_name the instrument's machine queries
-// (acquisition/instrument.h); the start calls it before the instrument is first used.
+// (instrument/instrument.h); the start calls it before the instrument is first used.
 void install_machine_identity_queries();
 
 // Sets the directory below which the computer model and processor are read; returns the

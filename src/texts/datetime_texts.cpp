@@ -7,7 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "system/clock_time.h"
 #include "texts/common_texts.h"
 #include "texts/data_type_names.h"

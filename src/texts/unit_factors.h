@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "acquisition/board_readings.h"
+#include "instrument/board_readings.h"
 #include "core/unit.h"
 
 // The factor, the display name ("Hz", "CPM") and the unit record of the "frequency unit"

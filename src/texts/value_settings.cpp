@@ -1,8 +1,8 @@
 #include "texts/value_settings.h"
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/port_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/port_settings.h"
 
 namespace texts {
 

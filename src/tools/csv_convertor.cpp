@@ -11,7 +11,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
 #include "core/paths.h"

@@ -11,7 +11,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_tree_names.h"
 #include "core/drives.h"
 #include "core/file_processes.h"

@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_tree_names.h"
 #include "core/dir_iterator.h"
 #include "core/drives.h"

@@ -5,8 +5,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/version_text.h"
+#include "instrument/instrument.h"
+#include "instrument/version_text.h"
 #include "core/app_constants.h"
 #include "core/drives.h"
 #include "core/filesystem.h"
@@ -31,7 +31,7 @@
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/gui_utilities.h"
-#include "widgets/keyboard_test.h"
+#include "widgets/held_keys_dlg.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_button.h"
 #include "widgets/notify_wnd.h"

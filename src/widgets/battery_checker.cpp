@@ -6,7 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/power_status.h"

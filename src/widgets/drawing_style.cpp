@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/ui/window.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/gfx/font.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/top_level_window.h"

@@ -1,6 +1,6 @@
 #include "widgets/notices_dlg.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/paths.h"
 #include "platform/ui/virtual_keys.h"

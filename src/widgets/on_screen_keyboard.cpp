@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"

@@ -1,6 +1,6 @@
 #include "widgets/skin.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "system/ini_values.h"
 #include "widgets/layout_record.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"

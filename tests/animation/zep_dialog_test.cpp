@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/dialogs_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "../animation/zep_test_model.h"
 #include "../animation/zep_test_records.h"
 #include "../modules/panel_module_support.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "animation/zep_dialog.h"
 #include "core/json_file.h"
 #include "core/unit.h"

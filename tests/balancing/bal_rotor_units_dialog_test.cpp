@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/bal_rotor_dialog.h"
 #include "balancing/bal_units_dialog.h"
 #include "core/unit.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "balancer_buffers.h"
 #include "balancing_jobs.h"
 #include "modules/analyser_support.h"

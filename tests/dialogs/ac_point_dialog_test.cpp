@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/multi_edit_marks.h"
 #include "dialogs/ac_point_dialog.h"
 #include "dialogs/sensor_list.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/date_time_dialog.h"
 #include "dialogs/shortcuts_dlg.h"
 #include "dialogs/tool_functions.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dialogs/modal_param_dlg.h"
 #include "shell/screen.h"
 #include "system/gui/text_entry_dialog.h"

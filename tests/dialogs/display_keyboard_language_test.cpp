@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/display_dlg.h"
 #include "dialogs/keyboard_dlg.h"
 #include "dialogs/language_dlg.h"

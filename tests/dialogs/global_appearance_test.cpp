@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/appearance_dlg.h"
 #include "dialogs/global_settings_dialog.h"
 #include "dialogs/tool_functions.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/meas_param_limits.h"
 #include "dialogs/graph_dialog.h"
 #include "dialogs_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/meas_param_limits.h"
 #include "dialogs/meas_settings_dialog.h"
 #include "dialogs/tool_functions.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/speed_check_settings.h"
 #include "core/unit.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "dialogs/pomur_dialog.h"
 #include "dialogs/rec_properties_dlg.h"
 #include "dialogs/runup_globals_dlg.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/meas_params_dlg.h"
 #include "dialogs/params_dlg.h"
 #include "dialogs/params_new_dlg.h"

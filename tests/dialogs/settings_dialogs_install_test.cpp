@@ -4,8 +4,8 @@
 // selected record's properties; a screen edits its shortcuts in the real dialog.
 #include <gtest/gtest.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/sensor_dc_dialog.h"
 #include "dialogs/settings_dialogs_install.h"
 #include "dialogs_fixture.h"

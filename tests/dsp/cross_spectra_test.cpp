@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dsp/channel_ratio_averager.h"
 #include "dsp/frf_estimator.h"
 #include "dsp_test_support.h"

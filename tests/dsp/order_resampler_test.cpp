@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dsp_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "dsp/spectrum_peaks.h"
 #include "dsp/spectrum_view.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dsp/window_weights.h"
 #include "support/signal_test_support.h"
 #include "support/test_support.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/stream_mem.h"
 #include "engine-build/engine_build_start.h"
 #include "engine-build/online_boards_creator.h"

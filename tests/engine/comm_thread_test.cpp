@@ -5,7 +5,7 @@
 #include <string>
 
 #include "acquisition/device/comm_dev.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/comm_thread.h"
 #include "platform/usb_link/usb_simulator.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "acquisition/continuous_saving_stamp.h"
+#include "instrument/continuous_saving_stamp.h"
 #include "engine/analyser_project_holder.h"
 #include "holder_test_util.h"
 #include "platform/clock.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <mutex>
 
-#include "acquisition/analyser_measurement_directory.h"
+#include "instrument/analyser_measurement_directory.h"
 #include "acquisition/device/board_status.h"
-#include "acquisition/speed_check_settings.h"
-#include "engine/board/dc_value_holder.h"
+#include "instrument/speed_check_settings.h"
+#include "acquisition/board/dc_value_holder.h"
 #include "engine/engine_hooks.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"

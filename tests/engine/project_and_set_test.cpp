@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "engine/analyser_project_holder.h"
 #include "engine/measurement_set.h"
 #include "holder_test_util.h"

@@ -11,7 +11,7 @@
 
 #include "core/long_process_listener.h"
 #include "engine/rec_converter.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_player.h"
 #include "support/test_support.h"
 #include "system/file_time.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/record_converter.h"
-#include "engine/records/record_fixture.h"
+#include "acquisition/records/record_fixture.h"
 #include "engine/wav_convertor.h"
 #include "params/data_cell_type_param.h"
 #include "platform/ui_poster.h"

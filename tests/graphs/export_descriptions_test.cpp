@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "graphs/axe_notes.h"
 #include "graphs/axis_rounding.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page_source.h"
 #include "graphs/graph_settings_dialog.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <thread>
 
-#include "acquisition/instrument.h"
-#include "engine/records/record_fixture.h"
-#include "engine/records/record_player.h"
+#include "instrument/instrument.h"
+#include "acquisition/records/record_fixture.h"
+#include "acquisition/records/record_player.h"
 #include "graph_fixture.h"
 #include "graphs/graph_page.h"
 #include "graphs/layer_wnd_rec_preview.h"

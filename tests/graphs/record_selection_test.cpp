@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/records/record_fixture.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_fixture.h"
+#include "acquisition/records/record_player.h"
 #include "graph_fixture.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
 

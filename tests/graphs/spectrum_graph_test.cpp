@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <sstream>
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/signal_group.h"
 #include "graphs/graph_factory.h"
 #include "graphs/plot_style.h"

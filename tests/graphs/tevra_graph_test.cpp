@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"
 #include "graphs/graph_binary.h"

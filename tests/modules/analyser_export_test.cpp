@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "analyser_support.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"

@@ -10,7 +10,7 @@
 
 #include <json/reader.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "analyser_support.h"
 #include "core/data_type_codes.h"
 #include "core/text_utils.h"

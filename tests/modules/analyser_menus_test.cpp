@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "modules/analyser_menus.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "texts/unit_factors.h"
 
 namespace {

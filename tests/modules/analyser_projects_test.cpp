@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "analyser_support.h"
 #include "online/unit_script.h"
 #include "system/app_paths.h"

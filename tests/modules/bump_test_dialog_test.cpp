@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/dialogs_fixture.h"
 #include "modules/bump_test_dialog.h"
 #include "system/settings_records.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_record_header.h"
 #include "dialogs/dialogs_fixture.h"
 #include "engine/meas_engine.h"
@@ -22,7 +22,7 @@
 #include "graphs/graph_display.h"
 #include "graphs/graph_spectrum.h"
 #include "modules/bump_test_dialog.h"
-#include "modules/screen_modul_bump_test.h"
+#include "modules/screen_modul_bump.h"
 #include "params/cell_settings.h"
 #include "shell/meas_status_manager.h"
 #include "storage/data_buffer.h"

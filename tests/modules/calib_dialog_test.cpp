@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialogs/dialogs_fixture.h"
 #include "modules/calib_dialog.h"
 #include "modules/csv_file_chooser.h"

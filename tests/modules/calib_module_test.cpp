@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/remote/kp_engine.h"
 #include "engine/remote/kp_thread.h"
 #include "modules/calib_config_file.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "graphs/graph_values.h"
 #include "modules/screen_modul_stethoscope.h"
 #include "modules/screen_modul_ultrasound.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_record_header.h"
 #include "core/unit.h"
 #include "engine/meas_engine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "online/unit_script.h"
 #include "storage/project_analyser.h"
 #include "support/test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_record_header.h"
 #include "engine/meas_engine.h"
 #include "engine/pomur_channel.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/source_factory.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/source_factory.h"
 #include "analyser_support.h"
 #include "dialogs/record_params_dlg.h"
 #include "engine/meas_engine.h"
-#include "engine/records/file_source_factory.h"
+#include "acquisition/records/file_source_factory.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
 #include "modules/screen_modul_recorder.h"
 #include "recorder_support.h"

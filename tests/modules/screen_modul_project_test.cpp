@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "analyser_support.h"
 #include "system/project_manager_for_directories.h"
 #include "widgets/list_box.h"

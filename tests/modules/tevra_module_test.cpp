@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "widgets/drawing_style.h"
 #include "core/data_type_codes.h"

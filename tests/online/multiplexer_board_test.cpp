@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "online/multiplexer_board.h"
 #include "serial_board_fixture.h"
 #include "support/test_support.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "online/online_admin.h"
 #include "online/reset_device.h"
 #include "online/unit_script.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/byte_order.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_test_util.h"

@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "online/online_board.h"
 #include "serial_board_fixture.h"
 #include "storage/interval_trigger.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/byte_order.h"
 #include "online/online_binary_processor.h"
 #include "online/online_interface.h"

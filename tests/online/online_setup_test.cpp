@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_type_codes.h"
 #include "online/online_setup.h"
 #include "online/unit_script.h"

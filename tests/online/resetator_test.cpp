@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/device/device_hooks.h"
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "online/online_device_hooks.h"
 #include "online/resetator.h"
 #include "serial_board_fixture.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "acquisition/device/serial_com.h"
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "platform/clock.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/dc_sensor_settings.h"
 #include "core/definitions.h"
 #include "params/cell_settings.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
 #include "core/fault_severity.h"

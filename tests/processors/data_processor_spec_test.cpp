@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "acquisition/device/signal_source_demo.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/ac_sensor_settings.h"
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"

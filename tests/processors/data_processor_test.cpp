@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "processor_rig.h"
 #include "processors/online_words.h"
 #include "storage/data_buffer_spec.h"

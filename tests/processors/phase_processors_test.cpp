@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "processors/data_processor_aps.h"
 #include "processors/data_processor_fresp.h"

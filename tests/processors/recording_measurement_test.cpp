@@ -8,8 +8,8 @@
 
 #include <fmt/printf.h>
 
-#include "acquisition/analyser_measurement_directory.h"
-#include "acquisition/continuous_saving_stamp.h"
+#include "instrument/analyser_measurement_directory.h"
+#include "instrument/continuous_saving_stamp.h"
 #include "acquisition/record_writer/record_processor.h"
 #include "core/filetime.h"
 #include "processors/data_processor_record.h"

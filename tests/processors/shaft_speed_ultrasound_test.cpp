@@ -11,8 +11,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/speed_check_settings.h"
 #include "core/definitions.h"
 #include "dsp/channel_spectrum_monitor.h"
 #include "processors/data_processor_phase_shift.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/definitions.h"
 #include "processors/data_processor_fresp.h"
 #include "processors/data_processor_full_spec.h"

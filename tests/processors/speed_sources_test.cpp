@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "processor_rig.h"
 #include "processors/speed_groups.h"
 #include "storage/data_buffer_spec.h"

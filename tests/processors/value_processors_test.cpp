@@ -11,7 +11,7 @@
 #include <deque>
 #include <numbers>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/dc_sensor_settings.h"
 #include "processors/avg_stat.h"
 #include "processors/data_processor_dc.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "acquisition/device/device_test_fixture.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/ac_sensor_settings.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"

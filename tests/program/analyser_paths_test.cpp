@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/data_type_codes.h"
-#include "engine/records/record_fixture.h"
+#include "acquisition/records/record_fixture.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/graph_static_wideband.h"

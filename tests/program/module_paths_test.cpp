@@ -15,7 +15,7 @@
 #include "graphs/graph_display.h"
 #include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
-#include "modules/screen_modul_bump_test.h"
+#include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"

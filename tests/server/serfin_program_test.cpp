@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/version_text.h"
+#include "instrument/version_text.h"
 #include "platform/tcp_stream.h"
 #include "server/cmd_port_client_py.h"
 #include "support/child_process.h"

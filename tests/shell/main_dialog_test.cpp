@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/log_sink.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"

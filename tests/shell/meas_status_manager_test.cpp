@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/meas_engine.h"
 #include "platform/disk_space.h"
 #include "platform/usb_link/usb_simulator.h"

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/record_player.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/record_player_port.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
-#include "engine/records/record_fixture.h"
-#include "engine/records/record_player.h"
+#include "acquisition/records/record_fixture.h"
+#include "acquisition/records/record_player.h"
 #include "platform/ui/virtual_keys.h"
 #include "processors/data_processor.h"
 #include "shell/meas_status_manager.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "platform/ui/virtual_keys.h"
 #include "screen_support.h"
 #include "shell/screen_lists.h"

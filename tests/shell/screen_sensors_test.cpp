@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/sensor_common.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/usb_link/usb_simulator.h"
 #include "shell/screen_modul.h"

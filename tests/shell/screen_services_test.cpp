@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "screen_support.h"
 #include "shell/screen_services.h"
 #include "shell/start/program_start.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "acquisition/device/audio_output.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "graphs/graph_page.h"
 #include "platform/audio_playback/fake_playback.h"

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/instrument_globals.h"
-#include "acquisition/source_factory.h"
-#include "engine/records/file_source_factory.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/source_factory.h"
+#include "acquisition/records/file_source_factory.h"
 #include "graphs/graph_spectrum.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"

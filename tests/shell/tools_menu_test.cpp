@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/log_sink.h"
 #include "platform/ui/virtual_keys.h"
 #include "recording_usb.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/record_player.h"
+#include "instrument/record_player_port.h"
 #include "storage/recording_format.h"
 
 namespace test {

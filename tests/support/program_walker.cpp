@@ -37,7 +37,7 @@
 #include "shell/screen_launcher.h"
 #include "shell/start/program_start.h"
 #include "system/current_module.h"
-#include "shell/program/vantri_program.h"
+#include "program/vantri_program.h"
 #include "widgets/launcher_icon.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit.h"
 #include "system/settings_records.h"
 

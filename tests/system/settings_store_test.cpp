@@ -12,10 +12,10 @@
 
 #include <fmt/format.h>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/port_settings.h"
-#include "acquisition/speed_check_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/port_settings.h"
+#include "instrument/speed_check_settings.h"
 #include "core/named_values.h"
 #include "platform/volumes.h"
 #include "system/app_paths.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "platform/code_page.h"
 #include "program_log_fixture.h"
 #include "system/system_queries.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/unit.h"
 #include "params/default_speed_units.h"
 #include "texts/unit_factors.h"

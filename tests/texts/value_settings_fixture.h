@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/port_settings.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/port_settings.h"
 #include "params/data_cell_type_param.h"
 
 class ValueSettingsTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
 #include "job_owner.h"

@@ -14,7 +14,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
 #include "support/test_support.h"

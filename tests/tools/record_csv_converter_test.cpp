@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "core/unit.h"
-#include "engine/records/record_fixture.h"
+#include "acquisition/records/record_fixture.h"
 #include "support/test_support.h"
 
 namespace {

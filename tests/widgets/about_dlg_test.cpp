@@ -16,7 +16,7 @@
 #include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
 #include "widgets/blocking_wnd.h"
-#include "widgets/keyboard_test.h"
+#include "widgets/held_keys_dlg.h"
 #include "widgets/msg_dlg.h"
 
 namespace {

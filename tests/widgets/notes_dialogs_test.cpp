@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialog_support.h"
 #include "platform/calendar.h"
 #include "platform/ui/virtual_keys.h"

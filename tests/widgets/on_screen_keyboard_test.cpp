@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/ui/virtual_keys.h"
 #include "texts/keyboard_texts.h"
 #include "widgets/on_screen_keyboard.h"

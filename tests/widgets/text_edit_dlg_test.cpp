@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "dialog_support.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/text_edit_dlg.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
 #include "core/log_sink.h"
 #include "platform/gfx/image.h"

@@ -4,8 +4,8 @@
 
 #include "acquisition/device/board_setup_packet.h"
 #include "acquisition/device/signal_source_hw.h"
-#include "acquisition/instrument.h"
-#include "engine/board/ftdi_api.h"
+#include "instrument/instrument.h"
+#include "acquisition/board/ftdi_api.h"
 
 int32_t query_board_channel_count(Instrument& instrument, int32_t count) {
     if (!IsFtdiDriverLoaded())

@@ -8,8 +8,8 @@
 #include <fmt/printf.h>
 
 #include "acquisition/device/signal_source_hw.h"
-#include "acquisition/instrument.h"
-#include "engine/board/ftdi_api.h"
+#include "instrument/instrument.h"
+#include "acquisition/board/ftdi_api.h"
 #include "platform/code_page.h"
 #include "system/program_log.h"
 

@@ -31,8 +31,8 @@
 #include <mutex>
 #include <string>
 
-#include "acquisition/instrument.h"
-#include "acquisition/module_board_status.h"
+#include "instrument/instrument.h"
+#include "instrument/module_board_status.h"
 #include "core/filetime.h"
 
 class SharedMemorySegment;

@@ -1,6 +1,6 @@
 #include "acquisition/device/comm_dev.h"
 
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // CommDev: the byte-stream device under the serial remote-control link, and CommDevFtdi,
-// its form over the USB link's D2XX driver table (engine/board/ftdi_api.h), which opens a
+// its form over the USB link's D2XX driver table (acquisition/board/ftdi_api.h), which opens a
 // USB serial converter by its description.
 //
 // The status of the last call is sticky: after a failed call every Read and Write refuses

@@ -6,7 +6,7 @@
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/dc_log_setup.h"
 #include "acquisition/device/signal_source.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "system/app_paths.h"

@@ -2,7 +2,7 @@
 // DeviceFramePipeline: the part of a measuring device (KT7Device) between the blocks of its
 // signal source and the per-cycle processing. It re-assembles whole board frames from the
 // blocks (which ignore frame boundaries), checks their headers, lets the frame decoder
-// (engine/board/board_frame_decoder.h, the one decoder of the program) turn them into four
+// (acquisition/board/board_frame_decoder.h, the one decoder of the program) turn them into four
 // channel sample blocks and, for every completed block:
 //   - reports each enabled channel's overload and sensor-supply fault, and each DC
 //     channel's invalid value, to the board status;
@@ -31,7 +31,7 @@
 #include "dsp/level_crossing.h"
 #include "dsp/pulse_rate.h"
 #include "dsp/signal_listener.h"
-#include "engine/board/board_frame_decoder.h"
+#include "acquisition/board/board_frame_decoder.h"
 
 class BoardStatus;
 class DcValueHolder;

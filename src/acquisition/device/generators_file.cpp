@@ -6,7 +6,7 @@
 #include <span>
 
 #include "acquisition/device/generator_members.h"
-#include "engine/board/board_frame_decoder.h"
+#include "acquisition/board/board_frame_decoder.h"
 #include "storage/project_recorder.h"
 #include "storage/recording_format.h"
 #include "system/app_paths.h"

@@ -24,7 +24,7 @@
 #include <mutex>
 #include <string>
 
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "platform/serial_port/serial_port.h"
 
 class FreezingDetector;

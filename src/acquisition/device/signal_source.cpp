@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "system/app_paths.h"
 #include "system/program_log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // SignalSource: the producer of raw data for one measuring device (KT7Device). Every
 // concrete source (the board, the demo, the generators, the players) fills byte blocks that
-// carry board data frames (engine/board/board_frame_decoder.h) without regard to frame
+// carry board data frames (acquisition/board/board_frame_decoder.h) without regard to frame
 // boundaries; the base owns what they share:
 //
 // - a ring of equal-sized blocks that the source's reader thread fills through FillBlock

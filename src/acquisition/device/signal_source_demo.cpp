@@ -7,7 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "core/stream_file.h"
 #include "params/block_header.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/json_fields.h"
 #include "core/paths.h"
 #include "system/app_paths.h"

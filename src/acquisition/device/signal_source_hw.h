@@ -1,6 +1,6 @@
 #pragma once
 // SignalSourceHw: the signal source of a real measuring board, talked to over USB through
-// the D2XX driver table (engine/board/ftdi_api.h). It opens the board by its USB
+// the D2XX driver table (acquisition/board/ftdi_api.h). It opens the board by its USB
 // description ("KT7" for board 0, "KT7_<n>" for the others; no serial numbers are
 // configured), configures the handle and exchanges 62-byte command packets with it
 // (board_setup_packet.h).

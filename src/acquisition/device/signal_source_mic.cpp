@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "params/standard_ranges.h"
 #include "platform/audio_capture/capture_device.h"
 #include "platform/code_page.h"

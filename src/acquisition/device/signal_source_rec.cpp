@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/record_player.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/record_player_port.h"
 
 SignalSourceRec::~SignalSourceRec() {
     StopReading();

@@ -1,6 +1,6 @@
 #pragma once
 // SignalSourceRec: the source of a module that replays a record (source type 1). The
-// frames come from the module's record player (acquisition/record_player.h), which the
+// frames come from the module's record player (instrument/record_player_port.h), which the
 // instrument attached when the record was opened; the source keeps the player's playback
 // position in step with the frames the device takes and gives the measurement the record's
 // time: the time of the playback position with the record's time-zone bias, or the current

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "params/standard_ranges.h"
 
 bool SignalSourceReplay::HasAcChannel(int32_t index) const {

@@ -1,8 +1,8 @@
 #include "acquisition/device/signal_source_wav.h"
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/wav_file_reader.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/wav_file_reader_port.h"
 
 std::wstring SignalSourceWav::GetTypeText() const {
     return reader != nullptr ? reader->GetFileName() : std::wstring();

@@ -1,6 +1,6 @@
 #pragma once
 // SignalSourceWav: the source of a module that replays a WAV file (source type 4). The
-// frames come from the instrument's WAV reader (acquisition/wav_file_reader.h), which the
+// frames come from the instrument's WAV reader (instrument/wav_file_reader_port.h), which the
 // module refers to; every transfer starts at the first sample (the settling blocks are the
 // file's first frames). The measurement gets the recording time and time-zone bias taken
 // from the file, or the current time when the instrument setting "current time in

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "platform/dsp/vector_unit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "params/block_header.h"
 
 bool SimulatedSource::Init(InstrumentModule* newModule) {

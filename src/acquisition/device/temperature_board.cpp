@@ -9,7 +9,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "engine/board/dc_value_holder.h"
+#include "acquisition/board/dc_value_holder.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "system/ini_values.h"

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "acquisition/device/serial_com.h"
-#include "acquisition/port_settings.h"
+#include "instrument/port_settings.h"
 #include "system/worker_thread.h"
 
 class DcValueHolder;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "animation/screens/wav_animation_wnd.h"
 #include "core/data_tree_names.h"
 #include "params/project_item.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "animation/zep_dialog.h"
 #include "animation/zep_exception.h"
 #include "core/definitions.h"

@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "animation/wav_animation_dialog.h"
 #include "engine/analyser_project_holder.h"
 #include "graphs/graph.h"

@@ -5,7 +5,7 @@
 #include <cwctype>
 #include <optional>
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/meas_param_limits.h"
 #include "core/sampling_tables.h"
 #include "texts/balancer_settings_texts.h"

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/balancer_cross_check.h"
 #include "core/definitions.h"
 #include "core/phasor.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <random>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/screens/adv_balancer_dlg.h"
 #include "balancing/screens/adv_balancer_wnd.h"
 #include "balancing/bal_units_dialog.h"

@@ -1,6 +1,6 @@
 #include "balancing/screens/screen_modul_adv_balancer.h"
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "balancing/screens/adv_balancer_wnd.h"
 #include "params/balancing_setup.h"
 #include "shell/module_table.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "platform/gfx/picture.h"
 #include "system/app_paths.h"
 #include "texts/bearing_texts.h"

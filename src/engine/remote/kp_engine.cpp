@@ -1,7 +1,7 @@
 #include "engine/remote/kp_engine.h"
 
 #include "acquisition/device/comm_dev.h"
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "engine/comm_thread.h"
 #include "engine/remote/sensitivity_resolver.h"
 #include "system/program_log.h"

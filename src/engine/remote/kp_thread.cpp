@@ -1,6 +1,6 @@
 #include "engine/remote/kp_thread.h"
 
-#include "acquisition/instrument.h"
+#include "instrument/instrument.h"
 #include "core/paths.h"
 #include "engine/remote/kp_engine.h"
 #include "platform/code_page.h"

@@ -1,8 +1,8 @@
 #include "shell/start/headless_run.h"
 
 #include "acquisition/device/board_discovery.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "shell/start/command_line_info.h"
 #include "system/program_log.h"
 #include "system/settings_store.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device_test_fixture.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "platform/usb_link/usb_simulator.h"
 
 namespace {

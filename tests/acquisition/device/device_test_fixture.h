@@ -11,8 +11,8 @@
 
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/signal_source.h"
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "system/app_paths.h"
 #include "system/program_log_fixture.h"
 #include "system/settings_records.h"

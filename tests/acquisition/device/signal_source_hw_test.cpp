@@ -12,10 +12,10 @@
 
 #include "acquisition/device/board_channel_query.h"
 #include "acquisition/device/board_status.h"
-#include "acquisition/instrument_globals.h"
-#include "acquisition/port_settings.h"
+#include "instrument/instrument_globals.h"
+#include "instrument/port_settings.h"
 #include "device_test_fixture.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "platform/clock.h"
 #include "support/simulated_kt7_board.h"
 #include "support/test_device.h"

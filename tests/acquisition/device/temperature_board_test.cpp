@@ -11,7 +11,7 @@
 
 #include "acquisition/device/serial_com.h"
 #include "acquisition/device/temperature_board.h"
-#include "engine/board/dc_value_holder.h"
+#include "acquisition/board/dc_value_holder.h"
 #include "platform/clock.h"
 #include "platform/serial_port/serial_port.h"
 #include "support/pseudo_terminal.h"

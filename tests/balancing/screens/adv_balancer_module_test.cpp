@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "params/balancing_setup.h"
 #include "adv_balancer_support.h"
 #include "balancing/screens/adv_balancer_dlg.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "acquisition/instrument.h"
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "adv_balancer_support.h"
 #include "balancing/bal_units_dialog.h"
 #include "balancing/cross_check_peer.h"

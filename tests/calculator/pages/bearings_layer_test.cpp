@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "calculator/pages/bearings_layer.h"
 #include "page_test.h"
 #include "widgets/find_dlg.h"

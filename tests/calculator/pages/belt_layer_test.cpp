@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "calculator/pages/belt_layer.h"
 #include "page_test.h"
 

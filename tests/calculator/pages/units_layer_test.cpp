@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "calculator/pages/calculator_dialog.h"
 #include "calculator/pages/units_layer.h"
 #include "core/json_file.h"

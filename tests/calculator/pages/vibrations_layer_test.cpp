@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "acquisition/instrument_globals.h"
+#include "instrument/instrument_globals.h"
 #include "calculator/pages/vibrations_layer.h"
 #include "page_test.h"
 

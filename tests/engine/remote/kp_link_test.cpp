@@ -10,7 +10,7 @@
 
 #include "acquisition/device/comm_dev.h"
 #include "core/paths.h"
-#include "engine/board/ftdi_api.h"
+#include "acquisition/board/ftdi_api.h"
 #include "engine/engine_test_util.h"
 #include "engine/remote/kp_engine.h"
 #include "engine/remote/kp_thread.h"
