@@ -13,7 +13,7 @@
 // directory and the templates of new items), the item list (AnalyserItemList), the
 // measurement run (AnalyserRun), the exports (AnalyserExports), the set's measurements
 // (AnalyserMeasurements), the maintenance commands (AnalyserMaintenance), the trend list
-// (AnalyserTrendList) and the repeat test (AnalyserRepeatTest).
+// (AnalyserTrendList) and the repeat test (AnalyserEndurance).
 //
 // Ownership: the screen owns its project holder, its graph page, the collaborators and,
 // through ScreenModul, the run's engine, which AnalyserRun makes and ends.
@@ -32,7 +32,7 @@
 #include "modules/analyser_measurements.h"
 #include "modules/analyser_menus.h"
 #include "modules/analyser_projects.h"
-#include "modules/analyser_repeat_test.h"
+#include "modules/analyser_endurance.h"
 #include "modules/analyser_run.h"
 #include "modules/analyser_trend_list.h"
 #include "shell/screen_modul.h"
@@ -171,7 +171,7 @@ class ScreenModulAnalyser : public ScreenModul {
     AnalyserMeasurements measurements{*this};
     AnalyserMaintenance maintenance{*this};
     AnalyserTrendList trendList{*this};
-    AnalyserRepeatTest repeatTest{*this};
+    AnalyserEndurance repeatTest{*this};
 
   protected:
     // Timer 1111 steps the repeat test; the run's timers go to the run.

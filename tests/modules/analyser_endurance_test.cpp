@@ -96,7 +96,7 @@ class BoxUi : public r6600::AnalyserHolderUi {
     r6600::AnalyserHolderUi* previous_;
 };
 
-class AnalyserRepeatTest : public test::AnalyserTest {
+class AnalyserEndurance : public test::AnalyserTest {
   protected:
     void SetUp() override {
         // The program log takes the log sink when first used: made first, so the fixture's
@@ -188,7 +188,7 @@ class AnalyserRepeatTest : public test::AnalyserTest {
     EngineLog log_;
 };
 
-TEST_F(AnalyserRepeatTest, OfferedOnlyAfterTheUnlockWithAProjectAtItsTopLevel) {
+TEST_F(AnalyserEndurance, OfferedOnlyAfterTheUnlockWithAProjectAtItsTopLevel) {
     MakePlant();
     TestAnalyser& s = OpenPlant();
     ASSERT_TRUE(s.itemList.IsItemListShown());
@@ -204,7 +204,7 @@ TEST_F(AnalyserRepeatTest, OfferedOnlyAfterTheUnlockWithAProjectAtItsTopLevel) {
     EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not without a project";
 }
 
-TEST_F(AnalyserRepeatTest, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals) {
+TEST_F(AnalyserEndurance, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals) {
     MakePlant();
     widgets::test_function_unlocked() = true;
     TestAnalyser& s = OpenPlant();
@@ -246,7 +246,7 @@ TEST_F(AnalyserRepeatTest, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals
     EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 0u) << "new totals, no wait";
 }
 
-TEST_F(AnalyserRepeatTest, ATickUnderAStepsBoxStartsNoSecondStep) {
+TEST_F(AnalyserEndurance, ATickUnderAStepsBoxStartsNoSecondStep) {
     MakePlant();
     // Here the set's readings are asked about when the next set is chosen: that question
     // is the box the step holds open.

@@ -1,5 +1,5 @@
 #pragma once
-// AnalyserRepeatTest: the analyser screen's unattended repeat-measurement test (tools
+// AnalyserEndurance: the analyser screen's unattended repeat-measurement test (tools
 // function 31). It is offered once the test function was unlocked, with a project open at
 // its top level; started again it begins anew and it runs until the module goes. It walks
 // the open project's sets by itself, measures each, waits, and moves on to the next set,
@@ -18,12 +18,12 @@
 
 class ScreenModulAnalyser;
 
-class AnalyserRepeatTest final : public EnduranceTestHost {
+class AnalyserEndurance final : public EnduranceTestHost {
   public:
-    explicit AnalyserRepeatTest(ScreenModulAnalyser& screen);
-    ~AnalyserRepeatTest() override;
-    AnalyserRepeatTest(const AnalyserRepeatTest&) = delete;
-    AnalyserRepeatTest& operator=(const AnalyserRepeatTest&) = delete;
+    explicit AnalyserEndurance(ScreenModulAnalyser& screen);
+    ~AnalyserEndurance() override;
+    AnalyserEndurance(const AnalyserEndurance&) = delete;
+    AnalyserEndurance& operator=(const AnalyserEndurance&) = delete;
 
     bool CanStartTest();
     bool IsTestRunning() const { return testRunner != nullptr; }

@@ -7,7 +7,7 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
-#include "modules/analyser_repeat_test.h"
+#include "modules/analyser_endurance.h"
 #include "platform/ui/event_loop.h"
 #include "storage/data_buffer.h"
 #include "system/app_paths.h"
@@ -30,26 +30,26 @@ class StepGuard {
 
 }  // namespace
 
-AnalyserRepeatTest::AnalyserRepeatTest(ScreenModulAnalyser& screen) : screen_(screen) {
+AnalyserEndurance::AnalyserEndurance(ScreenModulAnalyser& screen) : screen_(screen) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
         testBaseDepth = loop->ModalStack().size();
 }
 
-AnalyserRepeatTest::~AnalyserRepeatTest() = default;
+AnalyserEndurance::~AnalyserEndurance() = default;
 
-bool AnalyserRepeatTest::CanStartTest() {
+bool AnalyserEndurance::CanStartTest() {
     if (!widgets::test_function_unlocked() || screen_.project.GetActualTree() == nullptr)
         return false;
     const r6600::ProjectItem* node = screen_.project.GetActualNode();
     return node == nullptr || node->body.nodeType == r6600::NodeRoot;
 }
 
-void AnalyserRepeatTest::RunTestFunction() {
+void AnalyserEndurance::RunTestFunction() {
     if (CanStartTest())
         StartTest();
 }
 
-void AnalyserRepeatTest::StartTest() {
+void AnalyserEndurance::StartTest() {
     auto runner = std::make_unique<EnduranceTest>(*this, app_paths().config_file);
     // The old runner logs its end and totals after the new one logged its start.
     std::unique_ptr<EnduranceTest> old = std::move(testRunner);
@@ -60,22 +60,22 @@ void AnalyserRepeatTest::StartTest() {
     testRunner->Start();
 }
 
-void AnalyserRepeatTest::DropTestRunner() {
+void AnalyserEndurance::DropTestRunner() {
     if (!testRunner)
         return;
     testRunner->Finish();
     testRunner.reset();
 }
 
-void AnalyserRepeatTest::ReselectSet() {
+void AnalyserEndurance::ReselectSet() {
     screen_.ReselectSet();
 }
 
-void AnalyserRepeatTest::StartTestTimer() {
+void AnalyserEndurance::StartTestTimer() {
     screen_.SetTimer(EnduranceTest::kTimerId, EnduranceTest::kTimerPeriodMs);
 }
 
-void AnalyserRepeatTest::OnTestTimer() {
+void AnalyserEndurance::OnTestTimer() {
     if (!testRunner)
         return;
     // A step opens boxes of its own (errors, questions) and the timer goes on firing under
@@ -93,7 +93,7 @@ void AnalyserRepeatTest::OnTestTimer() {
     screen_.UpdateInfoLine();
 }
 
-void AnalyserRepeatTest::TestAdvance(EnduranceTest& test) {
+void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
     if (screen_.itemList.IsItemListShown()) {
         widgets::MySelectDlg& list = *screen_.MainList();
         if (list.Count() == 0 || list.CurrentIndex() >= list.Count())
@@ -127,7 +127,7 @@ void AnalyserRepeatTest::TestAdvance(EnduranceTest& test) {
     test.OnMeasStarted();
 }
 
-void AnalyserRepeatTest::TestNextPoint(EnduranceTest& test) {
+void AnalyserEndurance::TestNextPoint(EnduranceTest& test) {
     const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
     const int32_t setId = place != nullptr ? place->id : -1;
     screen_.OnEscKey();
