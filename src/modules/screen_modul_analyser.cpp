@@ -39,16 +39,14 @@ constexpr int32_t kRetOldFormat = 4;
 
 ScreenModulAnalyser::ScreenModulAnalyser() {
     instrument().ClearModulesChannelUse();
-    if (ui::EventLoop* loop = ui::EventLoop::Current())
-        testBaseDepth = loop->ModalStack().size();
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
-    DropTestRunner();
+    repeatTest.DropTestRunner();
     if (engine)
-        FinishMeasurement();
+        run.FinishMeasurement();
     instrument().ClearModulesChannelUse();
-    EndListWindows();
+    itemList.EndListWindows();
     graphPage.reset();
 }
 
@@ -56,8 +54,11 @@ ScreenModulAnalyser::~ScreenModulAnalyser() {
 
 void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
     octaveMode = routeMode = analyserMode = runupMode = 0;
-    moduleDirectory.clear();
-    directoryName.clear();
+    // Another id keeps the texts but lists no directory.
+    AnalyserProjects::Module module = projects.GetModule();
+    module.directory.clear();
+    module.folderName.clear();
+    module.route = module.analyser = false;
     const AppPaths& paths = app_paths();
     texts::AnalyzerSection& analyzer = texts::Analyzer();
     texts::MenuSection& menu = texts::Menu();
@@ -85,42 +86,34 @@ void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
         if (m.id != moduleId)
             continue;
         this->*m.flag = 1;
-        moduleDirectory = *m.directory;
-        directoryName = m.name;
-        listTitle = m.title;
-        kindWord = m.kind;
-        moduleName = m.module;
+        module.directory = *m.directory;
+        module.folderName = m.name;
+        module.listTitle = m.title;
+        module.kindWord = m.kind;
+        module.moduleName = m.module;
+        module.route = IsRouteMode();
+        module.analyser = IsAnalyserMode();
+        projects.SetModule(std::move(module));
         UpdateRunupTrendFlag();
         return;
     }
+    projects.SetModule(std::move(module));
 }
 
 void ScreenModulAnalyser::UpdateRunupTrendFlag() {
     runup_trend_mode() = runupMode && runup_global_settings().trend_axe == 0;
 }
 
-void ScreenModulAnalyser::FillItemTemplates() {
-    const r6600::ProjectItem& base = r6600::default_project_item();
-    itemTemplates[0] = base;
-    itemTemplates[0].body.nodeType = r6600::NodeRoot;
-    itemTemplates[1] = base;
-    itemTemplates[1].body.nodeType = r6600::NodeMachine;
-    itemTemplates[2] = base;
-    itemTemplates[2].MakeDefaultPlace();
-    itemTemplates[3] = base;
-    itemTemplates[3].MakeDefaultMeasurement();
-}
-
 // --- Screen operations ---------------------------------------------------------------------
 
 void ScreenModulAnalyser::OnInit() {
     ScreenModul::OnInit();
-    FillItemTemplates();
+    projects.FillItemTemplates();
     ChooseMode(CurrentModuleId.load());
     if (FlashTransfer* transfer = flash_transfer();
-        IsFlashExchangeEnabled() && transfer != nullptr && !directoryName.empty()) {
+        IsFlashExchangeEnabled() && transfer != nullptr && !projects.FolderName().empty()) {
         utils::log_line(L"importing from flash...");
-        transfer->ImportFromFlash(moduleDirectory, directoryName);
+        transfer->ImportFromFlash(projects.Directory(), projects.FolderName());
         utils::log_line(L"imported");
     }
     SetFocus();
@@ -145,7 +138,7 @@ void ScreenModulAnalyser::OnInit() {
     }
     if (!opened) {
         utils::log_line(L"creating project list...");
-        BuildProjectList();
+        projects.BuildProjectList();
         utils::log_line(L"created");
     }
     UpdateSoftKeys();
@@ -187,7 +180,7 @@ bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
     }
     int32_t ret = 0;
     std::vector<std::wstring> errors;
-    if (project.OpenProject(moduleDirectory, name, ret, errors)) {
+    if (project.OpenProject(projects.Directory(), name, ret, errors)) {
         loading.SetPercent(100);
         utils::log_line(fmt::sprintf(L"project \"%s\" opened", name));
         loading.EndAndFlushInput();
@@ -197,11 +190,11 @@ bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
     if (ret == kRetOldFormat) {
         if (widgets::ask_yes_no(L"", texts::Messages().Convert) == widgets::kMsgYes) {
             widgets::GuiLongProcessDlg dialog;
-            r6600::ScriptConverter converter(moduleDirectory, name, &dialog);
+            r6600::ScriptConverter converter(projects.Directory(), name, &dialog);
             dialog.SetProcess(texts::Messages().Converting, &converter);
             dialog.DoModal();
-            BuildProjectList();
-            SelectProjectRow(name);
+            projects.BuildProjectList();
+            projects.SelectProjectRow(name);
         }
         return false;
     }
@@ -213,11 +206,11 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     if (engine)
-        FinishMeasurement();
+        run.FinishMeasurement();
     if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
         return false;
     graphPage.reset();
-    EndListWindows();
+    itemList.EndListWindows();
     CloseAllContent();
     if (project.GetActualTree() != nullptr) {
         const std::wstring name = project.GetProjectName();
@@ -226,21 +219,21 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
         project.CloseProject();
         if (IsFlashExchangeEnabled() && project.WasChanged()) {
             if (exportFlag)
-                AskExportToDisc(name);
+                projects.AskExportToDisc(name);
             else
-                OnProjectAdded(name);
+                projects.OnProjectAdded(name);
         }
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject end (%s)", name));
     }
-    galleryResult = 1;
+    itemList.galleryResult = 1;
     return true;
 }
 
 void ScreenModulAnalyser::CloseToProjectList() {
     const std::wstring name = project.GetProjectName();
     if (CloseProject(instrument_globals().exportQuestion, true, false)) {
-        BuildProjectList();
-        SelectProjectRow(name);
+        projects.BuildProjectList();
+        projects.SelectProjectRow(name);
     }
 }
 
@@ -271,10 +264,19 @@ void ScreenModulAnalyser::ReselectSet() {
     ShowGraphs();
 }
 
+void ScreenModulAnalyser::OnTimer(uint32_t id) {
+    if (id == EnduranceTest::kTimerId) {
+        repeatTest.OnTestTimer();
+        return;
+    }
+    if (!run.OnTimer(id))
+        ScreenModul::OnTimer(id);
+}
+
 // --- Registration --------------------------------------------------------------------------
 
 void register_analyser_module() {
-    ScreenModulAnalyser::routeAlwaysContinue = false;
+    AnalyserRun::routeAlwaysContinue = false;
     for (int id : {kModuleAnalyser, kModuleRoute, kModuleRunup, kModuleOctave}) {
         register_module_screen(id, [](const std::wstring& argument) {
             auto screen = std::make_unique<ScreenModulAnalyser>();

@@ -36,6 +36,10 @@
 
 namespace {
 
+// The soft keys of ENTER and ESC.
+constexpr int kSoftEsc = 10;
+constexpr int kSoftEnter = 15;
+
 // The project folder holds the "lock" marker.
 bool project_locked(const std::wstring& directory, const std::wstring& name) {
     return r6600::path_exists(r6600::path_join(r6600::path_join(directory, name), L"lock"));
@@ -67,7 +71,7 @@ void ScreenModulAnalyser::ShowGraphs() {
 
 bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
     stop = false;
-    if (!CheckSetLoaded())
+    if (!run.CheckSetLoaded())
         return false;
     CreateGraphPage();
     const int32_t selected = graphPage->GetSelectedItemId();
@@ -90,22 +94,23 @@ void ScreenModulAnalyser::ShowTrendPage() {
 void ScreenModulAnalyser::ShowTrendView() {
     if (IsRunupMode()) {
         project.ListHistoryFolders();
-        ShowTrendList();
+        trendList.ShowTrendList();
         return;
     }
     widgets::NotifyProgress loading;
     loading.Begin(texts::Messages().Loading, false, true, 0, 100);
     platform::clock().sleep_ms(500);
-    if (IsItemListShown() && MainList()->Count() > 0 && project.GetActualTree() != nullptr) {
-        if (CloseGraphPage(true, true) && SelectRowAsSet(MainList()->GetSelectedId())) {
-            EndListWindows();
+    if (itemList.IsItemListShown() && MainList()->Count() > 0 &&
+        project.GetActualTree() != nullptr) {
+        if (CloseGraphPage(true, true) && itemList.SelectRowAsSet(MainList()->GetSelectedId())) {
+            itemList.EndListWindows();
             CloseMainList(true);
             project.OpenHistoryOfActualSet();
         }
     } else if (graphPage) {
         project.OpenHistoryOfActualSet();
     }
-    if (project.GetActualSet() != nullptr && !IsItemListShown())
+    if (project.GetActualSet() != nullptr && !itemList.IsItemListShown())
         ShowTrendPage();
     loading.EndAndFlushInput();
 }
@@ -127,11 +132,11 @@ void ScreenModulAnalyser::OnHistoryChosen() {
 }
 
 void ScreenModulAnalyser::ShowSelectedSetActual() {
-    if (!IsItemListShown() || MainList()->Count() == 0)
+    if (!itemList.IsItemListShown() || MainList()->Count() == 0)
         return;
-    if (!SelectRowAsSet(MainList()->GetSelectedId()))
+    if (!itemList.SelectRowAsSet(MainList()->GetSelectedId()))
         return;
-    EndListWindows();
+    itemList.EndListWindows();
     CloseMainList(true);
     ShowGraphs();
 }
@@ -159,11 +164,11 @@ void ScreenModulAnalyser::OnLanguageChanged() {
         graphPage->UpdateStatusFormats();
         graphPage->Invalidate();
     }
-    if (IsTrendListShown() && SecondList()->Count() > 0) {
+    if (trendList.IsTrendListShown() && SecondList()->Count() > 0) {
         const int selected = SecondList()->GetSelectedId();
         CloseSecondList(false);
-        ShowTrendList();
-        if (IsTrendListShown())
+        trendList.ShowTrendList();
+        if (trendList.IsTrendListShown())
             SecondList()->SelectById(selected);
     }
     UpdateSoftKeys();
@@ -185,7 +190,7 @@ void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
     const r6600::ProjectItem* place = project.GetActualSetEnvironment();
     if (project.GetActualTree() == nullptr || place == nullptr)
         return;
-    const bool fromDatabase = IsFromDatabase(*place);
+    const bool fromDatabase = AnalyserItemList::IsFromDatabase(*place);
     const InstrumentGlobals& g = instrument_globals();
     if (!(fromDatabase ? g.checkRouteSettings : g.checkOffRouteSettings))
         return;
@@ -235,7 +240,8 @@ void ScreenModulAnalyser::UpdateInfoLine() {
             projectText = project.GetProjectName();
         StatusBar().SetFieldText(projectText, 0, CMyStatusBar::kLeftPart);
     }
-    const bool listFocused = MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId;
+    const bool listFocused =
+        MainList() != nullptr && MainList()->GetDlgCtrlID() == AnalyserItemList::kItemListId;
     std::wstring speedText;
     if ((graphPage && !trend_view()) || listFocused)
         speedText = analyser_speed_text(SpeedFacts());
@@ -256,7 +262,7 @@ void ScreenModulAnalyser::UpdateInfoLine() {
                                  CMyStatusBar::kLeftPart);
     }
     if (IsTestRunning())
-        StatusBar().SetFieldText(testRunner->GetDelayText(), 2, CMyStatusBar::kLeftPart);
+        StatusBar().SetFieldText(repeatTest.testRunner->GetDelayText(), 2, CMyStatusBar::kLeftPart);
 }
 
 AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
@@ -288,7 +294,7 @@ AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
 
 void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, int index,
                                           const std::wstring& text) {
-    if (controlId == kItemListId) {
+    if (controlId == AnalyserItemList::kItemListId) {
         if (IsBusy()) {
             if (code == 1 && !CloseNotices())
                 engine->Retrigger();
@@ -297,14 +303,14 @@ void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, in
             return;
         }
         if (project.GetActualTree() != nullptr)
-            OnItemListEvent(code, rowId);
+            itemList.OnItemListEvent(code, rowId);
         else
             CloseMainList(true);
         UpdateSoftKeys();
         UpdateInfoLine();
         return;
     }
-    if (controlId == kProjectListId) {
+    if (controlId == AnalyserProjects::kProjectListId) {
         if (code == 1 || code == 4) {
             const std::wstring name = MainList() != nullptr ? MainList()->GetSelectedText() : text;
             if (OpenProject(name)) {
@@ -361,7 +367,7 @@ bool ScreenModulAnalyser::OnEscKey() {
         if (CloseGraphPage(true, false)) {
             project.CloseHistoryProject();
             ShowItemList();
-            SelectItemRow(shown);
+            itemList.SelectItemRow(shown);
         }
         return true;
     }
@@ -506,13 +512,16 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     s.runup = IsRunupMode();
     s.octave = IsOctaveMode();
     const MyListBox* list = nullptr;
-    if (SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
+    if (SecondList() != nullptr &&
+        SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
         s.content = Content::TrendList;
         list = SecondList();
-    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kProjectListId) {
+    } else if (MainList() != nullptr &&
+               MainList()->GetDlgCtrlID() == AnalyserProjects::kProjectListId) {
         s.content = Content::ProjectList;
         list = MainList();
-    } else if (MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId) {
+    } else if (MainList() != nullptr &&
+               MainList()->GetDlgCtrlID() == AnalyserItemList::kItemListId) {
         s.content = Content::ItemList;
         list = MainList();
     } else if (graphPage) {
@@ -523,7 +532,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         s.anyChecked = list->HasCheckedItem();
     }
     if (s.content == Content::ItemList) {
-        s.level = CurrentLevel();
+        s.level = itemList.CurrentLevel();
         std::vector<int> ids;
         int first = 0;
         if (s.listHasRows)
@@ -536,10 +545,10 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     }
     if (s.content == Content::ProjectList) {
         int first = 0;
-        for (const std::wstring& name : ChosenProjects(first)) {
-            s.chosenLocked = s.chosenLocked || project_locked(moduleDirectory, name);
-            s.chosenHoldData =
-                s.chosenHoldData || r6600::ProjectAnalyser::FolderHasData(moduleDirectory, name);
+        for (const std::wstring& name : projects.ChosenProjects(first)) {
+            s.chosenLocked = s.chosenLocked || project_locked(projects.Directory(), name);
+            s.chosenHoldData = s.chosenHoldData ||
+                               r6600::ProjectAnalyser::FolderHasData(projects.Directory(), name);
         }
     }
     if (project.GetActualSet() != nullptr) {
@@ -557,28 +566,31 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         CGraph* selected = graphPage->GetSelectedGraph();
         s.graphSelected = selected != nullptr;
         s.limitsPossible = selected != nullptr && selected->SupportsLimits();
-        FillExportMenuState(s);
+        exports.FillExportMenuState(s);
     }
     return s;
 }
 
 bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const {
     using Content = AnalyserMenuState::Content;
-    if (HasMaintenanceOperation(content, id))
+    if (AnalyserMaintenance::HasMaintenanceOperation(content, id))
         return true;
     switch (content) {
         case Content::ItemList:
-            return HasItemMenuOperation(id);
+            return itemList.HasItemMenuOperation(id);
         case Content::ProjectList:
-            return id == kCmdNew || id == kCmdCopy || id == kCmdDelete || id == kCmdExport ||
-                   id == kCmdExportToAnalyzer || id == kCmdExportToRunup ||
-                   id == kCmdExportToOnline;
+            return id == AnalyserProjects::kCmdNew || id == AnalyserProjects::kCmdCopy ||
+                   id == AnalyserProjects::kCmdDelete || id == AnalyserProjects::kCmdExport ||
+                   id == AnalyserProjects::kCmdExportToAnalyzer ||
+                   id == AnalyserProjects::kCmdExportToRunup ||
+                   id == AnalyserProjects::kCmdExportToOnline;
         case Content::ActualPage:
             return id == 27 || id == 28 || id == 29 || id == 32 || id == 33 || id == 34;
         case Content::TrendPage:
             return id == 27 || id == 28 || id == 32;
         case Content::TrendList:
-            return id == kCmdDeleteHistory || id == kCmdExportHistory;
+            return id == AnalyserTrendList::kCmdDeleteHistory ||
+                   id == AnalyserTrendList::kCmdExportHistory;
         default:
             return false;
     }
@@ -597,7 +609,8 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
     const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
-        return HasMeasMenuOperation(id) || HasExportMenuOperation(id);
+        return AnalyserMeasurements::HasMeasMenuOperation(id) ||
+               AnalyserExports::HasExportMenuOperation(id);
     });
     for (const AnalyserMenuRow& row : rows)
         list.AddItem(row.text, row.id, row.enabled);
@@ -615,59 +628,59 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
     switch (content) {
         case Content::ProjectList:
             switch (id) {
-                case kCmdNew:
-                    NewProject(2);
+                case AnalyserProjects::kCmdNew:
+                    projects.NewProject(2);
                     break;
-                case kCmdCopy:
-                    CopyProject();
+                case AnalyserProjects::kCmdCopy:
+                    projects.CopyProject();
                     break;
-                case kCmdDelete:
-                    DeleteProjects();
+                case AnalyserProjects::kCmdDelete:
+                    projects.DeleteProjects();
                     break;
-                case kCmdExport:
-                    ExportProjectsToDisc();
+                case AnalyserProjects::kCmdExport:
+                    projects.ExportProjectsToDisc();
                     break;
-                case kCmdExportToAnalyzer:
-                    CopyProjectsToAnalyzer();
+                case AnalyserProjects::kCmdExportToAnalyzer:
+                    projects.CopyProjectsToAnalyzer();
                     break;
-                case kCmdExportToRunup:
-                    CopyProjectsToRunup();
+                case AnalyserProjects::kCmdExportToRunup:
+                    projects.CopyProjectsToRunup();
                     break;
-                case kCmdExportToOnline:
-                    ExportToOnline();
+                case AnalyserProjects::kCmdExportToOnline:
+                    projects.ExportToOnline();
                     break;
                 case 6:
-                    RenameProject();
+                    maintenance.RenameProject();
                     break;
                 case 8:
-                    ClearProjectsData();
+                    maintenance.ClearProjectsData();
                     break;
                 case 9:
-                    ClearProjectsChecks();
+                    maintenance.ClearProjectsChecks();
                     break;
                 case 10:
-                    EditProjectNotices();
+                    maintenance.EditProjectNotices();
                     break;
                 case 49:
                 case 50:
-                    LockProjects(id == 49);
+                    maintenance.LockProjects(id == 49);
                     break;
                 default:
                     break;
             }
             break;
         case Content::ItemList:
-            RunItemMenuCommand(id);
+            itemList.RunItemMenuCommand(id);
             break;
         case Content::ActualPage:
             if (id == 27)
                 ShowTrendView();
             else if (id == 29)
-                SaveMeasuredData();
+                run.SaveMeasuredData();
             else if (id == 30)
-                ClearGraphData();
+                maintenance.ClearGraphData();
             else if (id == 32)
-                EditSetNotices();
+                maintenance.EditSetNotices();
             else if (id == 33)
                 EnterSetSpeed();
             else if (id == 34)
@@ -679,23 +692,114 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             if (id == 27)
                 ShowTrendView();
             else if (id == 30)
-                ClearGraphData();
+                maintenance.ClearGraphData();
             else if (id == 31)
-                ClearLastGraphData();
+                maintenance.ClearLastGraphData();
             else if (id == 32)
-                EditSetNotices();
+                maintenance.EditSetNotices();
             else
                 ShowGraphs();
             break;
         case Content::TrendList:
-            if (id == kCmdDeleteHistory)
-                DeleteHistoryEntries();
+            if (id == AnalyserTrendList::kCmdDeleteHistory)
+                trendList.DeleteHistoryEntries();
             else
-                ExportHistoryToDisc();
+                trendList.ExportHistoryToDisc();
             break;
         default:
             break;
     }
     UpdateSoftKeys();
     UpdateInfoLine();
+}
+
+void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
+    (void)index;
+    (void)text;
+    if (graphPage && AnalyserExports::HasExportMenuOperation(id)) {
+        exports.RunExportMenuItem(id);
+        UpdateSoftKeys();
+        UpdateInfoLine();
+        return;
+    }
+    if (!graphPage || !AnalyserMeasurements::HasMeasMenuOperation(id))
+        return;
+    switch (id) {
+        case 1:
+            measurements.NewAdvancedMeasurement();
+            break;
+        case 2:
+            itemList.NewBasicMeasurement(0);
+            break;
+        case 3:
+            measurements.CopyMeasurement();
+            break;
+        case 4:
+            measurements.EditMeasurement();
+            break;
+        case 5:
+            measurements.DeleteMeasurement();
+            break;
+        case 6:
+            measurements.ShowMeasurementInfo();
+            break;
+        case 17:
+            measurements.EditLimits();
+            break;
+        default:
+            break;
+    }
+    UpdateSoftKeys();
+    UpdateInfoLine();
+}
+
+// --- Item list keys and second lists -----------------------------------------------------
+
+void ScreenModulAnalyser::ShowItemList() {
+    itemList.BuildItemList();
+}
+
+bool ScreenModulAnalyser::OnExtraKey1() {
+    if (!itemList.IsItemListShown())
+        return Screen::OnExtraKey1();
+    if (MainList()->Count() > 0)
+        OnMainListEvent(1, AnalyserItemList::kItemListId, MainList()->GetSelectedId(),
+                        int(MainList()->CurrentIndex()), MainList()->GetSelectedText());
+    return true;
+}
+
+bool ScreenModulAnalyser::OnSecondListF2() {
+    if (!itemList.IsBasicListShown())
+        return Screen::OnSecondListF2();
+    measurements.SaveAsBasicMeasurement();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnSecondListF3() {
+    if (!itemList.IsBasicListShown())
+        return Screen::OnSecondListF3();
+    itemList.DeleteBasicMeasurement();
+    return true;
+}
+
+bool ScreenModulAnalyser::OnSecondListRight() {
+    if (!itemList.IsBasicListShown())
+        return Screen::OnSecondListRight();
+    itemList.ShowBasicMeasurementSettings();
+    return true;
+}
+
+void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, int index,
+                                            const std::wstring& text) {
+    if (controlId == AnalyserItemList::kBasicListId) {
+        CloseSecondList(true);
+        if (code == 1 || code == 4)
+            measurements.InsertBasicMeasurement(rowId);
+        UpdateSoftKeys();
+        return;
+    }
+    if (exports.OnRecordListEvent(code, controlId) ||
+        trendList.OnTrendListEvent(code, controlId, rowId))
+        return;
+    Screen::OnSecondListEvent(code, controlId, rowId, index, text);
 }

@@ -24,6 +24,7 @@
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_time.h"
+#include "storage/notes_file.h"
 #include "support/regex.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
@@ -131,7 +132,7 @@ TEST_F(AnalyserExport, CsvProposesTheRecordNameAndRefusesNamesThatAreNoFileNames
     TypeName(L"a:b");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"one");
-    s.ExportGraphCsv();
+    s.exports.ExportGraphCsv();
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_.size(), 3u);
     const std::string proposal(proposals_[0].begin(), proposals_[0].end());
@@ -155,7 +156,7 @@ TEST_F(AnalyserExport, CsvOfThePageWritesTheGraphsWithDataAndReplacesTheOldFolde
     fs::create_directories(Disc() / "csv/Export");
     test::write_bytes(Disc() / "csv/Export/old.csv", "old");
     TypeName(L"Export");
-    s.ExportAllGraphsCsv();
+    s.exports.ExportAllGraphsCsv();
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_, std::vector<std::wstring>{L"Proj"});
     const std::set<std::string> files = names_in(Disc() / "csv/Export");
@@ -216,7 +217,7 @@ TEST_F(AnalyserExport, WavProposesTheRoundedPeakAndTakesOnlyAFiniteFullScaleAbov
         }
         TypeName(L"-2.5");
         FinishWriter();
-        s.ExportGraphWav();
+        s.exports.ExportGraphWav();
         harness_.RunUntilIdle();
         ASSERT_EQ(proposals_.size(), 5u);
         EXPECT_EQ(proposals_[1], L"4") << "3.7 is rounded up to a round step";
@@ -245,7 +246,7 @@ TEST_F(AnalyserExport, UffOfAllRecordsWithoutStoredRecordsShowsNoData) {
         box.EndModalLoop(int(widgets::kMsgExportAll));
     });
     AnswerBox(widgets::kMsgOk);
-    s.ExportGraphUff();
+    s.exports.ExportGraphUff();
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Export (All/One)?", L"Error|No Data"}));
     EXPECT_TRUE(proposals_.empty());
@@ -266,7 +267,7 @@ TEST_F(AnalyserExport, OneRecordFolderIsNamedByTheUserSeveralAreCopiedUnasked) {
     TypeName(L"x/y");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"taken");
-    s.ShowRecordList(ScreenModulAnalyser::RecordTarget::Disc);
+    s.exports.ShowRecordList(AnalyserExports::RecordTarget::Disc);
     harness_.RunUntilIdle();
     ASSERT_FALSE(proposals_.empty());
     EXPECT_EQ(proposals_[0], L"Proj_2024_01_02_03_04_05_000");
@@ -276,13 +277,13 @@ TEST_F(AnalyserExport, OneRecordFolderIsNamedByTheUserSeveralAreCopiedUnasked) {
 
     fs::create_directories(records / "2024_01_02_03_04_06_000");
     proposals_.clear();
-    s.ShowRecordList(ScreenModulAnalyser::RecordTarget::Recorder);
+    s.exports.ShowRecordList(AnalyserExports::RecordTarget::Recorder);
     harness_.RunUntilIdle();
     ASSERT_NE(s.SecondList(), nullptr);
     ASSERT_EQ(s.SecondList()->Count(), 2u);
     for (unsigned i = 0; i < 2; ++i)
         s.SecondList()->GetRow(i)->checked = true;
-    s.ExportCheckedRecords(ScreenModulAnalyser::RecordTarget::Recorder);
+    s.exports.ExportCheckedRecords(AnalyserExports::RecordTarget::Recorder);
     harness_.RunUntilIdle();
     EXPECT_TRUE(proposals_.empty()) << "several records are not asked for";
     const fs::path recorder = Data() / "KT7recorder";
@@ -324,17 +325,17 @@ TEST_F(AnalyserTrendList, ListsDateNamesPreselectsTheShownEntryAndLeavesItBefore
     s.project.ListHistoryFolders();
     ASSERT_TRUE(s.project.OpenHistory(two));
     s.ShowTrendPage();
-    s.ShowTrendList();
+    s.trendList.ShowTrendList();
     const std::vector<std::wstring> rows = TrendRows();
     ASSERT_EQ(rows.size(), 2u) << "\"data\" is no date";
     EXPECT_EQ(rows[0], format_datetime(2024, 1, 2, 3, 4, 5));
     EXPECT_EQ(rows[1], rows[0] + L" (" + format_datetime(2024, 1, 3, 3, 4, 5) + L")")
         << "the millisecond field after the second date is ignored";
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u) << "the shown entry is selected";
 
     AnswerBox(widgets::kMsgYes);
-    s.DeleteHistoryEntries();
+    s.trendList.DeleteHistoryEntries();
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Delete (1 items)?|"});
     EXPECT_TRUE(s.project.GetHistoryName().empty()) << "the actual data are shown first";
@@ -350,7 +351,7 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
     MakeHistory(entries);
     ScreenModulAnalyser& s = OpenSet();
     s.project.ListHistoryFolders();
-    s.ShowTrendList();
+    s.trendList.ShowTrendList();
     ASSERT_EQ(TrendRows().size(), 3u);
     for (unsigned i = 0; i < 3; ++i)
         s.SecondList()->GetRow(i)->checked = true;
@@ -359,14 +360,107 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
     fs::create_directories(target);
     test::write_bytes(target / fs::path(entries[1]), "in the way");
     AnswerBox(widgets::kMsgOk);
-    s.ExportHistoryToDisc();
+    s.trendList.ExportHistoryToDisc();
     harness_.RunUntilIdle();
     EXPECT_TRUE(fs::exists(target / fs::path(entries[0]) / "script"));
     EXPECT_FALSE(fs::exists(target / fs::path(entries[2])));
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_FALSE(s.SecondList()->GetRow(0)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(1)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(2)->checked);
+}
+
+// --- The exports alone ---------------------------------------------------------------------
+
+// The exports over the screen's project but a page of their own: none, or the screen's.
+class AnalyserExportsAlone : public AnalyserExport {
+  protected:
+    std::unique_ptr<CGraphWnd> noPage_;
+};
+
+TEST_F(AnalyserExportsAlone, NotesOfTheReadingBecomeOneLineOfThatTimeOnly) {
+    MakeSet({cell_of(r6600::DataTypeSpec)});
+    ScreenModulAnalyser& s = OpenSet();
+    r6600::DateTimeFields f;
+    f.year = 2024;
+    f.month = 3;
+    f.day = 5;
+    f.hour = 14;
+    f.minute = 7;
+    f.second = 9;
+    r6600::FILETIME time = 0;
+    ASSERT_TRUE(r6600::fields_to_filetime(f, time));
+    AnalyserExports exports(s, s.project, noPage_);
+    EXPECT_EQ(exports.GetRecordNotes(), "") << "no reading yet";
+
+    Measure(*Buffers().at(0), 8, time);
+    const r6600::NoteTime at{2024, 3, 5, 14, 7, 9};
+    const r6600::NoteTime other{2024, 3, 5, 14, 7, 10};
+    const fs::path notes = Data() / "KT7analyser/Proj/notices/Notices_00001.txt";
+    fs::create_directories(notes.parent_path());
+    r6600::NotesFile file;
+    ASSERT_TRUE(
+        file.Save(W(notes), {{at, "first\r\nsecond \t"}, {other, "other"}, {at, "third\n"}}));
+    EXPECT_EQ(exports.GetRecordNotes(), "first second third");
+
+    // The trend view shows stored readings: their notes are not the current one's.
+    trend_state().trendMode = 1;
+    AnalyserExports onPage(s, s.project, s.graphPage);
+    EXPECT_EQ(onPage.GetRecordNotes(), "");
+    EXPECT_EQ(exports.GetRecordNotes(), "first second third") << "without a page no trend view";
+}
+
+TEST_F(AnalyserExportsAlone, WithoutAPageNoExportIsOfferedOrRun) {
+    MakeSet({cell_of(r6600::DataTypeSpec)});
+    ScreenModulAnalyser& s = OpenSet();
+    Measure(*Buffers().at(0), 64, r6600::local_time_now());
+    AnalyserExports exports(s, s.project, noPage_);
+    AnalyserMenuState state;
+    exports.FillExportMenuState(state);
+    EXPECT_FALSE(state.canExportUff || state.canExportWav || state.canExportCsv ||
+                 state.recordGraph || state.anyFlaggedCanExportCsv);
+    struct Case {
+        int32_t id;
+        bool exportCommand;
+    };
+    const Case cases[] = {{6, false},  {7, true},   {8, true},  {9, true},  {10, true},
+                          {11, false}, {13, false}, {14, true}, {15, true}, {16, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnalyserExports::HasExportMenuOperation(c.id), c.exportCommand) << c.id;
+        exports.RunExportMenuItem(c.id);
+        harness_.RunUntilIdle();
+        EXPECT_TRUE(proposals_.empty() && boxes_.empty()) << c.id;
+        EXPECT_EQ(s.SecondList(), nullptr) << c.id;
+    }
+    for (const char* folder : {"csv", "uff", "wav", "KT7recorder"})
+        EXPECT_FALSE(fs::exists(Disc() / folder)) << folder;
+}
+
+TEST_F(AnalyserExportsAlone, EscOnARecordListClosesItAndCopiesNothing) {
+    MakeSet({cell_of(r6600::DataTypeRecord)});
+    const fs::path records = Data() / "KT7analyser/Proj/records/Records_00002";
+    fs::create_directories(records / "2024_01_02_03_04_05_000");
+    fs::create_directories(records / "2024_01_02_03_04_06_000");
+    ScreenModulAnalyser& s = OpenSet();
+    SelectGraph(0);
+    AnalyserExports exports(s, s.project, s.graphPage);
+    AnalyserMenuState state;
+    exports.FillExportMenuState(state);
+    EXPECT_TRUE(state.recordGraph);
+    EXPECT_TRUE(state.recordFolderNotEmpty);
+
+    exports.ShowRecordList(AnalyserExports::RecordTarget::Disc);
+    ASSERT_NE(s.SecondList(), nullptr);
+    EXPECT_EQ(s.SecondList()->GetDlgCtrlID(), AnalyserExports::kRecordListDiscId);
+    s.SecondList()->GetRow(0)->checked = true;
+    EXPECT_FALSE(exports.OnRecordListEvent(2, AnalyserExports::kRecordListRecorderId - 1))
+        << "another list is not the exports'";
+    ASSERT_NE(s.SecondList(), nullptr);
+    EXPECT_TRUE(exports.OnRecordListEvent(2, AnalyserExports::kRecordListDiscId));
+    harness_.RunUntilIdle();
+    EXPECT_EQ(s.SecondList(), nullptr);
+    EXPECT_FALSE(fs::exists(Disc() / "KT7recorder"));
+    EXPECT_TRUE(proposals_.empty());
 }
 
 }  // namespace

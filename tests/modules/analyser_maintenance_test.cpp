@@ -57,7 +57,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
         fs::create_directories(Disc() / "KT7analyser/A");
         fs::create_directories(Disc() / "KT7analyser/C");
         ScreenModulAnalyser& s = Open(1);
-        s.SelectProjectRow(L"A");
+        s.projects.SelectProjectRow(L"A");
         boxes_.clear();
         proposals_.clear();
         TypeName(c.typed);
@@ -65,7 +65,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
             AnswerBox(widgets::kMsgOk);
             CancelName();
         }
-        s.RenameProject();
+        s.maintenance.RenameProject();
         EXPECT_EQ(folders(Data() / "KT7analyser"), c.after) << c.typed;
         if (c.box == nullptr) {
             EXPECT_TRUE(boxes_.empty()) << c.typed;
@@ -87,23 +87,23 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
 TEST_F(Maintenance, LockCreatesTheMarkerOnceAndUnlockRemovesIt) {
     MakeProject("KT7analyser", L"A", r6600::NodePlace);
     ScreenModulAnalyser& s = Open(1);
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
-    s.LockProjects(true);
+    s.maintenance.LockProjects(true);
     EXPECT_EQ(proposals_, std::vector<std::wstring>{L""});
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/A/lock"));
     EXPECT_TRUE(boxes_.empty());
 
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
     AnswerBox(widgets::kMsgOk);
-    s.LockProjects(true);
+    s.maintenance.LockProjects(true);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"The project is locked|");
 
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     TypeName(L"123");
-    s.LockProjects(false);
+    s.maintenance.LockProjects(false);
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/lock"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     Row(L"A")->checked = true;
     Row(L"B")->checked = true;
     AnswerBox(widgets::kMsgYes);
-    s.ClearProjectsData();
+    s.maintenance.ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Clear (2 items)?|");
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/data"));
@@ -126,11 +126,11 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     // A clearing journal that cannot be deleted stops the clear before anything goes.
     fs::create_directories(Data() / "KT7analyser/A/data");
     fs::create_directories(Data() / "KT7analyser/A/clearchecks/kept");
-    s.SelectProjectRow(L"A");
+    s.projects.SelectProjectRow(L"A");
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
     AnswerBox(widgets::kMsgOk);
-    s.ClearProjectsData();
+    s.maintenance.ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0], L"Clear A?|");
     EXPECT_EQ(boxes_[1], L"Cannot clear item|" + fs_error_text(r6600::Write));
@@ -152,10 +152,10 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
         ASSERT_EQ(p.Save(), r6600::NoError);
     }
     ScreenModulAnalyser& s = Open(2, L"Route");
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     s.MainList()->SelectByText(L"Kbx");
     AnswerBox(widgets::kMsgOk);
-    s.RenameItem();
+    s.maintenance.RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Cannot rename item|Items created in KBX cannot be renamed.");
     EXPECT_TRUE(proposals_.empty());
@@ -165,7 +165,7 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
     TypeName(L"B");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"C");
-    s.RenameItem();
+    s.maintenance.RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L'|')), L"Cannot rename item");
     EXPECT_EQ(proposals_, (std::vector<std::wstring>{L"A", L"B"}));
@@ -198,7 +198,7 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_EQ(items.size(), 1u);
     for (const wchar_t* value : {L"1", L"2", L"3"}) {
         TypeName(value);
-        ASSERT_TRUE(s.EnterManualValue(L"manual", *items[0]));
+        ASSERT_TRUE(s.run.EnterManualValue(L"manual", *items[0]));
         ASSERT_TRUE(s.project.SaveActualSet());
         clock.Advance(2000);
     }
@@ -210,10 +210,10 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_EQ(history[0]->GetRecordCount(), 3);
 
     AnswerBox(widgets::kMsgNo);
-    s.ClearLastGraphData();
+    s.maintenance.ClearLastGraphData();
     EXPECT_EQ(history[0]->GetRecordCount(), 3);
     AnswerBox(widgets::kMsgYes);
-    s.ClearLastGraphData();
+    s.maintenance.ClearLastGraphData();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Clear Last Data?|", L"Clear Last Data?|"}));
     EXPECT_EQ(history[0]->GetRecordCount(), 2);
 
@@ -221,7 +221,7 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     ASSERT_TRUE(s.project.SetHasReadings(true));
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
-    s.ClearGraphData();
+    s.maintenance.ClearGraphData();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Clear " + s.project.GetSetTitle() + L"?|");
     EXPECT_FALSE(s.project.SetHasReadings(true));

@@ -28,13 +28,13 @@ TEST_F(Analyser, EachModuleIdUsesItsDirectoryAndListTitle) {
                          Case{3, L"KT7runup", L"Set List", L"Runup01"},
                          Case{9, L"KT7octave", L"Set List", L"Octave Analysis01"}}) {
         ScreenModulAnalyser& s = Open(c.id);
-        EXPECT_EQ(s.directoryName, c.directory);
-        EXPECT_EQ(s.moduleDirectory, W(Data()) + L"/" + c.directory);
-        ASSERT_TRUE(s.IsProjectListShown()) << c.id;
+        EXPECT_EQ(s.projects.FolderName(), c.directory);
+        EXPECT_EQ(s.projects.Directory(), W(Data()) + L"/" + c.directory);
+        ASSERT_TRUE(s.projects.IsProjectListShown()) << c.id;
         EXPECT_EQ(s.MainList()->title, c.title);
         EXPECT_EQ(s.IsSavingMode(), c.id != 3);
         CancelName();
-        s.NewProject(2);
+        s.projects.NewProject(2);
         // The route list offers no "New" in its menu; the proposal is the same rule.
         ASSERT_FALSE(proposals_.empty());
         EXPECT_EQ(proposals_.back(), c.proposal);
@@ -59,9 +59,9 @@ TEST_F(Analyser, OtherIdSetsNoModeAndListsNothing) {
     ASSERT_TRUE(screen_->CreateScreen(&recMain_));
     harness_.RunUntilIdle();
     EXPECT_FALSE(screen_->IsSavingMode() || screen_->IsRunupMode());
-    EXPECT_TRUE(screen_->moduleDirectory.empty());
-    EXPECT_TRUE(screen_->directoryName.empty());
-    EXPECT_TRUE(screen_->IsProjectListShown());
+    EXPECT_TRUE(screen_->projects.Directory().empty());
+    EXPECT_TRUE(screen_->projects.FolderName().empty());
+    EXPECT_TRUE(screen_->projects.IsProjectListShown());
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -74,7 +74,7 @@ TEST_F(Analyser, StartArgumentOpensTheFlatProjectWithItsRootAsActualSet) {
     ASSERT_NE(s.project.GetActualSet(), nullptr);
     ASSERT_NE(s.project.GetActualSetEnvironment(), nullptr);
     EXPECT_EQ(s.project.GetActualSetEnvironment()->id, 1);
-    EXPECT_FALSE(s.IsProjectListShown());
+    EXPECT_FALSE(s.projects.IsProjectListShown());
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -84,11 +84,11 @@ TEST_F(Analyser, StructuredProjectOpensInItsItemListAndEscReturnsToItsRow) {
     ScreenModulAnalyser& s = Open(1, L"Plant");
     EXPECT_TRUE(LogHas(L"project \"Plant\" opened"));
     EXPECT_NE(s.project.GetActualTree(), nullptr);
-    EXPECT_TRUE(s.IsItemListShown());
+    EXPECT_TRUE(s.itemList.IsItemListShown());
     EXPECT_EQ(s.graphPage, nullptr);
-    s.OnMainListEvent(2, ScreenModulAnalyser::kItemListId, 0, 0, L"");
+    s.OnMainListEvent(2, AnalyserItemList::kItemListId, 0, 0, L"");
     EXPECT_EQ(s.project.GetActualTree(), nullptr);
-    ASSERT_TRUE(s.IsProjectListShown());
+    ASSERT_TRUE(s.projects.IsProjectListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Plant");
     EXPECT_TRUE(boxes_.empty());
 }
@@ -114,7 +114,7 @@ TEST_F(Analyser, ArgumentThatIsNoPlainNameIsRefusedAndNothingOutsideIsTouched) {
         ASSERT_EQ(boxes_.size(), 1u) << name;
         EXPECT_EQ(boxes_[0], fmt::sprintf(L"Cannot open (%s)|%s", name, fs_error_text(12)));
         EXPECT_EQ(s.project.GetActualTree(), nullptr);
-        EXPECT_TRUE(s.IsProjectListShown());
+        EXPECT_TRUE(s.projects.IsProjectListShown());
     }
     EXPECT_FALSE(LogHas(L"project \"../x\" opened"));
     EXPECT_EQ(test::read_bytes(Data() / "x/script"), before);

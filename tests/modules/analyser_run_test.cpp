@@ -10,10 +10,10 @@
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
+#include "analyser_support.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/filetime.h"
-#include "analyser_support.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
@@ -28,6 +28,7 @@
 #include "system/current_module.h"
 #include "system/program_log.h"
 #include "system/runup_global_settings.h"
+#include "texts/message_texts.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/select_dlg.h"
@@ -238,7 +239,7 @@ TEST_F(AnalyserRunTest, RunEndsOnTimerTwoAndStartNextRegistersAgainWithoutQuesti
     harness_.RunUntilIdle();
     EXPECT_EQ(s.project.GetActualTree(), nullptr);
     ASSERT_NE(s.MainList(), nullptr);
-    EXPECT_EQ(s.MainList()->GetDlgCtrlID(), ScreenModulAnalyser::kProjectListId);
+    EXPECT_EQ(s.MainList()->GetDlgCtrlID(), AnalyserProjects::kProjectListId);
 }
 
 // A reading of the buffer with that status word and speed, as a processor stores one.
@@ -353,6 +354,59 @@ TEST_F(AnalyserRunTest, EnterOnTheProjectListOpensTheFlatProjectOnItsGraphPage) 
     s.UpdateInfoLine();
     ASSERT_NE(s.StatusBar().Field(1), nullptr);
     EXPECT_EQ(s.StatusBar().Field(1)->left.substr(0, 6), L"Actual");
+}
+
+}  // namespace
+
+// --- The run alone -------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(AnalyserRunTest, RunRefusesAStartWithoutASetAndTellsStoredFromMissingReadings) {
+    MakeProject(L"Run", {spectrum(), spectrum()});
+    TestAnalyser& s = Open(L"");
+    AnswerBoxNext();
+    EXPECT_FALSE(s.run.CheckSetLoaded());
+    harness_.RunUntilIdle();
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{texts::Messages().MeasNotLoaded});
+    boxes_.clear();
+    AnswerBoxNext();
+    s.run.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{texts::Messages().MeasNotLoaded});
+    EXPECT_EQ(log_.inits, 0);
+    EXPECT_FALSE(s.IsBusy());
+
+    TestAnalyser& opened = Open(L"Run");
+    EXPECT_TRUE(opened.run.CheckSetLoaded());
+    std::vector<DataBuffer*> set;
+    opened.project.GetSelectedMeasurements(set);
+    ASSERT_EQ(set.size(), 2u);
+    store_reading(*set[0], 0, 25.0);
+    EXPECT_TRUE(opened.run.HoldsMeasuredData(*set[0]));
+    EXPECT_FALSE(opened.run.HoldsMeasuredData(*set[1]));
+    EXPECT_FALSE(opened.run.MeasuresEmptyOnly());
+}
+
+TEST_F(AnalyserRunTest, RunTakesOnlyItsOwnTimersAndTheTeardownIsSafeWhenIdle) {
+    MakeProject(L"Run", {spectrum()});
+    TestAnalyser& s = Open(L"Run");
+    for (uint32_t id : {1u, 4u, 1111u})
+        EXPECT_FALSE(s.run.OnTimer(id)) << id;
+    EXPECT_TRUE(s.run.OnTimer(AnalyserRun::kDeferredEndTimer)) << "nothing deferred: no steps";
+    s.run.FinishMeasurement();
+    s.run.MeasurementStopped();
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_NE(s.graphPage, nullptr) << "the idle teardown leaves the page";
+
+    s.run.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy());
+    EXPECT_TRUE(s.run.OnTimer(ScreenModul::kMeasTimer));
+    EXPECT_TRUE(s.IsBusy()) << "a tick while the loop runs";
+    s.run.FinishMeasurement();
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_EQ(MeasStatusManager::Global(), nullptr);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
         Add(p, place, "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
 
     // No set yet: the set's notices are refused.
     AnswerBox(widgets::kMsgOk);
-    s.EditSetNotices();
+    s.maintenance.EditSetNotices();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"|No set loaded"});
 
     ASSERT_TRUE(MenuHas(L"Notices"));
@@ -107,7 +107,7 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
     s.OnF5MenuItem(0, 25, L"Notices");
     EXPECT_TRUE(fs::exists(NoticesOf("KT7analyser", L"Plant", machine)));
     EXPECT_TRUE(s.project.WasChanged());
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"M1") << "the row is selected again";
     EXPECT_EQ(s.MainList()->GetRow(0)->suffix, L"(N)") << "the list shows the new notices";
 
@@ -117,8 +117,8 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
     s.MainList()->GetRow(0)->checked = false;
 
     // On the page of a set of a structured project the notices are the place's.
-    s.OnMainListEvent(1, ScreenModulAnalyser::kItemListId, int(machine), 0, L"M1");
-    s.OnMainListEvent(1, ScreenModulAnalyser::kItemListId, int(place), 0, L"P1");
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(machine), 0, L"M1");
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(place), 0, L"P1");
     ASSERT_NE(s.graphPage, nullptr);
     AddFactoryNote();
     s.OnF5MenuItem(0, 32, L"Notices");
@@ -176,7 +176,7 @@ TEST_F(AnalyserSetMenu, TrendAndActualViewsOfTheSelectedSet) {
         Add(p, second, "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     EXPECT_TRUE(MenuHas(L"View Actual"));
     EXPECT_TRUE(MenuHas(L"-View Trend")) << "no data below the row";
 
@@ -184,7 +184,7 @@ TEST_F(AnalyserSetMenu, TrendAndActualViewsOfTheSelectedSet) {
     s.MainList()->SelectById(int(second));
     s.OnF5MenuItem(0, 27, L"View Trend");
     ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_FALSE(s.IsItemListShown());
+    EXPECT_FALSE(s.itemList.IsItemListShown());
     EXPECT_EQ(trend_state().trendMode, 1);
     ASSERT_NE(s.project.GetActualSetEnvironment(), nullptr);
     EXPECT_EQ(uint32_t(s.project.GetActualSetEnvironment()->id), second);
@@ -199,11 +199,11 @@ TEST_F(AnalyserSetMenu, TrendAndActualViewsOfTheSelectedSet) {
     ASSERT_TRUE(s.OnEscKey());
     EXPECT_EQ(trend_state().trendMode, 0);
     ASSERT_TRUE(s.OnEscKey());
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     s.MainList()->SelectById(int(first));
     s.OnF5MenuItem(0, 28, L"View Actual");
     ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_FALSE(s.IsItemListShown());
+    EXPECT_FALSE(s.itemList.IsItemListShown());
     EXPECT_EQ(trend_state().trendMode, 0);
     EXPECT_EQ(uint32_t(s.project.GetActualSetEnvironment()->id), first);
 }
@@ -223,7 +223,7 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     ASSERT_NE(s.graphPage, nullptr);
     EXPECT_TRUE(runup_trend_mode());
     s.OnF5MenuItem(0, 27, L"View Trend");
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     ASSERT_EQ(s.SecondList()->Count(), 2u);
     s.SecondList()->SelectClamped(1);
 
@@ -232,7 +232,7 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     runup_global_settings().trend_axe = 1;
     static_cast<Screen&>(s).OnLanguageChanged();
     EXPECT_FALSE(runup_trend_mode());
-    ASSERT_TRUE(s.IsTrendListShown());
+    ASSERT_TRUE(s.trendList.IsTrendListShown());
     EXPECT_EQ(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
 }
@@ -267,7 +267,7 @@ TEST_F(AnalyserSetMenu, ExportToRunupCopiesTheCheckedPlacesOnly) {
             Add(p, Add(p, 1, name, false), "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.IsItemListShown());
+    ASSERT_TRUE(s.itemList.IsItemListShown());
     ASSERT_TRUE(MenuHas(L"Export to runup"));
     for (unsigned i : {0u, 2u})
         s.MainList()->GetRow(i)->checked = true;

@@ -114,7 +114,7 @@ class AnalyserTest : public DialogTest {
     // The rows of the project list (empty when it is not shown).
     std::vector<std::wstring> Rows() const {
         std::vector<std::wstring> names;
-        if (screen_ && screen_->IsProjectListShown()) {
+        if (screen_ && screen_->projects.IsProjectListShown()) {
             for (unsigned i = 0; i < screen_->MainList()->Count(); ++i)
                 names.push_back(screen_->MainList()->GetRow(i)->label);
         }

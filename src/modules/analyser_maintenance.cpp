@@ -2,6 +2,8 @@
 // data and check marks, the notices of a project, locking and unlocking projects, and
 // clearing the data that the graph page shows.
 
+#include "modules/analyser_maintenance.h"
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -42,14 +44,15 @@ std::wstring clear_question(size_t count, const std::wstring& name) {
 
 // --- Projects --------------------------------------------------------------------------------
 
-void ScreenModulAnalyser::RenameProject() {
-    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+void AnalyserMaintenance::RenameProject() {
+    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
-    const std::wstring old = MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, old))
+    const std::wstring old = screen_.MainList()->GetSelectedText();
+    if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), old))
         return;
-    const LevelTemplate t =
-        GetLevelTemplate(r6600::ProjectAnalyser::ReadRootLevel(moduleDirectory, old));
+    const AnalyserProjects::LevelTemplate t = screen_.projects.GetLevelTemplate(
+        r6600::ProjectAnalyser::ReadRootLevel(screen_.projects.Directory(), old));
     if (t.item == nullptr)
         return;
     std::wstring name = old;
@@ -63,32 +66,33 @@ void ScreenModulAnalyser::RenameProject() {
         r6600::Ret r = r6600::NoError;
         if (!r6600::is_valid_name(name))
             r = r6600::InvalidName;
-        else if (!utils::equal_no_case(name, old) && utils::name_taken_in(moduleDirectory, name))
+        else if (!utils::equal_no_case(name, old) &&
+                 utils::name_taken_in(screen_.projects.Directory(), name))
             r = r6600::ItemExists;
         else
-            r = r6600::rename_project_dir(moduleDirectory, name, old);
+            r = r6600::rename_project_dir(screen_.projects.Directory(), name, old);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             continue;
         }
-        if (IsFlashExchangeEnabled() && !RenameOnDisc(directoryName, old, name)) {
+        if (IsFlashExchangeEnabled() && !RenameOnDisc(screen_.projects.FolderName(), old, name)) {
             // The copy on the disc keeps the old name: so does the project.
-            r6600::rename_project_dir(moduleDirectory, old, name);
+            r6600::rename_project_dir(screen_.projects.Directory(), old, name);
             continue;
         }
-        BuildProjectList();
-        SelectProjectRow(name);
+        screen_.projects.BuildProjectList();
+        screen_.projects.SelectProjectRow(name);
         return;
     }
 }
 
-void ScreenModulAnalyser::ClearProjectsData() {
+void AnalyserMaintenance::ClearProjectsData() {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names)
-        if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+        if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
             return;
     if (widgets::ask_yes_no(clear_question(names.size(), names.front()), L"") != widgets::kMsgYes)
         return;
@@ -97,59 +101,62 @@ void ScreenModulAnalyser::ClearProjectsData() {
         progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
         for (size_t i = 0; i < names.size(); ++i) {
             const r6600::Ret r =
-                r6600::ProjectAnalyser::ClearProjectData(moduleDirectory, names[i]);
+                r6600::ProjectAnalyser::ClearProjectData(screen_.projects.Directory(), names[i]);
             if (r != r6600::NoError) {
                 progress.End();
                 widgets::show_message_lines(texts::Messages().CannotClearItem,
                                             {fs_error_text(int(r))});
                 break;
             }
-            OnProjectAdded(names[i]);
+            screen_.projects.OnProjectAdded(names[i]);
             progress.SetPercent(int((i + 1) * 100 / names.size()));
         }
         progress.EndAndFlushInput();
     }
-    BuildProjectList();
-    SelectMainRowAt(first);
+    screen_.projects.BuildProjectList();
+    screen_.itemList.SelectMainRowAt(first);
 }
 
-void ScreenModulAnalyser::ClearProjectsChecks() {
+void AnalyserMaintenance::ClearProjectsChecks() {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = r6600::ProjectAnalyser::ClearProjectChecks(moduleDirectory, name);
+        const r6600::Ret r =
+            r6600::ProjectAnalyser::ClearProjectChecks(screen_.projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, {fs_error_text(int(r))});
             break;
         }
-        OnProjectAdded(name);
+        screen_.projects.OnProjectAdded(name);
     }
-    BuildProjectList();
-    SelectMainRowAt(first);
+    screen_.projects.BuildProjectList();
+    screen_.itemList.SelectMainRowAt(first);
 }
 
-void ScreenModulAnalyser::EditProjectNotices() {
-    if (!IsProjectListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+void AnalyserMaintenance::EditProjectNotices() {
+    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
-    const std::wstring name = MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(moduleDirectory, name))
+    const std::wstring name = screen_.MainList()->GetSelectedText();
+    if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
         return;
     r6600::ProjectItem root;
-    if (!r6600::ProjectAnalyser::ReadRootItem(moduleDirectory, name, root))
+    if (!r6600::ProjectAnalyser::ReadRootItem(screen_.projects.Directory(), name, root))
         return;
     bool changed = false;
-    Screen::EditItemNotices(r6600::path_join(moduleDirectory, name), root.id, name, changed, 0, 0);
-    BuildProjectList();
-    SelectProjectRow(name);
+    Screen::EditItemNotices(r6600::path_join(screen_.projects.Directory(), name), root.id, name,
+                            changed, 0, 0);
+    screen_.projects.BuildProjectList();
+    screen_.projects.SelectProjectRow(name);
     if (changed)
-        AskExportToDisc(name);
+        screen_.projects.AskExportToDisc(name);
 }
 
-void ScreenModulAnalyser::LockProjects(bool lock) {
+void AnalyserMaintenance::LockProjects(bool lock) {
     int first = 0;
-    const std::vector<std::wstring> names = ChosenProjects(first);
+    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
     if (names.empty())
         return;
     // The number shown is a confirmation the user repeats, not a secret: the entry is not
@@ -160,31 +167,35 @@ void ScreenModulAnalyser::LockProjects(bool lock) {
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(moduleDirectory, name)
-                                  : r6600::ProjectAnalyser::RemoveLock(moduleDirectory, name);
+        const r6600::Ret r =
+            lock ? r6600::ProjectAnalyser::CreateLock(screen_.projects.Directory(), name)
+                 : r6600::ProjectAnalyser::RemoveLock(screen_.projects.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             break;
         }
     }
-    BuildProjectList();
-    SelectMainRowAt(first);
+    screen_.projects.BuildProjectList();
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 // --- Items -----------------------------------------------------------------------------------
 
-void ScreenModulAnalyser::RenameItem() {
-    if (!IsItemListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+void AnalyserMaintenance::RenameItem() {
+    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
-    const r6600::ProjectItem* item = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+    const r6600::ProjectItem* item =
+        screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
-    const LevelTemplate level = GetLevelTemplate(item->body.nodeType);
+    const AnalyserProjects::LevelTemplate level =
+        screen_.projects.GetLevelTemplate(item->body.nodeType);
     if (level.item == nullptr)
         return;
     const int32_t id = item->id;
@@ -196,119 +207,119 @@ void ScreenModulAnalyser::RenameItem() {
         if (name == old)
             return;
         std::vector<std::wstring> errors;
-        if (project.RenameItem(uint32_t(id), name, errors))
+        if (screen_.project.RenameItem(uint32_t(id), name, errors))
             break;
         widgets::show_message_lines(t.CannotRenameItem, errors);
     }
-    BuildItemList();
-    SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::ClearItemsData() {
-    if (!IsItemListShown() || MainList()->Count() == 0)
+void AnalyserMaintenance::ClearItemsData() {
+    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
     std::vector<int> ids;
     int first = 0;
-    MainList()->GetCheckedIds(ids, first);
+    screen_.MainList()->GetCheckedIds(ids, first);
     if (ids.empty())
         return;
-    const r6600::ProjectItem* one = project.FindChild(uint32_t(ids.front()));
+    const r6600::ProjectItem* one = screen_.project.FindChild(uint32_t(ids.front()));
     const std::wstring name = one != nullptr ? item_name_text(one) : std::wstring();
     if (widgets::ask_yes_no(clear_question(ids.size(), name), L"") != widgets::kMsgYes)
         return;
     for (int id : ids) {
         std::vector<std::wstring> errors;
-        if (!project.DeleteReadings(uint32_t(id), errors)) {
+        if (!screen_.project.DeleteReadings(uint32_t(id), errors)) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, errors);
             break;
         }
     }
-    BuildItemList();
-    SelectMainRowAt(first);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectMainRowAt(first);
 }
 
 // --- The graph page --------------------------------------------------------------------------
 
-void ScreenModulAnalyser::ClearGraphData() {
-    if (!graphPage || project.GetActualSet() == nullptr || project.GetActualSet()->IsSingle())
+void AnalyserMaintenance::ClearGraphData() {
+    if (!screen_.graphPage || screen_.project.GetActualSet() == nullptr ||
+        screen_.project.GetActualSet()->IsSingle())
         return;
     const bool trend = trend_state().trendMode == 1;
-    const std::wstring name = project.GetShownName(trend);
+    const std::wstring name = screen_.project.GetShownName(trend);
     if (name.empty())
         return;
     if (widgets::ask_yes_no(clear_question(1, name), L"") != widgets::kMsgYes)
         return;
-    if (trend && SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId) {
-        ShowGraphs();
-        project.ClearSetReadings(false);
+    if (trend && screen_.SecondList() != nullptr &&
+        screen_.SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
+        screen_.ShowGraphs();
+        screen_.project.ClearSetReadings(false);
     } else if (trend) {
-        project.ClearHistoryData();
+        screen_.project.ClearHistoryData();
     } else {
-        project.ClearSetReadings(false);
+        screen_.project.ClearSetReadings(false);
     }
-    if (graphPage)
-        graphPage->RefreshAll(false);
+    if (screen_.graphPage)
+        screen_.graphPage->RefreshAll(false);
 }
 
-void ScreenModulAnalyser::ClearLastGraphData() {
-    if (!graphPage)
+void AnalyserMaintenance::ClearLastGraphData() {
+    if (!screen_.graphPage)
         return;
     if (widgets::ask_yes_no(texts::MenuProject().ClearLastDataQuestion, L"") != widgets::kMsgYes)
         return;
     widgets::NotifyProgress clearing;
     clearing.Begin(texts::Messages().Clearing, false, false, 0, 100);
-    graphPage->ClearLastData();
+    screen_.graphPage->ClearLastData();
     clearing.EndAndFlushInput();
 }
 
 // --- Notices of items and sets ---------------------------------------------------------------
 
-void ScreenModulAnalyser::EditItemNotices() {
-    if (project.GetActualTree() == nullptr || !IsItemListShown() || MainList()->Count() == 0 ||
-        MainList()->HasCheckedItem())
+void AnalyserMaintenance::EditItemNotices() {
+    if (screen_.project.GetActualTree() == nullptr || !screen_.itemList.IsItemListShown() ||
+        screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
         return;
-    const r6600::ProjectItem* node = project.GetActualNode();
-    const int id = MainList()->GetSelectedId();
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const int id = screen_.MainList()->GetSelectedId();
     if (node == nullptr || id < 0)
         return;
-    const std::wstring title =
-        item_name_text(node) + L"/" + MainList()->GetSelectedText();
+    const std::wstring title = item_name_text(node) + L"/" + screen_.MainList()->GetSelectedText();
     bool changed = false;
-    Screen::EditItemNotices(project.GetProjectPath(), id, title, changed, 0, 0);
+    Screen::EditItemNotices(screen_.project.GetProjectPath(), id, title, changed, 0, 0);
     if (!changed)
         return;
-    project.MarkChanged();
-    BuildItemList();
-    SelectItemRow(id);
+    screen_.project.MarkChanged();
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::EditSetNotices() {
-    if (project.GetActualTree() == nullptr || project.GetActualSet() == nullptr) {
+void AnalyserMaintenance::EditSetNotices() {
+    if (screen_.project.GetActualTree() == nullptr || screen_.project.GetActualSet() == nullptr) {
         widgets::show_message(L"", texts::Messages().NoSetLoaded);
         return;
     }
     int32_t id = -1;
     std::wstring title;
-    if (project.IsStructured()) {
-        const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+    if (screen_.project.IsStructured()) {
+        const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
         id = place != nullptr ? place->id : -1;
-        title = project.GetSetTitle();
-    } else if (graphPage) {
-        id = graphPage->GetSelectedItemId();
-        title = project.GetProjectName();
+        title = screen_.project.GetSetTitle();
+    } else if (screen_.graphPage) {
+        id = screen_.graphPage->GetSelectedItemId();
+        title = screen_.project.GetProjectName();
     }
     if (id < 0)
         return;
     bool changed = false;
-    Screen::EditItemNotices(project.GetProjectPath(), id, title, changed, 0, 0);
+    Screen::EditItemNotices(screen_.project.GetProjectPath(), id, title, changed, 0, 0);
     if (changed)
-        project.MarkChanged();
+        screen_.project.MarkChanged();
 }
 
 // --- Menu rows -------------------------------------------------------------------------------
 
-bool ScreenModulAnalyser::HasMaintenanceOperation(AnalyserMenuState::Content content,
-                                                  int32_t id) const {
+bool AnalyserMaintenance::HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id) {
     using Content = AnalyserMenuState::Content;
     switch (content) {
         case Content::ProjectList:

@@ -7,6 +7,7 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "modules/analyser_endurance.h"
 #include "platform/ui/event_loop.h"
 #include "storage/data_buffer.h"
 #include "system/app_paths.h"
@@ -29,19 +30,26 @@ class StepGuard {
 
 }  // namespace
 
-bool ScreenModulAnalyser::CanStartTest() {
-    if (!widgets::test_function_unlocked() || project.GetActualTree() == nullptr)
+AnalyserEndurance::AnalyserEndurance(ScreenModulAnalyser& screen) : screen_(screen) {
+    if (ui::EventLoop* loop = ui::EventLoop::Current())
+        testBaseDepth = loop->ModalStack().size();
+}
+
+AnalyserEndurance::~AnalyserEndurance() = default;
+
+bool AnalyserEndurance::CanStartTest() {
+    if (!widgets::test_function_unlocked() || screen_.project.GetActualTree() == nullptr)
         return false;
-    const r6600::ProjectItem* node = project.GetActualNode();
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
     return node == nullptr || node->body.nodeType == r6600::NodeRoot;
 }
 
-void ScreenModulAnalyser::RunTestFunction() {
+void AnalyserEndurance::RunTestFunction() {
     if (CanStartTest())
         StartTest();
 }
 
-void ScreenModulAnalyser::StartTest() {
+void AnalyserEndurance::StartTest() {
     auto runner = std::make_unique<EnduranceTest>(*this, app_paths().config_file);
     // The old runner logs its end and totals after the new one logged its start.
     std::unique_ptr<EnduranceTest> old = std::move(testRunner);
@@ -52,18 +60,22 @@ void ScreenModulAnalyser::StartTest() {
     testRunner->Start();
 }
 
-void ScreenModulAnalyser::DropTestRunner() {
+void AnalyserEndurance::DropTestRunner() {
     if (!testRunner)
         return;
     testRunner->Finish();
     testRunner.reset();
 }
 
-void ScreenModulAnalyser::StartTestTimer() {
-    SetTimer(EnduranceTest::kTimerId, EnduranceTest::kTimerPeriodMs);
+void AnalyserEndurance::ReselectSet() {
+    screen_.ReselectSet();
 }
 
-void ScreenModulAnalyser::OnTestTimer() {
+void AnalyserEndurance::StartTestTimer() {
+    screen_.SetTimer(EnduranceTest::kTimerId, EnduranceTest::kTimerPeriodMs);
+}
+
+void AnalyserEndurance::OnTestTimer() {
     if (!testRunner)
         return;
     // A step opens boxes of its own (errors, questions) and the timer goes on firing under
@@ -78,28 +90,28 @@ void ScreenModulAnalyser::OnTestTimer() {
         StepGuard guard(testStepRunning);
         testRunner->OnTimer();
     }
-    UpdateInfoLine();
+    screen_.UpdateInfoLine();
 }
 
-void ScreenModulAnalyser::TestAdvance(EnduranceTest& test) {
-    if (IsItemListShown()) {
-        widgets::MySelectDlg& list = *MainList();
+void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
+    if (screen_.itemList.IsItemListShown()) {
+        widgets::MySelectDlg& list = *screen_.MainList();
         if (list.Count() == 0 || list.CurrentIndex() >= list.Count())
             return;
         const int32_t row = list.GetSelectedId();
-        const int32_t level = CurrentLevel();
+        const int32_t level = screen_.itemList.CurrentLevel();
         if (level == r6600::NodeMachine) {
-            if (SelectSet(uint32_t(row)))
-                OpenSelectedSet(false);
-        } else if (project.GetActualNode() == nullptr || level == r6600::NodeRoot) {
-            if (EnterItem(uint32_t(row)))
-                BuildItemList();
+            if (screen_.itemList.SelectSet(uint32_t(row)))
+                screen_.itemList.OpenSelectedSet(false);
+        } else if (screen_.project.GetActualNode() == nullptr || level == r6600::NodeRoot) {
+            if (screen_.itemList.EnterItem(uint32_t(row)))
+                screen_.itemList.BuildItemList();
         }
         return;
     }
-    if (!graphPage || trend_state().trendMode == 1 || IsBusy())
+    if (!screen_.graphPage || trend_state().trendMode == 1 || screen_.IsBusy())
         return;
-    CGraph* graph = graphPage->GetSelectedGraph();
+    CGraph* graph = screen_.graphPage->GetSelectedGraph();
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
     bool measured = false;
     if (buffer != nullptr) {
@@ -111,26 +123,26 @@ void ScreenModulAnalyser::TestAdvance(EnduranceTest& test) {
         test.OnMeasFinished();
         return;
     }
-    StartMeasurement(false);
+    screen_.StartMeasurement(false);
     test.OnMeasStarted();
 }
 
-void ScreenModulAnalyser::TestNextPoint(EnduranceTest& test) {
-    const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+void AnalyserEndurance::TestNextPoint(EnduranceTest& test) {
+    const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
     const int32_t setId = place != nullptr ? place->id : -1;
-    OnEscKey();
-    if (!IsItemListShown())
+    screen_.OnEscKey();
+    if (!screen_.itemList.IsItemListShown())
         return;
-    widgets::MySelectDlg* list = MainList();
+    widgets::MySelectDlg* list = screen_.MainList();
     if (list->Count() > 0 && list->IsLastId(setId)) {
-        const r6600::ProjectItem* current = project.GetActualNode();
+        const r6600::ProjectItem* current = screen_.project.GetActualNode();
         const int32_t itemId = current != nullptr ? current->id : -1;
-        if (!LevelUp())
+        if (!screen_.itemList.LevelUp())
             return;
-        BuildItemList();
-        if (!IsItemListShown() || MainList()->Count() == 0)
+        screen_.itemList.BuildItemList();
+        if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0)
             return;
-        list = MainList();
+        list = screen_.MainList();
         if (list->IsLastId(itemId)) {
             list->Select(0, true);
             test.SetCountdown(uint32_t(test.GetDelayAfterRoute()));

@@ -2,6 +2,8 @@
 // list, the item commands (new, copy, delete), the route preview and gallery beside it and
 // the list of stored basic measurements.
 
+#include "modules/analyser_item_list.h"
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -15,6 +17,7 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
+#include "engine/set_copier.h"
 #include "graphs/graph_page.h"
 #include "modules/analyser_project_list.h"
 #include "modules/route_galery.h"
@@ -22,6 +25,7 @@
 #include "modules/screen_modul_analyser.h"
 #include "params/project_paths.h"
 #include "platform/ui/virtual_keys.h"
+#include "system/app_paths.h"
 #include "system/quick_template.h"
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
@@ -34,6 +38,7 @@
 #include "texts/subtype_texts.h"
 #include "texts/unit_factors.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/processors_dlg.h"
 #include "widgets/select_dlg.h"
 #include "widgets/status_bar.h"
 
@@ -69,46 +74,50 @@ std::wstring row_label(const r6600::ProjectItem& item) {
 
 }  // namespace
 
-// --- The list --------------------------------------------------------------------------------
+AnalyserItemList::AnalyserItemList(ScreenModulAnalyser& screen) : screen_(screen) {}
 
-bool ScreenModulAnalyser::IsItemListShown() const {
-    return MainList() != nullptr && MainList()->GetDlgCtrlID() == kItemListId;
+AnalyserItemList::~AnalyserItemList() = default;
+
+bool AnalyserItemList::IsFromDatabase(const r6600::ProjectItem& item) {
+    return item.referenceA != 0 || item.cellId != 0;
 }
 
-int32_t ScreenModulAnalyser::CurrentLevel() const {
-    const r6600::ProjectItem* node = project.GetActualNode();
+// --- The list --------------------------------------------------------------------------------
+
+bool AnalyserItemList::IsItemListShown() const {
+    return screen_.MainList() != nullptr && screen_.MainList()->GetDlgCtrlID() == kItemListId;
+}
+
+int32_t AnalyserItemList::CurrentLevel() const {
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
     return node != nullptr ? node->body.nodeType : -1;
 }
 
-void ScreenModulAnalyser::SelectItemRow(int32_t id) {
-    if (IsItemListShown() && MainList()->Count() > 0)
-        MainList()->SelectById(id);
+void AnalyserItemList::SelectItemRow(int32_t id) {
+    if (IsItemListShown() && screen_.MainList()->Count() > 0)
+        screen_.MainList()->SelectById(id);
 }
 
-void ScreenModulAnalyser::SelectMainRowAt(int index) {
-    if (MainList() != nullptr && MainList()->Count() > 0)
-        MainList()->SelectClamped(unsigned(std::max(index, 0)));
+void AnalyserItemList::SelectMainRowAt(int index) {
+    if (screen_.MainList() != nullptr && screen_.MainList()->Count() > 0)
+        screen_.MainList()->SelectClamped(unsigned(std::max(index, 0)));
 }
 
-void ScreenModulAnalyser::ShowItemList() {
-    BuildItemList();
-}
-
-void ScreenModulAnalyser::BuildItemList() {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+void AnalyserItemList::BuildItemList() {
+    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
         return;
     // The preview and the gallery follow the list: they go before it.
     EndListWindows();
-    graphPage.reset();
-    CloseAllContent();
-    const r6600::ProjectItem* node = project.GetActualNode();
+    screen_.graphPage.reset();
+    screen_.CloseAllContent();
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
     const int32_t level = CurrentLevel();
     if (node == nullptr || level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;
-    if (!ReplaceContentWithList(kItemListId) || MainList() == nullptr)
+    if (!screen_.ReplaceContentWithList(kItemListId) || screen_.MainList() == nullptr)
         return;
-    widgets::MySelectDlg& list = *MainList();
-    const bool route = IsRouteMode();
+    widgets::MySelectDlg& list = *screen_.MainList();
+    const bool route = screen_.IsRouteMode();
     const texts::AnalyzerSection& a = texts::Analyzer();
     const texts::MenuSection& m = texts::Menu();
     const std::wstring* kind = nullptr;
@@ -128,7 +137,7 @@ void ScreenModulAnalyser::BuildItemList() {
     }
     const bool start = route && level != r6600::NodeRoot;
     list.enterCaption = start ? texts::Buttons().Start : texts::Buttons().Ok;
-    list.escCaption = project.IsAtTopLevel() ? m.CloseProject : texts::Buttons().Back;
+    list.escCaption = screen_.project.IsAtTopLevel() ? m.CloseProject : texts::Buttons().Back;
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_LEFT, ui::VK_RIGHT};
     list.SetCheckOnSelect(true);
     list.page = 1;
@@ -140,16 +149,16 @@ void ScreenModulAnalyser::BuildItemList() {
     list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
     list.ownCaptions[widgets::MySelectDlg::kOwnF5] = *kind;
 
-    const std::wstring folder = project.GetProjectPath();
-    for (const r6600::ProjectItem* child : project.GetChildren()) {
+    const std::wstring folder = screen_.project.GetProjectPath();
+    for (const r6600::ProjectItem* child : screen_.project.GetChildren()) {
         const auto id = uint32_t(child->id);
         ListRowSpec row;
         row.id = int(child->id);
         row.label = row_label(*child);
         if (route)
-            row.mark = project_mark(uint8_t(project.GetCheckState(id)));
+            row.mark = project_mark(uint8_t(screen_.project.GetCheckState(id)));
         if (level == r6600::NodeMachine) {
-            const int inputs = used_input_count(project.GetChildrenOf(id));
+            const int inputs = used_input_count(screen_.project.GetChildrenOf(id));
             if (inputs > 0)
                 row.note = fmt::sprintf(L"%dch", inputs);
         }
@@ -159,16 +168,16 @@ void ScreenModulAnalyser::BuildItemList() {
     }
     if (list.Count() > 0)
         list.SelectClamped(0);
-    RefreshLayout();
+    screen_.RefreshLayout();
     if (level > r6600::NodeRoot) {
-        routePreview = std::make_unique<RoutePreviewWnd>(list, project.GetActualTree());
+        routePreview = std::make_unique<RoutePreviewWnd>(list, screen_.project.GetActualTree());
         if (!routePreview->Create())
             routePreview.reset();
     }
     UpdateRouteGallery();
 }
 
-void ScreenModulAnalyser::EndListWindows() {
+void AnalyserItemList::EndListWindows() {
     routePreview.reset();
     if (routeGallery) {
         galleryResult = routeGallery->IsVisible() ? 1 : 0;
@@ -176,13 +185,13 @@ void ScreenModulAnalyser::EndListWindows() {
     }
 }
 
-void ScreenModulAnalyser::UpdateRouteGallery() {
+void AnalyserItemList::UpdateRouteGallery() {
     if (IsItemListShown()) {
         routeGallery.reset();
-        const std::wstring base =
-            r6600::path_join(r6600::path_join(project.GetProjectPath(), L"notices"), L"images");
-        const r6600::ProjectItem* node = project.GetActualNode();
-        routeGallery = std::make_unique<RouteGalery>(base, *MainList(), galleryResult != 0,
+        const std::wstring base = r6600::path_join(
+            r6600::path_join(screen_.project.GetProjectPath(), L"notices"), L"images");
+        const r6600::ProjectItem* node = screen_.project.GetActualNode();
+        routeGallery = std::make_unique<RouteGalery>(base, *screen_.MainList(), galleryResult != 0,
                                                      node != nullptr ? node->id : -1);
         routeGallery->Start();
         return;
@@ -192,58 +201,59 @@ void ScreenModulAnalyser::UpdateRouteGallery() {
 
 // --- Navigation ------------------------------------------------------------------------------
 
-bool ScreenModulAnalyser::EnterItem(uint32_t id) {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+bool AnalyserItemList::EnterItem(uint32_t id) {
+    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
         return false;
-    const r6600::ProjectItem* before = project.GetActualNode();
-    return project.EnterNode(id) != before;
+    const r6600::ProjectItem* before = screen_.project.GetActualNode();
+    return screen_.project.EnterNode(id) != before;
 }
 
-bool ScreenModulAnalyser::LevelUp() {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+bool AnalyserItemList::LevelUp() {
+    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
         return false;
-    const r6600::ProjectItem* before = project.GetActualNode();
-    return project.LeaveNode() != before;
+    const r6600::ProjectItem* before = screen_.project.GetActualNode();
+    return screen_.project.LeaveNode() != before;
 }
 
-bool ScreenModulAnalyser::SelectSet(uint32_t placeId) {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+bool AnalyserItemList::SelectSet(uint32_t placeId) {
+    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
         return false;
-    graphPage.reset();
-    sensorCheckDone = 0;
-    return project.SelectSet(placeId);
+    screen_.graphPage.reset();
+    screen_.sensorCheckDone = 0;
+    return screen_.project.SelectSet(placeId);
 }
 
-bool ScreenModulAnalyser::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+bool AnalyserItemList::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
+    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
         return false;
-    graphPage.reset();
-    sensorCheckDone = 0;
-    return project.SelectSingleMeasurement(placeId, itemId);
+    screen_.graphPage.reset();
+    screen_.sensorCheckDone = 0;
+    return screen_.project.SelectSingleMeasurement(placeId, itemId);
 }
 
-void ScreenModulAnalyser::OpenSelectedSet(bool start) {
-    if (!IsRouteMode() || instrument_globals().routeGraphVisibility) {
+void AnalyserItemList::OpenSelectedSet(bool start) {
+    if (!screen_.IsRouteMode() || instrument_globals().routeGraphVisibility) {
         EndListWindows();
-        CloseMainList(true);
+        screen_.CloseMainList(true);
         bool stop = false;
-        ShowGraphs(stop);
-        if (IsRouteMode() && !stop && start)
-            StartMeasurement(false);
+        screen_.ShowGraphs(stop);
+        if (screen_.IsRouteMode() && !stop && start)
+            screen_.StartMeasurement(false);
         return;
     }
     bool stop = false;
-    CheckSetSensorsOnce(stop);
+    screen_.CheckSetSensorsOnce(stop);
     if (stop) {
-        project.CloseActualSet();
+        screen_.project.CloseActualSet();
         return;
     }
-    StartMeasurement(false);
+    screen_.StartMeasurement(false);
 }
 
-bool ScreenModulAnalyser::SelectRowAsSet(int rowId) {
-    const r6600::ProjectItem* node = project.GetActualNode();
-    const r6600::ProjectItem* row = rowId >= 0 ? project.FindChild(uint32_t(rowId)) : nullptr;
+bool AnalyserItemList::SelectRowAsSet(int rowId) {
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* row =
+        rowId >= 0 ? screen_.project.FindChild(uint32_t(rowId)) : nullptr;
     if (node == nullptr || row == nullptr)
         return false;
     // A place row is a set; a measurement row of a place is a set of that one measurement.
@@ -254,12 +264,13 @@ bool ScreenModulAnalyser::SelectRowAsSet(int rowId) {
     return false;
 }
 
-void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
+void AnalyserItemList::OnItemListEvent(int code, int rowId) {
     const int32_t level = CurrentLevel();
     if (level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;
-    const r6600::ProjectItem* node = project.GetActualNode();
-    const r6600::ProjectItem* row = rowId >= 0 ? project.FindChild(uint32_t(rowId)) : nullptr;
+    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* row =
+        rowId >= 0 ? screen_.project.FindChild(uint32_t(rowId)) : nullptr;
     auto select = [&]() { return SelectRowAsSet(rowId); };
     auto enter = [&]() {
         if (EnterItem(uint32_t(row->id)))
@@ -267,7 +278,7 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
     };
     switch (code) {
         case 1:
-            if (row == nullptr || MainList()->Count() == 0)
+            if (row == nullptr || screen_.MainList()->Count() == 0)
                 return;
             if (row->body.nodeType == r6600::NodePlace ||
                 row->body.nodeType == r6600::NodeMeasurement) {
@@ -278,14 +289,14 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
             }
             return;
         case 4:
-            if (row == nullptr || MainList()->Count() == 0)
+            if (row == nullptr || screen_.MainList()->Count() == 0)
                 return;
-            if ((IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
-                (!IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
+            if ((screen_.IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
+                (!screen_.IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
                 if (select()) {
                     EndListWindows();
-                    CloseMainList(true);
-                    ShowGraphs();
+                    screen_.CloseMainList(true);
+                    screen_.ShowGraphs();
                 }
             } else if (row->body.nodeType != r6600::NodeMeasurement) {
                 enter();
@@ -293,8 +304,8 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
             return;
         case 2:
         case 3: {
-            if (project.IsAtTopLevel()) {
-                CloseToProjectList();
+            if (screen_.project.IsAtTopLevel()) {
+                screen_.CloseToProjectList();
                 return;
             }
             const int32_t was = node->id;
@@ -309,31 +320,22 @@ void ScreenModulAnalyser::OnItemListEvent(int code, int rowId) {
     }
 }
 
-bool ScreenModulAnalyser::OnExtraKey1() {
-    if (!IsItemListShown())
-        return Screen::OnExtraKey1();
-    if (MainList()->Count() > 0)
-        OnMainListEvent(1, kItemListId, MainList()->GetSelectedId(),
-                        int(MainList()->CurrentIndex()), MainList()->GetSelectedText());
-    return true;
-}
-
 // --- Item commands -----------------------------------------------------------------------------
 
-void ScreenModulAnalyser::NewItem() {
+void AnalyserItemList::NewItem() {
     if (!IsItemListShown())
         return;
     const int32_t level = CurrentLevel() + 1;
     if (level != r6600::NodeMachine && level != r6600::NodePlace)
         return;
-    const LevelTemplate t = GetLevelTemplate(level);
+    const AnalyserProjects::LevelTemplate t = screen_.projects.GetLevelTemplate(level);
     if (t.item == nullptr)
         return;
-    std::wstring name = project.UniqueChildName(*t.kindWord);
-    if (!EnterItemName(name, *t.prompt))
+    std::wstring name = screen_.project.UniqueChildName(*t.kindWord);
+    if (!screen_.measurements.EnterItemName(name, *t.prompt))
         return;
     std::vector<std::wstring> errors;
-    const r6600::ProjectItem* added = project.AddItem(name, 0, nullptr, errors);
+    const r6600::ProjectItem* added = screen_.project.AddItem(name, 0, nullptr, errors);
     if (added == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
         return;
@@ -343,28 +345,31 @@ void ScreenModulAnalyser::NewItem() {
     SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::CopyItem() {
-    if (!IsItemListShown() || MainList()->Count() == 0 || MainList()->HasCheckedItem())
+void AnalyserItemList::CopyItem() {
+    if (!IsItemListShown() || screen_.MainList()->Count() == 0 ||
+        screen_.MainList()->HasCheckedItem())
         return;
-    const r6600::ProjectItem* source = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+    const r6600::ProjectItem* source =
+        screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
     if (source == nullptr)
         return;
-    const LevelTemplate t = GetLevelTemplate(source->body.nodeType);
+    const AnalyserProjects::LevelTemplate t =
+        screen_.projects.GetLevelTemplate(source->body.nodeType);
     if (t.item == nullptr)
         return;
     const auto sourceId = uint32_t(source->id);
-    std::wstring name = project.UniqueChildName(item_name_text(source) + L"_copy");
-    if (!EnterItemName(name, *t.prompt))
+    std::wstring name = screen_.project.UniqueChildName(item_name_text(source) + L"_copy");
+    if (!screen_.measurements.EnterItemName(name, *t.prompt))
         return;
     std::optional<r6600::DataCell> cell;
     if (source->body.nodeType == r6600::NodeMeasurement) {
         cell = source->body.cell;
-        if (!EditMeasurementSettings(*cell, nullptr))
+        if (!screen_.measurements.EditMeasurementSettings(*cell, nullptr))
             return;
     }
     std::vector<std::wstring> errors;
     const r6600::ProjectItem* copy =
-        project.CopyItem(sourceId, name, cell ? &*cell : nullptr, errors);
+        screen_.project.CopyItem(sourceId, name, cell ? &*cell : nullptr, errors);
     if (copy == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotCopyItem, errors);
         return;
@@ -374,23 +379,24 @@ void ScreenModulAnalyser::CopyItem() {
     SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::DeleteItems() {
-    if (!IsItemListShown() || MainList()->Count() == 0)
+void AnalyserItemList::DeleteItems() {
+    if (!IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
     std::vector<int> ids;
     int first = 0;
-    MainList()->GetCheckedIds(ids, first);
+    screen_.MainList()->GetCheckedIds(ids, first);
     std::vector<uint32_t> deletable;
     std::wstring singleName;
     size_t chosen = 0;
     size_t protectedCount = 0;
     for (int id : ids) {
-        const r6600::ProjectItem* item = id >= 0 ? project.FindChild(uint32_t(id)) : nullptr;
+        const r6600::ProjectItem* item =
+            id >= 0 ? screen_.project.FindChild(uint32_t(id)) : nullptr;
         if (item == nullptr)
             continue;
         ++chosen;
         singleName = item_name_text(item);
-        if (IsRouteMode() && IsFromDatabase(*item))
+        if (screen_.IsRouteMode() && IsFromDatabase(*item))
             ++protectedCount;
         else
             deletable.push_back(uint32_t(id));
@@ -418,7 +424,7 @@ void ScreenModulAnalyser::DeleteItems() {
         return;
     for (uint32_t id : deletable) {
         std::vector<std::wstring> errors;
-        if (!project.DeleteItem(id, errors)) {
+        if (!screen_.project.DeleteItem(id, errors)) {
             widgets::show_message_lines(t.CannotDeleteItem, errors);
             break;
         }
@@ -429,7 +435,7 @@ void ScreenModulAnalyser::DeleteItems() {
 
 // --- The item list's pop-up commands ------------------------------------------------------------
 
-bool ScreenModulAnalyser::HasItemMenuOperation(int32_t id) const {
+bool AnalyserItemList::HasItemMenuOperation(int32_t id) const {
     switch (id) {
         case 15:  // New
         case 16:  // New Basic
@@ -452,7 +458,7 @@ bool ScreenModulAnalyser::HasItemMenuOperation(int32_t id) const {
     }
 }
 
-void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
+void AnalyserItemList::RunItemMenuCommand(int32_t id) {
     switch (id) {
         case 15:
             NewItem();
@@ -461,43 +467,43 @@ void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
             NewBasicMeasurement(0);
             break;
         case 17:
-            NewAdvancedMeasurement();
+            screen_.measurements.NewAdvancedMeasurement();
             break;
         case 18:
-            ShowMeasurementInfo();
+            screen_.measurements.ShowMeasurementInfo();
             break;
         case 19:
-            EditMeasurement();
+            screen_.measurements.EditMeasurement();
             break;
         case 20:
             CopyItem();
             break;
         case 21:
-            RenameItem();
+            screen_.maintenance.RenameItem();
             break;
         case 22:
             DeleteItems();
             break;
         case 23:
-            ClearItemsData();
+            screen_.maintenance.ClearItemsData();
             break;
         case 25:
-            EditItemNotices();
+            screen_.maintenance.EditItemNotices();
             break;
         case 26:
             CopySetsToRunup();
             break;
         case 27:
-            ShowTrendView();
+            screen_.ShowTrendView();
             break;
         case 28:
-            ShowSelectedSetActual();
+            screen_.ShowSelectedSetActual();
             break;
         case 33:
-            EnterSetSpeed();
+            screen_.EnterSetSpeed();
             break;
         case 34:
-            CancelSetSpeed();
+            screen_.CancelSetSpeed();
             break;
         default:
             break;
@@ -506,17 +512,17 @@ void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
 
 // --- The basic-measurement list ----------------------------------------------------------------
 
-bool ScreenModulAnalyser::IsBasicListShown() const {
-    return SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kBasicListId;
+bool AnalyserItemList::IsBasicListShown() const {
+    return screen_.SecondList() != nullptr && screen_.SecondList()->GetDlgCtrlID() == kBasicListId;
 }
 
-void ScreenModulAnalyser::NewBasicMeasurement(int row) {
+void AnalyserItemList::NewBasicMeasurement(int row) {
     QuickTemplateList& stored = quick_templates();
     if (stored.Count() == 0)
         return;
-    if (!ReplaceSecondList(kBasicListId))
+    if (!screen_.ReplaceSecondList(kBasicListId))
         return;
-    auto* list = dynamic_cast<widgets::MySelectDlg*>(SecondList());
+    auto* list = dynamic_cast<widgets::MySelectDlg*>(screen_.SecondList());
     if (list == nullptr)
         return;
     list->title = texts::Subtypes().SelectRequiredMeasurement;
@@ -536,13 +542,13 @@ void ScreenModulAnalyser::NewBasicMeasurement(int row) {
     }
     if (row >= 0 && unsigned(row) < list->Count())
         list->SelectClamped(unsigned(row));
-    RefreshLayout();
+    screen_.RefreshLayout();
 }
 
-void ScreenModulAnalyser::DeleteBasicMeasurement() {
-    if (!IsBasicListShown() || SecondList()->Count() == 0)
+void AnalyserItemList::DeleteBasicMeasurement() {
+    if (!IsBasicListShown() || screen_.SecondList()->Count() == 0)
         return;
-    const unsigned index = SecondList()->CurrentIndex();
+    const unsigned index = screen_.SecondList()->CurrentIndex();
     QuickTemplateList& stored = quick_templates();
     if (index >= stored.Count())
         return;
@@ -557,15 +563,15 @@ void ScreenModulAnalyser::DeleteBasicMeasurement() {
         if (stored.Count() > 0)
             NewBasicMeasurement(int(std::min<unsigned>(index, stored.Count() - 1)));
         else
-            CloseSecondList(true);
+            screen_.CloseSecondList(true);
     }
     hide_status_message();
 }
 
-void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
-    if (!IsBasicListShown() || SecondList()->Count() == 0)
+void AnalyserItemList::ShowBasicMeasurementSettings() {
+    if (!IsBasicListShown() || screen_.SecondList()->Count() == 0)
         return;
-    const unsigned index = SecondList()->CurrentIndex();
+    const unsigned index = screen_.SecondList()->CurrentIndex();
     if (index >= quick_templates().Count())
         return;
     try {
@@ -573,9 +579,9 @@ void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
         r6600::DataCell cell = r6600::default_data_cell();
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
         show_status_message(quick_template_name(basic.params.subtype, basic.name));
-        UpdateInstrument();
+        screen_.UpdateInstrument();
         MeasParamsDlg dialog;
-        dialog.SetCell(cell, true, false, IsOctaveMode(), true);
+        dialog.SetCell(cell, true, false, screen_.IsOctaveMode(), true);
         dialog.DoModal(false);
         hide_status_message();
     } catch (const std::exception&) {
@@ -583,37 +589,22 @@ void ScreenModulAnalyser::ShowBasicMeasurementSettings() {
     }
 }
 
-bool ScreenModulAnalyser::OnSecondListF2() {
-    if (!IsBasicListShown())
-        return Screen::OnSecondListF2();
-    SaveAsBasicMeasurement();
-    return true;
-}
-
-bool ScreenModulAnalyser::OnSecondListF3() {
-    if (!IsBasicListShown())
-        return Screen::OnSecondListF3();
-    DeleteBasicMeasurement();
-    return true;
-}
-
-bool ScreenModulAnalyser::OnSecondListRight() {
-    if (!IsBasicListShown())
-        return Screen::OnSecondListRight();
-    ShowBasicMeasurementSettings();
-    return true;
-}
-
-void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, int index,
-                                            const std::wstring& text) {
-    if (controlId == kBasicListId) {
-        CloseSecondList(true);
-        if (code == 1 || code == 4)
-            InsertBasicMeasurement(rowId);
-        UpdateSoftKeys();
+void AnalyserItemList::CopySetsToRunup() {
+    r6600::ProjectAnalyser* tree = screen_.project.GetActualTree();
+    if (tree == nullptr || !IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
-    }
-    if (OnTrendOrRecordListEvent(code, controlId, rowId))
+    std::vector<int> chosen;
+    int first = 0;
+    screen_.MainList()->GetCheckedIds(chosen, first);
+    std::vector<uint32_t> ids;
+    for (int id : chosen)
+        if (id >= 0)
+            ids.push_back(uint32_t(id));
+    if (ids.empty())
         return;
-    Screen::OnSecondListEvent(code, controlId, rowId, index, text);
+    const std::wstring target = app_paths().runup_dir;
+    SetCopier copier;
+    copier.Setup(&ids, tree, &target);
+    widgets::ProcessorsDlg dialog(texts::MenuAnalyzer().ExportToRunup, &copier);
+    dialog.DoModal();
 }

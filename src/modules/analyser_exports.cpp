@@ -3,6 +3,8 @@
 // measurement to the recorder module or to the disc. The writers decide the formats; this
 // file asks the names, checks them and hands the writers their jobs.
 
+#include "modules/analyser_exports.h"
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -18,15 +20,17 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
+#include "engine/analyser_project_holder.h"
 #include "engine/wav_convertor.h"
 #include "graphs/axis_rounding.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
-#include "modules/screen_modul_analyser.h"
+#include "modules/analyser_menus.h"
 #include "params/file_name_cleaning.h"
 #include "params/project_paths.h"
 #include "platform/ui/virtual_keys.h"
+#include "shell/screen.h"
 #include "storage/data_buffer.h"
 #include "storage/notes_file.h"
 #include "system/app_paths.h"
@@ -151,18 +155,18 @@ std::optional<double> read_full_scale(const widgets::CTextEditDlg& entry) {
 
 // --- Notes of the reading ----------------------------------------------------------------
 
-std::string ScreenModulAnalyser::GetRecordNotes() {
-    if (trend_view_shown(graphPage.get()) || project.GetActualSet() == nullptr)
+std::string AnalyserExports::GetRecordNotes() {
+    if (trend_view_shown(page_.get()) || project_.GetActualSet() == nullptr)
         return {};
-    const r6600::ProjectItem* place = project.GetActualSetEnvironment();
-    const r6600::FILETIME time = project.GetLastReadingTime(false);
+    const r6600::ProjectItem* place = project_.GetActualSetEnvironment();
+    const r6600::FILETIME time = project_.GetLastReadingTime(false);
     r6600::DateTimeFields f;
     if (place == nullptr || time == 0 || !r6600::filetime_to_fields(time, f))
         return {};
     const r6600::NoteTime readingTime{f.year, f.month, f.day, f.hour, f.minute, f.second};
     std::vector<r6600::NoteEntry> notes;
     r6600::NotesFile file;
-    file.Load(r6600::project_notices_file_path(project.GetProjectPath(), place->id), notes);
+    file.Load(r6600::project_notices_file_path(project_.GetProjectPath(), place->id), notes);
     std::string line;
     for (const r6600::NoteEntry& note : notes) {
         if (!(note.time == readingTime))
@@ -182,13 +186,13 @@ std::string ScreenModulAnalyser::GetRecordNotes() {
 
 // --- Selected graph ----------------------------------------------------------------------
 
-void ScreenModulAnalyser::ExportGraphCsv() {
-    CGraph* graph = graphPage ? graphPage->GetSelectedGraph() : nullptr;
+void AnalyserExports::ExportGraphCsv() {
+    CGraph* graph = page_ ? page_->GetSelectedGraph() : nullptr;
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
-    const bool actual = !trend_view_shown(graphPage.get());
+    const bool actual = !trend_view_shown(page_.get());
     if (buffer == nullptr || !CsvConvertor::CanExport(buffer, actual))
         return;
-    const int32_t position = page_position(*graphPage, graph);
+    const int32_t position = page_position(*page_, graph);
     const std::optional<std::wstring> name = enter_export_name(
         texts::Messages().EnterCsvName,
         actual ? one_record_name(*buffer, position) : trend_name(*buffer, position),
@@ -203,21 +207,21 @@ void ScreenModulAnalyser::ExportGraphCsv() {
     run_writer(writer);
 }
 
-void ScreenModulAnalyser::ExportAllGraphsCsv() {
-    if (!graphPage)
+void AnalyserExports::ExportAllGraphsCsv() {
+    if (!page_)
         return;
     std::vector<CGraph*> graphs;
-    graphPage->CollectFlaggedGraphs(graphs);
+    page_->CollectFlaggedGraphs(graphs);
     if (graphs.empty())
         return;
     const std::optional<std::wstring> name =
-        enter_export_name(texts::Messages().EnterName, project.GetProjectName(), NameKind::File);
+        enter_export_name(texts::Messages().EnterName, project_.GetProjectName(), NameKind::File);
     if (!name)
         return;
     const std::wstring disc = wait_for_instrument_disc();
     if (disc.empty())
         return;
-    const bool actual = !trend_view_shown(graphPage.get());
+    const bool actual = !trend_view_shown(page_.get());
     std::wstring host = GetComputerNameText();
     r6600::clean_file_name(host);
     std::vector<std::pair<r6600::DataBuffer*, std::wstring>> jobs;
@@ -227,7 +231,7 @@ void ScreenModulAnalyser::ExportAllGraphsCsv() {
             continue;
         const std::wstring channels = format_cell_channels(buffer->GetItemTypeParam(), 3, L"and");
         jobs.emplace_back(buffer, host + L"_" + channels + L"_" +
-                                      trend_name(*buffer, page_position(*graphPage, graph)));
+                                      trend_name(*buffer, page_position(*page_, graph)));
     }
     if (jobs.empty())
         return;
@@ -256,13 +260,13 @@ void ScreenModulAnalyser::ExportAllGraphsCsv() {
     }
 }
 
-void ScreenModulAnalyser::ExportGraphUff() {
-    CGraph* graph = graphPage ? graphPage->GetSelectedGraph() : nullptr;
+void AnalyserExports::ExportGraphUff() {
+    CGraph* graph = page_ ? page_->GetSelectedGraph() : nullptr;
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
     if (buffer == nullptr || !UffConvertor::CanExport(buffer))
         return;
     bool allRecords = false;
-    if (trend_view_shown(graphPage.get())) {
+    if (trend_view_shown(page_.get())) {
         widgets::CMsgDlg question(
             texts::Messages().ExportAllOneQuestion,
             widgets::kMsgExportAll | widgets::kMsgExportOne | widgets::kMsgCancel, 0, L"");
@@ -279,7 +283,7 @@ void ScreenModulAnalyser::ExportGraphUff() {
             return;
         }
     }
-    const int32_t position = page_position(*graphPage, graph);
+    const int32_t position = page_position(*page_, graph);
     const std::optional<std::wstring> name =
         allRecords
             ? enter_export_name(texts::Messages().EnterUffName, trend_name(*buffer, position),
@@ -297,14 +301,14 @@ void ScreenModulAnalyser::ExportGraphUff() {
     run_writer(writer);
 }
 
-void ScreenModulAnalyser::ExportGraphWav() {
-    CGraph* graph = graphPage ? graphPage->GetSelectedGraph() : nullptr;
+void AnalyserExports::ExportGraphWav() {
+    CGraph* graph = page_ ? page_->GetSelectedGraph() : nullptr;
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
     if (buffer == nullptr || !WavConvertor::CanExport(buffer))
         return;
     const std::optional<std::wstring> name = enter_export_name(
         texts::Messages().EnterWavName,
-        one_record_name(*buffer, page_position(*graphPage, graph)) + L".wav", NameKind::File);
+        one_record_name(*buffer, page_position(*page_, graph)) + L".wav", NameKind::File);
     if (!name)
         return;
     const std::wstring folder = disc_folder(kWavFolder);
@@ -349,8 +353,8 @@ std::wstring selected_records_folder(CGraphWnd* page, const r6600::AnalyserProje
 
 }  // namespace
 
-void ScreenModulAnalyser::ShowRecordList(RecordTarget target) {
-    const std::wstring folder = selected_records_folder(graphPage.get(), project);
+void AnalyserExports::ShowRecordList(RecordTarget target) {
+    const std::wstring folder = selected_records_folder(page_.get(), project_);
     if (folder.empty())
         return;
     std::vector<r6600::FindData> entries;
@@ -366,9 +370,9 @@ void ScreenModulAnalyser::ShowRecordList(RecordTarget target) {
             names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     const int id = target == RecordTarget::Recorder ? kRecordListRecorderId : kRecordListDiscId;
-    if (!ReplaceSecondList(id) || SecondList() == nullptr)
+    if (!screen_.ReplaceSecondList(id) || screen_.SecondList() == nullptr)
         return;
-    auto& list = static_cast<widgets::MySelectDlg&>(*SecondList());
+    auto& list = static_cast<widgets::MySelectDlg&>(*screen_.SecondList());
     list.title = texts::Analyzer().RecordList;
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Buttons().Cancel;
@@ -377,29 +381,28 @@ void ScreenModulAnalyser::ShowRecordList(RecordTarget target) {
         list.AddItem(names[i], int(i), true);
     if (list.Count() > 0)
         list.SelectClamped(0);
-    RefreshLayout();
-    UpdateSoftKeys();
+    screen_.RefreshLayout();
+    screen_.UpdateSoftKeys();
 }
 
-void ScreenModulAnalyser::ExportCheckedRecords(RecordTarget target) {
-    MyListBox* list = SecondList();
+void AnalyserExports::ExportCheckedRecords(RecordTarget target) {
+    MyListBox* list = screen_.SecondList();
     if (list == nullptr)
         return;
     std::vector<std::wstring> names;
     int first = 0;
     static_cast<widgets::MySelectDlg*>(list)->GetCheckedTexts(names, first);
-    CloseSecondList(true);
+    screen_.CloseSecondList(true);
     if (!names.empty())
         ExportRecords(target, names);
-    UpdateSoftKeys();
+    screen_.UpdateSoftKeys();
 }
 
-void ScreenModulAnalyser::ExportRecords(RecordTarget target,
-                                        const std::vector<std::wstring>& records) {
-    const std::wstring source = selected_records_folder(graphPage.get(), project);
+void AnalyserExports::ExportRecords(RecordTarget target, const std::vector<std::wstring>& records) {
+    const std::wstring source = selected_records_folder(page_.get(), project_);
     if (source.empty() || records.empty())
         return;
-    const r6600::DataBuffer* buffer = graphPage->GetSelectedGraph()->GetBuffer();
+    const r6600::DataBuffer* buffer = page_->GetSelectedGraph()->GetBuffer();
     std::wstring targetFolder = app_paths().recorder_dir;
     if (target == RecordTarget::Disc) {
         const std::wstring disc = wait_for_instrument_disc();
@@ -412,7 +415,7 @@ void ScreenModulAnalyser::ExportRecords(RecordTarget target,
             return;
         }
     }
-    std::wstring base = project.GetItemPath(project.GetActualSetEnvironment());
+    std::wstring base = project_.GetItemPath(project_.GetActualSetEnvironment());
     std::replace(base.begin(), base.end(), L'/', L'_');
     r6600::clean_file_name(base);
     if (instrument().moduleCount > 1)
@@ -452,9 +455,22 @@ void ScreenModulAnalyser::ExportRecords(RecordTarget target,
     dialog.DoModal();
 }
 
+bool AnalyserExports::OnRecordListEvent(int code, int controlId) {
+    if (controlId != kRecordListRecorderId && controlId != kRecordListDiscId)
+        return false;
+    const RecordTarget target =
+        controlId == kRecordListRecorderId ? RecordTarget::Recorder : RecordTarget::Disc;
+    if (code == 1)
+        ExportCheckedRecords(target);
+    else if (code == 2)
+        screen_.CloseSecondList(true);
+    screen_.UpdateSoftKeys();
+    return true;
+}
+
 // --- Measurement menu --------------------------------------------------------------------
 
-bool ScreenModulAnalyser::HasExportMenuOperation(int32_t id) {
+bool AnalyserExports::HasExportMenuOperation(int32_t id) {
     switch (id) {
         case kCmdExportUff:
         case kCmdExportWav:
@@ -468,7 +484,7 @@ bool ScreenModulAnalyser::HasExportMenuOperation(int32_t id) {
     }
 }
 
-void ScreenModulAnalyser::RunExportMenuItem(int32_t id) {
+void AnalyserExports::RunExportMenuItem(int32_t id) {
     switch (id) {
         case kCmdExportUff:
             ExportGraphUff();
@@ -493,10 +509,10 @@ void ScreenModulAnalyser::RunExportMenuItem(int32_t id) {
     }
 }
 
-void ScreenModulAnalyser::FillExportMenuState(AnalyserMenuState& state) {
-    CGraph* graph = graphPage ? graphPage->GetSelectedGraph() : nullptr;
+void AnalyserExports::FillExportMenuState(AnalyserMenuState& state) {
+    CGraph* graph = page_ ? page_->GetSelectedGraph() : nullptr;
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
-    const bool actual = !trend_view_shown(graphPage.get());
+    const bool actual = !trend_view_shown(page_.get());
     if (buffer != nullptr) {
         state.canExportUff = UffConvertor::CanExport(buffer);
         state.canExportWav = WavConvertor::CanExport(buffer);
@@ -504,13 +520,13 @@ void ScreenModulAnalyser::FillExportMenuState(AnalyserMenuState& state) {
         state.recordGraph = buffer_type(*buffer) == r6600::DataTypeRecord;
         if (state.recordGraph) {
             std::vector<r6600::FindData> entries;
-            r6600::list_dir(entries, selected_records_folder(graphPage.get(), project), L"*");
+            r6600::list_dir(entries, selected_records_folder(page_.get(), project_), L"*");
             state.recordFolderNotEmpty = !entries.empty();
         }
     }
     std::vector<CGraph*> graphs;
-    if (graphPage)
-        graphPage->CollectFlaggedGraphs(graphs);
+    if (page_)
+        page_->CollectFlaggedGraphs(graphs);
     state.anyFlaggedCanExportCsv = std::any_of(graphs.begin(), graphs.end(), [actual](CGraph* g) {
         return CsvConvertor::CanExport(g->GetBuffer(), actual);
     });

@@ -2,6 +2,8 @@
 // creation and set-up, the registration of the set's measurements, timer 2 while the engine
 // measures, the stop request and the end of the run.
 
+#include "modules/analyser_run.h"
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -11,32 +13,32 @@
 #include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
+#include "core/filesystem.h"
 #include "core/filetime.h"
 #include "core/log_sink.h"
+#include "core/paths.h"
+#include "core/ret.h"
+#include "core/safe_change.h"
 #include "engine/meas_engine.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
-#include "params/sensor_setup_block.h"
-#include "core/filesystem.h"
-#include "core/paths.h"
-#include "core/safe_change.h"
 #include "online/record_playlist.h"
-#include "core/ret.h"
-#include "system/ret_errors.h"
-#include "system/utils_error.h"
+#include "params/sensor_setup_block.h"
 #include "platform/clock.h"
-#include "texts/composite_names.h"
 #include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_lists.h"
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
 #include "system/app_paths.h"
+#include "system/ret_errors.h"
 #include "system/runup_global_settings.h"
+#include "system/utils_error.h"
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
+#include "texts/composite_names.h"
 #include "texts/message_texts.h"
 #include "texts/status_texts.h"
 #include "texts/unit_texts.h"
@@ -72,13 +74,12 @@ namespace {
 // The route question before a point that holds data is measured again: true to go on.
 bool ask_route_overwrite(bool singleMeasurement) {
     const texts::MessagesSection& t = texts::Messages();
-    widgets::CMsgDlg box(singleMeasurement ? t.MeasContainsData : t.MeasPlaceContainsData,
-                         widgets::kMsgContinue | widgets::kMsgAlwaysContinue |
-                             widgets::kMsgStopMeas,
-                         0, L"");
+    widgets::CMsgDlg box(
+        singleMeasurement ? t.MeasContainsData : t.MeasPlaceContainsData,
+        widgets::kMsgContinue | widgets::kMsgAlwaysContinue | widgets::kMsgStopMeas, 0, L"");
     const auto answer = uint32_t(box.DoModal());
     if (answer == widgets::kMsgAlwaysContinue)
-        ScreenModulAnalyser::routeAlwaysContinue = true;
+        AnalyserRun::routeAlwaysContinue = true;
     return answer == widgets::kMsgContinue || answer == widgets::kMsgAlwaysContinue;
 }
 
@@ -92,65 +93,66 @@ double hertz_or_zero(const r6600::ValueWithUnit& value) {
 
 }  // namespace
 
-void ScreenModulAnalyser::StartMeasurement(bool next) {
-    if (IsBusy())
+void AnalyserRun::StartMeasurement(bool next) {
+    if (screen_.IsBusy())
         return;
     // The repeat test runs unattended: no question about the battery.
-    if (!IsTestRunning() && CheckBattery(true))
+    if (!screen_.IsTestRunning() && screen_.CheckBattery(true))
         return;
     utils::log_line(L"Starting meas");
     Instrument& inst = instrument();
     inst.ClearModulesState();
-    r6600::SetSpeedContext* speed = project.GetSpeedContext();
+    r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext();
     inst.SetModulesSetInfo(speed != nullptr ? speed->GetPlaceReference() : r6600::ValueWithUnit());
-    UpdateInfoLine();
+    screen_.UpdateInfoLine();
 
     bool goOn = true;
     bool manualOnly = false;
     if (!next)
         goOn = CheckHardwareDriver() && CheckSetLoaded();
     if (goOn && !next) {
-        if (IsRouteMode() && !IsTestRunning() && !routeAlwaysContinue && project.SetHoldsData() &&
-            !ask_route_overwrite(project.GetActualSet()->IsSingle()))
+        if (screen_.IsRouteMode() && !screen_.IsTestRunning() && !routeAlwaysContinue &&
+            screen_.project.SetHoldsData() &&
+            !ask_route_overwrite(screen_.project.GetActualSet()->IsSingle()))
             goOn = false;
-        if (goOn && IsSavingMode() && !project.ConfirmOverwrite(true))
+        if (goOn && screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
             goOn = false;
     }
     if (goOn && !next) {
-        measureEmptyOnly = 0;
+        measureEmptyOnly_ = 0;
         std::vector<CGraph*> flagged;
-        if (graphPage)
-            graphPage->CollectFlaggedGraphs(flagged);
+        if (screen_.graphPage)
+            screen_.graphPage->CollectFlaggedGraphs(flagged);
         bool complete = false;
         bool empty = false;
         for (const CGraph* graph : flagged) {
             if (const r6600::DataBuffer* buffer = graph->GetBuffer())
                 (HoldsMeasuredData(*buffer) ? complete : empty) = true;
         }
-        if (IsRouteMode() && complete && empty) {
+        if (screen_.IsRouteMode() && complete && empty) {
             const texts::MessagesSection& t = texts::Messages();
             widgets::CMsgDlg box(t.MeasureAllEmptyQuestion,
                                  widgets::kMsgMeasureAll | widgets::kMsgMeasureEmpty, 0, L"");
             if (uint32_t(box.DoModal()) == widgets::kMsgMeasureEmpty)
-                measureEmptyOnly = 1;
+                measureEmptyOnly_ = 1;
         }
     }
     if (goOn) {
         // Every start, also the next record of a series, measures into reset buffers.
         std::vector<r6600::DataBuffer*> selected;
-        project.GetSelectedMeasurements(selected);
+        screen_.project.GetSelectedMeasurements(selected);
         for (r6600::DataBuffer* buffer : selected) {
-            if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
+            if (measureEmptyOnly_ != 0 && HoldsMeasuredData(*buffer))
                 continue;
             buffer->Lock();
             buffer->ResetData();
             buffer->Unlock();
         }
-        if (graphPage) {
-            graphPage->RefreshAll(false);
+        if (screen_.graphPage) {
+            screen_.graphPage->RefreshAll(false);
             // Live trends start anew and every cursor follows the maximum again.
-            graphPage->StartTrends();
-            for (CGraph* graph : graphPage->PageList())
+            screen_.graphPage->StartTrends();
+            for (CGraph* graph : screen_.graphPage->PageList())
                 graph->EnableCursorAtMax();
         }
     }
@@ -161,13 +163,13 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
     }
     if (goOn && !next) {
         std::vector<r6600::DataBuffer*> selected;
-        project.GetSelectedMeasurements(selected);
+        screen_.project.GetSelectedMeasurements(selected);
         const bool needsSpeed = speed != nullptr && speed->NeedsSpeed();
         const bool linear = speed != nullptr && speed->UsesLineSpeed();
         const r6600::ValueWithUnit preset =
             speed != nullptr ? speed->GetEffectiveSpeed() : r6600::ValueWithUnit();
-        if (PrepareSpeedValues(selected, needsSpeed, needsSpeed && !preset.IsGreaterThan(0.0),
-                               linear, preset))
+        if (screen_.PrepareSpeedValues(selected, needsSpeed,
+                                       needsSpeed && !preset.IsGreaterThan(0.0), linear, preset))
             return;
     }
     if (goOn) {
@@ -179,37 +181,37 @@ void ScreenModulAnalyser::StartMeasurement(bool next) {
             return;
     }
     seriesRunning_ = false;
-    FinishMeasurement(manualOnly && project.HasMeasuredData());
+    FinishMeasurement(manualOnly && screen_.project.HasMeasuredData());
 }
 
-bool ScreenModulAnalyser::StartEngine(bool next) {
+bool AnalyserRun::StartEngine(bool next) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
         modalDepthAtStart_ = loop->ModalStack().size();
-    engine = NewEngine();
+    screen_.engine = screen_.NewEngine();
     MeasEngine::Messages errors;
-    if (!engine->Init(errors, project.GetProjectName(), nullptr)) {
+    if (!screen_.engine->Init(errors, screen_.project.GetProjectName(), nullptr)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
     // The set's speed as its speed information, the line frequency as the modules' speed.
     Instrument& inst = instrument();
-    const r6600::SpeedHz speed = project.GetSpeedContext() != nullptr
-                                     ? project.GetSpeedContext()->GetSpeedHz()
+    const r6600::SpeedHz speed = screen_.project.GetSpeedContext() != nullptr
+                                     ? screen_.project.GetSpeedContext()->GetSpeedHz()
                                      : r6600::SpeedHz{};
     inst.SetModulesSpeedInfo(speed.value, speed.value > 0.0);
-    inst.SetModulesSpeed(hertz_or_zero(lineFrequencyValue));
+    inst.SetModulesSpeed(hertz_or_zero(screen_.lineFrequencyValue));
     UpdateInstrument();
-    if (!CheckDevicesReady())
+    if (!screen_.CheckDevicesReady())
         return false;
-    if (!(graphPage ? RegisterGraphMeasurements() : RegisterMeasurements()))
+    if (!(screen_.graphPage ? RegisterGraphMeasurements() : RegisterMeasurements()))
         return false;
     if (!PrepareTextExport())
         return false;
-    if (!engine->HasDataProcessors()) {
+    if (!screen_.engine->HasDataProcessors()) {
         widgets::show_message(L"", texts::Messages().NoMeasurableGraph);
         return false;
     }
-    if (!engine->EndInitialisation(errors, false)) {
+    if (!screen_.engine->EndInitialisation(errors, false)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
@@ -217,32 +219,32 @@ bool ScreenModulAnalyser::StartEngine(bool next) {
     inst.GetSensorSetup(setup);
     // Stores the set's sensors and, for run-up or a place that saves continuously, arms
     // the interval trigger with the run-up limits.
-    project.BeginContinuousSaving(setup, runup_global_settings(), IsRunupMode());
+    screen_.project.BeginContinuousSaving(setup, runup_global_settings(), screen_.IsRunupMode());
     // START NEXT, the run after a speed detection and the next record of a series go on
     // from where the record stands.
-    ChooseSourceStartMode(next);
+    screen_.ChooseSourceStartMode(next);
     const bool continuous = r6600::IntervalTrigger::Global().IsEnabled();
-    MeasStatusManager::CreateGlobal(&StatusBar(), continuous, continuous);
-    ShowMeasCountDown();
-    if (!engine->Start(errors)) {
+    MeasStatusManager::CreateGlobal(&screen_.StatusBar(), continuous, continuous);
+    screen_.ShowMeasCountDown();
+    if (!screen_.engine->Start(errors)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
     if (MeasStatusManager* status = MeasStatusManager::Global())
-        status->StartTimer(this, false);
+        status->StartTimer(&screen_, false);
     else
-        SetTimer(kMeasTimer, MeasStatusManager::kTimerMs);
-    UpdateSoftKeys();
+        screen_.SetTimer(ScreenModul::kMeasTimer, MeasStatusManager::kTimerMs);
+    screen_.UpdateSoftKeys();
     return true;
 }
 
-bool ScreenModulAnalyser::HoldsMeasuredData(const r6600::DataBuffer& buffer) const {
+bool AnalyserRun::HoldsMeasuredData(const r6600::DataBuffer& buffer) const {
     return holds_complete_reading(buffer) ||
-           project.NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
+           screen_.project.NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
 }
 
-bool ScreenModulAnalyser::CheckSetLoaded() {
-    if (project.GetActualSet() != nullptr)
+bool AnalyserRun::CheckSetLoaded() {
+    if (screen_.project.GetActualSet() != nullptr)
         return true;
     widgets::show_message(L"", texts::Messages().MeasNotLoaded);
     return false;
@@ -250,23 +252,23 @@ bool ScreenModulAnalyser::CheckSetLoaded() {
 
 // --- Manual values ---------------------------------------------------------------------------
 
-void ScreenModulAnalyser::EnterManualValues(bool& allManual) {
+void AnalyserRun::EnterManualValues(bool& allManual) {
     allManual = true;
     std::vector<r6600::DataBuffer*> measurements;
-    project.GetSelectedMeasurements(measurements);
+    screen_.project.GetSelectedMeasurements(measurements);
     for (r6600::DataBuffer* buffer : measurements) {
         if (!is_manual_kind(*buffer)) {
             allManual = false;
             continue;
         }
-        if (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer))
+        if (measureEmptyOnly_ != 0 && HoldsMeasuredData(*buffer))
             continue;
         const std::wstring name = item_name_text(&buffer->GetItem());
         std::wstring title = name;
-        if (graphPage) {
-            graphPage->SelectGraphById(buffer->GetItemId());
+        if (screen_.graphPage) {
+            screen_.graphPage->SelectGraphById(buffer->GetItemId());
             title = fmt::sprintf(L"%s (%s%d)", name, texts::Analyzer().Graph,
-                                 graphPage->GetSelectedIndex() + 1);
+                                 screen_.graphPage->GetSelectedIndex() + 1);
         }
         if (buffer->GetItemTypeParam().IsExternalValue())
             EnterManualValue(title, *buffer);
@@ -280,10 +282,10 @@ std::optional<double> read_manual_value(const widgets::CTextEditDlg& dialog) {
     return value;
 }
 
-bool ScreenModulAnalyser::EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer) {
+bool AnalyserRun::EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer) {
     const r6600::Unit* unit = buffer.GetUnit(0);
-    const std::wstring heading = fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue,
-                                              unit_text_copy(unit));
+    const std::wstring heading =
+        fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue, unit_text_copy(unit));
     std::wstring text;
     for (;;) {
         widgets::CTextEditDlg dialog(heading, text, 20, L"", widgets::CTextEditDlg::Number, title);
@@ -324,29 +326,30 @@ bool ask_run_on(const std::wstring& title, const std::vector<std::wstring>& line
 
 }  // namespace
 
-bool ScreenModulAnalyser::RegisterMeasurements() {
+bool AnalyserRun::RegisterMeasurements() {
     std::vector<r6600::DataBuffer*> measurements;
-    project.GetSelectedMeasurements(measurements);
+    screen_.project.GetSelectedMeasurements(measurements);
     for (r6600::DataBuffer* buffer : measurements) {
         int32_t code = 0;
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
-        const bool accepted = engine->AddMeasurement(buffer, measurements, code, errors, warnings);
+        const bool accepted =
+            screen_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         const std::wstring title =
             fmt::sprintf(L"%s (%s)", accepted ? texts::Messages().Warning : texts::Messages().Error,
                          item_name_text(&buffer->GetItem()));
         // A project closed under the question's modal loop takes the engine with it.
-        if (!ask_run_on(title, accepted ? warnings : errors) || !engine)
+        if (!ask_run_on(title, accepted ? warnings : errors) || !screen_.engine)
             return false;
     }
     return true;
 }
 
-bool ScreenModulAnalyser::RegisterGraphMeasurements() {
+bool AnalyserRun::RegisterGraphMeasurements() {
     std::vector<CGraph*> graphs;
-    graphPage->CollectFlaggedGraphs(graphs);
+    screen_.graphPage->CollectFlaggedGraphs(graphs);
     std::vector<r6600::DataBuffer*> buffers;
     for (CGraph* graph : graphs) {
         if (graph->GetBuffer() != nullptr)
@@ -357,34 +360,35 @@ bool ScreenModulAnalyser::RegisterGraphMeasurements() {
     for (CGraph* graph : graphs) {
         r6600::DataBuffer* buffer = graph->GetBuffer();
         ++index;
-        if (buffer == nullptr || (measureEmptyOnly != 0 && HoldsMeasuredData(*buffer)))
+        if (buffer == nullptr || (measureEmptyOnly_ != 0 && HoldsMeasuredData(*buffer)))
             continue;
         int32_t code = 0;
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
-        const bool accepted = engine->AddMeasurement(buffer, buffers, code, errors, warnings);
+        const bool accepted =
+            screen_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         if (!accepted && severalModules && code == 3) {
             graph->Refresh();
             continue;
         }
-        graphPage->SelectGraphById(buffer->GetItemId());
+        screen_.graphPage->SelectGraphById(buffer->GetItemId());
         const std::wstring title = fmt::sprintf(
             L"%s (%s %d)", accepted ? texts::Messages().Warning : texts::Messages().Error,
             texts::Analyzer().Graph, index);
         // The question runs a modal loop: the end of the session can close the project
         // and its page meanwhile, and with them the graphs listed above.
-        const CGraphWnd* page = graphPage.get();
-        if (!ask_run_on(title, accepted ? warnings : errors) || graphPage.get() != page ||
-            !engine)
+        const CGraphWnd* page = screen_.graphPage.get();
+        if (!ask_run_on(title, accepted ? warnings : errors) || screen_.graphPage.get() != page ||
+            !screen_.engine)
             return false;
     }
-    graphPage->RefreshAll(false);
+    screen_.graphPage->RefreshAll(false);
     return true;
 }
 
-bool ScreenModulAnalyser::PrepareTextExport() {
+bool AnalyserRun::PrepareTextExport() {
     const std::wstring folder = r6600::path_join(app_paths().data_dir, L"txt");
     // Emptied at every start; a link inside is removed itself, never followed.
     r6600::remove_dir_safe(folder, nullptr);
@@ -395,123 +399,118 @@ bool ScreenModulAnalyser::PrepareTextExport() {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
-    if (!engine->OpenResultFiles(folder)) {
+    if (!screen_.engine->OpenResultFiles(folder)) {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
     return true;
 }
 
-void ScreenModulAnalyser::UpdateInstrument() {
+void AnalyserRun::UpdateInstrument() {
     Instrument& inst = instrument();
     inst.UpdateModules();
-    if (IsRouteMode()) {
-        const r6600::ProjectItem* place = project.GetActualSetEnvironment();
+    if (screen_.IsRouteMode()) {
+        const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
         inst.SetModulesStartMode(place != nullptr && place->body.sensorBlock.routeTrigMode == 1);
-    } else if (IsRunupMode()) {
+    } else if (screen_.IsRunupMode()) {
         inst.SetModulesStartModeFromTrigger();
     } else {
         inst.SetModulesStartModeFromBoard();
     }
-    if (IsOctaveMode())
+    if (screen_.IsOctaveMode())
         inst.SetModulesTriggerMode(0);
 }
 
-void ScreenModulAnalyser::ApplySpeedValues() {
-    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
-        speed->SetSpeed(speedValue, 1);
+void AnalyserRun::ApplySpeedValues() {
+    if (r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext())
+        speed->SetSpeed(screen_.speedValue, 1);
 }
 
 // --- Timer 2 and the end of a run ------------------------------------------------------------
 
-void ScreenModulAnalyser::OnTimer(uint32_t id) {
-    if (id == EnduranceTest::kTimerId) {
-        OnTestTimer();
-        return;
-    }
+bool AnalyserRun::OnTimer(uint32_t id) {
     if (id == kDeferredEndTimer) {
         ui::EventLoop* loop = ui::EventLoop::Current();
         if (deferredAdvance_ != 0 &&
             (loop == nullptr || loop->ModalStack().size() <= modalDepthAtStart_))
             FinishRunSteps(deferredAdvance_ == 2);
-        return;
+        return true;
     }
-    if (id != kMeasTimer) {
-        ScreenModul::OnTimer(id);
-        return;
-    }
-    if (speedAcquisition == nullptr && engine)
-        project.SwitchSavingPeriod(*engine, IsRunupMode());
-    if (graphPage)
-        graphPage->PollData();
-    TickMeasurement(true);
+    if (id != ScreenModul::kMeasTimer)
+        return false;
+    if (screen_.speedAcquisition == nullptr && screen_.engine)
+        screen_.project.SwitchSavingPeriod(*screen_.engine, screen_.IsRunupMode());
+    if (screen_.graphPage)
+        screen_.graphPage->PollData();
+    screen_.TickMeasurement(true);
+    return true;
 }
 
-void ScreenModulAnalyser::StopMeasurement() {
-    if (!IsBusy())
+void AnalyserRun::StopMeasurement() {
+    if (!screen_.IsBusy())
         return;
-    if (speedAcquisition != nullptr) {
-        engine->Stop(false, true);
+    if (screen_.speedAcquisition != nullptr) {
+        screen_.engine->Stop(false, true);
         return;
     }
     if (seriesRunning_) {
         // The series ends after this record: what it measured is still saved.
         if (online::RecordPlaylist* playlist = record_playlist())
             playlist->Stop();
-        engine->Stop(false, true);
+        screen_.engine->Stop(false, true);
         return;
     }
-    engine->Stop(true, true);
+    screen_.engine->Stop(true, true);
 }
 
-void ScreenModulAnalyser::MeasurementStopped() {
+void AnalyserRun::MeasurementStopped() {
     // The main dialog posts the end of a run too: only the first call ends it.
-    if (!engine && speedAcquisition == nullptr)
+    if (!screen_.engine && screen_.speedAcquisition == nullptr)
         return;
     FinishMeasurement(true);
     utils::log_line(L"Meas stopped");
 }
 
-void ScreenModulAnalyser::FinishMeasurement() {
-    Invalidate();
-    CloseCountDown();
+void AnalyserRun::FinishMeasurement() {
+    screen_.Invalidate();
+    screen_.CloseCountDown();
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         status->Finish();
         MeasStatusManager::DestroyGlobal();
     }
-    KillTimer(kMeasTimer);
-    if (engine) {
-        engine->Close();
-        engine.reset();
+    screen_.KillTimer(ScreenModul::kMeasTimer);
+    if (screen_.engine) {
+        screen_.engine->Close();
+        screen_.engine.reset();
     }
-    project.EndContinuousSaving();
+    screen_.project.EndContinuousSaving();
 }
 
-void ScreenModulAnalyser::FinishMeasurement(bool advance) {
+void AnalyserRun::FinishMeasurement(bool advance) {
     FinishMeasurement();
     if (ui::EventLoop* loop = ui::EventLoop::Current();
         loop != nullptr && loop->ModalStack().size() > modalDepthAtStart_) {
         // A box or dialog opened from the page still runs: the steps that rebuild or
         // destroy the page wait until it returns.
         deferredAdvance_ = advance ? 2 : 1;
-        SetTimer(kDeferredEndTimer, MeasStatusManager::kTimerMs);
+        screen_.SetTimer(kDeferredEndTimer, MeasStatusManager::kTimerMs);
         return;
     }
     FinishRunSteps(advance);
 }
 
-void ScreenModulAnalyser::FinishRunSteps(bool advance) {
+void AnalyserRun::FinishRunSteps(bool advance) {
     deferredAdvance_ = 0;
-    KillTimer(kDeferredEndTimer);
-    if (graphPage)
-        graphPage->RefreshAll(true);
-    if (speedAcquisition != nullptr) {
-        FinishSpeedAcquisition();
-        UpdateSoftKeys();
-        UpdateInfoLine();
+    screen_.KillTimer(kDeferredEndTimer);
+    if (screen_.graphPage)
+        screen_.graphPage->RefreshAll(true);
+    if (screen_.speedAcquisition != nullptr) {
+        screen_.FinishSpeedAcquisition();
+        screen_.UpdateSoftKeys();
+        screen_.UpdateInfoLine();
         return;
     }
-    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
+    if (r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext())
         speed->ResetTagged();
     if (seriesRunning_) {
         SaveMeasuredData();
@@ -519,7 +518,7 @@ void ScreenModulAnalyser::FinishRunSteps(bool advance) {
         // The next record starts on reset buffers: after a failed save the series ends, so
         // the readings stay in the set, unsaved.
         if (!lastSaveFailed_ && playlist != nullptr && playlist->Next()) {
-            OnSettingsChanged();
+            screen_.OnSettingsChanged();
             StartMeasurement(true);
             return;
         }
@@ -528,31 +527,32 @@ void ScreenModulAnalyser::FinishRunSteps(bool advance) {
         seriesRunning_ = false;
         widgets::show_message(L"", texts::Messages().MultirecordDone);
     } else {
-        if (advance && IsRouteMode() && instrument_globals().routeSave)
+        if (advance && screen_.IsRouteMode() && instrument_globals().routeSave)
             ReportRouteMeasurement();
-        if (IsItemListShown()) {
+        if (screen_.itemList.IsItemListShown()) {
             // A run from the item list: the set goes, the list moves on to the next row.
             // Readings the route did not save are offered to be kept first.
-            if (IsSavingMode())
-                project.ConfirmOverwrite(false);
-            const int selected = MainList()->Count() > 0 ? int(MainList()->CurrentIndex()) : 0;
-            project.CloseActualSet();
-            BuildItemList();
-            SelectMainRowAt(advance ? selected + 1 : selected);
+            if (screen_.IsSavingMode())
+                screen_.project.ConfirmOverwrite(false);
+            const int selected =
+                screen_.MainList()->Count() > 0 ? int(screen_.MainList()->CurrentIndex()) : 0;
+            screen_.project.CloseActualSet();
+            screen_.itemList.BuildItemList();
+            screen_.itemList.SelectMainRowAt(advance ? selected + 1 : selected);
         }
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
+    screen_.UpdateSoftKeys();
+    screen_.UpdateInfoLine();
 }
 
-void ScreenModulAnalyser::ReportRouteMeasurement() {
+void AnalyserRun::ReportRouteMeasurement() {
     bool stream = false;
     bool overload = false;
     bool lowSpeed = false;
     bool noSpeed = false;
     bool highSpeed = false;
     std::vector<r6600::DataBuffer*> selected;
-    project.GetSelectedMeasurements(selected);
+    screen_.project.GetSelectedMeasurements(selected);
     for (r6600::DataBuffer* buffer : selected) {
         buffer->Lock();
         if (holds_complete_reading(*buffer)) {
@@ -588,14 +588,14 @@ void ScreenModulAnalyser::ReportRouteMeasurement() {
     SaveMeasuredData();
 }
 
-void ScreenModulAnalyser::SaveMeasuredData() {
+void AnalyserRun::SaveMeasuredData() {
     lastSaveFailed_ = false;
-    if (!project.HasMeasuredData())
+    if (!screen_.project.HasMeasuredData())
         return;
     widgets::NotifyProgress saving;
     saving.Begin(texts::Messages().Saving, false, true, 0, 100);
     platform::clock().sleep_ms(500);
-    const bool saved = project.SaveActualSet();
+    const bool saved = screen_.project.SaveActualSet();
     if (!saved) {
         saving.End();
         widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0,
@@ -603,15 +603,16 @@ void ScreenModulAnalyser::SaveMeasuredData() {
         lastSaveAnswer_ = box.DoModal();
     }
     lastSaveFailed_ = !saved;
-    if (graphPage && trend_state().trendMode == 1 && project.IsHistoryShown()) {
+    if (screen_.graphPage && trend_state().trendMode == 1 && screen_.project.IsHistoryShown()) {
         // The trend view shows the history: it is written and shown again with the new
         // reading.
-        project.SaveHistorySet();
-        ShowTrendPage();
-    } else if (IsRouteMode() && instrument_globals().routeForward && graphPage &&
-               project.IsStructured() && project.AllMeasured() && !project.HasMeasuredData()) {
+        screen_.project.SaveHistorySet();
+        screen_.ShowTrendPage();
+    } else if (screen_.IsRouteMode() && instrument_globals().routeForward && screen_.graphPage &&
+               screen_.project.IsStructured() && screen_.project.AllMeasured() &&
+               !screen_.project.HasMeasuredData()) {
         // Back to the point list, as ESC goes.
-        OnEscKey();
+        screen_.OnEscKey();
     }
     saving.EndAndFlushInput();
 }

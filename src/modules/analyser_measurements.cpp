@@ -2,12 +2,15 @@
 // settings dialog, one per channel), copying, editing, showing and deleting them, their
 // alarm limits, and the name entries of items and measurements.
 
+#include "modules/analyser_measurements.h"
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
+#include "core/meas_param_limits.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
@@ -16,7 +19,6 @@
 #include "graphs/graph_page.h"
 #include "modules/name_entry.h"
 #include "modules/screen_modul_analyser.h"
-#include "core/meas_param_limits.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "params/limits_setup.h"
@@ -54,61 +56,63 @@ class StatusMessage {
 
 // --- Names -----------------------------------------------------------------------------------
 
-bool ScreenModulAnalyser::EnterItemName(std::wstring& name, const std::wstring& prompt) {
+bool AnalyserMeasurements::EnterItemName(std::wstring& name, const std::wstring& prompt) {
     for (;;) {
         if (!ask_name(prompt, name, kNameLimit))
             return false;
-        if (!project.ChildNameExists(name))
+        if (!screen_.project.ChildNameExists(name))
             return true;
         widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
     }
 }
 
-bool ScreenModulAnalyser::EnterMeasName(std::wstring& name, const std::wstring& initial) {
+bool AnalyserMeasurements::EnterMeasName(std::wstring& name, const std::wstring& initial) {
     name = initial;
     for (;;) {
         if (!ask_name(texts::Messages().EnterMeasName, name, kNameLimit))
             return false;
         bool exists = false;
-        if (project.GetActualSet() != nullptr)
-            exists = project.MeasurementNameExists(name);
-        else if (IsItemListShown() && CurrentLevel() == r6600::NodePlace)
-            exists = project.ChildNameExists(name);
+        if (screen_.project.GetActualSet() != nullptr)
+            exists = screen_.project.MeasurementNameExists(name);
+        else if (screen_.itemList.IsItemListShown() &&
+                 screen_.itemList.CurrentLevel() == r6600::NodePlace)
+            exists = screen_.project.ChildNameExists(name);
         if (!exists)
             return true;
         widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
     }
 }
 
-std::wstring ScreenModulAnalyser::MakeMeasName(const std::wstring& proposed) const {
-    if (project.GetActualSet() != nullptr)
-        return project.UniqueMeasurementName(proposed);
-    if (IsItemListShown() && CurrentLevel() == r6600::NodePlace)
-        return project.UniqueChildName(proposed);
+std::wstring AnalyserMeasurements::MakeMeasName(const std::wstring& proposed) const {
+    if (screen_.project.GetActualSet() != nullptr)
+        return screen_.project.UniqueMeasurementName(proposed);
+    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace)
+        return screen_.project.UniqueChildName(proposed);
     return {};
 }
 
 // --- Adding measurements ---------------------------------------------------------------------
 
-bool ScreenModulAnalyser::IsOnSet() const {
-    return graphPage != nullptr || (IsItemListShown() && CurrentLevel() == r6600::NodePlace);
+bool AnalyserMeasurements::IsOnSet() const {
+    return screen_.graphPage != nullptr || (screen_.itemList.IsItemListShown() &&
+                                            screen_.itemList.CurrentLevel() == r6600::NodePlace);
 }
 
-bool ScreenModulAnalyser::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
+bool AnalyserMeasurements::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
     StatusMessage status(texts::MeasDlg().EditMeasurement);
     // The dialog offers what the modules measure as the next run sets them up.
-    UpdateInstrument();
+    screen_.UpdateInstrument();
     MeasParamsDlg dialog;
-    dialog.SetCell(cell, false, allChannels != nullptr, IsOctaveMode(), true);
+    dialog.SetCell(cell, false, allChannels != nullptr, screen_.IsOctaveMode(), true);
     if (!dialog.DoModal(false))
         return false;
     dialog.GetCell(cell, allChannels);
     return true;
 }
 
-void ScreenModulAnalyser::InsertMeasurement(r6600::DataCell cell, bool askName,
-                                            const std::wstring& baseName,
-                                            const r6600::DataCellGraphSettings* graphSettings) {
+void AnalyserMeasurements::InsertMeasurement(r6600::DataCell cell, bool askName,
+                                             const std::wstring& baseName,
+                                             const r6600::DataCellGraphSettings* graphSettings) {
     if (!IsOnSet())
         return;
     std::wstring name;
@@ -143,31 +147,31 @@ void ScreenModulAnalyser::InsertMeasurement(r6600::DataCell cell, bool askName,
     }
 }
 
-void ScreenModulAnalyser::AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
-                                             const r6600::DataCellGraphSettings* graphSettings) {
+void AnalyserMeasurements::AddMeasurementItem(const r6600::DataCell& cell, const std::wstring& name,
+                                              const r6600::DataCellGraphSettings* graphSettings) {
     r6600::DataCell added = cell;
     if (graphSettings != nullptr)
         added.graphSettings = *graphSettings;
-    if (graphPage) {
-        graphPage->AddMeasurement(added, name);
+    if (screen_.graphPage) {
+        screen_.graphPage->AddMeasurement(added, name);
         return;
     }
-    if (!IsItemListShown() || CurrentLevel() != r6600::NodePlace)
+    if (!screen_.itemList.IsItemListShown() || screen_.itemList.CurrentLevel() != r6600::NodePlace)
         return;
-    const int selected = MainList()->Count() > 0 ? MainList()->GetSelectedId() : 0;
+    const int selected = screen_.MainList()->Count() > 0 ? screen_.MainList()->GetSelectedId() : 0;
     std::vector<std::wstring> errors;
     const r6600::ProjectItem* item =
-        project.AddItem(name, uint32_t(std::max(selected, 0)), &added, errors);
+        screen_.project.AddItem(name, uint32_t(std::max(selected, 0)), &added, errors);
     if (item == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
         return;
     }
     const int32_t id = item->id;
-    BuildItemList();
-    SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::InsertBasicMeasurement(int rowId) {
+void AnalyserMeasurements::InsertBasicMeasurement(int rowId) {
     if (!IsOnSet())
         return;
     try {
@@ -178,15 +182,15 @@ void ScreenModulAnalyser::InsertBasicMeasurement(int rowId) {
         r6600::DataCell cell = r6600::default_data_cell();
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
         std::wstring name;
-        if (IsRouteMode())
+        if (screen_.IsRouteMode())
             name = MakeMeasName(quick_template_name(basic.params.subtype, basic.name));
-        InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+        InsertMeasurement(cell, screen_.IsRouteMode(), name, nullptr);
     } catch (const std::exception&) {
         // A stored definition that cannot be used ends the command.
     }
 }
 
-void ScreenModulAnalyser::SaveAsBasicMeasurement() {
+void AnalyserMeasurements::SaveAsBasicMeasurement() {
     QuickTemplateList& stored = quick_templates();
     std::wstring name;
     for (;;) {
@@ -204,69 +208,73 @@ void ScreenModulAnalyser::SaveAsBasicMeasurement() {
         if (!EditMeasurementSettings(cell, nullptr))
             return;
         const uint32_t position =
-            IsBasicListShown() && SecondList()->Count() > 0 ? SecondList()->CurrentIndex() + 1 : 0;
+            screen_.itemList.IsBasicListShown() && screen_.SecondList()->Count() > 0
+                ? screen_.SecondList()->CurrentIndex() + 1
+                : 0;
         stored.Insert(QuickTemplate(text, cell.typeParam), position);
         save_quick_templates();
-        NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
+        screen_.itemList.NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
         return;
     }
 }
 
-void ScreenModulAnalyser::NewAdvancedMeasurement() {
+void AnalyserMeasurements::NewAdvancedMeasurement() {
     if (!IsOnSet())
         return;
     r6600::DataCell cell = r6600::default_data_cell();
-    if (IsOctaveMode())
+    if (screen_.IsOctaveMode())
         cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum,
                                    uint32_t(instrument_globals().unitsType), true);
     // The new definition starts as the instrument's channels allow: a unit their sensors
     // can give.
     instrument().FitDefinitionToChannels(cell.typeParam, &r6600::meas_param_limits());
     std::wstring name;
-    if (IsRouteMode())
+    if (screen_.IsRouteMode())
         name = MakeMeasName(texts::Menu().Meas);
-    if (!IsOctaveMode()) {
-        InsertMeasurement(cell, IsRouteMode(), name, nullptr);
+    if (!screen_.IsOctaveMode()) {
+        InsertMeasurement(cell, screen_.IsRouteMode(), name, nullptr);
         return;
     }
     // Octave bands are shown on a dB ordinate.
     r6600::DataCellGraphSettings octaveGraph = cell.graphSettings;
     octaveGraph.axeY = kOctaveOrdinateDb;
-    InsertMeasurement(cell, IsRouteMode(), name, &octaveGraph);
+    InsertMeasurement(cell, screen_.IsRouteMode(), name, &octaveGraph);
 }
 
-void ScreenModulAnalyser::CopyMeasurement() {
-    if (!graphPage)
+void AnalyserMeasurements::CopyMeasurement() {
+    if (!screen_.graphPage)
         return;
-    const r6600::ProjectItem* item = graphPage->GetSelectedItemRecord();
+    const r6600::ProjectItem* item = screen_.graphPage->GetSelectedItemRecord();
     if (item == nullptr)
         return;
     std::wstring name;
-    if (IsRouteMode())
+    if (screen_.IsRouteMode())
         name = MakeMeasName(r6600::copy_name(item_name_text(item)));
     const r6600::DataCell cell = item->body.cell;
-    InsertMeasurement(cell, IsRouteMode(), name, &cell.graphSettings);
+    InsertMeasurement(cell, screen_.IsRouteMode(), name, &cell.graphSettings);
 }
 
 // --- Editing, showing and deleting -----------------------------------------------------------
 
-const r6600::ProjectItem* ScreenModulAnalyser::EditedItem() const {
-    if (graphPage)
-        return graphPage->GetSelectedItemRecord();
-    if (IsItemListShown() && CurrentLevel() == r6600::NodePlace && MainList()->Count() > 0) {
-        const r6600::ProjectItem* item = project.FindChild(uint32_t(MainList()->GetSelectedId()));
+const r6600::ProjectItem* AnalyserMeasurements::EditedItem() const {
+    if (screen_.graphPage)
+        return screen_.graphPage->GetSelectedItemRecord();
+    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace &&
+        screen_.MainList()->Count() > 0) {
+        const r6600::ProjectItem* item =
+            screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
         if (item != nullptr && item->body.nodeType == r6600::NodeMeasurement)
             return item;
     }
     return nullptr;
 }
 
-void ScreenModulAnalyser::EditMeasurement() {
+void AnalyserMeasurements::EditMeasurement() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotEditItem, t.CannotEditKbxItems);
         return;
     }
@@ -274,60 +282,60 @@ void ScreenModulAnalyser::EditMeasurement() {
     r6600::DataCell cell = item->body.cell;
     if (!EditMeasurementSettings(cell, nullptr))
         return;
-    if (graphPage) {
-        graphPage->ReplaceGraph(id, cell, true);
+    if (screen_.graphPage) {
+        screen_.graphPage->ReplaceGraph(id, cell, true);
         return;
     }
-    const r6600::Ret r = project.SetItemCell(uint32_t(id), cell);
+    const r6600::Ret r = screen_.project.SetItemCell(uint32_t(id), cell);
     if (r != r6600::NoError)
         widgets::show_message_lines(t.CannotEditItem, {fs_error_text(int(r))});
-    BuildItemList();
-    SelectItemRow(id);
+    screen_.itemList.BuildItemList();
+    screen_.itemList.SelectItemRow(id);
 }
 
-void ScreenModulAnalyser::ShowMeasurementInfo() {
+void AnalyserMeasurements::ShowMeasurementInfo() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
     StatusMessage status(texts::MenuMeas().Info);
     MeasParamsDlg dialog;
-    dialog.SetCell(item->body.cell, true, false, IsOctaveMode(), true);
+    dialog.SetCell(item->body.cell, true, false, screen_.IsOctaveMode(), true);
     dialog.DoModal(false);
 }
 
-void ScreenModulAnalyser::DeleteMeasurement() {
-    if (!graphPage)
+void AnalyserMeasurements::DeleteMeasurement() {
+    if (!screen_.graphPage)
         return;
-    const r6600::ProjectItem* item = graphPage->GetSelectedItemRecord();
+    const r6600::ProjectItem* item = screen_.graphPage->GetSelectedItemRecord();
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
-    if (IsFromDatabase(*item)) {
+    if (AnalyserItemList::IsFromDatabase(*item)) {
         widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
         return;
     }
     if (widgets::ask_yes_no(t.DeleteMeas, L"") == widgets::kMsgYes)
-        graphPage->RemoveSelectedGraph();
+        screen_.graphPage->RemoveSelectedGraph();
 }
 
-void ScreenModulAnalyser::EditLimits() {
+void AnalyserMeasurements::EditLimits() {
     const r6600::ProjectItem* item = EditedItem();
     if (item == nullptr)
         return;
-    const bool viewOnly = IsFromDatabase(*item);
+    const bool viewOnly = AnalyserItemList::IsFromDatabase(*item);
     if (viewOnly)
         widgets::show_message(texts::Messages().CannotEditItem,
                               texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
-    Json::Value alarms = project.GetExtrasMember("alarms");
+    Json::Value alarms = screen_.project.GetExtrasMember("alarms");
     if (alarms.isNull())
         alarms = r6600::make_default_alarms();
     // The ISO zones follow the machine class of the measurement's input channel.
     r6600::IsoMachineClass channelIso;
     const bool hasIso = instrument().GetIsoClassOfDefinition(item->body.cell.typeParam, channelIso);
     // The setup converts "user" values stored in another unit into the measurement's unit.
-    r6600::Ex::LimitsSetup setup(project.GetItemExtras(id), alarms, item->body.cell.typeParam,
-                                 hasIso ? &channelIso : nullptr);
+    r6600::Ex::LimitsSetup setup(screen_.project.GetItemExtras(id), alarms,
+                                 item->body.cell.typeParam, hasIso ? &channelIso : nullptr);
     bool confirmed = false;
     {
         StatusMessage status(texts::Limits().Limits);
@@ -336,14 +344,14 @@ void ScreenModulAnalyser::EditLimits() {
     }
     if (!confirmed || viewOnly)
         return;
-    project.SetItemExtras(id, setup.GetNode(), alarms);
-    if (graphPage)
-        graphPage->RefreshAll(false);
+    screen_.project.SetItemExtras(id, setup.GetNode(), alarms);
+    if (screen_.graphPage)
+        screen_.graphPage->RefreshAll(false);
 }
 
 // --- The measurement menu ----------------------------------------------------------------------
 
-bool ScreenModulAnalyser::HasMeasMenuOperation(int32_t id) const {
+bool AnalyserMeasurements::HasMeasMenuOperation(int32_t id) {
     switch (id) {
         case 1:   // New Advanced (octave: New)
         case 2:   // New Basic
@@ -356,44 +364,4 @@ bool ScreenModulAnalyser::HasMeasMenuOperation(int32_t id) const {
         default:
             return false;
     }
-}
-
-void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
-    (void)index;
-    (void)text;
-    if (graphPage && HasExportMenuOperation(id)) {
-        RunExportMenuItem(id);
-        UpdateSoftKeys();
-        UpdateInfoLine();
-        return;
-    }
-    if (!graphPage || !HasMeasMenuOperation(id))
-        return;
-    switch (id) {
-        case 1:
-            NewAdvancedMeasurement();
-            break;
-        case 2:
-            NewBasicMeasurement(0);
-            break;
-        case 3:
-            CopyMeasurement();
-            break;
-        case 4:
-            EditMeasurement();
-            break;
-        case 5:
-            DeleteMeasurement();
-            break;
-        case 6:
-            ShowMeasurementInfo();
-            break;
-        case 17:
-            EditLimits();
-            break;
-        default:
-            break;
-    }
-    UpdateSoftKeys();
-    UpdateInfoLine();
 }

@@ -1,6 +1,8 @@
 // The analyser screen's trend list: the history entries of the open project as the second
 // list over the graph page, with the deletion of entries and their copy to the instrument
-// disc; and the events of the screen's second lists (trend and record lists).
+// disc, and its ENTER and ESC.
+
+#include "modules/analyser_trend_list.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -63,16 +65,16 @@ widgets::MySelectDlg* as_pick_list(MyListBox* list) {
 
 }  // namespace
 
-bool ScreenModulAnalyser::IsTrendListShown() const {
-    return SecondList() != nullptr && SecondList()->GetDlgCtrlID() == kTrendListId;
+bool AnalyserTrendList::IsTrendListShown() const {
+    return screen_.SecondList() != nullptr && screen_.SecondList()->GetDlgCtrlID() == kTrendListId;
 }
 
-void ScreenModulAnalyser::ShowTrendList() {
-    if (project.GetActualTree() == nullptr)
+void AnalyserTrendList::ShowTrendList() {
+    if (screen_.project.GetActualTree() == nullptr)
         return;
-    if (!ReplaceSecondList(kTrendListId) || SecondList() == nullptr)
+    if (!screen_.ReplaceSecondList(kTrendListId) || screen_.SecondList() == nullptr)
         return;
-    widgets::MySelectDlg& list = *as_pick_list(SecondList());
+    widgets::MySelectDlg& list = *as_pick_list(screen_.SecondList());
     list.title = texts::Analyzer().TrendList;
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Buttons().Cancel;
@@ -81,8 +83,8 @@ void ScreenModulAnalyser::ShowTrendList() {
     list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Trend;
     // The entry shown is found by its place in the holder's list: the row texts are
     // formatted dates, never the folder name itself.
-    const std::wstring shown = project.GetHistoryName();
-    const std::vector<std::wstring>& entries = project.GetHistoryFolders();
+    const std::wstring shown = screen_.project.GetHistoryName();
+    const std::vector<std::wstring>& entries = screen_.project.GetHistoryFolders();
     int selectedId = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::optional<std::wstring> text = history_entry_text(entries[i]);
@@ -96,23 +98,23 @@ void ScreenModulAnalyser::ShowTrendList() {
         list.SelectById(selectedId);
     else
         list.ClearSelection();
-    RefreshLayout();
-    UpdateSoftKeys();
+    screen_.RefreshLayout();
+    screen_.UpdateSoftKeys();
 }
 
-std::vector<std::wstring> ScreenModulAnalyser::ChosenHistoryEntries(int& first) const {
+std::vector<std::wstring> AnalyserTrendList::ChosenHistoryEntries(int& first) const {
     std::vector<std::wstring> names;
     first = -1;
-    if (!IsTrendListShown() || SecondList()->Count() == 0)
+    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0)
         return names;
     std::vector<int> ids;
-    SecondList()->GetCheckedIds(ids, first);
+    screen_.SecondList()->GetCheckedIds(ids, first);
     for (int id : ids)
-        names.push_back(project.GetHistoryFolder(size_t(std::max(id, 0))));
+        names.push_back(screen_.project.GetHistoryFolder(size_t(std::max(id, 0))));
     return names;
 }
 
-void ScreenModulAnalyser::DeleteHistoryEntries() {
+void AnalyserTrendList::DeleteHistoryEntries() {
     int first = -1;
     const std::vector<std::wstring> names = ChosenHistoryEntries(first);
     if (names.empty())
@@ -124,70 +126,61 @@ void ScreenModulAnalyser::DeleteHistoryEntries() {
         if (name.empty())
             continue;
         // The holder does not delete the entry it shows: the actual data go on the page first.
-        if (project.IsHistoryOpen(name))
-            ShowGraphs();
+        if (screen_.project.IsHistoryOpen(name))
+            screen_.ShowGraphs();
         std::vector<std::wstring> errors;
-        if (!project.DeleteHistoryFolder(name, errors)) {
+        if (!screen_.project.DeleteHistoryFolder(name, errors)) {
             widgets::show_message_lines(texts::Messages().Error, errors);
             break;
         }
     }
-    CloseSecondList(false);
-    project.ListHistoryFolders();
+    screen_.CloseSecondList(false);
+    screen_.project.ListHistoryFolders();
     ShowTrendList();
-    if (IsTrendListShown() && SecondList()->Count() > 0)
-        SecondList()->SelectClamped(unsigned(std::max(first, 0)));
+    if (IsTrendListShown() && screen_.SecondList()->Count() > 0)
+        screen_.SecondList()->SelectClamped(unsigned(std::max(first, 0)));
 }
 
-void ScreenModulAnalyser::ExportHistoryToDisc() {
-    if (!IsTrendListShown() || SecondList()->Count() == 0 || directoryName.empty())
+void AnalyserTrendList::ExportHistoryToDisc() {
+    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0 ||
+        screen_.projects.FolderName().empty())
         return;
     FlashTransfer* transfer = flash_transfer();
-    if (transfer == nullptr || FlashSubdirectory(directoryName).empty())
+    if (transfer == nullptr || FlashSubdirectory(screen_.projects.FolderName()).empty())
         return;
     std::vector<int> ids;
     int first = -1;
-    SecondList()->GetCheckedIds(ids, first);
-    const std::wstring projectName = project.GetProjectName();
-    const std::wstring folder = directoryName + L"/" + projectName;
-    const std::wstring source = r6600::path_join(moduleDirectory, projectName);
+    screen_.SecondList()->GetCheckedIds(ids, first);
+    const std::wstring projectName = screen_.project.GetProjectName();
+    const std::wstring folder = screen_.projects.FolderName() + L"/" + projectName;
+    const std::wstring source = r6600::path_join(screen_.projects.Directory(), projectName);
     for (int id : ids) {
-        const std::wstring name = project.GetHistoryFolder(size_t(std::max(id, 0)));
+        const std::wstring name = screen_.project.GetHistoryFolder(size_t(std::max(id, 0)));
         if (name.empty())
             continue;
         if (transfer->CopyToFlashWithProgress(folder, source, {name}) != r6600::NoError)
             break;
         if (IsTrendListShown())
-            SecondList()->Uncheck(id);
+            screen_.SecondList()->Uncheck(id);
     }
-    UpdateSoftKeys();
+    screen_.UpdateSoftKeys();
 }
 
-bool ScreenModulAnalyser::OnTrendOrRecordListEvent(int code, int controlId, int rowId) {
-    if (controlId == kRecordListRecorderId || controlId == kRecordListDiscId) {
-        const RecordTarget target =
-            controlId == kRecordListRecorderId ? RecordTarget::Recorder : RecordTarget::Disc;
-        if (code == 1)
-            ExportCheckedRecords(target);
-        else if (code == 2)
-            CloseSecondList(true);
-        UpdateSoftKeys();
-        return true;
-    }
+bool AnalyserTrendList::OnTrendListEvent(int code, int controlId, int rowId) {
     if (controlId == kTrendListId) {
         if (code == 1) {
-            const std::wstring name = project.GetHistoryFolder(size_t(std::max(rowId, 0)));
-            CloseSecondList(true);
-            if (!name.empty() && project.OpenHistory(name)) {
-                ShowTrendPage();
+            const std::wstring name = screen_.project.GetHistoryFolder(size_t(std::max(rowId, 0)));
+            screen_.CloseSecondList(true);
+            if (!name.empty() && screen_.project.OpenHistory(name)) {
+                screen_.ShowTrendPage();
             } else if (!name.empty()) {
                 widgets::show_message(texts::Messages().Error, name);
             }
         } else if (code == 2) {
-            CloseSecondList(true);
+            screen_.CloseSecondList(true);
         }
-        UpdateSoftKeys();
-        UpdateInfoLine();
+        screen_.UpdateSoftKeys();
+        screen_.UpdateInfoLine();
         return true;
     }
     return false;
