@@ -890,10 +890,15 @@ const int kMcaRows = test::add_main_paths({
          // cannot give typed by hand (24 Hz) after the box that says so.
          std::wstring note, current, status;
          std::array<std::wstring, CGraphMca::kInfoRows> info;
+         // Whether the result was read while the run went on. On a loaded machine the short
+         // run can end before the walker sees a frame of it: its status box then comes in
+         // the loop below like a question, and the result must stand after it.
+         bool measuring = false;
          auto result = [&](const ProgramView& v) {
              WndMca* panel = top_screen_child<WndMca>();
-             if (panel == nullptr || !v.dialog.empty() || !ProgramWalker::TopScreen()->IsBusy())
+             if (panel == nullptr || !v.dialog.empty())
                  return false;
+             measuring = ProgramWalker::TopScreen()->IsBusy();
              note = panel->Strip().DrawnNote();
              info = panel->Strip().DrawnInfoValues();
              current = info[0];
@@ -926,13 +931,15 @@ const int kMcaRows = test::add_main_paths({
          EXPECT_NE(status, texts::Error().NoSpeed);
          // The stop may end with the record's status ("Low speed": 24 Hz against the 80 Hz
          // line); then the module is idle with its result.
-         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
          auto idle = [](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; };
-         ASSERT_TRUE(
-             w.WaitFor([&idle](const ProgramView& v) { return !v.dialog.empty() || idle(v); },
-                       "the status box or START after the stop"));
-         if (w.View().dialog == "widgets::CMsgDlg") {
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         if (measuring) {
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             ASSERT_TRUE(w.WaitFor(
+                 [&idle](const ProgramView& v) { return !v.dialog.empty() || idle(v); },
+                 "the status box or START after the stop"));
+             if (w.View().dialog == "widgets::CMsgDlg") {
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             }
          }
          ASSERT_TRUE(w.WaitFor(idle, "START after the stop"));
          w.OnUi([] {
