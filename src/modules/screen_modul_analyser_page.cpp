@@ -608,7 +608,7 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
 
 void ScreenModulAnalyser::FillF7Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
-    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [this](int32_t id) {
+    const std::vector<AnalyserMenuRow> rows = analyser_meas_menu_rows(state, [](int32_t id) {
         return AnalyserMeasurements::HasMeasMenuOperation(id) ||
                AnalyserExports::HasExportMenuOperation(id);
     });
