@@ -153,7 +153,13 @@ gfx::Image x_screen(const gfx::Rect& r) {
 // child process that ends without the leak check. 0 when the whole frame is shown.
 int resized_window_shows_its_whole_frame() {
     std::string why;
+    // The parent reached the display a moment ago; an X server busy with the other tests'
+    // clients can refuse a new connection for a while, so the child asks again.
     std::unique_ptr<SdlBackend> backend = open_x11(why);
+    for (auto end = Clock::now() + std::chrono::seconds(10); !backend && Clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        backend = open_x11(why);
+    }
     if (!backend) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
