@@ -128,10 +128,10 @@ bool MeasEngine::AddMeasurement(r6600::DataBuffer* buffer, const BufferList& all
     buffer->ClearFinal();
     if (buffer->GetDataCell().valid == 0) {
         ProgramLog().Log(kLevelDefault, L"meas %s not valid", measurement_name(buffer));
-        // The cell gets no processor, and the run's conditions go to none: a processor made
-        // only to take them would hold no buffer, and every class ignores them then.
-        // TODO: nothing marks the value block of an online point whose cell is not valid;
-        // that needs the point set up on its buffer (averaging states and backups included).
+        // The cell runs without a processor. One made for it only prepares its buffer with the
+        // run's conditions (an online point marks its value block not valid) and goes.
+        if (std::unique_ptr<DataProcessor> prepared{NewDataProcessor(buffer, false)})
+            prepared->SetInitConditions(buffer, initConditions);
         buffer->ResetData();
         return true;
     }

@@ -192,9 +192,8 @@ void DataProcessorUlmex::OnInitFailed() {
     ulmexBuffer_->Unlock();
 }
 
-void DataProcessorUlmex::OnInitConditions(const void*) {
-    if (ulmexBuffer_ != nullptr)
-        OnBufferAssigned(ulmexBuffer_);
+void DataProcessorUlmex::OnInitConditions(r6600::DataBuffer* given) {
+    OnBufferAssigned(given);
 }
 
 bool DataProcessorUlmex::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {

@@ -21,6 +21,7 @@
 #include "processors/speed_groups.h"
 #include "processors/speed_sources.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_ulmex.h"
 #include "support/test_support.h"
 
 namespace {
@@ -256,6 +257,31 @@ TEST_F(EngineSpeed, SpectrumRecordsUseTheVelocitySpectrumOfAFaultSourceMeasureme
     EXPECT_EQ(source, made->GetBuffer());
     EXPECT_EQ(device.FindProcessorForBuffer(source), made);
     engine.Close();  // before the measurement's buffer goes
+}
+
+TEST_F(EngineSpeed, AnOnlinePointOfACellNotValidRunsWithoutProcessorAndSaysSoInItsValues) {
+    r6600::DataCellTypeParam pointDefinition;
+    pointDefinition.type = r6600::DataTypeUlmexPoint;
+    pointDefinition.LoadDefaultSettings();
+    pointDefinition.GetUlmexPointPtr()->channel = 0;
+    r6600::OwnedDataBuffer point = item_buffer(4, pointDefinition);
+    ASSERT_NE(point, nullptr);
+    point->GetDataCell().valid = 0;
+    auto* ulmex = dynamic_cast<r6600::DataBufferUlmex*>(point.get());
+    ASSERT_NE(ulmex, nullptr);
+    for (int i = 0; i < r6600::UlmexValueBlock::kValueCount; ++i)
+        ASSERT_EQ(ulmex->block.GetValueRecord(i).status, 0x2000) << "a fresh block: no reading";
+
+    std::vector<r6600::DataBuffer*> all{point.get()};
+    int32_t code = -1;
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.AddMeasurement(point.get(), all, code, errors, warnings));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(engine.GetProcessors().empty());
+    // Every value of the point says "not valid" to the unit's clients.
+    for (int i = 0; i < r6600::UlmexValueBlock::kValueCount; ++i)
+        EXPECT_EQ(ulmex->block.GetValueRecord(i).status, 0x1000000) << "value " << i;
+    engine.Close();
 }
 
 TEST_F(EngineSpeed, SpectrumRecordsPreferTheVelocitySpectrumOfAnOnlinePoint) {
