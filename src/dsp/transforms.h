@@ -90,7 +90,7 @@ class RealTransform {
     // and applies the phase convention itself. For a power of two n the input divided by n
     // gives Forward's bits (the division is exact and the transform commutes with it).
     bool ForwardUnscaled(const double* src, double* dst, int32_t n);
-    // Frees the spec; the phase sign flag stays.
+    // Frees the transform plan; the phase sign flag stays.
     void Free();
 
     // Whether Forward counts phases the other way (conjugates its output).

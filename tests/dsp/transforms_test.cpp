@@ -216,7 +216,7 @@ TEST(Transforms, PhaseSignFlagTurnsThePhasesOfCosineAndSine) {
         SCOPED_TRACE(c_.flag);
         RealTransform real;
         real.SetPhaseSignFlag(c_.flag);
-        real.SetLength(100);  // the next length rebuilds the spec
+        real.SetLength(100);  // the next length rebuilds the plan
         ComplexTransform complex;
         complex.SetPhaseSignFlag(c_.flag);
         complex.SetLength(8);
