@@ -207,8 +207,7 @@ void AnalyserProjects::DeleteProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        names.size() == 1 ? fmt::sprintf(L"%s %s?", texts::Messages().Delete, names.front())
-                          : fmt::sprintf(texts::Messages().DeleteItems, int(names.size()));
+        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? module_.folderName : std::wstring(),

@@ -212,16 +212,6 @@ void ScreenModulRecorder::RenameRecord() {
         MainList()->SelectByText(name);
 }
 
-namespace {
-
-// "%s %s?" with the verb and the name for one record, else the count question.
-std::wstring question_for(const std::vector<std::wstring>& names, const std::wstring& verb,
-                          const std::wstring& countQuestion) {
-    return names.size() == 1 ? fmt::sprintf(L"%s %s?", verb, names.front())
-                             : fmt::sprintf(countQuestion, int(names.size()));
-}
-
-}  // namespace
 
 void ScreenModulRecorder::DeleteMarkedRecords() {
     std::vector<std::wstring> names;
@@ -230,7 +220,7 @@ void ScreenModulRecorder::DeleteMarkedRecords() {
         return;
     const unsigned index = MainList()->CurrentIndex();
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(question_for(names, m.Delete, m.DeleteItems), L"") != widgets::kMsgYes)
+    if (widgets::ask_yes_no(chosen_items_question(m.Delete, m.DeleteItems, names), L"") != widgets::kMsgYes)
         return;
     // No disc folder: the records' copies on the instrument disc stay.
     DeleteWithProgress(std::wstring(), recorderDirectory, names);
@@ -245,7 +235,7 @@ void ScreenModulRecorder::ClearMarkedRecords() {
     if (names.empty())
         return;
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(question_for(names, m.Clear, m.ClearItems), L"") != widgets::kMsgYes)
+    if (widgets::ask_yes_no(chosen_items_question(m.Clear, m.ClearItems, names), L"") != widgets::kMsgYes)
         return;
     {
         widgets::NotifyProgress notice;

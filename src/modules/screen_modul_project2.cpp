@@ -14,6 +14,7 @@
 #include "core/ret.h"
 #include "core/safe_change.h"
 #include "engine/meas_engine.h"
+#include "modules/name_entry.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
@@ -275,8 +276,7 @@ void ScreenModulProject2::DeleteProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        names.size() == 1 ? fmt::sprintf(L"%s %s?", texts::Messages().Delete, names.front())
-                          : fmt::sprintf(texts::Messages().DeleteItems, int(names.size()));
+        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
     // Only the module directory: the disc keeps its copies and is not waited for.
@@ -292,8 +292,7 @@ void ScreenModulProject2::ClearProjects() {
     if (names.empty())
         return;
     const std::wstring question =
-        names.size() == 1 ? fmt::sprintf(L"%s %s?", texts::Messages().Clear, names.front())
-                          : fmt::sprintf(texts::Messages().ClearItems, int(names.size()));
+        chosen_items_question(texts::Messages().Clear, texts::Messages().ClearItems, names);
     if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
         return;
     ScopedNotice clearing(texts::Messages().Clearing);
