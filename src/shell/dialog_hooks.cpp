@@ -58,13 +58,21 @@ class HolderDialogs final : public r6600::AnalyserHolderUi {
         return box.DoModal();
     }
     void ShowError(const utils::UtilsError& error) override { error.Show(); }
+    // Closing a project closes its history inside the same notice: a nested notice keeps
+    // the outer one, so only the outermost end gives the main window back its input (a
+    // second start would take the disabled window for the state to restore).
     void BeginProgress(const std::wstring& text, int32_t low, int32_t high) override {
-        progress_.Begin(text, false, true, low, high);
+        if (progressDepth_++ == 0)
+            progress_.Begin(text, false, true, low, high);
     }
-    void EndProgressAndFlushInput() override { progress_.EndAndFlushInput(); }
+    void EndProgressAndFlushInput() override {
+        if (progressDepth_ > 0 && --progressDepth_ == 0)
+            progress_.EndAndFlushInput();
+    }
 
   private:
     NotifyProgress progress_;
+    int progressDepth_ = 0;
 };
 
 }  // namespace

@@ -318,6 +318,23 @@ void choose_row(ProgramWalker& w, const std::wstring& text) {
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
+// The demo's reading measured and saved, then its set's trend view (the set's history).
+void open_trend_view(ProgramWalker& w) {
+    open_demo(w);
+    measure(w);
+    const int set = w.View().EnabledKey(L"Set");
+    ASSERT_GE(set, 0) << w.View().Describe();
+    ASSERT_TRUE(w.TapSoftKey(set));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"Save Data");
+    ASSERT_TRUE(w.Settle());
+    ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Set")));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, L"View Trend");
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
+                          "the trend view"));
+}
+
 // The classic layout's tools menu (F8), its signal source, then "All records".
 void choose_all_records(ProgramWalker& w) {
     ASSERT_TRUE(w.Key(ui::vk_f(8)));
@@ -816,19 +833,7 @@ const int kRows = test::add_main_paths({
     // and "One" of the UFF export writes the reading it shows.
     {"AnalyserTrendViewNamesItsReadingAndExportsIt", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
-         measure(w);
-         const int set = w.View().EnabledKey(L"Set");
-         ASSERT_GE(set, 0) << w.View().Describe();
-         ASSERT_TRUE(w.TapSoftKey(set));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         choose_row(w, L"Save Data");
-         ASSERT_TRUE(w.Settle());
-         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Set")));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         choose_row(w, L"View Trend");
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
-                               "the trend view"));
+         open_trend_view(w);
          EXPECT_FALSE(w.View().StatusHas(L"No Data")) << w.View().Describe();
          ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Meas")));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
@@ -844,6 +849,19 @@ const int kRows = test::add_main_paths({
               fs::recursive_directory_iterator(w.Work() / "KT9_DISC", ec))
              written = written || e.path().extension() == ".uff";
          EXPECT_TRUE(written);
+     }},
+
+    // HOME on the trend view closes the project and, inside the project's closing notice,
+    // its history's: the launcher then takes the keys.
+    {"AnalyserLeftFromTheTrendViewLeavesTheLauncherItsKeys", 1, L"",
+     [](ProgramWalker& w) {
+         open_trend_view(w);
+         ASSERT_TRUE(w.Key(ui::VK_HOME));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return v.screen == "ScreenLauncher" && v.dialog.empty(); },
+             "the launcher"));
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         EXPECT_TRUE(w.WaitFor([](const ProgramView& v) { return v.module == 1; }, "the analyser"));
      }},
 });
 

@@ -86,4 +86,20 @@ TEST_F(DialogHooksTest, TheHoldersQuestionIsABoxWithTheAnswersItAsksFor) {
     EXPECT_EQ(answer, int32_t(widgets::kMsgNo));
 }
 
+// Closing a project with its history open nests the history's closing notice in the
+// project's: the main window takes input again once the outer notice ends, and the focus
+// comes back to it.
+TEST_F(DialogHooksTest, ANestedClosingNoticeGivesTheMainWindowBackAtTheOutermostEnd) {
+    ASSERT_TRUE(recMain_.SetFocus());
+    r6600::AnalyserHolderUi& holder = r6600::analyser_holder_ui();
+    holder.BeginProgress(L"Closing...", 0, 100);
+    holder.BeginProgress(L"Closing...", 0, 100);
+    EXPECT_FALSE(recMain_.IsWindowEnabled());
+    holder.EndProgressAndFlushInput();
+    EXPECT_FALSE(recMain_.IsWindowEnabled()) << "the outer notice still runs";
+    holder.EndProgressAndFlushInput();
+    EXPECT_TRUE(recMain_.IsWindowEnabled());
+    EXPECT_EQ(ui::Window::GetFocus(), &recMain_);
+}
+
 }  // namespace

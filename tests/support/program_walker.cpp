@@ -837,7 +837,14 @@ bool open_from_launcher(ProgramWalker& walker, int module) {
         if (!walker.Key(ui::VK_RIGHT))
             return false;
     if (focused() != module) {
-        ADD_FAILURE() << "the arrows do not reach the icon of module " << module;
+        // Where the keys went instead: the window holding the focus and the program's view.
+        std::string focus = "nowhere";
+        walker.OnUi([&focus] {
+            if (const ui::Window* w = ui::Window::GetFocus())
+                focus = demangled(typeid(*w)) + " " + std::to_string(w->GetDlgCtrlID());
+        });
+        ADD_FAILURE() << "the arrows do not reach the icon of module " << module
+                      << " (the focus is on " << focus << ")\n  " << walker.View().Describe();
         return false;
     }
     return walker.Key(ui::VK_RETURN);
