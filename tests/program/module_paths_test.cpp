@@ -366,6 +366,14 @@ const int kRows = test::add_main_paths({
                                "the analysis running"));
          ASSERT_EQ(w.View().EnabledKey(L"STOP"), 0);
          ASSERT_TRUE(w.Key(ui::VK_F2));
+         // A reading with a status ends in a box that says it before the module is idle; on a
+         // loaded machine the stop can come on a reading that carries one ("High speed").
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return !v.dialog.empty() || v.EnabledKey(L"START") >= 0; },
+             "the status box or START after the stop"));
+         if (w.View().dialog == "widgets::CMsgDlg") {
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         }
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          ASSERT_TRUE(wait_start_key(w, L"START"));
      }},
