@@ -261,9 +261,7 @@ void ScreenModulBalancer::DeleteProjects() {
     const std::vector<std::wstring> names = ChosenProjects(first);
     if (names.empty())
         return;
-    const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(chosen_items_question(m.Delete, m.DeleteItems, names), L"") !=
-        widgets::kMsgYes)
+    if (!ask_delete_chosen(names))
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? std::wstring(kDirName) : std::wstring(),
                        ProjectDirectory(), names);
@@ -278,8 +276,7 @@ void ScreenModulBalancer::ClearProjects() {
     if (names.empty())
         return;
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(chosen_items_question(m.Clear, m.ClearItems, names), L"") !=
-        widgets::kMsgYes)
+    if (!ask_clear_chosen(names))
         return;
     {
         LoadingNotice clearing(m.Clearing);

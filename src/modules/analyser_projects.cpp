@@ -206,9 +206,7 @@ void AnalyserProjects::DeleteProjects() {
     const std::vector<std::wstring> names = ChosenProjects(first);
     if (names.empty())
         return;
-    const std::wstring question =
-        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
-    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+    if (!ask_delete_chosen(names))
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? module_.folderName : std::wstring(),
                        module_.directory, names);

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/ret.h"
 #include "texts/interface_error_texts.h"
+#include "texts/message_texts.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/text_edit_dlg.h"
 
@@ -41,10 +42,18 @@ bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operat
     }
 }
 
-// The question about the chosen items of a list: "word name?" for one, else the count
-// format ("Delete (%d items)?") with their number.
-inline std::wstring chosen_items_question(const std::wstring& word, const std::wstring& many,
-                                          const std::vector<std::wstring>& names) {
-    return names.size() == 1 ? fmt::sprintf(L"%s %s?", word, names.front())
-                             : fmt::sprintf(many, int(names.size()));
+// The question about the chosen items of a list, "word name?" for one, else the count format
+// ("Delete (%d items)?") with their number: true when it is answered Yes.
+inline bool ask_about_chosen(const std::wstring& word, const std::wstring& many,
+                             const std::vector<std::wstring>& names) {
+    const std::wstring question = names.size() == 1
+                                      ? fmt::sprintf(L"%s %s?", word, names.front())
+                                      : fmt::sprintf(many, int(names.size()));
+    return widgets::ask_yes_no(question, L"") == widgets::kMsgYes;
+}
+inline bool ask_delete_chosen(const std::vector<std::wstring>& names) {
+    return ask_about_chosen(texts::Messages().Delete, texts::Messages().DeleteItems, names);
+}
+inline bool ask_clear_chosen(const std::vector<std::wstring>& names) {
+    return ask_about_chosen(texts::Messages().Clear, texts::Messages().ClearItems, names);
 }

@@ -219,8 +219,7 @@ void ScreenModulRecorder::DeleteMarkedRecords() {
     if (names.empty())
         return;
     const unsigned index = MainList()->CurrentIndex();
-    const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(chosen_items_question(m.Delete, m.DeleteItems, names), L"") != widgets::kMsgYes)
+    if (!ask_delete_chosen(names))
         return;
     // No disc folder: the records' copies on the instrument disc stay.
     DeleteWithProgress(std::wstring(), recorderDirectory, names);
@@ -235,7 +234,7 @@ void ScreenModulRecorder::ClearMarkedRecords() {
     if (names.empty())
         return;
     const texts::MessagesSection& m = texts::Messages();
-    if (widgets::ask_yes_no(chosen_items_question(m.Clear, m.ClearItems, names), L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(names))
         return;
     {
         widgets::NotifyProgress notice;

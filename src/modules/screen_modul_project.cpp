@@ -329,9 +329,7 @@ void ScreenModulProject::DeleteMarkedProjects() {
     const std::vector<std::wstring> names = MarkedProjects(first);
     if (names.empty())
         return;
-    const std::wstring question =
-        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
-    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+    if (!ask_delete_chosen(names))
         return;
     DeleteWithProgress(IsFlashExchangeEnabled() ? projectManager->ModuleDirName() : std::wstring(),
                        projectManager->RootDirectory(), names);
@@ -345,9 +343,7 @@ void ScreenModulProject::ClearMarkedProjects() {
     const std::vector<std::wstring> names = MarkedProjects(first);
     if (names.empty())
         return;
-    const std::wstring question =
-        chosen_items_question(texts::Messages().Clear, texts::Messages().ClearItems, names);
-    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(names))
         return;
     {
         Notice clearing(texts::Messages().Clearing);

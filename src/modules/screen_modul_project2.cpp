@@ -275,9 +275,7 @@ void ScreenModulProject2::DeleteProjects() {
     const std::vector<std::wstring> names = ChosenProjects(first);
     if (names.empty())
         return;
-    const std::wstring question =
-        chosen_items_question(texts::Messages().Delete, texts::Messages().DeleteItems, names);
-    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+    if (!ask_delete_chosen(names))
         return;
     // Only the module directory: the disc keeps its copies and is not waited for.
     DeleteWithProgress(std::wstring(), GetModuleDir(), names);
@@ -291,9 +289,7 @@ void ScreenModulProject2::ClearProjects() {
     const std::vector<std::wstring> names = ChosenProjects(first);
     if (names.empty())
         return;
-    const std::wstring question =
-        chosen_items_question(texts::Messages().Clear, texts::Messages().ClearItems, names);
-    if (widgets::ask_yes_no(question, L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(names))
         return;
     ScopedNotice clearing(texts::Messages().Clearing);
     // One failed project does not keep the others from being cleared.
