@@ -4,8 +4,6 @@
 
 #include "modules/analyser_maintenance.h"
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
 
 #include "core/paths.h"
 #include "core/text_utils.h"
@@ -32,13 +30,6 @@
 namespace {
 
 constexpr int kNameLimit = 49;
-
-// The question "Clear <name>?" for one chosen entry, else "Clear (n items)?".
-std::wstring clear_question(size_t count, const std::wstring& name) {
-    const texts::MessagesSection& t = texts::Messages();
-    return count == 1 ? fmt::sprintf(L"%s %s?", t.Clear, name)
-                      : fmt::sprintf(t.ClearItems, int(count));
-}
 
 }  // namespace
 
@@ -94,7 +85,7 @@ void AnalyserMaintenance::ClearProjectsData() {
     for (const std::wstring& name : names)
         if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
             return;
-    if (widgets::ask_yes_no(clear_question(names.size(), names.front()), L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(names))
         return;
     {
         widgets::NotifyProgress progress;
@@ -225,7 +216,7 @@ void AnalyserMaintenance::ClearItemsData() {
         return;
     const r6600::ProjectItem* one = screen_.project.FindChild(uint32_t(ids.front()));
     const std::wstring name = one != nullptr ? item_name_text(one) : std::wstring();
-    if (widgets::ask_yes_no(clear_question(ids.size(), name), L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(ids.size(), name))
         return;
     for (int id : ids) {
         std::vector<std::wstring> errors;
@@ -248,7 +239,7 @@ void AnalyserMaintenance::ClearGraphData() {
     const std::wstring name = screen_.project.GetShownName(trend);
     if (name.empty())
         return;
-    if (widgets::ask_yes_no(clear_question(1, name), L"") != widgets::kMsgYes)
+    if (!ask_clear_chosen(1, name))
         return;
     if (trend && screen_.SecondList() != nullptr &&
         screen_.SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {

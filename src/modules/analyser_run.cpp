@@ -600,7 +600,7 @@ void AnalyserRun::SaveMeasuredData() {
         saving.End();
         widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0,
                              utils::error_from_ret(r6600::Write)->First());
-        lastSaveAnswer_ = box.DoModal();
+        box.DoModal();
     }
     lastSaveFailed_ = !saved;
     if (screen_.graphPage && trend_state().trendMode == 1 && screen_.project.IsHistoryShown()) {

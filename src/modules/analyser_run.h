@@ -70,8 +70,6 @@ class AnalyserRun {
     // is shown again with them, and a complete route point with [globals] "route forward"
     // goes back to its list.
     void SaveMeasuredData();
-    // The run measures the records of the shell's playlist one after the other.
-    bool IsSeriesRunning() const { return seriesRunning_; }
     // The route's "EMPTY" answer of the last start: measurements with data are left out.
     bool MeasuresEmptyOnly() const { return measureEmptyOnly_ != 0; }
 
@@ -86,5 +84,4 @@ class AnalyserRun {
     uint8_t deferredAdvance_ = 0;  // 0 none, 1 end steps waiting, 2 with advance
     bool lastSaveFailed_ = false;
     bool seriesRunning_ = false;
-    uint32_t lastSaveAnswer_ = 0;
 };

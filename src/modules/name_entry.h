@@ -42,18 +42,21 @@ bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operat
     }
 }
 
-// The question about the chosen items of a list, "word name?" for one, else the count format
-// ("Delete (%d items)?") with their number: true when it is answered Yes.
-inline bool ask_about_chosen(const std::wstring& word, const std::wstring& many,
-                             const std::vector<std::wstring>& names) {
-    const std::wstring question = names.size() == 1
-                                      ? fmt::sprintf(L"%s %s?", word, names.front())
-                                      : fmt::sprintf(many, int(names.size()));
+// The question about the chosen items of a list, "word name?" for one (the name of the
+// first), else the count format ("Delete (%d items)?"): true when it is answered Yes.
+inline bool ask_about_chosen(const std::wstring& word, const std::wstring& many, size_t count,
+                             const std::wstring& first) {
+    const std::wstring question = count == 1 ? fmt::sprintf(L"%s %s?", word, first)
+                                             : fmt::sprintf(many, int(count));
     return widgets::ask_yes_no(question, L"") == widgets::kMsgYes;
 }
-inline bool ask_delete_chosen(const std::vector<std::wstring>& names) {
-    return ask_about_chosen(texts::Messages().Delete, texts::Messages().DeleteItems, names);
+inline bool ask_clear_chosen(size_t count, const std::wstring& first) {
+    return ask_about_chosen(texts::Messages().Clear, texts::Messages().ClearItems, count, first);
 }
 inline bool ask_clear_chosen(const std::vector<std::wstring>& names) {
-    return ask_about_chosen(texts::Messages().Clear, texts::Messages().ClearItems, names);
+    return ask_clear_chosen(names.size(), names.empty() ? std::wstring() : names.front());
+}
+inline bool ask_delete_chosen(const std::vector<std::wstring>& names) {
+    return ask_about_chosen(texts::Messages().Delete, texts::Messages().DeleteItems, names.size(),
+                            names.empty() ? std::wstring() : names.front());
 }
