@@ -53,7 +53,6 @@ bool OrderResampler::Setup(float sampleRate, float maxFrequency, int32_t revolut
                            bool wantSpectrum, const r6600::TimeWindow* window, bool phaseSignFlag) {
     speedInput_ = nullptr;
     Free();
-    phaseSignFlag_ = phaseSignFlag;
     transform_.SetPhaseSignFlag(phaseSignFlag);
     ready_ = false;
     syntheticPulses_ = false;
@@ -337,7 +336,7 @@ std::complex<double> OrderResampler::OrderVector(int32_t k) const {
     const double scale = 2.0 / (blockLength_ * kSqrt2);
     re *= scale;
     im *= scale;
-    if (phaseSignFlag_)
+    if (transform_.PhaseSignFlag())
         im = -im;
     return {re, im};
 }

@@ -104,7 +104,6 @@ class OrderResampler {
     double amplitudeScale_ = 1.0;
     double fixedSpeed_ = 0.0;
     bool wantSpectrum_ = false;
-    bool phaseSignFlag_ = false;
     const double* speedInput_ = nullptr;  // not owned
     double pulsePhase_ = 0.0;
     double pulseStep_ = 0.0;

@@ -130,7 +130,7 @@ bool MeasEngine::AddMeasurement(r6600::DataBuffer* buffer, const BufferList& all
         ProgramLog().Log(kLevelDefault, L"meas %s not valid", measurement_name(buffer));
         // The cell runs without a processor. One made for it only prepares its buffer with the
         // run's conditions (an online point marks its value block not valid) and goes.
-        if (std::unique_ptr<DataProcessor> prepared{NewDataProcessor(buffer, false)})
+        if (std::unique_ptr<DataProcessor> prepared = NewDataProcessor(buffer, false))
             prepared->SetInitConditions(buffer, initConditions);
         buffer->ResetData();
         return true;
@@ -172,8 +172,9 @@ bool MeasEngine::AddProcessorForMeasurement(r6600::DataBuffer* buffer, const Buf
     return true;
 }
 
-DataProcessor* MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType) {
-    return new_processor_of_type(buffer, useInnerType).release();
+std::unique_ptr<DataProcessor> MeasEngine::NewDataProcessor(r6600::DataBuffer* buffer,
+                                                            bool useInnerType) {
+    return new_processor_of_type(buffer, useInnerType);
 }
 
 DataProcessor* MeasEngine::CreateDataProcessor(r6600::DataBuffer* buffer,
@@ -184,7 +185,7 @@ DataProcessor* MeasEngine::CreateDataProcessor(r6600::DataBuffer* buffer,
         internal_error(errors, L"null buffer", __LINE__);
         return nullptr;
     }
-    std::unique_ptr<DataProcessor> processor(NewDataProcessor(buffer, false));
+    std::unique_ptr<DataProcessor> processor = NewDataProcessor(buffer, false);
     if (!processor) {
         resultCode = kCodeUnknownType;
         errors.push_back(texts::Messages().UnknownDataType);

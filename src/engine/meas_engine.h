@@ -162,7 +162,7 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     // A new processor of the class of the buffer's data type (the inner type of a min/max
     // when useInnerType is set): the processor factory's (processors/processor_factory.h);
     // null for a type without class.
-    virtual DataProcessor* NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType);
+    std::unique_ptr<DataProcessor> NewDataProcessor(r6600::DataBuffer* buffer, bool useInnerType);
     // NewDataProcessor, then the processor's initialisation; null (resultCode and errors
     // set) on failure.
     DataProcessor* CreateDataProcessor(r6600::DataBuffer* buffer, const BufferList& allBuffers,

@@ -72,7 +72,7 @@ enum class GraphKeyMode : int32_t {
     BandLength = 7,     // shortens or lengthens the band
     RecordPreview = 8,  // the strip's previous or next channel; LEFT and RIGHT scroll it
 };
-inline constexpr int32_t kGraphKeyModeCount = 9;
+inline constexpr int32_t kGraphKeyModeCount = int32_t(GraphKeyMode::RecordPreview) + 1;
 
 class CGraphWnd : public ui::Window, public GraphHost {
   public:

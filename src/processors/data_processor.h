@@ -143,7 +143,6 @@ class DataProcessor : public IOnlineCellCmdListener {
     virtual double GetTreshold() const { return treshold; }
     virtual void OnBufferAssigned(r6600::DataBuffer*) {}
     virtual void OnInitFailed() {}
-    virtual void OnInitConditions(r6600::DataBuffer*) {}
     virtual bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                               Messages& warnings) = 0;
     virtual bool CheckDependencies(const void* owner);
@@ -171,13 +170,13 @@ class DataProcessor : public IOnlineCellCmdListener {
     void SetRetrigGroup(RetrigGroupRecord* record) { retrigGroup = record; }
     void ClaimRetrigGroup();
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source, const void* owner);
-    // Replaces the run's shared conditions, then lets the processor take them for the given
-    // buffer (OnInitConditions): how the engine prepares the buffer of a cell that is not
-    // valid, on a processor made only for that.
+    // Replaces the run's shared conditions, then prepares the given buffer with them as a
+    // buffer assigned at the initialisation (OnBufferAssigned): how the engine prepares the
+    // buffer of a cell that is not valid, on a processor made only for that.
     void SetInitConditions(r6600::DataBuffer* given,
                            std::shared_ptr<const ProcessorInitConditions> conditions) {
         initConditions = std::move(conditions);
-        OnInitConditions(given);
+        OnBufferAssigned(given);
     }
     void SetTreshold(double level) { treshold = level; }
     void SetControlButtonMask(uint32_t mask) { controlButtonMask = mask; }

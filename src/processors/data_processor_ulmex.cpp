@@ -192,10 +192,6 @@ void DataProcessorUlmex::OnInitFailed() {
     ulmexBuffer_->Unlock();
 }
 
-void DataProcessorUlmex::OnInitConditions(r6600::DataBuffer* given) {
-    OnBufferAssigned(given);
-}
-
 bool DataProcessorUlmex::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {
     ulmexBuffer_ = dynamic_cast<r6600::DataBufferUlmex*>(given);
     return ulmexBuffer_ != nullptr;

@@ -46,9 +46,6 @@ class DataProcessorUlmex : public DataProcessorDependentEx {
     void OnBufferAssigned(r6600::DataBuffer* buffer) override;
     // Under the buffer's lock: every status word of its value block 0x800000.
     void OnInitFailed() override;
-    // OnBufferAssigned on the given buffer: the value block of a cell that is not valid is
-    // prepared so, marked not valid.
-    void OnInitConditions(r6600::DataBuffer* given) override;
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     // Creates the sources and the point's own groups; false without the velocity spectrum

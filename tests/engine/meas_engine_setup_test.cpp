@@ -174,7 +174,7 @@ TEST_F(EngineSetup, ExternalValuesGetNoProcessorAndRefuseALimitChecker) {
 // The classes themselves are the processor factory's (tests/processors).
 TEST_F(EngineSetup, ProcessorsComeFromTheFactoryAndATypeWithoutClassIsRefused) {
     auto plain = item_buffer(1, spectrum(400, 1000.0f, 0));
-    std::unique_ptr<DataProcessor> p(engine.NewDataProcessor(plain.get(), false));
+    std::unique_ptr<DataProcessor> p = engine.NewDataProcessor(plain.get(), false);
     EXPECT_NE(dynamic_cast<DataProcessorSpec*>(p.get()), nullptr);
 
     // A wrapper inside a wrapper: no class, and no endless recursion.
