@@ -94,6 +94,12 @@ void reapply_changed_scheme(const KeptLook& kept, Screen& screen) {
     tell_language_changed(screen);
 }
 
+// The settings a dialog accepted become the program's, the widgets' display record with them.
+void adopt_globals(const InstrumentGlobals& accepted) {
+    instrument_globals() = accepted;
+    fill_display_settings();
+}
+
 }  // namespace
 
 bool run_global_settings_tool(Screen& screen) {
@@ -104,8 +110,7 @@ bool run_global_settings_tool(Screen& screen) {
         reapply_changed_scheme(kept, screen);
         return false;
     }
-    instrument_globals() = dialog.GetGlobals();
-    fill_display_settings();
+    adopt_globals(dialog.GetGlobals());
     const InstrumentGlobals& g = instrument_globals();
     if (kept.SchemeChanged())
         apply_graph_color_scheme();
@@ -129,8 +134,7 @@ bool run_display_tool(Screen& screen) {
     dialog.Load(instrument_globals(), system_power_management().IsAvailable());
     if (!dialog.DoModal(false))
         return false;
-    instrument_globals() = dialog.GetGlobals();
-    fill_display_settings();
+    adopt_globals(dialog.GetGlobals());
     settings_store().SaveGlobals();
     post_to_main(kLayoutRefreshMessage);
     tell_language_changed(screen);
@@ -144,8 +148,7 @@ bool run_keyboard_tool(Screen& screen) {
     dialog.Load(instrument_globals());
     if (!dialog.DoModal(false))
         return false;
-    instrument_globals() = dialog.GetGlobals();
-    fill_display_settings();
+    adopt_globals(dialog.GetGlobals());
     const bool after = instrument_globals().keyboardBacklight;
     if (after != before) {
         settings_store().SaveGlobals();
@@ -160,8 +163,7 @@ bool run_language_tool(Screen& screen) {
     dialog.Load(instrument_globals());
     if (!dialog.DoModal(false))
         return false;
-    instrument_globals() = dialog.GetGlobals();
-    fill_display_settings();
+    adopt_globals(dialog.GetGlobals());
     if (instrument_globals().language != before) {
         screen.RefreshAppearance();
         settings_store().SaveGlobals();
@@ -179,8 +181,7 @@ bool run_appearance_tool(Screen& screen) {
         reapply_changed_scheme(kept, screen);
         return false;
     }
-    instrument_globals() = dialog.GetGlobals();
-    fill_display_settings();
+    adopt_globals(dialog.GetGlobals());
     if (kept.SchemeChanged())
         apply_graph_color_scheme();
     if (instrument_globals().buttonTextColor != kept.buttonTextColor)

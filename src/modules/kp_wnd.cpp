@@ -74,13 +74,7 @@ void append_record(r6600::DataBuffer& buffer, int32_t length) {
 
 std::string utf8_cut(const std::wstring& text, std::size_t bytes) {
     std::string out = r6600::to_utf8(text);
-    if (out.size() <= bytes)
-        return out;
-    std::size_t end = bytes;
-    // Back to the start of the sequence the cut falls into.
-    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
-        --end;
-    out.resize(end);
+    r6600::cut_text(out, bytes, true);
     return out;
 }
 

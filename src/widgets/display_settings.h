@@ -65,20 +65,4 @@ ColorSchemeDroppedHook set_color_scheme_dropped_hook(ColorSchemeDroppedHook hook
 // Calls the installed hook, if any.
 void notify_color_scheme_dropped();
 
-// Puts a record in place for the lifetime of a scope and the one before it back at its end
-// (tests).
-class ScopedDisplaySettings {
-  public:
-    explicit ScopedDisplaySettings(const DisplaySettings& settings)
-        : previous_(display_settings()) {
-        set_display_settings(settings);
-    }
-    ~ScopedDisplaySettings() { set_display_settings(previous_); }
-    ScopedDisplaySettings(const ScopedDisplaySettings&) = delete;
-    ScopedDisplaySettings& operator=(const ScopedDisplaySettings&) = delete;
-
-  private:
-    DisplaySettings previous_;
-};
-
 }  // namespace widgets
