@@ -2,7 +2,6 @@
 
 #include "online/online_setup.h"
 #include "shell/online_project_offer.h"
-#include "shell/start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/settings_store.h"
 
@@ -26,5 +25,4 @@ void create_online_projects() {
             setup.ApplySensorSetups();
     }
     settings_store().LoadFile(script_ex_cfg_path(), false);
-    fill_display_settings();
 }

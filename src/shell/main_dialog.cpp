@@ -24,7 +24,6 @@
 #include "shell/screen_launcher.h"
 #include "shell/disc_imports.h"
 #include "shell/disc_preparation.h"
-#include "shell/start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/current_module.h"
@@ -230,7 +229,6 @@ bool CKT7Dlg::OnInitDialog() {
     // The modules exist before the settings and the signal sources are given to them.
     discover_boards(instrument(), instrument_globals().numHwBoards);
     settings_store().LoadAll(false);
-    fill_display_settings();
     instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
 
     // Every board answers its channel configuration with its calibration factors: a

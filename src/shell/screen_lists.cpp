@@ -16,7 +16,6 @@
 #include "online/record_playlist.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen.h"
-#include "shell/start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/flash_transfer.h"
@@ -149,7 +148,6 @@ void on_profile_list_event(Screen& screen, int code, int rowId, const std::wstri
                 widgets::show_message(texts::Messages().Error, fs_error_text(kNotFoundError));
                 return;
             }
-            fill_display_settings();
             screen.ApplyLoadedSettings();
             close_second_list(screen);
             widgets::show_message(t.SettingsLoaded, L"");

@@ -121,6 +121,16 @@ bool SettingsStore::Reload() {
     return !HasFile() || ensure_utf16_file(currentPath_);
 }
 
+namespace {
+SettingsLoadedHook g_settingsLoaded = nullptr;
+}  // namespace
+
+SettingsLoadedHook set_settings_loaded_hook(SettingsLoadedHook hook) {
+    const SettingsLoadedHook previous = g_settingsLoaded;
+    g_settingsLoaded = hook;
+    return previous;
+}
+
 void SettingsStore::LoadAll(bool reset) {
     LoadGlobalOptions(reset);
     LoadGlobals(reset);
@@ -149,6 +159,8 @@ void SettingsStore::LoadAll(bool reset) {
     LoadKeyShortcuts(reset);
     LoadMca(reset);
     LoadLongTermAverage();
+    if (g_settingsLoaded != nullptr)
+        g_settingsLoaded();
 }
 
 bool SettingsStore::SaveAll() {

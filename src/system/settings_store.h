@@ -295,3 +295,9 @@ class SettingsStore {
 
 // The program's one store.
 SettingsStore& settings_store();
+
+// Runs at the end of every LoadAll (the start's file, a profile, another settings file):
+// what the program keeps copied from the loaded settings is copied again there. Null
+// removes it; returns the hook it replaces. UI thread, as the loads.
+using SettingsLoadedHook = void (*)();
+SettingsLoadedHook set_settings_loaded_hook(SettingsLoadedHook hook);

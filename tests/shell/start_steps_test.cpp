@@ -19,6 +19,8 @@
 #include "instrument/version_text.h"
 #include "acquisition/records/file_source_factory.h"
 #include "graphs/graph_spectrum.h"
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"
 #include "shell/start/display_settings_fill.h"
@@ -30,6 +32,7 @@
 #include "system/gui/value_text_hooks.h"
 #include "system/program_log_fixture.h"
 #include "system/section_texts.h"
+#include "system/settings_store.h"
 #include "texts/datetime_texts.h"
 #include "texts/module_names.h"
 #include "texts/number_texts.h"
@@ -267,6 +270,26 @@ TEST(StartHooks, AnswerThroughTheValueTextsAndSettings) {
     const widgets::PickListGraphFactory pickGraph = widgets::set_pick_list_graph_factory({});
     ASSERT_TRUE(pickGraph);
     EXPECT_NE(dynamic_cast<CGraphSpectrum*>(pickGraph().get()), nullptr);
+}
+
+// A settings file loaded after the start (a profile, the online unit's extra file) reaches
+// the widgets' record without a fill of its own.
+TEST(DisplaySettingsFill, EveryLoadOfTheSettingsFillsTheRecord) {
+    install_start_hooks();
+    test::TempDir tmp;
+    const std::wstring file = platform::from_utf8((tmp / "other.cfg").string());
+    ASSERT_TRUE(platform::write_ini_string(L"globals", L"precision params", L"5", file));
+    ASSERT_TRUE(platform::write_ini_string(L"globals", L"enable touchscreen", L"0", file));
+    ASSERT_NE(widgets::display_settings().precisionParams, 5);
+    ASSERT_TRUE(settings_store().LoadFile(file, false));
+    EXPECT_EQ(widgets::display_settings().precisionParams, 5);
+    EXPECT_FALSE(widgets::display_settings().enableTouchscreen);
+
+    set_settings_loaded_hook(nullptr);
+    widgets::set_color_scheme_dropped_hook({});
+    set_source_factory(nullptr);
+    instrument_globals() = InstrumentGlobals();
+    widgets::set_display_settings(widgets::DisplaySettings());
 }
 
 TEST(DisplaySettingsFill, TheWidgetsRecordTakesTheSettingsAndGivesBackADroppedScheme) {

@@ -3,6 +3,7 @@
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/version_text.h"
+#include "system/settings_store.h"
 #include "widgets/display_settings.h"
 
 void fill_display_settings() {
@@ -25,6 +26,7 @@ void fill_display_settings() {
 }
 
 void install_display_settings_hooks() {
+    set_settings_loaded_hook(fill_display_settings);
     widgets::set_color_scheme_dropped_hook([] {
         InstrumentGlobals& g = instrument_globals();
         g.colorScheme = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The widgets' display record (widgets/display_settings.h) filled from the instrument's
-// settings: the program's start fills it once the settings file is loaded, and every place
-// that changes one of the settings it holds (the settings screens, a profile, the language
-// file, the language shortcut) fills it again at once, so the widgets see the change when
-// the program makes it.
+// settings: every load of the settings fills it (the hook below), and every place that
+// changes one of the settings it holds (the settings screens, the language file, the
+// language shortcut) fills it again at once, so the widgets see the change when the program
+// makes it.
 //
 // UI thread (the main thread at start) only.
 
@@ -11,7 +11,8 @@
 // settings of instrument_globals() into the widgets' record.
 void fill_display_settings();
 
-// The widgets' dropped colour scheme (the named scheme's file could not be read) becomes
-// the dark scheme without a name in instrument_globals() too. The program's start installs
-// it with the other hooks of the lower libraries.
+// Every load of the settings fills the record; the widgets' dropped colour scheme (the
+// named scheme's file could not be read) becomes the dark scheme without a name in
+// instrument_globals() too. The program's start installs them with the other hooks of the
+// lower libraries.
 void install_display_settings_hooks();

@@ -113,7 +113,6 @@ void start_common(const KT7CCommandLineInfo& info, const StartOptions& options) 
     // thread that calls it.
     text_registry().RegisterAll();
     settings_store().LoadAtStart();
-    fill_display_settings();
     info.LogOptions();
 }
 
