@@ -10,7 +10,7 @@
 # Arguments after the script's name go to the program.
 # Without a desktop (no DISPLAY or WAYLAND_DISPLAY) the program takes the console's display
 # (KMSDRM), and says so and ends when there is none. On a machine without any display, run it
-# on a virtual one: xvfb-run -a -s '-screen 0 1280x1024x24' bash scripts/run.sh
+# on a virtual one: bash scripts/virtual-display.sh bash scripts/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +27,6 @@ cmake --build build-run -j "$(nproc)" --target Vantri
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "scripts/run.sh: no desktop display (DISPLAY and WAYLAND_DISPLAY are not set):" \
     "Vantri tries the console's display. Without one, run it on a virtual display:" \
-    "xvfb-run -a -s '-screen 0 1280x1024x24' bash scripts/run.sh" >&2
+    "bash scripts/virtual-display.sh bash scripts/run.sh" >&2
 fi
 exec scripts/start-vantri.sh build-run/Vantri "$@"

@@ -58,7 +58,7 @@ fi
 
 # The display tests need an X server; the others ignore it.
 for dir in build build-bench; do
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$dir" && ../scripts/virtual-display.sh ctest --output-on-failure -j "$jobs" --timeout 600)
 done
 
 scripts/fuzz.sh --check 20

@@ -117,9 +117,9 @@ void expect_measured_demo(const fs::path& picture, const char* rows) {
 }
 
 TEST(StartScript, CopiesTheDefaultWorkDirectoryMeasuresTheDemoInAWindowUntilSigterm) {
-    if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("xwininfo") ||
-        !have_tool("xwd") || !have_tool("pngcheck") || !have_tool("ss"))
-        GTEST_SKIP() << "needs xvfb-run, xdotool, xwininfo, xwd, pngcheck and ss (the test "
+    if (!have_tool("Xvfb") || !have_tool("xauth") || !have_tool("xdotool") ||
+        !have_tool("xwininfo") || !have_tool("xwd") || !have_tool("pngcheck") || !have_tool("ss"))
+        GTEST_SKIP() << "needs Xvfb, xauth, xdotool, xwininfo, xwd, pngcheck and ss (the test "
                         "command installs them)";
     test::TempDir dir;
     const fs::path home = dir / "share";
@@ -127,6 +127,7 @@ TEST(StartScript, CopiesTheDefaultWorkDirectoryMeasuresTheDemoInAWindowUntilSigt
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     const fs::path script = fs::path(R6600_SOURCE_DIR) / "scripts" / "start-vantri.sh";
+    const fs::path display = fs::path(R6600_SOURCE_DIR) / "scripts" / "virtual-display.sh";
     const std::string run = R"SH(
 set -u
 export XDG_DATA_HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" SDL_RENDER_DRIVER=software
@@ -208,11 +209,11 @@ echo $? > "$OUT/rc"
     std::ofstream(runFile) << run;
     const fs::path workdir = home / "vantri";
     const fs::path shot = workdir / "KT9_DISC" / "images" / "readmedemo.png";
-    const std::string command =
-        "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" + runtime.string() + "' SHOT='" +
-        shot.string() + "' SCRIPT='" + script.string() + "' PROGRAM='" + R6600_VANTRI + "' OUT='" +
-        dir.path().string() + "' timeout 540 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-        runFile.string() + "'";
+    const std::string command = "HOME_DIR='" + home.string() + "' RUNTIME_DIR='" +
+                                runtime.string() + "' SHOT='" + shot.string() + "' SCRIPT='" +
+                                script.string() + "' PROGRAM='" + R6600_VANTRI + "' OUT='" +
+                                dir.path().string() + "' timeout 540 '" + display.string() +
+                                "' -s '-screen 0 1280x1024x24' bash '" + runFile.string() + "'";
     const int status = std::system(command.c_str());
     // A wait that never ended names what it waited for (the program may have ended, or the
     // time-out ended the run).
