@@ -54,6 +54,25 @@ void close_keeping_errno(int fd) {
     errno = saved;
 }
 
+// A connection to a port of this machine that nobody listens on yet can be made to the
+// socket itself (TCP's simultaneous open), when the port picked for this end is the one
+// asked for: the ports of the local services lie in the range those are picked from.
+// Nothing would answer, and the port would be held from its server.
+bool connected_to_itself(int fd) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+           ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
+           localLength == peerLength && std::memcmp(&local, &peer, localLength) == 0;
+}
+
+// Closes such a connection at once (a reset, no time-wait), leaving the port to its server.
+void drop_connection_to_itself(int fd) {
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
 }  // namespace
 
 TcpStream::ConnectResult TcpStream::Connect(const std::string& host, uint16_t port) {
@@ -78,6 +97,11 @@ TcpStream::ConnectResult TcpStream::Connect(const std::string& host, uint16_t po
         do {
             rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
         } while (rc != 0 && errno == EINTR);
+        if (rc == 0 && connected_to_itself(fd)) {
+            drop_connection_to_itself(fd);
+            lastError = ECONNREFUSED;
+            continue;
+        }
         if (rc == 0) {
             // Requests are small and answered at once: no waiting for more bytes.
             const int one = 1;

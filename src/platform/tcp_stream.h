@@ -36,7 +36,8 @@ class TcpStream {
     TcpStream& operator=(const TcpStream&) = delete;
 
     // Closes what was open, resolves the host with the port as decimal text (IPv4, stream)
-    // and connects to the first address that accepts.
+    // and connects to the first address that accepts. A connection that reached the socket
+    // itself (a local port nobody listens on) is refused (ECONNREFUSED).
     ConnectResult Connect(const std::string& host, uint16_t port);
     // The socket's receive and send time-outs in milliseconds (0: none); false on failure.
     bool SetTimeouts(int32_t receiveMs, int32_t sendMs);
