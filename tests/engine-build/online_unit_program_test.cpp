@@ -199,9 +199,8 @@ std::vector<std::string> unit_shared_names() {
 }
 
 // An OPC UA client's first step on the endpoint until the server answers it: Hello, and the
-// server's Acknowledge.
+// server's Acknowledge. It follows the command port's client start (connect_local).
 const char* const kUaAnswers = R"(
-import socket, struct, time
 url = b'opc.tcp://127.0.0.1:51802'
 body = struct.pack('<IIIII', 0, 65536, 65536, 0, 0) + struct.pack('<i', len(url)) + url
 hello = b'HELF' + struct.pack('<I', 8 + len(body)) + body
@@ -209,7 +208,7 @@ deadline = time.time() + 40
 answer = None
 while answer is None and time.time() < deadline:
     try:
-        s = socket.create_connection(('127.0.0.1', 51802), timeout=5)
+        s = connect_local(51802, 5)
         s.sendall(hello)
         head = s.recv(8)
         s.close()
@@ -222,13 +221,13 @@ print(answer)
 )";
 
 // Loopback listeners of the four ports and any other listener on them, from /proc/net/tcp.
+// It follows the command port's client start (connect_local).
 const char* const kPortsCheck = R"(
-import socket, sys, time
 ports = [51800, 51801, 51802, 51803]
 deadline = time.time() + 30
 def accepts(p):
     try:
-        socket.create_connection(('127.0.0.1', p), timeout=1).close()
+        connect_local(p, 1).close()
         return True
     except OSError:
         return False
@@ -306,7 +305,7 @@ TEST_F(FixedSegmentOnlineUnit, ReadmeCommandRunsServerAndEngineOnLoopbackAndStop
     std::unique_ptr<test::ProgramProcess> run = StartUnit("stderr.txt");
     const fs::path tree = Tree();
 
-    const std::string ports = test::run_python(kPortsCheck);
+    const std::string ports = test::run_python(std::string(test::kCmdPortClientPy) + kPortsCheck);
     EXPECT_EQ(ports, "accept [51800, 51801, 51802, 51803]\nothers []");
 
     const r6600::UnitScript script = demo_unit_script();
@@ -354,7 +353,7 @@ def state(pid):
     except OSError:
         return '?'
 def request(code, data, timeout):
-    s = socket.create_connection(('127.0.0.1', 51800), timeout=timeout)
+    s = connect_local(51800, timeout)
     try:
         s.sendall(frame(struct.pack('<i', code) + data))
         h = exact(s, 20)
@@ -479,7 +478,7 @@ TEST_F(FixedSegmentOnlineUnit, EveryStartOnOneTreeRunsAndStopsCleanlyWithoutErro
         SCOPED_TRACE("start " + std::to_string(start));
         std::unique_ptr<test::ProgramProcess> run = StartUnit(
             "stderr" + std::to_string(start) + ".txt", programs / "Serfin", programs / "Mestro");
-        EXPECT_EQ(test::run_python(kUaAnswers), "ACKF");
+        EXPECT_EQ(test::run_python(std::string(test::kCmdPortClientPy) + kUaAnswers), "ACKF");
         StopUnit(*run);
         EXPECT_TRUE(fs::equivalent(programs / "Serfin", Tree() / "Serfin"));
         EXPECT_TRUE(fs::equivalent(programs / "Mestro", Tree() / "Bin/Mestro"));
