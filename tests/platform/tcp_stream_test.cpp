@@ -12,7 +12,8 @@
 namespace {
 
 // Binds a loopback TCP socket to the port (0: one the kernel picks); the port bound, 0 on
-// failure. The socket is closed again.
+// failure. The socket is closed again. Unlike platform::TcpListener it binds without
+// SO_REUSEADDR, so a connection left in time-wait on the port counts as holding it.
 uint16_t bind_loopback(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)

@@ -318,19 +318,22 @@ void choose_row(ProgramWalker& w, const std::wstring& text) {
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
+// The menu of the enabled soft key labelled so, then its row beginning with the text.
+void choose_from_key_menu(ProgramWalker& w, const wchar_t* key, const std::wstring& row) {
+    const int at = w.View().EnabledKey(key);
+    ASSERT_GE(at, 0) << w.View().Describe();
+    ASSERT_TRUE(w.TapSoftKey(at));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    choose_row(w, row);
+}
+
 // The demo's reading measured and saved, then its set's trend view (the set's history).
 void open_trend_view(ProgramWalker& w) {
     open_demo(w);
     measure(w);
-    const int set = w.View().EnabledKey(L"Set");
-    ASSERT_GE(set, 0) << w.View().Describe();
-    ASSERT_TRUE(w.TapSoftKey(set));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, L"Save Data");
+    choose_from_key_menu(w, L"Set", L"Save Data");
     ASSERT_TRUE(w.Settle());
-    ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Set")));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, L"View Trend");
+    choose_from_key_menu(w, L"Set", L"View Trend");
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
                           "the trend view"));
 }
@@ -814,11 +817,7 @@ const int kRows = test::add_main_paths({
     {"AnalyserBasicListShowsTheTemplatesNames", 1, L"",
      [](ProgramWalker& w) {
          open_demo(w);
-         const int meas = w.View().EnabledKey(L"Meas");
-         ASSERT_GE(meas, 0) << w.View().Describe();
-         ASSERT_TRUE(w.TapSoftKey(meas));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         choose_row(w, L"New Basic");
+         choose_from_key_menu(w, L"Meas", L"New Basic");
          std::vector<std::wstring> rows;
          w.OnUi([&rows] {
              if (MyListBox* list = analyser()->SecondList())
@@ -835,9 +834,7 @@ const int kRows = test::add_main_paths({
      [](ProgramWalker& w) {
          open_trend_view(w);
          EXPECT_FALSE(w.View().StatusHas(L"No Data")) << w.View().Describe();
-         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"Meas")));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         choose_row(w, L"Export to uff");
+         choose_from_key_menu(w, L"Meas", L"Export to uff");
          expect_box(w, L"");
          answer(w, L"One");
          ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
@@ -936,11 +933,7 @@ TEST(FixedSegmentAnalyserOnlineExport, ScriptOfTheProjectReadsBackAndRunsInTheEn
     ASSERT_TRUE(test::open_from_launcher(w, 1));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
     // The project list's menu (the key labelled "Set"), its "Export to online".
-    const int menuKey = w.View().EnabledKey(L"Set");
-    ASSERT_GE(menuKey, 0) << w.View().Describe();
-    ASSERT_TRUE(w.TapSoftKey(menuKey));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, L"Export to online");
+    choose_from_key_menu(w, L"Set", L"Export to online");
     ASSERT_TRUE(w.Settle());
     const fs::path script = w.Work() / "data/script.r51";
     ASSERT_TRUE(fs::exists(script)) << w.View().Describe();
@@ -1061,11 +1054,7 @@ TEST(AnalyserOnlineExport, AFailureShowsItsReasonKeepsTheListAndTheEarlierScript
             ASSERT_LT(presses, 10) << w.View().Describe();
             ASSERT_TRUE(w.Key(ui::VK_DOWN));
         }
-        const int menuKey = w.View().EnabledKey(L"Set");
-        ASSERT_GE(menuKey, 0) << w.View().Describe();
-        ASSERT_TRUE(w.TapSoftKey(menuKey));
-        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-        choose_row(w, L"Export to online");
+        choose_from_key_menu(w, L"Set", L"Export to online");
         expect_box(w, c.box);
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no box"));
