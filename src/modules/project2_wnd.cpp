@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphs/child_window_walker.h"
 #include "widgets/drawing_style.h"
 #include "widgets/smart_display.h"
 
@@ -13,8 +14,9 @@ void Project2Wnd::OnSize(int cx, int cy) {
 void Project2Wnd::ApplyLayout() {
     layout_.Apply();
     std::vector<smart::Display*> displays;
-    for (ui::Window* child : Children())
-        if (auto* display = dynamic_cast<smart::Display*>(child))
+    ChildWindowWalker walker(this);
+    while (ui::Window* w = walker.Next())
+        if (auto* display = dynamic_cast<smart::Display*>(w))
             displays.push_back(display);
     if (displays.empty())
         return;

@@ -5,10 +5,10 @@
 // window as its project window from opening to closing the project.
 //
 // The window lays its children out in percent of its client area: the subclasses register
-// each child in the percent layout, and every WM_SIZE places them and gives all its
-// smart::Display children one common font: the largest index of the 30-entry font tables
-// at which every display's text fits (displays with an empty text or a fixed font take no
-// part and keep their font).
+// each child in the percent layout, and every WM_SIZE places them and gives all the
+// smart::Display windows below it (its descendants, depth first) one common font: the
+// largest index of the 30-entry font tables at which every display's text fits (displays
+// with an empty text or a fixed font take no part and keep their font).
 //
 // UI thread only. The module given to the constructor is borrowed and outlives the window.
 

@@ -1,5 +1,5 @@
-// Value-pair and polar curves on pixels, and the small helpers: the descriptor holder and
-// the sample window's zoom-out.
+// Value-pair and polar curves on pixels, and the small helpers: the child-window walker,
+// the descriptor holder and the sample window's zoom-out.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "core/handle_holder.h"
+#include "graphs/child_window_walker.h"
 #include "graphs/signal_window.h"
+#include "platform/ui/top_level_window.h"
+#include "platform/ui_headless/harness.h"
 #include "plot_fixture.h"
 #include "storage/sample_window.h"
 
@@ -165,6 +168,50 @@ TEST_F(XYTest, PolarCurveAndGridOnACircularPlot) {
     int32_t index = -1;
     ASSERT_TRUE(round.CursorAt({c.x, c.y + round.middleRadius}, index));
     EXPECT_NEAR(double(index), 63 * 0.75, 1.0);
+}
+
+// Every window the walker returns until null, in order.
+std::vector<ui::Window*> walk(ui::Window* root) {
+    std::vector<ui::Window*> seen;
+    ChildWindowWalker walker(root);
+    while (ui::Window* w = walker.Next()) {
+        seen.push_back(w);
+        if (seen.size() > 100)
+            break;  // a walk that does not end
+    }
+    EXPECT_EQ(walker.Next(), nullptr);  // and it stays ended
+    return seen;
+}
+
+TEST(ChildWindowWalker, VisitsDescendantsDepthFirstInWindowOrder) {
+    ui::Harness harness;
+    ui::TopLevelWindow root;
+    ASSERT_TRUE(root.CreateTopLevel(L"Root", Rect(0, 0, 100, 100), false));
+    // root: a (a1 (a1x), a2), b, c (c1); created out of order, so the walk follows the
+    // tree and not the order of creation across levels.
+    ui::Window a, a1, a1x, a2, b, b1, c, c1;
+    const uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+    const Rect r(0, 0, 10, 10);
+    ASSERT_TRUE(a.Create(L"Static", L"a", child, r, &root, 1));
+    ASSERT_TRUE(b.Create(L"Static", L"b", child, r, &root, 2));
+    ASSERT_TRUE(a1.Create(L"Static", L"a1", child, r, &a, 3));
+    ASSERT_TRUE(c.Create(L"Static", L"c", child, r, &root, 4));
+    ASSERT_TRUE(c1.Create(L"Static", L"c1", child, r, &c, 5));
+    ASSERT_TRUE(a2.Create(L"Static", L"a2", child, r, &a, 6));
+    ASSERT_TRUE(a1x.Create(L"Static", L"a1x", child, r, &a1, 7));
+
+    using Seq = std::vector<ui::Window*>;
+    EXPECT_EQ(walk(&root), (Seq{&a, &a1, &a1x, &a2, &b, &c, &c1}));
+    EXPECT_EQ(walk(&a), (Seq{&a1, &a1x, &a2}));  // a subtree only: not a's siblings
+    EXPECT_EQ(walk(&c), (Seq{&c1}));
+    EXPECT_EQ(walk(&a1x), Seq{});  // a root without children
+    ASSERT_TRUE(b1.Create(L"Static", L"b1", child, r, &b, 8));  // a leaf gains a child
+    EXPECT_EQ(walk(&b), (Seq{&b1}));
+    EXPECT_EQ(walk(nullptr), Seq{});
+
+    ui::TopLevelWindow lone;  // an empty top-level root
+    ASSERT_TRUE(lone.CreateTopLevel(L"Lone", Rect(0, 0, 10, 10), false));
+    EXPECT_EQ(walk(&lone), Seq{});
 }
 
 TEST(HandleHolder, ClosesItsDescriptorExactlyOnce) {

@@ -238,6 +238,11 @@ TEST_F(Project2Run, ChildrenArePlacedInPercentAndShareTheSmallestFittingFont) {
     add(large, false);
     add(L"", false);
     add(L"fixed font with a rather long text", true);
+    // A display inside another child window takes part too.
+    smart::DisplayStyle nestedStyle;
+    nestedStyle.font = table.At(3);
+    smart::Display nested;
+    ASSERT_TRUE(nested.Create(&child, field, nestedStyle, medium));
     w.MoveWindow({0, 0, 1000, 500}, true);
     harness_.RunUntilIdle();
 
@@ -250,6 +255,8 @@ TEST_F(Project2Run, ChildrenArePlacedInPercentAndShareTheSmallestFittingFont) {
         EXPECT_EQ(displays[i]->Style().font, table.At(b)) << i;
     EXPECT_EQ(displays[3]->Style().font, table.At(b));  // takes the index, not part of the fit
     EXPECT_EQ(displays[4]->Style().font, table.At(3));  // a fixed font stays
+    EXPECT_EQ(nested.Style().font, table.At(b));
+    nested.DestroyWindow();
     child.DestroyWindow();
     for (auto& d : displays)
         d->DestroyWindow();
