@@ -491,8 +491,8 @@ void Screen::SetGraphPageSoftKeys(CGraphWnd& w, int page) {
             set_key(2, t.Control, controls, &page3Action);
             set_key(3, t.SpectralWindow, can_adjust_bands(s), &page4Action);
             set_key(4, b.MinMaxGraph, graphs, &w.Action(CGraphWnd::kToggleSingleAction));
-            // TODO: the gallery key comes with the graphs that hold pictures; until then F7
-            // is always the graph properties.
+            // No graph holds pictures of its own, so F7 never offers a gallery: it is
+            // always the graph properties.
             set_key(5, b.GraphProperties, w.HasSettingsDialog(),
                     &w.Action(CGraphWnd::kSettingsAction));
             break;
