@@ -36,6 +36,22 @@ std::wstring limit_range_text(double lower, double upper) {
     return {};
 }
 
+namespace {
+
+// The entry of limit `index`: a member of the setup's "limits" object, or, for limit 0, the
+// setup itself when it is one limits node (what the analyser's limits editor stores for an
+// item). Null when there is none.
+const Json::Value& limit_entry(const Json::Value& setup, uint32_t index) {
+    const Json::Value& limits = setup["limits"];
+    if (limits.isObject())
+        return limits[std::to_string(index)];
+    if (index == 0 && setup.isMember(r6600::Ex::kType))
+        return setup;
+    return Json::Value::nullSingleton();
+}
+
+}  // namespace
+
 std::unique_ptr<LimitsChecker> make_limits_checker(const Json::Value* setup, uint32_t index,
                                                    const r6600::DataCellTypeParam& item,
                                                    const r6600::IsoMachineClass* machineClass,
@@ -43,10 +59,7 @@ std::unique_ptr<LimitsChecker> make_limits_checker(const Json::Value* setup, uin
     if (setup == nullptr || !setup->isObject())
         return std::make_unique<LimitsCheckerNone>();
     try {
-        const Json::Value& limits = (*setup)["limits"];
-        if (!limits.isObject())
-            return std::make_unique<LimitsCheckerNone>();
-        const Json::Value& entry = limits[std::to_string(index)];
+        const Json::Value& entry = limit_entry(*setup, index);
         if (!entry.isObject() || !entry[r6600::Ex::kType].isString())
             return std::make_unique<LimitsCheckerNone>();
         const std::string type = entry[r6600::Ex::kType].asString();

@@ -4,7 +4,8 @@
 // asks make_limits_checker for the checker of its item and evaluates every value it shows.
 //
 // Limits come from the item's limits setup (JSON: "limits" indexed by the decimal text of
-// the limit index, each entry with "type" "vorla", "iso10816" or "user"): the maker's
+// the limit index, each entry with "type" "vorla", "iso10816" or "user"; or one such entry
+// itself, limit 0, as the analyser's limits editor stores it for an item): the maker's
 // speed-dependent limits, the ISO 10816 zones, or the user's values. Alarms are the
 // project's alarm objects ({"id", "severity", "color", "name"}; the severity is the alarm's
 // level), looked up by the ids of "alarm_ids". Without usable limits the checker reports

@@ -303,10 +303,6 @@ class CGraph : public widgets::CWndDoubleBuffer {
                                  const std::wstring& name, double totalRms, double total0P);
     // readoutText right aligned on the area's first header line, when the cursor is shown.
     void DrawReadout(gfx::DrawContext& dc, const SignalWindow& area);
-    // The column of the area under that read-out (its text's width, from the area's top to
-    // the plot's bottom); empty when the cursor is not shown. Marks drawn at the plot's top
-    // leave it free.
-    gfx::Rect ReadoutColumn(const SignalWindow& area) const;
     // "°AR" when the current record counts phases against the rotation, else "°WR".
     std::wstring PhaseSuffixText() const;
     static std::wstring JoinWithSpace(const std::wstring& text, const std::wstring& unit);

@@ -17,6 +17,7 @@
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_octave.h"
 #include "storage/sample_window.h"
+#include "system/gui/text_measure.h"
 #include "texts/enum_setting_texts.h"
 #include "texts/enum_words.h"
 #include "texts/number_texts.h"
@@ -294,6 +295,20 @@ void CGraphOctave::DrawPlot(gfx::DrawContext& dc) {
     DrawStatusMessageRight(dc, readoutRect.right, readoutRect.bottom);
 }
 
+gfx::Region CGraphOctave::CursorLineRegion() const {
+    // The read-out (right aligned on the top line) and the ordinate title (top left of the
+    // plot) are drawn after the cursor, in the axis font.
+    const gfx::FontPtr& font = plot::axis_font();
+    const gfx::Size readout = measure_text_with_font(font, readoutText);
+    const gfx::Size title = measure_text_with_font(font, yTitle);
+    const gfx::Rect& plotRect = area.plotRect;
+    return gridRegion
+        .Subtract(gfx::Rect(readoutRect.right - readout.cx, readoutRect.top, readoutRect.right,
+                            readoutRect.top + readout.cy))
+        .Subtract(gfx::Rect(plotRect.left + 2, plotRect.top, plotRect.left + 2 + title.cx,
+                            plotRect.top + title.cy));
+}
+
 void CGraphOctave::DrawCursorPart(gfx::DrawContext& dc, const double* bands, int32_t n) {
     r6600::DataBufferOctave* o = Octave();
     int32_t& cursor = buffer->GetView().cursor;
@@ -309,7 +324,8 @@ void CGraphOctave::DrawCursorPart(gfx::DrawContext& dc, const double* bands, int
         o->viewField1 = centres[size_t(b)];
         readoutText = fmt::sprintf(L"f=%s;Y=%s", labels[size_t(b)],
                                    format_graph_value(axis_display_value(area.yAxis, bands[b])));
-        dc.SelectClipRgn(&gridRegion);
+        const gfx::Region lines = CursorLineRegion();
+        dc.SelectClipRgn(&lines);
         area.DrawBandBar(dc, b, bands[b], lineEnd);
     } else {
         const bool onL = cursor == bandTotal;
@@ -319,7 +335,8 @@ void CGraphOctave::DrawCursorPart(gfx::DrawContext& dc, const double* bands, int
                                    format_graph_value(axis_display_value(area.yAxis, v)));
         dc.SelectClipRgn(onL ? &lRegion : &wRegion);
         area.DrawBar(dc, onL ? lBar : wBar, v);
-        dc.SelectClipRgn(&gridRegion);
+        const gfx::Region lines = CursorLineRegion();
+        dc.SelectClipRgn(&lines);
         dc.SelectPen(plot::cursor_pen());
         area.DrawLevelAndLine(dc, onL ? lMarkX : wMarkX, v, lineEnd);
     }

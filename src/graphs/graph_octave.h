@@ -81,6 +81,9 @@ class CGraphOctave : public CGraphDynamic {
     // Weighting 1 to 4 in the full octave range.
     bool WeightedBarExists() const;
     void DrawCursorPart(gfx::DrawContext& dc, const double* bands, int32_t count);
+    // The grid region less the boxes of the read-out and the ordinate title: the cursor's
+    // lines keep clear of both texts.
+    gfx::Region CursorLineRegion() const;
 
     SignalWindowProporcional area;
     gfx::Rect readoutRect;

@@ -10,7 +10,6 @@
 #include "platform/gfx/draw_context.h"
 #include "storage/data_buffer.h"
 #include "storage/sample_window.h"
-#include "system/gui/text_measure.h"
 #include "texts/balancing_value_texts.h"
 #include "texts/number_texts.h"
 #include "texts/value_formats.h"
@@ -124,15 +123,6 @@ void CGraph::DrawReadout(gfx::DrawContext& dc, const SignalWindow& area) {
     dc.SetBkMode(gfx::BkMode::Opaque);
     dc.SetBkColor(plot::background_colour());
     area.DrawHeaderTextRight(dc, readoutText, 0);
-}
-
-gfx::Rect CGraph::ReadoutColumn(const SignalWindow& area) const {
-    if (!cursorShown || readoutText.empty())
-        return {};
-    const int32_t width =
-        measure_text_with_font(smallFont ? smallFont : plot::axis_font(), readoutText).cx;
-    return gfx::Rect(area.areaRect.right - width - 2, area.areaRect.top, area.areaRect.right,
-                     area.plotRect.bottom);
 }
 
 // --- Value read-outs -----------------------------------------------------------------------

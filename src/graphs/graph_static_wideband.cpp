@@ -167,11 +167,13 @@ void CGraphStaticWideband::ConfigureFromMeasurement() {
     reference_ = dynamic_cast<const r6600::ReferenceValue*>(buffer->GetLoadedReference());
     if (GetHost() != nullptr) {
         // The cell's limits name the alarm levels of its project (the defaults without one);
-        // ISO zones follow the machine class of the measured channel.
+        // ISO zones follow the machine class of the measured channel when it has one (group
+        // 0 is "not defined": the limits' own class then applies).
         const r6600::ProjectAnalyser* project = buffer->GetProject();
         r6600::IsoMachineClass machineClass;
         const bool known =
-            instrument().GetIsoClassOfDefinition(buffer->GetTypeParam(), machineClass);
+            instrument().GetIsoClassOfDefinition(buffer->GetTypeParam(), machineClass) &&
+            machineClass.IsValid();
         UseLimits(buffer->GetReference(), project != nullptr ? project->GetAlarms() : Json::Value(),
                   known ? &machineClass : nullptr);
     } else {

@@ -325,20 +325,21 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
             DrawBearingPeriodMarks(dc, linearArea);
             DrawTimeCursor(dc, linearArea, s, totalRms, total0P, L"Y");
         }
-        if (marks != nullptr) {
-            // The tacho ticks at the plot's top leave the read-out's column free.
-            const gfx::Region ticks =
-                gfx::Region(linearArea.plotRect).Subtract(ReadoutColumn(linearArea));
-            dc.SelectClipRgn(&ticks);
+        if (marks != nullptr)
             linearArea.DrawFlagTicks(dc, plot::tacho_pen(), marks, w.first, last);
-        }
         linearArea.ClipOff(dc);
         dc.SelectFont(plot::axis_font());
         if (showXAxis)
             draw_text_bottom_right(dc, settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText,
                                    linearArea.plotRect);
-        if (showYAxis)
+        if (showYAxis) {
+            // Over the revolution marks at the plot's top, on the plot's ground like the
+            // read-out: a mark runs on below the label, never through it.
+            gfx::SavedState saved(dc);
+            dc.SetBkMode(gfx::BkMode::Opaque);
+            dc.SetBkColor(plot::background_colour());
             draw_text_top_left(dc, yUnitText, linearArea.plotRect);
+        }
         DrawReadout(dc, linearArea);
     } else {
         if (anglesStale || int32_t(angles.size()) != w.count)

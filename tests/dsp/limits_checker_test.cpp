@@ -172,6 +172,26 @@ TEST(LimitsChecker, IsoZonesOfTheMachineClass) {
                         overall(10, 1000, r6600::DetectRMS, r6600::Unit::Sized(8, 4)), &medium)));
 }
 
+// The analyser's limits editor stores an item's node itself, without the "limits" object:
+// that node is limit 0 of the item (and there is no other).
+TEST(LimitsChecker, AnItemsStoredNodeIsItsLimitZero) {
+    const r6600::IsoMachineClass pumps{3, 0};
+    Json::Value node;
+    node["type"] = "iso10816";
+    const auto c = make_limits_checker(&node, 0, overall(10, 1000), &pumps, nullptr);
+    ASSERT_FALSE(is_none(c));
+    const LimitBand band = c->Evaluate(195.0, 0, L"");
+    EXPECT_EQ(band.code, u'D');
+    EXPECT_EQ(band.rangeText, L"> 7.1");
+    EXPECT_EQ(band.description, L"ISO 20816: Group3, rigid");
+    EXPECT_TRUE(is_none(make_limits_checker(&node, 1, overall(10, 1000), &pumps, nullptr)));
+    // A setup with a "limits" object is read by index only, whatever else it holds.
+    Json::Value setup = setup_with(R"({"type": "iso10816"})");
+    setup["type"] = "user";
+    EXPECT_FALSE(is_none(make_limits_checker(&setup, 0, overall(10, 1000), &pumps, nullptr)));
+    EXPECT_TRUE(is_none(make_limits_checker(&setup, 1, overall(10, 1000), &pumps, nullptr)));
+}
+
 TEST(IsoZoneThresholds, ClassifiesStrictlyAboveEachBoundary) {
     const r6600::IsoMachineClass medium{2, 0};
     const DataCellTypeParam rms = overall(10, 1000);

@@ -135,7 +135,9 @@ TEST_F(TimeGraph, PeriodicCursorWithoutStepTakesTheSamplesPerRevolution) {
 // The cursor's read-out stays readable over the tacho marks at the plot's top: under its
 // text, down the whole length of the marks, no pixel has the marks' colour, while they show
 // beside it.
-TEST_F(TimeGraph, TheReadoutKeepsItsGroundOverTheTachoMarks) {
+// The read-out and the unit label sit over the revolution marks on their own text line: no
+// mark runs through either text, and the marks under them run on below the line.
+TEST_F(TimeGraph, TheReadoutAndTheUnitLabelSitOverTheTachoMarksOnTheirLine) {
     TimeBuffer b(2, 1000);
     Sine(b, 1000, 1.0, 10);
     for (int i = 0; i < 1000; i += 7)
@@ -147,20 +149,31 @@ TEST_F(TimeGraph, TheReadoutKeepsItsGroundOverTheTachoMarks) {
     const SignalWindow2D& a = g->LinearArea();
     gfx::DrawContext measure;
     measure.SelectFont(plot::axis_font());
-    const int width = measure.GetTextExtent(g->ReadoutText()).cx;
+    const gfx::Size readout = measure.GetTextExtent(g->ReadoutText());
+    const gfx::Size unit = measure.GetTextExtent(g->YUnitText());
+    ASSERT_GT(unit.cx, 0);
     const int marksEnd = a.plotRect.top + 3 * plot::AxisTextHeight() / 2 + 1;
-    const gfx::Rect box(a.areaRect.right - width + 2, a.areaRect.top + 1, a.areaRect.right - 2,
-                        marksEnd);
+    struct Box {
+        const char* name;
+        gfx::Rect text;
+    };
+    const Box boxes[] = {
+        {"read-out", gfx::Rect(a.areaRect.right - readout.cx + 2, a.areaRect.top + 1,
+                               a.areaRect.right - 2, a.areaRect.top + readout.cy)},
+        {"unit label", gfx::Rect(a.plotRect.left + 3, a.plotRect.top + 1,
+                                 a.plotRect.left + 2 + unit.cx, a.plotRect.top + unit.cy)},
+    };
     const gfx::Colour tacho = plot::tacho_pen()->GetColour();
-    int inside = 0, beside = 0;
-    for (int y = a.plotRect.top + 1; y < marksEnd; ++y)
-        for (int x = a.plotRect.left; x < a.plotRect.right; ++x) {
-            if (!(g->MemDC().GetPixel(x, y) == tacho))
-                continue;
-            (box.Contains(x, y) ? inside : beside) += 1;
-        }
-    EXPECT_EQ(inside, 0);
-    EXPECT_GT(beside, 0);
+    for (const Box& box : boxes) {
+        ASSERT_LT(box.text.bottom, marksEnd) << box.name;
+        int through = 0, below = 0;
+        for (int y = box.text.top; y < marksEnd; ++y)
+            for (int x = box.text.left; x < box.text.right; ++x)
+                if (g->MemDC().GetPixel(x, y) == tacho)
+                    (y < box.text.bottom ? through : below) += 1;
+        EXPECT_EQ(through, 0) << box.name;
+        EXPECT_GT(below, 0) << box.name;
+    }
 }
 
 TEST_F(TimeGraph, CircularViewTurnsOncePerRevolution) {

@@ -24,8 +24,11 @@
 #include "core/data_type_codes.h"
 #include "acquisition/records/record_fixture.h"
 #include "graphs/graph.h"
+#include "graphs/graph_octave.h"
 #include "graphs/graph_page.h"
 #include "graphs/graph_static_wideband.h"
+#include "graphs/graph_time.h"
+#include "graphs/plot_style.h"
 #include "modules/screen_modul_analyser.h"
 #include "online/unit_script.h"
 #include "params/cell_settings.h"
@@ -33,11 +36,13 @@
 #include "params/ex_rows.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
+#include "platform/gfx/image.h"
 #include "platform/ini_file.h"
 #include "program/main_paths.h"
 #include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
 #include "storage/project_analyser.h"
+#include "storage/sample_window.h"
 #include "storage/trend_row_store.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -1071,5 +1076,199 @@ TEST(AnalyserOnlineExport, AFailureShowsItsReasonKeepsTheListAndTheEarlierScript
         }
     }
 }
+
+// --- What the graphs draw, read from the frame ------------------------------------------------
+
+// A rectangle of a graph's client area in the frame's coordinates (the main window's).
+gfx::Rect in_frame(CGraph& g, const gfx::Rect& client) {
+    return main_window()->ScreenToClient(g.ClientToScreen(client));
+}
+
+// The first graph of the page of that class; null without one (OnUi only).
+template <typename Graph>
+Graph* page_graph() {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || !a->graphPage)
+        return nullptr;
+    for (CGraph* g : a->graphPage->PageList())
+        if (auto* found = dynamic_cast<Graph*>(g))
+            return found;
+    return nullptr;
+}
+
+// The tools menu's cell of that text, chosen with DOWN and ENTER.
+void choose_from_tools_menu(ProgramWalker& w, const std::wstring& cell) {
+    const int menu = w.View().EnabledKey(L"MENU");
+    ASSERT_GE(menu, 0) << w.View().Describe();
+    ASSERT_TRUE(w.TapSoftKey(menu));
+    ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+    for (size_t presses = 0;; ++presses) {
+        const ProgramView v = w.View();
+        if (v.menuSelected >= 0 && size_t(v.menuSelected) < v.menu.size() &&
+            v.menu[size_t(v.menuSelected)] == cell)
+            break;
+        ASSERT_LT(presses, v.menu.size()) << v.Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+}
+
+void no_dialog_left(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+}
+
+// The longest run of pixels of the colour in column x from row top to row bottom.
+int longest_run(const gfx::Image& frame, int x, int top, int bottom, gfx::Colour colour) {
+    int best = 0, run = 0;
+    for (int y = top; y < bottom; ++y) {
+        run = frame.GetPixel(x, y) == colour ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+const int kGraphRows = test::add_main_paths({
+    // The input's ISO class and an ISO RMS item with the limits "ISO 20816", all set through
+    // the screens: the demo's 195 mm/s lies in zone D of group 3, and the value view draws
+    // the status disc in the colour of that zone's alarm (the default "Danger", red) and the
+    // zone's texts at its top right.
+    {"AnalyserValueViewDrawsTheIsoZoneOfTheReading", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         choose_from_tools_menu(w, L"Sensors");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "inputs"));
+         choose_row(w, L"AC 1");
+         ASSERT_TRUE(w.WaitForDialog("AcPointDialog"));
+         // The sixth row, "ISO Machine Group": its list undef, 1, 2, 3, 4; then Save.
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN,
+                             ui::VK_RETURN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_RETURN,
+                             ui::VK_F2}));
+         no_dialog_left(w);
+         int group = -1;
+         w.OnUi([&group] { group = instrument().GetChannelOptions(0)->option1; });
+         ASSERT_EQ(group, 3);
+
+         choose_from_key_menu(w, L"Meas", L"New Basic");
+         choose_row(w, L"ISO RMS");
+         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));  // Save
+         no_dialog_left(w);
+         // The new item's graph is the selected one; its limits open on the type's list
+         // (none, Vorla, ISO 20816, user).
+         choose_from_key_menu(w, L"Meas", L"Limits");
+         ASSERT_TRUE(w.WaitForDialog("ParamsDlg"));
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_DOWN, ui::VK_RETURN, ui::VK_F2}));
+         no_dialog_left(w);
+
+         measure(w);
+         ASSERT_TRUE(w.Settle());
+         gfx::Rect area, status;
+         w.OnUi([&] {
+             CGraphStaticWideband* g = page_graph<CGraphStaticWideband>();
+             ASSERT_NE(g, nullptr);
+             const gfx::Rect a = g->Plot().areaRect;
+             area = in_frame(*g, a);
+             // The two status lines right of the panel's middle.
+             status = in_frame(*g, gfx::Rect((a.left + a.right) / 2, a.top, a.right,
+                                             a.top + 2 * plot::AxisTextHeight()));
+         });
+         ASSERT_FALSE(area.IsEmpty());
+         const gfx::Image frame = w.Frame();
+         const gfx::Colour danger{255, 0, 0};
+         int disc = 0;
+         for (int y = std::max(area.top, 0); y < std::min(area.bottom, frame.Height()); ++y)
+             for (int x = std::max(area.left, 0); x < std::min(area.right, frame.Width()); ++x)
+                 disc += frame.GetPixel(x, y) == danger ? 1 : 0;
+         EXPECT_GT(disc, 200) << "the status disc in the zone's colour";
+         EXPECT_GT(test::off_ground_pixels(frame, status), 20) << "the zone's texts";
+     }},
+
+    // The demo's time waveform (80 Hz, a tacho pulse per period, 0.25 s) shows all 20
+    // revolution marks of its visible range, those under the read-out included.
+    {"AnalyserTimeGraphDrawsEveryRevolutionMark", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         ASSERT_TRUE(w.Settle());
+         int marks = 0;
+         gfx::Rect plotRect;
+         int row = 0;
+         gfx::Colour tacho{};
+         w.OnUi([&] {
+             CGraphTime* g = page_graph<CGraphTime>();
+             ASSERT_NE(g, nullptr);
+             const r6600::SampleWindow& v = g->GetBuffer()->GetView();
+             const uint8_t* flags = g->GetBuffer()->GetFlagArray();
+             ASSERT_NE(flags, nullptr);
+             for (int32_t i = v.first; i <= std::min(v.last, v.count - 1); ++i)
+                 marks += flags[i] == 1 ? 1 : 0;
+             const gfx::Rect p = g->LinearArea().plotRect;
+             plotRect = in_frame(*g, p);
+             // Below the read-out's line, above the marks' ends.
+             row = plotRect.top + 5 * plot::AxisTextHeight() / 4;
+             tacho = plot::tacho_pen()->GetColour();
+         });
+         ASSERT_EQ(marks, 20);
+         const gfx::Image frame = w.Frame();
+         int drawn = 0;
+         bool on = false;
+         for (int x = plotRect.left; x <= plotRect.right; ++x) {
+             const bool mark = frame.GetPixel(x, row) == tacho;
+             drawn += mark && !on ? 1 : 0;
+             on = mark;
+         }
+         EXPECT_EQ(drawn, marks);
+     }},
+
+    // The octave graph's cursor lines keep clear of the texts on the plot's top line: on the
+    // "L" bar its line stops under "L=...", on the first band under the ordinate title.
+    {"OctaveCursorLinesKeepClearOfTheTopTexts", 9, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 9));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         choose_from_key_menu(w, L"Set", L"New");
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+         no_dialog_left(w);
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the new project's page
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "its page"));
+         choose_from_key_menu(w, L"Meas", L"New");
+         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));  // Save
+         no_dialog_left(w);
+         measure(w);
+         struct Place {
+             const char* name;
+             uint32_t key;  // held until the cursor stands at its end
+         };
+         for (const Place& place : {Place{"the L bar", ui::VK_RIGHT}, Place{"band 0", ui::VK_LEFT}}) {
+             for (int i = 0; i < 40; ++i)
+                 ASSERT_TRUE(w.Key(place.key));
+             ASSERT_TRUE(w.Settle());
+             int x = 0, top = 0, line = 0;
+             gfx::Colour cursor{};
+             w.OnUi([&] {
+                 CGraphOctave* g = page_graph<CGraphOctave>();
+                 ASSERT_NE(g, nullptr);
+                 const SignalWindow2D& a = *g->GetCursorPlotArea();
+                 const int32_t cx =
+                     place.key == ui::VK_RIGHT
+                         ? (g->LBar().left + g->LBar().right) / 2
+                         : a.XPixelRounded(0.0) + int32_t(a.xAxis.StepWidth() / 2);
+                 const gfx::Rect r = in_frame(*g, gfx::Rect(cx, a.plotRect.top, cx + 1,
+                                                            a.plotRect.bottom));
+                 x = r.left;
+                 top = r.top;
+                 line = plot::AxisTextHeight();
+                 cursor = plot::cursor_pen()->GetColour();
+             });
+             const gfx::Image frame = w.Frame();
+             ASSERT_EQ(frame.GetPixel(x, top + line + 3), cursor) << place.name << ": no line";
+             // Through a text the line would fill its whole height; a glyph's stroke is shorter.
+             EXPECT_LT(longest_run(frame, x, top, top + line, cursor), 3 * line / 4)
+                 << place.name;
+         }
+     }},
+});
 
 }  // namespace
