@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <cmath>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,13 @@
 #include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump.h"
+#include "modules/kp_wnd.h"
+#include "modules/screen_modul_calib.h"
+#include "modules/screen_modul_tevra.h"
+#include "modules/screen_modul_ultrasound.h"
+#include "modules/self_test/screen_modul_tests.h"
+#include "widgets/soft_key_manager.h"
+#include "modules/wnd_tevra.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -459,6 +468,239 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_F2));
          ASSERT_TRUE(wait_start_key(w, L"Connect"));
      }},
+});
+
+}  // namespace
+
+namespace {
+
+// --- Every run stops by the key its module gives -----------------------------------------
+
+// One module's run: how the idle module is reached, its start key, the data a run gives, its
+// stop key, and what the idle module still shows afterwards.
+struct StopCase {
+    // The module open and idle, ready to start (from the start module or the launcher).
+    std::function<void(ProgramWalker&)> reach;
+    // The start key.
+    uint32_t startKey = ui::VK_RETURN;
+    // Holds (UI thread) once the run has given data; while the module is busy.
+    std::function<bool()> measured;
+    // The stop key: a soft key shown with its caption (tapped when tap is set, else its key
+    // pressed), or, without a caption, the key alone.
+    int softKey = 0;
+    std::wstring caption;
+    uint32_t stopKey = 0;
+    bool tap = false;
+    // Empty when the idle module shows the run's data (UI thread); else what is missing.
+    std::function<std::string()> kept;
+};
+
+// Starts the run, waits for its data, stops it by its key and finds the module idle with
+// the data it measured.
+void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
+    ASSERT_NO_FATAL_FAILURE(c.reach(w));
+    ASSERT_TRUE(w.Key(c.startKey));
+    ASSERT_TRUE(w.WaitFor(
+        [&c](const ProgramView& v) {
+            Screen* screen = ProgramWalker::TopScreen();
+            return v.dialog.empty() && screen != nullptr && screen->IsBusy() && c.measured();
+        },
+        "the run and its first data"));
+    ProgramView v = w.View();
+    ASSERT_LT(size_t(c.softKey), v.keys.size());
+    EXPECT_TRUE(v.keyEnabled[size_t(c.softKey)]) << "the stop key: " << v.Describe();
+    EXPECT_EQ(v.keys[size_t(c.softKey)], c.caption) << v.Describe();
+    if (c.tap) {
+        ASSERT_TRUE(w.TapSoftKey(c.softKey));
+    } else {
+        ASSERT_TRUE(w.Key(c.stopKey));
+    }
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) {
+            Screen* screen = ProgramWalker::TopScreen();
+            return screen != nullptr && !screen->IsBusy();
+        },
+        "the module idle after its stop key"));
+    std::string missing;
+    w.OnUi([&c, &missing] { missing = c.kept(); });
+    EXPECT_EQ(missing, "") << w.View().Describe();
+}
+
+// --- The calibration module: ENTER starts; ESC, and ENTER again, stop ---
+
+ScreenModulCalib* calib_module() {
+    return dynamic_cast<ScreenModulCalib*>(ProgramWalker::TopScreen());
+}
+
+void reach_calibration(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulCalib"));
+}
+
+bool calibration_measured() {
+    ScreenModulCalib* calib = calib_module();
+    return calib != nullptr && calib->Results().series[0].size() >= 2;
+}
+
+// The run's readings stay in the fields: the count, the RMS value of the demo (1 V RMS) and
+// its frequency (80 Hz), the time waveform of the last measurement; the distortion is not
+// measured ("-") and the spectrum and orders series stay empty, so their graphs hold no data.
+std::string calibration_kept() {
+    ScreenModulCalib* calib = calib_module();
+    if (calib == nullptr || calib->Panel() == nullptr)
+        return "no calibration panel";
+    const KpWnd& panel = *calib->Panel();
+    std::string missing;
+    const auto count = calib->Results().series[0].size();
+    if (count < 2 || panel.Field(1).value.text != std::to_wstring(count))
+        missing += "the count; ";
+    if (std::fabs(std::wcstod(panel.Field(6).value.text.c_str(), nullptr) - 1000.0) > 5.0)
+        missing += "the RMS value (" + platform::to_utf8(panel.Field(6).value.text) + "); ";
+    if (std::fabs(std::wcstod(panel.Field(3).value.text.c_str(), nullptr) - 80.0) > 0.5)
+        missing += "the frequency (" + platform::to_utf8(panel.Field(3).value.text) + "); ";
+    if (panel.Field(2).value.text != L"-")
+        missing += "thd not \"-\"; ";
+    if (panel.TextLine().text.empty())
+        missing += "the text line; ";
+    if (!const_cast<CGraphTime&>(panel.TimeGraph()).HasData())
+        missing += "the time waveform; ";
+    for (r6600::DataBuffer* buffer : {panel.SpectrumBuffer(), panel.OrdersBuffer()}) {
+        r6600::BufferLock lock(*buffer);
+        if (buffer->IsDataValid())
+            missing += "a spectrum or orders from the series the run leaves empty; ";
+    }
+    return missing;
+}
+
+StopCase calibration_case(uint32_t stopKey) {
+    StopCase c;
+    c.reach = reach_calibration;
+    c.measured = calibration_measured;
+    c.softKey = stopKey == ui::VK_ESCAPE ? 10 : 15;
+    c.stopKey = stopKey;
+    c.kept = calibration_kept;
+    return c;
+}
+
+// --- The self test: ENTER starts the page; its "STOP" key and ESC stop it ---
+
+// The first page (ICP Separation) takes one reading of a second on each input and then ends
+// by itself: its stop comes before the reading, and the page is idle with its start key
+// back.
+StopCase self_test_case(bool tap) {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulTests")); };
+    c.measured = [] { return true; };
+    c.softKey = tap ? 5 : 10;
+    c.caption = tap ? L"STOP" : L"";
+    c.stopKey = ui::VK_ESCAPE;
+    c.tap = tap;
+    c.kept = [] {
+        auto* tests = dynamic_cast<ScreenModulTests*>(ProgramWalker::TopScreen());
+        return tests != nullptr && tests->CurrentPage() != nullptr &&
+                       soft_key_manager().GetKeyCaption(5) == L"START" &&
+                       !soft_key_manager().IsKeyEnabledAt(10)
+                   ? std::string()
+                   : std::string("the page idle with START on its key and ESC off");
+    };
+    return c;
+}
+
+// --- The listening modules: "START" and "STOP" on F2 ---
+
+StopCase ultrasound_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    auto waveform = [] {
+        auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+        return u != nullptr && u->HasTimeRecord() && u->timeGraph.HasData();
+    };
+    c.measured = waveform;
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [waveform] { return waveform() ? std::string() : std::string("the band's waveform"); };
+    return c;
+}
+
+// --- The fault-source expert: START, the speed found, "STOP" on F2 ---
+
+int tevra_machine_count() {
+    auto* tevra = dynamic_cast<ScreenModulTevra*>(ProgramWalker::TopScreen());
+    if (tevra == nullptr)
+        return -1;
+    for (ui::Window* child : tevra->Children())
+        if (auto* panel = dynamic_cast<WndTevra*>(child))
+            return panel->Judgement().DrawnCounts()[CGraphTevra::kMachine];
+    return -1;
+}
+
+StopCase tevra_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+    };
+    c.startKey = ui::VK_RETURN;  // the 80 Hz found
+    c.measured = [] { return tevra_machine_count() > 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        return tevra_machine_count() > 0 ? std::string() : std::string("the judgement");
+    };
+    return c;
+}
+
+// --- The analyser: the demo set's "START" and "STOP" on F2 ---
+
+StopCase analyser_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 1));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
+                              "the project Demo"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return spectrum_peak_hz() >= 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        const double peak = spectrum_peak_hz();
+        return std::fabs(peak - 80.0) < 4.0 ? std::string()
+                                            : "the spectrum's peak at 80 Hz: " + std::to_string(peak);
+    };
+    return c;
+}
+
+MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
+    return row;
+}
+
+const int kStopRows = test::add_main_paths({
+    stop_row("CalibrationStopsByEsc", 10, L"calib", calibration_case(ui::VK_ESCAPE)),
+    stop_row("CalibrationStopsByEnter", 10, L"calib", calibration_case(ui::VK_RETURN)),
+    stop_row("SelfTestStopsByItsStopKey", 13, L"tests", self_test_case(true)),
+    stop_row("SelfTestStopsByEsc", 13, L"tests", self_test_case(false)),
+    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
+    stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
+    stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
 });
 
 }  // namespace
