@@ -1,5 +1,6 @@
 // The main paths of the modules through the program: measuring the demo source, listening,
-// the pictures of the animation modules, the pages without a board and the tools.
+// the pictures of the animation modules, the pages without a board and the tools; and a
+// table of the modules' runs, each started by its start key and stopped by its stop key.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/self_test/screen_modul_tests.h"
 #include "widgets/soft_key_manager.h"
+#include "modules/wnd_pomur.h"
 #include "modules/wnd_tevra.h"
+#include "graphs/graph_values.h"
+#include "graphs/peak_meter.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -684,6 +688,154 @@ StopCase analyser_case() {
     return c;
 }
 
+// --- The stethoscope: "START" and "STOP" on F2 ---
+
+double stethoscope_needle() {
+    auto* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return -1;
+    for (ui::Window* child : screen->Children())
+        if (auto* meters = dynamic_cast<CGraphValues*>(child))
+            return meters->GetMeterCount() > 0 ? meters->GetMeter(0).needle : -1;
+    return -1;
+}
+
+StopCase stethoscope_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return stethoscope_needle() > PeakMeter::kBottom + 10; };
+    c.caption = L"STOP";
+    c.tap = true;
+    // The end of listening clears the meters.
+    c.kept = [] {
+        return stethoscope_needle() == PeakMeter::kBottom
+                   ? std::string()
+                   : "the meters cleared: " + std::to_string(stethoscope_needle());
+    };
+    return c;
+}
+
+// --- The lubrication module: its settings, "START" and "STOP" on F2 ---
+
+std::wstring pomur_value() {
+    auto* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return L"";
+    for (ui::Window* child : screen->Children())
+        if (auto* panel = dynamic_cast<WndPomur*>(child))
+            return panel->ValueDisplay().text;
+    return L"";
+}
+
+StopCase pomur_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
+        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return !pomur_value().empty() && pomur_value() != L"-"; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        return !pomur_value().empty() && pomur_value() != L"-"
+                   ? std::string()
+                   : "the reading: " + platform::to_utf8(pomur_value());
+    };
+    return c;
+}
+
+// --- The bump test: the trigger setting from the demo input, stopped by "STOP" on F2 ---
+
+StopCase bump_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 11));
+        ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.measured = [] { return bump_state().trigger > 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        const BumpState s = bump_state();
+        return s.trigger > 0 && s.graphView ? std::string()
+                                            : std::string("the trigger level in the graph view");
+    };
+    return c;
+}
+
+// --- The waveform animation: the shipped model's waveforms, "START" and "STOP" on F2 ---
+
+// Whether one of the project's waveforms holds data. UI thread.
+bool wav_waveform_measured() {
+    auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
+    auto* window =
+        module != nullptr ? dynamic_cast<WavAnimationWnd*>(module->ProjectWindow()) : nullptr;
+    if (window == nullptr || window->GraphPage() == nullptr)
+        return false;
+    for (CGraph* graph : window->GraphPage()->PageList()) {
+        r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
+        if (buffer == nullptr)
+            continue;
+        r6600::BufferLock lock(*buffer);
+        if (buffer->IsDataValid())
+            return true;
+    }
+    return false;
+}
+
+StopCase wav_animation_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = wav_waveform_measured;
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return wav_waveform_measured() ? std::string() : std::string("the waveforms"); };
+    return c;
+}
+
+// --- The advanced balancer: a new job's first run, "STOP" on F2 ---
+
+// The first run is short: its stop comes while it measures, and the job is idle with its
+// start key back.
+StopCase adv_balancer_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 19));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+        std::wstring name;
+        ASSERT_TRUE(new_project(w, name));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        return soft_key_manager().GetKeyCaption(0) == L"START" ? std::string()
+                                                                : std::string("START on F2");
+    };
+    return c;
+}
+
 MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
     MainPath row;
     row.name = name;
@@ -701,6 +853,11 @@ const int kStopRows = test::add_main_paths({
     stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
     stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
     stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
+    stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
+    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
+    stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
+    stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
+    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation", wav_animation_case()),
 });
 
 }  // namespace
