@@ -25,6 +25,8 @@
 #include "modules/screen_modul_ultrasound.h"
 #include "modules/self_test/screen_modul_tests.h"
 #include "widgets/soft_key_manager.h"
+#include "modules/screen_modul_recorder.h"
+#include "modules/wnd_mca.h"
 #include "modules/wnd_pomur.h"
 #include "modules/wnd_tevra.h"
 #include "graphs/graph_values.h"
@@ -485,8 +487,9 @@ namespace {
 struct StopCase {
     // The module open and idle, ready to start (from the start module or the launcher).
     std::function<void(ProgramWalker&)> reach;
-    // The start key.
+    // The start key, and the questions of the start answered when it asks some.
     uint32_t startKey = ui::VK_RETURN;
+    std::function<void(ProgramWalker&)> answerStart;
     // Holds (UI thread) once the run has given data; while the module is busy.
     std::function<bool()> measured;
     // The stop key: a soft key shown with its caption (tapped when tap is set, else its key
@@ -504,6 +507,9 @@ struct StopCase {
 void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
     ASSERT_NO_FATAL_FAILURE(c.reach(w));
     ASSERT_TRUE(w.Key(c.startKey));
+    if (c.answerStart) {
+        ASSERT_NO_FATAL_FAILURE(c.answerStart(w));
+    }
     ASSERT_TRUE(w.WaitFor(
         [&c](const ProgramView& v) {
             Screen* screen = ProgramWalker::TopScreen();
@@ -836,6 +842,91 @@ StopCase adv_balancer_case() {
     return c;
 }
 
+// --- The recorder: a new record, "START" and "STOP" on F2 ---
+
+// The frames of the open record; -1 without one. UI thread.
+int64_t recorder_frames() {
+    auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+    return recorder != nullptr && recorder->record.IsOpen() ? recorder->record.GetFrameCount() : -1;
+}
+
+StopCase recorder_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 5));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+        ASSERT_TRUE(w.Key(ui::vk_f(5)));
+        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                              "the new record"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return recorder_frames() >= 2; };
+    c.caption = L"STOP";
+    c.tap = true;
+    // The record keeps the frames recorded: it opens with their preview.
+    c.kept = [] {
+        auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+        return recorder_frames() >= 2 && recorder->preview
+                   ? std::string()
+                   : "the record open with the preview of its frames: " +
+                         std::to_string(recorder_frames()) + " frames";
+    };
+    return c;
+}
+
+// --- The motor-current analysis: the speed step answered, "STOP" on F2 ---
+
+std::wstring mca_note() {
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return L"";
+    for (ui::Window* child : screen->Children())
+        if (auto* panel = dynamic_cast<WndMca*>(child))
+            return panel->Strip().DrawnNote();
+    return L"";
+}
+
+StopCase mca_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    // The line frequency found taken, a speed typed by hand after the box that asks for it.
+    c.answerStart = [](ProgramWalker& w) {
+        for (int step = 0;; ++step) {
+            ASSERT_LT(step, 8) << w.View().Describe();
+            ASSERT_TRUE(w.WaitFor(
+                [](const ProgramView& v) { return !v.dialog.empty() || !mca_note().empty(); },
+                "a question of the speed step or the diagnosis"));
+            const ProgramView v = w.View();
+            if (v.dialog.empty())
+                return;
+            if (v.dialog == "widgets::CTextEditDlg") {
+                ASSERT_TRUE(w.Type(L"24"));
+            }
+            ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        }
+    };
+    c.measured = [] { return !mca_note().empty(); };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
+    return c;
+}
+
 MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
     MainPath row;
     row.name = name;
@@ -854,6 +945,8 @@ const int kStopRows = test::add_main_paths({
     stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
     stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
     stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
+    stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
+    stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
     stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
     stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
