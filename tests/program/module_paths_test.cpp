@@ -536,6 +536,15 @@ void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
     EXPECT_EQ(missing, "") << w.View().Describe();
 }
 
+// Empty when soft key n offers "START" again (a run too short to keep a reading when stopped
+// at once); UI thread.
+std::string start_key_back(int n) {
+    return soft_key_manager().GetKeyCaption(n) == L"START" &&
+                   soft_key_manager().IsKeyEnabledAt(n)
+               ? std::string()
+               : "START on soft key " + std::to_string(n);
+}
+
 // --- The calibration module: ENTER starts; ESC, and ENTER again, stop ---
 
 ScreenModulCalib* calib_module() {
@@ -607,12 +616,8 @@ StopCase self_test_case(bool tap) {
     c.stopKey = ui::VK_ESCAPE;
     c.tap = tap;
     c.kept = [] {
-        auto* tests = dynamic_cast<ScreenModulTests*>(ProgramWalker::TopScreen());
-        return tests != nullptr && tests->CurrentPage() != nullptr &&
-                       soft_key_manager().GetKeyCaption(5) == L"START" &&
-                       !soft_key_manager().IsKeyEnabledAt(10)
-                   ? std::string()
-                   : std::string("the page idle with START on its key and ESC off");
+        return soft_key_manager().IsKeyEnabledAt(10) ? std::string("ESC on while idle")
+                                                     : start_key_back(5);
     };
     return c;
 }
@@ -835,10 +840,7 @@ StopCase adv_balancer_case() {
     c.measured = [] { return true; };
     c.caption = L"STOP";
     c.tap = true;
-    c.kept = [] {
-        return soft_key_manager().GetKeyCaption(0) == L"START" ? std::string()
-                                                                : std::string("START on F2");
-    };
+    c.kept = [] { return start_key_back(0); };
     return c;
 }
 
@@ -927,6 +929,33 @@ StopCase mca_case() {
     return c;
 }
 
+// --- The balancer: a new project's first run, "STOP" on F2 ---
+
+StopCase balancer_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 4));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
+        ASSERT_TRUE(w.Key(ui::vk_f(5)));
+        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Balancer01
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                              "the new project"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+        for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return start_key_back(0); };
+    return c;
+}
+
 MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
     MainPath row;
     row.name = name;
@@ -946,6 +975,7 @@ const int kStopRows = test::add_main_paths({
     stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
     stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
     stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
+    stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
     stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
     stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
