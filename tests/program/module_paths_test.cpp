@@ -956,6 +956,49 @@ StopCase balancer_case() {
     return c;
 }
 
+// --- The analyser's modes: the demo project in the mode's folder, "START" and "STOP" on F2 ---
+
+// The project "Demo" of the work directory copied into the mode's folder.
+void copy_demo_project(const std::filesystem::path& work, const char* folder) {
+    const std::filesystem::path to = work / "data" / folder / "Demo";
+    std::filesystem::create_directories(to);
+    for (const char* file : {"script", "info"})
+        std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, to / file);
+}
+
+StopCase analyser_mode_case(int module) {
+    StopCase c;
+    c.reach = [module](ProgramWalker& w) {
+        if (module != 2) {
+            ASSERT_TRUE(test::open_from_launcher(w, module));
+        }
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                              "the project listed"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return start_key_back(0); };
+    return c;
+}
+
+MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, const char* folder) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    const StopCase c = analyser_mode_case(module);
+    row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
+    row.prepare = [folder](const std::filesystem::path& work) { copy_demo_project(work, folder); };
+    return row;
+}
+
 MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
     MainPath row;
     row.name = name;
@@ -976,6 +1019,9 @@ const int kStopRows = test::add_main_paths({
     stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
     stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
     stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
+    analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
+    analyser_mode_row("RunupStopsByItsStopKey", 3, L"", "KT7runup"),
+    analyser_mode_row("OctaveStopsByItsStopKey", 9, L"", "KT7octave"),
     stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
     stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
