@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animation/animation_wnd.h"
+#include "animation/zep_manager.h"
 #include "animation/screens/wav_animation_wnd.h"
 #include "graphs/graph_display.h"
 #include "graphs/graph_page.h"
@@ -38,6 +39,7 @@
 #include "program/main_paths.h"
 #include "platform/ui/window.h"
 #include "storage/data_buffer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -966,18 +968,23 @@ void copy_demo_project(const std::filesystem::path& work, const char* folder) {
         std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, to / file);
 }
 
+// The one project of the module's list opened with ENTER, past the dialogs it opens with.
+void open_the_listed_project(ProgramWalker& w, const char* screenClass) {
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                          "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+}
+
 StopCase analyser_mode_case(int module) {
     StopCase c;
     c.reach = [module](ProgramWalker& w) {
         if (module != 2) {
             ASSERT_TRUE(test::open_from_launcher(w, module));
         }
-        ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
-        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                              "the project listed"));
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));
-        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
-            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulAnalyser"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.startKey = ui::VK_F2;
@@ -997,6 +1004,35 @@ MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, co
     row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
     row.prepare = [folder](const std::filesystem::path& work) { copy_demo_project(work, folder); };
     return row;
+}
+
+// --- The deflection shape: a direction of a modelled project measured, ESC stops ---
+
+// Project P of "KT7zep" with a model of one direction (key 2) and nothing measured.
+void make_modelled_zep_project(const std::filesystem::path& work) {
+    const std::filesystem::path root = work / "data" / "KT7zep";
+    std::filesystem::create_directories(root);
+    zep::Manager manager(test::wide(root), L"KT7zep");
+    ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
+    test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+StopCase zep_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 12));
+        ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulZEP"));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"P" && v.keyEnabled[15]; },
+                              "the project open, ENTER on"));
+    };
+    c.measured = [] { return true; };
+    c.softKey = 10;
+    c.stopKey = ui::VK_ESCAPE;
+    c.kept = [] {
+        return soft_key_manager().IsKeyEnabledAt(15) ? std::string()
+                                                      : std::string("ENTER on again");
+    };
+    return c;
 }
 
 MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
@@ -1022,6 +1058,8 @@ const int kStopRows = test::add_main_paths({
     analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
     analyser_mode_row("RunupStopsByItsStopKey", 3, L"", "KT7runup"),
     analyser_mode_row("OctaveStopsByItsStopKey", 9, L"", "KT7octave"),
+    {"ZepStopsByEsc", 12, L"", [](ProgramWalker& w) { stops_by_its_key(w, zep_case()); },
+     make_modelled_zep_project},
     stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
     stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
