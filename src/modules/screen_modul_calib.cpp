@@ -449,10 +449,12 @@ void ScreenModulCalib::FillSoftKeys() {
     if (SetCoveredSoftKeys([&] { fill_panel_module_bottom_soft_keys(*this, caption); }))
         return;
     const bool idle = !IsBusy();
-    keys.SetKeyText(kSoftEnter, L"", idle, nullptr, &enterAction);
+    // ENTER starts and, while the run goes on, stops it (OnEnterKey); ESC stops, and only
+    // stops: it never leaves the module.
+    keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
     for (int n = 11; n <= 14; ++n)
         keys.DisableKey(n);
-    keys.SetKeyText(kSoftEsc, L"", !idle, nullptr, &escAction);
+    keys.SetKeyText(kSoftEsc, L"", !idle, nullptr, &stopMeasurementAction);
     fill_panel_module_bottom_soft_keys(*this, caption);
     keys.SetKeyText(0, ConnectionText(), true, nullptr, &toggleAction_);
     keys.SetKeyText(1, kIcpOff, idle && instrument().AnyIcpOn(), nullptr, &rawInputsAction_);

@@ -129,6 +129,8 @@ class ScreenModul : public Screen {
     // The record-preview strip while a module plays a record (owned); null otherwise.
     std::unique_ptr<LayerWndRecPreview> layer;
     FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
+    // A stop key of its own: the module's StopMeasurement, whatever its ESC does otherwise.
+    FtionVoid<ScreenModul> stopMeasurementAction{this, &ScreenModul::StopMeasurement};
     // The AC sensor records put aside by OverrideSensors.
     std::vector<r6600::AcSensorSettings> savedSensors;
 

@@ -1,5 +1,6 @@
 // The main paths of the modules through the program: measuring the demo source, listening,
-// the pictures of the animation modules, the pages without a board and the tools.
+// the pictures of the animation modules, the pages without a board and the tools; and a
+// table of the modules' runs, each started by its start key and stopped by its stop key.
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,30 @@
 #include <cstdio>
 #include <filesystem>
 #include <cmath>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "animation/animation_wnd.h"
+#include "animation/zep_manager.h"
 #include "animation/screens/wav_animation_wnd.h"
 #include "graphs/graph_display.h"
 #include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump.h"
+#include "modules/kp_wnd.h"
+#include "modules/screen_modul_calib.h"
+#include "modules/screen_modul_tevra.h"
+#include "modules/screen_modul_ultrasound.h"
+#include "modules/self_test/screen_modul_tests.h"
+#include "widgets/soft_key_manager.h"
+#include "modules/screen_modul_recorder.h"
+#include "modules/wnd_mca.h"
+#include "modules/wnd_pomur.h"
+#include "modules/wnd_tevra.h"
+#include "graphs/graph_values.h"
+#include "graphs/peak_meter.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -23,6 +39,7 @@
 #include "program/main_paths.h"
 #include "platform/ui/window.h"
 #include "storage/data_buffer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -459,6 +476,595 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_F2));
          ASSERT_TRUE(wait_start_key(w, L"Connect"));
      }},
+});
+
+}  // namespace
+
+namespace {
+
+// --- Every run stops by the key its module gives -----------------------------------------
+
+// One module's run: how the idle module is reached, its start key, the data a run gives, its
+// stop key, and what the idle module still shows afterwards.
+struct StopCase {
+    // The module open and idle, ready to start (from the start module or the launcher).
+    std::function<void(ProgramWalker&)> reach;
+    // The start key, and the questions of the start answered when it asks some.
+    uint32_t startKey = ui::VK_RETURN;
+    std::function<void(ProgramWalker&)> answerStart;
+    // Holds (UI thread) once the run has given data; while the module is busy.
+    std::function<bool()> measured;
+    // The stop key: a soft key shown with its caption (tapped when tap is set, else its key
+    // pressed), or, without a caption, the key alone.
+    int softKey = 0;
+    std::wstring caption;
+    uint32_t stopKey = 0;
+    bool tap = false;
+    // Empty when the idle module shows the run's data (UI thread); else what is missing.
+    std::function<std::string()> kept;
+};
+
+// Starts the run, waits for its data, stops it by its key and finds the module idle with
+// the data it measured.
+void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
+    ASSERT_NO_FATAL_FAILURE(c.reach(w));
+    ASSERT_TRUE(w.Key(c.startKey));
+    if (c.answerStart) {
+        ASSERT_NO_FATAL_FAILURE(c.answerStart(w));
+    }
+    ASSERT_TRUE(w.WaitFor(
+        [&c](const ProgramView& v) {
+            Screen* screen = ProgramWalker::TopScreen();
+            return v.dialog.empty() && screen != nullptr && screen->IsBusy() && c.measured();
+        },
+        "the run and its first data"));
+    ProgramView v = w.View();
+    ASSERT_LT(size_t(c.softKey), v.keys.size());
+    EXPECT_TRUE(v.keyEnabled[size_t(c.softKey)]) << "the stop key: " << v.Describe();
+    EXPECT_EQ(v.keys[size_t(c.softKey)], c.caption) << v.Describe();
+    if (c.tap) {
+        ASSERT_TRUE(w.TapSoftKey(c.softKey));
+    } else {
+        ASSERT_TRUE(w.Key(c.stopKey));
+    }
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) {
+            Screen* screen = ProgramWalker::TopScreen();
+            return screen != nullptr && !screen->IsBusy();
+        },
+        "the module idle after its stop key"));
+    std::string missing;
+    w.OnUi([&c, &missing] { missing = c.kept(); });
+    EXPECT_EQ(missing, "") << w.View().Describe();
+}
+
+// Empty when soft key n offers "START" again (a run too short to keep a reading when stopped
+// at once); UI thread.
+std::string start_key_back(int n) {
+    return soft_key_manager().GetKeyCaption(n) == L"START" &&
+                   soft_key_manager().IsKeyEnabledAt(n)
+               ? std::string()
+               : "START on soft key " + std::to_string(n);
+}
+
+// --- The calibration module: ENTER starts; ESC, and ENTER again, stop ---
+
+ScreenModulCalib* calib_module() {
+    return dynamic_cast<ScreenModulCalib*>(ProgramWalker::TopScreen());
+}
+
+void reach_calibration(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulCalib"));
+}
+
+bool calibration_measured() {
+    ScreenModulCalib* calib = calib_module();
+    return calib != nullptr && calib->Results().series[0].size() >= 2;
+}
+
+// The run's readings stay in the fields: the count, the RMS value of the demo (1 V RMS) and
+// its frequency (80 Hz), the time waveform of the last measurement; the distortion is not
+// measured ("-") and the spectrum and orders series stay empty, so their graphs hold no data.
+std::string calibration_kept() {
+    ScreenModulCalib* calib = calib_module();
+    if (calib == nullptr || calib->Panel() == nullptr)
+        return "no calibration panel";
+    const KpWnd& panel = *calib->Panel();
+    std::string missing;
+    const auto count = calib->Results().series[0].size();
+    if (count < 2 || panel.Field(1).value.text != std::to_wstring(count))
+        missing += "the count; ";
+    if (std::fabs(std::wcstod(panel.Field(6).value.text.c_str(), nullptr) - 1000.0) > 5.0)
+        missing += "the RMS value (" + platform::to_utf8(panel.Field(6).value.text) + "); ";
+    if (std::fabs(std::wcstod(panel.Field(3).value.text.c_str(), nullptr) - 80.0) > 0.5)
+        missing += "the frequency (" + platform::to_utf8(panel.Field(3).value.text) + "); ";
+    if (panel.Field(2).value.text != L"-")
+        missing += "thd not \"-\"; ";
+    if (panel.TextLine().text.empty())
+        missing += "the text line; ";
+    if (!const_cast<CGraphTime&>(panel.TimeGraph()).HasData())
+        missing += "the time waveform; ";
+    for (r6600::DataBuffer* buffer : {panel.SpectrumBuffer(), panel.OrdersBuffer()}) {
+        r6600::BufferLock lock(*buffer);
+        if (buffer->IsDataValid())
+            missing += "a spectrum or orders from the series the run leaves empty; ";
+    }
+    return missing;
+}
+
+StopCase calibration_case(uint32_t stopKey) {
+    StopCase c;
+    c.reach = reach_calibration;
+    c.measured = calibration_measured;
+    c.softKey = stopKey == ui::VK_ESCAPE ? 10 : 15;
+    c.stopKey = stopKey;
+    c.kept = calibration_kept;
+    return c;
+}
+
+// --- The self test: ENTER starts the page; its "STOP" key and ESC stop it ---
+
+// The first page (ICP Separation) takes one reading of a second on each input and then ends
+// by itself: its stop comes before the reading, and the page is idle with its start key
+// back.
+StopCase self_test_case(bool tap) {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulTests")); };
+    c.measured = [] { return true; };
+    c.softKey = tap ? 5 : 10;
+    c.caption = tap ? L"STOP" : L"";
+    c.stopKey = ui::VK_ESCAPE;
+    c.tap = tap;
+    c.kept = [] {
+        return soft_key_manager().IsKeyEnabledAt(10) ? std::string("ESC on while idle")
+                                                     : start_key_back(5);
+    };
+    return c;
+}
+
+// --- The listening modules: "START" and "STOP" on F2 ---
+
+StopCase ultrasound_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    auto waveform = [] {
+        auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+        return u != nullptr && u->HasTimeRecord() && u->timeGraph.HasData();
+    };
+    c.measured = waveform;
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [waveform] { return waveform() ? std::string() : std::string("the band's waveform"); };
+    return c;
+}
+
+// --- The fault-source expert: START, the speed found, "STOP" on F2 ---
+
+int tevra_machine_count() {
+    auto* tevra = dynamic_cast<ScreenModulTevra*>(ProgramWalker::TopScreen());
+    if (tevra == nullptr)
+        return -1;
+    for (ui::Window* child : tevra->Children())
+        if (auto* panel = dynamic_cast<WndTevra*>(child))
+            return panel->Judgement().DrawnCounts()[CGraphTevra::kMachine];
+    return -1;
+}
+
+StopCase tevra_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+    };
+    c.startKey = ui::VK_RETURN;  // the 80 Hz found
+    c.measured = [] { return tevra_machine_count() > 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        return tevra_machine_count() > 0 ? std::string() : std::string("the judgement");
+    };
+    return c;
+}
+
+// --- The analyser: the demo set's "START" and "STOP" on F2 ---
+
+StopCase analyser_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 1));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
+                              "the project Demo"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return spectrum_peak_hz() >= 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        const double peak = spectrum_peak_hz();
+        return std::fabs(peak - 80.0) < 4.0 ? std::string()
+                                            : "the spectrum's peak at 80 Hz: " + std::to_string(peak);
+    };
+    return c;
+}
+
+// --- The stethoscope: "START" and "STOP" on F2 ---
+
+double stethoscope_needle() {
+    auto* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return -1;
+    for (ui::Window* child : screen->Children())
+        if (auto* meters = dynamic_cast<CGraphValues*>(child))
+            return meters->GetMeterCount() > 0 ? meters->GetMeter(0).needle : -1;
+    return -1;
+}
+
+StopCase stethoscope_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return stethoscope_needle() > PeakMeter::kBottom + 10; };
+    c.caption = L"STOP";
+    c.tap = true;
+    // The end of listening clears the meters.
+    c.kept = [] {
+        return stethoscope_needle() == PeakMeter::kBottom
+                   ? std::string()
+                   : "the meters cleared: " + std::to_string(stethoscope_needle());
+    };
+    return c;
+}
+
+// --- The lubrication module: its settings, "START" and "STOP" on F2 ---
+
+std::wstring pomur_value() {
+    auto* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return L"";
+    for (ui::Window* child : screen->Children())
+        if (auto* panel = dynamic_cast<WndPomur*>(child))
+            return panel->ValueDisplay().text;
+    return L"";
+}
+
+StopCase pomur_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
+        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return !pomur_value().empty() && pomur_value() != L"-"; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        return !pomur_value().empty() && pomur_value() != L"-"
+                   ? std::string()
+                   : "the reading: " + platform::to_utf8(pomur_value());
+    };
+    return c;
+}
+
+// --- The bump test: the trigger setting from the demo input, stopped by "STOP" on F2 ---
+
+StopCase bump_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 11));
+        ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.measured = [] { return bump_state().trigger > 0; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] {
+        const BumpState s = bump_state();
+        return s.trigger > 0 && s.graphView ? std::string()
+                                            : std::string("the trigger level in the graph view");
+    };
+    return c;
+}
+
+// --- The waveform animation: the shipped model's waveforms, "START" and "STOP" on F2 ---
+
+// Whether one of the project's waveforms holds data. UI thread.
+bool wav_waveform_measured() {
+    auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
+    auto* window =
+        module != nullptr ? dynamic_cast<WavAnimationWnd*>(module->ProjectWindow()) : nullptr;
+    if (window == nullptr || window->GraphPage() == nullptr)
+        return false;
+    for (CGraph* graph : window->GraphPage()->PageList()) {
+        r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
+        if (buffer == nullptr)
+            continue;
+        r6600::BufferLock lock(*buffer);
+        if (buffer->IsDataValid())
+            return true;
+    }
+    return false;
+}
+
+StopCase wav_animation_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = wav_waveform_measured;
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return wav_waveform_measured() ? std::string() : std::string("the waveforms"); };
+    return c;
+}
+
+// --- The advanced balancer: a new job's first run, "STOP" on F2 ---
+
+// The first run is short: its stop comes while it measures, and the job is idle with its
+// start key back.
+StopCase adv_balancer_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 19));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+        std::wstring name;
+        ASSERT_TRUE(new_project(w, name));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return start_key_back(0); };
+    return c;
+}
+
+// --- The recorder: a new record, "START" and "STOP" on F2 ---
+
+// The frames of the open record; -1 without one. UI thread.
+int64_t recorder_frames() {
+    auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+    return recorder != nullptr && recorder->record.IsOpen() ? recorder->record.GetFrameCount() : -1;
+}
+
+StopCase recorder_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 5));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+        ASSERT_TRUE(w.Key(ui::vk_f(5)));
+        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                              "the new record"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return recorder_frames() >= 2; };
+    c.caption = L"STOP";
+    c.tap = true;
+    // The record keeps the frames recorded: it opens with their preview.
+    c.kept = [] {
+        auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+        return recorder_frames() >= 2 && recorder->preview
+                   ? std::string()
+                   : "the record open with the preview of its frames: " +
+                         std::to_string(recorder_frames()) + " frames";
+    };
+    return c;
+}
+
+// --- The motor-current analysis: the speed step answered, "STOP" on F2 ---
+
+std::wstring mca_note() {
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return L"";
+    for (ui::Window* child : screen->Children())
+        if (auto* panel = dynamic_cast<WndMca*>(child))
+            return panel->Strip().DrawnNote();
+    return L"";
+}
+
+StopCase mca_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    // The line frequency found taken, a speed typed by hand after the box that asks for it.
+    c.answerStart = [](ProgramWalker& w) {
+        for (int step = 0;; ++step) {
+            ASSERT_LT(step, 8) << w.View().Describe();
+            ASSERT_TRUE(w.WaitFor(
+                [](const ProgramView& v) { return !v.dialog.empty() || !mca_note().empty(); },
+                "a question of the speed step or the diagnosis"));
+            const ProgramView v = w.View();
+            if (v.dialog.empty())
+                return;
+            if (v.dialog == "widgets::CTextEditDlg") {
+                ASSERT_TRUE(w.Type(L"24"));
+            }
+            ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        }
+    };
+    c.measured = [] { return !mca_note().empty(); };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
+    return c;
+}
+
+// --- The balancer: a new project's first run, "STOP" on F2 ---
+
+StopCase balancer_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 4));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
+        ASSERT_TRUE(w.Key(ui::vk_f(5)));
+        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Balancer01
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                              "the new project"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+        for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return start_key_back(0); };
+    return c;
+}
+
+// --- The analyser's modes: the demo project in the mode's folder, "START" and "STOP" on F2 ---
+
+// The project "Demo" of the work directory copied into the mode's folder.
+void copy_demo_project(const std::filesystem::path& work, const char* folder) {
+    const std::filesystem::path to = work / "data" / folder / "Demo";
+    std::filesystem::create_directories(to);
+    for (const char* file : {"script", "info"})
+        std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, to / file);
+}
+
+// The one project of the module's list opened with ENTER, past the dialogs it opens with.
+void open_the_listed_project(ProgramWalker& w, const char* screenClass) {
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                          "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+}
+
+StopCase analyser_mode_case(int module) {
+    StopCase c;
+    c.reach = [module](ProgramWalker& w) {
+        if (module != 2) {
+            ASSERT_TRUE(test::open_from_launcher(w, module));
+        }
+        ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulAnalyser"));
+        ASSERT_TRUE(wait_start_key(w, L"START"));
+    };
+    c.startKey = ui::VK_F2;
+    c.measured = [] { return true; };
+    c.caption = L"STOP";
+    c.tap = true;
+    c.kept = [] { return start_key_back(0); };
+    return c;
+}
+
+MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, const char* folder) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    const StopCase c = analyser_mode_case(module);
+    row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
+    row.prepare = [folder](const std::filesystem::path& work) { copy_demo_project(work, folder); };
+    return row;
+}
+
+// --- The deflection shape: a direction of a modelled project measured, ESC stops ---
+
+// Project P of "KT7zep" with a model of one direction (key 2) and nothing measured.
+void make_modelled_zep_project(const std::filesystem::path& work) {
+    const std::filesystem::path root = work / "data" / "KT7zep";
+    std::filesystem::create_directories(root);
+    zep::Manager manager(test::wide(root), L"KT7zep");
+    ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
+    test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+StopCase zep_case() {
+    StopCase c;
+    c.reach = [](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, 12));
+        ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulZEP"));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"P" && v.keyEnabled[15]; },
+                              "the project open, ENTER on"));
+    };
+    c.measured = [] { return true; };
+    c.softKey = 10;
+    c.stopKey = ui::VK_ESCAPE;
+    c.kept = [] {
+        return soft_key_manager().IsKeyEnabledAt(15) ? std::string()
+                                                      : std::string("ENTER on again");
+    };
+    return c;
+}
+
+MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
+    return row;
+}
+
+const int kStopRows = test::add_main_paths({
+    stop_row("CalibrationStopsByEsc", 10, L"calib", calibration_case(ui::VK_ESCAPE)),
+    stop_row("CalibrationStopsByEnter", 10, L"calib", calibration_case(ui::VK_RETURN)),
+    stop_row("SelfTestStopsByItsStopKey", 13, L"tests", self_test_case(true)),
+    stop_row("SelfTestStopsByEsc", 13, L"tests", self_test_case(false)),
+    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
+    stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
+    stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
+    stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
+    stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
+    stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
+    analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
+    analyser_mode_row("RunupStopsByItsStopKey", 3, L"", "KT7runup"),
+    analyser_mode_row("OctaveStopsByItsStopKey", 9, L"", "KT7octave"),
+    {"ZepStopsByEsc", 12, L"", [](ProgramWalker& w) { stops_by_its_key(w, zep_case()); },
+     make_modelled_zep_project},
+    stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
+    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
+    stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
+    stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
+    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation", wav_animation_case()),
 });
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 namespace {
 
+constexpr int kSoftStartStop = 5;
 constexpr int kSoftEsc = 10;
 constexpr int kSoftUp = 11;
 constexpr int kSoftLeft = 12;
@@ -400,12 +401,14 @@ void ScreenModulTests::FillSoftKeys() {
         const PageKey& k = page.soft[size_t(i)];
         keys.SetKeyText(i, k.caption, k.enabled, nullptr, actions[i]);
     }
-    keys.DisableKey(5);
+    // The start and stop of the page by name beside its own keys; ESC stops too.
+    keys.SetKeyText(kSoftStartStop, running ? texts::Buttons().Stop : texts::Buttons().Start, true,
+                    nullptr, &enterAction);
     keys.SetKeyText(6, L"PREV", !running && current_ > 0, nullptr, &prevAction_);
     keys.SetKeyText(7, L"NEXT", !running && current_ + 1 < pages_.size(), nullptr, &nextAction_);
     keys.DisableKey(8);
     keys.SetKeyText(9, texts::Menu().MainScreen, !running, nullptr, &mainScreenAction_);
-    keys.DisableKey(kSoftEsc);
+    keys.SetKeyText(kSoftEsc, L"", running, nullptr, &stopMeasurementAction);
     keys.SetKeyText(kSoftUp, L"", page.arrows, nullptr, &upAction);
     keys.SetKeyText(kSoftDown, L"", page.arrows, nullptr, &downAction);
     keys.SetKeyText(kSoftLeft, L"", page.arrows, nullptr, &leftAction);
