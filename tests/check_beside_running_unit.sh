@@ -86,7 +86,7 @@ fi
 segments=$(cd /dev/shm && ls -d SharedVorlaData-R5100_* | sort)
 names() { # the unit's shared-memory names with their device and inode
   (cd /dev/shm && for f in SharedVorla*-R5100_* SharedVorla*-TS_CONFIRM*; do
-    [ -e "$f" ] && stat -c '%n %d:%i' "$f"
+    if [ -e "$f" ]; then stat -c '%n %d:%i' "$f"; fi
   done) | sort
 }
 ports() { # the listening sockets of the unit's ports with their inodes
@@ -96,7 +96,7 @@ ports() { # the listening sockets of the unit's ports with their inodes
     while read -r sl address _ state _ _ _ _ _ inode rest; do
       [ "$state" = 0A ] || continue
       port=$((16#${address##*:}))
-      [ "$port" -ge 51800 ] && [ "$port" -le 51803 ] && echo "$port $inode"
+      if [ "$port" -ge 51800 ] && [ "$port" -le 51803 ]; then echo "$port $inode"; fi
     done < <(tail -n +2 "$f")
   done | sort
 }
