@@ -15,24 +15,40 @@ function(r6600_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# What a test source does when it can create, remove or bind one of the online unit's fixed
+# names: shared-memory segments and their mutexes (SharedVorlaData-/SharedVorlaMutex-R5100_*,
+# TS_CONFIRM), the command, OPC UA and data ports 51800-51803. The engine build's board
+# status, I/O boards, multiplexer and administration publish their segments, the server's
+# controller, data client and watchdog use the ports and segments by default.
+set(R6600_FIXED_NAME_USES
+  "FixedSegment|set_engine_build\\(true|R5100_|TS_CONFIRM|SharedVorla|5180[0-3]|OnlineAdmin|CCmdServer|CR51DataServer|EngineWatchdog|data_ports_free|write_segment|remove_segment|R6600_MESTRO|R6600_SERFIN")
+
 # r6600_tests(<name> [FIXED_SEGMENTS] [DEPS <targets>...])
 # One GoogleTest program from the .cpp files of the current test folder.
-# FIXED_SEGMENTS: its suites named FixedSegment* use the online unit's fixed shared-memory
-# names and ports; CTest runs each of their tests through tests/run_private.sh, in private
-# namespaces where the machine gives them (so they run side by side, and beside a running
-# unit), else one at a time on the machine. A program whose sources name such a suite is
-# taken as FIXED_SEGMENTS without the word.
+# Every suite of a source that uses the online unit's fixed names or ports (found by
+# R6600_FIXED_NAME_USES in its text), and every suite named FixedSegment*, runs test by test
+# through tests/run_private.sh: in private namespaces where the machine gives them (so such
+# tests run side by side, and beside a running unit), else one at a time on the machine.
+# The other suites run as they are. FIXED_SEGMENTS is accepted and changes nothing: the
+# sources decide.
 function(r6600_tests name)
   cmake_parse_arguments(ARG "FIXED_SEGMENTS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(private "FixedSegment*")
   foreach(source IN LISTS sources)
-    if(NOT ARG_FIXED_SEGMENTS)
-      file(STRINGS ${source} fixed REGEX "FixedSegment" LIMIT_COUNT 1)
-      if(fixed)
-        set(ARG_FIXED_SEGMENTS ON)
-      endif()
+    file(STRINGS ${source} uses REGEX "${R6600_FIXED_NAME_USES}" LIMIT_COUNT 1)
+    if(NOT uses)
+      continue()
     endif()
+    file(STRINGS ${source} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([A-Za-z0-9_]+,")
+    foreach(line IN LISTS tests)
+      string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1" suite "${line}")
+      # Value-parameterised suites are named Prefix/Suite, typed ones Suite/N.
+      list(APPEND private "${suite}.*" "*/${suite}.*" "${suite}/*")
+    endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES private)
+  list(JOIN private ":" privateFilter)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
   # Optimising, g++ 12 reports overlapping copies inside std::string's own replace for a
@@ -46,25 +62,18 @@ function(r6600_tests name)
     R6600_TEST_PYTHON="/usr/bin/python3")
   # One variable per property: the discovered tests receive only the first element of a
   # list value. AddressSanitizer detects leaks by default.
-  if(ARG_FIXED_SEGMENTS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-FixedSegment*"
-      PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
-    # The discovery takes the launcher from the target when it is called.
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
-      ${PROJECT_SOURCE_DIR}/tests/run_private.sh)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "FixedSegment*"
-      PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-      ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${privateFilter}"
+    PROPERTIES
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+    ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+  # The discovery takes the launcher from the target when it is called.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    ${PROJECT_SOURCE_DIR}/tests/run_private.sh)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${privateFilter}"
+    PROPERTIES
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+    ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR)
 endfunction()
 
 # r6600_benchmark(<name> [DEPS <targets>...])

@@ -13,8 +13,9 @@
 #   tree's "work"), Serfin.ini (both listen addresses 127.0.0.1) and "work", a copy of the
 #   shipped online work directory (workdirs/online). The program files are placed anew at
 #   every start (hard links where possible); the settings files and the work directory only when missing, never over the
-#   user's. Serfin then runs in the console: the command port 51800 and OPC UA on 51802
-#   (opc.tcp://127.0.0.1:51802); Mestro's data ports 51801 and 51803. Ctrl-C stops both.
+#   user's. Serfin then runs in the console: the command port 51800 and OPC UA on the port
+#   of Serfin.ini (the default tree's opc.tcp://127.0.0.1:51802, printed as the file sets
+#   it); Mestro's data ports 51801 and 51803. Ctrl-C stops both.
 set -euo pipefail
 repo=$(realpath "$(dirname "$0")/..")
 
@@ -74,7 +75,29 @@ if [ ! -e "$tree/work" ]; then
   cp -R --no-dereference "$repo/workdirs/online" "$partial"
   mv -T "$partial" "$tree/work"
 fi
-echo "Online unit in $tree: commands on 127.0.0.1:51800, OPC UA opc.tcp://127.0.0.1:51802," \
+# The OPC UA endpoint as Serfin.ini sets it ([ua] port and ListenAddress; the server keeps
+# 51802 for a port outside 0-65535 and 127.0.0.1 for no address).
+ua_setting() { # key, default
+  local value
+  value=$(tr -d '\r' <"$tree/Serfin.ini" | awk -v key="$(echo "$1" | tr 'A-Z' 'a-z')" '
+    /^[ \t]*\[/ { section = tolower($0); gsub(/[ \t]/, "", section); next }
+    section == "[ua]" {
+      line = $0; at = index(line, "=")
+      if (at == 0) next
+      name = tolower(substr(line, 1, at - 1)); gsub(/[ \t]/, "", name)
+      if (name == key) { v = substr(line, at + 1); gsub(/^[ \t]+|[ \t]+$/, "", v); found = v }
+    }
+    END { print found }')
+  echo "${value:-$2}"
+}
+ua_port=$(ua_setting port 51802)
+case $ua_port in
+  '' | *[!0-9]*) ua_port=51802 ;;
+  *) { [ "${#ua_port}" -le 5 ] && [ "$((10#$ua_port))" -le 65535 ]; } || ua_port=51802 ;;
+esac
+ua_address=$(ua_setting ListenAddress 127.0.0.1)
+case $ua_address in *:*) ua_host="[$ua_address]" ;; *) ua_host=$ua_address ;; esac
+echo "Online unit in $tree: commands on port 51800, OPC UA opc.tcp://$ua_host:$ua_port," \
   "engine data on 51801 and 51803; logs in $tree/work/data/KT7log. Ctrl-C stops it." >&2
 cd "$tree"
 exec "$tree/Serfin"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs the tests that use the online unit's fixed names and ports (FixedSegment*) of a test
-# build while an online unit runs on this machine, as a user's unit would: started by
-# scripts/run-online.sh in the machine's own namespaces (a tree under a temporary
-# XDG_DATA_HOME). Then checks that the tests passed and that the unit ran on undisturbed:
-# the same engine process, its shared-memory segments still there, no stop request in the
-# engine's log, and over OPC UA the same variables throughout with values that kept coming.
+# Runs the whole test suite of a test build while an online unit runs on this machine, as a
+# user's unit would: started by scripts/run-online.sh in the machine's own namespaces (a tree
+# under a temporary XDG_DATA_HOME). Then checks that the tests passed and that the unit ran on
+# undisturbed: the same engine process; its shared-memory names (segments and their mutexes)
+# and its listening ports 51800-51803 the same objects before and after (device and inode, so
+# a name removed and made anew counts as changed); its card's status over OPC UA (the
+# "_CARD_" error code) the same; no stop request in the engine's log; and over OPC UA the same
+# variables throughout with values that kept coming.
 #   tests/check_beside_running_unit.sh [build folder] [ctest options...]
-# The build folder (default build/) holds Serfin, Mestro and the test programs built. The
-# unit binds the real ports 51800-51803: run it where no other unit or unisolated test
-# run uses them. Exit 0 when everything held.
+# The build folder (default build/) holds Serfin, Mestro and the test programs built; the
+# tests run with -j${JOBS:-6} on a display of their own (scripts/virtual-display.sh) when
+# none is set. The unit binds the real ports 51800-51803: run it where no other unit or
+# unisolated test run uses them. Exit 0 when everything held.
 set -euo pipefail
 repo=$(realpath "$(dirname "$0")/..")
 build=$(realpath "${1:-$repo/build}")
@@ -81,7 +84,36 @@ if [ -z "$first" ]; then
   exit 1
 fi
 segments=$(cd /dev/shm && ls -d SharedVorlaData-R5100_* | sort)
+names() { # the unit's shared-memory names with their device and inode
+  (cd /dev/shm && for f in SharedVorla*-R5100_* SharedVorla*-TS_CONFIRM*; do
+    if [ -e "$f" ]; then stat -c '%n %d:%i' "$f"; fi
+  done) | sort
+}
+ports() { # the listening sockets of the unit's ports with their inodes
+  local f sl address state inode rest port
+  for f in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$f" ] || continue
+    while read -r sl address _ state _ _ _ _ _ inode rest; do
+      [ "$state" = 0A ] || continue
+      port=$((16#${address##*:}))
+      if [ "$port" -ge 51800 ] && [ "$port" -le 51803 ]; then echo "$port $inode"; fi
+    done < <(tail -n +2 "$f")
+  done | sort
+}
+card() { # the card's error code over OPC UA: "<variable> <value> <status>" per card
+  node "$peer/client.js" opc.tcp://127.0.0.1:51802 snapshot 2>/dev/null | python3 -c '
+import json, sys
+lines = [l for l in sys.stdin.read().splitlines() if l.startswith("RESULT ")]
+v = json.loads(lines[-1][len("RESULT "):]).get("variables", {}) if lines else {}
+for k in sorted(v):
+    if "_CARD_" in k and k.endswith("err_code"):
+        print(k, v[k]["value"], v[k]["status"])' || true
+}
+names_before=$(names)
+ports_before=$(ports)
+card_before=$(card)
 echo "unit: Serfin $unit, engine $engine; segments: $(echo $segments); OPC UA: ${first% *} variables"
+echo "card: ${card_before:-none}; ports: $(echo $ports_before | tr '\n' ' ')"
 
 # OPC UA sampled throughout the test run.
 (
@@ -93,7 +125,9 @@ echo "unit: Serfin $unit, engine $engine; segments: $(echo $segments); OPC UA: $
 sampler=$!
 
 status=0
-(cd "$build" && ctest -R '^FixedSegment' --timeout 600 --output-on-failure "$@") >"$tmp/ctest.log" 2>&1 ||
+display=
+[ -n "${DISPLAY:-}" ] || display=$repo/scripts/virtual-display.sh
+(cd "$build" && $display ctest -j"${JOBS:-6}" --timeout 600 --output-on-failure "$@") >"$tmp/ctest.log" 2>&1 ||
   status=$?
 tail -n 6 "$tmp/ctest.log"
 skipped=$(grep -c '(Skipped)' "$tmp/ctest.log" || true)
@@ -118,6 +152,16 @@ now=$(engine_of "$unit")
 for s in $segments; do
   [ -e "/dev/shm/$s" ] || fail "segment $s is gone"
 done
+names_after=$(names)
+[ "$names_after" = "$names_before" ] ||
+  fail "the unit's shared-memory names changed: before $(echo $names_before), after $(echo $names_after)"
+ports_after=$(ports)
+[ "$ports_after" = "$ports_before" ] ||
+  fail "the unit's ports changed: before $(echo $ports_before), after $(echo $ports_after)"
+card_after=$(card)
+[ -n "$card_before" ] || fail "no card status over OPC UA"
+[ "$card_after" = "$card_before" ] || fail "the card status changed: before $card_before, after $card_after"
+echo "names: $(echo "$names_after" | wc -l), ports and card status unchanged: $card_after"
 if grep -rh 'Stop request' "$tree/work/data/KT7log" 2>/dev/null; then
   fail "the engine received a stop request"
 fi
@@ -148,6 +192,6 @@ while read -r at vars newest; do
   echo "  $(date -d "@$at" +%T): ${vars:-no answer} variables, newest value $(date -d "@$((${newest:-0} / 1000))" +%T)"
 done <"$tmp/ua.log"
 if [ "$failed" = 0 ]; then
-  echo "PASSED: the fixed-name tests passed ($skipped skipped) and the unit ran on undisturbed"
+  echo "PASSED: the whole suite passed ($skipped skipped) and the unit ran on undisturbed"
 fi
 exit "$failed"

@@ -42,10 +42,11 @@ OnlineData::OnlineData(r6600::DataBuffer* buffer) : buffer_(buffer) {
     if (!old_)
         throw std::runtime_error("OnlineData: unknown data buffer");
     old_->SetCount(typeParam_.GetDataLength());
-    char name[kNameSize] = {};
-    buffer_->GetItem().GetDefaultName(name, static_cast<int32_t>(kNameSize));
-    std::memcpy(name_.data(), name, kNameSize);
-    name_[kNameSize - 1] = 0;
+    // The name the online server knows the measurement by; it fits the field with its
+    // terminator.
+    const std::string name = buffer_->GetItem().GetItemName();
+    name_.fill(0);
+    std::memcpy(name_.data(), name.data(), std::min(name.size(), kNameSize - 1));
     ProgramLog().Log(kLevelDefault, L"OnlineData: id = %d, opcname = %s", buffer_->GetItemId(),
                      platform::from_utf8(reinterpret_cast<const char*>(name_.data())));
     // Written from a copy: writing refreshes the definition's legacy members.

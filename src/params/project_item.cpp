@@ -69,6 +69,14 @@ std::string ProjectItem::GetDefaultName() const {
     return buffer;
 }
 
+std::string ProjectItem::GetItemName() const {
+    if (!GetName().empty())
+        return std::string(GetName());
+    char buffer[kNameBytes];
+    GetDefaultName(buffer, kNameBytes);
+    return buffer;
+}
+
 void ProjectItem::MakeDefaultPlace() {
     *this = default_project_item();
     body.nodeType = NodePlace;

@@ -88,6 +88,10 @@ class ProjectItem {
     void GetDefaultName(char* buffer, int32_t size) const;
     // The same, built in a 511-byte buffer.
     std::string GetDefaultName() const;
+    // The name the item is known by outside the project: its own name, else its default name
+    // cut as the name field keeps it (at most 49 bytes). The engine names its records with it
+    // and the online server its measurements, so the two agree.
+    std::string GetItemName() const;
 
     // The default item with node type 2 and the default sensor block.
     void MakeDefaultPlace();

@@ -42,8 +42,9 @@ void DataProcessorSpeed::ProcessBlock() {
     if (s < DBL_MIN) {
         if (nominalSpeed > 0.0)
             s = nominalSpeed;
-        else if (speedAvailable)
-            s = 0.0;
+        else if (speedAvailable && hub->speed_valid)
+            s = 0.0;  // a stopped machine; an unmeasured speed stores nothing
+
         else
             return;
     }

@@ -80,9 +80,7 @@ bool IR51Meas::SetDataBlock(const uint8_t* block, std::size_t length) {
 
 std::string IR51Meas::GetName() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    std::string name(item_.GetName());
-    if (name.empty())
-        name = item_.GetDefaultName();
+    std::string name = item_.GetItemName();
     r6600::cut_text(name, kMaxNameBytes, true);
     return name;
 }

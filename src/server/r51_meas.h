@@ -45,8 +45,8 @@ class IR51Meas {
     // measurement's valid data. False, and nothing changed, when a length is negative, n is
     // above 131 or the block is shorter than its fields say.
     virtual bool SetDataBlock(const uint8_t* block, std::size_t length);
-    // The item's name, or its default descriptor for an unnamed item; at most 255 bytes,
-    // taken as UTF-8.
+    // The item's name as the engine names its records (ProjectItem::GetItemName), taken as
+    // UTF-8.
     virtual std::string GetName() const;
     // The name decoded from UTF-8 (the map key).
     std::wstring GetWideName() const;

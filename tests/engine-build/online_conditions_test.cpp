@@ -1,10 +1,15 @@
-// The conditions of the online unit through Mestro's own start (run_program with the engine
+// The online unit's measurements through Mestro's own start (run_program with the engine
 // build's start options, in this process, on a manual clock): the 80 Hz demo source with its
-// tacho, and the online I/O board played on a pseudo-terminal. A unit script gates one overall
-// value by each speed condition of a table and two by a binary input; while a condition
-// holds, the measurement's readings reach the queue and the actual-data port with status 0,
-// while it fails they carry 0x40000 and stay out of the queue, and before the condition has
-// any reading they carry 0x2000. The conditions themselves get no online cell.
+// tacho, and the online I/O board played on a pseudo-terminal.
+// - Conditions: a unit script gates one overall value by each speed condition of a table and
+//   two by a binary input; while a condition holds, the measurement's readings reach the
+//   queue and the actual-data port with status 0, while it fails they carry 0x40000 and stay
+//   out of the queue, and before the condition has any reading they carry 0x2000. The
+//   conditions themselves get no online cell.
+// - Names: the online server's data client on the engine's ports finds each measurement by
+//   the name its list gives a plant client (command 17), a name of the item's own or a
+//   default name cut to the item's 49 bytes, and delivers its value on command 19 and as a
+//   Good OPC UA variable of that name.
 //
 // The suite is named FixedSegment*: the engine uses the unit's fixed segment names and data
 // ports, so CTest runs it one at a time with the others (cmake/R6600.cmake).
@@ -15,6 +20,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -25,7 +31,9 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/stream_mem.h"
 #include "core/data_type_codes.h"
+#include "demo_unit_script.h"
 #include "engine-build/engine_build_start.h"
 #include "engine/engine_hooks.h"
 #include "online/online_queue.h"
@@ -37,6 +45,10 @@
 #include "platform/clock.h"
 #include "platform/process_priority.h"
 #include "platform/tcp_stream.h"
+#include "platform/ua_address_space.h"
+#include "server/cmd_commands.h"
+#include "server/cmd_server.h"
+#include "server/r51_data_server.h"
 #include "server/segment_writer_py.h"
 #include "shell/start/program_start.h"
 #include "support/data_ports.h"
@@ -225,8 +237,6 @@ class FixedSegmentConditions : public ::testing::Test {
                           "[SIGNAL SOURCE 0]\r\ntype=2\r\nname=sine80.txt\r\n"
                           "[SERIAL PORTS]\r\nCOM5=" +
                               peer.slave() + "\r\n[ONLINE BOARD]\r\nport=5\r\n");
-        r6600::UnitScript script = conditions_script();
-        ASSERT_EQ(script.SaveVerified(test::wide(data / "script.r51")), r6600::NoError);
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
             runtime_ = runtime;
         ::setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
@@ -256,8 +266,10 @@ class FixedSegmentConditions : public ::testing::Test {
     void SetInputs(const std::string& answer) {
         peer.SetAnswer([answer](const std::string& c) { return c == "TBI;" ? answer : "ACK;"; });
     }
-    // Mestro's start as main() makes it, on a thread of its own.
-    void Start() {
+    fs::path DataDir() const { return dir_.path() / "work/data"; }
+    // Mestro's start on the unit script as main() makes it, on a thread of its own.
+    void Start(r6600::UnitScript script) {
+        ASSERT_EQ(script.SaveVerified(test::wide(DataDir() / "script.r51")), r6600::NoError);
         set_engine_build(true);
         engine_build::install_engine_build_hooks();
         const std::vector<std::wstring> arguments{L"-workdir:" + test::wide(dir_.path() / "work")};
@@ -313,7 +325,7 @@ std::string describe(const std::map<int32_t, std::optional<uint32_t>>& seen) {
 }
 
 TEST_F(FixedSegmentConditions, MeasurementsRunWhileTheirConditionsHoldAndWaitOtherwise) {
-    Start();
+    Start(conditions_script());
     ActualPort port;
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!port.Connect() && std::chrono::steady_clock::now() < deadline)
@@ -375,3 +387,154 @@ TEST_F(FixedSegmentConditions, MeasurementsRunWhileTheirConditionsHoldAndWaitOth
 }
 
 }  // namespace
+
+namespace {
+
+// The demo unit's board with an overall value named "Pump A" and one whose default name (a
+// nine-digit id and the band 2.34567-1000.25 Hz: 50 bytes) is longer than the item's name
+// keeps, as the project stores a new item's default name.
+constexpr int32_t kBandedId = 123456789;
+r6600::UnitScript names_script() {
+    r6600::UnitScript script = demo_unit_script();
+    script.projectName = L"Names";
+    r6600::ProjectItem named = gated_overall(1, 0);
+    named.SetName("Pump A", 65001);
+    r6600::ProjectItem banded = gated_overall(kBandedId, 0);
+    auto* band = banded.body.cell.typeParam.GetSettings<r6600::OverallSettings>();
+    band->highpass = 2.34567f;
+    band->lowpass = 1000.25f;
+    banded.SetDefaultName(0);
+    script.SetMeasurement(0, named);
+    script.SetMeasurement(1, banded);
+    return script;
+}
+
+std::vector<uint8_t> name_fields(const std::vector<std::string>& names) {
+    std::vector<uint8_t> out;
+    for (const std::string& name : names) {
+        std::vector<uint8_t> field(128, 0);
+        std::memcpy(field.data(), name.data(), std::min<std::size_t>(name.size(), 127));
+        out.insert(out.end(), field.begin(), field.end());
+    }
+    return out;
+}
+
+// One entry of the actual-data reply: the name field's text, the record status and the
+// value of a single value's 8-byte payload (none when the payload is not 8 bytes).
+struct ActualEntry {
+    std::string name;
+    uint32_t status = 0;
+    std::optional<double> value;
+};
+
+std::vector<ActualEntry> actual_entries(const std::vector<uint8_t>& reply) {
+    std::vector<ActualEntry> entries;
+    if (reply.size() < 4)
+        return entries;
+    const uint32_t count = r6600::get_le32(reply.data());
+    std::size_t at = 4;
+    for (uint32_t i = 0; i < count && at + 132 <= reply.size(); ++i) {
+        ActualEntry entry;
+        entry.name = std::string(reinterpret_cast<const char*>(reply.data() + at));
+        const std::size_t length = r6600::get_le32(reply.data() + at + 128);
+        const uint8_t* block = reply.data() + at + 132;
+        at += 132 + length;
+        if (at > reply.size() || length < 4 + 131 + 4)
+            break;
+        entry.status = r6600::get_le32(block + 4 + 61);
+        if (r6600::get_le32(block + 4 + 131) == 8) {
+            uint64_t bits = r6600::get_le64(block + 4 + 131 + 4);
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            entry.value = v;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace
+
+TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
+    const r6600::UnitScript script = names_script();
+    const r6600::ProjectItem& banded = script.GetScriptMeas(1)->item;
+    ASSERT_GT(banded.GetDefaultName().size(), 49u) << banded.GetDefaultName();
+    ASSERT_EQ(banded.GetName().size(), 49u);
+    Start(script);
+    {
+        ActualPort port;
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+        while (!port.Connect() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+    }
+
+    // The online server's data client on the engine's two ports, its variables in memory.
+    DataServerSetup setup;
+    const auto space = std::make_shared<platform::ua::MemoryAddressSpace>();
+    setup.addressSpace = space;
+    setup.dataDir = DataDir().string() + "/";
+    setup.logDir = DataDir().string() + "/";
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_shared<CR51DataServer>(setup);
+    }
+    CmdServerBodies bodies;
+    bodies.watchdog = [](CCmdServer& s) {
+        while (s.WatchdogStopFlag().load() == 0)
+            std::this_thread::sleep_for(1ms);
+    };
+    CCmdServer commands(bodies);
+
+    // The names a plant client is given: those of the listed items.
+    const CmdRun list = RunCommand(1, 17, {}, commands);
+    ASSERT_EQ(list.result, 0);
+    std::vector<std::string> names;
+    for (std::size_t at = 4; at + 4 <= list.reply.size();) {
+        const std::size_t length = r6600::get_le32(list.reply.data() + at);
+        std::vector<uint8_t> block(list.reply.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                   list.reply.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
+        r6600::StreamMem stream;
+        stream.AttachVector(&block);
+        r6600::ProjectItem item;
+        ASSERT_TRUE(item.Read(stream));
+        names.emplace_back(item.GetName());
+        at += 4 + length;
+    }
+    // In name order.
+    ASSERT_EQ(names, (std::vector<std::string>{std::string(banded.GetName()), "Pump A"}));
+
+    // Both deliver a reading of status 0 on command 19 (each request a second later on the
+    // server's clock, so that it asks the engine again).
+    std::vector<ActualEntry> entries;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    const auto delivered = [&] {
+        return entries.size() == 2 && entries[0].status == 0 && entries[0].value &&
+               entries[1].status == 0 && entries[1].value;
+    };
+    while (!delivered() && std::chrono::steady_clock::now() < deadline) {
+        clock_.Advance(1000);
+        const CmdRun actual = RunCommand(1, 19, name_fields(names), commands);
+        ASSERT_EQ(actual.result, 0);
+        entries = actual_entries(actual.reply);
+        if (!delivered())
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(delivered()) << entries.size() << (entries.empty() ? 0 : entries[0].status);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(entries[i].name, names[i]);
+        EXPECT_GT(*entries[i].value, 0.0);
+        // The variable of that name holds the value the reply gave, Good.
+        const auto node = space->Find(platform::ua::NodeId::String(1, names[i] + "-value"));
+        ASSERT_TRUE(node.has_value());
+        EXPECT_EQ(node->value.status, platform::ua::kGood);
+        const double* value = std::get_if<double>(&node->value.value);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(*value, *entries[i].value);
+    }
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server.reset();
+    }
+    EXPECT_TRUE(Stop());
+}

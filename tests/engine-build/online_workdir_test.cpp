@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kWorkData = fs::path(R6600_SOURCE_DIR) / "workdirs/online/data";
 
-// Unnamed: the engine serves a measurement under its default name ("%03u_" and the type
-// descriptor), and the server finds it by that name only for an unnamed item.
+// Unnamed: the engine and the server know the measurement by its default name ("%03u_" and
+// the type descriptor).
 r6600::ProjectItem measurement(int32_t id, r6600::DataType type) {
     r6600::ProjectItem item;
     item.MakeDefaultMeasurement();
@@ -43,8 +43,9 @@ r6600::ProjectItem measurement(int32_t id, r6600::DataType type) {
     return item;
 }
 
-// The demo unit: one board with input 0, an overall value and a 400-line spectrum to 1000 Hz
-// on that input.
+// The demo unit: one board with input 0 and the tacho input read as the shaft speed (free
+// running: the demo source's 80 Hz pulses give the speed, not trigger marks), an overall
+// value and a 400-line spectrum to 1000 Hz on that input.
 }  // namespace
 
 r6600::UnitScript demo_unit_script() {
@@ -53,6 +54,8 @@ r6600::UnitScript demo_unit_script() {
     script.SetCounts(1, 2);
     r6600::BoardRecord board;
     board.acEnabled[0] = 1;
+    board.tachoEnabled = 1;
+    board.sensorSetup.trigger.triggerMode = 0;
     script.SetBoard(0, board);
     script.SetMeasurement(0, measurement(1, r6600::DataTypeWideband));
     script.SetMeasurement(1, measurement(2, r6600::DataTypeSpec));
@@ -82,6 +85,8 @@ TEST(OnlineWorkDirectory, UnitScriptIsTheOneUnitScriptWrites) {
     EXPECT_EQ(loaded.GetScriptMeas(1)->item.body.cell.typeParam.type, r6600::DataTypeSpec);
     ASSERT_EQ(loaded.boards.size(), 1u);
     EXPECT_EQ(loaded.boards[0].acEnabled[0], 1);
+    EXPECT_EQ(loaded.boards[0].tachoEnabled, 1);
+    EXPECT_EQ(loaded.boards[0].sensorSetup.trigger.triggerMode, 0);
 }
 
 TEST(OnlineWorkDirectory, SettingsSelectTheEightyHertzDemoSource) {

@@ -50,7 +50,8 @@ class ListedSpeed : public SignalAnalysis::SpeedSource {
     const int32_t* cycle;  // the rig's count
 };
 
-// The speed processor with the module's speed-valid flag and fixed speed set by the test.
+// The speed processor with the module's speed flag (it has a tacho record) and fixed speed
+// set by the test.
 class SpeedProbe : public DataProcessorSpeed {
   public:
     void SetModuleSpeed(bool available, double fixed) {
@@ -69,6 +70,8 @@ r6600::DataCellTypeParam speed_definition(r6600::Unit unit, uint32_t averages, i
 }
 
 TEST_F(WaveformRoad, SpeedStoresTheConvertedSpeedOnceACycle) {
+    // measured: the module measures its speed (the tacho input read as the speed, free
+    // running); else its tacho input gives trigger marks and the module's speed is never valid.
     struct Case {
         const char* name;
         r6600::Unit unit;
@@ -76,35 +79,38 @@ TEST_F(WaveformRoad, SpeedStoresTheConvertedSpeedOnceACycle) {
         int32_t statistic;
         std::vector<double> speeds;  // empty: no speed source
         bool available;
+        bool measured;
         double fixed;
         std::vector<double> stored;
         std::vector<int32_t> finalAt;  // the readings (from 0) that finish
     };
     const std::vector<double> ten = {10, 30, 20, 5, 40, 1, 2, 3, 4, 6, 7};
     const Case cases[] = {
-        {"25 Hz in an rpm cell", r6600::kUnitRpm, 1, 0, {25, 25}, true, 0.0, {1500, 1500}, {0, 1}},
-        {"in Hz unchanged", r6600::kUnitHz, 1, 0, {12.5}, true, 0.0, {12.5}, {0}},
+        {"25 Hz in an rpm cell", r6600::kUnitRpm, 1, 0, {25, 25}, true, true, 0.0, {1500, 1500},
+         {0, 1}},
+        {"in Hz unchanged", r6600::kUnitHz, 1, 0, {12.5}, true, false, 0.0, {12.5}, {0}},
         {"ten with the maximum statistic",
          r6600::kUnitRpm,
          10,
          1,
          ten,
          true,
+         true,
          0.0,
          {600, 1800, 1800, 1800, 2400, 2400, 2400, 2400, 2400, 2400, 420},
          {9}},
-        {"no speed, the fixed speed instead", r6600::kUnitHz, 1, 0, {0.0}, false, 7.5, {7.5}, {0}},
-        {"no speed, reported valid: 0", r6600::kUnitHz, 1, 0, {0.0}, true, 0.0, {0.0}, {0}},
-        {"no speed, not valid: nothing", r6600::kUnitHz, 1, 0, {0.0}, false, 0.0, {}, {}},
-        {"no source, hub speed 0, not valid: nothing",
-         r6600::kUnitHz,
-         1,
-         0,
-         {},
-         false,
-         0.0,
-         {},
+        {"no speed, the fixed speed instead", r6600::kUnitHz, 1, 0, {0.0}, false, false, 7.5,
+         {7.5}, {0}},
+        {"no speed, measured: 0", r6600::kUnitHz, 1, 0, {0.0}, true, true, 0.0, {0.0}, {0}},
+        {"no speed, not measured: nothing", r6600::kUnitHz, 1, 0, {0.0}, true, false, 0.0, {}, {}},
+        {"no speed, no speed at all: nothing", r6600::kUnitHz, 1, 0, {0.0}, false, true, 0.0, {},
          {}},
+        {"no source, stopped shaft measured: 0", r6600::kUnitHz, 1, 0, {}, true, true, 0.0, {0.0},
+         {0}},
+        {"no source, speed not measured: nothing", r6600::kUnitHz, 1, 0, {}, true, false, 0.0, {},
+         {}},
+        {"no source, not measured, the fixed speed", r6600::kUnitHz, 1, 0, {}, true, false, 7.5,
+         {7.5}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,12 +129,16 @@ TEST_F(WaveformRoad, SpeedStoresTheConvertedSpeedOnceACycle) {
             stored.push_back(value.value);
             return true;
         });
+        // No pulses: the measured speed is 0.
         StartSource([](int64_t, int32_t) { return 0; });
-        ASSERT_TRUE(Prepare());
+        rig.options.tachoMarks = !c.measured;
+        ASSERT_TRUE(rig.Setup(*source, 0, 0));
         const std::size_t cycles = std::max<std::size_t>(c.stored.size(), 3);
         while (rig.cycles < static_cast<int32_t>(cycles))
             rig.Run(1);
-        stored.resize(std::min(stored.size(), c.stored.size()));
+        // Every cycle stores one reading, or none in any of the (at least three) cycles.
+        if (!c.stored.empty())
+            stored.resize(std::min(stored.size(), c.stored.size()));
         EXPECT_EQ(stored, c.stored);
         finals.erase(
             std::remove_if(finals.begin(), finals.end(),

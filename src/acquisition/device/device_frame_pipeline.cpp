@@ -55,6 +55,7 @@ void DeviceFramePipeline::Setup(SignalSource& source, const PipelineOptions& new
     const bool speedEstimate = !newOptions.tachoMarks && !newOptions.speedFromChannel;
     if (!decoder.Setup(format, source.GetDecoderOption(), speedEstimate, tripleOutput))
         throw utils::UtilsError(L"Err frame format", L"Err frame format: refused by the decoder");
+    measuresSpeed = speedEstimate || newOptions.speedFromChannel;
 
     frameFill = 0;
     frameBytes = decoder.GetFrameBytes();
@@ -138,6 +139,7 @@ void DeviceFramePipeline::Release() {
     frame = nullptr;
     std::vector<uint8_t>().swap(markTrack);
     std::vector<double>().swap(speedCheckTrack);
+    measuresSpeed = false;
     frameFill = 0;
     frameBytes = 0;
 }

@@ -135,6 +135,10 @@ class DeviceFramePipeline {
     double* GetSpeedCheckTrack() { return speedCheckTrack.data(); }
     const double* GetSpeedCheckTrack() const { return speedCheckTrack.data(); }
     int64_t GetFrameBytes() const { return frameBytes; }
+    // The speed track holds a measured speed: the tacho input's pulses are read as the speed
+    // (not taken as trigger marks), or an input carries the amplitude tacho. Otherwise the
+    // track stays 0 whatever the shaft does.
+    bool MeasuresSpeed() const { return measuresSpeed; }
 
   private:
     void CheckFormat(const r6600::RecordingFormat& format) const;
@@ -153,6 +157,7 @@ class DeviceFramePipeline {
     BoardStatus* status = nullptr;             // the source's; not owned
     const PipelineOptions* options = nullptr;  // the device's; not owned
     bool useDcBlocking = false;
+    bool measuresSpeed = false;
     std::array<bool, 4> supplyOn{};
 
     int64_t frameFill = 0;

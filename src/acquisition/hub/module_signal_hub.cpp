@@ -42,6 +42,7 @@ void ModuleSignalHub::Setup(DeviceFramePipeline& pipeline,
     trigger_parameter = free_running ? 0 : trigger;
     data_flag = false;
     block_speed = 0.0;
+    speed_valid = pipeline.MeasuresSpeed();
 
     const BoardFrameDecoder& decoder = pipeline.GetDecoder();
     block_length_ = std::max(pipeline.GetSamplesPerBlock(), 0);

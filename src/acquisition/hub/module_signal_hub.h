@@ -171,6 +171,7 @@ class ModuleSignalHub {
     int32_t trigger_parameter = 0;  // 0 when free running
     bool data_flag = false;         // this cycle brought data for triggered processing
     double block_speed = 0.0;       // the first speed of the decoder's speed track
+    bool speed_valid = false;       // the module measures its speed (the track is not just 0)
     r6600::FILETIME now_time = 0;
     int32_t now_bias = 0;  // minutes
     r6600::FILETIME start_time = 0;
