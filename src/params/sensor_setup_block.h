@@ -20,19 +20,37 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
+#include "core/filetime.h"
 #include "core/speed_source_param.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/value_with_unit.h"
 #include "params/bearing_definition.h"
+#include "params/standard_ranges.h"
 
 namespace r6600 {
 
 class Stream;
+
+// The longest settling prolongation, in seconds, that a measuring device holds. A device
+// counts the settling blocks of a pass in an int32 and times a block in whole 100-ns ticks
+// (rounded down). Its shortest block is 24 samples at the highest board rate, 196608 Hz,
+// where the decoder gathers three frames of one eight-sample row (as long as one such row
+// at 65536 Hz): 1220 ticks. 2^31 - 1 such blocks last 261,993 s, about three days. The
+// fade-in over the settling samples counts them in 64 bits and holds far more. The
+// settings entry refuses a longer prolongation; the settings file's reader and the device
+// limit one to it.
+inline constexpr int64_t kShortestBlockTicks =
+    24 * static_cast<int64_t>(kFiletimeUnitsPerSecond) / kHighSampleRate;
+inline constexpr int32_t kMaxSettlingProlongation =
+    static_cast<int32_t>(std::numeric_limits<int32_t>::max() * kShortestBlockTicks /
+                         static_cast<int64_t>(kFiletimeUnitsPerSecond));
+static_assert(kShortestBlockTicks == 1220 && kMaxSettlingProlongation == 261993);
 
 // Trigger and run-up settings of a block. Chunk of 55 bytes: int32 55, triggerMode, trigger,
 // pretrigger, thresholdLevel, thresholdChannel (byte), runupMode, runupSpeed, runupTime, word,
@@ -116,7 +134,7 @@ class SensorSetupBlock {
     std::array<ChannelOption, kSlots> channelOptions;
     std::array<ChannelBearing, kSlots> bearings;
     double blockValue = 0.0;
-    int32_t settlingProlongation = 0;
+    int32_t settlingProlongation = 0;  // seconds; at most kMaxSettlingProlongation
     std::unique_ptr<SpeedSourceParam> speedSource;  // owned; null = none
     uint8_t saveStreamSpeed = 1;
     uint8_t routeTrigMode = 0;

@@ -2,8 +2,12 @@
 // the F6 sensor menu with its single-input and group actions, and the transfer of changed
 // channel settings to the boards.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "instrument/instrument.h"
 #include "instrument/port_settings.h"
@@ -487,16 +491,33 @@ void Screen::EditSettlingProlongation() {
     const int32_t current = setup != nullptr ? setup->settlingProlongation : 0;
     const std::wstring caption = texts::MenuSensors().SettlingProlongation;
     StatusText status(caption);
-    widgets::CTextEditDlg dialog(
-        fmt::sprintf(L"%s [%s]", caption, std::wstring(texts::Common().secondShortcut)),
-        fmt::sprintf(L"%d", current), -1, L"", widgets::CTextEditDlg::Number, L"");
-    if (dialog.DoModal() != 1)
-        return;
-    // A classic-locale decimal integer; no number gives 0.
-    const int32_t seconds = read_stream_integer<int32_t>(dialog.GetText()).value_or(0);
+    const std::wstring title =
+        fmt::sprintf(L"%s [%s]", caption, std::wstring(texts::Common().secondShortcut));
+    widgets::CTextEditDlg dialog(title, fmt::sprintf(L"%d", current), -1, L"",
+                                 widgets::CTextEditDlg::Number, L"");
+    int64_t seconds = 0;
+    for (;;) {
+        if (dialog.DoModal() != 1)
+            return;
+        // A classic-locale decimal integer; no number gives 0. Digits too many for any
+        // integer are a number too, and past the bound.
+        const std::wstring text = dialog.GetText();
+        const std::optional<int64_t> typed = read_stream_integer<int64_t>(text);
+        seconds = typed.value_or(0);
+        const bool tooLong = typed ? seconds > r6600::kMaxSettlingProlongation
+                                   : dialog.ReadValue().value_or(0.0) >
+                                         double{r6600::kMaxSettlingProlongation};
+        if (!tooLong)
+            break;
+        // Refused, the stored prolongation kept: the entry opens again with the text.
+        widgets::show_must_be_less_or_equal(title, text,
+                                            std::to_wstring(r6600::kMaxSettlingProlongation));
+    }
+    const int32_t stored =
+        static_cast<int32_t>(std::max<int64_t>(seconds, std::numeric_limits<int32_t>::min()));
     for (uint32_t m = 0; m < inst.moduleCount; ++m) {
         if (InstrumentModule* module = inst.GetModule(m))
-            module->setup.settlingProlongation = seconds;
+            module->setup.settlingProlongation = stored;
     }
     settings_store().SaveModuleSettings();
 }

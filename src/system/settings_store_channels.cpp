@@ -3,6 +3,7 @@
 // the list of recently used bearings.
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 #include "instrument/instrument.h"
 #include "core/text_utils.h"
+#include "params/sensor_setup_block.h"
+#include "system/program_log.h"
 #include "system/settings_json.h"
 #include "system/settings_store.h"
 #include "system/stream_number.h"
@@ -370,7 +373,16 @@ void SettingsStore::LoadOneSetupBlock(uint32_t module, bool reset) {
     trigger.runupMaxSpeed = GetFloat(section, L"runup max speed [Hz]", d.runupMaxSpeed);
     trigger.negAveraging = GetBool(section, L"neg averaging", d.negAveraging != 0) ? 1 : 0;
 
-    const int32_t settling = GetInt(section, L"settling prolongation", def.settlingProlongation);
+    // Read wide, so that a prolongation too long for the device is limited, not dropped.
+    int64_t settling =
+        read_stream_integer<int64_t>(GetText(section, L"settling prolongation", std::wstring()))
+            .value_or(def.settlingProlongation);
+    if (settling > r6600::kMaxSettlingProlongation) {
+        ProgramLog().Log(0, L"[%s] settling prolongation %d s limited to %d s", section, settling,
+                         r6600::kMaxSettlingProlongation);
+        settling = r6600::kMaxSettlingProlongation;
+    }
+    settling = std::max<int64_t>(settling, std::numeric_limits<int32_t>::min());
     std::unique_ptr<r6600::SpeedSourceParam> speedSource =
         def.speedSource ? def.speedSource->Clone() : nullptr;
     load_speed_source(*this, section, speedSource);
@@ -387,7 +399,7 @@ void SettingsStore::LoadOneSetupBlock(uint32_t module, bool reset) {
                                    diameter);
 
     block.trigger = trigger;
-    block.settlingProlongation = settling;
+    block.settlingProlongation = static_cast<int32_t>(settling);
     block.speedSource = std::move(speedSource);
     block.saveStreamSpeed = saveStreamSpeed;
     block.routeTrigMode = routeTrigMode;

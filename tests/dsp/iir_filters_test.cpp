@@ -262,6 +262,22 @@ TEST(FadeInRamp, RisingHalfOfAHannWindowAcrossCalls) {
     EXPECT_EQ(b, (std::vector<double>{w(2), 1, 1}));
 }
 
+TEST(FadeInRamp, RampsLongerThanAnIntRiseByTheirWholeLength) {
+    // From 2^30 samples on 2n no longer fits an int; a long settling fades in over more. The
+    // first factors of such a ramp round to 0, so the check reads the 4096th.
+    constexpr int kCount = 4096;
+    for (const int64_t n : {int64_t{1} << 30, int64_t{1} << 31, int64_t{5'713'362'944}}) {
+        FadeInRamp ramp;
+        ramp.Setup(n);
+        std::vector<double> a(kCount, 2.0);
+        ramp.Apply(a.data(), kCount);
+        const double d = 2.0 * static_cast<double>(n) - 1.0;
+        const double w = 0.5 * (1 - std::cos(2 * std::numbers::pi * (kCount - 1) / d));
+        EXPECT_GT(w, 0.0) << n;
+        EXPECT_DOUBLE_EQ(a.back(), 2.0 * w) << n;
+    }
+}
+
 TEST(FilterStates, RefuseWithoutAFilter) {
     FirState fir;
     IirState iir;

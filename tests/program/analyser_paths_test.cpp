@@ -694,6 +694,61 @@ const int kRows = test::add_main_paths({
      },
      [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
 
+    // A settling prolongation longer than the device holds: limited, and logged, when the
+    // settings file holds it; refused when typed into the F6 menu's entry, which opens
+    // again with the text. The longest itself is taken and a run settles with it.
+    {"AnalyserRefusesASettlingProlongationTheDeviceCannotHold", 1, L"",
+     [](ProgramWalker& w) {
+         EXPECT_TRUE(logged_since(
+             w, 0, L"[meas settings] settling prolongation 22632828 s limited to 261993 s"));
+         open_demo(w);
+         const auto prolongation = [&w] {
+             int32_t seconds = 0;
+             w.OnUi([&seconds] {
+                 seconds = instrument().GetModule(0)->setup.settlingProlongation;
+             });
+             return seconds;
+         };
+         EXPECT_EQ(prolongation(), 261993);
+         const auto type_prolongation = [&w](const std::wstring& seconds) {
+             ASSERT_TRUE(w.Key(ui::vk_f(6)));
+             ASSERT_TRUE(
+                 w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+             choose_row(w, L"Settling Prolongation");
+             ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+             ASSERT_TRUE(w.Type(seconds));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         };
+         type_prolongation(L"600");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         EXPECT_EQ(prolongation(), 600);
+
+         type_prolongation(L"261994");
+         expect_box(w, L"Settling Prolongation [s]: must be less or equal to 261993");
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         EXPECT_EQ(prolongation(), 600);
+         ASSERT_TRUE(w.Type(L"261993"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+         EXPECT_EQ(prolongation(), 261993);
+         EXPECT_EQ(platform::read_ini_string(L"meas settings", L"settling prolongation", L"",
+                                             wide(w.Work() / "data/KT7.cfg")),
+                   L"261993");
+
+         // The run's device sets up its three days of settling and starts them; STOP ends it.
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"init loop running", mark));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+     },
+     [](const fs::path& work) {
+         set_global(work, L"facelift", L"1");
+         platform::write_ini_string(L"meas settings", L"settling prolongation", L"22632828",
+                                    wide(work / "data/KT7.cfg"));
+     }},
+
     // A measurement adds a row to its live trend, and every start begins that trend anew;
     // a start puts the spectrum's cursor back on the maximum after the user moved it.
     {"AnalyserTrendsStartAnewAndTheCursorFollowsTheMaximum", 1, L"",

@@ -342,9 +342,17 @@ TEST_F(ScreenSensorsTest, SettlingProlongationIsAskedInSecondsAndSetInEveryModul
     struct Case {
         std::wstring typed;
         int32_t stored;
+        bool refused;  // past the longest the device holds: a box, the entry again (ESC)
     };
-    for (const Case& c : {Case{L"12", 12}, Case{L"abc", 0}, Case{L"0x1F", 0}}) {
-        std::wstring title, initial;
+    const Case cases[] = {{L"12", 12, false},
+                          {L"abc", 0, false},
+                          {L"0x1F", 0, false},
+                          {L"261993", 261993, false},
+                          {L"261994", 261993, true},
+                          {L"-4000000000", std::numeric_limits<int32_t>::min(), false},
+                          {L"99999999999999999999", std::numeric_limits<int32_t>::min(), true}};
+    for (const Case& c : cases) {
+        std::wstring title, initial, again;
         Script([&] {
             auto* entry = dynamic_cast<widgets::CTextEditDlg*>(Innermost());
             ASSERT_NE(entry, nullptr);
@@ -354,12 +362,29 @@ TEST_F(ScreenSensorsTest, SettlingProlongationIsAskedInSecondsAndSetInEveryModul
             entry->Field().SetWindowText(c.typed);
             harness_.Key(ui::VK_RETURN);
         });
+        boxes.clear();
+        if (c.refused) {
+            AnswerBoxNext();
+            Script([&] {
+                auto* entry = dynamic_cast<widgets::CTextEditDlg*>(Innermost());
+                ASSERT_NE(entry, nullptr);
+                again = entry->GetText();
+                harness_.Key(ui::VK_ESCAPE);
+            });
+        }
         const int32_t before = instrument().GetModule(0)->setup.settlingProlongation;
         s.OnSensorMenuItem(0, 9, L"Settling Prolongation");
+        EXPECT_EQ(harness_.PendingScripts(), 0u) << c.typed;
         EXPECT_EQ(title, L"Settling Prolongation [s]");
         EXPECT_EQ(initial, std::to_wstring(before));
         EXPECT_EQ(instrument().GetModule(0)->setup.settlingProlongation, c.stored) << c.typed;
         EXPECT_EQ(instrument().GetModule(1)->setup.settlingProlongation, c.stored) << c.typed;
+        if (c.refused) {
+            const std::wstring refusal =
+                L"Error|Settling Prolongation [s]: must be less or equal to 261993";
+            EXPECT_EQ(boxes, std::vector<std::wstring>{refusal}) << c.typed;
+            EXPECT_EQ(again, c.typed);
+        }
     }
 }
 

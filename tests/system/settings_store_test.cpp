@@ -382,6 +382,9 @@ TEST_F(SettingsStoreTest, LoadsApplyTheRangesAndCorrectionsOfTheFile) {
     const auto g = [] { return &instrument_globals(); };
     const auto db_refs = [] { return std::to_string(r6600::db_reference_map()->size()); };
     const auto colour = [g] { return fmt::format("{:x}", g()->buttonTextColor); };
+    const auto prolongation = [] {
+        return std::to_string(instrument().GetModule(0)->setup.settlingProlongation);
+    };
     const std::vector<LoadCase> cases = {
         {L"globals", L"dB refs", L"g:1;mm/s:2.5", db_refs, "2"},
         {L"globals", L"dB refs", L"", db_refs, "0"},
@@ -413,6 +416,11 @@ TEST_F(SettingsStoreTest, LoadsApplyTheRangesAndCorrectionsOfTheFile) {
          [g] { return std::to_string(g()->defaultBalancingSetup.detection); }, "0"},
         {L"LOG", L"log density", L"on", [] { return std::to_string(log_switches().logDensity); },
          "1"},
+        // A prolongation longer than the device holds is limited to the longest it holds.
+        {L"meas settings", L"settling prolongation", L"261993", prolongation, "261993"},
+        {L"meas settings", L"settling prolongation", L"261994", prolongation, "261993"},
+        {L"meas settings", L"settling prolongation", L"99999999999", prolongation, "261993"},
+        {L"meas settings", L"settling prolongation", L"-3600", prolongation, "-3600"},
     };
     for (const LoadCase& c : cases) {
         reset_setting_variables();

@@ -21,6 +21,7 @@
 #include "dsp/fade_in_ramp.h"
 #include "acquisition/board/ftdi_api.h"
 #include "params/block_header.h"
+#include "params/sensor_setup_block.h"
 #include "platform/thread_priority.h"
 #include "system/program_log.h"
 #include "system/settings_records.h"
@@ -43,10 +44,18 @@ void switch_log_to_verbose() {
     ProgramLog().SetDefaultLevel(0);
 }
 
+// The settling blocks are counted in an int32 by the frame pipeline: a longer settling is
+// limited to what that count holds (only a prolongation near its bound on a record of very
+// short frames, or a file faster than every board, comes near it).
 uint32_t to_blocks(int64_t ticks, int64_t blockTicks) {
     return static_cast<uint32_t>(
-        std::clamp<int64_t>(ticks / blockTicks, 0, std::numeric_limits<uint32_t>::max()));
+        std::clamp<int64_t>(ticks / blockTicks, 0, std::numeric_limits<int32_t>::max()));
 }
+
+static_assert(int64_t{r6600::kMaxSettlingProlongation} * kTicksPerSecond /
+                      r6600::kShortestBlockTicks <=
+                  std::numeric_limits<int32_t>::max(),
+              "the longest prolongation fits the settling block count");
 
 }  // namespace
 
@@ -346,6 +355,7 @@ void KT7Device::ComputeSettling() {
     const int64_t rate = pipeline.GetSampleRate();
     // A rate beyond the block's samples x 10^7 would give blocks of no time.
     blockTime = std::max<int64_t>(1, samples * kTicksPerSecond / rate);
+    settleBlocks = std::min<uint32_t>(settleBlocks, std::numeric_limits<int32_t>::max());
     int64_t total = blockTime * settleBlocks;
 
     const int64_t minimum = minimumSettleSeconds.load();
@@ -354,7 +364,13 @@ void KT7Device::ComputeSettling() {
         settleBlocks = to_blocks(total, blockTime);
         total = blockTime * settleBlocks;
     }
-    const int64_t prolongation = module != nullptr ? module->setup.settlingProlongation : 0;
+    int64_t prolongation = module != nullptr ? module->setup.settlingProlongation : 0;
+    if (prolongation > r6600::kMaxSettlingProlongation) {
+        // A project's sensor block may carry one that no entry took.
+        ProgramLog().Log(kLevelError, L"%s: settling prolongation %d s limited to %d s",
+                         GetName(), prolongation, r6600::kMaxSettlingProlongation);
+        prolongation = r6600::kMaxSettlingProlongation;
+    }
     if (prolongation != 0) {
         total = std::max<int64_t>(0, total + prolongation * kTicksPerSecond);
         settleBlocks = to_blocks(total, blockTime);
@@ -363,8 +379,7 @@ void KT7Device::ComputeSettling() {
     const int64_t filters = static_cast<int64_t>(pipeline.SettleSeconds()) * kTicksPerSecond;
     if (filters > total)
         settleBlocks = to_blocks(filters, blockTime);
-    pipeline.SetSettleBlocks(static_cast<int32_t>(
-        std::min<uint32_t>(settleBlocks, std::numeric_limits<int32_t>::max())));
+    pipeline.SetSettleBlocks(static_cast<int32_t>(settleBlocks));
 }
 
 void KT7Device::ReadTimeStamps() {
@@ -414,8 +429,7 @@ bool KT7Device::InitLoop() {
     const int64_t fadeSamples = static_cast<int64_t>(settleBlocks) * samples;
     std::array<FadeInRamp, 4> fades;
     for (FadeInRamp& fade : fades)
-        fade.Setup(static_cast<int32_t>(
-            std::min<int64_t>(fadeSamples, std::numeric_limits<int32_t>::max())));
+        fade.Setup(fadeSamples);
 
     uint32_t done = 0;
     bool leave = false;

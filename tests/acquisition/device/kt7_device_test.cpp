@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "acquisition/device/device_hooks.h"
 #include "acquisition/device/signal_source_demo.h"
+#include "params/sensor_setup_block.h"
 #include "device_test_fixture.h"
 #include "platform/clock.h"
 #include "platform/thread_priority.h"
@@ -302,6 +304,71 @@ TEST_F(KT7DeviceTest, SettlingBlocksAreFadedInOverAllTheirSamplesAndDataBlocksAr
     EXPECT_EQ(first.front(), level);
     EXPECT_EQ(first.back(), level);
     EXPECT_EQ(device.initBlocks.load(), 2);
+}
+
+// The longest prolongation settles over more samples than an int32 counts, and at the
+// shortest block over nearly 2^31 blocks: the device counts them, fades in over all of
+// them from the first block on, and limits a longer prolongation (logged) to the longest.
+TEST_F(KT7DeviceTest, TheLongestSettlingProlongationIsCountedAndFadedInOverAllItsSamples) {
+    constexpr int32_t kCode = 100000;
+    constexpr int32_t kLongest = r6600::kMaxSettlingProlongation;
+    struct Case {
+        int32_t rate, blockLength8;
+        int32_t samples;  // of a block
+        int32_t prolongation;
+        uint32_t blocks;  // the settling blocks of the pass
+        bool limited;
+    };
+    const Case cases[] = {
+        // 8 blocks a second of 8192 samples: 1.7 x 10^10 settling samples.
+        {65536, 1024, 8192, kLongest, 8u * kLongest, false},
+        {65536, 1024, 8192, kLongest + 1, 8u * kLongest, true},
+        {65536, 1024, 8192, std::numeric_limits<int32_t>::max(), 8u * kLongest, true},
+        // Frames of one row at the highest rate, three to a block of 1220 ticks.
+        {196608, 1, 24, kLongest, 2147483606u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prolongation);
+        Script script;
+        script.rate = c.rate;
+        script.blockLength8 = c.blockLength8;
+        script.code = [](int64_t, int32_t) { return kCode; };
+        Attach(script);
+        module->setup.settlingProlongation = c.prolongation;
+        const int32_t samples = c.samples;
+        std::vector<double> first;
+        std::atomic<bool> faded{false};
+        device.initBlocks = 0;
+        device.onInitBlock = [&](test::TestDevice& d) {
+            if (d.initBlocks.load() == 1) {
+                const double* s = d.GetPipeline().GetChannelSamples(0);
+                first.assign(s, s + samples);
+                faded.store(true);
+            }
+        };
+        const size_t mark = ProgramMessages().size();
+        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(test::TestDevice::WaitUntil([&] { return faded.load(); }, 20s));
+        device.StopMeasLoop();
+        device.onInitBlock = nullptr;
+
+        EXPECT_EQ(device.SettleBlocks(), c.blocks);
+        const std::vector<std::string> lines = ProgramMessages();
+        const std::string limit = "TEST: settling prolongation " +
+                                  std::to_string(c.prolongation) + " s limited to " +
+                                  std::to_string(kLongest) + " s";
+        EXPECT_EQ(std::count(lines.begin() + std::ptrdiff_t(mark), lines.end(), limit),
+                  c.limited ? 1 : 0);
+        // D = 2N - 1 with N all the settling samples of the pass.
+        const double d = 2.0 * double(c.blocks) * samples - 1.0;
+        const double level = kCode * BoardFrameDecoder::kSampleScale / 100.0;  // sensitivity 100
+        ASSERT_EQ(first.size(), size_t(samples));
+        for (int32_t k : {1, samples / 2, samples - 1}) {
+            const double w = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * k / d));
+            EXPECT_NEAR(first[size_t(k)], level * w, 1e-9 * level * w) << k;
+        }
+    }
+    module->setup.settlingProlongation = 0;
 }
 
 // Real time for the loop's waits, a wall clock the test sets.
