@@ -51,18 +51,19 @@ bool BalancerMeasWnd::Create(ui::Window* parent, BalancerData& data, const gfx::
 }
 
 void BalancerMeasWnd::CreateField(Display3& field, Display3Group* group, bool minSixDigits) {
-    field.Create(group, this, valueFont_, labelFont_, textColour_, background_, background_, L"");
+    field.Create(group, this, theme_.valueFont, theme_.labelFont, theme_.textColour,
+                 theme_.background, theme_.background, L"");
     field.SetMinSixDigits(minSixDigits);
 }
 
 int BalancerMeasWnd::OnCreate() {
     const DrawingStyle& theme = drawing_style();
-    labelFont_ = theme.Fonts[style::FontLabel];
-    valueFont_ = theme.Fonts[style::FontValue];
-    statusFont_ = theme.Fonts[style::FontSmall];
-    textColour_ = theme.Colors[style::DefaultTextColour].ToColorRef();
-    background_ = theme.Brushes[style::MainBackgroundBrush];
-    rowHeight_ = std::max(measure_text_with_font(valueFont_, L"8").cy, 1);
+    theme_.labelFont = theme.Fonts[style::FontLabel];
+    theme_.valueFont = theme.Fonts[style::FontValue];
+    theme_.statusFont = theme.Fonts[style::FontSmall];
+    theme_.textColour = theme.Colors[style::DefaultTextColour].ToColorRef();
+    theme_.background = theme.Brushes[style::MainBackgroundBrush];
+    theme_.rowHeight = std::max(measure_text_with_font(theme_.valueFont, L"8").cy, 1);
 
     // Each group's second column starts after its first; every values-view field of the
     // columns aligns with the trial group's first column, every result field with the
@@ -75,14 +76,15 @@ int BalancerMeasWnd::OnCreate() {
     data_->ChooseSelectedPlane();
     const int32_t planes = data_->Project().GetPlaneCount();
     for (int32_t p = 0; p < planes; ++p) {
-        auto column = std::make_unique<BalancerPlaneColumn>(*this, *data_, p);
+        auto column = std::make_unique<BalancerPlaneColumn>(*this, theme_, *data_, p);
         column->Create(&trialGroup_, &resultGroup_);
         columns_.push_back(std::move(column));
     }
-    const int statusHeight = std::max(measure_text_with_font(statusFont_, L"8").cy, 1);
-    status_.Create(L"", this, statusFont_, textColour_, background_, 0, 0, 0, statusHeight,
-                   ui::SS_RIGHT, 1);
-    title_.Create(L"", this, labelFont_, textColour_, nullptr, 0, 0, 0, rowHeight_, ui::SS_LEFT, 1);
+    const int statusHeight = std::max(measure_text_with_font(theme_.statusFont, L"8").cy, 1);
+    status_.Create(L"", this, theme_.statusFont, theme_.textColour, theme_.background, 0, 0, 0,
+                   statusHeight, ui::SS_RIGHT, 1);
+    title_.Create(L"", this, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0,
+                  theme_.rowHeight, ui::SS_LEFT, 1);
     CreateField(mass_, &trialGroup_, true);
     CreateField(recommended_, &trialGroup2_, false);
     CreateField(angle_, &trialGroup_, true);
@@ -96,8 +98,8 @@ int BalancerMeasWnd::OnCreate() {
 void BalancerMeasWnd::OnSize(int width, int height) {
     if (width <= 0 || height <= 0 || columns_.empty())
         return;
-    const int h = rowHeight_;
-    const int statusHeight = std::max(measure_text_with_font(statusFont_, L"8").cy, 1);
+    const int h = theme_.rowHeight;
+    const int statusHeight = std::max(measure_text_with_font(theme_.statusFont, L"8").cy, 1);
     status_.MoveWindow({width - 3 - width / 3, 3, width - 3, 3 + statusHeight});
     title_.MoveWindow({3, 3, width - 3 - width / 3, 3 + h});
     const int massTop = 3 + h;
@@ -120,8 +122,8 @@ void BalancerMeasWnd::OnSize(int width, int height) {
 }
 
 void BalancerMeasWnd::OnPaint(gfx::DrawContext& dc) {
-    if (background_)
-        dc.FillRect(GetClientRect(), *background_);
+    if (theme_.background)
+        dc.FillRect(GetClientRect(), *theme_.background);
 }
 
 void BalancerMeasWnd::ShowTrialGroup(bool show) {
@@ -179,10 +181,10 @@ void BalancerMeasWnd::RefreshResults() {
                     format_value_trimmed(quality, false), L"");
     qualityMax_.SetAll(kMaxLabel, format_value_trimmed(grade, false), L"");
     auto colour = [this](Display3& field, double value, double max) {
-        gfx::ColorRef c = textColour_;
+        gfx::ColorRef c = theme_.textColour;
         if (valid(value) && valid(max))
             c = value > max ? kAboveLimit : kWithinLimit;
-        field.SetColours(c, background_);
+        field.SetColours(c, theme_.background);
         field.Repaint();
     };
     colour(unbalance_, unbalance, permissible);
@@ -275,10 +277,10 @@ void BalancerMeasWnd::OnMeasurementTick() {
         ApplyScale();
     }
     if (status.Status() != 0) {
-        status_.SetColours(kAboveLimit, background_);
+        status_.SetColours(kAboveLimit, theme_.background);
         status_.SetText(status.Text().c_str());
     } else if (total > 1 && done != 0) {
-        status_.SetColours(textColour_, background_);
+        status_.SetColours(theme_.textColour, theme_.background);
         status_.SetText(fmt::sprintf(L"%d / %d", done, total).c_str());
     } else if (any) {
         status_.SetText(L"");

@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "balancing/balancer_plane_column.h"
-#include "platform/gfx/brush.h"
 #include "platform/gfx/colour.h"
-#include "platform/gfx/font.h"
 #include "platform/ui/window.h"
 #include "widgets/display3.h"
 #include "widgets/my_static_display.h"
@@ -77,15 +75,6 @@ class BalancerMeasWnd : public ui::Window {
     bool IsTrialGroupShown() const { return trialShown_; }
     bool IsResultGroupShown() const { return resultShown_; }
 
-    // Theme of the window, for its columns.
-    const gfx::FontPtr& LabelFont() const { return labelFont_; }
-    const gfx::FontPtr& ValueFont() const { return valueFont_; }
-    const gfx::FontPtr& StatusFont() const { return statusFont_; }
-    gfx::ColorRef TextColour() const { return textColour_; }
-    gfx::ColorRef WarningColour() const { return warningColour_; }
-    const gfx::BrushPtr& BackgroundBrush() const { return background_; }
-    int RowHeight() const { return rowHeight_; }
-
   protected:
     int OnCreate() override;
     void OnSize(int cx, int cy) override;
@@ -112,11 +101,7 @@ class BalancerMeasWnd : public ui::Window {
     Display3Group trialGroup_, trialGroup2_;
     Display3 unbalance_, unbalanceMax_, quality_, qualityMax_;
     Display3Group resultGroup_, resultGroup2_;
-    int rowHeight_ = 0;
-    gfx::FontPtr labelFont_, valueFont_, statusFont_;
-    gfx::ColorRef textColour_ = 0;
-    gfx::ColorRef warningColour_ = gfx::rgb(255, 0, 0);
-    gfx::BrushPtr background_;
+    BalancerColumnTheme theme_;  // the window's look, shared with its columns
     int mode_ = kValuesView;
     double scale_ = 0.0;
     bool trialShown_ = false;

@@ -8,7 +8,6 @@
 
 #include "instrument/instrument_globals.h"
 #include "balancing/balancer_data.h"
-#include "balancing/balancer_meas_wnd.h"
 #include "core/app_constants.h"
 #include "core/definitions.h"
 #include "core/param_texts_unkeyed.h"
@@ -46,8 +45,9 @@ double correction_arc_length(double angle, double radiusMm, const r6600::Unit& r
     return std::fabs(r6600::normalize_angle(angle)) * M_PI / 180.0 * radius;
 }
 
-BalancerPlaneColumn::BalancerPlaneColumn(BalancerMeasWnd& window, BalancerData& data, int32_t plane)
-    : window_(window), data_(data), plane_(plane) {}
+BalancerPlaneColumn::BalancerPlaneColumn(ui::Window& window, const BalancerColumnTheme& theme,
+                                         BalancerData& data, int32_t plane)
+    : window_(window), theme_(theme), data_(data), plane_(plane) {}
 
 BalancerPlaneColumn::~BalancerPlaneColumn() {
     fields_.clear();
@@ -67,8 +67,8 @@ BalancerPlaneColumn::~BalancerPlaneColumn() {
 std::shared_ptr<Display3> BalancerPlaneColumn::NewField(Display3Group* group,
                                                         const wchar_t* label) {
     auto field = std::make_shared<Display3>();
-    field->Create(group, &window_, window_.ValueFont(), window_.LabelFont(), window_.TextColour(),
-                  window_.BackgroundBrush(), window_.BackgroundBrush(), label);
+    field->Create(group, &window_, theme_.valueFont, theme_.labelFont, theme_.textColour,
+                  theme_.background, theme_.background, label);
     fields_.push_back(field);
     return field;
 }
@@ -82,9 +82,9 @@ void BalancerPlaneColumn::Create(Display3Group* valuesGroup, Display3Group* resu
     }
     result_.Create(widgets::kPlainWindowClass, L"", ui::WS_CHILD, {0, 0, 0, 0}, &window_, 0);
     polar_.CreateChild(&window_, {0, 0, 0, 0}, 0);
-    const int h = window_.RowHeight();
-    pointLabel_.Create(L"", &window_, window_.LabelFont(), window_.TextColour(), nullptr, 0, 0, 0,
-                       h, ui::SS_LEFT, 0);
+    const int h = theme_.rowHeight;
+    pointLabel_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+                       ui::SS_LEFT, 0);
     amplitude_ = NewField(valuesGroup, L"");
     phase_ = NewField(valuesGroup, L"");
     speed_ = NewField(valuesGroup, L"");
@@ -92,12 +92,12 @@ void BalancerPlaneColumn::Create(Display3Group* valuesGroup, Display3Group* resu
     phaseFactor_ = NewField(valuesGroup, L"");
     initial_ = NewField(valuesGroup, L"");
     effect_ = NewField(valuesGroup, L"");
-    planeTitle_.Create(L"", &window_, window_.LabelFont(), window_.TextColour(), nullptr, 0, 0, 0,
-                       h, ui::SS_LEFT, 0);
-    trialNote_.Create(L"", &window_, window_.StatusFont(), window_.TextColour(), nullptr, 0, 0, 0,
-                      h, ui::SS_LEFT, 0);
-    correctionTitle_.Create(L"", &window_, window_.LabelFont(), window_.TextColour(), nullptr, 0, 0,
-                            0, h, ui::SS_LEFT, 0);
+    planeTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+                       ui::SS_LEFT, 0);
+    trialNote_.Create(L"", &window_, theme_.statusFont, theme_.textColour, nullptr, 0, 0, 0, h,
+                      ui::SS_LEFT, 0);
+    correctionTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+                            ui::SS_LEFT, 0);
     for (auto& f : blocks_)
         f = NewField(valuesGroup, L"");
     for (auto& f : results_)
@@ -196,8 +196,8 @@ std::wstring BalancerPlaneColumn::AngleUnit() const {
 }
 
 void BalancerPlaneColumn::Colour(Display3& field, bool marked, double value) {
-    field.SetColours(marked && valid(value) ? window_.WarningColour() : window_.TextColour(),
-                     window_.BackgroundBrush());
+    field.SetColours(marked && valid(value) ? theme_.warningColour : theme_.textColour,
+                     theme_.background);
     field.Repaint();
 }
 

@@ -4,7 +4,8 @@
 // the dynamic factors on a trial run, the effect on a complete correction run, the
 // sliding-block angles, the polar graph and the rotor picture of the run; in the result view
 // the correction weight (single, two angles, two components or sliding blocks) as fields and
-// as a picture. The window owns the columns and lays them out; the data are borrowed.
+// as a picture. The window owns the columns and lays them out; the column's child windows
+// sit in it and take its theme. The window, the theme and the data are borrowed.
 //
 // UI thread only.
 
@@ -18,11 +19,26 @@
 #include "balancing/balancer_polar_graph.h"
 #include "balancing/balancer_result.h"
 #include "core/unit.h"
+#include "platform/gfx/brush.h"
+#include "platform/gfx/colour.h"
+#include "platform/gfx/font.h"
 #include "widgets/display3.h"
 #include "widgets/my_static_display.h"
 
 class BalancerData;
-class BalancerMeasWnd;
+namespace ui {
+class Window;
+}
+
+// The look the columns share with their window (BalancerMeasWnd): fonts, colours, the
+// background and the row height. The window fills it when it is created and owns it.
+struct BalancerColumnTheme {
+    gfx::FontPtr labelFont, valueFont, statusFont;
+    gfx::ColorRef textColour = 0;
+    gfx::ColorRef warningColour = gfx::rgb(255, 0, 0);
+    gfx::BrushPtr background;
+    int rowHeight = 0;
+};
 
 // The length of the arc from angle 0 to a correction angle (degrees, taken into
 // (-180, 180]) on a radius given in millimetres, in the radius unit (millimetres when the
@@ -36,7 +52,8 @@ class BalancerPlaneColumn {
     // The picture's base period of the animation.
     static constexpr int kPicturePeriodMs = 100;
 
-    BalancerPlaneColumn(BalancerMeasWnd& window, BalancerData& data, int32_t plane);
+    BalancerPlaneColumn(ui::Window& window, const BalancerColumnTheme& theme, BalancerData& data,
+                        int32_t plane);
     ~BalancerPlaneColumn();
     BalancerPlaneColumn(const BalancerPlaneColumn&) = delete;
     BalancerPlaneColumn& operator=(const BalancerPlaneColumn&) = delete;
@@ -98,7 +115,8 @@ class BalancerPlaneColumn {
     std::wstring AmplitudeUnit() const;
     std::wstring AngleUnit() const;
 
-    BalancerMeasWnd& window_;
+    ui::Window& window_;
+    const BalancerColumnTheme& theme_;
     BalancerData& data_;
     int32_t plane_;
     BalancerPicturePlayer main_;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "graphs/graph.h"
+#include "graphs/graph_key_action.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
 #include "params/data_cell_type_param.h"
@@ -35,34 +36,7 @@ constexpr int kButtonLeft = 11;
 constexpr int kButtonDown = 13;
 constexpr int kButtonUp = 14;
 
-// One graph operation of UP or DOWN: the query that enables the key and the guarded operation
-// it runs, with the key's repeat level and the band channel (0, 1, or 2 for both); each uses
-// what its operation takes.
-struct GraphKeyAction {
-    bool (*can)(CGraph& g, int32_t channel);
-    bool (*run)(CGraph& g, int32_t repeat, int32_t channel);
-};
-
-template <bool (CGraph::*Can)(), bool (CGraph::*Run)()>
-constexpr GraphKeyAction plain_action() {
-    return {[](CGraph& g, int32_t) { return (g.*Can)(); },
-            [](CGraph& g, int32_t, int32_t) { return (g.*Run)(); }};
-}
-
-template <bool (CGraph::*Can)(), bool (CGraph::*Run)(int32_t)>
-constexpr GraphKeyAction repeating_action() {
-    return {[](CGraph& g, int32_t) { return (g.*Can)(); },
-            [](CGraph& g, int32_t repeat, int32_t) { return (g.*Run)(repeat); }};
-}
-
-template <bool (CGraph::*Can)(int32_t), bool (CGraph::*Run)(int32_t, int32_t)>
-constexpr GraphKeyAction band_action() {
-    return {[](CGraph& g, int32_t channel) { return (g.*Can)(channel); },
-            [](CGraph& g, int32_t repeat, int32_t channel) { return (g.*Run)(repeat, channel); }};
-}
-
-// The operations of UP (back) and DOWN (forward).
-using GraphKeyPair = std::array<GraphKeyAction, 2>;
+// The page's pairs: UP steps back, DOWN forward.
 
 // Per axis X, Y, Z. UP zooms X and Z in but Y out.
 constexpr std::array<GraphKeyPair, 3> kZoomKeys = {{

@@ -4,7 +4,8 @@
 // folder, and the changes of the actual set (add, remove, change type, swap). The page may work without a source (animation modules):
 // then the loads add nothing and the changes do nothing.
 //
-// HolderPageSource answers from an AnalyserProjectHolder. UI thread only.
+// The screens implement it over the engine's project holder (modules/holder_page_source.h).
+// UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,6 @@
 #include "core/filetime.h"
 
 namespace r6600 {
-class AnalyserProjectHolder;
 class DataBuffer;
 class DataCell;
 }  // namespace r6600
@@ -40,25 +40,4 @@ class GraphPageSource {
     virtual r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell& cell, uint32_t itemId,
                                                   bool keepName) = 0;
     virtual void SwapMeasurements(uint32_t idA, uint32_t idB) = 0;
-};
-
-class HolderPageSource : public GraphPageSource {
-  public:
-    explicit HolderPageSource(r6600::AnalyserProjectHolder& holder) : holder_(holder) {}
-    std::vector<r6600::DataBuffer*> ActualSetBuffers() const override;
-    std::vector<r6600::DataBuffer*> HistorySetBuffers() const override;
-    void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override;
-    bool KeepsHistory() const override;
-    void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
-    void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
-    std::wstring ProjectPath() const override;
-    r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
-                                      const std::wstring& name) override;
-    void RemoveMeasurement(uint32_t itemId) override;
-    r6600::DataBuffer* ReplaceMeasurement(const r6600::DataCell& cell, uint32_t itemId,
-                                          bool keepName) override;
-    void SwapMeasurements(uint32_t idA, uint32_t idB) override;
-
-  private:
-    r6600::AnalyserProjectHolder& holder_;  // not owned
 };

@@ -131,6 +131,11 @@ std::array<uint8_t, 4> InstrumentModule::GetIcpFlags() {
     return flags;
 }
 
+std::array<int32_t, 4> speed_info_words(double speedHz, bool given) {
+    const auto words = std::bit_cast<std::array<int32_t, 2>>(speedHz);
+    return {words[0], words[1], given ? 1 : 0, 0};
+}
+
 double InstrumentModule::GetNominalSpeed() const {
     const double speed = std::bit_cast<double>(std::array<int32_t, 2>{speedInfo[0], speedInfo[1]});
     return std::isfinite(speed) && speed > 0.0 ? speed : 0.0;
@@ -545,8 +550,8 @@ void Instrument::SetModulesSpeedInfo(int32_t first, int32_t second, int32_t thir
 }
 
 void Instrument::SetModulesSpeedInfo(double speedHz, bool given) {
-    const auto words = std::bit_cast<std::array<int32_t, 2>>(speedHz);
-    SetModulesSpeedInfo(words[0], words[1], given ? 1 : 0, 0);
+    const std::array<int32_t, 4> words = speed_info_words(speedHz, given);
+    SetModulesSpeedInfo(words[0], words[1], words[2], words[3]);
 }
 
 void Instrument::SetModulesSetInfo(const r6600::ValueWithUnit& rollerDiameter) {
@@ -555,11 +560,8 @@ void Instrument::SetModulesSetInfo(const r6600::ValueWithUnit& rollerDiameter) {
 }
 
 void Instrument::ResetSpeedInfo() {
-    for (InstrumentModule& module : modules) {
-        // The block value's eight bytes hold the two words (low word first).
-        const auto words = std::bit_cast<std::array<int32_t, 2>>(module.setup.blockValue);
-        module.speedInfo = {words[0], words[1], 0, 0};
-    }
+    for (InstrumentModule& module : modules)
+        module.speedInfo = speed_info_words(module.setup.blockValue, false);
 }
 
 void Instrument::SetModulesSpeedBlock(const r6600::SpeedSourceParam* block) {

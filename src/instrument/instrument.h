@@ -83,6 +83,11 @@ namespace InitChannelsCnt {
 void InitCnt(int32_t acCount, int32_t dcCount);
 }  // namespace InitChannelsCnt
 
+// The four speed information words of a module (InstrumentModule::speedInfo): the speed
+// (Hz) as a double in the first two (low word first), 1 in the third when the speed is
+// given (0 otherwise), 0 in the fourth.
+std::array<int32_t, 4> speed_info_words(double speedHz, bool given);
+
 // One acquisition module.
 class InstrumentModule {
   public:
@@ -109,8 +114,7 @@ class InstrumentModule {
     std::unique_ptr<RecordPlayer> recordPlayer;  // source type 1 only (owned); may be null
     uint64_t runStamp = 0;                       // cleared by ClearModulesState
     // The speed that the screens or the online unit give the run (SetModulesSpeedInfo,
-    // ResetSpeedInfo): the speed in Hz as a double in the first two words (low word first),
-    // then two further words.
+    // ResetSpeedInfo), packed by speed_info_words.
     std::array<int32_t, 4> speedInfo{};
     // The roller diameter of the set being measured (SetModulesSetInfo); empty otherwise.
     r6600::ValueWithUnit setInfo;
@@ -392,13 +396,12 @@ class Instrument {
     void SetModuleTrigger(float level, uint8_t channel);
     void SetModulesSpeed(double value);
     void SetModulesSpeedInfo(int32_t first, int32_t second, int32_t third, int32_t fourth);
-    // The speed information of a set: the speed (Hz) in the first two words (low word
-    // first), whether it is given in the third, 0 in the fourth.
+    // The speed information of a set (speed_info_words) into every module.
     void SetModulesSpeedInfo(double speedHz, bool given);
     // The set's roller diameter (the speed reference of line speeds) into every module.
     void SetModulesSetInfo(const r6600::ValueWithUnit& rollerDiameter);
-    // The first two speed values from the two words of the setup's block value, the last
-    // two 0.
+    // Every module's speed information from its setup's block value, not given
+    // (speed_info_words).
     void ResetSpeedInfo();
     // Every module's speed source becomes a copy of block (null: none).
     void SetModulesSpeedBlock(const r6600::SpeedSourceParam* block);

@@ -1,6 +1,7 @@
 #include "modules/graph_key_panel.h"
 
 #include "graphs/graph.h"
+#include "graphs/graph_key_action.h"
 #include "graphs/layer_wnd_rec_preview.h"
 #include "graphs/trend_state.h"
 #include "texts/button_texts.h"
@@ -56,6 +57,40 @@ std::wstring band_caption(const std::wstring& word, bool first, bool second) {
 const wchar_t* band_suffix(int32_t band) {
     return band == 0 ? L"1" : band == 1 ? L"2" : L"1,2";
 }
+
+// The panel's pairs: UP zooms in, moves right or up, and lengthens; DOWN the reverse.
+
+// Per axis X, Y, Z.
+constexpr std::array<GraphKeyPair, 3> kZoomKeys = {{
+    {plain_action<&CGraph::CanZoomInX, &CGraph::DoZoomInX>(),
+     plain_action<&CGraph::CanZoomOutX, &CGraph::DoZoomOutX>()},
+    {plain_action<&CGraph::CanZoomInY, &CGraph::DoZoomInY>(),
+     plain_action<&CGraph::CanZoomOutY, &CGraph::DoZoomOutY>()},
+    {plain_action<&CGraph::CanZoomInZ, &CGraph::DoZoomInZ>(),
+     plain_action<&CGraph::CanZoomOutZ, &CGraph::DoZoomOutZ>()},
+}};
+
+// Per axis X, Y, Z; Z moves take no repeat.
+constexpr std::array<GraphKeyPair, 3> kMoveKeys = {{
+    {repeating_action<&CGraph::CanMoveXRight, &CGraph::DoMoveXRight>(),
+     repeating_action<&CGraph::CanMoveXLeft, &CGraph::DoMoveXLeft>()},
+    {repeating_action<&CGraph::CanMoveYUp, &CGraph::DoMoveYUp>(),
+     repeating_action<&CGraph::CanMoveYDown, &CGraph::DoMoveYDown>()},
+    {plain_action<&CGraph::CanMoveZUp, &CGraph::DoMoveZUp>(),
+     plain_action<&CGraph::CanMoveZDown, &CGraph::DoMoveZDown>()},
+}};
+
+constexpr GraphKeyPair kCursorStepKeys = {
+    repeating_action<&CGraph::CanIncreaseCursorStep, &CGraph::DoIncreaseCursorStep>(),
+    repeating_action<&CGraph::CanDecreaseCursorStep, &CGraph::DoDecreaseCursorStep>()};
+
+constexpr GraphKeyPair kShiftBandKeys = {
+    band_action<&CGraph::CanShiftBandUp, &CGraph::DoShiftBandUp>(),
+    band_action<&CGraph::CanShiftBandDown, &CGraph::DoShiftBandDown>()};
+
+constexpr GraphKeyPair kBandLengthKeys = {
+    band_action<&CGraph::CanLengthenBand, &CGraph::DoLengthenBand>(),
+    band_action<&CGraph::CanShortenBand, &CGraph::DoShortenBand>()};
 
 }  // namespace
 
@@ -191,85 +226,54 @@ void GraphKeyPanel::NextOption(const Context& c) {
 
 // --- Arrows ----------------------------------------------------------------------------------
 
-void GraphKeyPanel::OnUp(int32_t steps, const Context& c) {
+const GraphKeyAction* GraphKeyPanel::Action(bool down) const {
+    const size_t way = down ? 1 : 0;
+    const size_t axis = axis_ == 0 ? 0 : axis_ == 1 ? 1 : 2;
+    switch (kind_) {
+        case kZoom:
+            return &kZoomKeys[axis][way];
+        case kMove:
+            return &kMoveKeys[axis][way];
+        case kStep:
+            return &kCursorStepKeys[way];
+        case kBandShift:
+            return bandKindsAllowed_ ? &kShiftBandKeys[way] : nullptr;
+        case kBandLength:
+            return bandKindsAllowed_ ? &kBandLengthKeys[way] : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+void GraphKeyPanel::OnModeKey(bool down, int32_t steps, const Context& c) {
     if (kind_ == kRecordPreview) {
-        if (c.strip != nullptr)
-            c.strip->OnPreviousChannel();
+        if (c.strip != nullptr) {
+            if (down)
+                c.strip->OnNextChannel();
+            else
+                c.strip->OnPreviousChannel();
+        }
         return;
     }
     if (c.graph == nullptr)
         return;
-    CGraph& g = *c.graph;
-    switch (kind_) {
-        case kZoom:
-            axis_ == 0 ? g.DoZoomInX() : axis_ == 1 ? g.DoZoomInY() : g.DoZoomInZ();
-            break;
-        case kMove:
-            axis_ == 0 ? g.DoMoveXRight(steps) : axis_ == 1 ? g.DoMoveYUp(steps) : g.DoMoveZUp();
-            break;
-        case kStep:
-            g.DoIncreaseCursorStep(steps);
-            break;
-        case kBandShift:
-            if (bandKindsAllowed_)
-                g.DoShiftBandUp(steps, band_);
-            break;
-        case kBandLength:
-            if (bandKindsAllowed_)
-                g.DoLengthenBand(steps, band_);
-            break;
-        default:
-            break;
-    }
+    if (const GraphKeyAction* a = Action(down))
+        a->run(*c.graph, steps, band_);
 }
 
-void GraphKeyPanel::OnDown(int32_t steps, const Context& c) {
+void GraphKeyPanel::OnCursorKey(bool right, int32_t steps, const Context& c) {
     if (kind_ == kRecordPreview) {
-        if (c.strip != nullptr)
-            c.strip->OnNextChannel();
-        return;
-    }
-    if (c.graph == nullptr)
-        return;
-    CGraph& g = *c.graph;
-    switch (kind_) {
-        case kZoom:
-            axis_ == 0 ? g.DoZoomOutX() : axis_ == 1 ? g.DoZoomOutY() : g.DoZoomOutZ();
-            break;
-        case kMove:
-            axis_ == 0 ? g.DoMoveXLeft(steps) : axis_ == 1 ? g.DoMoveYDown(steps) : g.DoMoveZDown();
-            break;
-        case kStep:
-            g.DoDecreaseCursorStep(steps);
-            break;
-        case kBandShift:
-            if (bandKindsAllowed_)
-                g.DoShiftBandDown(steps, band_);
-            break;
-        case kBandLength:
-            if (bandKindsAllowed_)
-                g.DoShortenBand(steps, band_);
-            break;
-        default:
-            break;
-    }
-}
-
-void GraphKeyPanel::OnLeft(int32_t steps, const Context& c) {
-    if (kind_ == kRecordPreview) {
-        if (c.strip != nullptr)
-            c.strip->ScrollBack(steps);
+        if (c.strip != nullptr) {
+            if (right)
+                c.strip->ScrollForward(steps);
+            else
+                c.strip->ScrollBack(steps);
+        }
     } else if (c.graph != nullptr) {
-        c.graph->DoMoveCursorLeft(steps);
-    }
-}
-
-void GraphKeyPanel::OnRight(int32_t steps, const Context& c) {
-    if (kind_ == kRecordPreview) {
-        if (c.strip != nullptr)
-            c.strip->ScrollForward(steps);
-    } else if (c.graph != nullptr) {
-        c.graph->DoMoveCursorRight(steps);
+        if (right)
+            c.graph->DoMoveCursorRight(steps);
+        else
+            c.graph->DoMoveCursorLeft(steps);
     }
 }
 
@@ -280,49 +284,14 @@ void GraphKeyPanel::OnProperties(CGraph* graph) {
 
 // --- Side buttons ----------------------------------------------------------------------------
 
-bool GraphKeyPanel::CanUp(const Context& c) const {
+bool GraphKeyPanel::CanModeKey(bool down, const Context& c) const {
     if (c.graph == nullptr)
         return false;
-    CGraph& g = *c.graph;
-    switch (kind_) {
-        case kSelect:
-            return c.count >= 1;
-        case kZoom:
-            return axis_ == 0 ? g.CanZoomInX() : axis_ == 1 ? g.CanZoomInY() : g.CanZoomInZ();
-        case kMove:
-            return axis_ == 0 ? g.CanMoveXRight() : axis_ == 1 ? g.CanMoveYUp() : g.CanMoveZUp();
-        case kStep:
-            return g.CanIncreaseCursorStep();
-        case kBandShift:
-            return bandKindsAllowed_ && g.CanShiftBandUp(band_);
-        case kBandLength:
-            return bandKindsAllowed_ && g.CanLengthenBand(band_);
-        default:
-            // Kind 4 has no action for UP: the key stays disabled.
-            return false;
-    }
-}
-
-bool GraphKeyPanel::CanDown(const Context& c) const {
-    if (c.graph == nullptr)
-        return false;
-    CGraph& g = *c.graph;
-    switch (kind_) {
-        case kSelect:
-            return c.index + 1 < c.count;
-        case kZoom:
-            return axis_ == 0 ? g.CanZoomOutX() : axis_ == 1 ? g.CanZoomOutY() : g.CanZoomOutZ();
-        case kMove:
-            return axis_ == 0 ? g.CanMoveXLeft() : axis_ == 1 ? g.CanMoveYDown() : g.CanMoveZDown();
-        case kStep:
-            return g.CanDecreaseCursorStep();
-        case kBandShift:
-            return bandKindsAllowed_ && g.CanShiftBandDown(band_);
-        case kBandLength:
-            return bandKindsAllowed_ && g.CanShortenBand(band_);
-        default:
-            return false;
-    }
+    if (kind_ == kSelect)
+        return down ? c.index + 1 < c.count : c.count >= 1;
+    // Kind 4 has no action for UP or DOWN: the keys stay disabled.
+    const GraphKeyAction* a = Action(down);
+    return a != nullptr && a->can(*c.graph, band_);
 }
 
 std::wstring GraphKeyPanel::OptionCaption() const {
@@ -377,8 +346,8 @@ void GraphKeyPanel::SetSideButtons(const Context& c) {
             c.strip->UpdateKeys();
         return;
     }
-    const bool up = CanUp(c);
-    const bool down = CanDown(c);
+    const bool up = CanModeKey(false, c);
+    const bool down = CanModeKey(true, c);
     const bool left = c.graph != nullptr && c.graph->CanMoveCursorLeft();
     const bool right = c.graph != nullptr && c.graph->CanMoveCursorRight();
     // The arrows get their own pictures back; the kinds that act along X show LEFT's and

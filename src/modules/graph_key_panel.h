@@ -17,6 +17,7 @@
 
 class CGraph;
 class LayerWndRecPreview;
+struct GraphKeyAction;
 
 class GraphKeyPanel {
   public:
@@ -54,10 +55,10 @@ class GraphKeyPanel {
     void NextOption(const Context& c);
 
     // The arrows; steps is the screen's key repeat count.
-    void OnUp(int32_t steps, const Context& c);
-    void OnDown(int32_t steps, const Context& c);
-    void OnLeft(int32_t steps, const Context& c);
-    void OnRight(int32_t steps, const Context& c);
+    void OnUp(int32_t steps, const Context& c) { OnModeKey(false, steps, c); }
+    void OnDown(int32_t steps, const Context& c) { OnModeKey(true, steps, c); }
+    void OnLeft(int32_t steps, const Context& c) { OnCursorKey(false, steps, c); }
+    void OnRight(int32_t steps, const Context& c) { OnCursorKey(true, steps, c); }
     // F3: the graph's settings dialog.
     void OnProperties(CGraph* graph);
 
@@ -72,8 +73,14 @@ class GraphKeyPanel {
 
   private:
     int32_t& OptionRef();
-    bool CanUp(const Context& c) const;
-    bool CanDown(const Context& c) const;
+    // The graph operation of UP or DOWN in the current kind and option (a table entry);
+    // null for the kinds without one.
+    const GraphKeyAction* Action(bool down) const;
+    // UP or DOWN: the action of the kind, or the strip's channel in kind 8.
+    void OnModeKey(bool down, int32_t steps, const Context& c);
+    // LEFT or RIGHT: the graph's cursor, or the strip's scrolling in kind 8.
+    void OnCursorKey(bool right, int32_t steps, const Context& c);
+    bool CanModeKey(bool down, const Context& c) const;
     std::wstring OptionCaption() const;
 
     bool bandKindsAllowed_ = true;

@@ -1,6 +1,5 @@
 #include "modules/screen_modul_panel.h"
 
-#include <bit>
 #include <stdexcept>
 
 #include "instrument/instrument.h"
@@ -150,6 +149,5 @@ double ScreenModulPanel::HertzOrZero(const AcquiredValue& value) {
 }
 
 void ScreenModulPanel::PassSpeedInfo(double speedHz) {
-    const uint64_t bits = std::bit_cast<uint64_t>(speedHz);
-    instrument().SetModulesSpeedInfo(int32_t(uint32_t(bits)), int32_t(uint32_t(bits >> 32)), 0, 0);
+    instrument().SetModulesSpeedInfo(speedHz, false);
 }

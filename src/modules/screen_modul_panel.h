@@ -107,7 +107,6 @@ class ScreenModulPanel : public ScreenModul {
     void ShowInfoLine(const std::wstring& first, const std::wstring& second);
     // A value in Hz; 0 when it has no unit that converts to Hz.
     static double HertzOrZero(const AcquiredValue& value);
-    // The speed (Hz) for the instrument modules: the double in the first two words, then
-    // zeros.
+    // The speed (Hz) for the instrument modules, not marked as given (speed_info_words).
     static void PassSpeedInfo(double speedHz);
 };

@@ -2,13 +2,11 @@
 
 #include <json/json.h>
 
-#include "core/json_file.h"
-
 namespace r6600 {
 
 Ret UlmexTree::ReadFile(std::wstring_view path, std::string& error) {
     Json::Value document;
-    const Ret r = read_json_file(error, path, document, true);
+    const Ret r = ReadUlmexTreeDocument(path, document, error);
     if (r != NoError)
         return r;
     UlmexTreeReader reader(name, items, inputSensors, tachoSensors, root);

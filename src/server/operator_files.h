@@ -24,7 +24,7 @@ struct LimitEntry {
     std::wstring unit;   // "UNIT"; kept, not used
 };
 
-// The JSON reader of these files and of the machine tree: special floats (NaN, Infinity)
+// The JSON reader of these files: special floats (NaN, Infinity)
 // allowed, other settings at their defaults. False with the reader's message on a syntax
 // error or a nesting deeper than the reader's limit.
 bool ParseJsonDocument(std::string_view text, Json::Value& value, std::string& error);

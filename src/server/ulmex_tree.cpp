@@ -1,12 +1,9 @@
 #include "server/ulmex_tree.h"
 
 #include <array>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 #include <json/json.h>
@@ -15,11 +12,12 @@
 #include "core/filetime.h"
 #include "core/json_fields.h"
 #include "platform/code_page.h"
-#include "server/operator_files.h"
 #include "server/r51_data_server.h"
 #include "server/server_log.h"
 #include "server/server_settings.h"
 #include "storage/long_term_average.h"
+#include "storage/ulmex_tree_items.h"
+#include "storage/ulmex_tree_reader.h"
 
 namespace ua = platform::ua;
 
@@ -60,28 +58,6 @@ uint64_t get_time(const uint8_t* at) {
 // Published as is: a normal finite number other than the invalid sentinel; else 0.
 double sanitised(double value) {
     return std::isnormal(value) && value != DBL_MAX ? value : 0.0;
-}
-
-// A member name of "inputs": after optional white space a decimal integer in the 32-bit
-// range; anything after the number is ignored.
-bool reads_as_int32(const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    const std::size_t first = at;
-    int64_t value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-        value = value * 10 + (text[at] - '0');
-        if (value > int64_t{INT32_MAX} + 1)
-            return false;
-        ++at;
-    }
-    if (at == first)
-        return false;
-    return negative ? value <= int64_t{INT32_MAX} + 1 : value <= INT32_MAX;
 }
 
 // The value record i (speed, velocity, acceleration, processed acceleration) of a block.
@@ -451,7 +427,11 @@ UlmexProject::UlmexProject(CR51DataServer* server, const Json::Value& root, ua::
         // Member names come sorted in byte order.
         for (const std::string& key : inputs->getMemberNames()) {
             try {
-                if (!reads_as_int32(key))
+                // A member name is taken as the sensor tables' keys are: after optional
+                // white space a decimal integer in the 32-bit range, anything after it
+                // ignored.
+                int32_t index = 0;
+                if (!r6600::ulmex_table_index(key, index))
                     continue;
                 auto input =
                     UlmexProjectSpeedInput_this_Server::Create(server_, (*inputs)[key], *this);
@@ -490,15 +470,9 @@ std::string ulmex_prefix_of(const Json::Value& root) {
 }
 
 bool ReadUlmexTreeFile(const std::string& path, Json::Value& document) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    // Read as UTF-8, so names appear as the file spells them.
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    if (!ParseJsonDocument(text, document, error)) {
+    const r6600::Ret r = r6600::ReadUlmexTreeDocument(platform::from_utf8(path), document, error);
+    if (r == r6600::CompatibilityError)
         ServerLog("Reading ulmex tree error : %s", error);
-        return false;
-    }
-    return true;
+    return r == r6600::NoError;
 }

@@ -202,7 +202,8 @@ class UlmexProject final : public UlmexItem {
     std::map<int32_t, UlmexProjectSpeedInput_this_Server*> speedInputs_;
 };
 
-// Reads and parses the tree file (as UTF-8). False when it cannot be opened, and with
+// Reads and parses the tree file through the storage's reading of it
+// (r6600::ReadUlmexTreeDocument). False when it cannot be opened or read, and with
 // "Reading ulmex tree error : %s" in the server log when it is not JSON.
 bool ReadUlmexTreeFile(const std::string& path, Json::Value& document);
 

@@ -5,6 +5,7 @@
 #include "engine/analyser_holder_ui.h"
 #include "system/gui/text_entry_dialog.h"
 #include "system/instrument_disc.h"
+#include "system/instrument_disc_path.h"
 #include "system/message_box.h"
 #include "system/utils_error.h"
 #include "widgets/blocking_wnd.h"
@@ -81,6 +82,7 @@ void install_dialog_hooks() {
     set_message_box(message_box);
     utils::set_text_entry_dialog(open_text_entry);
     set_instrument_disc_wait(widgets::wait_for_disc_in_window);
+    widgets::set_disc_path_source(instrument_disc_path);
     static HolderDialogs holderDialogs;
     r6600::set_analyser_holder_ui(&holderDialogs);
 }

@@ -67,8 +67,9 @@ struct UlmexPointItem {
 using UlmexSensorTable = std::map<int32_t, AcSensorSettings>;
 using UlmexTachoTable = std::map<int32_t, TachoSensorSettings>;
 
-// The index of a table key: its leading decimal number as strtol reads it ("2x" is 2);
-// false for a key without one or outside int32.
+// The index of a table key (the sensor and tacho tables; the server's speed inputs): its
+// leading decimal number as strtol reads it ("2x" is 2); false for a key without one or
+// outside int32.
 bool ulmex_table_index(const std::string& key, int32_t& index);
 // Replaces the table by the members of the object: each entry starts from the default
 // record and reads the member's value; keys without an index are skipped, later keys with

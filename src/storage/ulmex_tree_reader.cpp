@@ -2,10 +2,15 @@
 
 #include <json/value.h>
 
+#include "core/json_file.h"
 #include "core/text_utils.h"
 #include "params/json_values.h"
 
 namespace r6600 {
+
+Ret ReadUlmexTreeDocument(std::wstring_view path, Json::Value& document, std::string& error) {
+    return read_json_file(error, path, document, true);
+}
 
 void UlmexTreeReader::Read(const Json::Value& node) {
     current_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Reads the online machine tree from the root object of "script.ulmex" (the online set-up
-// parses the file and reports parse errors; this reader never fails).
+// Reads the online machine tree from the root object of "script.ulmex" (ReadUlmexTreeDocument
+// parses the file for the online set-up and the server, which report its errors; the tree
+// reader never fails).
 //
 // What it fills belongs to the object that receives the tree (the online set-up); the
 // reader is bound to those members for one or more reads:
@@ -22,12 +23,20 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/ret.h"
 #include "params/project_item.h"
 #include "storage/ulmex_tree_items.h"
 
 namespace r6600 {
+
+// Reads and parses the tree file as UTF-8 (names as the file spells them; NaN and the
+// infinities accepted). 0; 26 when it cannot be opened, 25 when it cannot be read, 27 when
+// it is not JSON or nests deeper than the parser's limit (the parser's report in error);
+// document is unchanged on a failure.
+Ret ReadUlmexTreeDocument(std::wstring_view path, Json::Value& document, std::string& error);
 
 class UlmexTreeReader {
   public:

@@ -18,12 +18,12 @@
 #include "system/file_time.h"
 #include "system/gui/text_measure.h"
 #include "system/instrument_disc.h"
-#include "system/instrument_disc_path.h"
 #include "texts/about_texts.h"
 #include "texts/button_texts.h"
 #include "texts/datetime_texts.h"
 #include "texts/message_texts.h"
 #include "widgets/battery_checker.h"
+#include "widgets/blocking_wnd.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/display_settings.h"
@@ -115,7 +115,7 @@ AboutDlg::~AboutDlg() {
 
 bool AboutDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
-    const std::wstring disc = instrument_disc_path();
+    const std::wstring disc = current_disc_path();
     windowPosOffered_ = !disc.empty() && r6600::is_file(join(disc, kWindowPosFlagFile));
     detailShown_ = false;
     unlockProgress_ = 0;

@@ -2,17 +2,12 @@
 
 #include "core/drives.h"
 #include "platform/clock.h"
-#include "system/instrument_disc_path.h"
 #include "texts/message_texts.h"
 
 namespace widgets {
 
 namespace {
 DiscPathSource g_discPathSource = nullptr;
-
-std::wstring disc_path() {
-    return g_discPathSource != nullptr ? g_discPathSource() : instrument_disc_path();
-}
 }  // namespace
 
 BlockingWnd::BlockingWnd(std::wstring message, bool userMayCancel)
@@ -38,15 +33,19 @@ DiscPathSource set_disc_path_source(DiscPathSource source) {
     return previous;
 }
 
+std::wstring current_disc_path() {
+    return g_discPathSource != nullptr ? g_discPathSource() : r6600::find_instrument_drive();
+}
+
 std::wstring wait_for_disc_in_window() {
-    std::wstring path = disc_path();
+    std::wstring path = current_disc_path();
     for (int showing = 0; path.empty(); ++showing) {
         BlockingWnd box(texts::Messages().DisconnectUsbCable, showing >= 2);
         if (uint32_t(box.DoModal()) == kMsgCancel)
             return {};
         for (int poll = 0; poll < kDiscPollsPerShowing && path.empty(); ++poll) {
             platform::clock().sleep_ms(kDiscPollMs);
-            path = disc_path();
+            path = current_disc_path();
         }
     }
     return path;

@@ -25,17 +25,21 @@ class BlockingWnd : public CMsgDlg {
 };
 
 // The waiting for the instrument disc that the file tasks use (system/instrument_disc.h;
-// install_dialog_hooks installs it): the disc path (instrument_disc_path); while it is
-// empty, a BlockingWnd "Disconnect USB Cable." and, after its OK, up to 21 polls 200 ms
-// apart, then the box again. From its third showing on the box also offers Cancel, which
-// gives the empty path. UI thread.
+// install_dialog_hooks installs it): the disc path (current_disc_path); while it is empty,
+// a BlockingWnd "Disconnect USB Cable." and, after its OK, up to 21 polls 200 ms apart,
+// then the box again. From its third showing on the box also offers Cancel, which gives
+// the empty path. UI thread.
 std::wstring wait_for_disc_in_window();
 inline constexpr int kDiscPollMs = 200;
 inline constexpr int kDiscPollsPerShowing = 21;
 
-// The disc path the waiting polls; null gives instrument_disc_path back. Returns the
-// previous source (null for instrument_disc_path).
+// Where the instrument disc is now, without waiting, as the program decides it (the shell's
+// install_dialog_hooks installs the instrument's disc path, with its fallback directory and
+// the engine build's rule). Without a source: the labelled volume found now
+// (r6600::find_instrument_drive). Returns the previous source (null for none). UI thread.
 using DiscPathSource = std::wstring (*)();
 DiscPathSource set_disc_path_source(DiscPathSource source);
+// The installed source's answer; the labelled volume without one.
+std::wstring current_disc_path();
 
 }  // namespace widgets

@@ -13,6 +13,7 @@
 #include "platform/volumes.h"
 #include "system/calibration_dates.h"
 #include "system/instrument_disc.h"
+#include "system/instrument_disc_path.h"
 #include "texts/message_texts.h"
 #include "widgets/about_dlg.h"
 #include "widgets/blocking_wnd.h"
@@ -316,7 +317,7 @@ TEST_F(AboutTest, DiscWaitPollsAndOffersCancelFromTheThirdShowing) {
     EXPECT_EQ(messages, std::vector<std::wstring>(3, L"Disconnect USB Cable."));
     const uint32_t okOnly = widgets::kMsgOk, okOrCancel = widgets::kMsgOk | widgets::kMsgCancel;
     EXPECT_EQ(flags, (std::vector<uint32_t>{okOnly, okOnly, okOrCancel})) << "no Cancel yet";
-    widgets::set_disc_path_source(nullptr);
+    widgets::set_disc_path_source(instrument_disc_path);
     set_instrument_disc_wait(nullptr);
 }
 

@@ -19,8 +19,10 @@
 #include "platform/ui_headless/harness.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
+#include "system/instrument_disc_path.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
+#include "widgets/blocking_wnd.h"
 #include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/layout_record.h"
@@ -52,6 +54,8 @@ inline void reset_widget_globals() {
     r6600::screen_area() = r6600::ScreenArea();
     soft_key_manager() = SoftKeyManager();
     soft_key_mode() = false;
+    // The disc path as the shell's install_dialog_hooks gives it.
+    widgets::set_disc_path_source(instrument_disc_path);
 }
 
 // Changes one or more fields of the widgets' display record, as the program does when it

@@ -21,7 +21,7 @@
 
 #include "animation/animation_wnd.h"
 #include "animation/wav_animation.h"
-#include "graphs/graph_page_source.h"
+#include "modules/holder_page_source.h"
 #include "modules/project2_wnd.h"
 #include "params/data_cell.h"
 

@@ -1,4 +1,4 @@
-#include "graphs/graph_page_source.h"
+#include "modules/holder_page_source.h"
 
 #include "engine/analyser_project_holder.h"
 
