@@ -120,14 +120,14 @@ void ScreenModulAnalyser::OnInit() {
     bool opened = false;
     if (!argument.empty() && OpenProject(argument)) {
         opened = true;
-        if (!IsSavingMode() || Project().ConfirmOverwrite(true)) {
+        if (session_.ConfirmLeaveReadings(true)) {
             session_.ClosePage();
             CloseAllContent();
             if (Project().IsStructured()) {
                 ShowItemList();
             } else {
                 r6600::ProjectItem* first = Project().GetActualNode();
-                if (first != nullptr && (!IsSavingMode() || Project().ConfirmOverwrite(true))) {
+                if (first != nullptr && session_.ConfirmLeaveReadings(true)) {
                     session_.ClosePage();
                     session_.SetSensorCheckDone(false);
                     Project().SelectSet(uint32_t(first->id));
@@ -207,7 +207,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     MeasStatusManager::DestroyGlobal();
     if (engine)
         run_.FinishMeasurement();
-    if (!skip && IsSavingMode() && !Project().ConfirmOverwrite(confirmation))
+    if (!skip && !session_.ConfirmLeaveReadings(confirmation))
         return false;
     session_.ClosePage();
     itemList_.EndListWindows();
@@ -238,14 +238,14 @@ void ScreenModulAnalyser::CloseToProjectList() {
 }
 
 bool ScreenModulAnalyser::CloseGraphPage(bool confirmation, bool ask) {
-    if (ask && IsSavingMode() && !Project().ConfirmOverwrite(confirmation))
+    if (ask && !session_.ConfirmLeaveReadings(confirmation))
         return false;
     session_.ClosePage();
     return true;
 }
 
 void ScreenModulAnalyser::ReselectSet() {
-    if (IsSavingMode() && !Project().ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return;
     session_.ClosePage();
     CloseAllContent();
@@ -256,7 +256,7 @@ void ScreenModulAnalyser::ReselectSet() {
     r6600::ProjectItem* place = Project().GetActualSetEnvironment();
     if (place == nullptr)
         place = Project().GetActualNode();
-    if (place != nullptr && (!IsSavingMode() || Project().ConfirmOverwrite(true))) {
+    if (place != nullptr && session_.ConfirmLeaveReadings(true)) {
         session_.ClosePage();
         session_.SetSensorCheckDone(false);
         Project().SelectSet(uint32_t(place->id));
