@@ -3,12 +3,16 @@
 // and, after the last, the first row again. The runner (EnduranceTest) keeps the waits and
 // the log; this file does the navigation and the measuring of each step.
 
-#include "modules/screen_modul_analyser.h"
+#include "modules/analyser_endurance.h"
+
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
-#include "modules/analyser_endurance.h"
+#include "modules/analyser_item_list.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
 #include "platform/ui/event_loop.h"
+#include "shell/screen.h"
 #include "storage/data_buffer.h"
 #include "system/app_paths.h"
 #include "widgets/about_dlg.h"
@@ -30,17 +34,19 @@ class StepGuard {
 
 }  // namespace
 
-AnalyserEndurance::AnalyserEndurance(ScreenModulAnalyser& screen) : screen_(screen) {
+AnalyserEndurance::AnalyserEndurance(Screen& screen, AnalyserSession& session,
+                                     AnalyserScreenPort& port, AnalyserItemList& itemList)
+    : screen_(screen), session_(session), port_(port), itemList_(itemList) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
-        testBaseDepth = loop->ModalStack().size();
+        testBaseDepth_ = loop->ModalStack().size();
 }
 
 AnalyserEndurance::~AnalyserEndurance() = default;
 
 bool AnalyserEndurance::CanStartTest() {
-    if (!widgets::test_function_unlocked() || screen_.project.GetActualTree() == nullptr)
+    if (!widgets::test_function_unlocked() || session_.Project().GetActualTree() == nullptr)
         return false;
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     return node == nullptr || node->body.nodeType == r6600::NodeRoot;
 }
 
@@ -52,23 +58,23 @@ void AnalyserEndurance::RunTestFunction() {
 void AnalyserEndurance::StartTest() {
     auto runner = std::make_unique<EnduranceTest>(*this, app_paths().config_file);
     // The old runner logs its end and totals after the new one logged its start.
-    std::unique_ptr<EnduranceTest> old = std::move(testRunner);
-    testRunner = std::move(runner);
+    std::unique_ptr<EnduranceTest> old = std::move(testRunner_);
+    testRunner_ = std::move(runner);
     if (old)
         old->Finish();
     old.reset();
-    testRunner->Start();
+    testRunner_->Start();
 }
 
 void AnalyserEndurance::DropTestRunner() {
-    if (!testRunner)
+    if (!testRunner_)
         return;
-    testRunner->Finish();
-    testRunner.reset();
+    testRunner_->Finish();
+    testRunner_.reset();
 }
 
 void AnalyserEndurance::ReselectSet() {
-    screen_.ReselectSet();
+    port_.ReselectSet();
 }
 
 void AnalyserEndurance::StartTestTimer() {
@@ -76,42 +82,42 @@ void AnalyserEndurance::StartTestTimer() {
 }
 
 void AnalyserEndurance::OnTestTimer() {
-    if (!testRunner)
+    if (!testRunner_)
         return;
     // A step opens boxes of its own (errors, questions) and the timer goes on firing under
     // them: a tick then must not begin a second step inside the first, nor under any other
     // box or dialog over the module.
-    if (testStepRunning)
+    if (testStepRunning_)
         return;
     if (ui::EventLoop* loop = ui::EventLoop::Current();
-        loop != nullptr && loop->ModalStack().size() > testBaseDepth)
+        loop != nullptr && loop->ModalStack().size() > testBaseDepth_)
         return;
     {
-        StepGuard guard(testStepRunning);
-        testRunner->OnTimer();
+        StepGuard guard(testStepRunning_);
+        testRunner_->OnTimer();
     }
     screen_.UpdateInfoLine();
 }
 
 void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
-    if (screen_.itemList.IsItemListShown()) {
+    if (itemList_.IsItemListShown()) {
         widgets::MySelectDlg& list = *screen_.MainList();
         if (list.Count() == 0 || list.CurrentIndex() >= list.Count())
             return;
         const int32_t row = list.GetSelectedId();
-        const int32_t level = screen_.itemList.CurrentLevel();
+        const int32_t level = itemList_.CurrentLevel();
         if (level == r6600::NodeMachine) {
-            if (screen_.itemList.SelectSet(uint32_t(row)))
-                screen_.itemList.OpenSelectedSet(false);
-        } else if (screen_.project.GetActualNode() == nullptr || level == r6600::NodeRoot) {
-            if (screen_.itemList.EnterItem(uint32_t(row)))
-                screen_.itemList.BuildItemList();
+            if (itemList_.SelectSet(uint32_t(row)))
+                itemList_.OpenSelectedSet(false);
+        } else if (session_.Project().GetActualNode() == nullptr || level == r6600::NodeRoot) {
+            if (itemList_.EnterItem(uint32_t(row)))
+                itemList_.BuildItemList();
         }
         return;
     }
-    if (!screen_.graphPage || trend_state().trendMode == 1 || screen_.IsBusy())
+    if (!session_.Page() || trend_state().trendMode == 1 || screen_.IsBusy())
         return;
-    CGraph* graph = screen_.graphPage->GetSelectedGraph();
+    CGraph* graph = session_.Page()->GetSelectedGraph();
     r6600::DataBuffer* buffer = graph != nullptr ? graph->GetBuffer() : nullptr;
     bool measured = false;
     if (buffer != nullptr) {
@@ -123,24 +129,24 @@ void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
         test.OnMeasFinished();
         return;
     }
-    screen_.StartMeasurement(false);
+    port_.StartMeasurement(false);
     test.OnMeasStarted();
 }
 
 void AnalyserEndurance::TestNextPoint(EnduranceTest& test) {
-    const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
+    const r6600::ProjectItem* place = session_.Project().GetActualSetEnvironment();
     const int32_t setId = place != nullptr ? place->id : -1;
     screen_.OnEscKey();
-    if (!screen_.itemList.IsItemListShown())
+    if (!itemList_.IsItemListShown())
         return;
     widgets::MySelectDlg* list = screen_.MainList();
     if (list->Count() > 0 && list->IsLastId(setId)) {
-        const r6600::ProjectItem* current = screen_.project.GetActualNode();
+        const r6600::ProjectItem* current = session_.Project().GetActualNode();
         const int32_t itemId = current != nullptr ? current->id : -1;
-        if (!screen_.itemList.LevelUp())
+        if (!itemList_.LevelUp())
             return;
-        screen_.itemList.BuildItemList();
-        if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0)
+        itemList_.BuildItemList();
+        if (!itemList_.IsItemListShown() || screen_.MainList()->Count() == 0)
             return;
         list = screen_.MainList();
         if (list->IsLastId(itemId)) {

@@ -8,25 +8,33 @@
 // 1111 of the screen steps it, but never inside one of its own steps or under a box or
 // dialog opened over the module.
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned)
-// and owns the runner. UI thread only.
+// Ownership: the screen owns this object; it keeps references (not owned) to the screen
+// (its timer, item list rows, ESC and info line), the session (the holder, the page), the
+// port (a set selected again, a run started) and the item list it walks, and owns the
+// runner. UI thread only.
 
 #include <cstddef>
 #include <memory>
 
 #include "modules/endurance_run.h"
 
-class ScreenModulAnalyser;
+class AnalyserItemList;
+class AnalyserScreenPort;
+class AnalyserSession;
+class Screen;
 
 class AnalyserEndurance final : public EnduranceTestHost {
   public:
-    explicit AnalyserEndurance(ScreenModulAnalyser& screen);
+    AnalyserEndurance(Screen& screen, AnalyserSession& session, AnalyserScreenPort& port,
+                      AnalyserItemList& itemList);
     ~AnalyserEndurance() override;
     AnalyserEndurance(const AnalyserEndurance&) = delete;
     AnalyserEndurance& operator=(const AnalyserEndurance&) = delete;
 
     bool CanStartTest();
-    bool IsTestRunning() const { return testRunner != nullptr; }
+    bool IsTestRunning() const { return testRunner_ != nullptr; }
+    // The runner while the test runs; null otherwise.
+    const EnduranceTest* Runner() const { return testRunner_.get(); }
     // With CanStartTest: a new runner.
     void RunTestFunction();
     void StartTest();
@@ -41,11 +49,13 @@ class AnalyserEndurance final : public EnduranceTestHost {
     void TestAdvance(EnduranceTest& test) override;
     void TestNextPoint(EnduranceTest& test) override;
 
-    std::unique_ptr<EnduranceTest> testRunner;
-    // The modal depth the module runs at: a deeper loop is a box over it.
-    size_t testBaseDepth = 0;
-    bool testStepRunning = false;
-
   private:
-    ScreenModulAnalyser& screen_;  // not owned
+    Screen& screen_;              // not owned
+    AnalyserSession& session_;    // not owned
+    AnalyserScreenPort& port_;    // not owned
+    AnalyserItemList& itemList_;  // not owned
+    std::unique_ptr<EnduranceTest> testRunner_;
+    // The modal depth the module runs at: a deeper loop is a box over it.
+    size_t testBaseDepth_ = 0;
+    bool testStepRunning_ = false;
 };

@@ -11,20 +11,24 @@
 #include <set>
 #include <utility>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
 #include "engine/set_copier.h"
 #include "graphs/graph_page.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "modules/analyser_project_list.h"
+#include "modules/analyser_projects.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
+#include "modules/name_entry.h"
 #include "modules/route_galery.h"
 #include "modules/route_preview_wnd.h"
-#include "modules/screen_modul_analyser.h"
 #include "params/project_paths.h"
 #include "platform/ui/virtual_keys.h"
+#include "shell/screen.h"
 #include "system/app_paths.h"
 #include "system/quick_template.h"
 #include "texts/analyzer_texts.h"
@@ -74,7 +78,20 @@ std::wstring row_label(const r6600::ProjectItem& item) {
 
 }  // namespace
 
-AnalyserItemList::AnalyserItemList(ScreenModulAnalyser& screen) : screen_(screen) {}
+namespace {
+
+constexpr int kNameLimit = 49;
+
+}  // namespace
+
+AnalyserItemList::AnalyserItemList(Screen& screen, AnalyserSession& session,
+                                   AnalyserScreenPort& port, const AnalyserProjects& projects,
+                                   EditCell editCell)
+    : screen_(screen),
+      session_(session),
+      port_(port),
+      projects_(projects),
+      editCell_(std::move(editCell)) {}
 
 AnalyserItemList::~AnalyserItemList() = default;
 
@@ -89,7 +106,7 @@ bool AnalyserItemList::IsItemListShown() const {
 }
 
 int32_t AnalyserItemList::CurrentLevel() const {
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     return node != nullptr ? node->body.nodeType : -1;
 }
 
@@ -104,20 +121,20 @@ void AnalyserItemList::SelectMainRowAt(int index) {
 }
 
 void AnalyserItemList::BuildItemList() {
-    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return;
     // The preview and the gallery follow the list: they go before it.
     EndListWindows();
-    screen_.graphPage.reset();
+    session_.ClosePage();
     screen_.CloseAllContent();
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     const int32_t level = CurrentLevel();
     if (node == nullptr || level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;
     if (!screen_.ReplaceContentWithList(kItemListId) || screen_.MainList() == nullptr)
         return;
     widgets::MySelectDlg& list = *screen_.MainList();
-    const bool route = screen_.IsRouteMode();
+    const bool route = session_.IsRouteMode();
     const texts::AnalyzerSection& a = texts::Analyzer();
     const texts::MenuSection& m = texts::Menu();
     const std::wstring* kind = nullptr;
@@ -137,7 +154,7 @@ void AnalyserItemList::BuildItemList() {
     }
     const bool start = route && level != r6600::NodeRoot;
     list.enterCaption = start ? texts::Buttons().Start : texts::Buttons().Ok;
-    list.escCaption = screen_.project.IsAtTopLevel() ? m.CloseProject : texts::Buttons().Back;
+    list.escCaption = session_.Project().IsAtTopLevel() ? m.CloseProject : texts::Buttons().Back;
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_LEFT, ui::VK_RIGHT};
     list.SetCheckOnSelect(true);
     list.page = 1;
@@ -149,16 +166,16 @@ void AnalyserItemList::BuildItemList() {
     list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
     list.ownCaptions[widgets::MySelectDlg::kOwnF5] = *kind;
 
-    const std::wstring folder = screen_.project.GetProjectPath();
-    for (const r6600::ProjectItem* child : screen_.project.GetChildren()) {
+    const std::wstring folder = session_.Project().GetProjectPath();
+    for (const r6600::ProjectItem* child : session_.Project().GetChildren()) {
         const auto id = uint32_t(child->id);
         ListRowSpec row;
         row.id = int(child->id);
         row.label = row_label(*child);
         if (route)
-            row.mark = project_mark(uint8_t(screen_.project.GetCheckState(id)));
+            row.mark = project_mark(uint8_t(session_.Project().GetCheckState(id)));
         if (level == r6600::NodeMachine) {
-            const int inputs = used_input_count(screen_.project.GetChildrenOf(id));
+            const int inputs = used_input_count(session_.Project().GetChildrenOf(id));
             if (inputs > 0)
                 row.note = fmt::sprintf(L"%dch", inputs);
         }
@@ -170,30 +187,30 @@ void AnalyserItemList::BuildItemList() {
         list.SelectClamped(0);
     screen_.RefreshLayout();
     if (level > r6600::NodeRoot) {
-        routePreview = std::make_unique<RoutePreviewWnd>(list, screen_.project.GetActualTree());
-        if (!routePreview->Create())
-            routePreview.reset();
+        routePreview_ = std::make_unique<RoutePreviewWnd>(list, session_.Project().GetActualTree());
+        if (!routePreview_->Create())
+            routePreview_.reset();
     }
     UpdateRouteGallery();
 }
 
 void AnalyserItemList::EndListWindows() {
-    routePreview.reset();
-    if (routeGallery) {
-        galleryResult = routeGallery->IsVisible() ? 1 : 0;
-        routeGallery.reset();
+    routePreview_.reset();
+    if (routeGallery_) {
+        galleryResult_ = routeGallery_->IsVisible() ? 1 : 0;
+        routeGallery_.reset();
     }
 }
 
 void AnalyserItemList::UpdateRouteGallery() {
     if (IsItemListShown()) {
-        routeGallery.reset();
+        routeGallery_.reset();
         const std::wstring base = r6600::path_join(
-            r6600::path_join(screen_.project.GetProjectPath(), L"notices"), L"images");
-        const r6600::ProjectItem* node = screen_.project.GetActualNode();
-        routeGallery = std::make_unique<RouteGalery>(base, *screen_.MainList(), galleryResult != 0,
-                                                     node != nullptr ? node->id : -1);
-        routeGallery->Start();
+            r6600::path_join(session_.Project().GetProjectPath(), L"notices"), L"images");
+        const r6600::ProjectItem* node = session_.Project().GetActualNode();
+        routeGallery_ = std::make_unique<RouteGalery>(
+            base, *screen_.MainList(), galleryResult_ != 0, node != nullptr ? node->id : -1);
+        routeGallery_->Start();
         return;
     }
     EndListWindows();
@@ -202,58 +219,58 @@ void AnalyserItemList::UpdateRouteGallery() {
 // --- Navigation ------------------------------------------------------------------------------
 
 bool AnalyserItemList::EnterItem(uint32_t id) {
-    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return false;
-    const r6600::ProjectItem* before = screen_.project.GetActualNode();
-    return screen_.project.EnterNode(id) != before;
+    const r6600::ProjectItem* before = session_.Project().GetActualNode();
+    return session_.Project().EnterNode(id) != before;
 }
 
 bool AnalyserItemList::LevelUp() {
-    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return false;
-    const r6600::ProjectItem* before = screen_.project.GetActualNode();
-    return screen_.project.LeaveNode() != before;
+    const r6600::ProjectItem* before = session_.Project().GetActualNode();
+    return session_.Project().LeaveNode() != before;
 }
 
 bool AnalyserItemList::SelectSet(uint32_t placeId) {
-    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return false;
-    screen_.graphPage.reset();
-    screen_.sensorCheckDone = 0;
-    return screen_.project.SelectSet(placeId);
+    session_.ClosePage();
+    session_.SetSensorCheckDone(false);
+    return session_.Project().SelectSet(placeId);
 }
 
 bool AnalyserItemList::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
-    if (screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return false;
-    screen_.graphPage.reset();
-    screen_.sensorCheckDone = 0;
-    return screen_.project.SelectSingleMeasurement(placeId, itemId);
+    session_.ClosePage();
+    session_.SetSensorCheckDone(false);
+    return session_.Project().SelectSingleMeasurement(placeId, itemId);
 }
 
 void AnalyserItemList::OpenSelectedSet(bool start) {
-    if (!screen_.IsRouteMode() || instrument_globals().routeGraphVisibility) {
+    if (!session_.IsRouteMode() || instrument_globals().routeGraphVisibility) {
         EndListWindows();
         screen_.CloseMainList(true);
         bool stop = false;
-        screen_.ShowGraphs(stop);
-        if (screen_.IsRouteMode() && !stop && start)
-            screen_.StartMeasurement(false);
+        port_.ShowGraphs(stop);
+        if (session_.IsRouteMode() && !stop && start)
+            port_.StartMeasurement(false);
         return;
     }
     bool stop = false;
-    screen_.CheckSetSensorsOnce(stop);
+    port_.CheckSetSensorsOnce(stop);
     if (stop) {
-        screen_.project.CloseActualSet();
+        session_.Project().CloseActualSet();
         return;
     }
-    screen_.StartMeasurement(false);
+    port_.StartMeasurement(false);
 }
 
 bool AnalyserItemList::SelectRowAsSet(int rowId) {
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     const r6600::ProjectItem* row =
-        rowId >= 0 ? screen_.project.FindChild(uint32_t(rowId)) : nullptr;
+        rowId >= 0 ? session_.Project().FindChild(uint32_t(rowId)) : nullptr;
     if (node == nullptr || row == nullptr)
         return false;
     // A place row is a set; a measurement row of a place is a set of that one measurement.
@@ -268,9 +285,9 @@ void AnalyserItemList::OnItemListEvent(int code, int rowId) {
     const int32_t level = CurrentLevel();
     if (level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     const r6600::ProjectItem* row =
-        rowId >= 0 ? screen_.project.FindChild(uint32_t(rowId)) : nullptr;
+        rowId >= 0 ? session_.Project().FindChild(uint32_t(rowId)) : nullptr;
     auto select = [&]() { return SelectRowAsSet(rowId); };
     auto enter = [&]() {
         if (EnterItem(uint32_t(row->id)))
@@ -291,12 +308,12 @@ void AnalyserItemList::OnItemListEvent(int code, int rowId) {
         case 4:
             if (row == nullptr || screen_.MainList()->Count() == 0)
                 return;
-            if ((screen_.IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
-                (!screen_.IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
+            if ((session_.IsRouteMode() && row->body.nodeType == r6600::NodeMeasurement) ||
+                (!session_.IsRouteMode() && row->body.nodeType == r6600::NodePlace)) {
                 if (select()) {
                     EndListWindows();
                     screen_.CloseMainList(true);
-                    screen_.ShowGraphs();
+                    port_.ShowGraphs();
                 }
             } else if (row->body.nodeType != r6600::NodeMeasurement) {
                 enter();
@@ -304,8 +321,8 @@ void AnalyserItemList::OnItemListEvent(int code, int rowId) {
             return;
         case 2:
         case 3: {
-            if (screen_.project.IsAtTopLevel()) {
-                screen_.CloseToProjectList();
+            if (session_.Project().IsAtTopLevel()) {
+                port_.CloseToProjectList();
                 return;
             }
             const int32_t was = node->id;
@@ -322,20 +339,30 @@ void AnalyserItemList::OnItemListEvent(int code, int rowId) {
 
 // --- Item commands -----------------------------------------------------------------------------
 
+bool AnalyserItemList::EnterItemName(std::wstring& name, const std::wstring& prompt) {
+    for (;;) {
+        if (!ask_name(prompt, name, kNameLimit))
+            return false;
+        if (!session_.Project().ChildNameExists(name))
+            return true;
+        widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
+    }
+}
+
 void AnalyserItemList::NewItem() {
     if (!IsItemListShown())
         return;
     const int32_t level = CurrentLevel() + 1;
     if (level != r6600::NodeMachine && level != r6600::NodePlace)
         return;
-    const AnalyserProjects::LevelTemplate t = screen_.projects.GetLevelTemplate(level);
+    const AnalyserProjects::LevelTemplate t = projects_.GetLevelTemplate(level);
     if (t.item == nullptr)
         return;
-    std::wstring name = screen_.project.UniqueChildName(*t.kindWord);
-    if (!screen_.measurements.EnterItemName(name, *t.prompt))
+    std::wstring name = session_.Project().UniqueChildName(*t.kindWord);
+    if (!EnterItemName(name, *t.prompt))
         return;
     std::vector<std::wstring> errors;
-    const r6600::ProjectItem* added = screen_.project.AddItem(name, 0, nullptr, errors);
+    const r6600::ProjectItem* added = session_.Project().AddItem(name, 0, nullptr, errors);
     if (added == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
         return;
@@ -350,26 +377,25 @@ void AnalyserItemList::CopyItem() {
         screen_.MainList()->HasCheckedItem())
         return;
     const r6600::ProjectItem* source =
-        screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
+        session_.Project().FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
     if (source == nullptr)
         return;
-    const AnalyserProjects::LevelTemplate t =
-        screen_.projects.GetLevelTemplate(source->body.nodeType);
+    const AnalyserProjects::LevelTemplate t = projects_.GetLevelTemplate(source->body.nodeType);
     if (t.item == nullptr)
         return;
     const auto sourceId = uint32_t(source->id);
-    std::wstring name = screen_.project.UniqueChildName(item_name_text(source) + L"_copy");
-    if (!screen_.measurements.EnterItemName(name, *t.prompt))
+    std::wstring name = session_.Project().UniqueChildName(item_name_text(source) + L"_copy");
+    if (!EnterItemName(name, *t.prompt))
         return;
     std::optional<r6600::DataCell> cell;
     if (source->body.nodeType == r6600::NodeMeasurement) {
         cell = source->body.cell;
-        if (!screen_.measurements.EditMeasurementSettings(*cell, nullptr))
+        if (!editCell_(*cell))
             return;
     }
     std::vector<std::wstring> errors;
     const r6600::ProjectItem* copy =
-        screen_.project.CopyItem(sourceId, name, cell ? &*cell : nullptr, errors);
+        session_.Project().CopyItem(sourceId, name, cell ? &*cell : nullptr, errors);
     if (copy == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotCopyItem, errors);
         return;
@@ -391,12 +417,12 @@ void AnalyserItemList::DeleteItems() {
     size_t protectedCount = 0;
     for (int id : ids) {
         const r6600::ProjectItem* item =
-            id >= 0 ? screen_.project.FindChild(uint32_t(id)) : nullptr;
+            id >= 0 ? session_.Project().FindChild(uint32_t(id)) : nullptr;
         if (item == nullptr)
             continue;
         ++chosen;
         singleName = item_name_text(item);
-        if (screen_.IsRouteMode() && IsFromDatabase(*item))
+        if (session_.IsRouteMode() && IsFromDatabase(*item))
             ++protectedCount;
         else
             deletable.push_back(uint32_t(id));
@@ -424,7 +450,7 @@ void AnalyserItemList::DeleteItems() {
         return;
     for (uint32_t id : deletable) {
         std::vector<std::wstring> errors;
-        if (!screen_.project.DeleteItem(id, errors)) {
+        if (!session_.Project().DeleteItem(id, errors)) {
             widgets::show_message_lines(t.CannotDeleteItem, errors);
             break;
         }
@@ -435,7 +461,7 @@ void AnalyserItemList::DeleteItems() {
 
 // --- The item list's pop-up commands ------------------------------------------------------------
 
-bool AnalyserItemList::HasItemMenuOperation(int32_t id) const {
+bool AnalyserItemList::HasItemMenuOperation(int32_t id) {
     switch (id) {
         case 15:  // New
         case 16:  // New Basic
@@ -455,58 +481,6 @@ bool AnalyserItemList::HasItemMenuOperation(int32_t id) const {
             return true;
         default:
             return false;
-    }
-}
-
-void AnalyserItemList::RunItemMenuCommand(int32_t id) {
-    switch (id) {
-        case 15:
-            NewItem();
-            break;
-        case 16:
-            NewBasicMeasurement(0);
-            break;
-        case 17:
-            screen_.measurements.NewAdvancedMeasurement();
-            break;
-        case 18:
-            screen_.measurements.ShowMeasurementInfo();
-            break;
-        case 19:
-            screen_.measurements.EditMeasurement();
-            break;
-        case 20:
-            CopyItem();
-            break;
-        case 21:
-            screen_.maintenance.RenameItem();
-            break;
-        case 22:
-            DeleteItems();
-            break;
-        case 23:
-            screen_.maintenance.ClearItemsData();
-            break;
-        case 25:
-            screen_.maintenance.EditItemNotices();
-            break;
-        case 26:
-            CopySetsToRunup();
-            break;
-        case 27:
-            screen_.ShowTrendView();
-            break;
-        case 28:
-            screen_.ShowSelectedSetActual();
-            break;
-        case 33:
-            screen_.EnterSetSpeed();
-            break;
-        case 34:
-            screen_.CancelSetSpeed();
-            break;
-        default:
-            break;
     }
 }
 
@@ -579,9 +553,9 @@ void AnalyserItemList::ShowBasicMeasurementSettings() {
         r6600::DataCell cell = r6600::default_data_cell();
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
         show_status_message(quick_template_name(basic.params.subtype, basic.name));
-        screen_.UpdateInstrument();
+        port_.UpdateInstrument();
         MeasParamsDlg dialog;
-        dialog.SetCell(cell, true, false, screen_.IsOctaveMode(), true);
+        dialog.SetCell(cell, true, false, session_.IsOctaveMode(), true);
         dialog.DoModal(false);
         hide_status_message();
     } catch (const std::exception&) {
@@ -590,7 +564,7 @@ void AnalyserItemList::ShowBasicMeasurementSettings() {
 }
 
 void AnalyserItemList::CopySetsToRunup() {
-    r6600::ProjectAnalyser* tree = screen_.project.GetActualTree();
+    r6600::ProjectAnalyser* tree = session_.Project().GetActualTree();
     if (tree == nullptr || !IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
     std::vector<int> chosen;

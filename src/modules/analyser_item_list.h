@@ -8,26 +8,41 @@
 // top level and the gallery beside the list (both ended before the list they follow), and
 // shows the list of stored basic measurements (second list, id 7).
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned),
-// works on the screen's project holder and lists, and owns the preview and the gallery.
-// UI thread only.
+// It asks the names of new and copied items itself; a copied measurement's settings are
+// edited through the hook it is given (the set's measurements do that).
+//
+// Ownership: the screen owns this object; it keeps references (not owned) to the screen
+// (its lists), the session (the holder, the page, the mode), the port (the page shown, the
+// project list, a run) and the project list (the templates of new items), and owns the
+// preview and the gallery. UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+class AnalyserProjects;
+class AnalyserScreenPort;
+class AnalyserSession;
 class RouteGalery;
 class RoutePreviewWnd;
-class ScreenModulAnalyser;
+class Screen;
 namespace r6600 {
+class DataCell;
 class ProjectItem;
-}
+}  // namespace r6600
 
 class AnalyserItemList {
   public:
     static constexpr int kItemListId = 3;
     static constexpr int kBasicListId = 7;
 
-    explicit AnalyserItemList(ScreenModulAnalyser& screen);
+    // editCell: the settings of a measurement about to be copied edited; false when
+    // cancelled.
+    using EditCell = std::function<bool(r6600::DataCell& cell)>;
+
+    AnalyserItemList(Screen& screen, AnalyserSession& session, AnalyserScreenPort& port,
+                     const AnalyserProjects& projects, EditCell editCell);
     ~AnalyserItemList();
     AnalyserItemList(const AnalyserItemList&) = delete;
     AnalyserItemList& operator=(const AnalyserItemList&) = delete;
@@ -73,15 +88,25 @@ class AnalyserItemList {
     void NewBasicMeasurement(int row);
     void DeleteBasicMeasurement();
     void ShowBasicMeasurementSettings();
-    // The item list's F5 commands that this build runs.
-    bool HasItemMenuOperation(int32_t id) const;
-    void RunItemMenuCommand(int32_t id);
+    // The item list's F5 commands that this build runs (the screen runs them: they reach
+    // the measurements and the maintenance too).
+    static bool HasItemMenuOperation(int32_t id);
+    // The name of a new item asked until no sibling has it; false when cancelled.
+    bool EnterItemName(std::wstring& name, const std::wstring& prompt);
 
-    std::unique_ptr<RoutePreviewWnd> routePreview;
-    std::unique_ptr<RouteGalery> routeGallery;
-    // The gallery's visible flag, kept while no gallery exists (1: shown).
-    uint8_t galleryResult = 1;
+    const RoutePreviewWnd* RoutePreview() const { return routePreview_.get(); }
+    const RouteGalery* RouteGallery() const { return routeGallery_.get(); }
+    // The next gallery is shown again (a project closed).
+    void ShowGalleryAgain() { galleryResult_ = 1; }
 
   private:
-    ScreenModulAnalyser& screen_;  // not owned
+    Screen& screen_;                    // not owned
+    AnalyserSession& session_;          // not owned
+    AnalyserScreenPort& port_;          // not owned
+    const AnalyserProjects& projects_;  // not owned
+    EditCell editCell_;
+    std::unique_ptr<RoutePreviewWnd> routePreview_;
+    std::unique_ptr<RouteGalery> routeGallery_;
+    // The gallery's visible flag, kept while no gallery exists (1: shown).
+    uint8_t galleryResult_ = 1;
 };

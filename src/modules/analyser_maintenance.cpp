@@ -4,13 +4,17 @@
 
 #include "modules/analyser_maintenance.h"
 
-
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "modules/analyser_item_list.h"
+#include "modules/analyser_projects.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
+#include "modules/analyser_trend_list.h"
 #include "modules/name_entry.h"
-#include "modules/screen_modul_analyser.h"
+#include "shell/screen.h"
 #include "storage/project_analyser.h"
 #include "system/file_operations.h"
 #include "system/text_helpers.h"
@@ -36,14 +40,14 @@ constexpr int kNameLimit = 49;
 // --- Projects --------------------------------------------------------------------------------
 
 void AnalyserMaintenance::RenameProject() {
-    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+    if (!projects_.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
         screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring old = screen_.MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), old))
+    if (r6600::ProjectAnalyser::IsLocked(projects_.Directory(), old))
         return;
-    const AnalyserProjects::LevelTemplate t = screen_.projects.GetLevelTemplate(
-        r6600::ProjectAnalyser::ReadRootLevel(screen_.projects.Directory(), old));
+    const AnalyserProjects::LevelTemplate t = projects_.GetLevelTemplate(
+        r6600::ProjectAnalyser::ReadRootLevel(projects_.Directory(), old));
     if (t.item == nullptr)
         return;
     std::wstring name = old;
@@ -58,32 +62,32 @@ void AnalyserMaintenance::RenameProject() {
         if (!r6600::is_valid_name(name))
             r = r6600::InvalidName;
         else if (!utils::equal_no_case(name, old) &&
-                 utils::name_taken_in(screen_.projects.Directory(), name))
+                 utils::name_taken_in(projects_.Directory(), name))
             r = r6600::ItemExists;
         else
-            r = r6600::rename_project_dir(screen_.projects.Directory(), name, old);
+            r = r6600::rename_project_dir(projects_.Directory(), name, old);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             continue;
         }
-        if (IsFlashExchangeEnabled() && !RenameOnDisc(screen_.projects.FolderName(), old, name)) {
+        if (IsFlashExchangeEnabled() && !RenameOnDisc(projects_.FolderName(), old, name)) {
             // The copy on the disc keeps the old name: so does the project.
-            r6600::rename_project_dir(screen_.projects.Directory(), old, name);
+            r6600::rename_project_dir(projects_.Directory(), old, name);
             continue;
         }
-        screen_.projects.BuildProjectList();
-        screen_.projects.SelectProjectRow(name);
+        projects_.BuildProjectList();
+        projects_.SelectProjectRow(name);
         return;
     }
 }
 
 void AnalyserMaintenance::ClearProjectsData() {
     int first = 0;
-    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
+    const std::vector<std::wstring> names = projects_.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names)
-        if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
+        if (r6600::ProjectAnalyser::IsLocked(projects_.Directory(), name))
             return;
     if (!ask_clear_chosen(names))
         return;
@@ -92,62 +96,62 @@ void AnalyserMaintenance::ClearProjectsData() {
         progress.Begin(texts::Messages().Clearing, false, true, 0, 100);
         for (size_t i = 0; i < names.size(); ++i) {
             const r6600::Ret r =
-                r6600::ProjectAnalyser::ClearProjectData(screen_.projects.Directory(), names[i]);
+                r6600::ProjectAnalyser::ClearProjectData(projects_.Directory(), names[i]);
             if (r != r6600::NoError) {
                 progress.End();
                 widgets::show_message_lines(texts::Messages().CannotClearItem,
                                             {fs_error_text(int(r))});
                 break;
             }
-            screen_.projects.OnProjectAdded(names[i]);
+            projects_.OnProjectAdded(names[i]);
             progress.SetPercent(int((i + 1) * 100 / names.size()));
         }
         progress.EndAndFlushInput();
     }
-    screen_.projects.BuildProjectList();
-    screen_.itemList.SelectMainRowAt(first);
+    projects_.BuildProjectList();
+    itemList_.SelectMainRowAt(first);
 }
 
 void AnalyserMaintenance::ClearProjectsChecks() {
     int first = 0;
-    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
+    const std::vector<std::wstring> names = projects_.ChosenProjects(first);
     if (names.empty())
         return;
     for (const std::wstring& name : names) {
         const r6600::Ret r =
-            r6600::ProjectAnalyser::ClearProjectChecks(screen_.projects.Directory(), name);
+            r6600::ProjectAnalyser::ClearProjectChecks(projects_.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, {fs_error_text(int(r))});
             break;
         }
-        screen_.projects.OnProjectAdded(name);
+        projects_.OnProjectAdded(name);
     }
-    screen_.projects.BuildProjectList();
-    screen_.itemList.SelectMainRowAt(first);
+    projects_.BuildProjectList();
+    itemList_.SelectMainRowAt(first);
 }
 
 void AnalyserMaintenance::EditProjectNotices() {
-    if (!screen_.projects.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
+    if (!projects_.IsProjectListShown() || screen_.MainList()->Count() == 0 ||
         screen_.MainList()->HasCheckedItem())
         return;
     const std::wstring name = screen_.MainList()->GetSelectedText();
-    if (r6600::ProjectAnalyser::IsLocked(screen_.projects.Directory(), name))
+    if (r6600::ProjectAnalyser::IsLocked(projects_.Directory(), name))
         return;
     r6600::ProjectItem root;
-    if (!r6600::ProjectAnalyser::ReadRootItem(screen_.projects.Directory(), name, root))
+    if (!r6600::ProjectAnalyser::ReadRootItem(projects_.Directory(), name, root))
         return;
     bool changed = false;
-    Screen::EditItemNotices(r6600::path_join(screen_.projects.Directory(), name), root.id, name,
-                            changed, 0, 0);
-    screen_.projects.BuildProjectList();
-    screen_.projects.SelectProjectRow(name);
+    Screen::EditItemNotices(r6600::path_join(projects_.Directory(), name), root.id, name, changed,
+                            0, 0);
+    projects_.BuildProjectList();
+    projects_.SelectProjectRow(name);
     if (changed)
-        screen_.projects.AskExportToDisc(name);
+        projects_.AskExportToDisc(name);
 }
 
 void AnalyserMaintenance::LockProjects(bool lock) {
     int first = 0;
-    const std::vector<std::wstring> names = screen_.projects.ChosenProjects(first);
+    const std::vector<std::wstring> names = projects_.ChosenProjects(first);
     if (names.empty())
         return;
     // The number shown is a confirmation the user repeats, not a secret: the entry is not
@@ -158,26 +162,25 @@ void AnalyserMaintenance::LockProjects(bool lock) {
     if (entry.DoModal() != widgets::kDialogAccepted)
         return;
     for (const std::wstring& name : names) {
-        const r6600::Ret r =
-            lock ? r6600::ProjectAnalyser::CreateLock(screen_.projects.Directory(), name)
-                 : r6600::ProjectAnalyser::RemoveLock(screen_.projects.Directory(), name);
+        const r6600::Ret r = lock ? r6600::ProjectAnalyser::CreateLock(projects_.Directory(), name)
+                                  : r6600::ProjectAnalyser::RemoveLock(projects_.Directory(), name);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");
             break;
         }
     }
-    screen_.projects.BuildProjectList();
-    screen_.itemList.SelectMainRowAt(first);
+    projects_.BuildProjectList();
+    itemList_.SelectMainRowAt(first);
 }
 
 // --- Items -----------------------------------------------------------------------------------
 
 void AnalyserMaintenance::RenameItem() {
-    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0 ||
+    if (!itemList_.IsItemListShown() || screen_.MainList()->Count() == 0 ||
         screen_.MainList()->HasCheckedItem())
         return;
     const r6600::ProjectItem* item =
-        screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
+        session_.Project().FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
@@ -185,8 +188,7 @@ void AnalyserMaintenance::RenameItem() {
         widgets::show_message(t.CannotRenameItem, t.CannotRenameKbxItems);
         return;
     }
-    const AnalyserProjects::LevelTemplate level =
-        screen_.projects.GetLevelTemplate(item->body.nodeType);
+    const AnalyserProjects::LevelTemplate level = projects_.GetLevelTemplate(item->body.nodeType);
     if (level.item == nullptr)
         return;
     const int32_t id = item->id;
@@ -198,114 +200,115 @@ void AnalyserMaintenance::RenameItem() {
         if (name == old)
             return;
         std::vector<std::wstring> errors;
-        if (screen_.project.RenameItem(uint32_t(id), name, errors))
+        if (session_.Project().RenameItem(uint32_t(id), name, errors))
             break;
         widgets::show_message_lines(t.CannotRenameItem, errors);
     }
-    screen_.itemList.BuildItemList();
-    screen_.itemList.SelectItemRow(id);
+    itemList_.BuildItemList();
+    itemList_.SelectItemRow(id);
 }
 
 void AnalyserMaintenance::ClearItemsData() {
-    if (!screen_.itemList.IsItemListShown() || screen_.MainList()->Count() == 0)
+    if (!itemList_.IsItemListShown() || screen_.MainList()->Count() == 0)
         return;
     std::vector<int> ids;
     int first = 0;
     screen_.MainList()->GetCheckedIds(ids, first);
     if (ids.empty())
         return;
-    const r6600::ProjectItem* one = screen_.project.FindChild(uint32_t(ids.front()));
+    const r6600::ProjectItem* one = session_.Project().FindChild(uint32_t(ids.front()));
     const std::wstring name = one != nullptr ? item_name_text(one) : std::wstring();
     if (!ask_clear_chosen(ids.size(), name))
         return;
     for (int id : ids) {
         std::vector<std::wstring> errors;
-        if (!screen_.project.DeleteReadings(uint32_t(id), errors)) {
+        if (!session_.Project().DeleteReadings(uint32_t(id), errors)) {
             widgets::show_message_lines(texts::Messages().CannotClearItem, errors);
             break;
         }
     }
-    screen_.itemList.BuildItemList();
-    screen_.itemList.SelectMainRowAt(first);
+    itemList_.BuildItemList();
+    itemList_.SelectMainRowAt(first);
 }
 
 // --- The graph page --------------------------------------------------------------------------
 
 void AnalyserMaintenance::ClearGraphData() {
-    if (!screen_.graphPage || screen_.project.GetActualSet() == nullptr ||
-        screen_.project.GetActualSet()->IsSingle())
+    if (!session_.Page() || session_.Project().GetActualSet() == nullptr ||
+        session_.Project().GetActualSet()->IsSingle())
         return;
     const bool trend = trend_state().trendMode == 1;
-    const std::wstring name = screen_.project.GetShownName(trend);
+    const std::wstring name = session_.Project().GetShownName(trend);
     if (name.empty())
         return;
     if (!ask_clear_chosen(1, name))
         return;
     if (trend && screen_.SecondList() != nullptr &&
         screen_.SecondList()->GetDlgCtrlID() == AnalyserTrendList::kTrendListId) {
-        screen_.ShowGraphs();
-        screen_.project.ClearSetReadings(false);
+        port_.ShowGraphs();
+        session_.Project().ClearSetReadings(false);
     } else if (trend) {
-        screen_.project.ClearHistoryData();
+        session_.Project().ClearHistoryData();
     } else {
-        screen_.project.ClearSetReadings(false);
+        session_.Project().ClearSetReadings(false);
     }
-    if (screen_.graphPage)
-        screen_.graphPage->RefreshAll(false);
+    if (session_.Page())
+        session_.Page()->RefreshAll(false);
 }
 
 void AnalyserMaintenance::ClearLastGraphData() {
-    if (!screen_.graphPage)
+    if (!session_.Page())
         return;
     if (widgets::ask_yes_no(texts::MenuProject().ClearLastDataQuestion, L"") != widgets::kMsgYes)
         return;
     widgets::NotifyProgress clearing;
     clearing.Begin(texts::Messages().Clearing, false, false, 0, 100);
-    screen_.graphPage->ClearLastData();
+    session_.Page()->ClearLastData();
     clearing.EndAndFlushInput();
 }
 
 // --- Notices of items and sets ---------------------------------------------------------------
 
 void AnalyserMaintenance::EditItemNotices() {
-    if (screen_.project.GetActualTree() == nullptr || !screen_.itemList.IsItemListShown() ||
+    if (session_.Project().GetActualTree() == nullptr || !itemList_.IsItemListShown() ||
         screen_.MainList()->Count() == 0 || screen_.MainList()->HasCheckedItem())
         return;
-    const r6600::ProjectItem* node = screen_.project.GetActualNode();
+    const r6600::ProjectItem* node = session_.Project().GetActualNode();
     const int id = screen_.MainList()->GetSelectedId();
     if (node == nullptr || id < 0)
         return;
     const std::wstring title = item_name_text(node) + L"/" + screen_.MainList()->GetSelectedText();
     bool changed = false;
-    Screen::EditItemNotices(screen_.project.GetProjectPath(), id, title, changed, 0, 0);
+    Screen::EditItemNotices(session_.Project().GetProjectPath(), id, title, changed, 0, 0);
     if (!changed)
         return;
-    screen_.project.MarkChanged();
-    screen_.itemList.BuildItemList();
-    screen_.itemList.SelectItemRow(id);
+    session_.Project().MarkChanged();
+    itemList_.BuildItemList();
+    itemList_.SelectItemRow(id);
 }
 
 void AnalyserMaintenance::EditSetNotices() {
-    if (screen_.project.GetActualTree() == nullptr || screen_.project.GetActualSet() == nullptr) {
+    if (session_.Project().GetActualTree() == nullptr ||
+        session_.Project().GetActualSet() == nullptr) {
         widgets::show_message(L"", texts::Messages().NoSetLoaded);
         return;
     }
     int32_t id = -1;
     std::wstring title;
-    if (screen_.project.IsStructured()) {
-        const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
+    if (session_.Project().IsStructured()) {
+        const r6600::ProjectItem* place = session_.Project().GetActualSetEnvironment();
         id = place != nullptr ? place->id : -1;
-        title = screen_.project.GetSetTitle();
-    } else if (screen_.graphPage) {
-        id = screen_.graphPage->GetSelectedItemId();
-        title = screen_.project.GetProjectName();
+        title = session_.Project().GetSetTitle();
+    } else if (session_.Page()) {
+        id = session_.Page()->GetSelectedItemId();
+        title = session_.Project().GetProjectName();
     }
     if (id < 0)
         return;
     bool changed = false;
-    Screen::EditItemNotices(screen_.project.GetProjectPath(), id, title, changed, 0, 0);
+    Screen::EditItemNotices(session_.Project().GetProjectPath(), id, title, changed, 0, 0);
     if (changed)
-        screen_.project.MarkChanged();
+        session_.Project().MarkChanged();
 }
 
 // --- Menu rows -------------------------------------------------------------------------------

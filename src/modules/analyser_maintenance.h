@@ -5,21 +5,32 @@
 // it renames items and clears their data; on the graph page it clears the page's data or the
 // newest history reading; and it edits the notices of an item or of the shown set.
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned)
-// and works on the screen's project holder, graph page and lists. It keeps no state of its
-// own between calls. UI thread only.
+// Ownership: the screen owns this object; it keeps references (not owned) to the screen
+// (its lists), the session (the holder, the page), the port (the actual view), the project
+// list (its module, rows and disc copies) and the item list (rebuilt after a change). It
+// keeps no state of its own between calls. UI thread only.
 
 #include <cstdint>
 
 #include "modules/analyser_menus.h"
 
-class ScreenModulAnalyser;
+class AnalyserItemList;
+class AnalyserProjects;
+class AnalyserScreenPort;
+class AnalyserSession;
+class Screen;
 
 class AnalyserMaintenance {
   public:
     static constexpr int kLockNumber = 123;
 
-    explicit AnalyserMaintenance(ScreenModulAnalyser& screen) : screen_(screen) {}
+    AnalyserMaintenance(Screen& screen, AnalyserSession& session, AnalyserScreenPort& port,
+                        AnalyserProjects& projects, AnalyserItemList& itemList)
+        : screen_(screen),
+          session_(session),
+          port_(port),
+          projects_(projects),
+          itemList_(itemList) {}
 
     void RenameProject();
     void ClearProjectsData();
@@ -38,5 +49,9 @@ class AnalyserMaintenance {
     static bool HasMaintenanceOperation(AnalyserMenuState::Content content, int32_t id);
 
   private:
-    ScreenModulAnalyser& screen_;  // not owned
+    Screen& screen_;              // not owned
+    AnalyserSession& session_;    // not owned
+    AnalyserScreenPort& port_;    // not owned
+    AnalyserProjects& projects_;  // not owned
+    AnalyserItemList& itemList_;  // not owned
 };

@@ -7,8 +7,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "core/data_type_codes.h"
 #include "core/meas_param_limits.h"
 #include "core/paths.h"
@@ -17,11 +15,16 @@
 #include "dialogs/params_dlg.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "modules/analyser_item_list.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
 #include "modules/name_entry.h"
-#include "modules/screen_modul_analyser.h"
 #include "params/data_cell.h"
 #include "params/ex_rows.h"
 #include "params/limits_setup.h"
+#include "shell/screen.h"
 #include "system/quick_template.h"
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
@@ -56,27 +59,16 @@ class StatusMessage {
 
 // --- Names -----------------------------------------------------------------------------------
 
-bool AnalyserMeasurements::EnterItemName(std::wstring& name, const std::wstring& prompt) {
-    for (;;) {
-        if (!ask_name(prompt, name, kNameLimit))
-            return false;
-        if (!screen_.project.ChildNameExists(name))
-            return true;
-        widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
-    }
-}
-
 bool AnalyserMeasurements::EnterMeasName(std::wstring& name, const std::wstring& initial) {
     name = initial;
     for (;;) {
         if (!ask_name(texts::Messages().EnterMeasName, name, kNameLimit))
             return false;
         bool exists = false;
-        if (screen_.project.GetActualSet() != nullptr)
-            exists = screen_.project.MeasurementNameExists(name);
-        else if (screen_.itemList.IsItemListShown() &&
-                 screen_.itemList.CurrentLevel() == r6600::NodePlace)
-            exists = screen_.project.ChildNameExists(name);
+        if (session_.Project().GetActualSet() != nullptr)
+            exists = session_.Project().MeasurementNameExists(name);
+        else if (itemList_.IsItemListShown() && itemList_.CurrentLevel() == r6600::NodePlace)
+            exists = session_.Project().ChildNameExists(name);
         if (!exists)
             return true;
         widgets::show_message(fmt::sprintf(texts::Common().Exists, name), L"");
@@ -84,26 +76,26 @@ bool AnalyserMeasurements::EnterMeasName(std::wstring& name, const std::wstring&
 }
 
 std::wstring AnalyserMeasurements::MakeMeasName(const std::wstring& proposed) const {
-    if (screen_.project.GetActualSet() != nullptr)
-        return screen_.project.UniqueMeasurementName(proposed);
-    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace)
-        return screen_.project.UniqueChildName(proposed);
+    if (session_.Project().GetActualSet() != nullptr)
+        return session_.Project().UniqueMeasurementName(proposed);
+    if (itemList_.IsItemListShown() && itemList_.CurrentLevel() == r6600::NodePlace)
+        return session_.Project().UniqueChildName(proposed);
     return {};
 }
 
 // --- Adding measurements ---------------------------------------------------------------------
 
 bool AnalyserMeasurements::IsOnSet() const {
-    return screen_.graphPage != nullptr || (screen_.itemList.IsItemListShown() &&
-                                            screen_.itemList.CurrentLevel() == r6600::NodePlace);
+    return session_.Page() != nullptr ||
+           (itemList_.IsItemListShown() && itemList_.CurrentLevel() == r6600::NodePlace);
 }
 
 bool AnalyserMeasurements::EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels) {
     StatusMessage status(texts::MeasDlg().EditMeasurement);
     // The dialog offers what the modules measure as the next run sets them up.
-    screen_.UpdateInstrument();
+    port_.UpdateInstrument();
     MeasParamsDlg dialog;
-    dialog.SetCell(cell, false, allChannels != nullptr, screen_.IsOctaveMode(), true);
+    dialog.SetCell(cell, false, allChannels != nullptr, session_.IsOctaveMode(), true);
     if (!dialog.DoModal(false))
         return false;
     dialog.GetCell(cell, allChannels);
@@ -152,23 +144,23 @@ void AnalyserMeasurements::AddMeasurementItem(const r6600::DataCell& cell, const
     r6600::DataCell added = cell;
     if (graphSettings != nullptr)
         added.graphSettings = *graphSettings;
-    if (screen_.graphPage) {
-        screen_.graphPage->AddMeasurement(added, name);
+    if (session_.Page()) {
+        session_.Page()->AddMeasurement(added, name);
         return;
     }
-    if (!screen_.itemList.IsItemListShown() || screen_.itemList.CurrentLevel() != r6600::NodePlace)
+    if (!itemList_.IsItemListShown() || itemList_.CurrentLevel() != r6600::NodePlace)
         return;
     const int selected = screen_.MainList()->Count() > 0 ? screen_.MainList()->GetSelectedId() : 0;
     std::vector<std::wstring> errors;
     const r6600::ProjectItem* item =
-        screen_.project.AddItem(name, uint32_t(std::max(selected, 0)), &added, errors);
+        session_.Project().AddItem(name, uint32_t(std::max(selected, 0)), &added, errors);
     if (item == nullptr) {
         widgets::show_message_lines(texts::Messages().CannotAddItem, errors);
         return;
     }
     const int32_t id = item->id;
-    screen_.itemList.BuildItemList();
-    screen_.itemList.SelectItemRow(id);
+    itemList_.BuildItemList();
+    itemList_.SelectItemRow(id);
 }
 
 void AnalyserMeasurements::InsertBasicMeasurement(int rowId) {
@@ -182,9 +174,9 @@ void AnalyserMeasurements::InsertBasicMeasurement(int rowId) {
         r6600::DataCell cell = r6600::default_data_cell();
         cell.typeParam = basic.GetParams(SpeedUnitRecord(), instrument_globals().unitsType == 1);
         std::wstring name;
-        if (screen_.IsRouteMode())
+        if (session_.IsRouteMode())
             name = MakeMeasName(quick_template_name(basic.params.subtype, basic.name));
-        InsertMeasurement(cell, screen_.IsRouteMode(), name, nullptr);
+        InsertMeasurement(cell, session_.IsRouteMode(), name, nullptr);
     } catch (const std::exception&) {
         // A stored definition that cannot be used ends the command.
     }
@@ -207,13 +199,12 @@ void AnalyserMeasurements::SaveAsBasicMeasurement() {
         r6600::DataCell cell = r6600::default_data_cell();
         if (!EditMeasurementSettings(cell, nullptr))
             return;
-        const uint32_t position =
-            screen_.itemList.IsBasicListShown() && screen_.SecondList()->Count() > 0
-                ? screen_.SecondList()->CurrentIndex() + 1
-                : 0;
+        const uint32_t position = itemList_.IsBasicListShown() && screen_.SecondList()->Count() > 0
+                                      ? screen_.SecondList()->CurrentIndex() + 1
+                                      : 0;
         stored.Insert(QuickTemplate(text, cell.typeParam), position);
         save_quick_templates();
-        screen_.itemList.NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
+        itemList_.NewBasicMeasurement(int(std::min(position, stored.Count() - 1)));
         return;
     }
 }
@@ -222,47 +213,47 @@ void AnalyserMeasurements::NewAdvancedMeasurement() {
     if (!IsOnSet())
         return;
     r6600::DataCell cell = r6600::default_data_cell();
-    if (screen_.IsOctaveMode())
+    if (session_.IsOctaveMode())
         cell.typeParam.SetDataType(r6600::DataTypeOctaveSpectrum,
                                    uint32_t(instrument_globals().unitsType), true);
     // The new definition starts as the instrument's channels allow: a unit their sensors
     // can give.
     instrument().FitDefinitionToChannels(cell.typeParam, &r6600::meas_param_limits());
     std::wstring name;
-    if (screen_.IsRouteMode())
+    if (session_.IsRouteMode())
         name = MakeMeasName(texts::Menu().Meas);
-    if (!screen_.IsOctaveMode()) {
-        InsertMeasurement(cell, screen_.IsRouteMode(), name, nullptr);
+    if (!session_.IsOctaveMode()) {
+        InsertMeasurement(cell, session_.IsRouteMode(), name, nullptr);
         return;
     }
     // Octave bands are shown on a dB ordinate.
     r6600::DataCellGraphSettings octaveGraph = cell.graphSettings;
     octaveGraph.axeY = kOctaveOrdinateDb;
-    InsertMeasurement(cell, screen_.IsRouteMode(), name, &octaveGraph);
+    InsertMeasurement(cell, session_.IsRouteMode(), name, &octaveGraph);
 }
 
 void AnalyserMeasurements::CopyMeasurement() {
-    if (!screen_.graphPage)
+    if (!session_.Page())
         return;
-    const r6600::ProjectItem* item = screen_.graphPage->GetSelectedItemRecord();
+    const r6600::ProjectItem* item = session_.Page()->GetSelectedItemRecord();
     if (item == nullptr)
         return;
     std::wstring name;
-    if (screen_.IsRouteMode())
+    if (session_.IsRouteMode())
         name = MakeMeasName(r6600::copy_name(item_name_text(item)));
     const r6600::DataCell cell = item->body.cell;
-    InsertMeasurement(cell, screen_.IsRouteMode(), name, &cell.graphSettings);
+    InsertMeasurement(cell, session_.IsRouteMode(), name, &cell.graphSettings);
 }
 
 // --- Editing, showing and deleting -----------------------------------------------------------
 
 const r6600::ProjectItem* AnalyserMeasurements::EditedItem() const {
-    if (screen_.graphPage)
-        return screen_.graphPage->GetSelectedItemRecord();
-    if (screen_.itemList.IsItemListShown() && screen_.itemList.CurrentLevel() == r6600::NodePlace &&
+    if (session_.Page())
+        return session_.Page()->GetSelectedItemRecord();
+    if (itemList_.IsItemListShown() && itemList_.CurrentLevel() == r6600::NodePlace &&
         screen_.MainList()->Count() > 0) {
         const r6600::ProjectItem* item =
-            screen_.project.FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
+            session_.Project().FindChild(uint32_t(screen_.MainList()->GetSelectedId()));
         if (item != nullptr && item->body.nodeType == r6600::NodeMeasurement)
             return item;
     }
@@ -282,15 +273,15 @@ void AnalyserMeasurements::EditMeasurement() {
     r6600::DataCell cell = item->body.cell;
     if (!EditMeasurementSettings(cell, nullptr))
         return;
-    if (screen_.graphPage) {
-        screen_.graphPage->ReplaceGraph(id, cell, true);
+    if (session_.Page()) {
+        session_.Page()->ReplaceGraph(id, cell, true);
         return;
     }
-    const r6600::Ret r = screen_.project.SetItemCell(uint32_t(id), cell);
+    const r6600::Ret r = session_.Project().SetItemCell(uint32_t(id), cell);
     if (r != r6600::NoError)
         widgets::show_message_lines(t.CannotEditItem, {fs_error_text(int(r))});
-    screen_.itemList.BuildItemList();
-    screen_.itemList.SelectItemRow(id);
+    itemList_.BuildItemList();
+    itemList_.SelectItemRow(id);
 }
 
 void AnalyserMeasurements::ShowMeasurementInfo() {
@@ -299,14 +290,14 @@ void AnalyserMeasurements::ShowMeasurementInfo() {
         return;
     StatusMessage status(texts::MenuMeas().Info);
     MeasParamsDlg dialog;
-    dialog.SetCell(item->body.cell, true, false, screen_.IsOctaveMode(), true);
+    dialog.SetCell(item->body.cell, true, false, session_.IsOctaveMode(), true);
     dialog.DoModal(false);
 }
 
 void AnalyserMeasurements::DeleteMeasurement() {
-    if (!screen_.graphPage)
+    if (!session_.Page())
         return;
-    const r6600::ProjectItem* item = screen_.graphPage->GetSelectedItemRecord();
+    const r6600::ProjectItem* item = session_.Page()->GetSelectedItemRecord();
     if (item == nullptr)
         return;
     const texts::MessagesSection& t = texts::Messages();
@@ -315,7 +306,7 @@ void AnalyserMeasurements::DeleteMeasurement() {
         return;
     }
     if (widgets::ask_yes_no(t.DeleteMeas, L"") == widgets::kMsgYes)
-        screen_.graphPage->RemoveSelectedGraph();
+        session_.Page()->RemoveSelectedGraph();
 }
 
 void AnalyserMeasurements::EditLimits() {
@@ -327,14 +318,14 @@ void AnalyserMeasurements::EditLimits() {
         widgets::show_message(texts::Messages().CannotEditItem,
                               texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
-    Json::Value alarms = screen_.project.GetExtrasMember("alarms");
+    Json::Value alarms = session_.Project().GetExtrasMember("alarms");
     if (alarms.isNull())
         alarms = r6600::make_default_alarms();
     // The ISO zones follow the machine class of the measurement's input channel.
     r6600::IsoMachineClass channelIso;
     const bool hasIso = instrument().GetIsoClassOfDefinition(item->body.cell.typeParam, channelIso);
     // The setup converts "user" values stored in another unit into the measurement's unit.
-    r6600::Ex::LimitsSetup setup(screen_.project.GetItemExtras(id), alarms,
+    r6600::Ex::LimitsSetup setup(session_.Project().GetItemExtras(id), alarms,
                                  item->body.cell.typeParam, hasIso ? &channelIso : nullptr);
     bool confirmed = false;
     {
@@ -344,9 +335,9 @@ void AnalyserMeasurements::EditLimits() {
     }
     if (!confirmed || viewOnly)
         return;
-    screen_.project.SetItemExtras(id, setup.GetNode(), alarms);
-    if (screen_.graphPage)
-        screen_.graphPage->RefreshAll(false);
+    session_.Project().SetItemExtras(id, setup.GetNode(), alarms);
+    if (session_.Page())
+        session_.Page()->RefreshAll(false);
 }
 
 // --- The measurement menu ----------------------------------------------------------------------

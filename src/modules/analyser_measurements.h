@@ -2,16 +2,20 @@
 // AnalyserMeasurements: the measurements of the analyser screen's set and their limits.
 // It adds them (stored basic measurements, the settings dialog, one per channel or pair),
 // copies, edits, shows and deletes them, edits their alarm limits, and asks the names of
-// items and measurements for the item commands too.
+// measurements. A measurement added at the item list's set goes into that list.
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned)
-// and works on the screen's project holder, graph page and lists. It keeps no state of its
-// own between calls. UI thread only.
+// Ownership: the screen owns this object; it keeps references (not owned) to the screen
+// (its lists), the session (the holder, the page, the mode), the port (the instrument set up
+// for the settings dialog) and the item list. It keeps no state of its own between calls.
+// UI thread only.
 
 #include <cstdint>
 #include <string>
 
-class ScreenModulAnalyser;
+class AnalyserItemList;
+class AnalyserScreenPort;
+class AnalyserSession;
+class Screen;
 namespace r6600 {
 class DataCell;
 class DataCellGraphSettings;
@@ -20,9 +24,10 @@ class ProjectItem;
 
 class AnalyserMeasurements {
   public:
-    explicit AnalyserMeasurements(ScreenModulAnalyser& screen) : screen_(screen) {}
+    AnalyserMeasurements(Screen& screen, AnalyserSession& session, AnalyserScreenPort& port,
+                         AnalyserItemList& itemList)
+        : screen_(screen), session_(session), port_(port), itemList_(itemList) {}
 
-    bool EnterItemName(std::wstring& name, const std::wstring& prompt);
     bool EnterMeasName(std::wstring& name, const std::wstring& initial);
     std::wstring MakeMeasName(const std::wstring& proposed) const;
     bool EditMeasurementSettings(r6600::DataCell& cell, bool* allChannels);
@@ -47,5 +52,8 @@ class AnalyserMeasurements {
     static bool HasMeasMenuOperation(int32_t id);
 
   private:
-    ScreenModulAnalyser& screen_;  // not owned
+    Screen& screen_;              // not owned
+    AnalyserSession& session_;    // not owned
+    AnalyserScreenPort& port_;    // not owned
+    AnalyserItemList& itemList_;  // not owned
 };

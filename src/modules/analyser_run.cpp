@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/filesystem.h"
@@ -23,13 +21,18 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
-#include "modules/screen_modul_analyser.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
+#include "modules/analyser_item_list.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
 #include "online/record_playlist.h"
 #include "params/sensor_setup_block.h"
 #include "platform/clock.h"
 #include "platform/ui/event_loop.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_lists.h"
+#include "shell/screen_modul.h"
 #include "storage/data_buffer.h"
 #include "storage/interval_trigger.h"
 #include "system/app_paths.h"
@@ -94,42 +97,42 @@ double hertz_or_zero(const r6600::ValueWithUnit& value) {
 }  // namespace
 
 void AnalyserRun::StartMeasurement(bool next) {
-    if (screen_.IsBusy())
+    if (module_.IsBusy())
         return;
     // The repeat test runs unattended: no question about the battery.
-    if (!screen_.IsTestRunning() && screen_.CheckBattery(true))
+    if (!port_.IsTestRunning() && module_.CheckBattery(true))
         return;
     utils::log_line(L"Starting meas");
     Instrument& inst = instrument();
     inst.ClearModulesState();
-    r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext();
+    r6600::SetSpeedContext* speed = session_.Project().GetSpeedContext();
     inst.SetModulesSetInfo(speed != nullptr ? speed->GetPlaceReference() : r6600::ValueWithUnit());
-    screen_.UpdateInfoLine();
+    module_.UpdateInfoLine();
 
     bool goOn = true;
     bool manualOnly = false;
     if (!next)
         goOn = CheckHardwareDriver() && CheckSetLoaded();
     if (goOn && !next) {
-        if (screen_.IsRouteMode() && !screen_.IsTestRunning() && !routeAlwaysContinue &&
-            screen_.project.SetHoldsData() &&
-            !ask_route_overwrite(screen_.project.GetActualSet()->IsSingle()))
+        if (session_.IsRouteMode() && !port_.IsTestRunning() && !routeAlwaysContinue &&
+            session_.Project().SetHoldsData() &&
+            !ask_route_overwrite(session_.Project().GetActualSet()->IsSingle()))
             goOn = false;
-        if (goOn && screen_.IsSavingMode() && !screen_.project.ConfirmOverwrite(true))
+        if (goOn && !session_.ConfirmLeaveReadings(true))
             goOn = false;
     }
     if (goOn && !next) {
         measureEmptyOnly_ = 0;
         std::vector<CGraph*> flagged;
-        if (screen_.graphPage)
-            screen_.graphPage->CollectFlaggedGraphs(flagged);
+        if (session_.Page())
+            session_.Page()->CollectFlaggedGraphs(flagged);
         bool complete = false;
         bool empty = false;
         for (const CGraph* graph : flagged) {
             if (const r6600::DataBuffer* buffer = graph->GetBuffer())
                 (HoldsMeasuredData(*buffer) ? complete : empty) = true;
         }
-        if (screen_.IsRouteMode() && complete && empty) {
+        if (session_.IsRouteMode() && complete && empty) {
             const texts::MessagesSection& t = texts::Messages();
             widgets::CMsgDlg box(t.MeasureAllEmptyQuestion,
                                  widgets::kMsgMeasureAll | widgets::kMsgMeasureEmpty, 0, L"");
@@ -140,7 +143,7 @@ void AnalyserRun::StartMeasurement(bool next) {
     if (goOn) {
         // Every start, also the next record of a series, measures into reset buffers.
         std::vector<r6600::DataBuffer*> selected;
-        screen_.project.GetSelectedMeasurements(selected);
+        session_.Project().GetSelectedMeasurements(selected);
         for (r6600::DataBuffer* buffer : selected) {
             if (measureEmptyOnly_ != 0 && HoldsMeasuredData(*buffer))
                 continue;
@@ -148,11 +151,11 @@ void AnalyserRun::StartMeasurement(bool next) {
             buffer->ResetData();
             buffer->Unlock();
         }
-        if (screen_.graphPage) {
-            screen_.graphPage->RefreshAll(false);
+        if (session_.Page()) {
+            session_.Page()->RefreshAll(false);
             // Live trends start anew and every cursor follows the maximum again.
-            screen_.graphPage->StartTrends();
-            for (CGraph* graph : screen_.graphPage->PageList())
+            session_.Page()->StartTrends();
+            for (CGraph* graph : session_.Page()->PageList())
                 graph->EnableCursorAtMax();
         }
     }
@@ -163,12 +166,12 @@ void AnalyserRun::StartMeasurement(bool next) {
     }
     if (goOn && !next) {
         std::vector<r6600::DataBuffer*> selected;
-        screen_.project.GetSelectedMeasurements(selected);
+        session_.Project().GetSelectedMeasurements(selected);
         const bool needsSpeed = speed != nullptr && speed->NeedsSpeed();
         const bool linear = speed != nullptr && speed->UsesLineSpeed();
         const r6600::ValueWithUnit preset =
             speed != nullptr ? speed->GetEffectiveSpeed() : r6600::ValueWithUnit();
-        if (screen_.PrepareSpeedValues(selected, needsSpeed,
+        if (module_.PrepareSpeedValues(selected, needsSpeed,
                                        needsSpeed && !preset.IsGreaterThan(0.0), linear, preset))
             return;
     }
@@ -181,37 +184,37 @@ void AnalyserRun::StartMeasurement(bool next) {
             return;
     }
     seriesRunning_ = false;
-    FinishMeasurement(manualOnly && screen_.project.HasMeasuredData());
+    FinishMeasurement(manualOnly && session_.Project().HasMeasuredData());
 }
 
 bool AnalyserRun::StartEngine(bool next) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
         modalDepthAtStart_ = loop->ModalStack().size();
-    screen_.engine = screen_.NewEngine();
+    module_.engine = port_.MakeRunEngine();
     MeasEngine::Messages errors;
-    if (!screen_.engine->Init(errors, screen_.project.GetProjectName(), nullptr)) {
+    if (!module_.engine->Init(errors, session_.Project().GetProjectName(), nullptr)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
     // The set's speed as its speed information, the line frequency as the modules' speed.
     Instrument& inst = instrument();
-    const r6600::SpeedHz speed = screen_.project.GetSpeedContext() != nullptr
-                                     ? screen_.project.GetSpeedContext()->GetSpeedHz()
+    const r6600::SpeedHz speed = session_.Project().GetSpeedContext() != nullptr
+                                     ? session_.Project().GetSpeedContext()->GetSpeedHz()
                                      : r6600::SpeedHz{};
     inst.SetModulesSpeedInfo(speed.value, speed.value > 0.0);
-    inst.SetModulesSpeed(hertz_or_zero(screen_.lineFrequencyValue));
+    inst.SetModulesSpeed(hertz_or_zero(module_.lineFrequencyValue));
     UpdateInstrument();
-    if (!screen_.CheckDevicesReady())
+    if (!module_.CheckDevicesReady())
         return false;
-    if (!(screen_.graphPage ? RegisterGraphMeasurements() : RegisterMeasurements()))
+    if (!(session_.Page() ? RegisterGraphMeasurements() : RegisterMeasurements()))
         return false;
     if (!PrepareTextExport())
         return false;
-    if (!screen_.engine->HasDataProcessors()) {
+    if (!module_.engine->HasDataProcessors()) {
         widgets::show_message(L"", texts::Messages().NoMeasurableGraph);
         return false;
     }
-    if (!screen_.engine->EndInitialisation(errors, false)) {
+    if (!module_.engine->EndInitialisation(errors, false)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
@@ -219,32 +222,33 @@ bool AnalyserRun::StartEngine(bool next) {
     inst.GetSensorSetup(setup);
     // Stores the set's sensors and, for run-up or a place that saves continuously, arms
     // the interval trigger with the run-up limits.
-    screen_.project.BeginContinuousSaving(setup, runup_global_settings(), screen_.IsRunupMode());
+    session_.Project().BeginContinuousSaving(setup, runup_global_settings(),
+                                             session_.IsRunupMode());
     // START NEXT, the run after a speed detection and the next record of a series go on
     // from where the record stands.
-    screen_.ChooseSourceStartMode(next);
+    module_.ChooseSourceStartMode(next);
     const bool continuous = r6600::IntervalTrigger::Global().IsEnabled();
-    MeasStatusManager::CreateGlobal(&screen_.StatusBar(), continuous, continuous);
-    screen_.ShowMeasCountDown();
-    if (!screen_.engine->Start(errors)) {
+    MeasStatusManager::CreateGlobal(&module_.StatusBar(), continuous, continuous);
+    module_.ShowMeasCountDown();
+    if (!module_.engine->Start(errors)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
     if (MeasStatusManager* status = MeasStatusManager::Global())
-        status->StartTimer(&screen_, false);
+        status->StartTimer(&module_, false);
     else
-        screen_.SetTimer(ScreenModul::kMeasTimer, MeasStatusManager::kTimerMs);
-    screen_.UpdateSoftKeys();
+        module_.SetTimer(ScreenModul::kMeasTimer, MeasStatusManager::kTimerMs);
+    module_.UpdateSoftKeys();
     return true;
 }
 
 bool AnalyserRun::HoldsMeasuredData(const r6600::DataBuffer& buffer) const {
     return holds_complete_reading(buffer) ||
-           screen_.project.NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
+           session_.Project().NodeHasStoredData(uint32_t(buffer.GetItemId()), true);
 }
 
 bool AnalyserRun::CheckSetLoaded() {
-    if (screen_.project.GetActualSet() != nullptr)
+    if (session_.Project().GetActualSet() != nullptr)
         return true;
     widgets::show_message(L"", texts::Messages().MeasNotLoaded);
     return false;
@@ -255,7 +259,7 @@ bool AnalyserRun::CheckSetLoaded() {
 void AnalyserRun::EnterManualValues(bool& allManual) {
     allManual = true;
     std::vector<r6600::DataBuffer*> measurements;
-    screen_.project.GetSelectedMeasurements(measurements);
+    session_.Project().GetSelectedMeasurements(measurements);
     for (r6600::DataBuffer* buffer : measurements) {
         if (!is_manual_kind(*buffer)) {
             allManual = false;
@@ -265,10 +269,10 @@ void AnalyserRun::EnterManualValues(bool& allManual) {
             continue;
         const std::wstring name = item_name_text(&buffer->GetItem());
         std::wstring title = name;
-        if (screen_.graphPage) {
-            screen_.graphPage->SelectGraphById(buffer->GetItemId());
+        if (session_.Page()) {
+            session_.Page()->SelectGraphById(buffer->GetItemId());
             title = fmt::sprintf(L"%s (%s%d)", name, texts::Analyzer().Graph,
-                                 screen_.graphPage->GetSelectedIndex() + 1);
+                                 session_.Page()->GetSelectedIndex() + 1);
         }
         if (buffer->GetItemTypeParam().IsExternalValue())
             EnterManualValue(title, *buffer);
@@ -328,20 +332,20 @@ bool ask_run_on(const std::wstring& title, const std::vector<std::wstring>& line
 
 bool AnalyserRun::RegisterMeasurements() {
     std::vector<r6600::DataBuffer*> measurements;
-    screen_.project.GetSelectedMeasurements(measurements);
+    session_.Project().GetSelectedMeasurements(measurements);
     for (r6600::DataBuffer* buffer : measurements) {
         int32_t code = 0;
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
         const bool accepted =
-            screen_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
+            module_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         const std::wstring title =
             fmt::sprintf(L"%s (%s)", accepted ? texts::Messages().Warning : texts::Messages().Error,
                          item_name_text(&buffer->GetItem()));
         // A project closed under the question's modal loop takes the engine with it.
-        if (!ask_run_on(title, accepted ? warnings : errors) || !screen_.engine)
+        if (!ask_run_on(title, accepted ? warnings : errors) || !module_.engine)
             return false;
     }
     return true;
@@ -349,7 +353,7 @@ bool AnalyserRun::RegisterMeasurements() {
 
 bool AnalyserRun::RegisterGraphMeasurements() {
     std::vector<CGraph*> graphs;
-    screen_.graphPage->CollectFlaggedGraphs(graphs);
+    session_.Page()->CollectFlaggedGraphs(graphs);
     std::vector<r6600::DataBuffer*> buffers;
     for (CGraph* graph : graphs) {
         if (graph->GetBuffer() != nullptr)
@@ -366,25 +370,25 @@ bool AnalyserRun::RegisterGraphMeasurements() {
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
         const bool accepted =
-            screen_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
+            module_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         if (!accepted && severalModules && code == 3) {
             graph->Refresh();
             continue;
         }
-        screen_.graphPage->SelectGraphById(buffer->GetItemId());
+        session_.Page()->SelectGraphById(buffer->GetItemId());
         const std::wstring title = fmt::sprintf(
             L"%s (%s %d)", accepted ? texts::Messages().Warning : texts::Messages().Error,
             texts::Analyzer().Graph, index);
         // The question runs a modal loop: the end of the session can close the project
         // and its page meanwhile, and with them the graphs listed above.
-        const CGraphWnd* page = screen_.graphPage.get();
-        if (!ask_run_on(title, accepted ? warnings : errors) || screen_.graphPage.get() != page ||
-            !screen_.engine)
+        const CGraphWnd* page = session_.Page();
+        if (!ask_run_on(title, accepted ? warnings : errors) || session_.Page() != page ||
+            !module_.engine)
             return false;
     }
-    screen_.graphPage->RefreshAll(false);
+    session_.Page()->RefreshAll(false);
     return true;
 }
 
@@ -399,7 +403,7 @@ bool AnalyserRun::PrepareTextExport() {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
-    if (!screen_.engine->OpenResultFiles(folder)) {
+    if (!module_.engine->OpenResultFiles(folder)) {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
@@ -409,21 +413,21 @@ bool AnalyserRun::PrepareTextExport() {
 void AnalyserRun::UpdateInstrument() {
     Instrument& inst = instrument();
     inst.UpdateModules();
-    if (screen_.IsRouteMode()) {
-        const r6600::ProjectItem* place = screen_.project.GetActualSetEnvironment();
+    if (session_.IsRouteMode()) {
+        const r6600::ProjectItem* place = session_.Project().GetActualSetEnvironment();
         inst.SetModulesStartMode(place != nullptr && place->body.sensorBlock.routeTrigMode == 1);
-    } else if (screen_.IsRunupMode()) {
+    } else if (session_.IsRunupMode()) {
         inst.SetModulesStartModeFromTrigger();
     } else {
         inst.SetModulesStartModeFromBoard();
     }
-    if (screen_.IsOctaveMode())
+    if (session_.IsOctaveMode())
         inst.SetModulesTriggerMode(0);
 }
 
 void AnalyserRun::ApplySpeedValues() {
-    if (r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext())
-        speed->SetSpeed(screen_.speedValue, 1);
+    if (r6600::SetSpeedContext* speed = session_.Project().GetSpeedContext())
+        speed->SetSpeed(module_.speedValue, 1);
 }
 
 // --- Timer 2 and the end of a run ------------------------------------------------------------
@@ -438,52 +442,52 @@ bool AnalyserRun::OnTimer(uint32_t id) {
     }
     if (id != ScreenModul::kMeasTimer)
         return false;
-    if (screen_.speedAcquisition == nullptr && screen_.engine)
-        screen_.project.SwitchSavingPeriod(*screen_.engine, screen_.IsRunupMode());
-    if (screen_.graphPage)
-        screen_.graphPage->PollData();
-    screen_.TickMeasurement(true);
+    if (module_.speedAcquisition == nullptr && module_.engine)
+        session_.Project().SwitchSavingPeriod(*module_.engine, session_.IsRunupMode());
+    if (session_.Page())
+        session_.Page()->PollData();
+    port_.TickRun(true);
     return true;
 }
 
 void AnalyserRun::StopMeasurement() {
-    if (!screen_.IsBusy())
+    if (!module_.IsBusy())
         return;
-    if (screen_.speedAcquisition != nullptr) {
-        screen_.engine->Stop(false, true);
+    if (module_.speedAcquisition != nullptr) {
+        module_.engine->Stop(false, true);
         return;
     }
     if (seriesRunning_) {
         // The series ends after this record: what it measured is still saved.
         if (online::RecordPlaylist* playlist = record_playlist())
             playlist->Stop();
-        screen_.engine->Stop(false, true);
+        module_.engine->Stop(false, true);
         return;
     }
-    screen_.engine->Stop(true, true);
+    module_.engine->Stop(true, true);
 }
 
 void AnalyserRun::MeasurementStopped() {
     // The main dialog posts the end of a run too: only the first call ends it.
-    if (!screen_.engine && screen_.speedAcquisition == nullptr)
+    if (!module_.engine && module_.speedAcquisition == nullptr)
         return;
     FinishMeasurement(true);
     utils::log_line(L"Meas stopped");
 }
 
 void AnalyserRun::FinishMeasurement() {
-    screen_.Invalidate();
-    screen_.CloseCountDown();
+    module_.Invalidate();
+    module_.CloseCountDown();
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         status->Finish();
         MeasStatusManager::DestroyGlobal();
     }
-    screen_.KillTimer(ScreenModul::kMeasTimer);
-    if (screen_.engine) {
-        screen_.engine->Close();
-        screen_.engine.reset();
+    module_.KillTimer(ScreenModul::kMeasTimer);
+    if (module_.engine) {
+        module_.engine->Close();
+        module_.engine.reset();
     }
-    screen_.project.EndContinuousSaving();
+    session_.Project().EndContinuousSaving();
 }
 
 void AnalyserRun::FinishMeasurement(bool advance) {
@@ -493,7 +497,7 @@ void AnalyserRun::FinishMeasurement(bool advance) {
         // A box or dialog opened from the page still runs: the steps that rebuild or
         // destroy the page wait until it returns.
         deferredAdvance_ = advance ? 2 : 1;
-        screen_.SetTimer(kDeferredEndTimer, MeasStatusManager::kTimerMs);
+        module_.SetTimer(kDeferredEndTimer, MeasStatusManager::kTimerMs);
         return;
     }
     FinishRunSteps(advance);
@@ -501,16 +505,16 @@ void AnalyserRun::FinishMeasurement(bool advance) {
 
 void AnalyserRun::FinishRunSteps(bool advance) {
     deferredAdvance_ = 0;
-    screen_.KillTimer(kDeferredEndTimer);
-    if (screen_.graphPage)
-        screen_.graphPage->RefreshAll(true);
-    if (screen_.speedAcquisition != nullptr) {
-        screen_.FinishSpeedAcquisition();
-        screen_.UpdateSoftKeys();
-        screen_.UpdateInfoLine();
+    module_.KillTimer(kDeferredEndTimer);
+    if (session_.Page())
+        session_.Page()->RefreshAll(true);
+    if (module_.speedAcquisition != nullptr) {
+        module_.FinishSpeedAcquisition();
+        module_.UpdateSoftKeys();
+        module_.UpdateInfoLine();
         return;
     }
-    if (r6600::SetSpeedContext* speed = screen_.project.GetSpeedContext())
+    if (r6600::SetSpeedContext* speed = session_.Project().GetSpeedContext())
         speed->ResetTagged();
     if (seriesRunning_) {
         SaveMeasuredData();
@@ -518,7 +522,7 @@ void AnalyserRun::FinishRunSteps(bool advance) {
         // The next record starts on reset buffers: after a failed save the series ends, so
         // the readings stay in the set, unsaved.
         if (!lastSaveFailed_ && playlist != nullptr && playlist->Next()) {
-            screen_.OnSettingsChanged();
+            module_.OnSettingsChanged();
             StartMeasurement(true);
             return;
         }
@@ -527,22 +531,21 @@ void AnalyserRun::FinishRunSteps(bool advance) {
         seriesRunning_ = false;
         widgets::show_message(L"", texts::Messages().MultirecordDone);
     } else {
-        if (advance && screen_.IsRouteMode() && instrument_globals().routeSave)
+        if (advance && session_.IsRouteMode() && instrument_globals().routeSave)
             ReportRouteMeasurement();
-        if (screen_.itemList.IsItemListShown()) {
+        if (itemList_.IsItemListShown()) {
             // A run from the item list: the set goes, the list moves on to the next row.
             // Readings the route did not save are offered to be kept first.
-            if (screen_.IsSavingMode())
-                screen_.project.ConfirmOverwrite(false);
+            session_.ConfirmLeaveReadings(false);
             const int selected =
-                screen_.MainList()->Count() > 0 ? int(screen_.MainList()->CurrentIndex()) : 0;
-            screen_.project.CloseActualSet();
-            screen_.itemList.BuildItemList();
-            screen_.itemList.SelectMainRowAt(advance ? selected + 1 : selected);
+                module_.MainList()->Count() > 0 ? int(module_.MainList()->CurrentIndex()) : 0;
+            session_.Project().CloseActualSet();
+            itemList_.BuildItemList();
+            itemList_.SelectMainRowAt(advance ? selected + 1 : selected);
         }
     }
-    screen_.UpdateSoftKeys();
-    screen_.UpdateInfoLine();
+    module_.UpdateSoftKeys();
+    module_.UpdateInfoLine();
 }
 
 void AnalyserRun::ReportRouteMeasurement() {
@@ -552,7 +555,7 @@ void AnalyserRun::ReportRouteMeasurement() {
     bool noSpeed = false;
     bool highSpeed = false;
     std::vector<r6600::DataBuffer*> selected;
-    screen_.project.GetSelectedMeasurements(selected);
+    session_.Project().GetSelectedMeasurements(selected);
     for (r6600::DataBuffer* buffer : selected) {
         buffer->Lock();
         if (holds_complete_reading(*buffer)) {
@@ -590,12 +593,12 @@ void AnalyserRun::ReportRouteMeasurement() {
 
 void AnalyserRun::SaveMeasuredData() {
     lastSaveFailed_ = false;
-    if (!screen_.project.HasMeasuredData())
+    if (!session_.Project().HasMeasuredData())
         return;
     widgets::NotifyProgress saving;
     saving.Begin(texts::Messages().Saving, false, true, 0, 100);
     platform::clock().sleep_ms(500);
-    const bool saved = screen_.project.SaveActualSet();
+    const bool saved = session_.Project().SaveActualSet();
     if (!saved) {
         saving.End();
         widgets::CMsgDlg box(L"", widgets::kMsgOk | widgets::kMsgCancel, 0,
@@ -603,16 +606,16 @@ void AnalyserRun::SaveMeasuredData() {
         box.DoModal();
     }
     lastSaveFailed_ = !saved;
-    if (screen_.graphPage && trend_state().trendMode == 1 && screen_.project.IsHistoryShown()) {
+    if (session_.Page() && trend_state().trendMode == 1 && session_.Project().IsHistoryShown()) {
         // The trend view shows the history: it is written and shown again with the new
         // reading.
-        screen_.project.SaveHistorySet();
-        screen_.ShowTrendPage();
-    } else if (screen_.IsRouteMode() && instrument_globals().routeForward && screen_.graphPage &&
-               screen_.project.IsStructured() && screen_.project.AllMeasured() &&
-               !screen_.project.HasMeasuredData()) {
+        session_.Project().SaveHistorySet();
+        port_.ShowTrendPage();
+    } else if (session_.IsRouteMode() && instrument_globals().routeForward && session_.Page() &&
+               session_.Project().IsStructured() && session_.Project().AllMeasured() &&
+               !session_.Project().HasMeasuredData()) {
         // Back to the point list, as ESC goes.
-        screen_.OnEscKey();
+        module_.OnEscKey();
     }
     saving.EndAndFlushInput();
 }

@@ -10,13 +10,18 @@
 // State of its own: the "measure empty only" answer, the modal depth at the start, the
 // deferred end, the series flag and the last save's outcome.
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned)
-// and works on the screen's project holder, graph page and lists. UI thread only.
+// Ownership: the screen owns this object; it keeps references (not owned) to the module
+// base (the run's engine, speed, countdown, timers and lists), the session (the holder, the
+// page, the mode), the port (the engine made, the measurement tick, the trend view) and the
+// item list (moved on after a run started from it). UI thread only.
 
 #include <cstdint>
 #include <string>
 
-class ScreenModulAnalyser;
+class AnalyserItemList;
+class AnalyserScreenPort;
+class AnalyserSession;
+class ScreenModul;
 namespace r6600 {
 class DataBuffer;
 }
@@ -25,7 +30,9 @@ class AnalyserRun {
   public:
     static constexpr uint32_t kDeferredEndTimer = 3;
 
-    explicit AnalyserRun(ScreenModulAnalyser& screen) : screen_(screen) {}
+    AnalyserRun(ScreenModul& module, AnalyserSession& session, AnalyserScreenPort& port,
+                AnalyserItemList& itemList)
+        : module_(module), session_(session), port_(port), itemList_(itemList) {}
 
     // next: START NEXT, the run after a speed detection, the next record of a series: no
     // checks or questions, but reset buffers and a new registration.
@@ -78,7 +85,10 @@ class AnalyserRun {
     bool StartEngine(bool next);
     void FinishRunSteps(bool advance);
 
-    ScreenModulAnalyser& screen_;  // not owned
+    ScreenModul& module_;         // not owned
+    AnalyserSession& session_;    // not owned
+    AnalyserScreenPort& port_;    // not owned
+    AnalyserItemList& itemList_;  // not owned
     uint8_t measureEmptyOnly_ = 0;
     size_t modalDepthAtStart_ = 0;
     uint8_t deferredAdvance_ = 0;  // 0 none, 1 end steps waiting, 2 with advance

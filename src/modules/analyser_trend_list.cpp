@@ -13,8 +13,11 @@
 
 #include "core/paths.h"
 #include "graphs/graph_page.h"
-#include "modules/screen_modul_analyser.h"
+#include "modules/analyser_projects.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
 #include "platform/ui/virtual_keys.h"
+#include "shell/screen.h"
 #include "system/flash_transfer.h"
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
@@ -70,7 +73,7 @@ bool AnalyserTrendList::IsTrendListShown() const {
 }
 
 void AnalyserTrendList::ShowTrendList() {
-    if (screen_.project.GetActualTree() == nullptr)
+    if (session_.Project().GetActualTree() == nullptr)
         return;
     if (!screen_.ReplaceSecondList(kTrendListId) || screen_.SecondList() == nullptr)
         return;
@@ -83,8 +86,8 @@ void AnalyserTrendList::ShowTrendList() {
     list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Trend;
     // The entry shown is found by its place in the holder's list: the row texts are
     // formatted dates, never the folder name itself.
-    const std::wstring shown = screen_.project.GetHistoryName();
-    const std::vector<std::wstring>& entries = screen_.project.GetHistoryFolders();
+    const std::wstring shown = session_.Project().GetHistoryName();
+    const std::vector<std::wstring>& entries = session_.Project().GetHistoryFolders();
     int selectedId = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::optional<std::wstring> text = history_entry_text(entries[i]);
@@ -110,7 +113,7 @@ std::vector<std::wstring> AnalyserTrendList::ChosenHistoryEntries(int& first) co
     std::vector<int> ids;
     screen_.SecondList()->GetCheckedIds(ids, first);
     for (int id : ids)
-        names.push_back(screen_.project.GetHistoryFolder(size_t(std::max(id, 0))));
+        names.push_back(session_.Project().GetHistoryFolder(size_t(std::max(id, 0))));
     return names;
 }
 
@@ -126,36 +129,35 @@ void AnalyserTrendList::DeleteHistoryEntries() {
         if (name.empty())
             continue;
         // The holder does not delete the entry it shows: the actual data go on the page first.
-        if (screen_.project.IsHistoryOpen(name))
-            screen_.ShowGraphs();
+        if (session_.Project().IsHistoryOpen(name))
+            port_.ShowGraphs();
         std::vector<std::wstring> errors;
-        if (!screen_.project.DeleteHistoryFolder(name, errors)) {
+        if (!session_.Project().DeleteHistoryFolder(name, errors)) {
             widgets::show_message_lines(texts::Messages().Error, errors);
             break;
         }
     }
     screen_.CloseSecondList(false);
-    screen_.project.ListHistoryFolders();
+    session_.Project().ListHistoryFolders();
     ShowTrendList();
     if (IsTrendListShown() && screen_.SecondList()->Count() > 0)
         screen_.SecondList()->SelectClamped(unsigned(std::max(first, 0)));
 }
 
 void AnalyserTrendList::ExportHistoryToDisc() {
-    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0 ||
-        screen_.projects.FolderName().empty())
+    if (!IsTrendListShown() || screen_.SecondList()->Count() == 0 || projects_.FolderName().empty())
         return;
     FlashTransfer* transfer = flash_transfer();
-    if (transfer == nullptr || FlashSubdirectory(screen_.projects.FolderName()).empty())
+    if (transfer == nullptr || FlashSubdirectory(projects_.FolderName()).empty())
         return;
     std::vector<int> ids;
     int first = -1;
     screen_.SecondList()->GetCheckedIds(ids, first);
-    const std::wstring projectName = screen_.project.GetProjectName();
-    const std::wstring folder = screen_.projects.FolderName() + L"/" + projectName;
-    const std::wstring source = r6600::path_join(screen_.projects.Directory(), projectName);
+    const std::wstring projectName = session_.Project().GetProjectName();
+    const std::wstring folder = projects_.FolderName() + L"/" + projectName;
+    const std::wstring source = r6600::path_join(projects_.Directory(), projectName);
     for (int id : ids) {
-        const std::wstring name = screen_.project.GetHistoryFolder(size_t(std::max(id, 0)));
+        const std::wstring name = session_.Project().GetHistoryFolder(size_t(std::max(id, 0)));
         if (name.empty())
             continue;
         if (transfer->CopyToFlashWithProgress(folder, source, {name}) != r6600::NoError)
@@ -169,10 +171,11 @@ void AnalyserTrendList::ExportHistoryToDisc() {
 bool AnalyserTrendList::OnTrendListEvent(int code, int controlId, int rowId) {
     if (controlId == kTrendListId) {
         if (code == 1) {
-            const std::wstring name = screen_.project.GetHistoryFolder(size_t(std::max(rowId, 0)));
+            const std::wstring name =
+                session_.Project().GetHistoryFolder(size_t(std::max(rowId, 0)));
             screen_.CloseSecondList(true);
-            if (!name.empty() && screen_.project.OpenHistory(name)) {
-                screen_.ShowTrendPage();
+            if (!name.empty() && session_.Project().OpenHistory(name)) {
+                port_.ShowTrendPage();
             } else if (!name.empty()) {
                 widgets::show_message(texts::Messages().Error, name);
             }

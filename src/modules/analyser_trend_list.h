@@ -6,15 +6,19 @@
 // "<disc>/<module>/<project>" through the flash transfer, unchecking each row copied; ENTER
 // opens the row's entry in the trend view.
 //
-// Ownership: the screen owns this object; it keeps a reference to the screen (not owned)
-// and works on the screen's project holder and second list. It keeps no state of its own
+// Ownership: the screen owns this object; it keeps references (not owned) to the screen (its
+// second list), the session (the holder), the port (the actual and the trend view) and the
+// project list (the module's directory and disc folder). It keeps no state of its own
 // between calls. UI thread only.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class ScreenModulAnalyser;
+class AnalyserProjects;
+class AnalyserScreenPort;
+class AnalyserSession;
+class Screen;
 
 class AnalyserTrendList {
   public:
@@ -23,7 +27,9 @@ class AnalyserTrendList {
     static constexpr int32_t kCmdDeleteHistory = 38;
     static constexpr int32_t kCmdExportHistory = 39;
 
-    explicit AnalyserTrendList(ScreenModulAnalyser& screen) : screen_(screen) {}
+    AnalyserTrendList(Screen& screen, AnalyserSession& session, AnalyserScreenPort& port,
+                      const AnalyserProjects& projects)
+        : screen_(screen), session_(session), port_(port), projects_(projects) {}
 
     void ShowTrendList();
     bool IsTrendListShown() const;
@@ -36,5 +42,8 @@ class AnalyserTrendList {
     bool OnTrendListEvent(int code, int controlId, int rowId);
 
   private:
-    ScreenModulAnalyser& screen_;  // not owned
+    Screen& screen_;                    // not owned
+    AnalyserSession& session_;          // not owned
+    AnalyserScreenPort& port_;          // not owned
+    const AnalyserProjects& projects_;  // not owned
 };

@@ -42,20 +42,20 @@ ScreenModulAnalyser::ScreenModulAnalyser() {
 }
 
 ScreenModulAnalyser::~ScreenModulAnalyser() {
-    repeatTest.DropTestRunner();
+    repeatTest_.DropTestRunner();
     if (engine)
-        run.FinishMeasurement();
+        run_.FinishMeasurement();
     instrument().ClearModulesChannelUse();
-    itemList.EndListWindows();
-    graphPage.reset();
+    itemList_.EndListWindows();
+    session_.ClosePage();
 }
 
 // --- Modes ---------------------------------------------------------------------------------
 
 void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
-    octaveMode = routeMode = analyserMode = runupMode = 0;
+    session_.SetMode(AnalyserSession::Mode::None);
     // Another id keeps the texts but lists no directory.
-    AnalyserProjects::Module module = projects.GetModule();
+    AnalyserProjects::Module module = projects_.GetModule();
     module.directory.clear();
     module.folderName.clear();
     module.route = module.analyser = false;
@@ -63,29 +63,29 @@ void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
     texts::AnalyzerSection& analyzer = texts::Analyzer();
     texts::MenuSection& menu = texts::Menu();
     texts::ModulsSection& moduls = texts::Moduls();
-    struct Mode {
+    struct ModeRow {
         int32_t id;
-        uint8_t ScreenModulAnalyser::*flag;
+        AnalyserSession::Mode mode;
         const std::wstring* directory;
         const wchar_t* name;
         const std::wstring* title;
         const std::wstring* kind;
         const std::wstring* module;
     };
-    const Mode modes[] = {
-        {kModuleAnalyser, &ScreenModulAnalyser::analyserMode, &paths.analyser_dir, L"KT7analyser",
+    const ModeRow modes[] = {
+        {kModuleAnalyser, AnalyserSession::Mode::Analyser, &paths.analyser_dir, L"KT7analyser",
          &analyzer.SetList, &menu.Set, &moduls.Analyzer},
-        {kModuleRoute, &ScreenModulAnalyser::routeMode, &paths.route_dir, L"KT7route",
+        {kModuleRoute, AnalyserSession::Mode::Route, &paths.route_dir, L"KT7route",
          &analyzer.RouteList, &menu.Route, &moduls.Route},
-        {kModuleRunup, &ScreenModulAnalyser::runupMode, &paths.runup_dir, L"KT7runup",
+        {kModuleRunup, AnalyserSession::Mode::Runup, &paths.runup_dir, L"KT7runup",
          &analyzer.SetList, &menu.Set, &moduls.Runup},
-        {kModuleOctave, &ScreenModulAnalyser::octaveMode, &paths.octave_dir, L"KT7octave",
+        {kModuleOctave, AnalyserSession::Mode::Octave, &paths.octave_dir, L"KT7octave",
          &analyzer.SetList, &menu.Set, &moduls.Octave},
     };
-    for (const Mode& m : modes) {
+    for (const ModeRow& m : modes) {
         if (m.id != moduleId)
             continue;
-        this->*m.flag = 1;
+        session_.SetMode(m.mode);
         module.directory = *m.directory;
         module.folderName = m.name;
         module.listTitle = m.title;
@@ -93,44 +93,44 @@ void ScreenModulAnalyser::ChooseMode(int32_t moduleId) {
         module.moduleName = m.module;
         module.route = IsRouteMode();
         module.analyser = IsAnalyserMode();
-        projects.SetModule(std::move(module));
+        projects_.SetModule(std::move(module));
         UpdateRunupTrendFlag();
         return;
     }
-    projects.SetModule(std::move(module));
+    projects_.SetModule(std::move(module));
 }
 
 void ScreenModulAnalyser::UpdateRunupTrendFlag() {
-    runup_trend_mode() = runupMode && runup_global_settings().trend_axe == 0;
+    runup_trend_mode() = IsRunupMode() && runup_global_settings().trend_axe == 0;
 }
 
 // --- Screen operations ---------------------------------------------------------------------
 
 void ScreenModulAnalyser::OnInit() {
     ScreenModul::OnInit();
-    projects.FillItemTemplates();
+    projects_.FillItemTemplates();
     ChooseMode(CurrentModuleId.load());
     if (FlashTransfer* transfer = flash_transfer();
-        IsFlashExchangeEnabled() && transfer != nullptr && !projects.FolderName().empty()) {
+        IsFlashExchangeEnabled() && transfer != nullptr && !projects_.FolderName().empty()) {
         utils::log_line(L"importing from flash...");
-        transfer->ImportFromFlash(projects.Directory(), projects.FolderName());
+        transfer->ImportFromFlash(projects_.Directory(), projects_.FolderName());
         utils::log_line(L"imported");
     }
     SetFocus();
     bool opened = false;
     if (!argument.empty() && OpenProject(argument)) {
         opened = true;
-        if (!IsSavingMode() || project.ConfirmOverwrite(true)) {
-            graphPage.reset();
+        if (session_.ConfirmLeaveReadings(true)) {
+            session_.ClosePage();
             CloseAllContent();
-            if (project.IsStructured()) {
+            if (Project().IsStructured()) {
                 ShowItemList();
             } else {
-                r6600::ProjectItem* first = project.GetActualNode();
-                if (first != nullptr && (!IsSavingMode() || project.ConfirmOverwrite(true))) {
-                    graphPage.reset();
-                    sensorCheckDone = 0;
-                    project.SelectSet(uint32_t(first->id));
+                r6600::ProjectItem* first = Project().GetActualNode();
+                if (first != nullptr && session_.ConfirmLeaveReadings(true)) {
+                    session_.ClosePage();
+                    session_.SetSensorCheckDone(false);
+                    Project().SelectSet(uint32_t(first->id));
                 }
                 ShowGraphs();
             }
@@ -138,7 +138,7 @@ void ScreenModulAnalyser::OnInit() {
     }
     if (!opened) {
         utils::log_line(L"creating project list...");
-        projects.BuildProjectList();
+        projects_.BuildProjectList();
         utils::log_line(L"created");
     }
     UpdateSoftKeys();
@@ -154,7 +154,7 @@ void ScreenModulAnalyser::Deactivate(bool final) {
 }
 
 std::wstring ScreenModulAnalyser::GetTitle() {
-    return project.GetActualTree() != nullptr ? project.GetTitle() : std::wstring();
+    return Project().GetActualTree() != nullptr ? Project().GetTitle() : std::wstring();
 }
 
 bool ScreenModulAnalyser::IsBusy() {
@@ -162,7 +162,7 @@ bool ScreenModulAnalyser::IsBusy() {
 }
 
 RecordPreviewKeys* ScreenModulAnalyser::GetLayerWindow() {
-    return graphPage ? ScreenModul::GetLayerWindow() : nullptr;
+    return session_.Page() ? ScreenModul::GetLayerWindow() : nullptr;
 }
 
 // --- Projects ------------------------------------------------------------------------------
@@ -180,7 +180,7 @@ bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
     }
     int32_t ret = 0;
     std::vector<std::wstring> errors;
-    if (project.OpenProject(projects.Directory(), name, ret, errors)) {
+    if (Project().OpenProject(projects_.Directory(), name, ret, errors)) {
         loading.SetPercent(100);
         utils::log_line(fmt::sprintf(L"project \"%s\" opened", name));
         loading.EndAndFlushInput();
@@ -190,11 +190,11 @@ bool ScreenModulAnalyser::OpenProject(const std::wstring& name) {
     if (ret == kRetOldFormat) {
         if (widgets::ask_yes_no(L"", texts::Messages().Convert) == widgets::kMsgYes) {
             widgets::GuiLongProcessDlg dialog;
-            r6600::ScriptConverter converter(projects.Directory(), name, &dialog);
+            r6600::ScriptConverter converter(projects_.Directory(), name, &dialog);
             dialog.SetProcess(texts::Messages().Converting, &converter);
             dialog.DoModal();
-            projects.BuildProjectList();
-            projects.SelectProjectRow(name);
+            projects_.BuildProjectList();
+            projects_.SelectProjectRow(name);
         }
         return false;
     }
@@ -206,70 +206,74 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
     CloseCountDown();
     MeasStatusManager::DestroyGlobal();
     if (engine)
-        run.FinishMeasurement();
-    if (!skip && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
+        run_.FinishMeasurement();
+    if (!skip && !session_.ConfirmLeaveReadings(confirmation))
         return false;
-    graphPage.reset();
-    itemList.EndListWindows();
+    session_.ClosePage();
+    itemList_.EndListWindows();
     CloseAllContent();
-    if (project.GetActualTree() != nullptr) {
-        const std::wstring name = project.GetProjectName();
+    if (Project().GetActualTree() != nullptr) {
+        const std::wstring name = Project().GetProjectName();
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject begin (%s)", name));
         // Closing saves, which counts as a change too.
-        project.CloseProject();
-        if (IsFlashExchangeEnabled() && project.WasChanged()) {
+        Project().CloseProject();
+        if (IsFlashExchangeEnabled() && Project().WasChanged()) {
             if (exportFlag)
-                projects.AskExportToDisc(name);
+                projects_.AskExportToDisc(name);
             else
-                projects.OnProjectAdded(name);
+                projects_.OnProjectAdded(name);
         }
         utils::log_line(fmt::sprintf(L"ScreenModulAnalyser::CloseProject end (%s)", name));
     }
-    itemList.galleryResult = 1;
+    itemList_.ShowGalleryAgain();
     return true;
 }
 
 void ScreenModulAnalyser::CloseToProjectList() {
-    const std::wstring name = project.GetProjectName();
+    const std::wstring name = Project().GetProjectName();
     if (CloseProject(instrument_globals().exportQuestion, true, false)) {
-        projects.BuildProjectList();
-        projects.SelectProjectRow(name);
+        projects_.BuildProjectList();
+        projects_.SelectProjectRow(name);
     }
 }
 
 bool ScreenModulAnalyser::CloseGraphPage(bool confirmation, bool ask) {
-    if (ask && IsSavingMode() && !project.ConfirmOverwrite(confirmation))
+    if (ask && !session_.ConfirmLeaveReadings(confirmation))
         return false;
-    graphPage.reset();
+    session_.ClosePage();
     return true;
 }
 
 void ScreenModulAnalyser::ReselectSet() {
-    if (IsSavingMode() && !project.ConfirmOverwrite(true))
+    if (!session_.ConfirmLeaveReadings(true))
         return;
-    graphPage.reset();
+    session_.ClosePage();
     CloseAllContent();
-    if (project.IsStructured()) {
+    if (Project().IsStructured()) {
         ShowItemList();
         return;
     }
-    r6600::ProjectItem* place = project.GetActualSetEnvironment();
+    r6600::ProjectItem* place = Project().GetActualSetEnvironment();
     if (place == nullptr)
-        place = project.GetActualNode();
-    if (place != nullptr && (!IsSavingMode() || project.ConfirmOverwrite(true))) {
-        graphPage.reset();
-        sensorCheckDone = 0;
-        project.SelectSet(uint32_t(place->id));
+        place = Project().GetActualNode();
+    if (place != nullptr && session_.ConfirmLeaveReadings(true)) {
+        session_.ClosePage();
+        session_.SetSensorCheckDone(false);
+        Project().SelectSet(uint32_t(place->id));
     }
     ShowGraphs();
 }
 
+std::unique_ptr<MeasEngine> ScreenModulAnalyser::MakeRunEngine() {
+    return NewEngine();
+}
+
 void ScreenModulAnalyser::OnTimer(uint32_t id) {
     if (id == EnduranceTest::kTimerId) {
-        repeatTest.OnTestTimer();
+        repeatTest_.OnTestTimer();
         return;
     }
-    if (!run.OnTimer(id))
+    if (!run_.OnTimer(id))
         ScreenModul::OnTimer(id);
 }
 

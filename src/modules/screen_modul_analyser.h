@@ -13,10 +13,14 @@
 // directory and the templates of new items), the item list (AnalyserItemList), the
 // measurement run (AnalyserRun), the exports (AnalyserExports), the set's measurements
 // (AnalyserMeasurements), the maintenance commands (AnalyserMaintenance), the trend list
-// (AnalyserTrendList) and the repeat test (AnalyserEndurance).
+// (AnalyserTrendList) and the repeat test (AnalyserEndurance). The state they share (the
+// project holder, the graph page, the mode, the sensor check) is the AnalyserSession; what
+// they ask of the screen (the content switched, a run started) goes through the
+// AnalyserScreenPort that the screen implements; where one needs another, it holds that
+// one's reference.
 //
-// Ownership: the screen owns its project holder, its graph page, the collaborators and,
-// through ScreenModul, the run's engine, which AnalyserRun makes and ends.
+// Ownership: the screen owns the session, the collaborators, the page's source and, through
+// ScreenModul, the run's engine, which AnalyserRun makes and ends.
 //
 // UI thread only.
 
@@ -24,23 +28,24 @@
 #include <memory>
 #include <string>
 
-#include "engine/analyser_project_holder.h"
 #include "graphs/graph_page_source.h"
+#include "modules/analyser_endurance.h"
 #include "modules/analyser_exports.h"
 #include "modules/analyser_item_list.h"
 #include "modules/analyser_maintenance.h"
 #include "modules/analyser_measurements.h"
 #include "modules/analyser_menus.h"
 #include "modules/analyser_projects.h"
-#include "modules/analyser_endurance.h"
 #include "modules/analyser_run.h"
+#include "modules/analyser_screen_port.h"
+#include "modules/analyser_session.h"
 #include "modules/analyser_trend_list.h"
 #include "shell/screen_modul.h"
 
 class CGraphWnd;
 class MyListBox;
 
-class ScreenModulAnalyser : public ScreenModul {
+class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
   public:
     ScreenModulAnalyser();
     ~ScreenModulAnalyser() override;
@@ -65,11 +70,11 @@ class ScreenModulAnalyser : public ScreenModul {
     // run-up trend flag for the module id; any other id sets no mode and no directories.
     void ChooseMode(int32_t moduleId);
     // Route, analyser or octave: the modes that ask "Save data?".
-    bool IsSavingMode() const { return routeMode || analyserMode || octaveMode; }
-    bool IsRouteMode() const { return routeMode != 0; }
-    bool IsRunupMode() const { return runupMode != 0; }
-    bool IsAnalyserMode() const { return analyserMode != 0; }
-    bool IsOctaveMode() const { return octaveMode != 0; }
+    bool IsSavingMode() const { return session_.IsSavingMode(); }
+    bool IsRouteMode() const { return session_.IsRouteMode(); }
+    bool IsRunupMode() const { return session_.IsRunupMode(); }
+    bool IsAnalyserMode() const { return session_.IsAnalyserMode(); }
+    bool IsOctaveMode() const { return session_.IsOctaveMode(); }
 
     // --- Projects ---
     // Opens the project of that name in the module directory; true when it is open. A name
@@ -78,27 +83,31 @@ class ScreenModulAnalyser : public ScreenModul {
     // Ends any run and closes the open project; false when the user refused to go on.
     bool CloseProject(bool exportFlag, bool confirmation, bool skip);
     // Closes the project and lists the projects with its row selected.
-    void CloseToProjectList();
+    void CloseToProjectList() override;
     // With ask, in a saving mode, the overwrite question first (false on refusal); then the
     // graph page goes.
     bool CloseGraphPage(bool confirmation, bool ask);
     // The actual set selected again and its graphs shown.
-    void ReselectSet();
+    void ReselectSet() override;
 
-    // --- State ---
-    r6600::AnalyserProjectHolder project;
-    std::unique_ptr<CGraphWnd> graphPage;
-    uint8_t octaveMode = 0;
-    uint8_t routeMode = 0;
-    uint8_t analyserMode = 0;
-    uint8_t runupMode = 0;
-    uint8_t sensorCheckDone = 0;
+    // --- The session and the parts (the tests reach them here) ---
+    AnalyserSession& Session() { return session_; }
+    r6600::AnalyserProjectHolder& Project() { return session_.Project(); }
+    const std::unique_ptr<CGraphWnd>& GraphPage() const { return session_.PageHolder(); }
+    AnalyserExports& Exports() { return exports_; }
+    AnalyserProjects& Projects() { return projects_; }
+    AnalyserItemList& ItemList() { return itemList_; }
+    AnalyserRun& Run() { return run_; }
+    AnalyserMeasurements& Measurements() { return measurements_; }
+    AnalyserMaintenance& Maintenance() { return maintenance_; }
+    AnalyserTrendList& TrendList() { return trendList_; }
+    AnalyserEndurance& RepeatTest() { return repeatTest_; }
 
     // --- Graph page, keys and menus (screen_modul_analyser_page.cpp) ---
-    bool ShowGraphs(bool& stop);
-    void ShowTrendPage();
+    bool ShowGraphs(bool& stop) override;
+    void ShowTrendPage() override;
     bool HasHistory(bool withRecords);
-    void CheckSetSensorsOnce(bool& stop);
+    void CheckSetSensorsOnce(bool& stop) override;
     bool OnEnterKey() override;
     bool OnEscKey() override;
     // The graph page's keys in the classic layout: F2 the single enlarged graph, F3 the
@@ -132,7 +141,6 @@ class ScreenModulAnalyser : public ScreenModul {
     // The 'H' key of the actual page: run-up shows its newest history entry, the other modes
     // the trend view.
     void OnHistoryChosen();
-    FtionVoid<ScreenModulAnalyser> historyAction{this, &ScreenModulAnalyser::OnHistoryChosen};
     // The set's speed typed in (as a line speed where the set uses one) or cleared; an
     // entered speed, not a measured one.
     void EnterSetSpeed();
@@ -143,15 +151,15 @@ class ScreenModulAnalyser : public ScreenModul {
     void UpdateRunupTrendFlag();
 
     // --- Routed to the collaborators ---
-    void StartMeasurement(bool next) override { run.StartMeasurement(next); }
-    void StopMeasurement() override { run.StopMeasurement(); }
-    void MeasurementStopped() override { run.MeasurementStopped(); }
-    void UpdateInstrument() override { run.UpdateInstrument(); }
-    void ApplySpeedValues() override { run.ApplySpeedValues(); }
-    bool HasTestFunction() override { return repeatTest.CanStartTest(); }
-    bool SuppressesUsedSensorsMessage() override { return repeatTest.IsTestRunning(); }
-    void RunTestFunction() override { repeatTest.RunTestFunction(); }
-    bool IsTestRunning() const { return repeatTest.IsTestRunning(); }
+    void StartMeasurement(bool next) override { run_.StartMeasurement(next); }
+    void StopMeasurement() override { run_.StopMeasurement(); }
+    void MeasurementStopped() override { run_.MeasurementStopped(); }
+    void UpdateInstrument() override { run_.UpdateInstrument(); }
+    void ApplySpeedValues() override { run_.ApplySpeedValues(); }
+    bool HasTestFunction() override { return repeatTest_.CanStartTest(); }
+    bool SuppressesUsedSensorsMessage() override { return repeatTest_.IsTestRunning(); }
+    void RunTestFunction() override { repeatTest_.RunTestFunction(); }
+    bool IsTestRunning() const override { return repeatTest_.IsTestRunning(); }
     // The item list's first soft key ("START" of a route list): ENTER on the selected row.
     bool OnExtraKey1() override;
     // The second lists: basic measurements (item list), records (exports), trend list.
@@ -163,34 +171,42 @@ class ScreenModulAnalyser : public ScreenModul {
     // The measurement menu: the exports and the set's measurements.
     void OnF7MenuItem(int index, int id, const std::wstring& text) override;
 
-    // --- Collaborators (each with its own state; see the class comment) ---
-    AnalyserExports exports{*this, project, graphPage};
-    AnalyserProjects projects{*this, [this] { itemList.EndListWindows(); }};
-    AnalyserRun run{*this};
-    AnalyserItemList itemList{*this};
-    AnalyserMeasurements measurements{*this};
-    AnalyserMaintenance maintenance{*this};
-    AnalyserTrendList trendList{*this};
-    AnalyserEndurance repeatTest{*this};
-
   protected:
     // Timer 1111 steps the repeat test; the run's timers go to the run.
     void OnTimer(uint32_t id) override;
     // The item list of the open project (BuildItemList).
     virtual void ShowItemList();
     // The actual view of the actual set (ShowGraphs(stop) without the stop flag).
-    virtual void ShowGraphs();
+    void ShowGraphs() override;
 
   private:
-    // The run reaches the engine's factory and the measurement tick of the module base; the
-    // maintenance, the trend list and the item list show the actual view (ShowGraphs).
-    friend class AnalyserRun;
-    friend class AnalyserMaintenance;
-    friend class AnalyserTrendList;
-    friend class AnalyserItemList;
+    // --- AnalyserScreenPort (the rest is public above) ---
+    std::unique_ptr<MeasEngine> MakeRunEngine() override;
+    void TickRun(bool gracefulStop) override { TickMeasurement(gracefulStop); }
+
     void CreateGraphPage();
     bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
+    // The item list's F5 commands (AnalyserItemList::HasItemMenuOperation).
+    void RunItemMenuCommand(int32_t id);
+    // The item list's copy of a measurement: its settings in the measurement dialog.
+    bool EditCopiedCell(r6600::DataCell& cell);
+
+    // The page's source outlives the page, which the session holds.
     std::unique_ptr<GraphPageSource> pageSource_;
+    AnalyserSession session_;
+    // The collaborators, each over the session and the port; a later one may hold an
+    // earlier one, and the hooks of the projects and the item list reach later ones only
+    // when they are called.
+    AnalyserExports exports_{*this, session_.Project(), session_.PageHolder()};
+    AnalyserProjects projects_{*this, [this] { itemList_.EndListWindows(); }};
+    AnalyserItemList itemList_{*this, session_, *this, projects_,
+                               [this](r6600::DataCell& cell) { return EditCopiedCell(cell); }};
+    AnalyserRun run_{*this, session_, *this, itemList_};
+    AnalyserMeasurements measurements_{*this, session_, *this, itemList_};
+    AnalyserMaintenance maintenance_{*this, session_, *this, projects_, itemList_};
+    AnalyserTrendList trendList_{*this, session_, *this, projects_};
+    AnalyserEndurance repeatTest_{*this, session_, *this, itemList_};
+    FtionVoid<ScreenModulAnalyser> historyAction_{this, &ScreenModulAnalyser::OnHistoryChosen};
 };
 
 // Registers the screen for module ids 1, 2, 3 and 9 in the module table; the program's start

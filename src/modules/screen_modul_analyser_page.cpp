@@ -57,11 +57,12 @@ bool trend_view() {
 // --- Graph page ------------------------------------------------------------------------------
 
 void ScreenModulAnalyser::CreateGraphPage() {
-    if (graphPage)
+    if (session_.Page())
         return;
     if (!pageSource_)
-        pageSource_ = std::make_unique<HolderPageSource>(project);
-    graphPage = std::make_unique<CGraphWnd>(this, &StatusBar(), pageSource_.get(), GetContentRect());
+        pageSource_ = std::make_unique<HolderPageSource>(Project());
+    session_.SetPage(
+        std::make_unique<CGraphWnd>(this, &StatusBar(), pageSource_.get(), GetContentRect()));
 }
 
 void ScreenModulAnalyser::ShowGraphs() {
@@ -71,13 +72,13 @@ void ScreenModulAnalyser::ShowGraphs() {
 
 bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
     stop = false;
-    if (!run.CheckSetLoaded())
+    if (!run_.CheckSetLoaded())
         return false;
     CreateGraphPage();
-    const int32_t selected = graphPage->GetSelectedItemId();
-    project.CloseHistoryProject();
-    graphPage->LoadActualSet(selected, false);
-    if (sensorCheckDone == 0)
+    const int32_t selected = session_.Page()->GetSelectedItemId();
+    Project().CloseHistoryProject();
+    session_.Page()->LoadActualSet(selected, false);
+    if (!session_.IsSensorCheckDone())
         CheckSetSensorsOnce(stop);
     UpdateSoftKeys();
     UpdateInfoLine();
@@ -86,31 +87,31 @@ bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
 
 void ScreenModulAnalyser::ShowTrendPage() {
     CreateGraphPage();
-    graphPage->LoadHistorySet(graphPage->GetSelectedItemId(), false);
+    session_.Page()->LoadHistorySet(session_.Page()->GetSelectedItemId(), false);
     UpdateSoftKeys();
     UpdateInfoLine();
 }
 
 void ScreenModulAnalyser::ShowTrendView() {
     if (IsRunupMode()) {
-        project.ListHistoryFolders();
-        trendList.ShowTrendList();
+        Project().ListHistoryFolders();
+        trendList_.ShowTrendList();
         return;
     }
     widgets::NotifyProgress loading;
     loading.Begin(texts::Messages().Loading, false, true, 0, 100);
     platform::clock().sleep_ms(500);
-    if (itemList.IsItemListShown() && MainList()->Count() > 0 &&
-        project.GetActualTree() != nullptr) {
-        if (CloseGraphPage(true, true) && itemList.SelectRowAsSet(MainList()->GetSelectedId())) {
-            itemList.EndListWindows();
+    if (itemList_.IsItemListShown() && MainList()->Count() > 0 &&
+        Project().GetActualTree() != nullptr) {
+        if (CloseGraphPage(true, true) && itemList_.SelectRowAsSet(MainList()->GetSelectedId())) {
+            itemList_.EndListWindows();
             CloseMainList(true);
-            project.OpenHistoryOfActualSet();
+            Project().OpenHistoryOfActualSet();
         }
-    } else if (graphPage) {
-        project.OpenHistoryOfActualSet();
+    } else if (session_.Page()) {
+        Project().OpenHistoryOfActualSet();
     }
-    if (project.GetActualSet() != nullptr && !itemList.IsItemListShown())
+    if (Project().GetActualSet() != nullptr && !itemList_.IsItemListShown())
         ShowTrendPage();
     loading.EndAndFlushInput();
 }
@@ -122,29 +123,29 @@ void ScreenModulAnalyser::OnHistoryChosen() {
     }
     widgets::NotifyProgress loading;
     loading.Begin(texts::Messages().Loading, false, true, 0, 100);
-    project.ListHistoryFolders();
+    Project().ListHistoryFolders();
     platform::clock().sleep_ms(500);
-    const std::wstring newest = project.GetLastHistoryFolder();
-    if (!newest.empty() && !project.OpenHistory(newest))
+    const std::wstring newest = Project().GetLastHistoryFolder();
+    if (!newest.empty() && !Project().OpenHistory(newest))
         widgets::show_message(texts::Messages().Error, newest);
     ShowTrendPage();
     loading.EndAndFlushInput();
 }
 
 void ScreenModulAnalyser::ShowSelectedSetActual() {
-    if (!itemList.IsItemListShown() || MainList()->Count() == 0)
+    if (!itemList_.IsItemListShown() || MainList()->Count() == 0)
         return;
-    if (!itemList.SelectRowAsSet(MainList()->GetSelectedId()))
+    if (!itemList_.SelectRowAsSet(MainList()->GetSelectedId()))
         return;
-    itemList.EndListWindows();
+    itemList_.EndListWindows();
     CloseMainList(true);
     ShowGraphs();
 }
 
 void ScreenModulAnalyser::EnterSetSpeed() {
-    if (project.GetActualTree() == nullptr)
+    if (Project().GetActualTree() == nullptr)
         return;
-    r6600::SetSpeedContext* speed = project.GetSpeedContext();
+    r6600::SetSpeedContext* speed = Project().GetSpeedContext();
     if (speed == nullptr)
         return;
     AcquiredValue value(speed->GetEffectiveSpeed(), false);
@@ -153,22 +154,22 @@ void ScreenModulAnalyser::EnterSetSpeed() {
 }
 
 void ScreenModulAnalyser::CancelSetSpeed() {
-    if (r6600::SetSpeedContext* speed = project.GetSpeedContext())
+    if (r6600::SetSpeedContext* speed = Project().GetSpeedContext())
         speed->ClearSpeed();
 }
 
 void ScreenModulAnalyser::OnLanguageChanged() {
     UpdateRunupTrendFlag();
-    if (graphPage) {
-        graphPage->RefreshAll(false);
-        graphPage->UpdateStatusFormats();
-        graphPage->Invalidate();
+    if (session_.Page()) {
+        session_.Page()->RefreshAll(false);
+        session_.Page()->UpdateStatusFormats();
+        session_.Page()->Invalidate();
     }
-    if (trendList.IsTrendListShown() && SecondList()->Count() > 0) {
+    if (trendList_.IsTrendListShown() && SecondList()->Count() > 0) {
         const int selected = SecondList()->GetSelectedId();
         CloseSecondList(false);
-        trendList.ShowTrendList();
-        if (trendList.IsTrendListShown())
+        trendList_.ShowTrendList();
+        if (trendList_.IsTrendListShown())
             SecondList()->SelectById(selected);
     }
     UpdateSoftKeys();
@@ -176,19 +177,19 @@ void ScreenModulAnalyser::OnLanguageChanged() {
 }
 
 bool ScreenModulAnalyser::HasHistory(bool withRecords) {
-    if (project.GetActualTree() == nullptr || project.GetActualSet() == nullptr)
+    if (Project().GetActualTree() == nullptr || Project().GetActualSet() == nullptr)
         return false;
-    project.ListHistoryFolders();
-    return project.HasHistoryFolders() || project.SetHasReadings(withRecords);
+    Project().ListHistoryFolders();
+    return Project().HasHistoryFolders() || Project().SetHasReadings(withRecords);
 }
 
 void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
-    if (sensorCheckDone != 0)
+    if (session_.IsSensorCheckDone())
         return;
-    sensorCheckDone = 1;
+    session_.SetSensorCheckDone(true);
     stop = false;
-    const r6600::ProjectItem* place = project.GetActualSetEnvironment();
-    if (project.GetActualTree() == nullptr || place == nullptr)
+    const r6600::ProjectItem* place = Project().GetActualSetEnvironment();
+    if (Project().GetActualTree() == nullptr || place == nullptr)
         return;
     const bool fromDatabase = AnalyserItemList::IsFromDatabase(*place);
     const InstrumentGlobals& g = instrument_globals();
@@ -198,7 +199,7 @@ void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
     std::set<int32_t> dc;
     std::set<int32_t> pairedAc;
     std::set<int32_t> pairedDc;
-    project.CollectChannels(ac, dc, pairedAc, pairedDc);
+    Project().CollectChannels(ac, dc, pairedAc, pairedDc);
     std::set<uint8_t> acChannels(ac.begin(), ac.end());
     std::set<uint8_t> dcChannels(dc.begin(), dc.end());
     uint8_t changed = 0;
@@ -210,22 +211,22 @@ void ScreenModulAnalyser::CheckSetSensorsOnce(bool& stop) {
 // --- Change notifications --------------------------------------------------------------------
 
 void ScreenModulAnalyser::OnSensorsChanged() {
-    if (graphPage)
-        graphPage->RefreshAll(false);
+    if (session_.Page())
+        session_.Page()->RefreshAll(false);
 }
 
 void ScreenModulAnalyser::OnGraphSettingsChanged() {
-    if (graphPage)
-        graphPage->RefreshAll(false);
+    if (session_.Page())
+        session_.Page()->RefreshAll(false);
 }
 
 void ScreenModulAnalyser::OnSettingsChanged() {
-    if (!graphPage)
+    if (!session_.Page())
         return;
     if (trend_view())
-        graphPage->ReloadHistorySet();
+        session_.Page()->ReloadHistorySet();
     else
-        graphPage->ReloadActualSet();
+        session_.Page()->ReloadActualSet();
 }
 
 // --- Info line -------------------------------------------------------------------------------
@@ -236,39 +237,39 @@ void ScreenModulAnalyser::UpdateInfoLine() {
     const int hintMode = UpdateHintLine();
     if (hintMode != 0) {
         std::wstring projectText;
-        if (project.GetActualTree() != nullptr)
-            projectText = project.GetProjectName();
+        if (Project().GetActualTree() != nullptr)
+            projectText = Project().GetProjectName();
         StatusBar().SetFieldText(projectText, 0, CMyStatusBar::kLeftPart);
     }
     const bool listFocused =
         MainList() != nullptr && MainList()->GetDlgCtrlID() == AnalyserItemList::kItemListId;
     std::wstring speedText;
-    if ((graphPage && !trend_view()) || listFocused)
+    if ((session_.Page() && !trend_view()) || listFocused)
         speedText = analyser_speed_text(SpeedFacts());
     if (hintMode != 1) {
         AnalyserPageView view = AnalyserPageView::None;
         std::wstring historyTime;
-        if (graphPage) {
+        if (session_.Page()) {
             view = trend_view() ? AnalyserPageView::Trend : AnalyserPageView::Actual;
-            historyTime = project.GetHistoryName();
+            historyTime = Project().GetHistoryName();
             // The set's own stored readings have no folder name: their newest reading says
             // what is shown.
             const TrendState& trend = trend_state();
             if (historyTime.empty() && view == AnalyserPageView::Trend &&
-                project.IsHistoryShown() && trend.trendStart <= trend.trendEnd)
+                Project().IsHistoryShown() && trend.trendStart <= trend.trendEnd)
                 historyTime = format_filetime(trend.trendEnd);
         }
         StatusBar().SetFieldText(analyser_info_field(view, historyTime, speedText), 1,
                                  CMyStatusBar::kLeftPart);
     }
     if (IsTestRunning())
-        StatusBar().SetFieldText(repeatTest.testRunner->GetDelayText(), 2, CMyStatusBar::kLeftPart);
+        StatusBar().SetFieldText(repeatTest_.Runner()->GetDelayText(), 2, CMyStatusBar::kLeftPart);
 }
 
 AnalyserSpeedFacts ScreenModulAnalyser::SpeedFacts() {
     AnalyserSpeedFacts f;
-    r6600::SetSpeedContext* speed = project.GetSpeedContext();
-    if (speed == nullptr || project.GetActualSet() == nullptr)
+    r6600::SetSpeedContext* speed = Project().GetSpeedContext();
+    if (speed == nullptr || Project().GetActualSet() == nullptr)
         return f;
     f.linearMode = speed->UsesLineSpeed();
     f.needsSpeed = speed->NeedsSpeed();
@@ -302,8 +303,8 @@ void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, in
                 StopMeasurement();
             return;
         }
-        if (project.GetActualTree() != nullptr)
-            itemList.OnItemListEvent(code, rowId);
+        if (Project().GetActualTree() != nullptr)
+            itemList_.OnItemListEvent(code, rowId);
         else
             CloseMainList(true);
         UpdateSoftKeys();
@@ -334,9 +335,9 @@ bool ScreenModulAnalyser::OnEnterKey() {
         engine->Retrigger();
         return true;
     }
-    if (project.GetActualTree() == nullptr)
+    if (Project().GetActualTree() == nullptr)
         return false;
-    if (!graphPage || trend_view())
+    if (!session_.Page() || trend_view())
         ShowGraphs();
     StartMeasurement(false);
     return true;
@@ -347,9 +348,9 @@ bool ScreenModulAnalyser::OnEscKey() {
         StopMeasurement();
         return true;
     }
-    if (project.GetActualTree() == nullptr)
+    if (Project().GetActualTree() == nullptr)
         return false;
-    if (!graphPage) {
+    if (!session_.Page()) {
         CloseToProjectList();
         return true;
     }
@@ -357,17 +358,18 @@ bool ScreenModulAnalyser::OnEscKey() {
         ShowGraphs();
         return true;
     }
-    if (project.IsStructured()) {
+    if (Project().IsStructured()) {
         // The list shows the place of the page, or its measurement for a single one.
-        const r6600::MeasurementSet* set = project.GetActualSet();
-        const int32_t shown = set != nullptr && set->IsSingle() ? graphPage->GetSelectedItemId()
-                              : project.GetActualSetEnvironment() != nullptr
-                                  ? project.GetActualSetEnvironment()->id
+        const r6600::MeasurementSet* set = Project().GetActualSet();
+        const int32_t shown = set != nullptr && set->IsSingle()
+                                  ? session_.Page()->GetSelectedItemId()
+                              : Project().GetActualSetEnvironment() != nullptr
+                                  ? Project().GetActualSetEnvironment()->id
                                   : -1;
         if (CloseGraphPage(true, false)) {
-            project.CloseHistoryProject();
+            Project().CloseHistoryProject();
             ShowItemList();
-            itemList.SelectItemRow(shown);
+            itemList_.SelectItemRow(shown);
         }
         return true;
     }
@@ -378,40 +380,40 @@ bool ScreenModulAnalyser::OnEscKey() {
 // --- Graph-page keys of the classic layout ---------------------------------------------------
 
 bool ScreenModulAnalyser::OnF2Key() {
-    if (!graphPage)
+    if (!session_.Page())
         return false;
-    graphPage->ToggleSingleGraph();
+    session_.Page()->ToggleSingleGraph();
     return true;
 }
 
 bool ScreenModulAnalyser::OnF3Key() {
-    return !graphPage || graphPage->OpenGraphSettings();
+    return !session_.Page() || session_.Page()->OpenGraphSettings();
 }
 
 bool ScreenModulAnalyser::OnF10Key() {
-    return graphPage && graphPage->NextSubModeKey();
+    return session_.Page() && session_.Page()->NextSubModeKey();
 }
 
 bool ScreenModulAnalyser::OnTabKey() {
-    if (graphPage)
-        graphPage->NextModeKey();
+    if (session_.Page())
+        session_.Page()->NextModeKey();
     return true;
 }
 
 bool ScreenModulAnalyser::OnOtherKey(uint32_t code) {
     if (ScreenModul::OnOtherKey(code))
         return true;
-    if (!graphPage)
+    if (!session_.Page())
         return false;
-    graphPage->OnArrowKey(code, HeldSteps());
+    session_.Page()->OnArrowKey(code, HeldSteps());
     return true;
 }
 
 bool ScreenModulAnalyser::OnKeyB() {
-    if (!graphPage)
+    if (!session_.Page())
         return false;
     // The alarm state follows the limits of the buffer: the graph reads them again.
-    if (CGraph* selected = graphPage->GetSelectedGraph())
+    if (CGraph* selected = session_.Page()->GetSelectedGraph())
         selected->Refresh();
     return true;
 }
@@ -422,12 +424,12 @@ void ScreenModulAnalyser::FillSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
     if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); }))
         return;
-    if (graphPage) {
+    if (session_.Page()) {
         if (!trend_view() && HasHistory(false))
-            keys.SetKeyCallback(kHistoryKey, true, &historyAction);
+            keys.SetKeyCallback(kHistoryKey, true, &historyAction_);
         if (SoftKeyPage() == 0)
             SetMenuSoftKeys();
-        SetGraphPageSoftKeys(*graphPage, SoftKeyPage());
+        SetGraphPageSoftKeys(*session_.Page(), SoftKeyPage());
         return;
     }
     SetMenuSoftKeys();
@@ -451,9 +453,9 @@ void ScreenModulAnalyser::SetMenuSoftKeys() {
     }
     const texts::MenuSection& m = texts::Menu();
     if (!listShown)
-        keys.SetKeyText(6, texts::Menu().Set, graphPage != nullptr, nullptr, &f5Action);
+        keys.SetKeyText(6, texts::Menu().Set, session_.Page() != nullptr, nullptr, &f5Action);
     keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6), nullptr, &shortcut7Action);
-    keys.SetKeyText(8, m.Meas, graphPage != nullptr, nullptr, &f7Action);
+    keys.SetKeyText(8, m.Meas, session_.Page() != nullptr, nullptr, &f7Action);
     keys.SetKeyText(9, texts::MenuGlobals().MENU, true, nullptr, &f8Action);
 }
 
@@ -466,8 +468,8 @@ void ScreenModulAnalyser::FillSideButtons() {
     if (IsBusy()) {
         bar.SetButtonText(12, nullptr, b.Trigger, engine->NeedsTriggerKey());
         bar.SetButtonText(2, nullptr, b.Stop, true);
-        if (graphPage) {
-            graphPage->UpdateSideButtons();
+        if (session_.Page()) {
+            session_.Page()->UpdateSideButtons();
         } else {
             set_hint_labels_visible(false);
             for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
@@ -481,20 +483,20 @@ void ScreenModulAnalyser::FillSideButtons() {
         SetListButtons();
         return;
     }
-    bar.SetButtonText(5, nullptr, texts::Menu().Set, graphPage != nullptr);
-    bar.SetButtonText(7, nullptr, m.Meas, graphPage != nullptr);
+    bar.SetButtonText(5, nullptr, texts::Menu().Set, session_.Page() != nullptr);
+    bar.SetButtonText(7, nullptr, m.Meas, session_.Page() != nullptr);
     bar.SetButtonText(6, nullptr, m.Sensors, true);
     bar.SetButtonText(8, nullptr, m.Global, true);
-    bar.SetButtonText(9, nullptr, project.GetActualTree() != nullptr ? m.CloseProject : m.MainScreen,
-                      true);
-    if (graphPage) {
+    bar.SetButtonText(9, nullptr,
+                      Project().GetActualTree() != nullptr ? m.CloseProject : m.MainScreen, true);
+    if (session_.Page()) {
         const bool trend = trend_view();
-        bar.SetButtonText(12, nullptr, b.Start, graphPage->GetSelectedGraph() != nullptr && !trend);
-        bar.SetButtonText(2, nullptr,
-                          trend ? b.ViewActual
-                                : (project.IsStructured() ? b.Back : m.CloseProject),
-                          true);
-        graphPage->UpdateSideButtons();
+        bar.SetButtonText(12, nullptr, b.Start,
+                          session_.Page()->GetSelectedGraph() != nullptr && !trend);
+        bar.SetButtonText(
+            2, nullptr, trend ? b.ViewActual : (Project().IsStructured() ? b.Back : m.CloseProject),
+            true);
+        session_.Page()->UpdateSideButtons();
         return;
     }
     set_hint_labels_visible(false);
@@ -524,7 +526,7 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
                MainList()->GetDlgCtrlID() == AnalyserItemList::kItemListId) {
         s.content = Content::ItemList;
         list = MainList();
-    } else if (graphPage) {
+    } else if (session_.Page()) {
         s.content = trend_view() ? Content::TrendPage : Content::ActualPage;
     }
     if (list != nullptr) {
@@ -532,41 +534,41 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
         s.anyChecked = list->HasCheckedItem();
     }
     if (s.content == Content::ItemList) {
-        s.level = itemList.CurrentLevel();
+        s.level = itemList_.CurrentLevel();
         std::vector<int> ids;
         int first = 0;
         if (s.listHasRows)
             list->GetCheckedIds(ids, first);
         for (int id : ids)
             s.chosenItemsHoldData =
-                s.chosenItemsHoldData || project.NodeHasStoredData(uint32_t(id), true);
+                s.chosenItemsHoldData || Project().NodeHasStoredData(uint32_t(id), true);
         s.selectedItemHoldsData =
-            s.listHasRows && project.NodeHasStoredData(uint32_t(list->GetSelectedId()), false);
+            s.listHasRows && Project().NodeHasStoredData(uint32_t(list->GetSelectedId()), false);
     }
     if (s.content == Content::ProjectList) {
         int first = 0;
-        for (const std::wstring& name : projects.ChosenProjects(first)) {
-            s.chosenLocked = s.chosenLocked || project_locked(projects.Directory(), name);
+        for (const std::wstring& name : projects_.ChosenProjects(first)) {
+            s.chosenLocked = s.chosenLocked || project_locked(projects_.Directory(), name);
             s.chosenHoldData = s.chosenHoldData ||
-                               r6600::ProjectAnalyser::FolderHasData(projects.Directory(), name);
+                               r6600::ProjectAnalyser::FolderHasData(projects_.Directory(), name);
         }
     }
-    if (project.GetActualSet() != nullptr) {
-        if (r6600::SetSpeedContext* speed = project.GetSpeedContext()) {
+    if (Project().GetActualSet() != nullptr) {
+        if (r6600::SetSpeedContext* speed = Project().GetSpeedContext()) {
             s.linearSpeed = speed->UsesLineSpeed();
             s.hasSpeed = speed->IsEffectiveSpeedValid();
             s.speedIsVelocity = s.hasSpeed && speed->GetEffectiveSpeed().GetUnit().IsVelocity();
         }
-        s.singleMeasurement = project.GetActualSet()->IsSingle();
+        s.singleMeasurement = Project().GetActualSet()->IsSingle();
         s.historyWithRecords = HasHistory(true);
         s.history = HasHistory(false);
-        s.unsavedData = project.HasMeasuredData();
+        s.unsavedData = Project().HasMeasuredData();
     }
-    if (graphPage) {
-        CGraph* selected = graphPage->GetSelectedGraph();
+    if (session_.Page()) {
+        CGraph* selected = session_.Page()->GetSelectedGraph();
         s.graphSelected = selected != nullptr;
         s.limitsPossible = selected != nullptr && selected->SupportsLimits();
-        exports.FillExportMenuState(s);
+        exports_.FillExportMenuState(s);
     }
     return s;
 }
@@ -577,7 +579,7 @@ bool ScreenModulAnalyser::HasSetMenuOperation(AnalyserMenuState::Content content
         return true;
     switch (content) {
         case Content::ItemList:
-            return itemList.HasItemMenuOperation(id);
+            return AnalyserItemList::HasItemMenuOperation(id);
         case Content::ProjectList:
             return id == AnalyserProjects::kCmdNew || id == AnalyserProjects::kCmdCopy ||
                    id == AnalyserProjects::kCmdDelete || id == AnalyserProjects::kCmdExport ||
@@ -629,58 +631,58 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
         case Content::ProjectList:
             switch (id) {
                 case AnalyserProjects::kCmdNew:
-                    projects.NewProject(2);
+                    projects_.NewProject(2);
                     break;
                 case AnalyserProjects::kCmdCopy:
-                    projects.CopyProject();
+                    projects_.CopyProject();
                     break;
                 case AnalyserProjects::kCmdDelete:
-                    projects.DeleteProjects();
+                    projects_.DeleteProjects();
                     break;
                 case AnalyserProjects::kCmdExport:
-                    projects.ExportProjectsToDisc();
+                    projects_.ExportProjectsToDisc();
                     break;
                 case AnalyserProjects::kCmdExportToAnalyzer:
-                    projects.CopyProjectsToAnalyzer();
+                    projects_.CopyProjectsToAnalyzer();
                     break;
                 case AnalyserProjects::kCmdExportToRunup:
-                    projects.CopyProjectsToRunup();
+                    projects_.CopyProjectsToRunup();
                     break;
                 case AnalyserProjects::kCmdExportToOnline:
-                    projects.ExportToOnline();
+                    projects_.ExportToOnline();
                     break;
                 case 6:
-                    maintenance.RenameProject();
+                    maintenance_.RenameProject();
                     break;
                 case 8:
-                    maintenance.ClearProjectsData();
+                    maintenance_.ClearProjectsData();
                     break;
                 case 9:
-                    maintenance.ClearProjectsChecks();
+                    maintenance_.ClearProjectsChecks();
                     break;
                 case 10:
-                    maintenance.EditProjectNotices();
+                    maintenance_.EditProjectNotices();
                     break;
                 case 49:
                 case 50:
-                    maintenance.LockProjects(id == 49);
+                    maintenance_.LockProjects(id == 49);
                     break;
                 default:
                     break;
             }
             break;
         case Content::ItemList:
-            itemList.RunItemMenuCommand(id);
+            RunItemMenuCommand(id);
             break;
         case Content::ActualPage:
             if (id == 27)
                 ShowTrendView();
             else if (id == 29)
-                run.SaveMeasuredData();
+                run_.SaveMeasuredData();
             else if (id == 30)
-                maintenance.ClearGraphData();
+                maintenance_.ClearGraphData();
             else if (id == 32)
-                maintenance.EditSetNotices();
+                maintenance_.EditSetNotices();
             else if (id == 33)
                 EnterSetSpeed();
             else if (id == 34)
@@ -692,19 +694,19 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
             if (id == 27)
                 ShowTrendView();
             else if (id == 30)
-                maintenance.ClearGraphData();
+                maintenance_.ClearGraphData();
             else if (id == 31)
-                maintenance.ClearLastGraphData();
+                maintenance_.ClearLastGraphData();
             else if (id == 32)
-                maintenance.EditSetNotices();
+                maintenance_.EditSetNotices();
             else
                 ShowGraphs();
             break;
         case Content::TrendList:
             if (id == AnalyserTrendList::kCmdDeleteHistory)
-                trendList.DeleteHistoryEntries();
+                trendList_.DeleteHistoryEntries();
             else
-                trendList.ExportHistoryToDisc();
+                trendList_.ExportHistoryToDisc();
             break;
         default:
             break;
@@ -713,38 +715,94 @@ void ScreenModulAnalyser::OnF5MenuItem(int index, int id, const std::wstring& te
     UpdateInfoLine();
 }
 
+void ScreenModulAnalyser::RunItemMenuCommand(int32_t id) {
+    switch (id) {
+        case 15:
+            itemList_.NewItem();
+            break;
+        case 16:
+            itemList_.NewBasicMeasurement(0);
+            break;
+        case 17:
+            measurements_.NewAdvancedMeasurement();
+            break;
+        case 18:
+            measurements_.ShowMeasurementInfo();
+            break;
+        case 19:
+            measurements_.EditMeasurement();
+            break;
+        case 20:
+            itemList_.CopyItem();
+            break;
+        case 21:
+            maintenance_.RenameItem();
+            break;
+        case 22:
+            itemList_.DeleteItems();
+            break;
+        case 23:
+            maintenance_.ClearItemsData();
+            break;
+        case 25:
+            maintenance_.EditItemNotices();
+            break;
+        case 26:
+            itemList_.CopySetsToRunup();
+            break;
+        case 27:
+            ShowTrendView();
+            break;
+        case 28:
+            ShowSelectedSetActual();
+            break;
+        case 33:
+            EnterSetSpeed();
+            break;
+        case 34:
+            CancelSetSpeed();
+            break;
+        default:
+            break;
+    }
+}
+
+bool ScreenModulAnalyser::EditCopiedCell(r6600::DataCell& cell) {
+    return measurements_.EditMeasurementSettings(cell, nullptr);
+}
+
 void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& text) {
     (void)index;
     (void)text;
-    if (graphPage && AnalyserExports::HasExportMenuOperation(id)) {
-        exports.RunExportMenuItem(id);
+    if (session_.Page() && AnalyserExports::HasExportMenuOperation(id)) {
+        exports_.RunExportMenuItem(id);
         UpdateSoftKeys();
         UpdateInfoLine();
         return;
     }
-    if (!graphPage || !AnalyserMeasurements::HasMeasMenuOperation(id))
+    if (!session_.Page() || !AnalyserMeasurements::HasMeasMenuOperation(id))
         return;
     switch (id) {
         case 1:
-            measurements.NewAdvancedMeasurement();
+            measurements_.NewAdvancedMeasurement();
             break;
         case 2:
-            itemList.NewBasicMeasurement(0);
+            itemList_.NewBasicMeasurement(0);
             break;
         case 3:
-            measurements.CopyMeasurement();
+            measurements_.CopyMeasurement();
             break;
         case 4:
-            measurements.EditMeasurement();
+            measurements_.EditMeasurement();
             break;
         case 5:
-            measurements.DeleteMeasurement();
+            measurements_.DeleteMeasurement();
             break;
         case 6:
-            measurements.ShowMeasurementInfo();
+            measurements_.ShowMeasurementInfo();
             break;
         case 17:
-            measurements.EditLimits();
+            measurements_.EditLimits();
             break;
         default:
             break;
@@ -756,11 +814,11 @@ void ScreenModulAnalyser::OnF7MenuItem(int index, int id, const std::wstring& te
 // --- Item list keys and second lists -----------------------------------------------------
 
 void ScreenModulAnalyser::ShowItemList() {
-    itemList.BuildItemList();
+    itemList_.BuildItemList();
 }
 
 bool ScreenModulAnalyser::OnExtraKey1() {
-    if (!itemList.IsItemListShown())
+    if (!itemList_.IsItemListShown())
         return Screen::OnExtraKey1();
     if (MainList()->Count() > 0)
         OnMainListEvent(1, AnalyserItemList::kItemListId, MainList()->GetSelectedId(),
@@ -769,23 +827,23 @@ bool ScreenModulAnalyser::OnExtraKey1() {
 }
 
 bool ScreenModulAnalyser::OnSecondListF2() {
-    if (!itemList.IsBasicListShown())
+    if (!itemList_.IsBasicListShown())
         return Screen::OnSecondListF2();
-    measurements.SaveAsBasicMeasurement();
+    measurements_.SaveAsBasicMeasurement();
     return true;
 }
 
 bool ScreenModulAnalyser::OnSecondListF3() {
-    if (!itemList.IsBasicListShown())
+    if (!itemList_.IsBasicListShown())
         return Screen::OnSecondListF3();
-    itemList.DeleteBasicMeasurement();
+    itemList_.DeleteBasicMeasurement();
     return true;
 }
 
 bool ScreenModulAnalyser::OnSecondListRight() {
-    if (!itemList.IsBasicListShown())
+    if (!itemList_.IsBasicListShown())
         return Screen::OnSecondListRight();
-    itemList.ShowBasicMeasurementSettings();
+    itemList_.ShowBasicMeasurementSettings();
     return true;
 }
 
@@ -794,12 +852,12 @@ void ScreenModulAnalyser::OnSecondListEvent(int code, int controlId, int rowId, 
     if (controlId == AnalyserItemList::kBasicListId) {
         CloseSecondList(true);
         if (code == 1 || code == 4)
-            measurements.InsertBasicMeasurement(rowId);
+            measurements_.InsertBasicMeasurement(rowId);
         UpdateSoftKeys();
         return;
     }
-    if (exports.OnRecordListEvent(code, controlId) ||
-        trendList.OnTrendListEvent(code, controlId, rowId))
+    if (exports_.OnRecordListEvent(code, controlId) ||
+        trendList_.OnTrendListEvent(code, controlId, rowId))
         return;
     Screen::OnSecondListEvent(code, controlId, rowId, index, text);
 }

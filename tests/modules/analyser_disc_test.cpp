@@ -45,7 +45,7 @@ TEST_F(DiscExchange, ExportCopiesTheProjectWithIdenticalFiles) {
     fs::create_directories(Data() / "KT7analyser/Set1/notices");
     test::write_bytes(Data() / "KT7analyser/Set1/notices/Notices_00001.txt", "note");
     ScreenModulAnalyser& s = Open(1);
-    s.projects.ExportProjectsToDisc();
+    s.Projects().ExportProjectsToDisc();
     EXPECT_EQ(same_trees(Data() / "KT7analyser/Set1", Disc() / "KT7analyser/Set1"), "same\n");
     EXPECT_FALSE(fs::exists(Disc() / "KT7analyser/Set1/error.kt7"));
 }
@@ -120,7 +120,7 @@ TEST_F(DiscExchange, RouteNotesShowTheDiscCopyOnTheInstrumentScreenOnly) {
     EXPECT_EQ(Row(L"Marked")->note, L"\u2717, locked");
     // An export leaves the disc's copy without the marker.
     fs::remove(Disc() / "KT7route/Marked/script.kt7");
-    s.projects.UpdateDiscNote(L"Marked");
+    s.Projects().UpdateDiscNote(L"Marked");
     EXPECT_EQ(Row(L"Marked")->note, L"locked");
 }
 
@@ -148,7 +148,7 @@ TEST_F(DiscExchange, ExportToRunupReportsAStructuredProject) {
     MakeProject("KT7analyser", L"Plant", r6600::NodeRoot);
     ScreenModulAnalyser& s = Open(1);
     AnswerBox(uint32_t(copy_job::kAnswerStop));
-    s.projects.CopyProjectsToRunup();
+    s.Projects().CopyProjectsToRunup();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"|Cannot export Plant\nProject is structured");
     EXPECT_FALSE(fs::exists(Data() / "KT7runup/Plant"));
@@ -162,8 +162,8 @@ TEST_F(DiscExchange, ClosingAChangedProjectOffersTheExportOrPreparesTheDiscFolde
     MakeProject("KT7analyser", L"Proj1", r6600::NodePlace);
     instrument_globals().exportQuestion = true;
     ScreenModulAnalyser& s = Open(1, L"Proj1");
-    ASSERT_NE(s.project.GetActualTree(), nullptr);
-    s.project.MarkChanged();
+    ASSERT_NE(s.Project().GetActualTree(), nullptr);
+    s.Project().MarkChanged();
     AnswerBox(widgets::kMsgYes);
     s.CloseToProjectList();
     ASSERT_EQ(boxes_.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(DiscExchange, ClosingAChangedProjectOffersTheExportOrPreparesTheDiscFolde
     MakeProject("KT7analyser", L"Proj2", r6600::NodePlace);
     instrument_globals().exportQuestion = false;
     ScreenModulAnalyser& t = Open(1, L"Proj2");
-    t.project.MarkChanged();
+    t.Project().MarkChanged();
     t.CloseToProjectList();
     EXPECT_TRUE(fs::exists(Disc() / "KT7analyser/Proj2/script.kt7"));
     EXPECT_FALSE(fs::exists(Disc() / "KT7analyser/Proj2/script"));

@@ -168,7 +168,7 @@ class AnalyserEndurance : public test::AnalyserTest {
     }
     // The id of the selected row of the item list; -1 without the list.
     int SelectedRow() const {
-        return screen_->itemList.IsItemListShown() ? screen_->MainList()->GetSelectedId() : -1;
+        return screen_->ItemList().IsItemListShown() ? screen_->MainList()->GetSelectedId() : -1;
     }
     // The messages of the program log that start with "Test".
     std::vector<std::string> TestLines() const {
@@ -191,12 +191,12 @@ class AnalyserEndurance : public test::AnalyserTest {
 TEST_F(AnalyserEndurance, OfferedOnlyAfterTheUnlockWithAProjectAtItsTopLevel) {
     MakePlant();
     TestAnalyser& s = OpenPlant();
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not before the unlock";
     widgets::test_function_unlocked() = true;
     EXPECT_TRUE(s.IsToolFunctionAvailable(kTestFunction, true));
-    ASSERT_TRUE(s.itemList.EnterItem(2));
-    s.itemList.BuildItemList();
+    ASSERT_TRUE(s.ItemList().EnterItem(2));
+    s.ItemList().BuildItemList();
     EXPECT_FALSE(s.IsToolFunctionAvailable(kTestFunction, true)) << "not below the top level";
     s.RunToolFunction(0, kTestFunction, L"");
     EXPECT_FALSE(s.IsTestRunning());
@@ -215,20 +215,20 @@ TEST_F(AnalyserEndurance, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals)
     EXPECT_EQ(Lines("Test started"), 1u);
     EXPECT_EQ(SelectedRow(), 2) << "the machine row";
 
-    ASSERT_GT(TicksUntil([&] { return s.graphPage != nullptr; }, 3), 0) << "into M, then S1";
+    ASSERT_GT(TicksUntil([&] { return s.GraphPage() != nullptr; }, 3), 0) << "into M, then S1";
     ASSERT_GT(TicksUntil([&] { return log_.starts == 1; }, 2), 0);
     // Measured for 2 s, then reported finished: the wait after the measurement.
-    ASSERT_GT(TicksUntil([&] { return s.repeatTest.testRunner->GetCountdown() > 0; }, 5), 0);
+    ASSERT_GT(TicksUntil([&] { return s.RepeatTest().Runner()->GetCountdown() > 0; }, 5), 0);
     EXPECT_FALSE(s.IsBusy());
-    EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 5u);
+    EXPECT_EQ(s.RepeatTest().Runner()->GetCountdown(), 5u);
     EXPECT_EQ(TicksUntil([&] { return SelectedRow() == 5; }, 10), 6) << "S2 after 5 s";
-    EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 60u);
+    EXPECT_EQ(s.RepeatTest().Runner()->GetCountdown(), 60u);
     EXPECT_EQ(TicksUntil([&] { return log_.starts == 2; }, 70), 62) << "60 s, its page, its start";
-    ASSERT_GT(TicksUntil([&] { return s.repeatTest.testRunner->GetCountdown() > 0; }, 5), 0);
-    EXPECT_EQ(TicksUntil([&] { return s.repeatTest.testRunner->GetCountdown() > 100; }, 10), 6);
-    EXPECT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_GT(TicksUntil([&] { return s.RepeatTest().Runner()->GetCountdown() > 0; }, 5), 0);
+    EXPECT_EQ(TicksUntil([&] { return s.RepeatTest().Runner()->GetCountdown() > 100; }, 10), 6);
+    EXPECT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_EQ(SelectedRow(), 2) << "up a level, the first row again";
-    EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 2700u);
+    EXPECT_EQ(s.RepeatTest().Runner()->GetCountdown(), 2700u);
 
     const size_t startedBefore = Lines("Test started");
     s.RunTestFunction();
@@ -243,7 +243,7 @@ TEST_F(AnalyserEndurance, WalksTheSetsWithTheirWaitsAndStartsAgainWithNewTotals)
     EXPECT_EQ(after[0], "Test finished");
     EXPECT_EQ(after[1].rfind("Test total duration: ", 0), 0u) << after[1];
     EXPECT_EQ(after[2].rfind("Test total meas duration: ", 0), 0u) << after[2];
-    EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 0u) << "new totals, no wait";
+    EXPECT_EQ(s.RepeatTest().Runner()->GetCountdown(), 0u) << "new totals, no wait";
 }
 
 TEST_F(AnalyserEndurance, ATickUnderAStepsBoxStartsNoSecondStep) {
@@ -256,15 +256,15 @@ TEST_F(AnalyserEndurance, ATickUnderAStepsBoxStartsNoSecondStep) {
     TestAnalyser& s = OpenPlant();
     s.RunTestFunction();
     harness_.RunUntilIdle();
-    ASSERT_GT(TicksUntil([&] { return s.repeatTest.testRunner->GetCountdown() > 0; }, 8), 0);
-    ASSERT_EQ(s.repeatTest.testRunner->GetCountdown(), 5u) << "S1 measured";
+    ASSERT_GT(TicksUntil([&] { return s.RepeatTest().Runner()->GetCountdown() > 0; }, 8), 0);
+    ASSERT_EQ(s.RepeatTest().Runner()->GetCountdown(), 5u) << "S1 measured";
     // Leaving S1 asks about its readings: discarded (they stay in the set, unsaved).
     When<widgets::CMsgDlg>([](widgets::CMsgDlg& box) {
         box.EndModalLoop(int(r6600::AnalyserProjectHolder::kAnswerDiscard));
     });
     Seconds(6);
     ASSERT_EQ(SelectedRow(), 5);
-    ASSERT_EQ(s.repeatTest.testRunner->GetCountdown(), 60u);
+    ASSERT_EQ(s.RepeatTest().Runner()->GetCountdown(), 60u);
     // Choosing S2 asks again, over the item list: that box stays open for five ticks, each
     // second passing in the box's own loop.
     bool held = false;
@@ -283,14 +283,14 @@ TEST_F(AnalyserEndurance, ATickUnderAStepsBoxStartsNoSecondStep) {
             Script(tick);
             return;
         }
-        EXPECT_EQ(s.repeatTest.testRunner->GetCountdown(), 0u) << "no step began under the box";
+        EXPECT_EQ(s.RepeatTest().Runner()->GetCountdown(), 0u) << "no step began under the box";
         box->EndModalLoop(int(r6600::AnalyserProjectHolder::kAnswerDiscard));
     };
     Script(tick);
     Seconds(61);  // the wait, then the step that asks
     EXPECT_TRUE(held);
     EXPECT_EQ(ticks, 6);
-    EXPECT_NE(s.graphPage, nullptr) << "S2 opened once the box was answered";
+    EXPECT_NE(s.GraphPage(), nullptr) << "S2 opened once the box was answered";
     EXPECT_EQ(log_.starts, 1);
 }
 

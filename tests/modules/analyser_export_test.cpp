@@ -84,10 +84,10 @@ class AnalyserExport : public test::AnalyserTest {
     }
     ScreenModulAnalyser& OpenSet() {
         ScreenModulAnalyser& s = Open(1, L"Proj");
-        EXPECT_NE(s.graphPage, nullptr);
+        EXPECT_NE(s.GraphPage(), nullptr);
         return s;
     }
-    std::vector<DataBuffer*> Buffers() const { return screen_->project.GetActualSetItems(); }
+    std::vector<DataBuffer*> Buffers() const { return screen_->Project().GetActualSetItems(); }
     // A final reading of n values in the buffer, taken at the time.
     static void Measure(DataBuffer& buffer, int32_t n, r6600::FILETIME time,
                         const std::function<void()>& fill = {}) {
@@ -117,7 +117,7 @@ class AnalyserExport : public test::AnalyserTest {
         const std::wstring name = data_type_name_text(&type);
         return std::string(name.begin(), name.end());
     }
-    void SelectGraph(int index) { ASSERT_TRUE(screen_->graphPage->SelectGraph(index)); }
+    void SelectGraph(int index) { ASSERT_TRUE(screen_->GraphPage()->SelectGraph(index)); }
 };
 
 // --- CSV -----------------------------------------------------------------------------------
@@ -132,7 +132,7 @@ TEST_F(AnalyserExport, CsvProposesTheRecordNameAndRefusesNamesThatAreNoFileNames
     TypeName(L"a:b");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"one");
-    s.exports.ExportGraphCsv();
+    s.Exports().ExportGraphCsv();
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_.size(), 3u);
     const std::string proposal(proposals_[0].begin(), proposals_[0].end());
@@ -156,7 +156,7 @@ TEST_F(AnalyserExport, CsvOfThePageWritesTheGraphsWithDataAndReplacesTheOldFolde
     fs::create_directories(Disc() / "csv/Export");
     test::write_bytes(Disc() / "csv/Export/old.csv", "old");
     TypeName(L"Export");
-    s.exports.ExportAllGraphsCsv();
+    s.Exports().ExportAllGraphsCsv();
     harness_.RunUntilIdle();
     ASSERT_EQ(proposals_, std::vector<std::wstring>{L"Proj"});
     const std::set<std::string> files = names_in(Disc() / "csv/Export");
@@ -217,7 +217,7 @@ TEST_F(AnalyserExport, WavProposesTheRoundedPeakAndTakesOnlyAFiniteFullScaleAbov
         }
         TypeName(L"-2.5");
         FinishWriter();
-        s.exports.ExportGraphWav();
+        s.Exports().ExportGraphWav();
         harness_.RunUntilIdle();
         ASSERT_EQ(proposals_.size(), 5u);
         EXPECT_EQ(proposals_[1], L"4") << "3.7 is rounded up to a round step";
@@ -246,7 +246,7 @@ TEST_F(AnalyserExport, UffOfAllRecordsWithoutStoredRecordsShowsNoData) {
         box.EndModalLoop(int(widgets::kMsgExportAll));
     });
     AnswerBox(widgets::kMsgOk);
-    s.exports.ExportGraphUff();
+    s.Exports().ExportGraphUff();
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Export (All/One)?", L"Error|No Data"}));
     EXPECT_TRUE(proposals_.empty());
@@ -267,7 +267,7 @@ TEST_F(AnalyserExport, OneRecordFolderIsNamedByTheUserSeveralAreCopiedUnasked) {
     TypeName(L"x/y");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"taken");
-    s.exports.ShowRecordList(AnalyserExports::RecordTarget::Disc);
+    s.Exports().ShowRecordList(AnalyserExports::RecordTarget::Disc);
     harness_.RunUntilIdle();
     ASSERT_FALSE(proposals_.empty());
     EXPECT_EQ(proposals_[0], L"Proj_2024_01_02_03_04_05_000");
@@ -277,13 +277,13 @@ TEST_F(AnalyserExport, OneRecordFolderIsNamedByTheUserSeveralAreCopiedUnasked) {
 
     fs::create_directories(records / "2024_01_02_03_04_06_000");
     proposals_.clear();
-    s.exports.ShowRecordList(AnalyserExports::RecordTarget::Recorder);
+    s.Exports().ShowRecordList(AnalyserExports::RecordTarget::Recorder);
     harness_.RunUntilIdle();
     ASSERT_NE(s.SecondList(), nullptr);
     ASSERT_EQ(s.SecondList()->Count(), 2u);
     for (unsigned i = 0; i < 2; ++i)
         s.SecondList()->GetRow(i)->checked = true;
-    s.exports.ExportCheckedRecords(AnalyserExports::RecordTarget::Recorder);
+    s.Exports().ExportCheckedRecords(AnalyserExports::RecordTarget::Recorder);
     harness_.RunUntilIdle();
     EXPECT_TRUE(proposals_.empty()) << "several records are not asked for";
     const fs::path recorder = Data() / "KT7recorder";
@@ -322,23 +322,23 @@ TEST_F(AnalyserTrendList, ListsDateNamesPreselectsTheShownEntryAndLeavesItBefore
     MakeHistory({one, two});
     fs::create_directories(Data() / "KT7analyser/Proj/data");
     ScreenModulAnalyser& s = OpenSet();
-    s.project.ListHistoryFolders();
-    ASSERT_TRUE(s.project.OpenHistory(two));
+    s.Project().ListHistoryFolders();
+    ASSERT_TRUE(s.Project().OpenHistory(two));
     s.ShowTrendPage();
-    s.trendList.ShowTrendList();
+    s.TrendList().ShowTrendList();
     const std::vector<std::wstring> rows = TrendRows();
     ASSERT_EQ(rows.size(), 2u) << "\"data\" is no date";
     EXPECT_EQ(rows[0], format_datetime(2024, 1, 2, 3, 4, 5));
     EXPECT_EQ(rows[1], rows[0] + L" (" + format_datetime(2024, 1, 3, 3, 4, 5) + L")")
         << "the millisecond field after the second date is ignored";
-    ASSERT_TRUE(s.trendList.IsTrendListShown());
+    ASSERT_TRUE(s.TrendList().IsTrendListShown());
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u) << "the shown entry is selected";
 
     AnswerBox(widgets::kMsgYes);
-    s.trendList.DeleteHistoryEntries();
+    s.TrendList().DeleteHistoryEntries();
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Delete (1 items)?|"});
-    EXPECT_TRUE(s.project.GetHistoryName().empty()) << "the actual data are shown first";
+    EXPECT_TRUE(s.Project().GetHistoryName().empty()) << "the actual data are shown first";
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/Proj" / fs::path(two)));
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/Proj" / fs::path(one)));
     EXPECT_EQ(TrendRows().size(), 1u);
@@ -350,8 +350,8 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
                                                L"2024_1_2_3_4_7"};
     MakeHistory(entries);
     ScreenModulAnalyser& s = OpenSet();
-    s.project.ListHistoryFolders();
-    s.trendList.ShowTrendList();
+    s.Project().ListHistoryFolders();
+    s.TrendList().ShowTrendList();
     ASSERT_EQ(TrendRows().size(), 3u);
     for (unsigned i = 0; i < 3; ++i)
         s.SecondList()->GetRow(i)->checked = true;
@@ -360,11 +360,11 @@ TEST_F(AnalyserTrendList, ExportStopsAtAFailedCopyAndUnchecksOnlyTheRowsCopied) 
     fs::create_directories(target);
     test::write_bytes(target / fs::path(entries[1]), "in the way");
     AnswerBox(widgets::kMsgOk);
-    s.trendList.ExportHistoryToDisc();
+    s.TrendList().ExportHistoryToDisc();
     harness_.RunUntilIdle();
     EXPECT_TRUE(fs::exists(target / fs::path(entries[0]) / "script"));
     EXPECT_FALSE(fs::exists(target / fs::path(entries[2])));
-    ASSERT_TRUE(s.trendList.IsTrendListShown());
+    ASSERT_TRUE(s.TrendList().IsTrendListShown());
     EXPECT_FALSE(s.SecondList()->GetRow(0)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(1)->checked);
     EXPECT_TRUE(s.SecondList()->GetRow(2)->checked);
@@ -390,7 +390,7 @@ TEST_F(AnalyserExportsAlone, NotesOfTheReadingBecomeOneLineOfThatTimeOnly) {
     f.second = 9;
     r6600::FILETIME time = 0;
     ASSERT_TRUE(r6600::fields_to_filetime(f, time));
-    AnalyserExports exports(s, s.project, noPage_);
+    AnalyserExports exports(s, s.Project(), noPage_);
     EXPECT_EQ(exports.GetRecordNotes(), "") << "no reading yet";
 
     Measure(*Buffers().at(0), 8, time);
@@ -405,7 +405,7 @@ TEST_F(AnalyserExportsAlone, NotesOfTheReadingBecomeOneLineOfThatTimeOnly) {
 
     // The trend view shows stored readings: their notes are not the current one's.
     trend_state().trendMode = 1;
-    AnalyserExports onPage(s, s.project, s.graphPage);
+    AnalyserExports onPage(s, s.Project(), s.GraphPage());
     EXPECT_EQ(onPage.GetRecordNotes(), "");
     EXPECT_EQ(exports.GetRecordNotes(), "first second third") << "without a page no trend view";
 }
@@ -414,7 +414,7 @@ TEST_F(AnalyserExportsAlone, WithoutAPageNoExportIsOfferedOrRun) {
     MakeSet({cell_of(r6600::DataTypeSpec)});
     ScreenModulAnalyser& s = OpenSet();
     Measure(*Buffers().at(0), 64, r6600::local_time_now());
-    AnalyserExports exports(s, s.project, noPage_);
+    AnalyserExports exports(s, s.Project(), noPage_);
     AnalyserMenuState state;
     exports.FillExportMenuState(state);
     EXPECT_FALSE(state.canExportUff || state.canExportWav || state.canExportCsv ||
@@ -443,7 +443,7 @@ TEST_F(AnalyserExportsAlone, EscOnARecordListClosesItAndCopiesNothing) {
     fs::create_directories(records / "2024_01_02_03_04_06_000");
     ScreenModulAnalyser& s = OpenSet();
     SelectGraph(0);
-    AnalyserExports exports(s, s.project, s.graphPage);
+    AnalyserExports exports(s, s.Project(), s.GraphPage());
     AnalyserMenuState state;
     exports.FillExportMenuState(state);
     EXPECT_TRUE(state.recordGraph);

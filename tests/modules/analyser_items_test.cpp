@@ -79,7 +79,7 @@ class AnalyserItems : public test::AnalyserTest {
 
     std::vector<std::wstring> ItemRows() const {
         std::vector<std::wstring> rows;
-        if (screen_ && screen_->itemList.IsItemListShown())
+        if (screen_ && screen_->ItemList().IsItemListShown())
             for (unsigned i = 0; i < screen_->MainList()->Count(); ++i)
                 rows.push_back(screen_->MainList()->GetRow(i)->label);
         return rows;
@@ -89,8 +89,8 @@ class AnalyserItems : public test::AnalyserTest {
         Row(label)->checked = true;
     }
     void Enter(int32_t id) {
-        ASSERT_TRUE(screen_->itemList.EnterItem(uint32_t(id)));
-        screen_->itemList.BuildItemList();
+        ASSERT_TRUE(screen_->ItemList().EnterItem(uint32_t(id)));
+        screen_->ItemList().BuildItemList();
     }
 
     // The measurement dialog gets the all-channels choice, then is saved.
@@ -133,14 +133,14 @@ TEST_F(AnalyserItems, ListsByLevelWithLabelsNotesAndNoticeMarks) {
         Data() / "KT7analyser/Plant/notices" / fmt::sprintf("Notices_%05d.txt", place), "note");
 
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.itemList.IsItemListShown()) << "a structured project opens in its item list";
+    ASSERT_TRUE(s.ItemList().IsItemListShown()) << "a structured project opens in its item list";
     EXPECT_EQ(s.MainList()->title, L"L1 List");
     EXPECT_EQ(s.MainList()->escCaption, L"Close\nProject");
     EXPECT_EQ(ItemRows(), std::vector<std::wstring>{L"M1"});
-    EXPECT_EQ(s.itemList.routePreview, nullptr) << "no preview at the top level";
+    EXPECT_EQ(s.ItemList().RoutePreview(), nullptr) << "no preview at the top level";
 
     s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(machine), 0, L"M1");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_EQ(s.MainList()->title, L"Set List");
     EXPECT_EQ(s.MainList()->escCaption, L"Back");
     EXPECT_EQ(ItemRows(), (std::vector<std::wstring>{L"P1", L"P2"}));
@@ -148,8 +148,8 @@ TEST_F(AnalyserItems, ListsByLevelWithLabelsNotesAndNoticeMarks) {
     EXPECT_EQ(Row(L"P1")->suffix, L"(N)");
     EXPECT_EQ(Row(L"P2")->note, L"1ch");
     EXPECT_EQ(Row(L"P2")->suffix, L"");
-    EXPECT_NE(s.itemList.routePreview, nullptr);
-    EXPECT_NE(s.itemList.routeGallery, nullptr);
+    EXPECT_NE(s.ItemList().RoutePreview(), nullptr);
+    EXPECT_NE(s.ItemList().RouteGallery(), nullptr);
 
     Enter(int32_t(single));
     EXPECT_EQ(s.MainList()->title, L"Meas List");
@@ -162,20 +162,20 @@ TEST_F(AnalyserItems, ListsByLevelWithLabelsNotesAndNoticeMarks) {
 
     // A set row opens the set's graph page; ESC comes back to the list on that row.
     s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(place), 0, L"P1");
-    ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_FALSE(s.itemList.IsItemListShown());
-    EXPECT_EQ(s.itemList.routeGallery, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
+    EXPECT_FALSE(s.ItemList().IsItemListShown());
+    EXPECT_EQ(s.ItemList().RouteGallery(), nullptr);
     EXPECT_TRUE(s.OnEscKey());
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"P1");
 }
 
 TEST_F(AnalyserItems, NewProposesTheFirstFreeNameAndRefusesATakenOne) {
     MakeTree("KT7analyser", L"Plant", r6600::NodeMachine, [](const Add&) {});
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     TypeName(L"Set01");
-    s.itemList.NewItem();
+    s.ItemList().NewItem();
     EXPECT_EQ(ItemRows(), std::vector<std::wstring>{L"Set01"});
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Set01");
 
@@ -183,7 +183,7 @@ TEST_F(AnalyserItems, NewProposesTheFirstFreeNameAndRefusesATakenOne) {
     TypeName(L"Set01");
     AnswerBox(widgets::kMsgOk);
     CancelName();
-    s.itemList.NewItem();
+    s.ItemList().NewItem();
     EXPECT_EQ(proposals_, (std::vector<std::wstring>{L"Set02", L"Set01"}));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Set01 exists|");
@@ -191,7 +191,7 @@ TEST_F(AnalyserItems, NewProposesTheFirstFreeNameAndRefusesATakenOne) {
 
     // One row: its name in the question; No keeps it.
     AnswerBox(widgets::kMsgNo);
-    s.itemList.DeleteItems();
+    s.ItemList().DeleteItems();
     EXPECT_EQ(boxes_.back(), L"Delete Set01?|");
     EXPECT_EQ(ItemRows(), std::vector<std::wstring>{L"Set01"});
 }
@@ -208,7 +208,7 @@ TEST_F(AnalyserItems, RouteDeleteSparesDatabaseItemsAndSelectsTheNewLastRow) {
     // One protected row alone: refused without a question.
     s.MainList()->SelectByText(L"Kbx");
     AnswerBox(widgets::kMsgOk);
-    s.itemList.DeleteItems();
+    s.ItemList().DeleteItems();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Cannot delete item|Items created in KBX cannot be deleted.");
 
@@ -216,7 +216,7 @@ TEST_F(AnalyserItems, RouteDeleteSparesDatabaseItemsAndSelectsTheNewLastRow) {
     Check(L"D");
     Check(L"Kbx");
     AnswerBox(widgets::kMsgYes);
-    s.itemList.DeleteItems();
+    s.ItemList().DeleteItems();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1], L"Items created in KBX cannot be deleted.\nDelete (2 items)?|");
     EXPECT_EQ(ItemRows(), (std::vector<std::wstring>{L"A", L"B", L"Kbx"}));
@@ -253,16 +253,16 @@ TEST_F(AnalyserItems, AllChannelsGiveOneMeasurementPerChannelOrPair) {
             r6600::DataCell orbit = r6600::default_data_cell();
             orbit.typeParam.type = r6600::DataTypeOrbit;
             orbit.typeParam.LoadDefaultSettings();
-            s.measurements.InsertMeasurement(orbit, true, L"Meas01", nullptr);
+            s.Measurements().InsertMeasurement(orbit, true, L"Meas01", nullptr);
         } else {
-            s.measurements.NewAdvancedMeasurement();
+            s.Measurements().NewAdvancedMeasurement();
         }
         std::vector<std::wstring> expected{L"Meas01"};
         expected.insert(expected.end(), c.names.begin(), c.names.end());
         EXPECT_EQ(proposals_, expected) << c.inputs << (c.pairs ? " pairs" : "");
         EXPECT_EQ(ItemRows().size(), c.names.size());
         if (c.pairs) {
-            for (const r6600::ProjectItem* m : s.project.GetChildren())
+            for (const r6600::ProjectItem* m : s.Project().GetChildren())
                 EXPECT_EQ(*m->body.cell.typeParam.SecondChannel(),
                           *m->body.cell.typeParam.FirstChannel() + 1);
         }
@@ -308,11 +308,11 @@ TEST_F(AnalyserItems, NewBasicDoesNothingWithoutStoredMeasurements) {
     ScreenModulAnalyser& s = Open(1, L"Plant");
     Enter(int32_t(place));
     quick_templates().Clear();
-    s.itemList.NewBasicMeasurement(0);
+    s.ItemList().NewBasicMeasurement(0);
     EXPECT_EQ(s.SecondList(), nullptr);
     reset_quick_templates();
-    s.itemList.NewBasicMeasurement(0);
-    ASSERT_TRUE(s.itemList.IsBasicListShown());
+    s.ItemList().NewBasicMeasurement(0);
+    ASSERT_TRUE(s.ItemList().IsBasicListShown());
     EXPECT_EQ(s.SecondList()->Count(), quick_templates().Count());
 }
 
@@ -323,8 +323,8 @@ TEST_F(AnalyserItems, BasicListInsertsItsDefinitionAndDeletesAStoredEntry) {
     reset_quick_templates();
     ScreenModulAnalyser& s = Open(1, L"Plant");
     Enter(int32_t(place));
-    s.itemList.NewBasicMeasurement(1);
-    ASSERT_TRUE(s.itemList.IsBasicListShown());
+    s.ItemList().NewBasicMeasurement(1);
+    ASSERT_TRUE(s.ItemList().IsBasicListShown());
     ASSERT_GE(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
     const QuickTemplate second = quick_templates().At(1);
@@ -332,14 +332,14 @@ TEST_F(AnalyserItems, BasicListInsertsItsDefinitionAndDeletesAStoredEntry) {
     // ENTER takes the row into the settings dialog; saved, it is a new measurement.
     When<MeasParamsDlg>([this](MeasParamsDlg&) { harness_.Key(ui::VK_LEFT); });
     s.OnSecondListEvent(1, AnalyserItemList::kBasicListId, 1, 1, L"");
-    EXPECT_FALSE(s.itemList.IsBasicListShown());
-    const std::vector<r6600::ProjectItem*> added = s.project.GetChildren();
+    EXPECT_FALSE(s.ItemList().IsBasicListShown());
+    const std::vector<r6600::ProjectItem*> added = s.Project().GetChildren();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->body.cell.typeParam.type, second.params.type);
 
     // Delete asks with the entry's name; Yes removes it from the stored list.
     const uint32_t count = quick_templates().Count();
-    s.itemList.NewBasicMeasurement(1);
+    s.ItemList().NewBasicMeasurement(1);
     AnswerBox(widgets::kMsgYes);
     EXPECT_TRUE(s.OnSecondListF3());
     ASSERT_EQ(boxes_.size(), 1u);
@@ -348,7 +348,7 @@ TEST_F(AnalyserItems, BasicListInsertsItsDefinitionAndDeletesAStoredEntry) {
     EXPECT_EQ(quick_templates().Count(), count - 1);
     reset_quick_templates();
     EXPECT_EQ(quick_templates().Count(), count - 1) << "the list was saved";
-    ASSERT_TRUE(s.itemList.IsBasicListShown());
+    ASSERT_TRUE(s.ItemList().IsBasicListShown());
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
 }
 
@@ -379,7 +379,7 @@ TEST_F(AnalyserItems, UserLimitsInAnotherUnitAreStoredInTheMeasurementsUnit) {
     ScreenModulAnalyser& s = Open(1, L"Plant");
     Enter(int32_t(place));
     When<ParamsDlg>([this](ParamsDlg&) { harness_.Key(ui::VK_LEFT); });
-    s.measurements.EditLimits();
+    s.Measurements().EditLimits();
     Close();
     const std::string out = test::run_python(
         "import json, sys\n"

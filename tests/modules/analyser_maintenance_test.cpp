@@ -57,7 +57,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
         fs::create_directories(Disc() / "KT7analyser/A");
         fs::create_directories(Disc() / "KT7analyser/C");
         ScreenModulAnalyser& s = Open(1);
-        s.projects.SelectProjectRow(L"A");
+        s.Projects().SelectProjectRow(L"A");
         boxes_.clear();
         proposals_.clear();
         TypeName(c.typed);
@@ -65,7 +65,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
             AnswerBox(widgets::kMsgOk);
             CancelName();
         }
-        s.maintenance.RenameProject();
+        s.Maintenance().RenameProject();
         EXPECT_EQ(folders(Data() / "KT7analyser"), c.after) << c.typed;
         if (c.box == nullptr) {
             EXPECT_TRUE(boxes_.empty()) << c.typed;
@@ -87,23 +87,23 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
 TEST_F(Maintenance, LockCreatesTheMarkerOnceAndUnlockRemovesIt) {
     MakeProject("KT7analyser", L"A", r6600::NodePlace);
     ScreenModulAnalyser& s = Open(1);
-    s.projects.SelectProjectRow(L"A");
+    s.Projects().SelectProjectRow(L"A");
     TypeName(L"123");
-    s.maintenance.LockProjects(true);
+    s.Maintenance().LockProjects(true);
     EXPECT_EQ(proposals_, std::vector<std::wstring>{L""});
     EXPECT_TRUE(fs::exists(Data() / "KT7analyser/A/lock"));
     EXPECT_TRUE(boxes_.empty());
 
-    s.projects.SelectProjectRow(L"A");
+    s.Projects().SelectProjectRow(L"A");
     TypeName(L"123");
     AnswerBox(widgets::kMsgOk);
-    s.maintenance.LockProjects(true);
+    s.Maintenance().LockProjects(true);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"The project is locked|");
 
-    s.projects.SelectProjectRow(L"A");
+    s.Projects().SelectProjectRow(L"A");
     TypeName(L"123");
-    s.maintenance.LockProjects(false);
+    s.Maintenance().LockProjects(false);
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/lock"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     Row(L"A")->checked = true;
     Row(L"B")->checked = true;
     AnswerBox(widgets::kMsgYes);
-    s.maintenance.ClearProjectsData();
+    s.Maintenance().ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Clear (2 items)?|");
     EXPECT_FALSE(fs::exists(Data() / "KT7analyser/A/data"));
@@ -126,11 +126,11 @@ TEST_F(Maintenance, ClearAsksForTheCountAndReportsAClearThatFailed) {
     // A clearing journal that cannot be deleted stops the clear before anything goes.
     fs::create_directories(Data() / "KT7analyser/A/data");
     fs::create_directories(Data() / "KT7analyser/A/clearchecks/kept");
-    s.projects.SelectProjectRow(L"A");
+    s.Projects().SelectProjectRow(L"A");
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
     AnswerBox(widgets::kMsgOk);
-    s.maintenance.ClearProjectsData();
+    s.Maintenance().ClearProjectsData();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0], L"Clear A?|");
     EXPECT_EQ(boxes_[1], L"Cannot clear item|" + fs_error_text(r6600::Write));
@@ -152,10 +152,10 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
         ASSERT_EQ(p.Save(), r6600::NoError);
     }
     ScreenModulAnalyser& s = Open(2, L"Route");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     s.MainList()->SelectByText(L"Kbx");
     AnswerBox(widgets::kMsgOk);
-    s.maintenance.RenameItem();
+    s.Maintenance().RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Cannot rename item|Items created in KBX cannot be renamed.");
     EXPECT_TRUE(proposals_.empty());
@@ -165,7 +165,7 @@ TEST_F(Maintenance, ItemRenameRefusesDatabaseItemsAndTakenNames) {
     TypeName(L"B");
     AnswerBox(widgets::kMsgOk);
     TypeName(L"C");
-    s.maintenance.RenameItem();
+    s.Maintenance().RenameItem();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L'|')), L"Cannot rename item");
     EXPECT_EQ(proposals_, (std::vector<std::wstring>{L"A", L"B"}));
@@ -193,38 +193,38 @@ TEST_F(Maintenance, ClearLastDataRemovesTheNewestReadingOfTheHistory) {
     platform::ManualClock clock(platform::clock().utc_filetime());
     platform::ScopedClock scoped(clock);
     ScreenModulAnalyser& s = Open(1, L"Demo");
-    ASSERT_NE(s.graphPage, nullptr);
-    std::vector<r6600::DataBuffer*> items = s.project.GetActualSetItems();
+    ASSERT_NE(s.GraphPage(), nullptr);
+    std::vector<r6600::DataBuffer*> items = s.Project().GetActualSetItems();
     ASSERT_EQ(items.size(), 1u);
     for (const wchar_t* value : {L"1", L"2", L"3"}) {
         TypeName(value);
-        ASSERT_TRUE(s.run.EnterManualValue(L"manual", *items[0]));
-        ASSERT_TRUE(s.project.SaveActualSet());
+        ASSERT_TRUE(s.Run().EnterManualValue(L"manual", *items[0]));
+        ASSERT_TRUE(s.Project().SaveActualSet());
         clock.Advance(2000);
     }
-    ASSERT_TRUE(s.project.OpenHistoryOfActualSet());
+    ASSERT_TRUE(s.Project().OpenHistoryOfActualSet());
     s.ShowTrendPage();
     ASSERT_EQ(trend_state().trendMode, 1);
-    std::vector<r6600::DataBuffer*> history = s.project.GetHistorySetItems();
+    std::vector<r6600::DataBuffer*> history = s.Project().GetHistorySetItems();
     ASSERT_EQ(history.size(), 1u);
     ASSERT_EQ(history[0]->GetRecordCount(), 3);
 
     AnswerBox(widgets::kMsgNo);
-    s.maintenance.ClearLastGraphData();
+    s.Maintenance().ClearLastGraphData();
     EXPECT_EQ(history[0]->GetRecordCount(), 3);
     AnswerBox(widgets::kMsgYes);
-    s.maintenance.ClearLastGraphData();
+    s.Maintenance().ClearLastGraphData();
     EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Clear Last Data?|", L"Clear Last Data?|"}));
     EXPECT_EQ(history[0]->GetRecordCount(), 2);
 
     // Clearing the page's data in the trend view clears the shown history.
-    ASSERT_TRUE(s.project.SetHasReadings(true));
+    ASSERT_TRUE(s.Project().SetHasReadings(true));
     boxes_.clear();
     AnswerBox(widgets::kMsgYes);
-    s.maintenance.ClearGraphData();
+    s.Maintenance().ClearGraphData();
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"Clear " + s.project.GetSetTitle() + L"?|");
-    EXPECT_FALSE(s.project.SetHasReadings(true));
+    EXPECT_EQ(boxes_[0], L"Clear " + s.Project().GetSetTitle() + L"?|");
+    EXPECT_FALSE(s.Project().SetHasReadings(true));
     trend_state().trendMode = 0;
 }
 

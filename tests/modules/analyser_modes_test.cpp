@@ -28,13 +28,13 @@ TEST_F(Analyser, EachModuleIdUsesItsDirectoryAndListTitle) {
                          Case{3, L"KT7runup", L"Set List", L"Runup01"},
                          Case{9, L"KT7octave", L"Set List", L"Octave Analysis01"}}) {
         ScreenModulAnalyser& s = Open(c.id);
-        EXPECT_EQ(s.projects.FolderName(), c.directory);
-        EXPECT_EQ(s.projects.Directory(), W(Data()) + L"/" + c.directory);
-        ASSERT_TRUE(s.projects.IsProjectListShown()) << c.id;
+        EXPECT_EQ(s.Projects().FolderName(), c.directory);
+        EXPECT_EQ(s.Projects().Directory(), W(Data()) + L"/" + c.directory);
+        ASSERT_TRUE(s.Projects().IsProjectListShown()) << c.id;
         EXPECT_EQ(s.MainList()->title, c.title);
         EXPECT_EQ(s.IsSavingMode(), c.id != 3);
         CancelName();
-        s.projects.NewProject(2);
+        s.Projects().NewProject(2);
         // The route list offers no "New" in its menu; the proposal is the same rule.
         ASSERT_FALSE(proposals_.empty());
         EXPECT_EQ(proposals_.back(), c.proposal);
@@ -59,9 +59,9 @@ TEST_F(Analyser, OtherIdSetsNoModeAndListsNothing) {
     ASSERT_TRUE(screen_->CreateScreen(&recMain_));
     harness_.RunUntilIdle();
     EXPECT_FALSE(screen_->IsSavingMode() || screen_->IsRunupMode());
-    EXPECT_TRUE(screen_->projects.Directory().empty());
-    EXPECT_TRUE(screen_->projects.FolderName().empty());
-    EXPECT_TRUE(screen_->projects.IsProjectListShown());
+    EXPECT_TRUE(screen_->Projects().Directory().empty());
+    EXPECT_TRUE(screen_->Projects().FolderName().empty());
+    EXPECT_TRUE(screen_->Projects().IsProjectListShown());
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -70,11 +70,11 @@ TEST_F(Analyser, StartArgumentOpensTheFlatProjectWithItsRootAsActualSet) {
     const StartModule start = resolve_start_module(L"analyzer/Proj1");
     ScreenModulAnalyser& s = Open(start.id, start.argument);
     EXPECT_TRUE(LogHas(L"project \"Proj1\" opened"));
-    ASSERT_NE(s.project.GetActualTree(), nullptr);
-    ASSERT_NE(s.project.GetActualSet(), nullptr);
-    ASSERT_NE(s.project.GetActualSetEnvironment(), nullptr);
-    EXPECT_EQ(s.project.GetActualSetEnvironment()->id, 1);
-    EXPECT_FALSE(s.projects.IsProjectListShown());
+    ASSERT_NE(s.Project().GetActualTree(), nullptr);
+    ASSERT_NE(s.Project().GetActualSet(), nullptr);
+    ASSERT_NE(s.Project().GetActualSetEnvironment(), nullptr);
+    EXPECT_EQ(s.Project().GetActualSetEnvironment()->id, 1);
+    EXPECT_FALSE(s.Projects().IsProjectListShown());
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -83,12 +83,12 @@ TEST_F(Analyser, StructuredProjectOpensInItsItemListAndEscReturnsToItsRow) {
     MakeProject("KT7analyser", L"Plant", r6600::NodeRoot);
     ScreenModulAnalyser& s = Open(1, L"Plant");
     EXPECT_TRUE(LogHas(L"project \"Plant\" opened"));
-    EXPECT_NE(s.project.GetActualTree(), nullptr);
-    EXPECT_TRUE(s.itemList.IsItemListShown());
-    EXPECT_EQ(s.graphPage, nullptr);
+    EXPECT_NE(s.Project().GetActualTree(), nullptr);
+    EXPECT_TRUE(s.ItemList().IsItemListShown());
+    EXPECT_EQ(s.GraphPage(), nullptr);
     s.OnMainListEvent(2, AnalyserItemList::kItemListId, 0, 0, L"");
-    EXPECT_EQ(s.project.GetActualTree(), nullptr);
-    ASSERT_TRUE(s.projects.IsProjectListShown());
+    EXPECT_EQ(s.Project().GetActualTree(), nullptr);
+    ASSERT_TRUE(s.Projects().IsProjectListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Plant");
     EXPECT_TRUE(boxes_.empty());
 }
@@ -99,7 +99,7 @@ TEST_F(Analyser, MissingProjectIsReportedAndTheListShown) {
     ScreenModulAnalyser& s = Open(1, L"Missing");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].substr(0, boxes_[0].find(L'|')), L"Cannot open (Missing)");
-    EXPECT_EQ(s.project.GetActualTree(), nullptr);
+    EXPECT_EQ(s.Project().GetActualTree(), nullptr);
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Other"});
 }
 
@@ -113,8 +113,8 @@ TEST_F(Analyser, ArgumentThatIsNoPlainNameIsRefusedAndNothingOutsideIsTouched) {
         ScreenModulAnalyser& s = Open(1, name);
         ASSERT_EQ(boxes_.size(), 1u) << name;
         EXPECT_EQ(boxes_[0], fmt::sprintf(L"Cannot open (%s)|%s", name, fs_error_text(12)));
-        EXPECT_EQ(s.project.GetActualTree(), nullptr);
-        EXPECT_TRUE(s.projects.IsProjectListShown());
+        EXPECT_EQ(s.Project().GetActualTree(), nullptr);
+        EXPECT_TRUE(s.Projects().IsProjectListShown());
     }
     EXPECT_FALSE(LogHas(L"project \"../x\" opened"));
     EXPECT_EQ(test::read_bytes(Data() / "x/script"), before);
@@ -135,7 +135,7 @@ TEST_F(Analyser, OldFormatAsksToConvertAndThenShowsTheList) {
     ScreenModulAnalyser& s = Open(1, L"Old");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"|Old format. Convert?");
-    EXPECT_EQ(s.project.GetActualTree(), nullptr);
+    EXPECT_EQ(s.Project().GetActualTree(), nullptr);
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Old"});
 }
 

@@ -41,7 +41,7 @@ TEST_F(ProjectList, EmptyDirectoryProposesTheFirstNumberAndGapsAreFilled) {
         EXPECT_EQ(Rows().size(), c.present.size());
         proposals_.clear();
         CancelName();
-        s.projects.NewProject(2);
+        s.Projects().NewProject(2);
         ASSERT_EQ(proposals_.size(), 1u);
         EXPECT_EQ(proposals_[0], c.proposal);
     }
@@ -50,7 +50,7 @@ TEST_F(ProjectList, EmptyDirectoryProposesTheFirstNumberAndGapsAreFilled) {
 TEST_F(ProjectList, NewProjectIsCreatedListedSelectedAndMarkedOnTheDisc) {
     ScreenModulAnalyser& s = Open(1);
     TypeName(L"Set1");
-    s.projects.NewProject(2);
+    s.Projects().NewProject(2);
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Set1"});
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"Set1");
     EXPECT_EQ(r6600::ProjectAnalyser::ReadRootLevel(W(Data() / "KT7analyser"), L"Set1"),
@@ -72,7 +72,7 @@ TEST_F(ProjectList, TakenAndInvalidNamesAreRefusedAndLeaveNothingOnDisk) {
         TypeName(c.typed);
         AnswerBox(widgets::kMsgOk);
         CancelName();  // the entry comes back with the typed text
-        s.projects.NewProject(2);
+        s.Projects().NewProject(2);
         ASSERT_EQ(boxes_.size(), 1u) << c.typed;
         EXPECT_EQ(boxes_[0], fs_error_text(c.code) + L"|") << c.typed;
         EXPECT_EQ(proposals_.back(), c.typed);
@@ -170,7 +170,7 @@ TEST_F(ProjectList, DeleteAsksByCountOrNameAndRemovesLocallyAndFromTheDisc) {
     for (const wchar_t* name : {L"Set1", L"Set2", L"Set3"})
         Row(name)->checked = true;
     AnswerBox(widgets::kMsgYes);
-    s.projects.DeleteProjects();
+    s.Projects().DeleteProjects();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], L"Delete (3 items)?|");
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Set4"});
@@ -178,7 +178,7 @@ TEST_F(ProjectList, DeleteAsksByCountOrNameAndRemovesLocallyAndFromTheDisc) {
     EXPECT_EQ(entries_of(Disc() / "KT7analyser"), std::vector<std::wstring>{L"Set4"});
 
     AnswerBox(widgets::kMsgNo);
-    s.projects.DeleteProjects();
+    s.Projects().DeleteProjects();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1], L"Delete Set4?|");
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Set4"});
@@ -189,7 +189,7 @@ TEST_F(ProjectList, CopyProposesTheCopyNameAndWritesTheStructure) {
     MakeProject("KT7analyser", L"Set1", r6600::NodePlace);
     ScreenModulAnalyser& s = Open(1);
     TypeName(L"Twin");
-    s.projects.CopyProject();
+    s.Projects().CopyProject();
     ASSERT_EQ(proposals_.size(), 1u);
     EXPECT_EQ(proposals_[0], L"Set1_copy01");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Set1", L"Twin"}));
@@ -197,7 +197,7 @@ TEST_F(ProjectList, CopyProposesTheCopyNameAndWritesTheStructure) {
               r6600::NodePlace);
     // A checked row: no copy.
     Row(L"Set1")->checked = true;
-    s.projects.CopyProject();
+    s.Projects().CopyProject();
     EXPECT_EQ(proposals_.size(), 1u);
 }
 

@@ -81,7 +81,7 @@ TEST_F(AnalyserProjectsTest, BuildEndsTheListWindowsAndListsTheModulesDirectory)
     ScreenModulAnalyser& s = Open(9);
     int ended = 0;
     AnalyserProjects list(s, [&ended] { ++ended; });
-    AnalyserProjects::Module module = s.projects.GetModule();
+    AnalyserProjects::Module module = s.Projects().GetModule();
     module.directory = W(Data() / "KT7analyser");
     list.SetModule(module);
     list.BuildProjectList();
@@ -96,8 +96,8 @@ TEST_F(AnalyserProjectsTest, BuildEndsTheListWindowsAndListsTheModulesDirectory)
 TEST_F(AnalyserProjectsTest, OnlineExportWritesTheFlatSetWithTheInstrumentsBoards) {
     MakeFlatSet(L"Set1", 2);
     ScreenModulAnalyser& s = Open(1);
-    s.projects.SelectProjectRow(L"Set1");
-    s.projects.ExportToOnline();
+    s.Projects().SelectProjectRow(L"Set1");
+    s.Projects().ExportToOnline();
     harness_.RunUntilIdle();
     EXPECT_TRUE(boxes_.empty());
     r6600::UnitScript script;
@@ -121,8 +121,8 @@ TEST_F(AnalyserProjectsTest, OnlineExportRefusesWhatIsNoFlatSetWithMeasurements)
         ScreenModulAnalyser& s = Open(1);
         boxes_.clear();
         AnswerBox(widgets::kMsgOk);
-        s.projects.SelectProjectRow(c.name);
-        s.projects.ExportToOnline();
+        s.Projects().SelectProjectRow(c.name);
+        s.Projects().ExportToOnline();
         harness_.RunUntilIdle();
         EXPECT_EQ(boxes_, std::vector<std::wstring>{c.box}) << c.name;
         EXPECT_FALSE(fs::exists(Script())) << c.name;
@@ -133,7 +133,7 @@ TEST_F(AnalyserProjectsTest, OnlineExportRefusesWhatIsNoFlatSetWithMeasurements)
     ScreenModulAnalyser& s = Open(1);
     s.MainList()->GetRow(0)->checked = true;
     boxes_.clear();
-    s.projects.ExportToOnline();
+    s.Projects().ExportToOnline();
     harness_.RunUntilIdle();
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(fs::exists(Script()));

@@ -39,39 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using r6600::DataBuffer;
 
-struct EngineLog {
-    int inits = 0;
-    int starts = 0;
-    bool running = false;
-    std::vector<DataBuffer*> added;
-};
-
-class FakeEngine : public MeasEngine {
-  public:
-    explicit FakeEngine(EngineLog& log) : log_(log) {}
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        ++log_.inits;
-        return true;
-    }
-    bool AddMeasurement(DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    bool HasDataProcessors() const override { return !log_.added.empty(); }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    EngineLog& log_;
-};
+using EngineLog = test::AnalyserEngineLog;
+using FakeEngine = test::AnalyserFakeEngine;
 
 using TestAnalyser = test::AnalyserWithEngine<FakeEngine, EngineLog>;
 
@@ -184,7 +153,7 @@ class AnalyserRunTest : public test::DialogTest {
 TEST_F(AnalyserRunTest, ManualValuesAcceptFiniteDecimalsOnlyAndStartNoEngine) {
     MakeProject(L"Manual", {manual_value()});
     TestAnalyser& s = Open(L"Manual");
-    ASSERT_NE(s.project.GetActualSet(), nullptr);
+    ASSERT_NE(s.Project().GetActualSet(), nullptr);
     for (const wchar_t* refused : {L"abc", L"nan", L"inf"}) {
         TypeNext(refused);
         AnswerBoxNext();
@@ -198,17 +167,17 @@ TEST_F(AnalyserRunTest, ManualValuesAcceptFiniteDecimalsOnlyAndStartNoEngine) {
     EXPECT_EQ(log_.inits, 0) << "a manual-only set makes no engine";
     EXPECT_FALSE(s.IsBusy());
     std::vector<DataBuffer*> set;
-    s.project.GetSelectedMeasurements(set);
+    s.Project().GetSelectedMeasurements(set);
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0]->GetAppendedCount(), 1);
     EXPECT_DOUBLE_EQ(set[0]->GetReadingValue(), 12.5);
-    EXPECT_TRUE(s.project.HasMeasuredData());
+    EXPECT_TRUE(s.Project().HasMeasuredData());
 }
 
 TEST_F(AnalyserRunTest, RunEndsOnTimerTwoAndStartNextRegistersAgainWithoutQuestions) {
     MakeProject(L"Run", {spectrum(), spectrum()});
     TestAnalyser& s = Open(L"Run");
-    ASSERT_NE(s.graphPage, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
     EXPECT_TRUE(s.OnEnterKey());
     EXPECT_TRUE(LogHas(L"Starting meas"));
     ASSERT_TRUE(s.IsBusy());
@@ -237,7 +206,7 @@ TEST_F(AnalyserRunTest, RunEndsOnTimerTwoAndStartNextRegistersAgainWithoutQuesti
     // ESC on the actual page of a flat project closes it and lists the projects.
     EXPECT_TRUE(s.OnEscKey());
     harness_.RunUntilIdle();
-    EXPECT_EQ(s.project.GetActualTree(), nullptr);
+    EXPECT_EQ(s.Project().GetActualTree(), nullptr);
     ASSERT_NE(s.MainList(), nullptr);
     EXPECT_EQ(s.MainList()->GetDlgCtrlID(), AnalyserProjects::kProjectListId);
 }
@@ -293,8 +262,8 @@ TEST_F(AnalyserRunTest, RouteReportNamesEachProblemOnceAndOneSpeedProblemThenSav
         EXPECT_FALSE(s.IsBusy());
         EXPECT_EQ(boxes_, c.reports) << "case " << n;
         // The report is followed by the save.
-        EXPECT_FALSE(s.project.HasMeasuredData()) << "case " << n;
-        EXPECT_TRUE(s.project.SetHasReadings(false)) << "case " << n;
+        EXPECT_FALSE(s.Project().HasMeasuredData()) << "case " << n;
+        EXPECT_TRUE(s.Project().SetHasReadings(false)) << "case " << n;
         screen_.reset();
     }
     instrument_globals().routeSave = InstrumentGlobals().routeSave;
@@ -348,8 +317,8 @@ TEST_F(AnalyserRunTest, EnterOnTheProjectListOpensTheFlatProjectOnItsGraphPage) 
     harness_.RunUntilIdle();
     EXPECT_TRUE(LogHas(L"project \"Demo\" opened"));
     EXPECT_EQ(s.MainList(), nullptr);
-    ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_EQ(s.graphPage->PageList().size(), 2u);
+    ASSERT_NE(s.GraphPage(), nullptr);
+    EXPECT_EQ(s.GraphPage()->PageList().size(), 2u);
     // The info line reaches the bar: field 1 names the actual view.
     s.UpdateInfoLine();
     ASSERT_NE(s.StatusBar().Field(1), nullptr);
@@ -366,45 +335,45 @@ TEST_F(AnalyserRunTest, RunRefusesAStartWithoutASetAndTellsStoredFromMissingRead
     MakeProject(L"Run", {spectrum(), spectrum()});
     TestAnalyser& s = Open(L"");
     AnswerBoxNext();
-    EXPECT_FALSE(s.run.CheckSetLoaded());
+    EXPECT_FALSE(s.Run().CheckSetLoaded());
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{texts::Messages().MeasNotLoaded});
     boxes_.clear();
     AnswerBoxNext();
-    s.run.StartMeasurement(false);
+    s.Run().StartMeasurement(false);
     harness_.RunUntilIdle();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{texts::Messages().MeasNotLoaded});
     EXPECT_EQ(log_.inits, 0);
     EXPECT_FALSE(s.IsBusy());
 
     TestAnalyser& opened = Open(L"Run");
-    EXPECT_TRUE(opened.run.CheckSetLoaded());
+    EXPECT_TRUE(opened.Run().CheckSetLoaded());
     std::vector<DataBuffer*> set;
-    opened.project.GetSelectedMeasurements(set);
+    opened.Project().GetSelectedMeasurements(set);
     ASSERT_EQ(set.size(), 2u);
     store_reading(*set[0], 0, 25.0);
-    EXPECT_TRUE(opened.run.HoldsMeasuredData(*set[0]));
-    EXPECT_FALSE(opened.run.HoldsMeasuredData(*set[1]));
-    EXPECT_FALSE(opened.run.MeasuresEmptyOnly());
+    EXPECT_TRUE(opened.Run().HoldsMeasuredData(*set[0]));
+    EXPECT_FALSE(opened.Run().HoldsMeasuredData(*set[1]));
+    EXPECT_FALSE(opened.Run().MeasuresEmptyOnly());
 }
 
 TEST_F(AnalyserRunTest, RunTakesOnlyItsOwnTimersAndTheTeardownIsSafeWhenIdle) {
     MakeProject(L"Run", {spectrum()});
     TestAnalyser& s = Open(L"Run");
     for (uint32_t id : {1u, 4u, 1111u})
-        EXPECT_FALSE(s.run.OnTimer(id)) << id;
-    EXPECT_TRUE(s.run.OnTimer(AnalyserRun::kDeferredEndTimer)) << "nothing deferred: no steps";
-    s.run.FinishMeasurement();
-    s.run.MeasurementStopped();
+        EXPECT_FALSE(s.Run().OnTimer(id)) << id;
+    EXPECT_TRUE(s.Run().OnTimer(AnalyserRun::kDeferredEndTimer)) << "nothing deferred: no steps";
+    s.Run().FinishMeasurement();
+    s.Run().MeasurementStopped();
     EXPECT_FALSE(s.IsBusy());
-    EXPECT_NE(s.graphPage, nullptr) << "the idle teardown leaves the page";
+    EXPECT_NE(s.GraphPage(), nullptr) << "the idle teardown leaves the page";
 
-    s.run.StartMeasurement(false);
+    s.Run().StartMeasurement(false);
     harness_.RunUntilIdle();
     ASSERT_TRUE(s.IsBusy());
-    EXPECT_TRUE(s.run.OnTimer(ScreenModul::kMeasTimer));
+    EXPECT_TRUE(s.Run().OnTimer(ScreenModul::kMeasTimer));
     EXPECT_TRUE(s.IsBusy()) << "a tick while the loop runs";
-    s.run.FinishMeasurement();
+    s.Run().FinishMeasurement();
     EXPECT_FALSE(s.IsBusy());
     EXPECT_EQ(MeasStatusManager::Global(), nullptr);
 }

@@ -94,11 +94,11 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
         Add(p, place, "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
 
     // No set yet: the set's notices are refused.
     AnswerBox(widgets::kMsgOk);
-    s.maintenance.EditSetNotices();
+    s.Maintenance().EditSetNotices();
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"|No set loaded"});
 
     ASSERT_TRUE(MenuHas(L"Notices"));
@@ -106,8 +106,8 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
     AddFactoryNote();
     s.OnF5MenuItem(0, 25, L"Notices");
     EXPECT_TRUE(fs::exists(NoticesOf("KT7analyser", L"Plant", machine)));
-    EXPECT_TRUE(s.project.WasChanged());
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    EXPECT_TRUE(s.Project().WasChanged());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_EQ(s.MainList()->GetSelectedText(), L"M1") << "the row is selected again";
     EXPECT_EQ(s.MainList()->GetRow(0)->suffix, L"(N)") << "the list shows the new notices";
 
@@ -119,7 +119,7 @@ TEST_F(AnalyserSetMenu, NoticesOfTheSelectedItemAndOfTheShownSet) {
     // On the page of a set of a structured project the notices are the place's.
     s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(machine), 0, L"M1");
     s.OnMainListEvent(1, AnalyserItemList::kItemListId, int(place), 0, L"P1");
-    ASSERT_NE(s.graphPage, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
     AddFactoryNote();
     s.OnF5MenuItem(0, 32, L"Notices");
     EXPECT_TRUE(fs::exists(NoticesOf("KT7analyser", L"Plant", place)));
@@ -133,8 +133,8 @@ TEST_F(AnalyserSetMenu, FlatProjectPageEditsTheNoticesOfTheSelectedMeasurement) 
         second = Add(p, 1, "b", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Flat");
-    ASSERT_NE(s.graphPage, nullptr);
-    ASSERT_TRUE(s.graphPage->SelectGraphById(int32_t(second)));
+    ASSERT_NE(s.GraphPage(), nullptr);
+    ASSERT_TRUE(s.GraphPage()->SelectGraphById(int32_t(second)));
     AddFactoryNote();
     s.OnF5MenuItem(0, 32, L"Notices");
     EXPECT_TRUE(fs::exists(NoticesOf("KT7analyser", L"Flat", second)));
@@ -145,25 +145,25 @@ TEST_F(AnalyserSetMenu, SpeedIsTypedInAndCancelledFromThePageMenu) {
     MakeTree("KT7analyser", L"Flat", r6600::NodePlace,
              [&](r6600::ProjectAnalyser& p) { Add(p, 1, "a", true); });
     ScreenModulAnalyser& s = Open(1, L"Flat");
-    ASSERT_NE(s.graphPage, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
     EXPECT_TRUE(MenuHas(L"Enter speed"));
     EXPECT_FALSE(MenuHas(L"Cancel speed"));
 
     // A cancelled entry keeps the set without a speed.
     CancelName();
     s.OnF5MenuItem(0, 33, L"Enter speed");
-    EXPECT_FALSE(s.project.GetSpeedContext()->IsEffectiveSpeedValid());
+    EXPECT_FALSE(s.Project().GetSpeedContext()->IsEffectiveSpeedValid());
 
     TypeName(L"1500");
     s.OnF5MenuItem(0, 33, L"Enter speed");
-    r6600::SetSpeedContext* speed = s.project.GetSpeedContext();
+    r6600::SetSpeedContext* speed = s.Project().GetSpeedContext();
     ASSERT_TRUE(speed->IsEffectiveSpeedValid());
     EXPECT_EQ(speed->GetEffectiveSpeed().GetValue(), 1500.0);
     EXPECT_EQ(speed->GetMachineSpeedTag(), 0) << "an entered speed, not a measured one";
     EXPECT_TRUE(MenuHas(L"Cancel speed"));
 
     s.OnF5MenuItem(0, 34, L"Cancel speed");
-    EXPECT_FALSE(s.project.GetSpeedContext()->IsEffectiveSpeedValid());
+    EXPECT_FALSE(s.Project().GetSpeedContext()->IsEffectiveSpeedValid());
     EXPECT_FALSE(MenuHas(L"Cancel speed"));
 }
 
@@ -176,18 +176,18 @@ TEST_F(AnalyserSetMenu, TrendAndActualViewsOfTheSelectedSet) {
         Add(p, second, "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     EXPECT_TRUE(MenuHas(L"View Actual"));
     EXPECT_TRUE(MenuHas(L"-View Trend")) << "no data below the row";
 
     // Trend view of the selected row's set, from the list.
     s.MainList()->SelectById(int(second));
     s.OnF5MenuItem(0, 27, L"View Trend");
-    ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_FALSE(s.itemList.IsItemListShown());
+    ASSERT_NE(s.GraphPage(), nullptr);
+    EXPECT_FALSE(s.ItemList().IsItemListShown());
     EXPECT_EQ(trend_state().trendMode, 1);
-    ASSERT_NE(s.project.GetActualSetEnvironment(), nullptr);
-    EXPECT_EQ(uint32_t(s.project.GetActualSetEnvironment()->id), second);
+    ASSERT_NE(s.Project().GetActualSetEnvironment(), nullptr);
+    EXPECT_EQ(uint32_t(s.Project().GetActualSetEnvironment()->id), second);
 
     // "View Actual" of the trend page, then "View Trend" of the actual page.
     s.OnF5MenuItem(0, 28, L"View Actual");
@@ -199,13 +199,13 @@ TEST_F(AnalyserSetMenu, TrendAndActualViewsOfTheSelectedSet) {
     ASSERT_TRUE(s.OnEscKey());
     EXPECT_EQ(trend_state().trendMode, 0);
     ASSERT_TRUE(s.OnEscKey());
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     s.MainList()->SelectById(int(first));
     s.OnF5MenuItem(0, 28, L"View Actual");
-    ASSERT_NE(s.graphPage, nullptr);
-    EXPECT_FALSE(s.itemList.IsItemListShown());
+    ASSERT_NE(s.GraphPage(), nullptr);
+    EXPECT_FALSE(s.ItemList().IsItemListShown());
     EXPECT_EQ(trend_state().trendMode, 0);
-    EXPECT_EQ(uint32_t(s.project.GetActualSetEnvironment()->id), first);
+    EXPECT_EQ(uint32_t(s.Project().GetActualSetEnvironment()->id), first);
 }
 
 TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuildsIt) {
@@ -220,10 +220,10 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     }
     runup_global_settings().trend_axe = 0;
     ScreenModulAnalyser& s = Open(3, L"Run");
-    ASSERT_NE(s.graphPage, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
     EXPECT_TRUE(runup_trend_mode());
     s.OnF5MenuItem(0, 27, L"View Trend");
-    ASSERT_TRUE(s.trendList.IsTrendListShown());
+    ASSERT_TRUE(s.TrendList().IsTrendListShown());
     ASSERT_EQ(s.SecondList()->Count(), 2u);
     s.SecondList()->SelectClamped(1);
 
@@ -232,7 +232,7 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     runup_global_settings().trend_axe = 1;
     static_cast<Screen&>(s).OnLanguageChanged();
     EXPECT_FALSE(runup_trend_mode());
-    ASSERT_TRUE(s.trendList.IsTrendListShown());
+    ASSERT_TRUE(s.TrendList().IsTrendListShown());
     EXPECT_EQ(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
 }
@@ -241,7 +241,7 @@ TEST_F(AnalyserSetMenu, HistoryKeyOfTheRunupPageShowsTheNewestEntry) {
     MakeTree("KT7runup", L"Run", r6600::NodePlace,
              [&](r6600::ProjectAnalyser& p) { Add(p, 1, "a", true); });
     ScreenModulAnalyser& s = Open(3, L"Run");
-    ASSERT_NE(s.graphPage, nullptr);
+    ASSERT_NE(s.GraphPage(), nullptr);
     SoftKeyManager& keys = soft_key_manager();
     s.UpdateSoftKeys();
     EXPECT_EQ(keys.GetCallback(0x48), nullptr) << "no history, no key";
@@ -257,7 +257,7 @@ TEST_F(AnalyserSetMenu, HistoryKeyOfTheRunupPageShowsTheNewestEntry) {
     ASSERT_NE(keys.GetCallback(0x48), nullptr);
     EXPECT_TRUE(keys.Dispatch(0x48, 0));
     EXPECT_EQ(trend_state().trendMode, 1);
-    EXPECT_EQ(s.project.GetHistoryName(), L"2024_1_3_3_4_5");
+    EXPECT_EQ(s.Project().GetHistoryName(), L"2024_1_3_3_4_5");
     EXPECT_EQ(keys.GetCallback(0x48), nullptr) << "the trend view has no history key";
 }
 
@@ -267,7 +267,7 @@ TEST_F(AnalyserSetMenu, ExportToRunupCopiesTheCheckedPlacesOnly) {
             Add(p, Add(p, 1, name, false), "s", true);
     });
     ScreenModulAnalyser& s = Open(1, L"Plant");
-    ASSERT_TRUE(s.itemList.IsItemListShown());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
     ASSERT_TRUE(MenuHas(L"Export to runup"));
     for (unsigned i : {0u, 2u})
         s.MainList()->GetRow(i)->checked = true;

@@ -66,15 +66,15 @@ ScreenModulAnalyser* analyser() {
 
 bool page_shown() {
     const ScreenModulAnalyser* a = analyser();
-    return a != nullptr && a->graphPage != nullptr;
+    return a != nullptr && a->GraphPage() != nullptr;
 }
 
 // The graph of the page showing the item of that name; null without one.
 CGraph* graph_named(const std::string& name) {
     ScreenModulAnalyser* a = analyser();
-    if (a == nullptr || !a->graphPage)
+    if (a == nullptr || !a->GraphPage())
         return nullptr;
-    for (CGraph* g : a->graphPage->PageList())
+    for (CGraph* g : a->GraphPage()->PageList())
         if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
             return g;
     return nullptr;
@@ -418,7 +418,7 @@ const int kRows = test::add_main_paths({
              bool unsaved = false;
              w.OnUi([&] {
                  open = page_shown();
-                 unsaved = open && analyser()->project.HasMeasuredData();
+                 unsaved = open && analyser()->Project().HasMeasuredData();
              });
              EXPECT_TRUE(open) << c.name;
              EXPECT_TRUE(unsaved) << c.name;  // the kept reading, or the new run's
@@ -603,7 +603,7 @@ const int kRows = test::add_main_paths({
          auto state = [&w] {
              PageState st;
              w.OnUi([&st] {
-                 CGraphWnd* page = analyser() != nullptr ? analyser()->graphPage.get() : nullptr;
+                 CGraphWnd* page = analyser() != nullptr ? analyser()->GraphPage().get() : nullptr;
                  if (page == nullptr)
                      return;
                  st.single = page->IsSingleGraph();
@@ -669,7 +669,7 @@ const int kRows = test::add_main_paths({
          auto redraws = [&w] {
              std::vector<int32_t> counts;
              w.OnUi([&counts] {
-                 for (CGraph* g : analyser()->graphPage->PageList())
+                 for (CGraph* g : analyser()->GraphPage()->PageList())
                      counts.push_back(g->RedrawCount());
              });
              return counts;

@@ -53,7 +53,7 @@ double spectrum_peak_hz() {
     auto* analyser = dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
     if (analyser == nullptr)
         return -1;
-    for (r6600::DataBuffer* buffer : analyser->project.GetActualSetItems()) {
+    for (r6600::DataBuffer* buffer : analyser->Project().GetActualSetItems()) {
         if (buffer == nullptr)
             continue;
         r6600::BufferLock lock(*buffer);
