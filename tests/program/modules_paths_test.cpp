@@ -50,6 +50,7 @@
 #include "widgets/list_box.h"
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
+#include "widgets/status_bar.h"
 #include "support/test_support.h"
 #include "texts/status_texts.h"
 #include "texts/tevra_texts.h"
@@ -735,18 +736,65 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
-// While listening the message line shows the sound card's failure on screen, also after a
-// key (every key refreshes the module's info line).
+// The message line as drawn: its own picture and its place in the main window, read while
+// the module listens.
+struct DrawnLine {
+    bool busy = false;
+    std::wstring message;
+    gfx::Rect place;  // main-window coordinates
+    gfx::Image picture;
+};
+
+DrawnLine read_message_line() {
+    DrawnLine line;
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr || main_window() == nullptr)
+        return line;
+    CMyStatusBar& bar = screen->MessageBar();
+    line.busy = screen->IsBusy();
+    if (!bar.IsWindowVisible())
+        return line;
+    line.message = bar.Message();
+    line.place = main_window()->ScreenToClient(bar.GetWindowRect());
+    line.picture = bar.Buffer().Clone();
+    return line;
+}
+
+// While listening the message line shows the sound card's failure on screen, over the
+// run's own status line ("Measuring;RT" in the status bar, which lies in the same place),
+// also after a key (every key refreshes the module's info line): the frame shows the
+// line's own picture, and that picture holds the text.
 void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
-    auto shown = [](const ProgramView& v) {
+    auto listed = [](const ProgramView& v) {
         Screen* screen = ProgramWalker::TopScreen();
         return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
-               screen->MessageBar().IsWindowVisible();
+               screen->MessageBar().IsWindowVisible() && v.StatusHas(L"Measuring");
     };
-    ASSERT_TRUE(w.WaitFor(shown, "the sound card's failure in the message line while listening"));
+    auto drawn = [&w](const char* when) {
+        DrawnLine line;
+        w.OnUi([&line] { line = read_message_line(); });
+        ASSERT_TRUE(line.busy) << when;
+        ASSERT_EQ(line.message.find(L"Audio Error:"), 0u) << when;
+        ASSERT_FALSE(line.place.IsEmpty()) << when;
+        ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
+        const gfx::Image frame = w.Frame();
+        const gfx::Rect own = line.picture.Bounds();
+        EXPECT_GT(test::off_ground_pixels(line.picture, own), own.Width()) << when;
+        int differing = 0;
+        for (int y = 0; y < own.Height(); ++y)
+            for (int x = 0; x < own.Width(); ++x)
+                differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
+                               line.picture.GetPixel(x, y));
+        EXPECT_EQ(differing, 0) << when << ": the frame shows the message line "
+                                << "(not the status bar over it)";
+    };
+    ASSERT_TRUE(w.WaitFor(listed, "the sound card's failure in the message line while listening"));
+    ASSERT_TRUE(w.Settle());
+    drawn("while listening");
     ASSERT_TRUE(w.Key(refreshKey));
     ASSERT_TRUE(w.Settle());
-    EXPECT_TRUE(shown(w.View())) << "after the info line's refresh: " << w.View().Describe();
+    EXPECT_TRUE(listed(w.View())) << "after the info line's refresh: " << w.View().Describe();
+    drawn("after the info line's refresh");
 }
 
 // Stops with ESC; the module tells of the sound card once it has stopped.
