@@ -851,6 +851,20 @@ const int kListeningRows = test::add_main_paths({
                  EXPECT_EQ(m.position.y, cellH / 2 - dial.cy / 2 + int(j / 2) * cellH) << j;
              }
          });
+         // Input 1's meter as drawn: its captions and the dial above them.
+         gfx::Rect captions;
+         gfx::Rect dialAbove;
+         w.OnUi([&captions, &dialAbove] {
+             const CGraphValues* meters = top_screen_child<CGraphValues>();
+             ASSERT_NE(meters, nullptr);
+             const PeakMeter& m = meters->GetMeter(0);
+             ASSERT_FALSE(m.captionRect.IsEmpty());
+             captions = main_window()->ScreenToClient(meters->ClientToScreen(m.captionRect));
+             dialAbove = main_window()->ScreenToClient(meters->ClientToScreen(
+                 gfx::Rect(m.captionRect.left, m.position.y + 10, m.captionRect.right,
+                           m.captionRect.top)));
+         });
+         const gfx::Image idle = w.Frame();
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
@@ -863,6 +877,10 @@ const int kListeningRows = test::add_main_paths({
                         meters->GetMeter(0).needle > PeakMeter::kBottom + 10;
              },
              "channel 1's needle up while listening"));
+         // The needle moved over the dial and left "AC 1" and "Peak Level" as they were.
+         const gfx::Image listening = w.Frame();
+         EXPECT_GT(differing_pixels(idle, listening, dialAbove), 20) << "the needle moved";
+         EXPECT_EQ(differing_pixels(idle, listening, captions), 0) << "the captions stay clear";
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
