@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
@@ -354,6 +355,72 @@ const int kZepRows = test::add_main_paths({
      [](const fs::path& work) {
          fs::create_directories(work / "KT9_DISC");
          test::write_bytes(work / "KT9_DISC" / "Pump.zep", kModel);
+     }},
+});
+
+// --- Deflection shape: a new project without a model -------------------------------------
+
+// The project ZEP01 of the list opened with ENTER; false when it did not open.
+bool open_zep01(ProgramWalker& w) {
+    const bool listed = w.WaitFor(
+        [](const ProgramView& v) { return no_dialog(v) && row_of(v.list, L"ZEP01") == 0; },
+        "ZEP01 in the project list");
+    return listed && w.Key(ui::VK_RETURN) &&
+           w.WaitFor([](const ProgramView& v) { return no_dialog(v) && v.title == L"ZEP01"; },
+                     "ZEP01 open");
+}
+
+const int kZepModelRows = test::add_main_paths({
+    // New makes a project without a model: the view's keys are off (Start Animation does
+    // nothing) and the information line names the next step, which gives it its model.
+    {"ZepNewProjectNamesHowItGetsItsModel", 12, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         choose(w, L"New");
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposal, ZEP01
+         ASSERT_TRUE(open_zep01(w));
+         const std::wstring nextStep =
+             L"No model: copy ZEP01.zep to KT9_DISC and open the module again.";
+         ProgramView v = w.View();
+         EXPECT_TRUE(v.StatusHas(nextStep)) << v.Describe();
+         ASSERT_GE(v.keys.size(), 16u);
+         EXPECT_EQ(v.keys[1], L"Start\nAnimation") << v.Describe();
+         EXPECT_FALSE(v.keyEnabled[1]) << "Start Animation without a model: " << v.Describe();
+         for (const wchar_t* key : {L"Fit", L"Enter\nDirection", L"Blink\nOn", L"Zoom"})
+             EXPECT_EQ(v.EnabledKey(key), -1) << v.Describe();
+         EXPECT_FALSE(v.keyEnabled[15]) << "nothing to measure: " << v.Describe();
+         EXPECT_GE(v.EnabledKey(L"ZEP\nSettings"), 0) << v.Describe();
+         // Its key does nothing: no animation, no dialog, the project stays open.
+         ASSERT_TRUE(w.Key(ui::vk_f(3)));
+         v = w.View();
+         EXPECT_TRUE(v.dialog.empty() && v.title == L"ZEP01") << v.Describe();
+         w.OnUi([] {
+             auto* zep = dynamic_cast<ScreenModulZEP*>(ProgramWalker::TopScreen());
+             ASSERT_NE(zep, nullptr);
+             ASSERT_NE(zep->View(), nullptr);
+             EXPECT_FALSE(zep->View()->IsAnimating());
+         });
+
+         // The step named: the model on the instrument disc, the module opened again.
+         test::write_bytes(w.Work() / "KT9_DISC" / "ZEP01.zep",
+                           R"({"vertices": [{"id": "a", "x": 0, "y": 0, "z": 0}],)"
+                           R"( "dirs": [{"id": 1, "vert_id": "a"}]})");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // the project closes
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return !view.list.empty(); },
+                               "the project list"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // the module closes
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(open_zep01(w));
+         EXPECT_FALSE(fs::exists(w.Work() / "KT9_DISC" / "ZEP01.zep")) << "imported";
+         v = w.View();
+         EXPECT_FALSE(v.StatusHas(nextStep)) << v.Describe();
+         EXPECT_EQ(v.EnabledKey(L"Start\nAnimation"), 1) << v.Describe();
+         EXPECT_TRUE(v.keyEnabled[15]) << "the direction can be measured: " << v.Describe();
      }},
 });
 
