@@ -578,8 +578,9 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
         }
     }
 
-    // 8. The blinking ring around the vertex cursor.
-    if (!state.animating && !state.blinkPhase) {
+    // 8. The blinking ring around the vertex cursor; a model without directions has no
+    // cursor, and an empty model shows only the background and the axes.
+    if (!state.animating && !state.blinkPhase && !cursor_.empty()) {
         dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 2, colours.suggestedVertices));
         dc.SelectBrush(gfx::Brush::Null());
         const auto at = position_of(positions, cursor_);

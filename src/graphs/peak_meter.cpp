@@ -76,13 +76,19 @@ void PeakMeter::Draw(gfx::DrawContext& dc, const widgets::MemBitmap& dial) {
     const unsigned oldAlign = dc.SetTextAlign(gfx::TA_CENTER | gfx::TA_BOTTOM);
     const gfx::BkMode oldMode = dc.SetBkMode(gfx::BkMode::Transparent);
     const gfx::FontPtr oldFont = dc.SelectFont(style.Fonts[style::FontLabel]);
-    dc.TextOut(cx, y + bh - 15, texts::Stethoscope().PeakLevel);
+    const int captionBottom = y + bh - 15;
+    dc.TextOut(cx, captionBottom, texts::Stethoscope().PeakLevel);
     const int line = text_height(dc);
     dc.SelectFont(style.Fonts[style::FontSmallBold]);
-    dc.TextOut(cx, y + bh - 15 - line, title);
+    dc.TextOut(cx, captionBottom - line, title);
+    const int captionTop = captionBottom - line - text_height(dc);
+    captionRect = gfx::Rect(x + 10, captionTop, x + bw - 10, captionBottom);
     dc.SelectFont(oldFont);
     dc.SetTextAlign(oldAlign);
 
+    // The needle ends above the captions, as under a meter's cover plate over its pivot:
+    // it never crosses the channel's title or "Peak Level".
+    dc.SelectClipRect(gfx::Rect(x + 10, y + 10, x + bw - 10, std::min(y + bh - 10, captionTop)));
     Step();
     const double angle = (90.0 - needle) * std::numbers::pi / 180.0;
     const double length = bh * 9 / 10 + 10;

@@ -38,7 +38,7 @@ class PeakMeter {
     // v = |sensitivity| x value above 0, else the bottom; limited to the scale.
     double Target() const;
     // One step of the needle toward the target, then the dial, captions, needle and fault
-    // text at the position.
+    // text at the position. The needle is drawn down to the captions' top only.
     void Draw(gfx::DrawContext& dc, const widgets::MemBitmap& dial);
     // The needle step alone (Draw makes it).
     void Step();
@@ -47,6 +47,8 @@ class PeakMeter {
     double hold = kBottom;
     PeakMeterInput input;
     gfx::Point position;
+    // Where the last Draw put the title and "Peak Level" (the drawing context's coordinates).
+    gfx::Rect captionRect;
     std::wstring title;
     int32_t number = 0;
 };

@@ -181,14 +181,25 @@ void ScreenModulUltrasound::TakeSignalBlock(const std::vector<double>& samples) 
     if (buffer == nullptr || samples.empty())
         return;
     const auto n = int32_t(samples.size());
-    r6600::BufferLock lock(*buffer);
-    buffer->SetLength(n);
-    std::copy(samples.begin(), samples.end(), buffer->samples.begin());
-    std::fill_n(buffer->flags.begin(), n, uint8_t{0});
-    r6600::DataRecordHeader header;
-    header.SetDataLength(n);
-    buffer->AppendRecord(header, true, false);
-    SetTimeRange(peak_abs_in_range(buffer->samples.data(), 0, n - 1, n, 0.0));
+    bool lengthChanged = false;
+    {
+        r6600::BufferLock lock(*buffer);
+        buffer->SetLength(n);
+        std::copy(samples.begin(), samples.end(), buffer->samples.begin());
+        std::fill_n(buffer->flags.begin(), n, uint8_t{0});
+        // The device hands the band over in whole blocks, 65536 samples or more: the
+        // definition takes the chunk's length, so the graph's header (its sample count and
+        // duration) tells of the record its time axis shows.
+        r6600::DataCellTypeParam& definition = buffer->GetItemTypeParam();
+        if (const int32_t* count = definition.GetSampleCountPtr(); count != nullptr && *count != n)
+            lengthChanged = definition.SetSampleCount(&n);
+        r6600::DataRecordHeader header;
+        header.SetDataLength(n);
+        buffer->AppendRecord(header, true, false);
+        SetTimeRange(peak_abs_in_range(buffer->samples.data(), 0, n - 1, n, 0.0));
+    }
+    if (lengthChanged && timeGraph.GetBuffer() != nullptr)
+        timeGraph.Refresh();
 }
 
 void ScreenModulUltrasound::AutoScale() {

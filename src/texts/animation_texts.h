@@ -44,6 +44,7 @@ namespace texts {
     TEXT(DirsHidden, L"DirsHidden", L"Measured directions are hidden.", nullptr) \
     TEXT(DirsBlinking, L"DirsBlinking", L"Unmeasured directions are blinking.", nullptr) \
     TEXT(PhaseShift180, L"PhaseShift180", L"Phase shift 180°", nullptr) \
+    TEXT(NoModel, L"NoModel", L"No model: copy %s.zep to KT7_DISC and open the module again.", L"%s will be replaced with name of project") \
     TEXT(ProjectExists, L"ProjectExists", L"Project %s exists.", L"%s will be replaced with name of project") \
     TEXT(RewriteGeometryQuestion, L"RewriteGeometryQuestion", L"Rewrite the geometry?", nullptr)
 // clang-format on

@@ -155,6 +155,9 @@ void CMyStatusBar::SetMessage(const std::wstring& text) {
     if (IgnoresTexts())
         return;
     ShowWindow(true);
+    // The screen's status bar lies in the same place and came later: the message is
+    // shown over it, not beneath it.
+    BringWindowToTop();
     SetFieldText(L"", LastFieldIndex(), kRightPart);
     const std::wstring shown = single_line(text);
     if (shown == message_)

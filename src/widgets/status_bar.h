@@ -67,7 +67,8 @@ class CMyStatusBar : public widgets::CWndDoubleBuffer {
     // for an index out of range.
     void AppendFieldText(const std::wstring& text, int index, int part);
     void SetLastFieldRight(const std::wstring& text);
-    // Shows the message centred over the bar and clears the right text of the last field.
+    // Shows the bar over its siblings (the status bar beneath it) with the message centred
+    // and clears the right text of the last field.
     void SetMessage(const std::wstring& text);
     // The text measured in the font is wider than the rectangle.
     bool TextTooWide(const std::wstring& text, const gfx::Rect& rect,

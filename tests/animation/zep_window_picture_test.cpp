@@ -149,6 +149,25 @@ TEST(ZepWindowPicture, CursorRingBlinksOnlyAtRest) {
     EXPECT_EQ(ring(), 0);
 }
 
+// A project without a model file: only the background and the axes cross, in both blink
+// phases (the cursor ring has no vertex to go round, not even one at the corner).
+TEST(ZepWindowPicture, EmptyModelShowsTheAxesAlone) {
+    Scene s;
+    s.view.LoadModel(s.dir.Wide("missing.model"));
+    ASSERT_TRUE(s.view.GetModel().vertices.empty());
+    for (int phase = 0; phase < 2; ++phase) {
+        s.h.Advance(250);
+        s.h.RunUntilIdle();
+        const gfx::Image frame = s.Frame();
+        int drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth - 100; ++x)  // left of the axes cross
+                drawn += !(ui::probe(frame, x, y) == s.colours.background);
+        EXPECT_EQ(drawn, 0) << "blink phase " << s.view.BlinkPhase();
+        EXPECT_GT(count_near(frame, kWidth - 50, 50, 30, s.colours.axes), 60);
+    }
+}
+
 TEST(ZepWindowPicture, DeflectedFrameAndHugeZoom) {
     Scene s;
     s.view.SetShowDirs(false);

@@ -496,6 +496,35 @@ TEST_F(UltrasoundTest, FirstBlockTriplesTheRangeLaterBlocksSetItSilenceKeepsIt) 
     EXPECT_FALSE(m.IsBusy());
 }
 
+// The device hands the band over in whole blocks of 65536 samples or more (three blocks
+// of 24576 at 196608 Hz: 73728). The header's sample count and duration are the record's
+// that the time axis shows, not the 65536 samples the module starts with.
+TEST_F(UltrasoundTest, TheHeaderTellsTheRecordItsTimeAxisShows) {
+    auto& m = OpenUltrasound();
+    EXPECT_NE(m.timeGraph.Title().find(L" FS:196608Hz NS:65536"), std::wstring::npos)
+        << m.timeGraph.Title();
+    m.StartListening();
+    ASSERT_NE(m.device, nullptr);
+    constexpr int32_t kChunk = 3 * 24576;
+    Give(std::vector<double>(kChunk, 0.5));
+    Tick(MeasStatusManager::kTimerMs);
+    ASSERT_EQ(m.TimeBuffer()->GetLength(), kChunk);
+    EXPECT_NE(m.timeGraph.Title().find(L" FS:196608Hz NS:73728"), std::wstring::npos)
+        << m.timeGraph.Title();
+    EXPECT_EQ(m.timeGraph.TimeLabel().GetCurrentText(), L" T:0.375s");
+    // The axis in ms over the samples shown: the last one a sample period before the end
+    // of the duration.
+    const double stepMs = 1000.0 / 196608.0;
+    EXPECT_NEAR(m.timeGraph.LinearArea().xAxis.GetFactor(), stepMs, 1e-12);
+    const r6600::SampleWindow& shown = m.TimeBuffer()->GetView();
+    EXPECT_EQ(shown.first, 0);
+    EXPECT_NEAR(shown.last * stepMs, 375.0 - stepMs, 1e-6);
+
+    m.StopMeasurement();
+    ASSERT_TRUE(eventually([&] { return !m.device->IsLoopAlive(); }));
+    m.MeasurementStopped();
+}
+
 TEST_F(UltrasoundTest, TheSensorOfChannelOneIsTheModulesUntilItCloses) {
     ultrasound_settings().sensor.sensitivity = 200.0f;
     auto& m = OpenUltrasound();

@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "animation/zep_project.h"
 #include "animation/zep_test_records.h"
@@ -50,6 +51,7 @@
 #include "widgets/list_box.h"
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
+#include "widgets/status_bar.h"
 #include "support/test_support.h"
 #include "texts/status_texts.h"
 #include "texts/tevra_texts.h"
@@ -353,6 +355,72 @@ const int kZepRows = test::add_main_paths({
      [](const fs::path& work) {
          fs::create_directories(work / "KT9_DISC");
          test::write_bytes(work / "KT9_DISC" / "Pump.zep", kModel);
+     }},
+});
+
+// --- Deflection shape: a new project without a model -------------------------------------
+
+// The project ZEP01 of the list opened with ENTER; false when it did not open.
+bool open_zep01(ProgramWalker& w) {
+    const bool listed = w.WaitFor(
+        [](const ProgramView& v) { return no_dialog(v) && row_of(v.list, L"ZEP01") == 0; },
+        "ZEP01 in the project list");
+    return listed && w.Key(ui::VK_RETURN) &&
+           w.WaitFor([](const ProgramView& v) { return no_dialog(v) && v.title == L"ZEP01"; },
+                     "ZEP01 open");
+}
+
+const int kZepModelRows = test::add_main_paths({
+    // New makes a project without a model: the view's keys are off (Start Animation does
+    // nothing) and the information line names the next step, which gives it its model.
+    {"ZepNewProjectNamesHowItGetsItsModel", 12, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         choose(w, L"New");
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposal, ZEP01
+         ASSERT_TRUE(open_zep01(w));
+         const std::wstring nextStep =
+             L"No model: copy ZEP01.zep to KT9_DISC and open the module again.";
+         ProgramView v = w.View();
+         EXPECT_TRUE(v.StatusHas(nextStep)) << v.Describe();
+         ASSERT_GE(v.keys.size(), 16u);
+         EXPECT_EQ(v.keys[1], L"Start\nAnimation") << v.Describe();
+         EXPECT_FALSE(v.keyEnabled[1]) << "Start Animation without a model: " << v.Describe();
+         for (const wchar_t* key : {L"Fit", L"Enter\nDirection", L"Blink\nOn", L"Zoom"})
+             EXPECT_EQ(v.EnabledKey(key), -1) << v.Describe();
+         EXPECT_FALSE(v.keyEnabled[15]) << "nothing to measure: " << v.Describe();
+         EXPECT_GE(v.EnabledKey(L"ZEP\nSettings"), 0) << v.Describe();
+         // Its key does nothing: no animation, no dialog, the project stays open.
+         ASSERT_TRUE(w.Key(ui::vk_f(3)));
+         v = w.View();
+         EXPECT_TRUE(v.dialog.empty() && v.title == L"ZEP01") << v.Describe();
+         w.OnUi([] {
+             auto* zep = dynamic_cast<ScreenModulZEP*>(ProgramWalker::TopScreen());
+             ASSERT_NE(zep, nullptr);
+             ASSERT_NE(zep->View(), nullptr);
+             EXPECT_FALSE(zep->View()->IsAnimating());
+         });
+
+         // The step named: the model on the instrument disc, the module opened again.
+         test::write_bytes(w.Work() / "KT9_DISC" / "ZEP01.zep",
+                           R"({"vertices": [{"id": "a", "x": 0, "y": 0, "z": 0}],)"
+                           R"( "dirs": [{"id": 1, "vert_id": "a"}]})");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // the project closes
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return !view.list.empty(); },
+                               "the project list"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // the module closes
+         ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(open_zep01(w));
+         EXPECT_FALSE(fs::exists(w.Work() / "KT9_DISC" / "ZEP01.zep")) << "imported";
+         v = w.View();
+         EXPECT_FALSE(v.StatusHas(nextStep)) << v.Describe();
+         EXPECT_EQ(v.EnabledKey(L"Start\nAnimation"), 1) << v.Describe();
+         EXPECT_TRUE(v.keyEnabled[15]) << "the direction can be measured: " << v.Describe();
      }},
 });
 
@@ -735,18 +803,65 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
-// While listening the message line shows the sound card's failure on screen, also after a
-// key (every key refreshes the module's info line).
+// The message line as drawn: its own picture and its place in the main window, read while
+// the module listens.
+struct DrawnLine {
+    bool busy = false;
+    std::wstring message;
+    gfx::Rect place;  // main-window coordinates
+    gfx::Image picture;
+};
+
+DrawnLine read_message_line() {
+    DrawnLine line;
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr || main_window() == nullptr)
+        return line;
+    CMyStatusBar& bar = screen->MessageBar();
+    line.busy = screen->IsBusy();
+    if (!bar.IsWindowVisible())
+        return line;
+    line.message = bar.Message();
+    line.place = main_window()->ScreenToClient(bar.GetWindowRect());
+    line.picture = bar.Buffer().Clone();
+    return line;
+}
+
+// While listening the message line shows the sound card's failure on screen, over the
+// run's own status line ("Measuring;RT" in the status bar, which lies in the same place),
+// also after a key (every key refreshes the module's info line): the frame shows the
+// line's own picture, and that picture holds the text.
 void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
-    auto shown = [](const ProgramView& v) {
+    auto listed = [](const ProgramView& v) {
         Screen* screen = ProgramWalker::TopScreen();
         return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
-               screen->MessageBar().IsWindowVisible();
+               screen->MessageBar().IsWindowVisible() && v.StatusHas(L"Measuring");
     };
-    ASSERT_TRUE(w.WaitFor(shown, "the sound card's failure in the message line while listening"));
+    auto drawn = [&w](const char* when) {
+        DrawnLine line;
+        w.OnUi([&line] { line = read_message_line(); });
+        ASSERT_TRUE(line.busy) << when;
+        ASSERT_EQ(line.message.find(L"Audio Error:"), 0u) << when;
+        ASSERT_FALSE(line.place.IsEmpty()) << when;
+        ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
+        const gfx::Image frame = w.Frame();
+        const gfx::Rect own = line.picture.Bounds();
+        EXPECT_GT(test::off_ground_pixels(line.picture, own), own.Width()) << when;
+        int differing = 0;
+        for (int y = 0; y < own.Height(); ++y)
+            for (int x = 0; x < own.Width(); ++x)
+                differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
+                               line.picture.GetPixel(x, y));
+        EXPECT_EQ(differing, 0) << when << ": the frame shows the message line "
+                                << "(not the status bar over it)";
+    };
+    ASSERT_TRUE(w.WaitFor(listed, "the sound card's failure in the message line while listening"));
+    ASSERT_TRUE(w.Settle());
+    drawn("while listening");
     ASSERT_TRUE(w.Key(refreshKey));
     ASSERT_TRUE(w.Settle());
-    EXPECT_TRUE(shown(w.View())) << "after the info line's refresh: " << w.View().Describe();
+    EXPECT_TRUE(listed(w.View())) << "after the info line's refresh: " << w.View().Describe();
+    drawn("after the info line's refresh");
 }
 
 // Stops with ESC; the module tells of the sound card once it has stopped.
@@ -803,6 +918,20 @@ const int kListeningRows = test::add_main_paths({
                  EXPECT_EQ(m.position.y, cellH / 2 - dial.cy / 2 + int(j / 2) * cellH) << j;
              }
          });
+         // Input 1's meter as drawn: its captions and the dial above them.
+         gfx::Rect captions;
+         gfx::Rect dialAbove;
+         w.OnUi([&captions, &dialAbove] {
+             const CGraphValues* meters = top_screen_child<CGraphValues>();
+             ASSERT_NE(meters, nullptr);
+             const PeakMeter& m = meters->GetMeter(0);
+             ASSERT_FALSE(m.captionRect.IsEmpty());
+             captions = main_window()->ScreenToClient(meters->ClientToScreen(m.captionRect));
+             dialAbove = main_window()->ScreenToClient(meters->ClientToScreen(
+                 gfx::Rect(m.captionRect.left, m.position.y + 10, m.captionRect.right,
+                           m.captionRect.top)));
+         });
+         const gfx::Image idle = w.Frame();
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
@@ -815,6 +944,10 @@ const int kListeningRows = test::add_main_paths({
                         meters->GetMeter(0).needle > PeakMeter::kBottom + 10;
              },
              "channel 1's needle up while listening"));
+         // The needle moved over the dial and left "AC 1" and "Peak Level" as they were.
+         const gfx::Image listening = w.Frame();
+         EXPECT_GT(differing_pixels(idle, listening, dialAbove), 20) << "the needle moved";
+         EXPECT_EQ(differing_pixels(idle, listening, captions), 0) << "the captions stay clear";
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},

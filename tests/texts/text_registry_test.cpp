@@ -94,7 +94,7 @@ const std::pair<const wchar_t*, int> kSections[] = {
     {L"BearingSettingsDlg", 19},
     {L"BearingDatabaseError", 9},
     {L"AnalyzerExport", 4},
-    {L"ZEP", 33},
+    {L"ZEP", 34},
     {L"SpeedDetection", 13},
     {L"Ultrasound", 7},
     {L"Camera", 10},
@@ -281,7 +281,7 @@ TEST_F(Registry, RegistersTheSectionsInOrderWithTheirEntryCounts) {
             << kSections[i].first;
         total += s.GetEntries().size();
     }
-    EXPECT_EQ(total, 1597u);
+    EXPECT_EQ(total, 1598u);
 }
 
 TEST_F(Registry, RegisteringASectionTwiceOrWithoutANameChangesNothing) {

@@ -31,6 +31,7 @@
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
 #include "texts/number_texts.h"
+#include "texts/translated_format.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
@@ -412,6 +413,18 @@ bool ScreenModulZEP::IsViewShown() const {
     return frame_ != nullptr && !IsGraphActive();
 }
 
+bool ScreenModulZEP::HasModel() const {
+    if (!view_)
+        return false;
+    const zep::Model& model = view_->GetModel();
+    return !model.vertices.empty() || !model.dirs.empty();
+}
+
+std::wstring ScreenModulZEP::NoModelText() const {
+    return utils::to_next_generation_name(
+        texts::format_translated(texts::ZEP().NoModel, projectName));
+}
+
 void ScreenModulZEP::SetLayout(int mode) {
     const bool wasActive = IsGraphActive();
     const gfx::Rect content = GetContentRect();
@@ -771,6 +784,8 @@ void ScreenModulZEP::UpdateInfoLine() {
         if (!IsViewShown() || (view_ && view_->IsAnimating())) {
             if (IsGraphActive() && phaseShift180_ && IsLiveResultComplete())
                 notice = z.PhaseShift180;
+        } else if (!HasModel()) {
+            notice = NoModelText();
         } else if (view_ && view_->IsHideMeasured()) {
             notice = z.DirsHidden;
         } else if (view_ && view_->IsBlinkUnmeasured()) {
@@ -799,6 +814,8 @@ bool ScreenModulZEP::OnF7Key() {
 bool ScreenModulZEP::OnEnterKey() {
     if (projectName.empty())
         return false;
+    if (IsViewShown() && !HasModel())
+        return true;  // no direction to measure
     if (IsViewShown() && view_->CursorOffSelection()) {
         view_->SelectDirAtCursor();
         SelectDirection(view_->SelectedDir());
@@ -837,7 +854,8 @@ bool ScreenModulZEP::OnTabKey() {
     if (IsGraphActive())
         return graphPage_->NextModeKey();
     if (IsViewShown()) {
-        NextArrowMode();
+        if (HasModel())
+            NextArrowMode();
         return true;
     }
     return ScreenModulProject::OnTabKey();
@@ -851,7 +869,7 @@ bool ScreenModulZEP::OnF2Key() {
     if (IsViewShown()) {
         if (view_->IsAnimating())
             StopAnimation();
-        else
+        else if (HasModel())
             StartAnimation();
         return true;
     }
@@ -870,7 +888,8 @@ bool ScreenModulZEP::OnF3Key() {
         return true;
     }
     if (IsViewShown()) {
-        EnterDirection();
+        if (HasModel())
+            EnterDirection();
         return true;
     }
     return ScreenModulProject::OnF3Key();
@@ -880,7 +899,8 @@ bool ScreenModulZEP::OnF10Key() {
     if (IsGraphActive())
         return graphPage_->NextSubModeKey();
     if (IsViewShown()) {
-        view_->FitToWindow();
+        if (HasModel())
+            view_->FitToWindow();
         return true;
     }
     return ScreenModulProject::OnF10Key();
@@ -896,7 +916,8 @@ bool ScreenModulZEP::OnOtherKey(uint32_t code) {
         case ui::VK_RIGHT:
         case ui::VK_UP:
         case ui::VK_DOWN:
-            ArrowKey(code);
+            if (HasModel())
+                ArrowKey(code);
             return true;
         default:
             return false;
@@ -1089,30 +1110,35 @@ void ScreenModulZEP::FillSoftKeys() {
             keys.DisableKey(n);
         return;
     }
-    const bool onSelection = !view_->CursorOffSelection();
-    keys.SetKeyText(kSoftUp, L"", true, nullptr, &nextVertex_);
-    keys.SetKeyText(kSoftDown, L"", true, nullptr, &previousVertex_);
+    // Without a model the view's keys are off as while it is not shown: there is nothing
+    // to fit, select, measure or animate (the information line tells how to get a model).
+    const bool model = HasModel();
+    if (!model)
+        keys.SetKeyText(kSoftEnter, L"", false, nullptr, &enterAction);
+    const bool onSelection = model && !view_->CursorOffSelection();
+    keys.SetKeyText(kSoftUp, L"", model, nullptr, &nextVertex_);
+    keys.SetKeyText(kSoftDown, L"", model, nullptr, &previousVertex_);
     keys.SetKeyText(kSoftLeft, L"", onSelection, nullptr, &previousDir_);
     keys.SetKeyText(kSoftRight, L"", onSelection, nullptr, &nextDir_);
     if (SoftKeyPage() == 1) {
-        keys.SetKeyPair(0, z.Zoom, true, &zoomIn_, true, &zoomOut_);
-        keys.SetKeyPair(1, z.Move, true, &moveUp_, true, &moveDown_);
-        keys.SetKeyPair(2, z.Rotate, true, &elevationDown_, true, &elevationUp_);
-        keys.SetKeyPairAlt(3, z.Move, true, &moveLeft_, true, &moveRight_);
-        keys.SetKeyPairAlt(4, z.Rotate, true, &azimuthUp_, true, &azimuthDown_);
+        keys.SetKeyPair(0, z.Zoom, model, &zoomIn_, model, &zoomOut_);
+        keys.SetKeyPair(1, z.Move, model, &moveUp_, model, &moveDown_);
+        keys.SetKeyPair(2, z.Rotate, model, &elevationDown_, model, &elevationUp_);
+        keys.SetKeyPairAlt(3, z.Move, model, &moveLeft_, model, &moveRight_);
+        keys.SetKeyPairAlt(4, z.Rotate, model, &azimuthUp_, model, &azimuthDown_);
         return;
     }
     FillCommonSoftKeys(false);
     const bool animating = view_->IsAnimating();
-    keys.SetKeyText(0, z.ButtonFit, true, nullptr, &f10Action);
-    keys.SetKeyText(1, animating ? z.ButtonStopAnimation : z.ButtonStartAnimation, true, nullptr,
+    keys.SetKeyText(0, z.ButtonFit, model, nullptr, &f10Action);
+    keys.SetKeyText(1, animating ? z.ButtonStopAnimation : z.ButtonStartAnimation, model, nullptr,
                     &f2Action);
-    keys.SetKeyText(2, z.ButtonEnterDirection, true, nullptr, &f3Action);
-    keys.SetKeyText(3, view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn, true,
+    keys.SetKeyText(2, z.ButtonEnterDirection, model, nullptr, &f3Action);
+    keys.SetKeyText(3, view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn, model,
                     nullptr, &blink_);
-    keys.SetKeyText(4, view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, true, nullptr,
+    keys.SetKeyText(4, view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, model, nullptr,
                     &hide_);
-    keys.SetKeyText(5, z.Zoom, true, nullptr, &page1Action);
+    keys.SetKeyText(5, z.Zoom, model, nullptr, &page1Action);
 }
 
 void ScreenModulZEP::FillSideButtons() {
@@ -1170,6 +1196,15 @@ void ScreenModulZEP::FillSideButtons() {
         blank_hints();
         for (int i :
              {kBtnF10, kBtnTab, kBtnEsc, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
+            bar.EnableButton(i, false);
+        return;
+    }
+    if (!HasModel()) {
+        // The view's buttons are off as while it is not shown; ESC still closes the project.
+        blank_hints();
+        bar.SetButtonText(kBtnEsc, nullptr, m.CloseProject, true);
+        for (int i :
+             {kBtnEnter, kBtnF10, kBtnTab, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
             bar.EnableButton(i, false);
         return;
     }

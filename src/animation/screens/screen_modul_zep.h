@@ -100,6 +100,12 @@ class ScreenModulZEP : public ScreenModulProject {
     // --- State ---
     bool IsGraphActive() const;
     bool IsViewShown() const;
+    // The open project's model has vertices or directions. A project without one ("mesh"
+    // missing or empty: a new project) gets its model from "<name>.zep" on the instrument
+    // disc, which the module imports when it opens; until then the view's keys are off and
+    // the information line says so (NoModelText).
+    bool HasModel() const;
+    std::wstring NoModelText() const;
     bool IsLiveResultComplete() const;
     int LayoutMode() const { return layoutMode_; }
     int ArrowMode() const { return arrowMode_; }
