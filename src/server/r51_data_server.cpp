@@ -383,7 +383,7 @@ void CR51DataServer::BuildUlmexTree() {
     if (type == nullptr || !type->isString() || type->asString() != "root")
         return;
     // A key is never cut: a prefix that would make one too long refuses the tree.
-    const std::string prefix = ulmex_prefix_of(root);
+    const std::string prefix = r6600::ulmex_tree_prefix(root);
     if (prefix.size() + kUlmexKeyBeyondPrefix > kUlmexMaxKeyBytes) {
         ServerLog("Ulmex tree refused: uniqueueprefix of %d bytes is too long",
                   static_cast<int32_t>(prefix.size()));

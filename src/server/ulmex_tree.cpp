@@ -25,21 +25,6 @@ namespace {
 
 constexpr uint32_t kGoodNoData = ua::kGoodNoData;
 
-// The member of an object, or none (also for a value that is not an object).
-const Json::Value* member(const Json::Value& value, const char* key) {
-    if (!value.isObject())
-        return nullptr;
-    const Json::Value* found = value.find(key, key + std::strlen(key));
-    return found != nullptr && !found->isNull() ? found : nullptr;
-}
-
-// "type" is the given string, and "name" and "id" are there.
-bool is_element(const Json::Value& element, const char* type) {
-    const Json::Value* t = member(element, "type");
-    return t != nullptr && t->isString() && t->asString() == type &&
-           member(element, "name") != nullptr && member(element, "id") != nullptr;
-}
-
 double get_double(const uint8_t* at) {
     const uint64_t bits = r6600::get_le64(at);
     double value;
@@ -195,33 +180,25 @@ void CUlmexDefectProvider::SetUInt32Value(const std::string& name, int32_t value
 
 // --- UlmexPart, UlmexMachine, UlmexPoint ----------------------------------------------
 
-UlmexPart::UlmexPart(CR51DataServer* server, UlmexItem* parent, const Json::Value& element,
-                     const std::string& name, int32_t id, ua::NodeId nodeId)
-    : CUlmexDefectProvider(server, parent, name, id, std::move(nodeId)) {
-    const Json::Value* subitems = member(element, "subitems");
-    if (subitems != nullptr && subitems->isArray()) {
-        for (const Json::Value& child : *subitems) {
-            // A value of the wrong type skips the element alone.
-            try {
-                // The tree writer types a machine's parts "machine_part".
-                const bool part = is_element(child, "part") || is_element(child, "machine_part");
-                if (!part && !is_element(child, "point"))
-                    continue;
-                const std::string childName = child["name"].asString();
-                const int32_t childId = child["id"].asInt();
-                ua::NodeId folder;
-                if (!server_->AddFolderNode(this, childName, part ? "Part" : "Point", folder))
-                    continue;
-                if (part)
-                    children_.push_back(std::make_unique<UlmexPart>(server_, this, child, childName,
-                                                                    childId, folder));
-                else
-                    children_.push_back(std::make_unique<UlmexPoint>(server_, this, child,
-                                                                     childName, childId, folder));
-            } catch (const Json::Exception& e) {
-                ServerLog("Ulmex tree: element skipped (%s)", e.what());
-            }
+UlmexPart::UlmexPart(CR51DataServer* server, UlmexItem* parent,
+                     const r6600::UlmexPublishedElement& element, ua::NodeId nodeId)
+    : CUlmexDefectProvider(server, parent, element.name, element.id, std::move(nodeId)) {
+    using Kind = r6600::UlmexPublishedElement::Kind;
+    for (const r6600::UlmexPublishedElement& child : element.children) {
+        if (child.kind == Kind::Skipped) {
+            ServerLog("Ulmex tree: element skipped (%s)", child.problem);
+            continue;
         }
+        const bool part = child.kind == Kind::Part;
+        if (!part && child.kind != Kind::Point)
+            continue;
+        ua::NodeId folder;
+        if (!server_->AddFolderNode(this, child.name, part ? "Part" : "Point", folder))
+            continue;
+        if (part)
+            children_.push_back(std::make_unique<UlmexPart>(server_, this, child, folder));
+        else
+            children_.push_back(std::make_unique<UlmexPoint>(server_, this, child, folder));
     }
     AddDefectNodes();
 }
@@ -241,34 +218,24 @@ void UlmexPart::UpdateTreeValues() {
 }
 
 std::unique_ptr<UlmexMachine> UlmexMachine::Create(CR51DataServer* server, UlmexProject& project,
-                                                   const Json::Value& element) {
-    if (!is_element(element, "machine"))
+                                                   const r6600::UlmexPublishedElement& element) {
+    if (element.kind != r6600::UlmexPublishedElement::Kind::Machine)
         return nullptr;
-    const std::string name = element["name"].asString();
-    const int32_t id = element["id"].asInt();
     ua::NodeId folder;
-    if (!server->AddFolderNode(&project, name, "Part", folder))
+    if (!server->AddFolderNode(&project, element.name, "Part", folder))
         return nullptr;
-    return std::make_unique<UlmexMachine>(server, &project, element, name, id, folder);
+    return std::make_unique<UlmexMachine>(server, &project, element, folder);
 }
 
-UlmexPoint::UlmexPoint(CR51DataServer* server, UlmexItem* parent, const Json::Value& element,
-                       const std::string& name, int32_t id, ua::NodeId nodeId)
-    : CUlmexDefectProvider(server, parent, name, id, std::move(nodeId)) {
+UlmexPoint::UlmexPoint(CR51DataServer* server, UlmexItem* parent,
+                       const r6600::UlmexPublishedElement& element, ua::NodeId nodeId)
+    : CUlmexDefectProvider(server, parent, element.name, element.id, std::move(nodeId)) {
     AddDefectNodes();
-    const Json::Value* band = member(element, "vel_spec");
-    if (band == nullptr)
+    if (!element.hasVelBand)
         return;
-    // A limit that is not a number keeps its default rather than dropping the point.
-    auto limit = [&](const char* key, float fallback) {
-        const Json::Value* v = member(*band, key);
-        return v != nullptr && v->isNumeric() ? r6600::narrow_to_float(v->asDouble()) : fallback;
-    };
-    const float fmin = limit("fmin", 10.0f);
-    const float fmax = limit("fmax", 1000.0f);
     const uint64_t now = r6600::local_time_now();
-    SetFloatValue("vel_band_min_hz", fmin, ua::kGood, now);
-    SetFloatValue("vel_band_max_hz", fmax, ua::kGood, now);
+    SetFloatValue("vel_band_min_hz", element.velBandMinHz, ua::kGood, now);
+    SetFloatValue("vel_band_max_hz", element.velBandMaxHz, ua::kGood, now);
 }
 
 // --- UlmexDefect ----------------------------------------------------------------------
@@ -397,22 +364,15 @@ UlmexProjectSpeedInput_this_Server::UlmexProjectSpeedInput_this_Server(CR51DataS
     : UlmexItem(server, std::move(opcNode), &project, -1, {}) {}
 
 std::unique_ptr<UlmexProjectSpeedInput_this_Server> UlmexProjectSpeedInput_this_Server::Create(
-    CR51DataServer* server, const Json::Value& input, UlmexProject& project) {
-    const Json::Value* name = member(input, "name");
-    const Json::Value* opcNode = member(input, "opcNode");
-    const Json::Value* id = member(input, "id");
-    if (name == nullptr || !name->isString() || opcNode == nullptr || !opcNode->isString() ||
-        id == nullptr || !id->isInt())
+    CR51DataServer* server, const r6600::UlmexPublishedSpeedInput& input, UlmexProject& project) {
+    if (input.skipped)
         return nullptr;
-    const Json::Value* k = member(input, "k");
-    const Json::Value* q = member(input, "q");
-    const std::string node = opcNode->asString();
     auto made = std::make_unique<UlmexProjectSpeedInput_this_Server>(
-        server, platform::from_utf8(node), project);
-    made->id = id->asInt();
-    made->k = k != nullptr ? k->asDouble() : 0.0;
-    made->q = q != nullptr ? q->asDouble() : 0.0;
-    server->AddSpeedInputNode(project, *made, node);
+        server, platform::from_utf8(input.opcNode), project);
+    made->id = input.id;
+    made->k = input.k;
+    made->q = input.q;
+    server->AddSpeedInputNode(project, *made, input.opcNode);
     return made;
 }
 
@@ -420,41 +380,28 @@ std::unique_ptr<UlmexProjectSpeedInput_this_Server> UlmexProjectSpeedInput_this_
 
 UlmexProject::UlmexProject(CR51DataServer* server, const Json::Value& root, ua::NodeId rootFolder)
     : UlmexItem(server, L"Ulmex", nullptr, 0, std::move(rootFolder)) {
-    prefix_ = ulmex_prefix_of(root);
-    const Json::Value* speedInput = member(root, "speed_input");
-    const Json::Value* inputs = speedInput != nullptr ? member(*speedInput, "inputs") : nullptr;
-    if (inputs != nullptr && inputs->isObject()) {
-        // Member names come sorted in byte order.
-        for (const std::string& key : inputs->getMemberNames()) {
-            try {
-                // A member name is taken as the sensor tables' keys are: after optional
-                // white space a decimal integer in the 32-bit range, anything after it
-                // ignored.
-                int32_t index = 0;
-                if (!r6600::ulmex_table_index(key, index))
-                    continue;
-                auto input =
-                    UlmexProjectSpeedInput_this_Server::Create(server_, (*inputs)[key], *this);
-                if (!input)
-                    continue;
-                speedInputs_[input->id] = input.get();
-                ownedInputs_.push_back(std::move(input));
-            } catch (const Json::Exception& e) {
-                ServerLog("Ulmex tree: speed input skipped (%s)", e.what());
-            }
+    r6600::UlmexPublishedTree tree;
+    r6600::ReadUlmexPublishedTree(root, tree);
+    prefix_ = tree.prefix;
+    for (const r6600::UlmexPublishedSpeedInput& read : tree.speedInputs) {
+        if (read.skipped) {
+            ServerLog("Ulmex tree: speed input skipped (%s)", read.problem);
+            continue;
         }
+        std::unique_ptr<UlmexProjectSpeedInput_this_Server> input =
+            UlmexProjectSpeedInput_this_Server::Create(server_, read, *this);
+        if (!input)
+            continue;
+        speedInputs_[input->id] = input.get();
+        ownedInputs_.push_back(std::move(input));
     }
-    const Json::Value* subitems = member(root, "subitems");
-    if (subitems != nullptr && subitems->isArray()) {
-        for (const Json::Value& element : *subitems) {
-            try {
-                if (std::unique_ptr<UlmexMachine> machine =
-                        UlmexMachine::Create(server_, *this, element))
-                    machines_.push_back(std::move(machine));
-            } catch (const Json::Exception& e) {
-                ServerLog("Ulmex tree: element skipped (%s)", e.what());
-            }
+    for (const r6600::UlmexPublishedElement& element : tree.machines) {
+        if (element.kind == r6600::UlmexPublishedElement::Kind::Skipped) {
+            ServerLog("Ulmex tree: element skipped (%s)", element.problem);
+            continue;
         }
+        if (std::unique_ptr<UlmexMachine> machine = UlmexMachine::Create(server_, *this, element))
+            machines_.push_back(std::move(machine));
     }
 }
 
@@ -462,11 +409,6 @@ UlmexProject::~UlmexProject() {
     machines_.clear();
     speedInputs_.clear();
     ownedInputs_.clear();
-}
-
-std::string ulmex_prefix_of(const Json::Value& root) {
-    const Json::Value* prefix = member(root, "uniqueueprefix");
-    return prefix != nullptr && prefix->isString() ? prefix->asString() : std::string();
 }
 
 bool ReadUlmexTreeFile(const std::string& path, Json::Value& document) {

@@ -1,9 +1,11 @@
 #pragma once
 // The machine tree of the online unit as the server publishes it: read from "script.ulmex"
-// (one JSON object), one object per element (machines, their parts and measuring points),
-// each with a folder below "Ulmex" under Root, six defects with their own folders, and the
-// variables of the element and its defects, written from the element's 2244-byte value block
-// that the engine sends. The project also holds the writable speed inputs.
+// (one JSON object, its elements and speed inputs read by the storage's
+// r6600::ReadUlmexPublishedTree; the ones it skipped with a report become server log lines
+// where they would have been built), one object per element (machines, their parts and
+// measuring points), each with a folder below "Ulmex" under Root, six defects with their own
+// folders, and the variables of the element and its defects, written from the element's 2244-byte
+// value block that the engine sends. The project also holds the writable speed inputs.
 //
 // Names: an element's folder id repeats its path ("Ulmex\Pump\Motor\P1"); its variables are
 // named "<prefix>_UlmexItem_<id>-<variable>" ("UlmexItem_<id>-…" without a prefix), a
@@ -27,6 +29,7 @@
 
 #include "platform/ua_address_space.h"
 #include "server/meas_container.h"
+#include "storage/ulmex_tree_items.h"
 #include "storage/ulmex_value_block.h"
 
 class CR51DataServer;
@@ -101,9 +104,10 @@ class CUlmexDefectProvider : public UlmexItem, public C51ServerMeasContainer {
 // A machine or a part of one: its children (parts and points) in file order.
 class UlmexPart : public CUlmexDefectProvider {
   public:
-    // Builds the children from the element's "subitems", then the part's own defects.
-    UlmexPart(CR51DataServer* server, UlmexItem* parent, const Json::Value& element,
-              const std::string& name, int32_t id, platform::ua::NodeId nodeId);
+    // Builds the element's children (those whose folder can be added), then the part's own
+    // defects.
+    UlmexPart(CR51DataServer* server, UlmexItem* parent,
+              const r6600::UlmexPublishedElement& element, platform::ua::NodeId nodeId);
     ~UlmexPart() override;
     // The part's values, then each child's (a part with its subtree).
     void UpdateTreeValues();
@@ -116,16 +120,16 @@ class UlmexPart : public CUlmexDefectProvider {
 class UlmexMachine final : public UlmexPart {
   public:
     using UlmexPart::UlmexPart;
-    // The machine of a "machine" element with "name" and "id" and its folder; none.
+    // The machine of a machine element and its folder; none.
     static std::unique_ptr<UlmexMachine> Create(CR51DataServer* server, UlmexProject& project,
-                                                const Json::Value& element);
+                                                const r6600::UlmexPublishedElement& element);
 };
 
 class UlmexPoint final : public CUlmexDefectProvider {
   public:
-    // Defects and variables, then the velocity band limits from "vel_spec".
-    UlmexPoint(CR51DataServer* server, UlmexItem* parent, const Json::Value& element,
-               const std::string& name, int32_t id, platform::ua::NodeId nodeId);
+    // Defects and variables, then the velocity band limits when the element has a band.
+    UlmexPoint(CR51DataServer* server, UlmexItem* parent,
+               const r6600::UlmexPublishedElement& element, platform::ua::NodeId nodeId);
 };
 
 // One defect of an element, bound to one long-term average record of the element's block.
@@ -172,10 +176,10 @@ class UlmexProjectSpeedInput {
 // is scaled and sent to the engine.
 class UlmexProjectSpeedInput_this_Server final : public UlmexProjectSpeedInput, public UlmexItem {
   public:
-    // The input of an object with "name" and "opcNode" strings and an integer "id"; none.
-    static std::unique_ptr<UlmexProjectSpeedInput_this_Server> Create(CR51DataServer* server,
-                                                                      const Json::Value& input,
-                                                                      UlmexProject& project);
+    // The input with its variable; none for a skipped one.
+    static std::unique_ptr<UlmexProjectSpeedInput_this_Server> Create(
+        CR51DataServer* server, const r6600::UlmexPublishedSpeedInput& input,
+        UlmexProject& project);
     UlmexProjectSpeedInput_this_Server(CR51DataServer* server, std::wstring opcNode,
                                        UlmexProject& project);
 };
@@ -206,6 +210,3 @@ class UlmexProject final : public UlmexItem {
 // (r6600::ReadUlmexTreeDocument). False when it cannot be opened or read, and with
 // "Reading ulmex tree error : %s" in the server log when it is not JSON.
 bool ReadUlmexTreeFile(const std::string& path, Json::Value& document);
-
-// The prefix of a root object: "uniqueueprefix" when it is a string, else empty.
-std::string ulmex_prefix_of(const Json::Value& root);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "core/json_fields.h"
@@ -30,6 +31,102 @@ bool read_bool(const Json::Value& node, const char* key, bool& field) {
 void read_id(const Json::Value& node, const char* key, int32_t given, uint32_t& field) {
     field = static_cast<uint32_t>(given);
     read_json_uint32(node, key, field);
+}
+
+// The member of an object when it is there and not null; none (also for a value that is not
+// an object). The published tree takes an explicit null as a missing member.
+const Json::Value* present_member(const Json::Value& node, const char* key) {
+    const Json::Value* value = json_member(node, key);
+    return value != nullptr && !value->isNull() ? value : nullptr;
+}
+
+// "type" is one of the given strings (compared exactly), and "name" and "id" are there.
+bool is_published_element(const Json::Value& node, std::initializer_list<const char*> types) {
+    const Json::Value* type = present_member(node, "type");
+    if (type == nullptr || !type->isString() || present_member(node, "name") == nullptr ||
+        present_member(node, "id") == nullptr)
+        return false;
+    const std::string text = type->asString();
+    for (const char* wanted : types) {
+        if (text == wanted)
+            return true;
+    }
+    return false;
+}
+
+// A limit of "vel_spec" when it is a number; the fallback otherwise.
+float band_limit(const Json::Value& band, const char* key, float fallback) {
+    const Json::Value* value = present_member(band, key);
+    return value != nullptr && value->isNumeric() ? narrow_to_float(value->asDouble()) : fallback;
+}
+
+// The element's name and id as the converter reads them (a number as a name becomes its
+// text, an id's fraction is cut off), then its own members; a value that cannot be
+// converted makes the element a skipped one with the converter's report.
+void read_published_element(const Json::Value& node, UlmexPublishedElement::Kind kind,
+                            UlmexPublishedElement& element);
+
+// The parts and points of a machine's or part's "subitems".
+void read_published_children(const Json::Value& node, UlmexPublishedElement& parent) {
+    const Json::Value* subitems = present_member(node, "subitems");
+    if (subitems == nullptr || !subitems->isArray())
+        return;
+    for (const Json::Value& child : *subitems) {
+        // The tree writer types a machine's parts "machine_part".
+        UlmexPublishedElement::Kind kind;
+        if (is_published_element(child, {"part", "machine_part"}))
+            kind = UlmexPublishedElement::Kind::Part;
+        else if (is_published_element(child, {"point"}))
+            kind = UlmexPublishedElement::Kind::Point;
+        else
+            continue;
+        read_published_element(child, kind, parent.children.emplace_back());
+    }
+}
+
+void read_published_element(const Json::Value& node, UlmexPublishedElement::Kind kind,
+                            UlmexPublishedElement& element) {
+    try {
+        element.name = node["name"].asString();
+        element.id = node["id"].asInt();
+    } catch (const Json::Exception& e) {
+        element = UlmexPublishedElement{};
+        element.problem = e.what();
+        return;
+    }
+    element.kind = kind;
+    if (kind == UlmexPublishedElement::Kind::Point) {
+        if (const Json::Value* band = present_member(node, "vel_spec")) {
+            element.hasVelBand = true;
+            element.velBandMinHz = band_limit(*band, "fmin", element.velBandMinHz);
+            element.velBandMaxHz = band_limit(*band, "fmax", element.velBandMaxHz);
+        }
+        return;
+    }
+    read_published_children(node, element);
+}
+
+// A speed input, or false when it lacks what it needs.
+bool read_published_input(const Json::Value& node, UlmexPublishedSpeedInput& input) {
+    const Json::Value* name = present_member(node, "name");
+    const Json::Value* opcNode = present_member(node, "opcNode");
+    const Json::Value* id = present_member(node, "id");
+    if (name == nullptr || !name->isString() || opcNode == nullptr || !opcNode->isString() ||
+        id == nullptr || !id->isInt())
+        return false;
+    input.id = id->asInt();
+    input.opcNode = opcNode->asString();
+    try {
+        const Json::Value* k = present_member(node, "k");
+        const Json::Value* q = present_member(node, "q");
+        input.k = k != nullptr ? k->asDouble() : 0.0;
+        input.q = q != nullptr ? q->asDouble() : 0.0;
+    } catch (const Json::Exception& e) {
+        input = UlmexPublishedSpeedInput{};
+        input.skipped = true;
+        input.problem = e.what();
+    }
+    return true;
 }
 
 template <typename Record, typename Table>
@@ -142,6 +239,41 @@ void WriteSensorTable(const UlmexSensorTable& table, Json::Value& node) {
         Json::Value entry(Json::objectValue);
         sensor.WriteJson(entry);
         node[std::to_string(index)] = entry;
+    }
+}
+
+// --- Published tree ---------------------------------------------------------------
+
+std::string ulmex_tree_prefix(const Json::Value& root) {
+    const Json::Value* prefix = present_member(root, "uniqueueprefix");
+    return prefix != nullptr && prefix->isString() ? prefix->asString() : std::string();
+}
+
+void ReadUlmexPublishedTree(const Json::Value& root, UlmexPublishedTree& tree) {
+    tree = UlmexPublishedTree{};
+    tree.prefix = ulmex_tree_prefix(root);
+    const Json::Value* speedInput = present_member(root, "speed_input");
+    const Json::Value* inputs =
+        speedInput != nullptr ? present_member(*speedInput, "inputs") : nullptr;
+    if (inputs != nullptr && inputs->isObject()) {
+        // Member names come sorted in byte order.
+        for (const std::string& key : inputs->getMemberNames()) {
+            // A member name is taken as the sensor tables' keys are.
+            int32_t index = 0;
+            if (!ulmex_table_index(key, index))
+                continue;
+            UlmexPublishedSpeedInput input;
+            if (read_published_input((*inputs)[key], input))
+                tree.speedInputs.push_back(std::move(input));
+        }
+    }
+    const Json::Value* subitems = present_member(root, "subitems");
+    if (subitems == nullptr || !subitems->isArray())
+        return;
+    for (const Json::Value& element : *subitems) {
+        if (is_published_element(element, {"machine"}))
+            read_published_element(element, UlmexPublishedElement::Kind::Machine,
+                                   tree.machines.emplace_back());
     }
 }
 

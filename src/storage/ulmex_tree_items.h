@@ -10,6 +10,13 @@
 // "speed_coef", "minimum_speed", "maximum_speed" and the measurement parameters of data
 // type 52 on the same object. Readers take a member only when it has the expected kind;
 // everything else keeps its value.
+//
+// The online server publishes the same file with its own rules (ReadUlmexPublishedTree):
+// only machines, their parts ("part" or "machine_part") and points, each needing "type",
+// "name" and "id"; the id read as an integer with a fraction cut off, the name as JsonCpp
+// turns the value into text; an element whose name or id cannot be converted is skipped
+// with the converter's report. The engine's reading above keeps such an element with its
+// defaults instead: the two views of one file are read by their own rules.
 
 #include <json/forwards.h>
 
@@ -78,5 +85,52 @@ void ReadSensorTable(const Json::Value& node, UlmexSensorTable& table);
 void ReadTachoTable(const Json::Value& node, UlmexTachoTable& table);
 // One member per entry, the key the index in decimal.
 void WriteSensorTable(const UlmexSensorTable& table, Json::Value& node);
+
+// --- The tree as the online server publishes it --------------------------------------
+
+// A machine, part or point of the published tree, or an element skipped with a report.
+struct UlmexPublishedElement {
+    enum class Kind { Machine, Part, Point, Skipped };
+    Kind kind = Kind::Skipped;
+    std::string name;  // UTF-8 as read
+    int32_t id = 0;
+    // A point with "vel_spec": its velocity band, each limit that is not a number at its
+    // default.
+    bool hasVelBand = false;
+    float velBandMinHz = 10.0f;
+    float velBandMaxHz = 1000.0f;
+    // Kind::Skipped: the JSON converter's report on the element's "name" or "id".
+    std::string problem;
+    // A machine's or part's parts, points and skipped elements, in file order.
+    std::vector<UlmexPublishedElement> children;
+};
+
+// A writable speed input: an "inputs" member with a numeric name (ulmex_table_index) whose
+// value has "name" and "opcNode" strings and an integer "id"; "k" and "q" 0 when missing.
+struct UlmexPublishedSpeedInput {
+    bool skipped = false;  // "k" or "q" could not be read as a number; problem says why
+    std::string problem;
+    int32_t id = 0;
+    std::string opcNode;  // UTF-8 as read
+    double k = 0.0;
+    double q = 0.0;
+};
+
+struct UlmexPublishedTree {
+    std::string prefix;  // ulmex_tree_prefix
+    // The inputs of "speed_input"/"inputs" in ascending byte order of their member names.
+    std::vector<UlmexPublishedSpeedInput> speedInputs;
+    // The machines of the root's "subitems" and skipped elements, in file order.
+    std::vector<UlmexPublishedElement> machines;
+};
+
+// The root's "uniqueueprefix" when it is a string, else empty.
+std::string ulmex_tree_prefix(const Json::Value& root);
+// Reads the published tree from the root object (its "type" is the caller's check). Elements
+// and inputs that lack what they need, elements not an object and elements of a type that
+// does not belong at their level are left out without a report; "subitems" that is not an
+// array and a point's "subitems" are not read. Never fails; the JSON value must stay
+// unchanged while it runs.
+void ReadUlmexPublishedTree(const Json::Value& root, UlmexPublishedTree& tree);
 
 }  // namespace r6600

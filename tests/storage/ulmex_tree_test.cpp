@@ -261,5 +261,95 @@ TEST(UlmexTreeWriter, WritesNothingWithoutAMachine) {
     EXPECT_EQ(out.asString(), "unchanged");
 }
 
+// The server's view of the same file: its own conversions of "name" and "id", an element
+// whose values cannot be converted skipped with a report, elements out of place left out.
+TEST(UlmexPublishedTree, ElementsAreReadByTheServersRules) {
+    using Kind = UlmexPublishedElement::Kind;
+    struct Case {
+        const char* what;
+        const char* machine;  // the root's one element
+        bool listed;          // present in the machines at all
+        Kind kind;
+        const char* name;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {"plain", R"({"type":"machine","name":"Pump","id":1})", true, Kind::Machine, "Pump", 1},
+        {"id with a fraction", R"({"type":"machine","name":"A","id":7.9})", true, Kind::Machine,
+         "A", 7},
+        {"name a number", R"({"type":"machine","name":12,"id":2})", true, Kind::Machine, "12", 2},
+        {"id a string", R"({"type":"machine","name":"A","id":"x"})", true, Kind::Skipped, "", 0},
+        {"name an array", R"({"type":"machine","name":[],"id":1})", true, Kind::Skipped, "", 0},
+        {"id beyond int32", R"({"type":"machine","name":"A","id":3000000000})", true, Kind::Skipped,
+         "", 0},
+        {"id null", R"({"type":"machine","name":"A","id":null})", false, Kind::Skipped, "", 0},
+        {"no name", R"({"type":"machine","id":1})", false, Kind::Skipped, "", 0},
+        {"capital type", R"({"type":"Machine","name":"A","id":1})", false, Kind::Skipped, "", 0},
+        {"part at the root", R"({"type":"part","name":"A","id":1})", false, Kind::Skipped, "", 0},
+        {"not an object", "3", false, Kind::Skipped, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UlmexPublishedTree tree;
+        ReadUlmexPublishedTree(
+            parse(std::string(R"({"type":"root","subitems":[)") + c.machine + "]}"), tree);
+        ASSERT_EQ(tree.machines.size(), c.listed ? 1u : 0u);
+        if (!c.listed)
+            continue;
+        const UlmexPublishedElement& m = tree.machines[0];
+        EXPECT_EQ(m.kind, c.kind);
+        EXPECT_EQ(m.name, c.name);
+        EXPECT_EQ(m.id, c.id);
+        EXPECT_EQ(m.problem.empty(), c.kind != Kind::Skipped);
+    }
+}
+
+TEST(UlmexPublishedTree, ReadsChildrenBandsInputsAndPrefix) {
+    UlmexPublishedTree tree;
+    ReadUlmexPublishedTree(parse(R"({"type":"root","uniqueueprefix":"U1",
+      "speed_input":{"inputs":{
+        "0":{"id":3,"name":"a","opcNode":"S3","k":0.5},
+        "x":{"id":4,"name":"b","opcNode":"S4"},
+        "1":{"id":5,"name":"c","opcNode":"S5","q":"z"},
+        "2":{"id":6.5,"name":"d","opcNode":"S6"}}},
+      "subitems":[{"type":"machine","name":"Pump","id":1,"subitems":[
+        {"type":"machine","name":"Inner","id":9},
+        {"type":"machine_part","name":"Motor","id":4,"subitems":[
+          {"type":"point","name":"P1","id":2,"vel_spec":{"fmin":"low","fmax":800},
+           "subitems":[{"type":"point","name":"Q","id":8}]}]},
+        {"type":"part","name":"Gear","id":"g"},
+        {"type":"point","name":"P2","id":3}]}]})"),
+                           tree);
+    EXPECT_EQ(tree.prefix, "U1");
+    // Inputs in byte order of their names; "x" and the fractional id left out.
+    ASSERT_EQ(tree.speedInputs.size(), 2u);
+    EXPECT_FALSE(tree.speedInputs[0].skipped);
+    EXPECT_EQ(tree.speedInputs[0].id, 3);
+    EXPECT_EQ(tree.speedInputs[0].opcNode, "S3");
+    EXPECT_EQ(tree.speedInputs[0].k, 0.5);
+    EXPECT_EQ(tree.speedInputs[0].q, 0.0);
+    EXPECT_TRUE(tree.speedInputs[1].skipped);
+    EXPECT_FALSE(tree.speedInputs[1].problem.empty());
+
+    ASSERT_EQ(tree.machines.size(), 1u);
+    const auto& children = tree.machines[0].children;
+    using Kind = UlmexPublishedElement::Kind;
+    ASSERT_EQ(children.size(), 3u);  // a machine inside a machine is left out
+    EXPECT_EQ(children[0].kind, Kind::Part);
+    EXPECT_EQ(children[1].kind, Kind::Skipped);
+    EXPECT_EQ(children[2].kind, Kind::Point);
+    EXPECT_FALSE(children[2].hasVelBand);
+    ASSERT_EQ(children[0].children.size(), 1u);
+    const UlmexPublishedElement& p1 = children[0].children[0];
+    EXPECT_EQ(p1.name, "P1");
+    EXPECT_TRUE(p1.hasVelBand);
+    EXPECT_EQ(p1.velBandMinHz, 10.0f);
+    EXPECT_EQ(p1.velBandMaxHz, 800.0f);
+    EXPECT_TRUE(p1.children.empty());
+
+    // A prefix that is not a string is empty.
+    EXPECT_EQ(ulmex_tree_prefix(parse(R"({"uniqueueprefix":5})")), "");
+}
+
 }  // namespace
 }  // namespace r6600
