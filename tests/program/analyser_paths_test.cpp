@@ -1143,9 +1143,9 @@ gfx::Rect in_frame(CGraph& g, const gfx::Rect& client) {
 template <typename Graph>
 Graph* page_graph() {
     ScreenModulAnalyser* a = analyser();
-    if (a == nullptr || !a->graphPage)
+    if (a == nullptr || !a->GraphPage())
         return nullptr;
-    for (CGraph* g : a->graphPage->PageList())
+    for (CGraph* g : a->GraphPage()->PageList())
         if (auto* found = dynamic_cast<Graph*>(g))
             return found;
     return nullptr;
