@@ -89,7 +89,7 @@ void ScreenModulBalancer::OnInit() {
         }
         utils::log_line(L"imported");
     }
-    if (!argument.empty() && OpenProject(argument)) {
+    if (!Argument().empty() && OpenProject(Argument())) {
         OnProjectOpened();
     } else {
         FillProjectList();
@@ -281,7 +281,7 @@ void ScreenModulBalancer::FillSoftKeys() {
     if (SetCoveredSoftKeys(bottom))
         return;
     if (IsLayerSelected()) {
-        SetGraphSoftKeys(nullptr, layer.get(), 0, false, false);
+        SetGraphSoftKeys(nullptr, GetLayer(), 0, false, false);
         return;
     }
     for (int n = 0; n <= 5; ++n)
@@ -297,7 +297,7 @@ void ScreenModulBalancer::FillSoftKeys() {
     const bool page0 = Page() == BalancerMeasWnd::kValuesView;
     const bool complete = project.IsRunComplete(data_.CurrentRun());
     if (busy) {
-        if (layer != nullptr)
+        if (GetLayer() != nullptr)
             keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &f3Action);
         else
             keys.SetKeyText(0, t.Stop, true, nullptr, &escAction);
@@ -306,7 +306,7 @@ void ScreenModulBalancer::FillSoftKeys() {
         return;
     }
     if (page0) {
-        if (layer != nullptr)
+        if (GetLayer() != nullptr)
             keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &f3Action);
         else
             keys.SetKeyText(0, t.Start, true, nullptr, &enterAction);
@@ -357,7 +357,8 @@ void ScreenModulBalancer::FillSideButtons() {
     bar.SetButtonText(1, nullptr, t.EnterDF, measWnd_ && page0 && IsTrialRun() && !busy);
     bar.SetButtonText(2, nullptr, busy ? t.Stop : m.CloseProject, true);
     bar.SetButtonText(3, nullptr, t.Edit, measWnd_ && page0 && !busy);
-    bar.SetButtonText(4, nullptr, layer != nullptr ? m.Record : std::wstring(), layer != nullptr);
+    bar.SetButtonText(4, nullptr, GetLayer() != nullptr ? m.Record : std::wstring(),
+                      GetLayer() != nullptr);
     bar.EnableButton(10, measWnd_ && page0 && data_.SelectedPlane() == 0 && !busy);
     bar.EnableButton(11, measWnd_ && page0 && data_.SelectedPlane() == 1 && !busy);
     bar.SetButtonText(12, nullptr, measWnd_ ? t.Start : t.Ok, page0 && !busy);
@@ -608,7 +609,7 @@ void ScreenModulBalancer::OnTimer(uint32_t id) {
 void register_balancer_module() {
     register_module_screen(kBalancerModuleId, [](const std::wstring& argument) {
         auto screen = std::make_unique<ScreenModulBalancer>();
-        screen->argument = argument;
+        screen->SetArgument(argument);
         return screen;
     });
 }

@@ -163,8 +163,8 @@ void ScreenModulBalancer::StopMeasurement() {
 
 void ScreenModulBalancer::MeasurementStopped() {
     KillTimer(kMeasTimer);
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     const bool hadItems = !data_.Buffers().empty();
     bool finalMessageShown = false;
     const bool closed = CloseRun(&finalMessageShown);

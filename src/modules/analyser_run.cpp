@@ -190,9 +190,9 @@ void AnalyserRun::StartMeasurement(bool next) {
 bool AnalyserRun::StartEngine(bool next) {
     if (ui::EventLoop* loop = ui::EventLoop::Current())
         modalDepthAtStart_ = loop->ModalStack().size();
-    module_.engine = port_.MakeRunEngine();
+    module_.SetEngine(port_.MakeRunEngine());
     MeasEngine::Messages errors;
-    if (!module_.engine->Init(errors, session_.Project().GetProjectName(), nullptr)) {
+    if (!module_.Engine()->Init(errors, session_.Project().GetProjectName(), nullptr)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
@@ -202,7 +202,7 @@ bool AnalyserRun::StartEngine(bool next) {
                                      ? session_.Project().GetSpeedContext()->GetSpeedHz()
                                      : r6600::SpeedHz{};
     inst.SetModulesSpeedInfo(speed.value, speed.value > 0.0);
-    inst.SetModulesSpeed(hertz_or_zero(module_.lineFrequencyValue));
+    inst.SetModulesSpeed(hertz_or_zero(module_.LineFrequencyValue()));
     UpdateInstrument();
     if (!module_.CheckDevicesReady())
         return false;
@@ -210,11 +210,11 @@ bool AnalyserRun::StartEngine(bool next) {
         return false;
     if (!PrepareTextExport())
         return false;
-    if (!module_.engine->HasDataProcessors()) {
+    if (!module_.Engine()->HasDataProcessors()) {
         widgets::show_message(L"", texts::Messages().NoMeasurableGraph);
         return false;
     }
-    if (!module_.engine->EndInitialisation(errors, false)) {
+    if (!module_.Engine()->EndInitialisation(errors, false)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
@@ -230,7 +230,7 @@ bool AnalyserRun::StartEngine(bool next) {
     const bool continuous = r6600::IntervalTrigger::Global().IsEnabled();
     MeasStatusManager::CreateGlobal(&module_.StatusBar(), continuous, continuous);
     module_.ShowMeasCountDown();
-    if (!module_.engine->Start(errors)) {
+    if (!module_.Engine()->Start(errors)) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
@@ -338,14 +338,14 @@ bool AnalyserRun::RegisterMeasurements() {
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
         const bool accepted =
-            module_.engine->AddMeasurement(buffer, measurements, code, errors, warnings);
+            module_.Engine()->AddMeasurement(buffer, measurements, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         const std::wstring title =
             fmt::sprintf(L"%s (%s)", accepted ? texts::Messages().Warning : texts::Messages().Error,
                          item_name_text(&buffer->GetItem()));
         // A project closed under the question's modal loop takes the engine with it.
-        if (!ask_run_on(title, accepted ? warnings : errors) || !module_.engine)
+        if (!ask_run_on(title, accepted ? warnings : errors) || !module_.HasEngine())
             return false;
     }
     return true;
@@ -370,7 +370,7 @@ bool AnalyserRun::RegisterGraphMeasurements() {
         MeasEngine::Messages errors;
         MeasEngine::Messages warnings;
         const bool accepted =
-            module_.engine->AddMeasurement(buffer, buffers, code, errors, warnings);
+            module_.Engine()->AddMeasurement(buffer, buffers, code, errors, warnings);
         if (accepted && warnings.empty())
             continue;
         if (!accepted && severalModules && code == 3) {
@@ -385,7 +385,7 @@ bool AnalyserRun::RegisterGraphMeasurements() {
         // and its page meanwhile, and with them the graphs listed above.
         const CGraphWnd* page = session_.Page();
         if (!ask_run_on(title, accepted ? warnings : errors) || session_.Page() != page ||
-            !module_.engine)
+            !module_.HasEngine())
             return false;
     }
     session_.Page()->RefreshAll(false);
@@ -403,7 +403,7 @@ bool AnalyserRun::PrepareTextExport() {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
-    if (!module_.engine->OpenResultFiles(folder)) {
+    if (!module_.Engine()->OpenResultFiles(folder)) {
         widgets::show_message(L"", texts::Messages().TxtExportError);
         return false;
     }
@@ -427,7 +427,7 @@ void AnalyserRun::UpdateInstrument() {
 
 void AnalyserRun::ApplySpeedValues() {
     if (r6600::SetSpeedContext* speed = session_.Project().GetSpeedContext())
-        speed->SetSpeed(module_.speedValue, 1);
+        speed->SetSpeed(module_.SpeedValue(), 1);
 }
 
 // --- Timer 2 and the end of a run ------------------------------------------------------------
@@ -442,8 +442,8 @@ bool AnalyserRun::OnTimer(uint32_t id) {
     }
     if (id != ScreenModul::kMeasTimer)
         return false;
-    if (module_.speedAcquisition == nullptr && module_.engine)
-        session_.Project().SwitchSavingPeriod(*module_.engine, session_.IsRunupMode());
+    if (!module_.IsAcquiringSpeed() && module_.HasEngine())
+        session_.Project().SwitchSavingPeriod(*module_.Engine(), session_.IsRunupMode());
     if (session_.Page())
         session_.Page()->PollData();
     port_.TickRun(true);
@@ -453,23 +453,23 @@ bool AnalyserRun::OnTimer(uint32_t id) {
 void AnalyserRun::StopMeasurement() {
     if (!module_.IsBusy())
         return;
-    if (module_.speedAcquisition != nullptr) {
-        module_.engine->Stop(false, true);
+    if (module_.IsAcquiringSpeed()) {
+        module_.Engine()->Stop(false, true);
         return;
     }
     if (seriesRunning_) {
         // The series ends after this record: what it measured is still saved.
         if (online::RecordPlaylist* playlist = record_playlist())
             playlist->Stop();
-        module_.engine->Stop(false, true);
+        module_.Engine()->Stop(false, true);
         return;
     }
-    module_.engine->Stop(true, true);
+    module_.Engine()->Stop(true, true);
 }
 
 void AnalyserRun::MeasurementStopped() {
     // The main dialog posts the end of a run too: only the first call ends it.
-    if (!module_.engine && module_.speedAcquisition == nullptr)
+    if (!module_.HasEngine() && !module_.IsAcquiringSpeed())
         return;
     FinishMeasurement(true);
     utils::log_line(L"Meas stopped");
@@ -483,9 +483,9 @@ void AnalyserRun::FinishMeasurement() {
         MeasStatusManager::DestroyGlobal();
     }
     module_.KillTimer(ScreenModul::kMeasTimer);
-    if (module_.engine) {
-        module_.engine->Close();
-        module_.engine.reset();
+    if (module_.HasEngine()) {
+        module_.Engine()->Close();
+        module_.SetEngine(nullptr);
     }
     session_.Project().EndContinuousSaving();
 }
@@ -508,7 +508,7 @@ void AnalyserRun::FinishRunSteps(bool advance) {
     module_.KillTimer(kDeferredEndTimer);
     if (session_.Page())
         session_.Page()->RefreshAll(true);
-    if (module_.speedAcquisition != nullptr) {
+    if (module_.IsAcquiringSpeed()) {
         module_.FinishSpeedAcquisition();
         module_.UpdateSoftKeys();
         module_.UpdateInfoLine();

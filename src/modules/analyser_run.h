@@ -1,6 +1,6 @@
 #pragma once
 // AnalyserRun: the measurement run of the analyser screen. It makes the run's engine (the
-// screen's NewEngine; the engine itself is held in ScreenModul::engine, which the shared
+// screen's NewEngine; the engine itself is held by the ScreenModul (SetEngine), which the shared
 // module code polls and pauses), checks and asks before a start, registers the set's
 // measurements, drives timer 2 while the engine measures, asks the stop and ends the run:
 // the teardown, then the page redrawn, the speed reset, the series or the route continued.

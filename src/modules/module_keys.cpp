@@ -34,7 +34,7 @@ bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         keys.DisableKey(n);
     keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
     if (s.IsLayerSelected()) {
-        s.SetGraphSoftKeys(nullptr, s.layer.get(), 0, false, false);
+        s.SetGraphSoftKeys(nullptr, s.GetLayer(), 0, false, false);
         return false;
     }
     if (!k.hasPanel) {
@@ -43,7 +43,7 @@ bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         return false;
     }
     fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
-    if (s.layer && k.recordAction != nullptr)
+    if (s.GetLayer() && k.recordAction != nullptr)
         keys.SetKeyText(0, texts::Menu().Record, true, nullptr, k.recordAction);
     else if (s.IsBusy())
         keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &s.escAction);
@@ -88,14 +88,15 @@ bool fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
     }
     bar.SetButtonText(12, nullptr, texts::Buttons().Start, !s.IsBusy());
     bar.SetButtonText(2, nullptr, s.IsBusy() ? texts::Buttons().Stop : m.MainScreen, true);
-    if (s.layer && s.layer->IsSelected()) {
-        s.layer->UpdateKeys();
+    if (s.GetLayer() && s.GetLayer()->IsSelected()) {
+        s.GetLayer()->UpdateKeys();
     } else {
         set_hint_labels_visible(false);
         for (int i : {10, 11, 13, 14})
             bar.EnableButton(i, false);
     }
-    bar.SetButtonText(4, nullptr, s.layer ? m.Record : std::wstring(), s.layer != nullptr);
+    bar.SetButtonText(4, nullptr, s.GetLayer() ? m.Record : std::wstring(),
+                      s.GetLayer() != nullptr);
     for (int i : {0, 1, 3})
         bar.EnableButton(i, false);
     return true;

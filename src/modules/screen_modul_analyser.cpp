@@ -118,7 +118,7 @@ void ScreenModulAnalyser::OnInit() {
     }
     SetFocus();
     bool opened = false;
-    if (!argument.empty() && OpenProject(argument)) {
+    if (!Argument().empty() && OpenProject(Argument())) {
         opened = true;
         if (session_.ConfirmLeaveReadings(true)) {
             session_.ClosePage();
@@ -284,7 +284,7 @@ void register_analyser_module() {
     for (int id : {kModuleAnalyser, kModuleRoute, kModuleRunup, kModuleOctave}) {
         register_module_screen(id, [](const std::wstring& argument) {
             auto screen = std::make_unique<ScreenModulAnalyser>();
-            screen->argument = argument;
+            screen->SetArgument(argument);
             return screen;
         });
     }

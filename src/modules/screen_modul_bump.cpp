@@ -385,7 +385,7 @@ bool ScreenModulBumpTest::OnOtherKey(uint32_t code) {
 }
 
 GraphKeyPanel::Context ScreenModulBumpTest::KeyContext() {
-    return {graph_.get(), layer.get(), 0, 1};
+    return {graph_.get(), GetLayer(), 0, 1};
 }
 
 // --- F5 menu and export ----------------------------------------------------------------------
@@ -613,15 +613,14 @@ void ScreenModulBumpTest::OnTimer(uint32_t id) {
         if (done < hits && strip_)
             strip_->SetTextIfChanged(fmt::sprintf(texts::BumpTest().Mesg3, hits - done));
     }
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         status->OnTimer();
         if (status->stopRequested)
             StopMeasurement();
     }
-    if (countDown)
-        countDown->Refresh();
+    RefreshCountDown();
     if (engine && !engine->IsLoopRunning()) {
         KillTimer(kMeasTimer);
         MeasurementStopped();
@@ -631,8 +630,8 @@ void ScreenModulBumpTest::OnTimer(uint32_t id) {
 void ScreenModulBumpTest::MeasurementStopped() {
     KillTimer(kMeasTimer);
     CloseCountDown();
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     bool aborted = false;
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         aborted = status->Finish();
@@ -704,12 +703,12 @@ void ScreenModulBumpTest::FillSoftKeys() {
         return;
     const bool idle = !IsBusy();
     if (graph_)
-        SetGraphSoftKeys(graph_.get(), layer.get(), SoftKeyPage(), false, false);
+        SetGraphSoftKeys(graph_.get(), GetLayer(), SoftKeyPage(), false, false);
     else
-        SetRecordPreviewSoftKeys(layer.get());
+        SetRecordPreviewSoftKeys(GetLayer());
     // The values view without a record strip names its start as the messages ask for it
     // ("Press Start ..."), as the graph view's first key does.
-    if (!graph_ && !layer) {
+    if (!graph_ && !GetLayer()) {
         const texts::ButtonsSection& b = texts::Buttons();
         if (idle)
             keys.SetKeyText(0, b.Start, true, nullptr, &enterAction);
@@ -753,9 +752,9 @@ void ScreenModulBumpTest::FillSideButtons() {
     }
     for (int i : {0, 1, 3})
         bar.EnableButton(i, false);
-    bar.SetButtonText(4, nullptr, layer ? m.Record : std::wstring(), layer != nullptr);
+    bar.SetButtonText(4, nullptr, GetLayer() ? m.Record : std::wstring(), GetLayer() != nullptr);
     if (IsLayerSelected()) {
-        layer->UpdateKeys();
+        GetLayer()->UpdateKeys();
     } else {
         set_hint_labels_visible(false);
         for (int i : {10, 11, 13, 14})

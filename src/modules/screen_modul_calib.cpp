@@ -454,7 +454,7 @@ void ScreenModulCalib::FillSoftKeys() {
     keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
     for (int n = 11; n <= 14; ++n)
         keys.DisableKey(n);
-    keys.SetKeyText(kSoftEsc, L"", !idle, nullptr, &stopMeasurementAction);
+    keys.SetKeyText(kSoftEsc, L"", !idle, nullptr, StopMeasurementAction());
     fill_panel_module_bottom_soft_keys(*this, caption);
     keys.SetKeyText(0, ConnectionText(), true, nullptr, &toggleAction_);
     keys.SetKeyText(1, kIcpOff, idle && instrument().AnyIcpOn(), nullptr, &rawInputsAction_);

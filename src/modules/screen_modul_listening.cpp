@@ -105,8 +105,8 @@ void ScreenModulListening::ShowBufferingState(int32_t percent) {
 }
 
 void ScreenModulListening::PollListening() {
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     if (!soft_key_layout() && !IsLayerSelected())
         show_volume_hint();
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
@@ -154,8 +154,8 @@ bool ScreenModulListening::EndListening() {
     KillTimer(kMeasTimer);
     if (!device)
         return false;
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     if (MeasStatusManager::Global() != nullptr) {
         MeasStatusManager::Global()->Finish();
         MeasStatusManager::DestroyGlobal();

@@ -283,8 +283,8 @@ void ScreenModulMca::StartMeasurement(bool resumed) {
         if (PrepareSpeedValues(buffers, false, false, false, r6600::ValueWithUnit()))
             return;
     }
-    PassSpeedInfo(HertzOrZero(speedValue));
-    instrument().SetModulesSpeed(HertzOrZero(lineFrequencyValue));
+    PassSpeedInfo(HertzOrZero(SpeedValue()));
+    instrument().SetModulesSpeed(HertzOrZero(LineFrequencyValue()));
 
     if (!CreateEngine()) {
         MeasurementStopped();
@@ -320,8 +320,8 @@ void ScreenModulMca::MeasurementStopped() {
     CloseCountDown();
     if (panel_)
         panel_->Refresh();
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     // The main dialog may report the same end again: only the call that closes the run
     // reports the record's status.
     if (CloseRun()) {

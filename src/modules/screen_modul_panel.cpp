@@ -112,8 +112,8 @@ bool ScreenModulPanel::LaunchEngine(bool continueRun, const std::function<void()
 }
 
 void ScreenModulPanel::TickRun() {
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     TickMeasurement(true);
 }
 

@@ -150,8 +150,8 @@ void ScreenModulPomur::OnTimer(uint32_t id) {
 
 void ScreenModulPomur::MeasurementStopped() {
     KillTimer(kMeasTimer);
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     CloseRun();
     if (panel_)
         panel_->Refresh();

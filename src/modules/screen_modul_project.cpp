@@ -78,7 +78,7 @@ void ScreenModulProject::OnInit() {
     }
     SetFocus();
     OnPrepare();
-    if (!argument.empty() && OpenProject(argument)) {
+    if (!Argument().empty() && OpenProject(Argument())) {
         OnProjectOpened();
     } else {
         utils::log_line(L"creating project list...");

@@ -111,12 +111,12 @@ void ScreenModulProject2::OnInit() {
         utils::log_line(L"imported");
     }
     bool opened = false;
-    if (!argument.empty()) {
+    if (!Argument().empty()) {
         // The argument may come from a command file on a disc: only a plain name is a folder.
-        if (r6600::is_valid_name(argument))
-            opened = OpenProject(argument);
+        if (r6600::is_valid_name(Argument()))
+            opened = OpenProject(Argument());
         else
-            utils::log_line(fmt::sprintf(L"invalid project name \"%s\"", argument));
+            utils::log_line(fmt::sprintf(L"invalid project name \"%s\"", Argument()));
     }
     if (!opened) {
         BuildProjectList();

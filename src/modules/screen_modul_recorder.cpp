@@ -79,7 +79,7 @@ ScreenModulRecorder::~ScreenModulRecorder() {
 
 void ScreenModulRecorder::OnInit() {
     ScreenModul::OnInit();
-    if (argument.empty() || !OpenRecord(argument)) {
+    if (Argument().empty() || !OpenRecord(Argument())) {
         FillRecordList();
         if (IsRecordListShown())
             MainList()->SelectByText(savedSourceName);
@@ -748,7 +748,7 @@ void ScreenModulRecorder::FillSideButtons() {
 void register_recorder_module() {
     register_module_screen(kRecorderModuleId, [](const std::wstring& argument) {
         auto screen = std::make_unique<ScreenModulRecorder>();
-        screen->argument = argument;
+        screen->SetArgument(argument);
         return screen;
     });
 }

@@ -300,7 +300,7 @@ void ScreenModulStethoscope::FillSoftKeys() {
     keys.SetKeyText(kSoftEsc, L"", true, nullptr,
                     busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
     if (SoftKeyPage() == 1) {
-        SetGraphSoftKeys(nullptr, layer.get(), 1, false, false);
+        SetGraphSoftKeys(nullptr, GetLayer(), 1, false, false);
         return;
     }
     if (SoftKeyPage() == kVolumePage) {
@@ -314,7 +314,7 @@ void ScreenModulStethoscope::FillSoftKeys() {
     }
     UpdateSideCaption();
     SetBottomSoftKeys();
-    if (layer && layout_record().recPreviewHeight > 0)
+    if (GetLayer() && layout_record().recPreviewHeight > 0)
         keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
     else if (busy)
         keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
@@ -363,12 +363,12 @@ void ScreenModulStethoscope::FillSideButtons() {
     bar.SetButtonText(kButtonEnter, nullptr,
                       IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
     if (IsLayerSelected())
-        layer->UpdateKeys();
+        GetLayer()->UpdateKeys();
     else
         FillLoudnessButtons();
     bar.SetButtonText(kButtonF3, nullptr,
                       layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
-                      layer != nullptr);
+                      GetLayer() != nullptr);
 }
 
 // --- Registration ----------------------------------------------------------------------------

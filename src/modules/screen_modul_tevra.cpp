@@ -201,8 +201,8 @@ void ScreenModulTevra::UpdateInstrument() {
 }
 
 void ScreenModulTevra::ApplySpeedValues() {
-    holder_.speedKnown = speedValue.HasUnit();
-    holder_.speed = HertzOrZero(speedValue);
+    holder_.speedKnown = SpeedValue().HasUnit();
+    holder_.speed = HertzOrZero(SpeedValue());
 }
 
 void ScreenModulTevra::StartMeasurement(bool speedReady) {
@@ -260,8 +260,8 @@ void ScreenModulTevra::MeasurementStopped() {
     }
     if (panel_)
         panel_->Refresh();
-    if (layer)
-        layer->Repaint();
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->Repaint();
     CloseRun();
     UpdateSoftKeys();
     UpdateInfoLine();

@@ -371,14 +371,22 @@ bool ScreenModul::CheckDevicesReady() {
     return false;
 }
 
+void ScreenModul::SetEngine(std::unique_ptr<MeasEngine> made) {
+    engine = std::move(made);
+}
+
+void ScreenModul::RefreshCountDown() {
+    if (countDown)
+        countDown->Refresh();
+}
+
 void ScreenModul::TickMeasurement(bool gracefulStop) {
     if (MeasStatusManager* status = MeasStatusManager::Global()) {
         status->OnTimer();
         if (status->stopRequested && engine)
             engine->Stop(false, gracefulStop);
     }
-    if (countDown)
-        countDown->Refresh();
+    RefreshCountDown();
     if (engine && !engine->IsLoopRunning()) {
         KillTimer(kMeasTimer);
         MeasurementStopped();

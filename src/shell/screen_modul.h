@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ac_sensor_settings.h"
@@ -119,22 +120,42 @@ class ScreenModul : public Screen {
     // setting is unusable.
     bool CheckDevicesReady();
 
-    // --- State ---
-    std::wstring argument;
-    std::unique_ptr<MeasEngine> engine;
-    std::unique_ptr<widgets::MeasCountDownWnd> countDown;
-    std::unique_ptr<SpeedAcquisition> speedAcquisition;
-    AcquiredValue speedValue;
-    AcquiredValue lineFrequencyValue;
-    // The record-preview strip while a module plays a record (owned); null otherwise.
-    std::unique_ptr<LayerWndRecPreview> layer;
-    FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
-    // A stop key of its own: the module's StopMeasurement, whatever its ESC does otherwise.
-    FtionVoid<ScreenModul> stopMeasurementAction{this, &ScreenModul::StopMeasurement};
-    // The AC sensor records put aside by OverrideSensors.
-    std::vector<r6600::AcSensorSettings> savedSensors;
+    // --- What the module's joins, collaborators and tests reach ---
+    // The argument the module is opened with (a project or record name; may be empty).
+    void SetArgument(std::wstring value) { argument = std::move(value); }
+    // The run's engine (not owned by the caller); null between runs.
+    MeasEngine* Engine() const { return engine.get(); }
+    bool HasEngine() const { return engine != nullptr; }
+    // The engine of the run about to start, taken over; null ends the module's hold on it
+    // (close it first).
+    void SetEngine(std::unique_ptr<MeasEngine> made);
+    // The machine speed and line frequency handed to the next run.
+    const AcquiredValue& SpeedValue() const { return speedValue; }
+    const AcquiredValue& LineFrequencyValue() const { return lineFrequencyValue; }
+    void SetSpeedValue(AcquiredValue value) { speedValue = std::move(value); }
+    void SetLineFrequencyValue(AcquiredValue value) { lineFrequencyValue = std::move(value); }
+    // The detection run while one is running; null otherwise.
+    const SpeedAcquisition* GetSpeedAcquisition() const { return speedAcquisition.get(); }
+    // The countdown bar while a timed run shows one; null otherwise.
+    const widgets::MeasCountDownWnd* CountDown() const { return countDown.get(); }
+    // The action of the notice keys (CloseNotices).
+    FtionBool<ScreenModul>* CloseNoticesAction() { return &closeNoticesCallback; }
+    // True between OverrideSensors and RestoreSensors.
+    bool SensorsOverridden() const { return !savedSensors.empty(); }
 
   protected:
+    const std::wstring& Argument() const { return argument; }
+    // A stop key of its own: the module's StopMeasurement, whatever its ESC does otherwise.
+    FtionVoid<ScreenModul>* StopMeasurementAction() { return &stopMeasurementAction; }
+    // The countdown bar takes the source's elapsed time; nothing without one.
+    void RefreshCountDown();
+    // A strip in place of the one PlaceLayer makes (owned; tests give their own); null
+    // removes it.
+    void SetLayer(std::unique_ptr<LayerWndRecPreview> strip) { layer = std::move(strip); }
+
+    // The run's engine: the module makes it (NewEngine), polls it and ends it.
+    std::unique_ptr<MeasEngine> engine;
+
     // The engine of a detection run; tests give a fake.
     virtual std::unique_ptr<MeasEngine> NewEngine();
     // The content replaced by a project list with the title, captions and keys that the
@@ -147,4 +168,17 @@ class ScreenModul : public Screen {
     void TickMeasurement(bool gracefulStop);
     bool OnEraseBkgnd(gfx::DrawContext& dc) override;
     void OnDestroy() override;
+
+  private:
+    std::wstring argument;
+    std::unique_ptr<widgets::MeasCountDownWnd> countDown;
+    std::unique_ptr<SpeedAcquisition> speedAcquisition;
+    AcquiredValue speedValue;
+    AcquiredValue lineFrequencyValue;
+    // The record-preview strip while a module plays a record (owned); null otherwise.
+    std::unique_ptr<LayerWndRecPreview> layer;
+    FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
+    FtionVoid<ScreenModul> stopMeasurementAction{this, &ScreenModul::StopMeasurement};
+    // The AC sensor records put aside by OverrideSensors.
+    std::vector<r6600::AcSensorSettings> savedSensors;
 };

@@ -85,7 +85,7 @@ class ZepRun : public test::SettingsDialogTest {
     }
     TestZep& Open(const std::wstring& name) {
         screen_ = std::make_unique<TestZep>(log_);
-        screen_->argument = name;
+        screen_->SetArgument(name);
         EXPECT_TRUE(screen_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *screen_;

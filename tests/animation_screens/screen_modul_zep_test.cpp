@@ -45,7 +45,7 @@ class ZepScreen : public test::DialogTest {
     // ESC (nothing applied).
     ScreenModulZEP& Open(const std::wstring& project) {
         screen_ = std::make_unique<ScreenModulZEP>();
-        screen_->argument = project;
+        screen_->SetArgument(project);
         Script([this] {
             if (dynamic_cast<zep::ZepDialog*>(Innermost()) != nullptr) {
                 ++dialogs_;

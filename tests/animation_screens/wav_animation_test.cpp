@@ -75,7 +75,7 @@ class WavAnimationScreen : public test::SettingsDialogTest {
     // The screen opened on the project; the set-up that opening runs gets the actions.
     ScreenModulWavAnimation& Open(const std::wstring& project, std::function<void()> setUp) {
         screen_ = std::make_unique<ScreenModulWavAnimation>();
-        screen_->argument = project;
+        screen_->SetArgument(project);
         Script(std::move(setUp));
         EXPECT_TRUE(screen_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
@@ -362,7 +362,7 @@ TEST_F(WavAnimationScreen, CopiesHoldNoDataAndALockedProjectDoesNotOpen) {
         }
     });
     screen_ = std::make_unique<ScreenModulWavAnimation>();
-    screen_->argument = L"P";
+    screen_->SetArgument(L"P");
     ASSERT_TRUE(screen_->CreateScreen(&recMain_));
     harness_.RunUntilIdle();
     EXPECT_EQ(screen_->ProjectWindow(), nullptr);

@@ -120,7 +120,7 @@ class BalancerScreenTest : public test::AnalyserTest {
         CloseBalancer();
         CurrentModuleId = 4;
         balancer_ = std::make_unique<TestBalancer>(log_);
-        balancer_->argument = argument;
+        balancer_->SetArgument(argument);
         EXPECT_TRUE(balancer_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *balancer_;
@@ -604,7 +604,7 @@ TEST_F(BalancerScreenTest, TheInitialRunIsMeasuredOnTheEngine) {
     }
     CurrentModuleId = 4;
     auto screen = std::make_unique<EngineBalancer>();
-    screen->argument = L"Run";
+    screen->SetArgument(L"Run");
     ASSERT_TRUE(screen->CreateScreen(&recMain_));
     harness_.RunUntilIdle();
     ASSERT_NE(screen->MeasWindow(), nullptr);

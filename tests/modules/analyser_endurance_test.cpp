@@ -143,7 +143,7 @@ class AnalyserEndurance : public test::AnalyserTest {
     TestAnalyser& OpenPlant() {
         Close();
         auto made = std::make_unique<TestAnalyser>(log_);
-        made->argument = L"Plant";
+        made->SetArgument(L"Plant");
         TestAnalyser* analyser = made.get();
         screen_ = std::move(made);
         EXPECT_TRUE(screen_->CreateScreen(&recMain_));

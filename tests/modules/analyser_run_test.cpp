@@ -119,7 +119,7 @@ class AnalyserRunTest : public test::DialogTest {
     }
     TestAnalyser& Open(const std::wstring& project) {
         screen_ = std::make_unique<TestAnalyser>(log_);
-        screen_->argument = project;
+        screen_->SetArgument(project);
         EXPECT_TRUE(screen_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *screen_;

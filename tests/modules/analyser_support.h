@@ -71,15 +71,15 @@ class AnalyserFakeEngine : public MeasEngine {
     AnalyserEngineLog& log_;
 };
 
-// The analyser screen whose runs use the test's engine: each start makes an Engine over
+// The analyser screen whose runs use the test's engine: each start makes a RunEngine over
 // the test's log.
-template <typename Engine, typename Log>
+template <typename RunEngine, typename Log>
 class AnalyserWithEngine : public ScreenModulAnalyser {
   public:
     explicit AnalyserWithEngine(Log& log) : log_(log) {}
 
   protected:
-    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<Engine>(log_); }
+    std::unique_ptr<MeasEngine> NewEngine() override { return std::make_unique<RunEngine>(log_); }
 
   private:
     Log& log_;

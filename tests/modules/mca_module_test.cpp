@@ -331,8 +331,8 @@ TEST_F(McaModuleTest, AResumedStartKeepsTheBufferAndPassesSpeedAndLineFrequencyI
     MarkBuffer(*m.Buffer());
     for (const Case& c : cases) {
         r6600::DataBufferMca* buffer = m.Buffer();
-        m.speedValue = c.speed;
-        m.lineFrequencyValue = c.line;
+        m.SetSpeedValue(c.speed);
+        m.SetLineFrequencyValue(c.line);
         log_.added.clear();
         m.StartMeasurement(true);
         ASSERT_TRUE(m.IsBusy());

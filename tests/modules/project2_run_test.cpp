@@ -188,15 +188,15 @@ TEST_F(Project2Run, HeldRightMovesTheStripByARisingStepOnEveryFourthRepeat) {
     TestProject2Module& m = OpenProject();
     auto strip = std::make_unique<FakeStrip>();
     FakeStrip& s = *strip;
-    m.layer = std::move(strip);
-    m.layer->SetSelected(true, false);
+    m.SetLayer(std::move(strip));
+    s.SetSelected(true, false);
     constexpr uint32_t kRepeat = 1u << 30;
     m.HandleKey(0x27, 0);
     for (int i = 0; i < 12; ++i)
         m.HandleKey(0x27, kRepeat);
     EXPECT_EQ(s.steps, (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_TRUE(script_.calls.empty());  // the window saw none of them
-    m.layer.reset();
+    m.SetLayer(nullptr);
 }
 
 TEST_F(Project2Run, ChildrenArePlacedInPercentAndShareTheSmallestFittingFont) {

@@ -83,6 +83,9 @@ class TestProject2Module : public ScreenModulProject2 {
   public:
     explicit TestProject2Module(WindowScript& script) : script_(script) {}
 
+    // A strip of the test's own in place of a record's.
+    using ScreenModul::SetLayer;
+
     bool UsesRecordPreview() override { return false; }
     std::wstring GetDirName() override { return L"KT7test"; }
     std::wstring GetNewProjectBaseName() override { return base; }
@@ -163,7 +166,7 @@ class Project2Test : public AnalyserTest {
     TestProject2Module& OpenModule(const std::wstring& argument = {}) {
         CloseModule();
         module_ = std::make_unique<TestProject2Module>(script_);
-        module_->argument = argument;
+        module_->SetArgument(argument);
         EXPECT_TRUE(module_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *module_;

@@ -97,7 +97,7 @@ class RecorderTest : public test::AnalyserTest {
     ScreenModulRecorder& OpenRecorder(const std::wstring& argument = {}) {
         CloseRecorder(true);
         recorder_ = std::make_unique<TestRecorder>();
-        recorder_->argument = argument;
+        recorder_->SetArgument(argument);
         EXPECT_TRUE(recorder_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *recorder_;

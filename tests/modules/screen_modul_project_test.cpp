@@ -66,7 +66,7 @@ class ProjectBase : public test::AnalyserTest {
         manager_ = std::make_unique<RecordingManager>(W(Data() / "KT7proj"), L"KT7proj",
                                                       exportsData);
         project_ = std::make_unique<ProjectScreen>(*manager_);
-        project_->argument = argument;
+        project_->SetArgument(argument);
         EXPECT_TRUE(project_->CreateScreen(&recMain_));
         harness_.RunUntilIdle();
         return *project_;

@@ -195,7 +195,7 @@ TEST_F(TevraModuleTest, TheResultZoomsTheSpectrumAndFillsTheDiagnosis) {
 
 TEST_F(TevraModuleTest, AFoundSpeedGoesToTheHolderInHertzAndShowsTheOrders) {
     TestTevra& m = Open();
-    m.speedValue = AcquiredValue(r6600::ValueWithUnit(1800.0, r6600::kUnitRpm), true);
+    m.SetSpeedValue(AcquiredValue(r6600::ValueWithUnit(1800.0, r6600::kUnitRpm), true));
     m.ApplySpeedValues();
     EXPECT_TRUE(m.Holder().speedKnown);
     EXPECT_DOUBLE_EQ(m.Holder().speed, 30.0);
@@ -214,11 +214,11 @@ TEST_F(TevraModuleTest, AFoundSpeedGoesToTheHolderInHertzAndShowsTheOrders) {
     EXPECT_GE(orders.top, judgement.bottom);
 
     // A value without a unit is no speed; one that does not convert to Hz is 0.
-    m.speedValue = AcquiredValue();
+    m.SetSpeedValue(AcquiredValue());
     m.ApplySpeedValues();
     EXPECT_FALSE(m.Holder().speedKnown);
     EXPECT_EQ(m.Holder().speed, 0.0);
-    m.speedValue = AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true);
+    m.SetSpeedValue(AcquiredValue(r6600::ValueWithUnit(5.0, r6600::kUnitMmPerS), true));
     m.ApplySpeedValues();
     EXPECT_EQ(m.Holder().speed, 0.0);
 }

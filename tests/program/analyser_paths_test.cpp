@@ -476,7 +476,7 @@ const int kRows = test::add_main_paths({
                  ScreenModulAnalyser* a = analyser();
                  if (a == nullptr)
                      return false;
-                 if (const widgets::MeasCountDownWnd* c = a->countDown.get())
+                 if (const widgets::MeasCountDownWnd* c = a->CountDown())
                      seen->countdown = seen->countdown || (c->ElapsedSeconds() > 0 &&
                                                            c->ElapsedSeconds() < c->TotalSeconds());
                  if (CGraph* g = graph_named("Spectrum")) {

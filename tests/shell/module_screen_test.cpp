@@ -128,7 +128,7 @@ class TestModule : public ScreenModul {
             if (prepareResult)
                 return;
         }
-        runs.emplace_back(speedValue, lineFrequencyValue);
+        runs.emplace_back(SpeedValue(), LineFrequencyValue());
     }
     void MeasurementStopped() override {
         if (IsAcquiringSpeed())
@@ -283,7 +283,7 @@ class ModuleScreenTest : public test::DialogTest {
 TEST_F(ModuleScreenTest, SetThatNeedsNothingStartsAtOnceWithEmptyValues) {
     TestModule& m = NewModule();
     AddItem(cell_of_type(r6600::DataTypeSpec));
-    m.speedValue = AcquiredValue(ValueWithUnit(3.0, r6600::kUnitHz), true);
+    m.SetSpeedValue(AcquiredValue(ValueWithUnit(3.0, r6600::kUnitHz), true));
     m.StartMeasurement(false);
     EXPECT_FALSE(m.prepareResult);
     ASSERT_EQ(m.runs.size(), 1u);
@@ -381,7 +381,7 @@ TEST_F(ModuleScreenTest, MotorCurrentDetectionRunsAndStartsTheRealRunWithThePick
     EXPECT_EQ(line->channel, 1) << "the item's current input";
     EXPECT_EQ(line->lines, 800);
     EXPECT_TRUE(line->unit == r6600::kUnitAmpere);
-    const widgets::CNotifyWnd* notice = m.speedAcquisition->Notice();
+    const widgets::CNotifyWnd* notice = m.GetSpeedAcquisition()->Notice();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->Text(), L"Line Frequency and Speed Detection");
     EXPECT_GT(notice->GetNormalRect().top, r6600::screen_area().top +
@@ -404,7 +404,7 @@ TEST_F(ModuleScreenTest, MotorCurrentDetectionRunsAndStartsTheRealRunWithThePick
     EXPECT_EQ(m.runs[0].first.GetValue(), 25.0);
     EXPECT_TRUE(m.runs[0].first.GetUnit() == r6600::kUnitHz);
     EXPECT_TRUE(m.runs[0].first.detected);
-    EXPECT_EQ(m.engine, nullptr);
+    EXPECT_FALSE(m.HasEngine());
     EXPECT_FALSE(DetectionTimerRuns(125));
     EXPECT_EQ(log_.starts, 1);
 }
@@ -476,7 +476,7 @@ TEST_F(ModuleScreenTest, FailedStartOfTheDetectionIsReportedAndLeavesTheScreenId
     m.StartMeasurement(false);
     EXPECT_TRUE(m.prepareResult);
     EXPECT_FALSE(m.IsAcquiringSpeed());
-    EXPECT_EQ(m.engine, nullptr);
+    EXPECT_FALSE(m.HasEngine());
     EXPECT_FALSE(DetectionTimerRuns(125));
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Speed and line frequency could not be detected|no loop"});
 }
@@ -627,7 +627,7 @@ class TimedReading : public DataProcessor {
 TEST_F(ModuleScreenTest, CountdownSitsOverAQuarterOfTheLastStatusField) {
     TestModule& m = NewModule();
     m.ShowMeasCountDown();
-    EXPECT_EQ(m.countDown, nullptr) << "no timed reading";
+    EXPECT_EQ(m.CountDown(), nullptr) << "no timed reading";
 
     MeasDurationCounter& counter = MeasDurationCounter::Global();
     TimedReading reading;
@@ -637,20 +637,20 @@ TEST_F(ModuleScreenTest, CountdownSitsOverAQuarterOfTheLastStatusField) {
     counter.Offer(&reading, &device, 0.0);
     counter.Start();
     m.ShowMeasCountDown();
-    ASSERT_NE(m.countDown, nullptr);
-    EXPECT_EQ(m.countDown->Text(), L"0s/1s");
+    ASSERT_NE(m.CountDown(), nullptr);
+    EXPECT_EQ(m.CountDown()->Text(), L"0s/1s");
     gfx::Rect field;
     m.StatusBar().GetFieldRect(m.StatusBar().LastFieldIndex(), field);
-    const gfx::Rect bar = m.countDown->GetNormalRect();
+    const gfx::Rect bar = m.CountDown()->GetNormalRect();
     EXPECT_EQ(bar.left, field.left);
     EXPECT_EQ(bar.top, field.top);
     EXPECT_EQ(bar.Width(), field.Width() / 4);
     EXPECT_EQ(bar.bottom, field.bottom);
-    EXPECT_EQ(m.countDown->GetParent(), &m.StatusBar());
+    EXPECT_EQ(m.CountDown()->GetParent(), &m.StatusBar());
 
     counter.Reset();
     m.ShowMeasCountDown();
-    EXPECT_EQ(m.countDown, nullptr) << "the old one goes in any case";
+    EXPECT_EQ(m.CountDown(), nullptr) << "the old one goes in any case";
 }
 
 TEST_F(ModuleScreenTest, NoticeKeysAreContinueStopEnterAndEscOnly) {
@@ -667,8 +667,8 @@ TEST_F(ModuleScreenTest, NoticeKeysAreContinueStopEnterAndEscOnly) {
     }
     EXPECT_EQ(keys.GetKeyCaption(0), L"Continue");
     EXPECT_EQ(keys.GetKeyCaption(1), L"Stop\nMeas");
-    EXPECT_EQ(keys.GetCallbackAt(0), &m.closeNoticesCallback);
-    EXPECT_EQ(keys.GetCallbackAt(15), &m.closeNoticesCallback);
+    EXPECT_EQ(keys.GetCallbackAt(0), m.CloseNoticesAction());
+    EXPECT_EQ(keys.GetCallbackAt(15), m.CloseNoticesAction());
     EXPECT_EQ(keys.GetCallbackAt(1), &m.escAction);
     EXPECT_EQ(keys.GetCallbackAt(10), &m.escAction);
 
@@ -705,7 +705,7 @@ TEST_F(ModuleScreenTest, StatusWindowsAreInformationWindowsOfTheMainWindow) {
 TEST_F(ModuleScreenTest, SpaceTogglesPauseAndIsNeverConsumed) {
     TestModule& m = NewModule();
     EXPECT_FALSE(m.OnSpaceKey()) << "without an engine: nothing";
-    m.engine = std::make_unique<FakeEngine>(log_);
+    m.SetEngine(std::make_unique<FakeEngine>(log_));
     EXPECT_FALSE(m.OnSpaceKey());
     EXPECT_TRUE(log_.paused);
     EXPECT_FALSE(m.OnSpaceKey());

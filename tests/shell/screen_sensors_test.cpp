@@ -408,7 +408,7 @@ TEST_F(ScreenSensorsTest, OverriddenSensorsComeBackOnRestore) {
     EXPECT_EQ(out[1].sensitivity, 20.0f);
     EXPECT_EQ(instrument().GetInputRecord(0)->sensitivity, 100.0f);
     EXPECT_EQ(instrument().GetInputRecord(1)->sensitivity, 100.0f);
-    EXPECT_TRUE(s.savedSensors.empty());
+    EXPECT_FALSE(s.SensorsOverridden());
 }
 
 }  // namespace

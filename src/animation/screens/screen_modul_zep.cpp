@@ -710,8 +710,7 @@ void ScreenModulZEP::OnTimer(uint32_t id) {
         if (status->stopRequested && engine)
             StopMeasurement();
     }
-    if (countDown)
-        countDown->Refresh();
+    RefreshCountDown();
     if (engine && !engine->IsLoopRunning()) {
         KillTimer(kMeasTimer);
         MeasurementStopped();

@@ -408,7 +408,7 @@ void ScreenModulTests::FillSoftKeys() {
     keys.SetKeyText(7, L"NEXT", !running && current_ + 1 < pages_.size(), nullptr, &nextAction_);
     keys.DisableKey(8);
     keys.SetKeyText(9, texts::Menu().MainScreen, !running, nullptr, &mainScreenAction_);
-    keys.SetKeyText(kSoftEsc, L"", running, nullptr, &stopMeasurementAction);
+    keys.SetKeyText(kSoftEsc, L"", running, nullptr, StopMeasurementAction());
     keys.SetKeyText(kSoftUp, L"", page.arrows, nullptr, &upAction);
     keys.SetKeyText(kSoftDown, L"", page.arrows, nullptr, &downAction);
     keys.SetKeyText(kSoftLeft, L"", page.arrows, nullptr, &leftAction);
