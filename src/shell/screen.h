@@ -374,11 +374,12 @@ class Screen : public ui::Window {
     int HeldSteps() const { return heldSteps_; }
     int KeyRepeatCount() const { return keyRepeat_; }
 
-    // Page-available flags (page 0 always, once the soft keys were updated).
-    std::array<uint8_t, kPageCount> pageAvailable{};
-    uint8_t hasPages = 0;
-    uint8_t keysFilled = 0;
-    RecordPreviewKeys* pendingLayerWindow = nullptr;  // not owned
+    // Page-available flags (page 0 always, once the soft keys were updated), and whether
+    // any page but page 0 is.
+    const std::array<uint8_t, kPageCount>& PageAvailable() const { return pageAvailable; }
+    bool HasPages() const { return hasPages != 0; }
+    // The record-preview strip whose selection the next soft-key update clears; not owned.
+    RecordPreviewKeys* PendingLayerWindow() const { return pendingLayerWindow; }
 
     // --- Key callbacks, bound to this screen ---
     FtionBool<Screen> f5Action{this, &Screen::OnF5Key};
@@ -470,4 +471,9 @@ class Screen : public ui::Window {
     std::unique_ptr<MyListBox> secondList_;
     CMyStatusBar statusBar_;
     CMyStatusBar messageBar_;
+    // Filled by the soft-key update (screen.cpp, screen_soft_keys.cpp).
+    std::array<uint8_t, kPageCount> pageAvailable{};
+    uint8_t hasPages = 0;
+    uint8_t keysFilled = 0;
+    RecordPreviewKeys* pendingLayerWindow = nullptr;  // not owned
 };

@@ -16,6 +16,7 @@
 #include "shell/screen.h"
 #include "widgets/dialog_support.h"
 #include "widgets/select_dlg.h"
+#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -334,15 +335,24 @@ TEST_F(ScreenTest, TheCalculatorIsALayoutTwoFunction) {
 TEST_F(ScreenTest, KeyCallbacksStepPagesAndTheAudio) {
     UseSoftKeys();
     test::StubScreen& s = NewScreen();
-    // Next page skips pages that are not available and wraps after page 6.
-    s.pageAvailable = {1, 0, 1, 0, 0, 1, 0};
+    // Next page skips pages that are not available and wraps after page 6: page 0's keys
+    // lead to pages 2 and 5.
+    s.fill = [](test::StubScreen& screen) {
+        if (screen.SoftKeyPage() != 0)
+            return;
+        soft_key_manager().SetKeyText(2, L"Two", true, nullptr, &screen.page2Action);
+        soft_key_manager().SetKeyText(5, L"Five", true, nullptr, &screen.page5Action);
+    };
+    s.UpdateSoftKeys();
+    ASSERT_EQ(s.PageAvailable(), (std::array<uint8_t, 7>{1, 0, 1, 0, 0, 1, 0}));
     s.nextPageAction.Invoke();
     EXPECT_EQ(s.SoftKeyPage(), 2);
     s.nextPageAction.Invoke();
     EXPECT_EQ(s.SoftKeyPage(), 5);
     s.nextPageAction.Invoke();
     EXPECT_EQ(s.SoftKeyPage(), 0);
-    s.pageAvailable = {0, 0, 0, 0, 0, 0, 0};
+    s.fill = nullptr;
+    s.UpdateSoftKeys();
     s.nextPageAction.Invoke();
     EXPECT_EQ(s.SoftKeyPage(), 0) << "back where it started";
 

@@ -101,7 +101,7 @@ TEST_F(SoftKeysTest, PageKeysOfPageZeroOfferTabAndBack) {
             soft_key_manager().SetKeyText(2, L"Zoom", true, nullptr, &screen.page2Action);
     });
     s.UpdateSoftKeys();
-    EXPECT_EQ(s.pageAvailable, (std::array<uint8_t, 7>{1, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(s.PageAvailable(), (std::array<uint8_t, 7>{1, 0, 1, 0, 0, 0, 0}));
     EXPECT_TRUE(Enabled(kTab));
     EXPECT_FALSE(Enabled(kBack)) << "already on page 0";
     EXPECT_EQ(Keys().GetCallback(ui::VK_SPACE), &s.spaceAction);
@@ -116,7 +116,7 @@ TEST_F(SoftKeysTest, PageKeysOfPageZeroOfferTabAndBack) {
 
     test::StubScreen& plain = NewScreen(nullptr);
     plain.UpdateSoftKeys();
-    EXPECT_EQ(plain.hasPages, 0);
+    EXPECT_FALSE(plain.HasPages());
     EXPECT_FALSE(Enabled(kTab));
     EXPECT_FALSE(Enabled(kBack));
 }
@@ -229,7 +229,7 @@ TEST_F(SoftKeysTest, RecordPreviewKeysHoldTheStripUntilAFillWithoutThem) {
     s.layer = &preview;
     s.UpdateSoftKeys();
     EXPECT_EQ(preview.calls, (std::vector<std::pair<bool, bool>>{{true, true}}));
-    EXPECT_EQ(s.pendingLayerWindow, &preview);
+    EXPECT_EQ(s.PendingLayerWindow(), &preview);
     EXPECT_EQ(Keys().PairCaption(0), L"Cursor");
     EXPECT_TRUE(Enabled(0));
     EXPECT_FALSE(Enabled(1));
@@ -242,7 +242,7 @@ TEST_F(SoftKeysTest, RecordPreviewKeysHoldTheStripUntilAFillWithoutThem) {
     showStrip = false;
     s.UpdateSoftKeys();
     EXPECT_EQ(preview.calls.back(), (std::pair<bool, bool>{false, true}));
-    EXPECT_EQ(s.pendingLayerWindow, nullptr);
+    EXPECT_EQ(s.PendingLayerWindow(), nullptr);
     const size_t calls = preview.calls.size();
     s.UpdateSoftKeys();
     EXPECT_EQ(preview.calls.size(), calls) << "let go once";
