@@ -848,6 +848,24 @@ StopCase adv_balancer_case() {
 
 // --- The recorder: a new record, "START" and "STOP" on F2 ---
 
+// A module's first project from its launcher icon and its F5 menu ("New", the name proposed),
+// opened with ENTER into its settings, whose dialogs (at most `dialogs`) closeKey answers.
+void open_new_listed_project(ProgramWalker& w, int icon, const char* screenClass,
+                             uint32_t closeKey, int dialogs) {
+    ASSERT_TRUE(test::open_from_launcher(w, icon));
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+    ASSERT_TRUE(w.Key(ui::vk_f(5)));
+    ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                          "the new project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; i < dialogs && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(closeKey));
+}
+
 // The frames of the open record; -1 without one. UI thread.
 int64_t recorder_frames() {
     auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
@@ -857,18 +875,8 @@ int64_t recorder_frames() {
 StopCase recorder_case() {
     StopCase c;
     c.reach = [](ProgramWalker& w) {
-        ASSERT_TRUE(test::open_from_launcher(w, 5));
-        ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
-        ASSERT_TRUE(w.Key(ui::vk_f(5)));
-        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
-        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
-        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                              "the new record"));
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
-        for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
-            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        // Recorder01, its settings left as they are.
+        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 5, "ScreenModulRecorder", ui::VK_ESCAPE, 3));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.startKey = ui::VK_F2;
@@ -936,18 +944,8 @@ StopCase mca_case() {
 StopCase balancer_case() {
     StopCase c;
     c.reach = [](ProgramWalker& w) {
-        ASSERT_TRUE(test::open_from_launcher(w, 4));
-        ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
-        ASSERT_TRUE(w.Key(ui::vk_f(5)));
-        ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
-        ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Balancer01
-        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                              "the new project"));
-        ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
-        for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
-            ASSERT_TRUE(w.Key(ui::VK_F2));
+        // Balancer01, each settings page taken with F2.
+        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 4, "ScreenModulBalancer", ui::VK_F2, 4));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.startKey = ui::VK_F2;
