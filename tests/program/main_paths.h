@@ -39,6 +39,13 @@ inline void PrintTo(const MainPath& row, std::ostream* out) {
 int add_main_paths(std::vector<MainPath> rows);
 const std::vector<MainPath>& main_paths();
 
+// Answers the questions of the motor-current analysis' speed step after START: the line
+// frequency found taken, a speed typed by hand (24 Hz) where an entry asks for one. Returns
+// when no dialog is open and done holds (UI thread); what names that wait.
+void answer_mca_speed_step(ProgramWalker& w,
+                           const std::function<bool(const ProgramView&)>& done,
+                           const char* what);
+
 // The pixels of the frame's area that are of another colour than its most common one (its
 // ground): what is drawn on it.
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);

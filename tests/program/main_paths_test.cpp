@@ -49,6 +49,23 @@ const std::vector<MainPath>& main_paths() {
     return table();
 }
 
+void answer_mca_speed_step(ProgramWalker& w,
+                           const std::function<bool(const ProgramView&)>& done,
+                           const char* what) {
+    for (int step = 0;; ++step) {
+        ASSERT_LT(step, 8) << w.View().Describe();
+        ASSERT_TRUE(
+            w.WaitFor([&done](const ProgramView& v) { return !v.dialog.empty() || done(v); }, what));
+        const ProgramView v = w.View();
+        if (v.dialog.empty())
+            return;
+        if (v.dialog == "widgets::CTextEditDlg") {
+            ASSERT_TRUE(w.Type(L"24"));
+        }
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    }
+}
+
 }  // namespace test
 
 namespace {

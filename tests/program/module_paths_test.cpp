@@ -504,6 +504,14 @@ struct StopCase {
     std::function<std::string()> kept;
 };
 
+// The common stop: the soft key captioned "STOP", tapped.
+StopCase tapped_stop() {
+    StopCase c;
+    c.caption = L"STOP";
+    c.tap = true;
+    return c;
+}
+
 // Starts the run, waits for its data, stops it by its key and finds the module idle with
 // the data it measured.
 void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
@@ -627,7 +635,7 @@ StopCase self_test_case(bool tap) {
 // --- The listening modules: "START" and "STOP" on F2 ---
 
 StopCase ultrasound_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -640,8 +648,6 @@ StopCase ultrasound_case() {
         return u != nullptr && u->HasTimeRecord() && u->timeGraph.HasData();
     };
     c.measured = waveform;
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [waveform] { return waveform() ? std::string() : std::string("the band's waveform"); };
     return c;
 }
@@ -659,7 +665,7 @@ int tevra_machine_count() {
 }
 
 StopCase tevra_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
@@ -669,8 +675,6 @@ StopCase tevra_case() {
     };
     c.startKey = ui::VK_RETURN;  // the 80 Hz found
     c.measured = [] { return tevra_machine_count() > 0; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] {
         return tevra_machine_count() > 0 ? std::string() : std::string("the judgement");
     };
@@ -680,7 +684,7 @@ StopCase tevra_case() {
 // --- The analyser: the demo set's "START" and "STOP" on F2 ---
 
 StopCase analyser_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, 1));
         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
@@ -691,8 +695,6 @@ StopCase analyser_case() {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return spectrum_peak_hz() >= 0; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] {
         const double peak = spectrum_peak_hz();
         return std::fabs(peak - 80.0) < 4.0 ? std::string()
@@ -714,15 +716,13 @@ double stethoscope_needle() {
 }
 
 StopCase stethoscope_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return stethoscope_needle() > PeakMeter::kBottom + 10; };
-    c.caption = L"STOP";
-    c.tap = true;
     // The end of listening clears the meters.
     c.kept = [] {
         return stethoscope_needle() == PeakMeter::kBottom
@@ -745,7 +745,7 @@ std::wstring pomur_value() {
 }
 
 StopCase pomur_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
         for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
@@ -754,8 +754,6 @@ StopCase pomur_case() {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return !pomur_value().empty() && pomur_value() != L"-"; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] {
         return !pomur_value().empty() && pomur_value() != L"-"
                    ? std::string()
@@ -767,7 +765,7 @@ StopCase pomur_case() {
 // --- The bump test: the trigger setting from the demo input, stopped by "STOP" on F2 ---
 
 StopCase bump_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, 11));
         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
@@ -776,8 +774,6 @@ StopCase bump_case() {
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.measured = [] { return bump_state().trigger > 0; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] {
         const BumpState s = bump_state();
         return s.trigger > 0 && s.graphView ? std::string()
@@ -807,15 +803,13 @@ bool wav_waveform_measured() {
 }
 
 StopCase wav_animation_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     c.startKey = ui::VK_F2;
     c.measured = wav_waveform_measured;
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] { return wav_waveform_measured() ? std::string() : std::string("the waveforms"); };
     return c;
 }
@@ -825,7 +819,7 @@ StopCase wav_animation_case() {
 // The first run is short: its stop comes while it measures, and the job is idle with its
 // start key back.
 StopCase adv_balancer_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, 19));
         ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
@@ -840,8 +834,6 @@ StopCase adv_balancer_case() {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] { return start_key_back(0); };
     return c;
 }
@@ -873,7 +865,7 @@ int64_t recorder_frames() {
 }
 
 StopCase recorder_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         // Recorder01, its settings left as they are.
         ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 5, "ScreenModulRecorder", ui::VK_ESCAPE, 3));
@@ -881,8 +873,6 @@ StopCase recorder_case() {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return recorder_frames() >= 2; };
-    c.caption = L"STOP";
-    c.tap = true;
     // The record keeps the frames recorded: it opens with their preview.
     c.kept = [] {
         auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
@@ -907,7 +897,7 @@ std::wstring mca_note() {
 }
 
 StopCase mca_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
@@ -918,23 +908,11 @@ StopCase mca_case() {
     c.startKey = ui::VK_F2;
     // The line frequency found taken, a speed typed by hand after the box that asks for it.
     c.answerStart = [](ProgramWalker& w) {
-        for (int step = 0;; ++step) {
-            ASSERT_LT(step, 8) << w.View().Describe();
-            ASSERT_TRUE(w.WaitFor(
-                [](const ProgramView& v) { return !v.dialog.empty() || !mca_note().empty(); },
-                "a question of the speed step or the diagnosis"));
-            const ProgramView v = w.View();
-            if (v.dialog.empty())
-                return;
-            if (v.dialog == "widgets::CTextEditDlg") {
-                ASSERT_TRUE(w.Type(L"24"));
-            }
-            ASSERT_TRUE(w.Key(ui::VK_RETURN));
-        }
+        test::answer_mca_speed_step(
+            w, [](const ProgramView&) { return !mca_note().empty(); },
+            "a question of the speed step or the diagnosis");
     };
     c.measured = [] { return !mca_note().empty(); };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
     return c;
 }
@@ -942,7 +920,7 @@ StopCase mca_case() {
 // --- The balancer: a new project's first run, "STOP" on F2 ---
 
 StopCase balancer_case() {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         // Balancer01, each settings page taken with F2.
         ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 4, "ScreenModulBalancer", ui::VK_F2, 4));
@@ -950,8 +928,6 @@ StopCase balancer_case() {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] { return start_key_back(0); };
     return c;
 }
@@ -977,7 +953,7 @@ void open_the_listed_project(ProgramWalker& w, const char* screenClass) {
 }
 
 StopCase analyser_mode_case(int module) {
-    StopCase c;
+    StopCase c = tapped_stop();
     c.reach = [module](ProgramWalker& w) {
         if (module != 2) {
             ASSERT_TRUE(test::open_from_launcher(w, module));
@@ -987,8 +963,6 @@ StopCase analyser_mode_case(int module) {
     };
     c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.caption = L"STOP";
-    c.tap = true;
     c.kept = [] { return start_key_back(0); };
     return c;
 }

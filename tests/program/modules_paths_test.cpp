@@ -1038,19 +1038,8 @@ const int kMcaRows = test::add_main_paths({
              status = panel->Strip().StatusMessage();
              return !note.empty();
          };
-         for (int step = 0;; ++step) {
-             ASSERT_LT(step, 8) << w.View().Describe();
-             ASSERT_TRUE(w.WaitFor(
-                 [&result](const ProgramView& v) { return !v.dialog.empty() || result(v); },
-                 "a question of the speed step or the diagnosis while measuring"));
-             const ProgramView v = w.View();
-             if (v.dialog.empty())
-                 break;
-             if (v.dialog == "widgets::CTextEditDlg") {
-                 ASSERT_TRUE(w.Type(L"24"));
-             }
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         }
+         ASSERT_NO_FATAL_FAILURE(test::answer_mca_speed_step(
+             w, result, "a question of the speed step or the diagnosis while measuring"));
          EXPECT_EQ(note.rfind(L"Motor", 0), 0u) << note;
          EXPECT_EQ(current.rfind(L"80", 0), 0u) << "the line frequency: " << current;
          // The speed typed by hand is the rotor's, with its slip behind the synchronous speed
