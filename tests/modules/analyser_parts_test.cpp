@@ -201,8 +201,8 @@ TEST_F(AnalyserMeasurementsAlone, AMeasurementAddedAtTheListedSetJoinsTheList) {
 
 // --- The run -----------------------------------------------------------------------------
 
-using EngineLog = test::AnalyserEngineLog;
-using FakeEngine = test::AnalyserFakeEngine;
+using test::EngineLog;
+using test::FakeEngine;
 
 class AnalyserRunAlone : public AnalyserItemListAlone {
   protected:

@@ -39,8 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using r6600::DataBuffer;
 
-using EngineLog = test::AnalyserEngineLog;
-using FakeEngine = test::AnalyserFakeEngine;
+using test::EngineLog;
+using test::FakeEngine;
 
 using TestAnalyser = test::AnalyserWithEngine<FakeEngine, EngineLog>;
 

@@ -3,8 +3,8 @@
 // the program's paths in a scratch work directory with the four module directories, no
 // labelled volume (so the instrument disc is the work directory's "KT9_DISC"), the disc
 // exchange installed as the flash transfer, and the screen registered in the module table.
-// Helpers answer the dialogs that the screen opens inside its modal loops; an
-// AnalyserFakeEngine runs until the test ends its loop.
+// Helpers answer the dialogs that the screen opens inside its modal loops; the module
+// tests' FakeEngine (panel_module_support.h) runs until the test ends its loop.
 
 #include <deque>
 #include <filesystem>
@@ -15,6 +15,7 @@
 
 #include "engine/meas_engine.h"
 #include "modules/screen_modul_analyser.h"
+#include "panel_module_support.h"
 #include "params/project_item.h"
 #include "platform/volumes.h"
 #include "shell/module_table.h"
@@ -31,45 +32,6 @@
 #include "widgets/text_edit_dlg.h"
 
 namespace test {
-
-// What an AnalyserFakeEngine was asked: its runs, the buffers registered, whether its loop
-// runs.
-struct AnalyserEngineLog {
-    int inits = 0;
-    int starts = 0;
-    int closes = 0;  // engines deleted
-    bool running = false;
-    std::vector<r6600::DataBuffer*> added;
-};
-
-// An engine that accepts every measurement and runs until Stop or the test ends its loop.
-class AnalyserFakeEngine : public MeasEngine {
-  public:
-    explicit AnalyserFakeEngine(AnalyserEngineLog& log) : log_(log) {}
-    ~AnalyserFakeEngine() override { ++log_.closes; }
-    bool Init(Messages&, const std::wstring&,
-              std::shared_ptr<const ProcessorInitConditions>) override {
-        ++log_.inits;
-        return true;
-    }
-    bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList&, int32_t&, Messages&,
-                        Messages&) override {
-        log_.added.push_back(buffer);
-        return true;
-    }
-    bool EndInitialisation(Messages&, bool) override { return true; }
-    bool Start(Messages&) override {
-        ++log_.starts;
-        log_.running = true;
-        return true;
-    }
-    bool HasDataProcessors() const override { return !log_.added.empty(); }
-    void Stop(bool, bool) override { log_.running = false; }
-    bool IsLoopRunning() const override { return log_.running; }
-
-  private:
-    AnalyserEngineLog& log_;
-};
 
 // The analyser screen whose runs use the test's engine: each start makes a RunEngine over
 // the test's log.

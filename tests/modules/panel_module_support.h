@@ -1,7 +1,7 @@
 #pragma once
-// The fake engine of the module-screen tests: it records what is added and started,
-// runs until stopped (or until the test clears `running`) and refuses every measurement
-// when asked to.
+// The fake engine of the module-screen tests: it records what is initialised, added,
+// started, stopped and deleted, runs until stopped (or until the test clears `running`) and
+// refuses every measurement when asked to.
 
 #include <memory>
 #include <string>
@@ -13,8 +13,10 @@
 namespace test {
 
 struct EngineLog {
+    int inits = 0;
     int starts = 0;
     int stops = 0;
+    int closes = 0;  // engines deleted
     bool running = false;
     bool refuse = false;  // every measurement refused with "refused"
     std::vector<r6600::DataBuffer*> added;
@@ -23,8 +25,10 @@ struct EngineLog {
 class FakeEngine : public MeasEngine {
   public:
     explicit FakeEngine(EngineLog& log) : log_(log) {}
+    ~FakeEngine() override { ++log_.closes; }
     bool Init(Messages&, const std::wstring&,
               std::shared_ptr<const ProcessorInitConditions>) override {
+        ++log_.inits;
         return true;
     }
     bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList&, int32_t&, Messages& errors,
@@ -42,6 +46,7 @@ class FakeEngine : public MeasEngine {
         log_.running = true;
         return true;
     }
+    bool HasDataProcessors() const override { return !log_.added.empty(); }
     void Stop(bool, bool) override {
         ++log_.stops;
         log_.running = false;
