@@ -44,7 +44,6 @@ void DataProcessorSpeed::ProcessBlock() {
             s = nominalSpeed;
         else if (speedAvailable && hub->speed_valid)
             s = 0.0;  // a stopped machine; an unmeasured speed stores nothing
-
         else
             return;
     }
