@@ -506,6 +506,7 @@ TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
     // Both deliver a reading of status 0 on command 19 (each request a second later on the
     // server's clock, so that it asks the engine again).
     std::vector<ActualEntry> entries;
+    int32_t result = 0;
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     const auto delivered = [&] {
         return entries.size() == 2 && entries[0].status == 0 && entries[0].value &&
@@ -514,12 +515,15 @@ TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
     while (!delivered() && std::chrono::steady_clock::now() < deadline) {
         clock_.Advance(1000);
         const CmdRun actual = RunCommand(1, 19, name_fields(names), commands);
-        ASSERT_EQ(actual.result, 0);
-        entries = actual_entries(actual.reply);
+        // Until the data client has its first answer from the engine (a loaded machine can
+        // take a while), the command reports the link's error and no readings.
+        result = actual.result;
+        entries = result == 0 ? actual_entries(actual.reply) : std::vector<ActualEntry>{};
         if (!delivered())
             std::this_thread::sleep_for(100ms);
     }
-    ASSERT_TRUE(delivered()) << entries.size() << (entries.empty() ? 0 : entries[0].status);
+    ASSERT_TRUE(delivered()) << "result " << result << ", " << entries.size() << " entries, "
+                             << (entries.empty() ? 0 : entries[0].status);
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(entries[i].name, names[i]);
