@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/screen.h"
 #include "support/program_walker.h"
 
 namespace test {
@@ -46,8 +47,25 @@ void answer_mca_speed_step(ProgramWalker& w,
                            const std::function<bool(const ProgramView&)>& done,
                            const char* what);
 
+// Opens the module of the launcher's icon on its screen and makes a project (or record)
+// through its list's menu: F5, "New", the proposed name taken. Returns with the name entered
+// (the list may not show it yet).
+void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenClass);
+
 // The pixels of the frame's area that are of another colour than its most common one (its
 // ground): what is drawn on it.
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);
+
+// The first child of the top screen of type W, or null (on the program's thread).
+template <typename W>
+W* top_screen_child() {
+    Screen* screen = ProgramWalker::TopScreen();
+    if (screen == nullptr)
+        return nullptr;
+    for (ui::Window* child : screen->Children())
+        if (auto* found = dynamic_cast<W*>(child))
+            return found;
+    return nullptr;
+}
 
 }  // namespace test

@@ -66,6 +66,18 @@ void answer_mca_speed_step(ProgramWalker& w,
     }
 }
 
+void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenClass) {
+    ASSERT_TRUE(open_from_launcher(w, icon));
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+    ASSERT_TRUE(w.Key(ui::vk_f(5)));
+    const ProgramView v = w.View();
+    ASSERT_FALSE(v.popup.empty()) << v.Describe();
+    ASSERT_EQ(v.popup[0], L"New") << v.Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+}
+
 }  // namespace test
 
 namespace {

@@ -46,6 +46,7 @@ namespace {
 using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
+using test::top_screen_child;
 
 // The frequency of the highest line of the open analyser set's spectrum, when one holds a
 // measured spectrum; -1 otherwise. UI thread.
@@ -655,13 +656,8 @@ StopCase ultrasound_case() {
 // --- The fault-source expert: START, the speed found, "STOP" on F2 ---
 
 int tevra_machine_count() {
-    auto* tevra = dynamic_cast<ScreenModulTevra*>(ProgramWalker::TopScreen());
-    if (tevra == nullptr)
-        return -1;
-    for (ui::Window* child : tevra->Children())
-        if (auto* panel = dynamic_cast<WndTevra*>(child))
-            return panel->Judgement().DrawnCounts()[CGraphTevra::kMachine];
-    return -1;
+    WndTevra* panel = top_screen_child<WndTevra>();
+    return panel != nullptr ? panel->Judgement().DrawnCounts()[CGraphTevra::kMachine] : -1;
 }
 
 StopCase tevra_case() {
@@ -706,13 +702,8 @@ StopCase analyser_case() {
 // --- The stethoscope: "START" and "STOP" on F2 ---
 
 double stethoscope_needle() {
-    auto* screen = ProgramWalker::TopScreen();
-    if (screen == nullptr)
-        return -1;
-    for (ui::Window* child : screen->Children())
-        if (auto* meters = dynamic_cast<CGraphValues*>(child))
-            return meters->GetMeterCount() > 0 ? meters->GetMeter(0).needle : -1;
-    return -1;
+    const CGraphValues* meters = top_screen_child<CGraphValues>();
+    return meters != nullptr && meters->GetMeterCount() > 0 ? meters->GetMeter(0).needle : -1;
 }
 
 StopCase stethoscope_case() {
@@ -735,13 +726,8 @@ StopCase stethoscope_case() {
 // --- The lubrication module: its settings, "START" and "STOP" on F2 ---
 
 std::wstring pomur_value() {
-    auto* screen = ProgramWalker::TopScreen();
-    if (screen == nullptr)
-        return L"";
-    for (ui::Window* child : screen->Children())
-        if (auto* panel = dynamic_cast<WndPomur*>(child))
-            return panel->ValueDisplay().text;
-    return L"";
+    WndPomur* panel = top_screen_child<WndPomur>();
+    return panel != nullptr ? panel->ValueDisplay().text : L"";
 }
 
 StopCase pomur_case() {
@@ -844,13 +830,7 @@ StopCase adv_balancer_case() {
 // opened with ENTER into its settings, whose dialogs (at most `dialogs`) closeKey answers.
 void open_new_listed_project(ProgramWalker& w, int icon, const char* screenClass,
                              uint32_t closeKey, int dialogs) {
-    ASSERT_TRUE(test::open_from_launcher(w, icon));
-    ASSERT_TRUE(w.WaitForScreen(screenClass));
-    ASSERT_TRUE(w.Key(ui::vk_f(5)));
-    ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
-    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposed name
+    ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, icon, screenClass));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
                           "the new project listed"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -887,13 +867,8 @@ StopCase recorder_case() {
 // --- The motor-current analysis: the speed step answered, "STOP" on F2 ---
 
 std::wstring mca_note() {
-    Screen* screen = ProgramWalker::TopScreen();
-    if (screen == nullptr)
-        return L"";
-    for (ui::Window* child : screen->Children())
-        if (auto* panel = dynamic_cast<WndMca*>(child))
-            return panel->Strip().DrawnNote();
-    return L"";
+    WndMca* panel = top_screen_child<WndMca>();
+    return panel != nullptr ? panel->Strip().DrawnNote() : L"";
 }
 
 StopCase mca_case() {

@@ -65,6 +65,7 @@ namespace fs = std::filesystem;
 using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
+using test::top_screen_child;
 
 // The index of the first row holding the text, or -1.
 int row_of(const std::vector<std::wstring>& rows, const std::wstring& text) {
@@ -170,13 +171,7 @@ const int kDemoRows = test::add_main_paths({
     // a second and a speed of 80 Hz, as the preview rows have it.
     {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 5));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
-         ASSERT_TRUE(w.Key(ui::vk_f(5)));
-         ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // New
-         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // Recorder01
+         ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
          ASSERT_TRUE(
              w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
                        "the new record"));
@@ -375,12 +370,7 @@ const int kZepModelRows = test::add_main_paths({
     // nothing) and the information line names the next step, which gives it its model.
     {"ZepNewProjectNamesHowItGetsItsModel", 12, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 12));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
-         ASSERT_TRUE(w.Key(ui::vk_f(5)));
-         choose(w, L"New");
-         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the proposal, ZEP01
+         ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 12, "ScreenModulZEP"));
          ASSERT_TRUE(open_zep01(w));
          const std::wstring nextStep =
              L"No model: copy ZEP01.zep to KT9_DISC and open the module again.";
@@ -783,18 +773,6 @@ const int kLauncherPictures = test::add_main_paths({
 namespace {
 
 // --- Live status while listening, without a sound card ------------------------------------
-
-// The first child of the top screen of type W, or null (on the program's thread).
-template <typename W>
-W* top_screen_child() {
-    Screen* screen = ProgramWalker::TopScreen();
-    if (screen == nullptr)
-        return nullptr;
-    for (ui::Window* child : screen->Children())
-        if (auto* found = dynamic_cast<W*>(child))
-            return found;
-    return nullptr;
-}
 
 // The sound card cannot be opened: the modules listen silently, paced by the replay.
 void without_a_sound_card() {
