@@ -36,56 +36,29 @@ constexpr int kButtonLeft = 11;
 constexpr int kButtonDown = 13;
 constexpr int kButtonUp = 14;
 
-// The page's pairs: UP steps back, DOWN forward.
-
-// Per axis X, Y, Z. UP zooms X and Z in but Y out.
-constexpr std::array<GraphKeyPair, 3> kZoomKeys = {{
-    {plain_action<&CGraph::CanZoomInX, &CGraph::DoZoomInX>(),
-     plain_action<&CGraph::CanZoomOutX, &CGraph::DoZoomOutX>()},
-    {plain_action<&CGraph::CanZoomOutY, &CGraph::DoZoomOutY>(),
-     plain_action<&CGraph::CanZoomInY, &CGraph::DoZoomInY>()},
-    {plain_action<&CGraph::CanZoomInZ, &CGraph::DoZoomInZ>(),
-     plain_action<&CGraph::CanZoomOutZ, &CGraph::DoZoomOutZ>()},
-}};
-
-// Per axis X, Y, Z. UP moves X left, Y up and Z down; Z moves take no repeat.
-constexpr std::array<GraphKeyPair, 3> kMoveKeys = {{
-    {repeating_action<&CGraph::CanMoveXLeft, &CGraph::DoMoveXLeft>(),
-     repeating_action<&CGraph::CanMoveXRight, &CGraph::DoMoveXRight>()},
-    {repeating_action<&CGraph::CanMoveYUp, &CGraph::DoMoveYUp>(),
-     repeating_action<&CGraph::CanMoveYDown, &CGraph::DoMoveYDown>()},
-    {plain_action<&CGraph::CanMoveZDown, &CGraph::DoMoveZDown>(),
-     plain_action<&CGraph::CanMoveZUp, &CGraph::DoMoveZUp>()},
-}};
-
-constexpr GraphKeyPair kCursorStepKeys = {
-    repeating_action<&CGraph::CanDecreaseCursorStep, &CGraph::DoDecreaseCursorStep>(),
-    repeating_action<&CGraph::CanIncreaseCursorStep, &CGraph::DoIncreaseCursorStep>()};
-
-constexpr GraphKeyPair kShiftBandKeys = {
-    band_action<&CGraph::CanShiftBandDown, &CGraph::DoShiftBandDown>(),
-    band_action<&CGraph::CanShiftBandUp, &CGraph::DoShiftBandUp>()};
-
-constexpr GraphKeyPair kBandLengthKeys = {
-    band_action<&CGraph::CanShortenBand, &CGraph::DoShortenBand>(),
-    band_action<&CGraph::CanLengthenBand, &CGraph::DoLengthenBand>()};
+// The page's UP steps back and DOWN forward: which of a pair UP runs, per axis X, Y, Z. UP
+// zooms X and Z in but Y out, and moves X left, Y up and Z down; it lowers the cursor step,
+// the band and its length.
+constexpr std::array<size_t, 3> kZoomUp = {0, 1, 0};
+constexpr std::array<size_t, 3> kMoveUp = {1, 0, 1};
+constexpr size_t kStepUp = 1;
 
 // The graph operation of UP or DOWN (forward) in the mode with the axis sub-mode (0 X, 1 Y,
 // any other Z); null in the modes that act on the page or on the record preview.
 const GraphKeyAction* graph_key_action(GraphKeyMode mode, int32_t axis, bool forward) {
-    const size_t way = forward ? 1 : 0;
     const size_t a = axis == 0 ? 0 : axis == 1 ? 1 : 2;
+    const auto way = [forward](size_t up) { return forward ? 1 - up : up; };
     switch (mode) {
         case GraphKeyMode::Zoom:
-            return &kZoomKeys[a][way];
+            return &kGraphZoomPairs[a][way(kZoomUp[a])];
         case GraphKeyMode::MoveAxis:
-            return &kMoveKeys[a][way];
+            return &kGraphMovePairs[a][way(kMoveUp[a])];
         case GraphKeyMode::CursorStep:
-            return &kCursorStepKeys[way];
+            return &kGraphCursorStepPair[way(kStepUp)];
         case GraphKeyMode::ShiftBand:
-            return &kShiftBandKeys[way];
+            return &kGraphShiftBandPair[way(kStepUp)];
         case GraphKeyMode::BandLength:
-            return &kBandLengthKeys[way];
+            return &kGraphBandLengthPair[way(kStepUp)];
         default:
             return nullptr;
     }

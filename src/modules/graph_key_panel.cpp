@@ -58,40 +58,6 @@ const wchar_t* band_suffix(int32_t band) {
     return band == 0 ? L"1" : band == 1 ? L"2" : L"1,2";
 }
 
-// The panel's pairs: UP zooms in, moves right or up, and lengthens; DOWN the reverse.
-
-// Per axis X, Y, Z.
-constexpr std::array<GraphKeyPair, 3> kZoomKeys = {{
-    {plain_action<&CGraph::CanZoomInX, &CGraph::DoZoomInX>(),
-     plain_action<&CGraph::CanZoomOutX, &CGraph::DoZoomOutX>()},
-    {plain_action<&CGraph::CanZoomInY, &CGraph::DoZoomInY>(),
-     plain_action<&CGraph::CanZoomOutY, &CGraph::DoZoomOutY>()},
-    {plain_action<&CGraph::CanZoomInZ, &CGraph::DoZoomInZ>(),
-     plain_action<&CGraph::CanZoomOutZ, &CGraph::DoZoomOutZ>()},
-}};
-
-// Per axis X, Y, Z; Z moves take no repeat.
-constexpr std::array<GraphKeyPair, 3> kMoveKeys = {{
-    {repeating_action<&CGraph::CanMoveXRight, &CGraph::DoMoveXRight>(),
-     repeating_action<&CGraph::CanMoveXLeft, &CGraph::DoMoveXLeft>()},
-    {repeating_action<&CGraph::CanMoveYUp, &CGraph::DoMoveYUp>(),
-     repeating_action<&CGraph::CanMoveYDown, &CGraph::DoMoveYDown>()},
-    {plain_action<&CGraph::CanMoveZUp, &CGraph::DoMoveZUp>(),
-     plain_action<&CGraph::CanMoveZDown, &CGraph::DoMoveZDown>()},
-}};
-
-constexpr GraphKeyPair kCursorStepKeys = {
-    repeating_action<&CGraph::CanIncreaseCursorStep, &CGraph::DoIncreaseCursorStep>(),
-    repeating_action<&CGraph::CanDecreaseCursorStep, &CGraph::DoDecreaseCursorStep>()};
-
-constexpr GraphKeyPair kShiftBandKeys = {
-    band_action<&CGraph::CanShiftBandUp, &CGraph::DoShiftBandUp>(),
-    band_action<&CGraph::CanShiftBandDown, &CGraph::DoShiftBandDown>()};
-
-constexpr GraphKeyPair kBandLengthKeys = {
-    band_action<&CGraph::CanLengthenBand, &CGraph::DoLengthenBand>(),
-    band_action<&CGraph::CanShortenBand, &CGraph::DoShortenBand>()};
-
 }  // namespace
 
 void GraphKeyPanel::Reset() {
@@ -226,20 +192,21 @@ void GraphKeyPanel::NextOption(const Context& c) {
 
 // --- Arrows ----------------------------------------------------------------------------------
 
+// UP zooms in, moves right or up and lengthens: the first of each pair; DOWN the reverse.
 const GraphKeyAction* GraphKeyPanel::Action(bool down) const {
     const size_t way = down ? 1 : 0;
     const size_t axis = axis_ == 0 ? 0 : axis_ == 1 ? 1 : 2;
     switch (kind_) {
         case kZoom:
-            return &kZoomKeys[axis][way];
+            return &kGraphZoomPairs[axis][way];
         case kMove:
-            return &kMoveKeys[axis][way];
+            return &kGraphMovePairs[axis][way];
         case kStep:
-            return &kCursorStepKeys[way];
+            return &kGraphCursorStepPair[way];
         case kBandShift:
-            return bandKindsAllowed_ ? &kShiftBandKeys[way] : nullptr;
+            return bandKindsAllowed_ ? &kGraphShiftBandPair[way] : nullptr;
         case kBandLength:
-            return bandKindsAllowed_ ? &kBandLengthKeys[way] : nullptr;
+            return bandKindsAllowed_ ? &kGraphBandLengthPair[way] : nullptr;
         default:
             return nullptr;
     }

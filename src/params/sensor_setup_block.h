@@ -17,6 +17,7 @@
 //   diameter (ValueWithUnit chunk) | waitTrigTimeout | int32 next flag (0 or 1) | the next
 //   block's whole chunk when the flag is 1, so a chain nests one chunk inside the other.
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdint>
@@ -51,6 +52,13 @@ inline constexpr int32_t kMaxSettlingProlongation =
     static_cast<int32_t>(std::numeric_limits<int32_t>::max() * kShortestBlockTicks /
                          static_cast<int64_t>(kFiletimeUnitsPerSecond));
 static_assert(kShortestBlockTicks == 1220 && kMaxSettlingProlongation == 261993);
+
+// A prolongation of `seconds` as a device holds it: at most kMaxSettlingProlongation, and no
+// less than the smallest int32.
+inline int32_t held_settling_prolongation(int64_t seconds) {
+    return static_cast<int32_t>(std::clamp<int64_t>(seconds, std::numeric_limits<int32_t>::min(),
+                                                    kMaxSettlingProlongation));
+}
 
 // Trigger and run-up settings of a block. Chunk of 55 bytes: int32 55, triggerMode, trigger,
 // pretrigger, thresholdLevel, thresholdChannel (byte), runupMode, runupSpeed, runupTime, word,

@@ -2,11 +2,9 @@
 // the F6 sensor menu with its single-input and group actions, and the transfer of changed
 // channel settings to the boards.
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "instrument/instrument.h"
@@ -513,8 +511,7 @@ void Screen::EditSettlingProlongation() {
         widgets::show_must_be_less_or_equal(title, text,
                                             std::to_wstring(r6600::kMaxSettlingProlongation));
     }
-    const int32_t stored =
-        static_cast<int32_t>(std::max<int64_t>(seconds, std::numeric_limits<int32_t>::min()));
+    const int32_t stored = r6600::held_settling_prolongation(seconds);
     for (uint32_t m = 0; m < inst.moduleCount; ++m) {
         if (InstrumentModule* module = inst.GetModule(m))
             module->setup.settlingProlongation = stored;

@@ -3,7 +3,6 @@
 // the list of recently used bearings.
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -374,15 +373,13 @@ void SettingsStore::LoadOneSetupBlock(uint32_t module, bool reset) {
     trigger.negAveraging = GetBool(section, L"neg averaging", d.negAveraging != 0) ? 1 : 0;
 
     // Read wide, so that a prolongation too long for the device is limited, not dropped.
-    int64_t settling =
+    const int64_t read =
         read_stream_integer<int64_t>(GetText(section, L"settling prolongation", std::wstring()))
             .value_or(def.settlingProlongation);
-    if (settling > r6600::kMaxSettlingProlongation) {
-        ProgramLog().Log(0, L"[%s] settling prolongation %d s limited to %d s", section, settling,
-                         r6600::kMaxSettlingProlongation);
-        settling = r6600::kMaxSettlingProlongation;
-    }
-    settling = std::max<int64_t>(settling, std::numeric_limits<int32_t>::min());
+    const int32_t settling = r6600::held_settling_prolongation(read);
+    if (read > settling)
+        ProgramLog().Log(0, L"[%s] settling prolongation %d s limited to %d s", section, read,
+                         settling);
     std::unique_ptr<r6600::SpeedSourceParam> speedSource =
         def.speedSource ? def.speedSource->Clone() : nullptr;
     load_speed_source(*this, section, speedSource);
@@ -399,7 +396,7 @@ void SettingsStore::LoadOneSetupBlock(uint32_t module, bool reset) {
                                    diameter);
 
     block.trigger = trigger;
-    block.settlingProlongation = static_cast<int32_t>(settling);
+    block.settlingProlongation = settling;
     block.speedSource = std::move(speedSource);
     block.saveStreamSpeed = saveStreamSpeed;
     block.routeTrigMode = routeTrigMode;

@@ -364,12 +364,12 @@ void KT7Device::ComputeSettling() {
         settleBlocks = to_blocks(total, blockTime);
         total = blockTime * settleBlocks;
     }
-    int64_t prolongation = module != nullptr ? module->setup.settlingProlongation : 0;
-    if (prolongation > r6600::kMaxSettlingProlongation) {
+    const int32_t given = module != nullptr ? module->setup.settlingProlongation : 0;
+    const int64_t prolongation = r6600::held_settling_prolongation(given);
+    if (given > prolongation) {
         // A project's sensor block may carry one that no entry took.
         ProgramLog().Log(kLevelError, L"%s: settling prolongation %d s limited to %d s",
-                         GetName(), prolongation, r6600::kMaxSettlingProlongation);
-        prolongation = r6600::kMaxSettlingProlongation;
+                         GetName(), given, prolongation);
     }
     if (prolongation != 0) {
         total = std::max<int64_t>(0, total + prolongation * kTicksPerSecond);
