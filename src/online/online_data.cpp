@@ -42,8 +42,9 @@ OnlineData::OnlineData(r6600::DataBuffer* buffer) : buffer_(buffer) {
     if (!old_)
         throw std::runtime_error("OnlineData: unknown data buffer");
     old_->SetCount(typeParam_.GetDataLength());
-    // The name the online server knows the measurement by; it fits the field with its
-    // terminator.
+    // The name the online server knows the measurement by: the item's own name, else its
+    // whole default name. It fits the field with its terminator.
+    static_assert(r6600::ProjectItem::kItemNameBytes < kNameSize);
     const std::string name = buffer_->GetItem().GetItemName();
     name_.fill(0);
     std::memcpy(name_.data(), name.data(), std::min(name.size(), kNameSize - 1));

@@ -72,8 +72,8 @@ std::string ProjectItem::GetDefaultName() const {
 std::string ProjectItem::GetItemName() const {
     if (!GetName().empty())
         return std::string(GetName());
-    char buffer[kNameBytes];
-    GetDefaultName(buffer, kNameBytes);
+    char buffer[kItemNameBytes + 1];
+    GetDefaultName(buffer, kItemNameBytes + 1);
     return buffer;
 }
 

@@ -60,6 +60,9 @@ struct ProjectItemBody {
 class ProjectItem {
   public:
     static constexpr int32_t kNameBytes = 50;
+    // The longest name the item is known by outside the project (GetItemName), in bytes: the
+    // online records' 128-byte name field with its terminator.
+    static constexpr int32_t kItemNameBytes = 127;
     // The id, name, header words, node size and type, code page and flag of the chunk.
     static constexpr int32_t kFixedSerializedSize = 87;
 
@@ -88,9 +91,11 @@ class ProjectItem {
     void GetDefaultName(char* buffer, int32_t size) const;
     // The same, built in a 511-byte buffer.
     std::string GetDefaultName() const;
-    // The name the item is known by outside the project: its own name, else its default name
-    // cut as the name field keeps it (at most 49 bytes). The engine names its records with it
-    // and the online server its measurements, so the two agree.
+    // The name the item is known by outside the project: its own name, else its whole default
+    // name up to kItemNameBytes (a UTF-8 unit text cut at a whole character). The engine names
+    // its records with it and the online server its measurements, so the two agree, and a
+    // plant client that lists an unnamed item (its name empty) builds the same from the
+    // item's definition.
     std::string GetItemName() const;
 
     // The default item with node type 2 and the default sensor block.

@@ -8,6 +8,9 @@
 #include "core/text_utils.h"
 #include "platform/code_page.h"
 
+// The engine's records carry the same name whole, so the refresh's name check agrees.
+static_assert(r6600::ProjectItem::kItemNameBytes == IR51Meas::kNameField - 1);
+
 IR51Meas::IR51Meas(const r6600::ProjectItem& item) : item_(item) {}
 
 IR51Meas::~IR51Meas() = default;
@@ -80,9 +83,7 @@ bool IR51Meas::SetDataBlock(const uint8_t* block, std::size_t length) {
 
 std::string IR51Meas::GetName() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    std::string name = item_.GetItemName();
-    r6600::cut_text(name, kMaxNameBytes, true);
-    return name;
+    return item_.GetItemName();
 }
 
 std::wstring IR51Meas::GetWideName() const {

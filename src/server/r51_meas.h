@@ -25,7 +25,6 @@ class IR51Meas {
   public:
     // The name field in front of an actual-data block (UTF-8, NUL-terminated).
     static constexpr std::size_t kNameField = 128;
-    static constexpr std::size_t kMaxNameBytes = 255;
     static constexpr int32_t kNoDataBit = 0x800000;
 
     explicit IR51Meas(const r6600::ProjectItem& item);
@@ -45,8 +44,8 @@ class IR51Meas {
     // measurement's valid data. False, and nothing changed, when a length is negative, n is
     // above 131 or the block is shorter than its fields say.
     virtual bool SetDataBlock(const uint8_t* block, std::size_t length);
-    // The item's name as the engine names its records (ProjectItem::GetItemName), taken as
-    // UTF-8.
+    // The item's name as the engine names its records (ProjectItem::GetItemName: its own
+    // name, else its whole default name; it fits the name field), taken as UTF-8.
     virtual std::string GetName() const;
     // The name decoded from UTF-8 (the map key).
     std::wstring GetWideName() const;

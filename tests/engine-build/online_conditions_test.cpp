@@ -7,9 +7,10 @@
 //   out of the queue, and before the condition has any reading they carry 0x2000. The
 //   conditions themselves get no online cell.
 // - Names: the online server's data client on the engine's ports finds each measurement by
-//   the name its list gives a plant client (command 17), a name of the item's own or a
-//   default name cut to the item's 49 bytes, and delivers its value on command 19 and as a
-//   Good OPC UA variable of that name.
+//   the name a plant client takes from its list (command 17): the item's own name, else, for
+//   an item listed without one, its whole default name as the item naming builds it from the
+//   definition, also where that is longer than an item's name keeps; and it delivers its
+//   value on command 19 and as a Good OPC UA variable of that name.
 //
 // The suite is named FixedSegment*: the engine uses the unit's fixed segment names and data
 // ports, so CTest runs it one at a time with the others (cmake/R6600.cmake).
@@ -390,9 +391,9 @@ TEST_F(FixedSegmentConditions, MeasurementsRunWhileTheirConditionsHoldAndWaitOth
 
 namespace {
 
-// The demo unit's board with an overall value named "Pump A" and one whose default name (a
-// nine-digit id and the band 2.34567-1000.25 Hz: 50 bytes) is longer than the item's name
-// keeps, as the project stores a new item's default name.
+// The demo unit's board with an overall value named "Pump A" and an unnamed one whose
+// default name (a nine-digit id and the band 2.34567-1000.25 Hz: 50 bytes) is longer than an
+// item's name keeps.
 constexpr int32_t kBandedId = 123456789;
 r6600::UnitScript names_script() {
     r6600::UnitScript script = demo_unit_script();
@@ -403,7 +404,6 @@ r6600::UnitScript names_script() {
     auto* band = banded.body.cell.typeParam.GetSettings<r6600::OverallSettings>();
     band->highpass = 2.34567f;
     band->lowpass = 1000.25f;
-    banded.SetDefaultName(0);
     script.SetMeasurement(0, named);
     script.SetMeasurement(1, banded);
     return script;
@@ -455,11 +455,10 @@ std::vector<ActualEntry> actual_entries(const std::vector<uint8_t>& reply) {
 
 }  // namespace
 
-TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
+TEST_F(FixedSegmentConditions, OwnAndWholeDefaultNamesDeliverOnCommand19AndOverOpcUa) {
     const r6600::UnitScript script = names_script();
-    const r6600::ProjectItem& banded = script.GetScriptMeas(1)->item;
-    ASSERT_GT(banded.GetDefaultName().size(), 49u) << banded.GetDefaultName();
-    ASSERT_EQ(banded.GetName().size(), 49u);
+    const std::string whole = script.GetScriptMeas(1)->item.GetDefaultName();
+    ASSERT_GT(whole.size(), 49u) << whole;
     Start(script);
     {
         ActualPort port;
@@ -485,7 +484,8 @@ TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
     };
     CCmdServer commands(bodies);
 
-    // The names a plant client is given: those of the listed items.
+    // The names a plant client takes from the list: an item's own name, else the default
+    // name that the item naming builds from the listed definition.
     const CmdRun list = RunCommand(1, 17, {}, commands);
     ASSERT_EQ(list.result, 0);
     std::vector<std::string> names;
@@ -497,11 +497,12 @@ TEST_F(FixedSegmentConditions, NamedAndCutNamesDeliverOnCommand19AndOverOpcUa) {
         stream.AttachVector(&block);
         r6600::ProjectItem item;
         ASSERT_TRUE(item.Read(stream));
-        names.emplace_back(item.GetName());
+        names.push_back(item.GetName().empty() ? item.GetDefaultName()
+                                               : std::string(item.GetName()));
         at += 4 + length;
     }
     // In name order.
-    ASSERT_EQ(names, (std::vector<std::string>{std::string(banded.GetName()), "Pump A"}));
+    ASSERT_EQ(names, (std::vector<std::string>{whole, "Pump A"}));
 
     // Both deliver a reading of status 0 on command 19 (each request a second later on the
     // server's clock, so that it asks the engine again).

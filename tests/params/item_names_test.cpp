@@ -120,6 +120,43 @@ TEST(ItemNames, DefaultNameIsCutToTheBuffer) {
     item.GetDefaultName(small, 0);  // nothing written
 }
 
+// The name an item is known by outside its project: its own, else its whole default name up
+// to the 127 bytes of the online records' name field, cut at a whole UTF-8 character.
+TEST(ItemNames, ItemNameIsTheOwnNameElseTheWholeDefaultName) {
+    ProjectItem item = measurement(123, DataTypeDensity, DataTypeWideband);
+    const std::string full = item.GetDefaultName();
+    ASSERT_GT(full.size(), 49u);
+    EXPECT_EQ(item.GetItemName(), full);
+    item.SetName("Fan 2", 65001);
+    EXPECT_EQ(item.GetItemName(), "Fan 2");
+    // A name stored as the project stores a new item's default name is the item's own.
+    item.SetDefaultName(65001);
+    EXPECT_EQ(item.GetItemName(), full.substr(0, 49));
+
+    // Longer than the field: a UTF-8 unit's two-byte sign across byte 127 goes whole.
+    ProjectItem wide = measurement(-1, DataTypeDensity, DataTypeWideband);
+    DataCellTypeParam& p = wide.body.cell.typeParam;
+    p.wrapper.duration = 4294967295u;
+    p.wrapper.densityInterval = DensityDecade;
+    p.wrapper.bandsPerInterval = 4294967295u;
+    auto* overall = p.GetSettings<OverallSettings>();
+    overall->channel = 99;
+    overall->highpass = -1.23456789e38f;
+    overall->lowpass = -1.23456789e38f;
+    overall->numSamples = -2147483647;
+    *p.GetUnitPtr() =
+        Unit::FromFields(36, kUnitTypeUser, kNoPrefix,
+                         {'\xC3', '\xA9', '\xC3', '\xA9', '\xC3', '\xA9', '\xC3', '\xA9', '\xC3',
+                          '\xA9', '\xC3', '\xA9', '\xC3', '\xA9', '\xC3', '\xA9', '\xC3', '\xA9'},
+                         65001);
+    const std::string longName = wide.GetDefaultName();
+    ASSERT_GT(longName.size(), 127u) << longName;
+    ASSERT_EQ(static_cast<uint8_t>(longName[127]) & 0xC0, 0x80) << longName;
+    const std::string cut = wide.GetItemName();
+    EXPECT_EQ(cut, longName.substr(0, 126));
+    EXPECT_TRUE(platform::is_valid_utf8(cut));
+}
+
 TEST(ProjectPaths, PerItemFilesAndFolders) {
     EXPECT_EQ(project_notices_file_path(L"P", 3), L"P/notices/Notices_00003.txt");
     EXPECT_EQ(notices_file_path(L"N", 123456), L"N/Notices_123456.txt");

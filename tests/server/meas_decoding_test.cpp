@@ -59,8 +59,9 @@ print(name, n, start, m, v, len(b))
     EXPECT_EQ(Block(other), Block(meas));
 }
 
-// A measurement with a name beyond the item's 50-byte field, as an unnamed item's default
-// descriptor can give one (up to 255 bytes).
+// A measurement whose name is longer than the name field holds: the item naming bounds an
+// item's name to the field, and the field still takes no more than it holds from a kind
+// that names itself.
 class LongNamedMeas final : public CR51ServerMeas {
   public:
     LongNamedMeas(CR51DataServer& server, std::string name)
