@@ -54,6 +54,8 @@ bool BalancerMeasWnd::Create(ui::Window* parent, BalancerData& data, const gfx::
 void BalancerMeasWnd::CreateField(Display3& field, Display3Group* group, bool minSixDigits) {
     field.Create(group, this, theme_.valueFont, theme_.labelFont, theme_.textColour,
                  theme_.background, theme_.background, L"");
+    // Opaque labels, as the columns' (BalancerPlaneColumn::NewField).
+    field.SetColours(theme_.textColour, theme_.background);
     field.SetMinSixDigits(minSixDigits);
 }
 
@@ -88,7 +90,7 @@ int BalancerMeasWnd::OnCreate() {
     const int statusHeight = std::max(measure_text_with_font(theme_.statusFont, L"8").cy, 1);
     status_.Create(L"", this, theme_.statusFont, theme_.textColour, theme_.background, 0, 0, 0,
                    statusHeight, ui::SS_RIGHT, 1);
-    title_.Create(L"", this, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0,
+    title_.Create(L"", this, theme_.labelFont, theme_.textColour, theme_.background, 0, 0, 0,
                   theme_.rowHeight, ui::SS_LEFT, 1);
     CreateField(mass_, &trialGroup_, true);
     CreateField(recommended_, &trialGroup2_, false);
