@@ -10,24 +10,14 @@
 #include <set>
 
 #include "program/main_paths.h"
+#include "support/frame_contrast.h"
 #include "shell/module_table.h"
 
 namespace test {
 
 // The pixels of the area that are of another colour than its most common one (its ground).
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
-    std::map<uint32_t, int> colours;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const gfx::Colour c = frame.GetPixel(x, y);
-            ++colours[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-        }
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : colours) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
+    return ink_on_ground(frame, area).offGround;
 }
 
 namespace {
