@@ -180,8 +180,10 @@ void set_project_limits(const fs::path& work, const std::string& name) {
 
 using analyser_test::RoutePoint;
 
-// The route project "Route1" with one machine "M1" and the points.
+// The route project "Route1" with one machine "M1" and the points: the route list's only
+// route (the disc without the demo route).
 void make_route(const fs::path& work, const std::vector<RoutePoint>& points) {
+    test::without_demo_disc(work);
     analyser_test::make_route_project(work / "data/KT7route", L"Route1", "M1", points);
 }
 

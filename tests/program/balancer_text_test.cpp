@@ -23,7 +23,6 @@
 #include "platform/code_page.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/font.h"
-#include "platform/ini_file.h"
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
 #include "support/test_support.h"
@@ -143,11 +142,6 @@ void every_text_reads(ProgramWalker& w, const std::string& where,
         for (int x = area.left; x < area.right; ++x)
             differ += frame.GetPixel(x, y) == afresh.GetPixel(x, y) ? 0 : 1;
     EXPECT_EQ(differ, 0) << where << ": pixels that a fresh drawing does not have";
-}
-
-void side_button_layout(const fs::path& work) {
-    platform::write_ini_string(L"globals", L"facelift", L"1",
-                               test::wide(work / "data/KT7.cfg"));
 }
 
 // RETURN while a box of the balancer's evaluation is open.
@@ -358,7 +352,7 @@ const int kRows = test::add_main_paths({
      [](ProgramWalker& w) { classic_balancer(w, true); },
      [](const fs::path& work) {
          make_jobs(work);
-         side_button_layout(work);
+         test::use_side_buttons(work);
      }},
     {"AdvancedBalancerTextsReadWithSoftKeys", 19, L"",
      [](ProgramWalker& w) {
@@ -372,7 +366,7 @@ const int kRows = test::add_main_paths({
      [](ProgramWalker& w) { advanced_balancer(w, true); },
      [](const fs::path& work) {
          make_advanced_job(work);
-         side_button_layout(work);
+         test::use_side_buttons(work);
      }},
 });
 

@@ -15,7 +15,6 @@
 #include "animation/zep_manager.h"
 #include "animation/zep_window.h"
 #include "animation/wire_view.h"
-#include "platform/ini_file.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "support/test_support.h"
@@ -33,8 +32,10 @@ using test::ProgramView;
 using test::ProgramWalker;
 
 // Project "P", made as the list's New makes it (a frequency response), with a model of
-// three directions: 1 (the reference) and 2 at vertex a, 3 at vertex b.
+// three directions: 1 (the reference) and 2 at vertex a, 3 at vertex b; the only project
+// (the disc without the demo model).
 void make_project(const fs::path& work) {
+    test::without_demo_disc(work);
     const fs::path root = work / "data" / "KT7zep";
     fs::create_directories(root);
     zep::Manager manager(test::wide(root), L"KT7zep");
@@ -48,7 +49,7 @@ void make_project(const fs::path& work) {
 
 void side_button_layout(const fs::path& work) {
     make_project(work);
-    platform::write_ini_string(L"globals", L"facelift", L"1", test::wide(work / "data/KT7.cfg"));
+    test::use_side_buttons(work);
 }
 
 // The direction the view has selected; -1 without a view.
@@ -60,31 +61,6 @@ int selected_direction(ProgramWalker& w) {
             dir = zep->View()->SelectedDir();
     });
     return dir;
-}
-
-// The enabled key of the caption pressed as a user does: a touch on the soft key, or on the
-// side button that shows it.
-void press_key(ProgramWalker& w, const std::wstring& caption, bool sideButtons) {
-    if (!sideButtons) {
-        const int key = w.View().EnabledKey(caption);
-        ASSERT_GE(key, 0) << w.View().Describe();
-        ASSERT_TRUE(w.TapSoftKey(key));
-        return;
-    }
-    gfx::Point centre{-1, -1};
-    w.OnUi([&] {
-        for (int i = 0; i < BtnWindows::kCount; ++i) {
-            const CMyButton& b = side_button_windows().At(i);
-            if (BtnBar::Active().Button(i).ShownCaption() == caption && b.IsWindowVisible() &&
-                b.IsWindowEnabled()) {
-                const gfx::Rect r = b.GetWindowRect();
-                centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            }
-        }
-    });
-    ASSERT_GE(centre.x, 0) << "no side button \"" << std::string(caption.begin(), caption.end())
-                           << "\"";
-    ASSERT_TRUE(w.Tap(centre));
 }
 
 // What the open direction entry offers: its title, whether its keys type letters (a key of
@@ -143,14 +119,14 @@ void reference_and_entry(ProgramWalker& w, bool sideButtons) {
     EXPECT_EQ(w.View().dialogText.find(L"Reference direction selected.\nMeasurement is not possible."),
               0u)
         << w.View().Describe();
-    ASSERT_NO_FATAL_FAILURE(press_key(w, L"Stop\nMeas", sideButtons));
+    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Stop\nMeas", sideButtons));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "the box closed"));
     for (const std::wstring& line : w.LogLines())
         EXPECT_EQ(line.find(L"MeasLoop BEGIN"), std::wstring::npos) << "measured the reference";
     EXPECT_EQ(selected_direction(w), 1);
 
     // "Enter Direction": the number typed on digits, the direction selected.
-    ASSERT_NO_FATAL_FAILURE(press_key(w, L"Enter\nDirection", sideButtons));
+    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Enter\nDirection", sideButtons));
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
     const Entry entry = direction_entry(w, sideButtons);
     EXPECT_EQ(entry.title, L"Direction number");
