@@ -7,6 +7,7 @@
 #include <fmt/xchar.h>
 
 #include "balancing/balancer_data.h"
+#include "balancing/balancing_drawing_style.h"
 #include "core/definitions.h"
 #include "core/phasor.h"
 #include "graphs/axis_rounding.h"
@@ -53,6 +54,8 @@ bool BalancerMeasWnd::Create(ui::Window* parent, BalancerData& data, const gfx::
 void BalancerMeasWnd::CreateField(Display3& field, Display3Group* group, bool minSixDigits) {
     field.Create(group, this, theme_.valueFont, theme_.labelFont, theme_.textColour,
                  theme_.background, theme_.background, L"");
+    // Opaque labels, as the columns' (BalancerPlaneColumn::NewField).
+    field.SetColours(theme_.textColour, theme_.background);
     field.SetMinSixDigits(minSixDigits);
 }
 
@@ -61,8 +64,12 @@ int BalancerMeasWnd::OnCreate() {
     theme_.labelFont = theme.Fonts[style::FontLabel];
     theme_.valueFont = theme.Fonts[style::FontValue];
     theme_.statusFont = theme.Fonts[style::FontSmall];
-    theme_.textColour = theme.Colors[style::DefaultTextColour].ToColorRef();
-    theme_.background = theme.Brushes[style::MainBackgroundBrush];
+    // The skin's colours of both balancers' screens, each text readable on its ground.
+    const balancing_style::TextColours colours = balancing_style::screen_colours();
+    theme_.textColour = colours.text.ToColorRef();
+    theme_.warningColour =
+        balancing_style::screen_signal(gfx::Colour::FromColorRef(kAboveLimit)).ToColorRef();
+    theme_.background = gfx::Brush::Create(colours.ground);
     theme_.rowHeight = std::max(measure_text_with_font(theme_.valueFont, L"8").cy, 1);
 
     // Each group's second column starts after its first; every values-view field of the
@@ -83,7 +90,7 @@ int BalancerMeasWnd::OnCreate() {
     const int statusHeight = std::max(measure_text_with_font(theme_.statusFont, L"8").cy, 1);
     status_.Create(L"", this, theme_.statusFont, theme_.textColour, theme_.background, 0, 0, 0,
                    statusHeight, ui::SS_RIGHT, 1);
-    title_.Create(L"", this, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0,
+    title_.Create(L"", this, theme_.labelFont, theme_.textColour, theme_.background, 0, 0, 0,
                   theme_.rowHeight, ui::SS_LEFT, 1);
     CreateField(mass_, &trialGroup_, true);
     CreateField(recommended_, &trialGroup2_, false);
@@ -180,10 +187,12 @@ void BalancerMeasWnd::RefreshResults() {
     quality_.SetAll((trial ? b.InitQuality : b.ResQuality) + kColon,
                     format_value_trimmed(quality, false), L"");
     qualityMax_.SetAll(kMaxLabel, format_value_trimmed(grade, false), L"");
-    auto colour = [this](Display3& field, double value, double max) {
+    const gfx::ColorRef withinLimit =
+        balancing_style::screen_signal(gfx::Colour::FromColorRef(kWithinLimit)).ToColorRef();
+    auto colour = [this, withinLimit](Display3& field, double value, double max) {
         gfx::ColorRef c = theme_.textColour;
         if (valid(value) && valid(max))
-            c = value > max ? kAboveLimit : kWithinLimit;
+            c = value > max ? theme_.warningColour : withinLimit;
         field.SetColours(c, theme_.background);
         field.Repaint();
     };
@@ -277,7 +286,7 @@ void BalancerMeasWnd::OnMeasurementTick() {
         ApplyScale();
     }
     if (status.Status() != 0) {
-        status_.SetColours(kAboveLimit, theme_.background);
+        status_.SetColours(theme_.warningColour, theme_.background);
         status_.SetText(status.Text().c_str());
     } else if (total > 1 && done != 0) {
         status_.SetColours(theme_.textColour, theme_.background);

@@ -28,6 +28,8 @@ class BalancerMeasWnd : public ui::Window {
   public:
     static constexpr int kValuesView = 0;
     static constexpr int kResultView = 1;
+    // The hues of a value above its limit (and of a marked reading) and of one within it;
+    // drawn as light or dark as the screen's ground needs (balancing_style::screen_signal).
     static constexpr gfx::ColorRef kAboveLimit = gfx::rgb(255, 0, 0);
     static constexpr gfx::ColorRef kWithinLimit = gfx::rgb(0, 180, 0);
 

@@ -69,6 +69,9 @@ std::shared_ptr<Display3> BalancerPlaneColumn::NewField(Display3Group* group,
     auto field = std::make_shared<Display3>();
     field->Create(group, &window_, theme_.valueFont, theme_.labelFont, theme_.textColour,
                   theme_.background, theme_.background, label);
+    // Opaque labels: the window clips its children, so it cannot repaint what a hidden field
+    // of the other view left beneath a transparent one.
+    field->SetColours(theme_.textColour, theme_.background);
     fields_.push_back(field);
     return field;
 }
@@ -83,7 +86,7 @@ void BalancerPlaneColumn::Create(Display3Group* valuesGroup, Display3Group* resu
     result_.Create(widgets::kPlainWindowClass, L"", ui::WS_CHILD, {0, 0, 0, 0}, &window_, 0);
     polar_.CreateChild(&window_, {0, 0, 0, 0}, 0);
     const int h = theme_.rowHeight;
-    pointLabel_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+    pointLabel_.Create(L"", &window_, theme_.labelFont, theme_.textColour, theme_.background, 0, 0, 0, h,
                        ui::SS_LEFT, 0);
     amplitude_ = NewField(valuesGroup, L"");
     phase_ = NewField(valuesGroup, L"");
@@ -92,11 +95,11 @@ void BalancerPlaneColumn::Create(Display3Group* valuesGroup, Display3Group* resu
     phaseFactor_ = NewField(valuesGroup, L"");
     initial_ = NewField(valuesGroup, L"");
     effect_ = NewField(valuesGroup, L"");
-    planeTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+    planeTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, theme_.background, 0, 0, 0, h,
                        ui::SS_LEFT, 0);
-    trialNote_.Create(L"", &window_, theme_.statusFont, theme_.textColour, nullptr, 0, 0, 0, h,
+    trialNote_.Create(L"", &window_, theme_.statusFont, theme_.textColour, theme_.background, 0, 0, 0, h,
                       ui::SS_LEFT, 0);
-    correctionTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, nullptr, 0, 0, 0, h,
+    correctionTitle_.Create(L"", &window_, theme_.labelFont, theme_.textColour, theme_.background, 0, 0, 0, h,
                             ui::SS_LEFT, 0);
     for (auto& f : blocks_)
         f = NewField(valuesGroup, L"");

@@ -1,7 +1,9 @@
 #include "balancing/balancing_drawing_style.h"
 
+#include "widgets/colour_contrast.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
+#include "widgets/skin.h"
 
 namespace balancing_style {
 
@@ -26,7 +28,7 @@ gfx::Colour vector_colour() {
 }
 
 gfx::Colour arc_colour() {
-    return gfx::Colour(255, 0, 0);
+    return widgets::readable_colour(gfx::Colour(255, 0, 0), background());
 }
 
 gfx::FontPtr caption_font() {
@@ -47,6 +49,20 @@ gfx::FontPtr unit_font() {
 
 gfx::FontPtr scale_font() {
     return skin().diagramFont;
+}
+
+TextColours screen_colours() {
+    const Skin& s = ::skin();
+    return {widgets::readable_colour(s.textColour, s.mainScreenColour), s.mainScreenColour};
+}
+
+TextColours entry_colours() {
+    const Skin& s = ::skin();
+    return {widgets::readable_colour(s.keyboardTextColour, s.keyboardColour), s.keyboardColour};
+}
+
+gfx::Colour screen_signal(gfx::Colour wanted) {
+    return widgets::readable_colour(wanted, ::skin().mainScreenColour);
 }
 
 }  // namespace balancing_style

@@ -86,10 +86,12 @@ bool CTextEditDlg::OnInitDialog() {
     if (soft_key_mode()) {
         soft_key_manager().SetTypingLayers(excluded_, true, kind_ == Text, kind_ == Text, false,
                                            time);
-    } else if (numeric) {
-        dialog_button_bar().SetupNumericEntry(false, time);
-    } else {
+    } else if (kind_ == Text) {
         dialog_button_bar().SetupTextEntry(false, excluded_.c_str(), false, true);
+    } else {
+        // The digits, as the soft keys' typing layers give every kind but text (a direction
+        // number, for one): the letters are for text alone.
+        dialog_button_bar().SetupNumericEntry(false, time);
     }
     ShowKeyboardEx(numeric, false, time);
     return false;

@@ -6,6 +6,9 @@
 //
 // Enter accepts (1): the text is trimmed at both ends and, for the numeric kinds, every ","
 // becomes "."; Esc or Home cancels (2) and leaves the text as it was. TAB does nothing.
+// Letters are typed on the keys for the text kind alone; any other kind (the numeric ones,
+// and a caller's own, such as a whole number) gets the digits. The on-screen keyboard is
+// the numeric keypad for the numeric kinds only.
 // UI thread only.
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "balancer_buffers.h"
 #include "balancing/balancer_data.h"
 #include "balancing/balancer_polar_graph.h"
+#include "balancing/balancing_drawing_style.h"
 #include "balancing_jobs.h"
 #include "core/definitions.h"
 #include "system/app_paths.h"
@@ -260,8 +261,15 @@ TEST_F(BalancerMeasWndTest, UnbalanceIsRedAboveItsLimitAndGreenWithin) {
     ASSERT_GT(unbalance, permissible);
     EXPECT_EQ(wnd_->UnbalanceField().GetLabelText(false), L"Res. Unbalance:");
     const gfx::Rect value = wnd_->UnbalanceField().Value().GetNormalRect();
-    EXPECT_GT(count_near(Shot(), value, BalancerMeasWnd::kAboveLimit), 3);
-    EXPECT_EQ(count_near(Shot(), value, BalancerMeasWnd::kWithinLimit), 0);
+    // The two hues as the screen's ground lets them be read.
+    const gfx::ColorRef above =
+        balancing_style::screen_signal(gfx::Colour::FromColorRef(BalancerMeasWnd::kAboveLimit))
+            .ToColorRef();
+    const gfx::ColorRef within =
+        balancing_style::screen_signal(gfx::Colour::FromColorRef(BalancerMeasWnd::kWithinLimit))
+            .ToColorRef();
+    EXPECT_GT(count_near(Shot(), value, above), 3);
+    EXPECT_EQ(count_near(Shot(), value, within), 0);
 
     BalancingSetup generous = data_.Project().GetSetup();
     generous.qualityGrade = 1000.0;
@@ -271,8 +279,8 @@ TEST_F(BalancerMeasWndTest, UnbalanceIsRedAboveItsLimitAndGreenWithin) {
     ASSERT_TRUE(data_.Project().RunUnbalance(2, quality, unbalance));
     ASSERT_TRUE(data_.Project().PermissibleUnbalance(2, 0, permissible));
     ASSERT_LT(unbalance, permissible);
-    EXPECT_GT(count_near(Shot(), value, BalancerMeasWnd::kWithinLimit), 3);
-    EXPECT_EQ(count_near(Shot(), value, BalancerMeasWnd::kAboveLimit), 0);
+    EXPECT_GT(count_near(Shot(), value, within), 3);
+    EXPECT_EQ(count_near(Shot(), value, above), 0);
 
     // On the trial run the figures are the initial ones.
     data_.SetCurrentRun(1);

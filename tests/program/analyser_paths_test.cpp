@@ -41,6 +41,7 @@
 #include "program/main_paths.h"
 #include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
+#include "storage/analyser_test_util.h"
 #include "storage/project_analyser.h"
 #include "storage/sample_window.h"
 #include "storage/trend_row_store.h"
@@ -177,38 +178,13 @@ void set_project_limits(const fs::path& work, const std::string& name) {
     ASSERT_EQ(project.SaveExtras(), r6600::NoError);
 }
 
-struct RoutePoint {
-    std::string name;
-    std::vector<std::pair<std::string, r6600::DataCellTypeParam>> measurements;
-};
+using analyser_test::RoutePoint;
 
-// The route project "Route1" with one machine "M1" and the points.
+// The route project "Route1" with one machine "M1" and the points: the route list's only
+// route (the disc without the demo route).
 void make_route(const fs::path& work, const std::vector<RoutePoint>& points) {
-    const fs::path dir = work / "data/KT7route";
-    fs::create_directories(dir);
-    r6600::ProjectItem root = r6600::default_project_item();
-    root.body.nodeType = r6600::NodeRoot;
-    root.id = 1;
-    root.SetName("Route1", 0);
-    ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(wide(dir), L"Route1", root), r6600::NoError);
-    r6600::ProjectAnalyser project;
-    ASSERT_EQ(project.Open(wide(dir), L"Route1", false), r6600::NoError);
-    r6600::ProjectItem* machine = nullptr;
-    ASSERT_EQ(project.AddItem(machine, 1, 0, "M1", true), r6600::NoError);
-    const auto machineId = uint32_t(machine->id);
-    for (const RoutePoint& point : points) {
-        r6600::ProjectItem* place = nullptr;
-        ASSERT_EQ(project.AddItem(place, machineId, 0, point.name, true), r6600::NoError);
-        const auto placeId = uint32_t(place->id);
-        for (const auto& [name, cell] : point.measurements) {
-            r6600::ProjectItem* item = nullptr;
-            ASSERT_EQ(project.AddItem(item, placeId, 0, name, true), r6600::NoError);
-            r6600::ProjectItem copy = *item;
-            copy.body.cell.typeParam = cell;
-            ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
-        }
-    }
-    ASSERT_EQ(project.Save(), r6600::NoError);
+    test::without_demo_disc(work);
+    analyser_test::make_route_project(work / "data/KT7route", L"Route1", "M1", points);
 }
 
 // --- Steps --------------------------------------------------------------------------------------

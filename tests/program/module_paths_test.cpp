@@ -92,8 +92,9 @@ void listens_and_stops(ProgramWalker& w) {
     EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
 }
 
-// The row of a project list that is shown and empty on the default work directory (the
-// start module, or the launcher's icon): ESC leaves it. (The first project through the
+// The row of a project list that is shown and empty on the default work directory, its
+// instrument disc without the demo route and model (the start module, or the launcher's
+// icon): ESC leaves it. (The first project through the
 // list's "New": the first-project rows of modules_paths_test.cpp.)
 MainPath empty_list_row(const char* name, int module, const wchar_t* open, const char* screenClass,
                         const wchar_t* listTitle) {
@@ -101,6 +102,7 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     row.name = name;
     row.module = module;
     row.open = open;
+    row.prepare = test::without_demo_disc;
     row.run = [module, open, screenClass, listTitle](ProgramWalker& w) {
         if (*open == L'\0') {
             ASSERT_TRUE(test::open_from_launcher(w, module));
@@ -949,7 +951,11 @@ MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, co
     row.open = open;
     const StopCase c = analyser_mode_case(module);
     row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
-    row.prepare = [folder](const std::filesystem::path& work) { copy_demo_project(work, folder); };
+    // The mode's folder holds "Demo" alone (the route mode imports no demo route).
+    row.prepare = [folder](const std::filesystem::path& work) {
+        test::without_demo_disc(work);
+        copy_demo_project(work, folder);
+    };
     return row;
 }
 
@@ -957,6 +963,7 @@ MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, co
 
 // Project P of "KT7zep" with a model of one direction (key 2) and nothing measured.
 void make_modelled_zep_project(const std::filesystem::path& work) {
+    test::without_demo_disc(work);
     const std::filesystem::path root = work / "data" / "KT7zep";
     std::filesystem::create_directories(root);
     zep::Manager manager(test::wide(root), L"KT7zep");

@@ -92,13 +92,15 @@ bool no_dialog(const ProgramView& v) {
 
 // --- The first project of a fresh install ------------------------------------------------
 
-// The list is empty; its menu key (F5, soft key 3: "Set", "Project") is on all the same and
-// its menu's "New" makes the first project under the proposed name.
+// The list is empty (the instrument disc brings no demo route or model); its menu key (F5,
+// soft key 3: "Set", "Project") is on all the same and its menu's "New" makes the first
+// project under the proposed name.
 MainPath first_project_row(const char* name, int module, const char* screenClass,
                            const char* directory, const wchar_t* proposal) {
     MainPath row;
     row.name = name;
     row.module = module;
+    row.prepare = test::without_demo_disc;
     row.run = [module, screenClass, directory, proposal](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, module));
         ASSERT_TRUE(w.WaitForScreen(screenClass));
@@ -366,8 +368,9 @@ bool open_zep01(ProgramWalker& w) {
 }
 
 const int kZepModelRows = test::add_main_paths({
-    // New makes a project without a model: the view's keys are off (Start Animation does
-    // nothing) and the information line names the next step, which gives it its model.
+    // New makes a project without a model (the disc without the demo model): the view's keys
+    // are off (Start Animation does nothing) and the information line names the next step,
+    // which gives it its model.
     {"ZepNewProjectNamesHowItGetsItsModel", 12, L"",
      [](ProgramWalker& w) {
          ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 12, "ScreenModulZEP"));
@@ -411,7 +414,8 @@ const int kZepModelRows = test::add_main_paths({
          EXPECT_FALSE(v.StatusHas(nextStep)) << v.Describe();
          EXPECT_EQ(v.EnabledKey(L"Start\nAnimation"), 1) << v.Describe();
          EXPECT_TRUE(v.keyEnabled[15]) << "the direction can be measured: " << v.Describe();
-     }},
+     },
+     test::without_demo_disc},
 });
 
 // --- The balancer's pictures -------------------------------------------------------------

@@ -2,12 +2,16 @@
 // Helpers of the analyser project tests: small trees built through the project, files
 // placed into a project folder, and directory listings made without the code under test.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "storage/project_analyser.h"
 #include "support/test_support.h"
@@ -68,5 +72,40 @@ inline void touch(const fs::path& path, const std::string& content = "x") {
 
 using test::have_python;
 using test::wide;
+
+// A point of a route and its measurements (name, definition).
+struct RoutePoint {
+    std::string name;
+    std::vector<std::pair<std::string, r6600::DataCellTypeParam>> measurements;
+};
+
+// The route project `name` in the directory, as the route mode lists it: its root item, one
+// machine and the machine's points with their measurements, saved.
+inline void make_route_project(const fs::path& directory, const std::wstring& name,
+                               const std::string& machineName,
+                               const std::vector<RoutePoint>& points) {
+    fs::create_directories(directory);
+    ProjectItem root = r6600::default_project_item();
+    root.body.nodeType = r6600::NodeRoot;
+    root.id = 1;
+    root.SetName(std::string(name.begin(), name.end()), 0);
+    ASSERT_EQ(ProjectAnalyser::CreateProject(wide(directory), name, root), r6600::NoError);
+    ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(directory), name, false), r6600::NoError);
+    const uint32_t machine = add(project, 1, machineName.c_str());
+    ASSERT_NE(machine, 0u);
+    for (const RoutePoint& point : points) {
+        const uint32_t place = add(project, machine, point.name.c_str());
+        ASSERT_NE(place, 0u);
+        for (const auto& [measurement, definition] : point.measurements) {
+            const uint32_t id = add(project, place, measurement.c_str());
+            ASSERT_NE(id, 0u);
+            ProjectItem copy = *project.GetItem(id);
+            copy.body.cell.typeParam = definition;
+            ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+        }
+    }
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
 
 }  // namespace analyser_test

@@ -1,7 +1,11 @@
 // The default work directory shipped in the repository (workdirs/analyser): its flat demo
 // project "KT7analyser/Demo" is what the project storage writes for a set of one spectrum
-// and one time waveform of the demo's AC channel 0, both 400 lines up to 1000 Hz. The
-// committed files are rewritten only with R6600_REGENERATE_GOLDEN=1.
+// and one time waveform of the demo's AC channel 0, both 400 lines up to 1000 Hz; its
+// instrument disc holds the demo route "KT7route/Demo Route" as the desktop database leaves
+// a route there for the analyser to import (the route's project with the marker
+// "script.kbx"): the motor and pump of the demo models, a point per bearing with the
+// overall velocity and the demo's spectrum. The committed files are rewritten only with
+// R6600_REGENERATE_GOLDEN=1.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,19 @@ uint32_t add_measurement(ProjectAnalyser& p, uint32_t place, const char* name,
     return id;
 }
 
+// The demo's spectrum: AC channel 0, 400 lines up to 1000 Hz, in g.
+DataCellTypeParam demo_spectrum() {
+    DataCellTypeParam spectrum;
+    spectrum.type = DataTypeSpec;
+    spectrum.LoadDefaultSettings();
+    auto* s = spectrum.GetSettings<SpectrumSettings>();
+    s->channel = 0;
+    s->lines = 400;
+    s->range = 1000.0f;
+    s->unit = kUnitGAcceleration;
+    return spectrum;
+}
+
 // The demo project written by the storage into directory/"Demo".
 void write_demo_project(const fs::path& directory) {
     fs::create_directories(directory / "Demo");
@@ -47,15 +64,7 @@ void write_demo_project(const fs::path& directory) {
     root->SetName("Demo", 0);
     p.AppendItem(std::move(root));
 
-    DataCellTypeParam spectrum;
-    spectrum.type = DataTypeSpec;
-    spectrum.LoadDefaultSettings();
-    auto* s = spectrum.GetSettings<SpectrumSettings>();
-    s->channel = 0;
-    s->lines = 400;
-    s->range = 1000.0f;
-    s->unit = kUnitGAcceleration;
-    add_measurement(p, 1, "Spectrum", spectrum);
+    add_measurement(p, 1, "Spectrum", demo_spectrum());
 
     // 400 lines up to 1000 Hz: 1024 samples at 2560 Hz, 0.4 s.
     DataCellTypeParam waveform;
@@ -68,6 +77,25 @@ void write_demo_project(const fs::path& directory) {
     t->unit = kUnitGAcceleration;
     add_measurement(p, 1, "Waveform", waveform);
     ASSERT_EQ(p.Save(), NoError);
+}
+
+constexpr const wchar_t* kDemoRoute = L"Demo Route";
+const std::vector<std::string> kDemoRoutePoints{"Motor outboard", "Motor inboard",
+                                                "Pump inboard", "Pump outboard"};
+
+// The demo route written by the storage into directory/"Demo Route", with the import marker
+// the desktop database leaves beside a route it puts on the disc.
+void write_demo_route(const fs::path& directory) {
+    DataCellTypeParam velocity;
+    velocity.type = DataTypeWideband;
+    velocity.LoadDefaultSettings();  // RMS velocity 10 to 1000 Hz, AC channel 0
+    std::vector<RoutePoint> points;
+    for (const std::string& name : kDemoRoutePoints)
+        points.push_back({name, {{"Velocity", velocity}, {"Spectrum", demo_spectrum()}}});
+    ASSERT_NO_FATAL_FAILURE(make_route_project(directory, kDemoRoute, "Motor and pump", points));
+    // The route travels without the storage's backup of its script.
+    fs::remove(directory / kDemoRoute / "script.backup");
+    test::write_bytes(directory / kDemoRoute / "script.kbx", "");
 }
 
 std::vector<std::string> files_below(const fs::path& folder) {
@@ -87,11 +115,8 @@ std::string comparable(const std::string& name, const fs::path& folder) {
     return bytes;
 }
 
-TEST(DefaultWorkdir, DemoProjectIsWhatTheStorageWrites) {
-    test::TempDir dir;
-    write_demo_project(dir.path());
-    const fs::path written = dir / "Demo";
-    const fs::path committed = kWorkdir / "data" / "KT7analyser" / "Demo";
+// The folder as written is the committed one (rewritten first when asked).
+void expect_committed(const fs::path& written, const fs::path& committed) {
     if (regenerate_requested()) {
         fs::remove_all(committed);
         fs::create_directories(committed);
@@ -105,6 +130,43 @@ TEST(DefaultWorkdir, DemoProjectIsWhatTheStorageWrites) {
     EXPECT_EQ(files_below(committed), names);
     for (const std::string& name : names)
         EXPECT_EQ(comparable(name, committed), comparable(name, written)) << name;
+}
+
+TEST(DefaultWorkdir, DemoProjectIsWhatTheStorageWrites) {
+    test::TempDir dir;
+    write_demo_project(dir.path());
+    expect_committed(dir / "Demo", kWorkdir / "data" / "KT7analyser" / "Demo");
+}
+
+TEST(DefaultWorkdir, DemoRouteIsWhatTheStorageWrites) {
+    test::TempDir dir;
+    write_demo_route(dir.path());
+    expect_committed(dir / "Demo Route", kWorkdir / "KT9_DISC" / "KT7route" / "Demo Route");
+}
+
+// The committed route opens as the route mode walks it: root, machine, four points of two
+// measurements each, nothing measured yet.
+TEST(DefaultWorkdir, CommittedDemoRouteOpensAsOneMachineOfFourPoints) {
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Open(wide(kWorkdir / "KT9_DISC" / "KT7route"), kDemoRoute, false), NoError);
+    ASSERT_NE(p.GetRoot(), nullptr);
+    EXPECT_EQ(p.GetRoot()->body.nodeType, NodeRoot);
+    const std::vector<ProjectItem*> machines = p.GetChildren(uint32_t(p.GetRoot()->id));
+    ASSERT_EQ(machines.size(), 1u);
+    const std::vector<ProjectItem*> points = p.GetChildren(uint32_t(machines[0]->id));
+    ASSERT_EQ(points.size(), kDemoRoutePoints.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i]->GetName(), kDemoRoutePoints[i]);
+        const std::vector<ProjectItem*> measurements = p.GetChildren(uint32_t(points[i]->id));
+        ASSERT_EQ(measurements.size(), 2u);
+        EXPECT_EQ(measurements[0]->body.cell.typeParam.type, DataTypeWideband);
+        EXPECT_EQ(measurements[1]->body.cell.typeParam.type, DataTypeSpec);
+        for (const ProjectItem* m : measurements)
+            EXPECT_NE(m->body.cell.valid, 0) << "measured by START";
+    }
+    EXPECT_FALSE(fs::exists(kWorkdir / "KT9_DISC" / "KT7route" / "Demo Route" / "data"))
+        << "nothing measured";
+    EXPECT_TRUE(fs::is_regular_file(kWorkdir / "KT9_DISC" / "KT7route" / "Demo Route" / "script.kbx"));
 }
 
 TEST(DefaultWorkdir, CommittedDemoProjectOpensAsAFlatSetOfTwoMeasurements) {

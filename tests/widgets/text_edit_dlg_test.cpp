@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialog_support.h"
+#include "widgets/btn_bar.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/text_edit_dlg.h"
 
@@ -120,6 +121,7 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         {CTextEditDlg::Number, false, 1, false},
         {CTextEditDlg::Time, false, 1, false},
         {CTextEditDlg::Text, true, 3, true},
+        {6, false, 1, false},  // a whole number (the deflection shape's direction)
     };
     for (const Case& c : cases) {
         test::change_display_settings(
@@ -141,6 +143,28 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         EXPECT_EQ(digitsOnly, c.kind != CTextEditDlg::Text) << "kind " << c.kind;
         // Enter closes the keyboard window.
         EXPECT_EQ(on_screen_keyboard(), nullptr);
+    }
+}
+
+// The side buttons type letters for the text kind alone; a number or a whole number (kind
+// 6) gets the digits.
+TEST_F(TextEditDlgTest, SideButtonsTypeLettersForTextAlone) {
+    UseClassic();
+    for (int kind : {int(CTextEditDlg::Text), int(CTextEditDlg::Number), int(CTextEditDlg::Time), 6}) {
+        CTextEditDlg dialog(L"Name", L"", 20, L"", kind);
+        bool letters = false;
+        bool digits = false;
+        Script([&] {
+            for (int i = 0; i < BtnWindows::kCount; ++i) {
+                const std::wstring& caption = dialog_button_bar().Button(i).ShownCaption();
+                letters = letters || caption.find(L"ABC") != std::wstring::npos;
+                digits = digits || caption.rfind(L"2", 0) == 0;
+            }
+            harness_.Key(ui::VK_RETURN);
+        });
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(letters, kind == CTextEditDlg::Text) << "kind " << kind;
+        EXPECT_TRUE(digits) << "kind " << kind;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "balancing/balancer_cross_check.h"
+#include "balancing/balancing_drawing_style.h"
 #include "core/definitions.h"
 #include "core/phasor.h"
 #include "modules/screen_modul_project2.h"
@@ -122,10 +123,11 @@ bool AdvBalancerWnd::CreateChild() {
 int AdvBalancerWnd::OnCreate() {
     algorithm_ = std::make_unique<r6600::AdvBalancerAlgorithm>(Handle());
     progressDisplay_ = std::make_unique<smart::Display>();
+    const balancing_style::TextColours screen = balancing_style::screen_colours();
     smart::DisplayStyle style;
     style.textFormat = gfx::DT_RIGHT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
-    style.textColour = skin().textColour.ToColorRef();
-    style.backgroundColour = skin().mainScreenColour.ToColorRef();
+    style.textColour = screen.text.ToColorRef();
+    style.backgroundColour = screen.ground.ToColorRef();
     style.font = FontTableNormal().At(smart::Display::kFitStartIndex);
     style.keepFont = true;
     progressDisplay_->Create(this, gfx::Rect(), style, L"");
@@ -144,7 +146,7 @@ void AdvBalancerWnd::OnSize(int cx, int cy) {
 }
 
 bool AdvBalancerWnd::OnEraseBkgnd(gfx::DrawContext& dc) {
-    dc.FillSolidRect(GetClientRect(), skin().mainScreenColour);
+    dc.FillSolidRect(GetClientRect(), balancing_style::screen_colours().ground);
     return true;
 }
 
@@ -231,9 +233,11 @@ std::vector<float> AdvBalancerWnd::GridRows(size_t rows) {
 
 template <typename T>
 T* AdvBalancerWnd::Add(Look look, const PercentRect& rect, const std::wstring& text) {
+    // The skin's colours of both balancers' screens, each text readable on its ground.
+    const balancing_style::TextColours screen = balancing_style::screen_colours();
     smart::DisplayStyle style;
-    style.textColour = skin().textColour.ToColorRef();
-    style.backgroundColour = skin().mainScreenColour.ToColorRef();
+    style.textColour = screen.text.ToColorRef();
+    style.backgroundColour = screen.ground.ToColorRef();
     style.font = FontTableNormal().At(smart::Display::kFitStartIndex);
     switch (look) {
         case Look::kCaption:
@@ -244,16 +248,18 @@ T* AdvBalancerWnd::Add(Look look, const PercentRect& rect, const std::wstring& t
             style.textFormat = gfx::DT_LEFT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
             style.innerMargin = 10.0f;
             break;
-        case Look::kValue:
+        case Look::kValue: {
+            const balancing_style::TextColours entry = balancing_style::entry_colours();
             style.textFormat = gfx::DT_RIGHT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
             style.innerMargin = 5.0f;
             style.border = 5.0f;
             style.borderColour = skin().keyboardBorderColour.ToColorRef();
-            style.backgroundColour = skin().keyboardColour.ToColorRef();
-            style.textColour = skin().keyboardTextColour.ToColorRef();
+            style.backgroundColour = entry.ground.ToColorRef();
+            style.textColour = entry.text.ToColorRef();
             style.tappable = true;
-            style.pressedColour = skin().mainScreenColour.ToColorRef();
+            style.pressedColour = screen.ground.ToColorRef();
             break;
+        }
     }
     auto child = std::make_unique<T>();
     T* raw = child.get();

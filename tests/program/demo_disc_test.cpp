@@ -1,0 +1,198 @@
+// What a new user finds on the shipped work directory's instrument disc, in both layouts,
+// on a fresh copy of it: the route mode imports the demo route "Demo Route" and lists it,
+// its first point measures and the point list goes forward to the second, which measures
+// as well; the deflection shape imports the demo model "ZEP01.zep" as its first project
+// ZEP01, whose view draws the model, and a direction other than the reference measures.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animation/screens/screen_modul_zep.h"
+#include "animation/zep_window.h"
+#include "modules/screen_modul_analyser.h"
+#include "platform/ui/event_loop.h"
+#include "program/main_paths.h"
+#include "support/test_support.h"
+#include "widgets/list_box.h"
+#include "widgets/main_window_link.h"
+#include "widgets/select_dlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::MainPath;
+using test::ProgramView;
+using test::ProgramWalker;
+
+bool idle(const ProgramView& v) {
+    return v.dialog.empty() && ProgramWalker::TopScreen() != nullptr &&
+           !ProgramWalker::TopScreen()->IsBusy();
+}
+
+// --- The demo route -----------------------------------------------------------------------
+
+ScreenModulAnalyser* analyser() {
+    return dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+}
+
+// The selected row of the route mode's list and whether the graph page is shown.
+struct RouteState {
+    std::wstring row;
+    bool page = false;
+};
+
+RouteState route_state(ProgramWalker& w) {
+    RouteState s;
+    w.OnUi([&s] {
+        ScreenModulAnalyser* a = analyser();
+        if (a == nullptr)
+            return;
+        s.page = a->GraphPage() != nullptr;
+        if (a->MainList() != nullptr && a->MainList()->Count() > 0)
+            s.row = a->MainList()->GetSelectedText();
+    });
+    return s;
+}
+
+void wait_for_row(ProgramWalker& w, const std::wstring& row) {
+    ASSERT_TRUE(w.WaitFor(
+        [&row](const ProgramView& v) {
+            const ScreenModulAnalyser* a = analyser();
+            return idle(v) && a != nullptr && a->GraphPage() == nullptr &&
+                   a->MainList() != nullptr && a->MainList()->Count() > 0 &&
+                   a->MainList()->GetSelectedText() == row;
+        },
+        std::string(row.begin(), row.end()) + " selected in the list"));
+}
+
+// ENTER on the selected point: the run on the demo source, on the point's graph page.
+void measure_point(ProgramWalker& w) {
+    const size_t mark = w.LogMark();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+    ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+    ASSERT_TRUE(w.WaitFor(idle, "the run's end"));
+    EXPECT_TRUE(route_state(w).page) << "the point's graphs: " << w.View().Describe();
+}
+
+// The same keys in both layouts: ENTER, ESC and the arrows.
+void walks_the_demo_route(ProgramWalker& w, bool) {
+    const fs::path disc = w.Work() / "KT9_DISC" / "KT7route" / "Demo Route";
+    const fs::path route = w.Work() / "data" / "KT7route" / "Demo Route";
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView& v) { return idle(v) && v.list.size() == 1; }, "the route list"));
+    ProgramView v = w.View();
+    EXPECT_TRUE(v.StatusHas(L"Route List")) << v.Describe();
+    ASSERT_EQ(v.list.size(), 1u) << v.Describe();
+    EXPECT_EQ(v.list[0].rfind(L"Demo Route", 0), 0u) << v.Describe();
+    // Imported: the route's project in the mode's folder, the import marker gone from both.
+    EXPECT_TRUE(fs::is_regular_file(route / "script"));
+    EXPECT_FALSE(fs::exists(route / "script.kbx"));
+    EXPECT_FALSE(fs::exists(disc / "script.kbx"));
+
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the route: its machine
+    ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor and pump"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the machine: its points
+    ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
+
+    ASSERT_NO_FATAL_FAILURE(measure_point(w));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // back to the points, the first one measured
+    ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
+    EXPECT_TRUE(fs::is_directory(route / "data")) << "the first point's readings saved";
+
+    ASSERT_TRUE(w.Key(ui::VK_DOWN));  // forward to the second point
+    ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor inboard"));
+    // Not measured yet: no question whether its data may be replaced.
+    ASSERT_NO_FATAL_FAILURE(measure_point(w));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor inboard"));
+}
+
+// --- The demo model -----------------------------------------------------------------------
+
+ScreenModulZEP* zep_screen() {
+    return dynamic_cast<ScreenModulZEP*>(ProgramWalker::TopScreen());
+}
+
+int selected_direction(ProgramWalker& w) {
+    int dir = -1;
+    w.OnUi([&dir] {
+        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr && zep->View() != nullptr)
+            dir = zep->View()->SelectedDir();
+    });
+    return dir;
+}
+
+// The view's area in the frame; empty without the view.
+gfx::Rect view_area(ProgramWalker& w) {
+    gfx::Rect area;
+    w.OnUi([&area] {
+        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr && zep->View() != nullptr) {
+            const zep::ZepWindow& view = *zep->View();
+            const gfx::Point o = view.ClientToScreen({0, 0});
+            const gfx::Rect client = view.GetClientRect();
+            area = main_window()->ScreenToClient(
+                gfx::Rect(o.x, o.y, o.x + client.Width(), o.y + client.Height()));
+        }
+    });
+    return area;
+}
+
+void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
+    ASSERT_TRUE(test::open_from_launcher(w, 12));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return idle(v) && v.list.size() == 1; },
+                          "the project list"));
+    ProgramView v = w.View();
+    ASSERT_EQ(v.list.size(), 1u) << v.Describe();
+    EXPECT_EQ(v.list[0].rfind(L"ZEP01", 0), 0u) << v.Describe();
+    EXPECT_FALSE(fs::exists(w.Work() / "KT9_DISC" / "ZEP01.zep")) << "imported";
+
+    // Opened for the first time: the project's settings, which the user takes as they are.
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("zep::ZepDialog"));
+    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Save", sideButtons));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return idle(view) && view.title == L"ZEP01"; },
+                          "ZEP01 open"));
+    v = w.View();
+    EXPECT_FALSE(v.StatusHas(L"No model")) << v.Describe();
+    EXPECT_TRUE(test::key_offered(w, L"Start\nAnimation", sideButtons)) << v.Describe();
+    // The machine drawn: far more than the marks of an empty view.
+    const gfx::Rect area = view_area(w);
+    ASSERT_FALSE(area.IsEmpty());
+    EXPECT_GT(test::off_ground_pixels(w.Frame(), area), 2000) << "the model in the view";
+    ASSERT_EQ(selected_direction(w), 1) << "the reference, selected first";
+
+    // RIGHT: the first bearing's horizontal direction, which ENTER measures.
+    ASSERT_TRUE(w.Key(ui::VK_RIGHT));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_EQ(selected_direction(w), 2);
+    const size_t mark = w.LogMark();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+}
+
+// --- Both layouts -------------------------------------------------------------------------
+
+// The row of the run in the soft-key layout and in the side-button layout.
+std::vector<MainPath> in_both_layouts(const std::string& name, int module, const wchar_t* open,
+                                      void (*run)(ProgramWalker&, bool)) {
+    return {{name + "WithSoftKeys", module, open, [run](ProgramWalker& w) { run(w, false); }},
+            {name + "WithSideButtons", module, open, [run](ProgramWalker& w) { run(w, true); },
+             test::use_side_buttons}};
+}
+
+const int kRouteRows =
+    test::add_main_paths(in_both_layouts("DemoRouteIsImportedAndWalked", 2, L"route",
+                                         walks_the_demo_route));
+const int kModelRows =
+    test::add_main_paths(in_both_layouts("DemoModelIsTheFirstZepProject", 12, L"",
+                                         measures_the_demo_model));
+
+}  // namespace
