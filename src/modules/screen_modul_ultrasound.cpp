@@ -9,7 +9,6 @@
 #include "core/log_sink.h"
 #include "dialogs/ultrasound_dlg.h"
 #include "dsp/signal_statistics.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "shell/module_table.h"
@@ -233,7 +232,7 @@ void ScreenModulUltrasound::OnTimer(uint32_t id) {
         levelBar->Redraw();
         TakeSignalBlock(values.samples);
     }
-    poll_graph(timeGraph);
+    timeGraph.PollBuffer();
     PollListening();
 }
 
