@@ -40,7 +40,10 @@ r6600::DataCellTypeParam time_buffer_params() {
     params.type = r6600::DataTypeTime;
     params.LoadDefaultSettings();
     if (auto* s = params.GetSettings<r6600::TimeSettings>()) {
-        s->numSamples = ScreenModulUltrasound::kTimeSamples;
+        // The record is the run's first chunk of the band, whole blocks of the device and
+        // 65536 samples or more: its length is known only then, and until then the graph's
+        // header names none (no sample count, no duration).
+        s->numSamples = 0;
         s->lowpass = ScreenModulUltrasound::kTimeRangeHz;
     }
     return params;
