@@ -19,7 +19,6 @@
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_values.h"
 #include "modules/bump_test_dialog.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
@@ -603,7 +602,7 @@ void ScreenModulBumpTest::OnTimer(uint32_t id) {
         values_->Redraw();
     }
     if (graph_ && buffer_) {
-        poll_graph(*graph_, true);
+        graph_->PollBuffer(true);
         if (waitingForResult_ && HasCompleteResult()) {
             waitingForResult_ = false;
             UpdateSoftKeys();

@@ -9,7 +9,6 @@
 #include "core/log_sink.h"
 #include "dialogs/ultrasound_dlg.h"
 #include "dsp/signal_statistics.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "shell/module_table.h"
@@ -41,7 +40,10 @@ r6600::DataCellTypeParam time_buffer_params() {
     params.type = r6600::DataTypeTime;
     params.LoadDefaultSettings();
     if (auto* s = params.GetSettings<r6600::TimeSettings>()) {
-        s->numSamples = ScreenModulUltrasound::kTimeSamples;
+        // The record is the run's first chunk of the band, whole blocks of the device and
+        // 65536 samples or more: its length is known only then, and until then the graph's
+        // header names none (no sample count, no duration).
+        s->numSamples = 0;
         s->lowpass = ScreenModulUltrasound::kTimeRangeHz;
     }
     return params;
@@ -233,7 +235,7 @@ void ScreenModulUltrasound::OnTimer(uint32_t id) {
         levelBar->Redraw();
         TakeSignalBlock(values.samples);
     }
-    poll_graph(timeGraph);
+    timeGraph.PollBuffer();
     PollListening();
 }
 

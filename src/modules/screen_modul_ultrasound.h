@@ -32,7 +32,6 @@ class DataBufferTime;
 class ScreenModulUltrasound : public ScreenModulListening {
   public:
     static constexpr int kLevelBarId = 1;
-    static constexpr int kTimeSamples = 65536;
     static constexpr float kTimeRangeHz = 90000.0f;
     static constexpr double kFirstBlockFactor = 3.0;
 

@@ -145,6 +145,17 @@ uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring) const {
     return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
 }
 
+uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring, double ringPeriod) const {
+    const double samples = double(ReadingProgress(ring)) * ringPeriod * sampleRate;
+    return uint32_t(std::clamp(samples, 0.0, double(std::numeric_limits<uint32_t>::max())));
+}
+
+uint32_t DataProcessor::AveragesProgress(uint64_t done, uint64_t wanted, uint64_t each,
+                                         uint64_t current) {
+    const uint64_t taken = std::min(done * each + current, wanted * each);
+    return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
+}
+
 int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
     const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
     if (seconds >= 1.0) {

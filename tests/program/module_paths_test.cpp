@@ -117,6 +117,59 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     return row;
 }
 
+// The ultrasound's waveform header as drawn and the length of the record it shows (0
+// without one). UI thread.
+std::pair<std::wstring, int32_t> ultrasound_header() {
+    auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+    if (u == nullptr)
+        return {L"", -1};
+    r6600::DataBuffer* buffer = u->timeGraph.GetBuffer();
+    int32_t length = 0;
+    if (buffer != nullptr && u->HasTimeRecord()) {
+        r6600::BufferLock lock(*buffer);
+        length = buffer->GetLength();
+    }
+    return {u->timeGraph.DrawnHeaderLeft(), length};
+}
+
+MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32_t startKey) {
+    MainPath row;
+    row.name = name;
+    row.module = 14;
+    row.open = L"ultrasound";
+    row.run = [startKey](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+        ASSERT_TRUE(w.Settle());
+        std::pair<std::wstring, int32_t> before;
+        w.OnUi([&before] { before = ultrasound_header(); });
+        EXPECT_NE(before.first.find(L"time ch:1"), std::wstring::npos)
+            << platform::to_utf8(before.first);
+        EXPECT_EQ(before.first.find(L"NS:"), std::wstring::npos) << platform::to_utf8(before.first);
+        EXPECT_EQ(before.first.find(L"T:"), std::wstring::npos) << platform::to_utf8(before.first);
+        const size_t mark = w.LogMark();
+        ASSERT_TRUE(w.Key(startKey));
+        ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+        std::pair<std::wstring, int32_t> running;
+        ASSERT_TRUE(w.WaitFor(
+            [&running](const ProgramView&) {
+                running = ultrasound_header();
+                return running.second > 0 && running.first.find(L"NS:") != std::wstring::npos;
+            },
+            "the run's record in the header"));
+        // The device's blocks of 24576 samples (1/8 s at 196608 S/s): three make the chunk.
+        EXPECT_EQ(running.second, 73728);
+        EXPECT_NE(running.first.find(L"NS:73728 T:0.375s"), std::wstring::npos)
+            << platform::to_utf8(running.first);
+    };
+    row.prepare = [facelift](const std::filesystem::path& work) {
+        ASSERT_TRUE(platform::write_ini_string(
+            L"globals", L"facelift", facelift, platform::from_utf8((work / "data/KT7.cfg").string())));
+    };
+    return row;
+}
+
 // The shown animation view of the page, or null. UI thread.
 const zep::AnimationWnd* animation_view() {
     std::vector<const ui::Window*> pending{ProgramWalker::TopScreen()};
@@ -268,6 +321,12 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
          listens_and_stops(w);
      }},
+    // The ultrasound's waveform header names the record's length only once a run delivered
+    // one (whole blocks of the device): none before START, the chunk's sample count and
+    // duration while it runs; in both key layouts.
+    ultrasound_header_row("UltrasoundHeaderNamesTheRunsRecordOnlySoftKeys", L"2", ui::VK_F2),
+    ultrasound_header_row("UltrasoundHeaderNamesTheRunsRecordOnlySideButtons", L"1",
+                          ui::VK_RETURN),
     // The self-test opens on its first page; ENTER measures on the demo source (no board is
     // needed for the ICP page) and ends it again, "Main Screen" leaves. The ENTER key shows
     // only its picture; "Main Screen" is disabled while the page runs.

@@ -34,6 +34,7 @@
 #include "acquisition/records/record_player.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "graphs/plot_style.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_ultrasound.h"
@@ -1051,6 +1052,81 @@ const int kMcaRows = test::add_main_paths({
              ASSERT_NE(panel, nullptr);
              EXPECT_FALSE(panel->Strip().DrawnNote().empty()) << "the result stays";
          });
+     }},
+});
+
+// What the result draws, in both key layouts (the sensor box closes with ENTER in both): the
+// phase value "I₁RMS = 99.9 A" has its letter on the line of " = ", the value and the unit,
+// only the subscript lower; the line frequency's mark label "fL 80.0" stands clear of the
+// current's peak under it (only the label's colour over the plot's background).
+void mca_result_drawn(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulMca"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    auto result = [](const ProgramView& v) {
+        WndMca* panel = top_screen_child<WndMca>();
+        return panel != nullptr && v.dialog.empty() && !panel->Strip().DrawnNote().empty();
+    };
+    ASSERT_NO_FATAL_FAILURE(test::answer_mca_speed_step(w, result, "the diagnosis"));
+    ASSERT_TRUE(w.Settle());
+    gfx::Rect label;
+    w.OnUi([&label] {
+        WndMca* panel = top_screen_child<WndMca>();
+        ASSERT_NE(panel, nullptr);
+        const DisplayValue& value = panel->Strip().PhaseValue(0);
+        const auto middle = [&value](size_t i) {
+            const gfx::Rect& c = value.Item(i).cell;
+            return (c.top + c.bottom) / 2;
+        };
+        EXPECT_EQ(value.Item(0).text, L"I");
+        EXPECT_GE(value.Item(0).height, value.Item(3).height) << "the letter at text size";
+        for (size_t i : {2u, 3u, 5u})
+            EXPECT_EQ(middle(i), middle(0)) << "item " << i << " on the letter's line";
+        EXPECT_GT(middle(1), middle(0)) << "the subscript below the letter's middle";
+
+        CGraphSpectrum& rotor = panel->RotorSpectrum();
+        const SignalWindowProporcional& area = rotor.AmplitudeArea();
+        r6600::BufferLock guard(*rotor.GetBuffer());
+        const r6600::SampleWindow& view = rotor.GetBuffer()->GetView();
+        for (const auto& [id, group] : rotor.GetBuffer()->GetMarks())
+            for (const r6600::Mark& mark : group.marks)
+                if (group.visible != 0 &&
+                    CGraph::FrequencyMarkLabel(mark.kind, mark.label) == L"fL") {
+                    const int32_t g = area.XPixelRounded((mark.x - view.offset) / view.step);
+                    // The middle of the label and of its value below it.
+                    label = main_window()->ScreenToClient(rotor.ClientToScreen(
+                        gfx::Rect(g - 3, area.plotRect.top, g + 4,
+                                  area.plotRect.top + 2 * plot::AxisTextHeight())));
+                }
+    });
+    ASSERT_FALSE(label.IsEmpty()) << "no fL mark";
+    const gfx::Image frame = w.Frame();
+    const gfx::Colour back = plot::background_colour();
+    const gfx::Colour text = plot::fault_freqs_colour();
+    const auto between = [](int c, int a, int b) {
+        return c >= std::min(a, b) - 8 && c <= std::max(a, b) + 8;
+    };
+    int foreign = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x) {
+            const gfx::Colour p = frame.GetPixel(x, y);
+            foreign += between(p.r, back.r, text.r) && between(p.g, back.g, text.g) &&
+                               between(p.b, back.b, text.b)
+                           ? 0
+                           : 1;
+        }
+    EXPECT_EQ(foreign, 0) << "pixels of another colour in the fL label";
+}
+
+const int kMcaDrawnRows = test::add_main_paths({
+    {"McaResultDrawnSoftKeys", 18, L"mcsa", mca_result_drawn},
+    {"McaResultDrawnSideButtons", 18, L"mcsa", mca_result_drawn,
+     [](const fs::path& work) {
+         platform::write_ini_string(L"globals", L"facelift", L"1",
+                                    test::wide(work / "data/KT7.cfg"));
      }},
 });
 
