@@ -611,7 +611,7 @@ const int kBalancerRows = test::add_main_paths({
     // The classic layout's side buttons follow the job's run: the trial-run buttons only on a
     // trial run, the step buttons at the ends of the runs, and "Close\nProject" back to the
     // list, where button 9 leaves for the main screen.
-    {"BalancerClassicButtonsFollowTheRun", 4, L"",
+    {"BalancerButtonsFollowTheRun", 4, L"",
      [](ProgramWalker& w) {
          open_job(w);
          struct Button {
@@ -669,11 +669,7 @@ const int kBalancerRows = test::add_main_paths({
          ASSERT_NO_FATAL_FAILURE(press(9));
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
      },
-     [](const fs::path& work) {
-         make_job(work);
-         platform::write_ini_string(L"globals", L"facelift", L"1",
-                                    test::wide(work / "data/KT7.cfg"));
-     }},
+     make_job, test::kSideButtonsOnly},
 });
 
 }  // namespace
