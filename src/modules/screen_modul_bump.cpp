@@ -321,7 +321,10 @@ bool ScreenModulBumpTest::OnF5Key() {
 bool ScreenModulBumpTest::OnEnterKey() {
     if (CloseNotices())
         return true;
-    if (!IsBusy())
+    // While busy the side buttons show ENTER as "STOP": it stops as ESC does.
+    if (IsBusy())
+        StopMeasurement();
+    else
         Start();
     return true;
 }
