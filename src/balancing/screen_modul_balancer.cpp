@@ -336,7 +336,7 @@ void ScreenModulBalancer::FillSideButtons() {
         for (int i = 5; i <= 9; ++i)
             bar.EnableButton(i, false);
     } else {
-        if (MainList() == nullptr)
+        if (!SetListMenuButton())
             bar.SetButtonText(5, nullptr, texts::Moduls().Balancer, measWnd_ != nullptr);
         bar.SetButtonText(6, nullptr, m.Sensors, true);
         bar.SetButtonText(7, nullptr, open ? m.BalancerSettings : std::wstring(), open);

@@ -665,7 +665,7 @@ const int kBalancerRows = test::add_main_paths({
          ASSERT_NO_FATAL_FAILURE(press(2));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the list"));
          expect_buttons("the project list",
-                        {{7, L"", false}, {9, L"Main\nScreen", true}});
+                        {{5, L"Project", true}, {7, L"", false}, {9, L"Main\nScreen", true}});
          ASSERT_NO_FATAL_FAILURE(press(9));
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
      },
