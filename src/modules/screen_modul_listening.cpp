@@ -18,6 +18,7 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -134,6 +135,12 @@ void ScreenModulListening::ShowAudioError() {
     if (!device || audioErrorLine.empty() || PopupList() != nullptr || MainList() != nullptr ||
         SecondList() != nullptr)
         return;
+    // The side-button layout has no message line: its status messages take the status
+    // bar's last line (the module's own text there comes back with the next info line).
+    if (!soft_key_layout()) {
+        show_status_message(audioErrorLine);
+        return;
+    }
     // A message of the module's own (a settings dialog's caption) keeps the line meanwhile.
     CMyStatusBar& line = MessageBar();
     if (!line.IsWindowVisible())

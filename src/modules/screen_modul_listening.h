@@ -60,8 +60,10 @@ class ScreenModulListening : public ScreenModul {
     // failure in the message line as soon as the device reports it (the box follows at the
     // end); then the end of listening when the device's loop has gone.
     void PollListening();
-    // While listening without a sound card: the failure in the message line, unless a list
-    // or menu holds the line (a module's info line hides it at every refresh).
+    // While listening without a sound card: the failure in the message line (in the
+    // side-button layout, which has none, in the status bar's last line), unless a list or
+    // menu holds the line (a module's info line hides it at every refresh: the info line
+    // calls this last).
     void ShowAudioError();
     // The shared part of the end of listening; false when it already ran (no device).
     bool EndListening();

@@ -262,19 +262,20 @@ bool ScreenModulStethoscope::OnOtherKey(uint32_t code) {
 
 void ScreenModulStethoscope::UpdateInfoLine() {
     const int used = UpdateHintLine();
-    ShowAudioError();
     if (used != 0)
         StatusBar().SetFieldText(texts::Moduls().Stethoscope, 0, CMyStatusBar::kLeftPart);
-    if (used == 1)
-        return;
-    const std::wstring& ac = texts::MenuSensors().Ac;
-    std::wstring text;
-    if (sideChannels.size() == 1)
-        text = fmt::sprintf(L"%s %d", ac, int(sideChannels[0]) + 1);
-    else if (sideChannels.size() >= 2)
-        text = fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
-                            int(sideChannels[1]) + 1);
-    StatusBar().SetFieldText(text, 1, CMyStatusBar::kLeftPart);
+    if (used != 1) {
+        const std::wstring& ac = texts::MenuSensors().Ac;
+        std::wstring text;
+        if (sideChannels.size() == 1)
+            text = fmt::sprintf(L"%s %d", ac, int(sideChannels[0]) + 1);
+        else if (sideChannels.size() >= 2)
+            text = fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
+                                int(sideChannels[1]) + 1);
+        StatusBar().SetFieldText(text, 1, CMyStatusBar::kLeftPart);
+    }
+    // Last: in the side-button layout the failure takes the line the side's text is on.
+    ShowAudioError();
 }
 
 void ScreenModulStethoscope::SetBottomSoftKeys() {

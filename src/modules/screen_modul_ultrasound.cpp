@@ -308,11 +308,12 @@ bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
 
 void ScreenModulUltrasound::UpdateInfoLine() {
     const int used = UpdateHintLine();
-    ShowAudioError();
     if (used != 0)
         StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
     if (used != 1)
         StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
+    // Last: in the side-button layout the failure takes the status bar's last line.
+    ShowAudioError();
 }
 
 void ScreenModulUltrasound::SetBottomSoftKeys() {

@@ -50,6 +50,13 @@ int add_main_paths(std::vector<MainPath> rows);
 std::vector<MainPath> in_both_layouts(std::vector<MainPath> rows);
 const std::vector<MainPath>& main_paths();
 
+// Waits until an enabled key shows the caption, in the layout shown (soft keys: F2 for most
+// start and stop keys; side buttons: mostly ENTER or ESC); its key, 0 (with a test failure)
+// when none came.
+uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption);
+// Presses the key that shows the caption, once one does.
+bool press_shown(ProgramWalker& w, const std::wstring& caption);
+
 // Answers the questions of the motor-current analysis' speed step after START: the line
 // frequency found taken, a speed typed by hand (24 Hz) where an entry asks for one. Returns
 // when no dialog is open and done holds (UI thread); what names that wait.

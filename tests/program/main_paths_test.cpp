@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "shell/module_table.h"
 
@@ -53,6 +54,22 @@ std::vector<MainPath> in_both_layouts(std::vector<MainPath> rows) {
 
 const std::vector<MainPath>& main_paths() {
     return table();
+}
+
+uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption) {
+    uint32_t key = 0;
+    const bool shown = w.WaitFor(
+        [&key, caption](const ProgramView& v) {
+            key = v.KeyOf(caption);
+            return key != 0;
+        },
+        "a key \"" + platform::to_utf8(caption) + "\"");
+    return shown ? key : 0;
+}
+
+bool press_shown(ProgramWalker& w, const std::wstring& caption) {
+    const uint32_t key = wait_shown_key(w, caption);
+    return key != 0 && w.Key(key);
 }
 
 void answer_mca_speed_step(ProgramWalker& w,

@@ -70,27 +70,10 @@ double spectrum_peak_hz() {
     return -1;
 }
 
-// Waits until an enabled key shows the caption, in the layout shown (soft keys: F2 for the
-// start and stop keys; side buttons: mostly ENTER or ESC); its key, 0 when none came.
-uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption) {
-    uint32_t key = 0;
-    const bool shown = w.WaitFor(
-        [&key, caption](const ProgramView& v) {
-            key = v.KeyOf(caption);
-            return key != 0;
-        },
-        "a key \"" + platform::to_utf8(caption) + "\"");
-    return shown ? key : 0;
-}
+using test::press_shown;
 
 bool wait_start_key(ProgramWalker& w, const std::wstring& caption) {
-    return wait_shown_key(w, caption) != 0;
-}
-
-// Presses the key that shows the caption, once one does.
-bool press_shown(ProgramWalker& w, const std::wstring& caption) {
-    const uint32_t key = wait_shown_key(w, caption);
-    return key != 0 && w.Key(key);
+    return test::wait_shown_key(w, caption) != 0;
 }
 
 // Leaves an idle module for the launcher: ESC in the soft-key layout; in the side-button

@@ -51,6 +51,7 @@
 #include "widgets/list_box.h"
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
+#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 #include "support/test_support.h"
 #include "texts/status_texts.h"
@@ -777,39 +778,64 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
-// The message line as drawn: its own picture and its place in the main window, read while
-// the module listens.
+// The line that shows a status message as drawn: its own picture and its place in the main
+// window, read while the module listens. Soft keys: the message line, and its message; side
+// buttons (no message line): the status bar, and the left text of its last line, which
+// holds the status messages there.
 struct DrawnLine {
     bool busy = false;
     std::wstring message;
     gfx::Rect place;  // main-window coordinates
     gfx::Image picture;
+    gfx::Rect text;  // where the message is drawn, in the picture
 };
+
+// The width from the first to the last column of the area that holds something drawn on its
+// ground.
+int inked_span(const gfx::Image& picture, const gfx::Rect& area) {
+    int first = -1;
+    int last = -1;
+    for (int x = area.left; x < area.right; ++x)
+        if (test::off_ground_pixels(picture, {x, area.top, x + 1, area.bottom}) > 0) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
 
 DrawnLine read_message_line() {
     DrawnLine line;
     Screen* screen = ProgramWalker::TopScreen();
     if (screen == nullptr || main_window() == nullptr)
         return line;
-    CMyStatusBar& bar = screen->MessageBar();
+    const bool soft = soft_key_layout();
+    CMyStatusBar& bar = soft ? screen->MessageBar() : screen->StatusBar();
     line.busy = screen->IsBusy();
     if (!bar.IsWindowVisible())
         return line;
-    line.message = bar.Message();
+    line.message = soft ? bar.Message() : bar.Field(bar.LastFieldIndex())->left;
     line.place = main_window()->ScreenToClient(bar.GetWindowRect());
     line.picture = bar.Buffer().Clone();
+    line.text = line.picture.Bounds();
+    if (!soft)
+        bar.GetFieldRect(bar.LastFieldIndex(), line.text);
     return line;
 }
 
-// While listening the message line shows the sound card's failure on screen, over the
-// run's own status line ("Measuring;RT" in the status bar, which lies in the same place),
-// also after a key (every key refreshes the module's info line): the frame shows the
-// line's own picture, and that picture holds the text.
+// While listening the sound card's failure is on screen: in the soft-key layout in the
+// message line over the run's own status line ("Measuring;RT" in the status bar, which lies
+// in the same place), in the side-button layout in the status bar's last line beside that
+// status; also after a key (every key refreshes the module's info line): the frame shows
+// the line's own picture, and that picture holds the text.
 void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
     auto listed = [](const ProgramView& v) {
         Screen* screen = ProgramWalker::TopScreen();
-        return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
-               screen->MessageBar().IsWindowVisible() && v.StatusHas(L"Measuring");
+        if (screen == nullptr || !screen->IsBusy() || !v.StatusHas(L"Measuring"))
+            return false;
+        if (v.layout == test::KeyLayout::SideButtons)
+            return v.status.size() >= 2 && v.status.back().find(L"Audio Error:") == 0;
+        return v.message.find(L"Audio Error:") == 0 && screen->MessageBar().IsWindowVisible();
     };
     auto drawn = [&w](const char* when) {
         DrawnLine line;
@@ -821,6 +847,11 @@ void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey)
         const gfx::Image frame = w.Frame();
         const gfx::Rect own = line.picture.Bounds();
         EXPECT_GT(test::off_ground_pixels(line.picture, own), own.Width()) << when;
+        // The message's width of ink where it is drawn, left of the run's status at the
+        // right end of the line (the side's "AC 1" alone would be far narrower).
+        gfx::Rect text = line.text;
+        text.right -= text.Width() / 4;
+        EXPECT_GT(inked_span(line.picture, text), 200) << when << ": the message is not drawn out";
         int differing = 0;
         for (int y = 0; y < own.Height(); ++y)
             for (int x = 0; x < own.Width(); ++x)
@@ -838,15 +869,15 @@ void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey)
     drawn("after the info line's refresh");
 }
 
-// Stops with ESC; the module tells of the sound card once it has stopped.
+// Stops with its "STOP" key; the module tells of the sound card once it has stopped.
 void stops_and_reports_the_sound_card(ProgramWalker& w) {
-    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(test::press_shown(w, L"STOP"));
     ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
     EXPECT_EQ(w.View().dialogText.find(L"Audio Error:"), 0u) << w.View().Describe();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
-const int kListeningRows = test::add_main_paths({
+const int kListeningRows = test::add_main_paths(test::in_both_layouts({
     {"UltrasoundShowsItsLevelWhileListeningWithoutASoundCard", 14, L"ultrasound",
      [](ProgramWalker& w) {
          without_a_sound_card();
@@ -925,7 +956,7 @@ const int kListeningRows = test::add_main_paths({
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
-});
+}));
 
 }  // namespace
 

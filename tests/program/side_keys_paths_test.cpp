@@ -71,8 +71,7 @@ void launcher_and_measured_page(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens "Demo"
     const size_t mark = w.LogMark();
-    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"START") != 0; }, "START"));
-    ASSERT_TRUE(w.Key(w.View().KeyOf(L"START")));
+    ASSERT_TRUE(test::press_shown(w, L"START"));
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
     ASSERT_TRUE(w.Settle());
     every_enabled_key_shows_something(w, "graph page");
