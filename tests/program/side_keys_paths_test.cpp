@@ -12,7 +12,9 @@
 
 #include "platform/code_page.h"
 #include "program/main_paths.h"
+#include "shell/screen.h"
 #include "widgets/btn_bar.h"
+#include "widgets/list_box.h"
 #include "widgets/display_settings.h"
 #include "widgets/main_window_link.h"
 #include "widgets/soft_key_panels.h"
@@ -75,6 +77,43 @@ void launcher_and_measured_page(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
     ASSERT_TRUE(w.Settle());
     every_enabled_key_shows_something(w, "graph page");
+}
+
+// --- Pop-up menus ---------------------------------------------------------------------------
+
+// The open pop-up menu reads: every row on one line, the list as wide as its longest row and
+// inside the screen, and its selected row in view (on the program's thread).
+std::string popup_reads() {
+    Screen* screen = ProgramWalker::TopScreen();
+    MyListBox* popup = screen != nullptr ? screen->PopupList() : nullptr;
+    if (popup == nullptr || popup->Count() == 0)
+        return "no pop-up menu";
+    std::string faults;
+    const gfx::Rect placed = popup->GetNormalRect();
+    if (screen->GetNormalRect().Intersect(placed) != placed)
+        faults += "the menu reaches out of the screen; ";
+    for (unsigned i = 0; i < popup->Count(); ++i) {
+        const MyListBoxCell& row = *popup->GetRow(i);
+        if (row.multiLine)
+            faults += "\"" + platform::to_utf8(row.label) + "\" wraps; ";
+        if (row.labelWidth > popup->GetClientRect().Width())
+            faults += "\"" + platform::to_utf8(row.label) + "\" is cut; ";
+    }
+    if (popup->CurrentIndex() < popup->Count()) {
+        const gfx::Rect shown = popup->GetCellRect(popup->CurrentIndex());
+        if (shown.top < 0 || shown.bottom > popup->ViewHeight())
+            faults += "the selected row is out of view; ";
+    }
+    return faults;
+}
+
+// The menu of the key that shows the caption.
+void menu_reads(ProgramWalker& w, const std::wstring& caption, const char* what) {
+    ASSERT_TRUE(test::press_shown(w, caption));
+    std::string faults;
+    w.OnUi([&faults] { faults = popup_reads(); });
+    EXPECT_EQ(faults, "") << what << ": " << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
 }
 
 // --- The bottom row of a project list (side buttons) ---------------------------------------
@@ -155,6 +194,20 @@ MainPath first_entry_row(const char* name, int module, const char* screenClass,
 const int kRows = test::add_main_paths({
     {"RightColumnShowsEveryEnabledKey", 0, L"", launcher_and_measured_page, {},
      test::kBothLayouts},
+    // The set list's menu (its rows "Export to runup", "Clear Data", "Export to online") and
+    // the graph page's two menus.
+    {"AnalyserMenusReadOneRowALine", 1, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_NO_FATAL_FAILURE(menu_reads(w, L"Set", "the set list's menu"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
+                               "the project Demo"));
+         ASSERT_NO_FATAL_FAILURE(menu_reads(w, L"Set", "the page's set menu"));
+         ASSERT_NO_FATAL_FAILURE(menu_reads(w, L"Meas", "the page's measurement menu"));
+     },
+     {}, test::kBothLayouts},
     // The run-up's and octave's set lists are empty; the analyser's holds "Demo"; the
     // recorder's (its sensors on "L2"), balancer's and deflection shape's project lists are
     // empty.
