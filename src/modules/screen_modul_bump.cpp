@@ -46,6 +46,7 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/processors_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -290,7 +291,7 @@ bool ScreenModulBumpTest::EditSettings(BumpTestSettings& settings) {
 }
 
 void ScreenModulBumpTest::OpenSettings() {
-    MessageBar().SetMessage(texts::BumpTest().Settings);
+    show_status_message(texts::BumpTest().Settings);
     BumpTestSettings edited = bump_test_settings();
     if (EditSettings(edited)) {
         DeleteViews();
@@ -307,7 +308,7 @@ void ScreenModulBumpTest::OpenSettings() {
         BuildValuesView();
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------

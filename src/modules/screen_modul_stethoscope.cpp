@@ -20,6 +20,7 @@
 #include "widgets/btn_bar.h"
 #include "widgets/layout_record.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
 }
 
 void ScreenModulStethoscope::EditPlaybackSettings() {
-    MessageBar().SetMessage(texts::Stethoscope().PlaybackSettings);
+    show_status_message(texts::Stethoscope().PlaybackSettings);
     StethoscopeSettings edited = stethoscope_settings();
     if (EditSettings(edited)) {
         const StethoscopeSettings before = stethoscope_settings();
@@ -209,7 +210,7 @@ void ScreenModulStethoscope::EditPlaybackSettings() {
     }
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------

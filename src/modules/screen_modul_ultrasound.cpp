@@ -22,6 +22,7 @@
 #include "widgets/btn_bar.h"
 #include "widgets/layout_record.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    MessageBar().SetMessage(one_line(texts::Ultrasound().UltrasoundSettings));
+    show_status_message(one_line(texts::Ultrasound().UltrasoundSettings));
     UltrasoundSettings edited = ultrasound_settings();
     if (EditSettings(edited)) {
         const UltrasoundSettings before = ultrasound_settings();
@@ -274,7 +275,7 @@ void ScreenModulUltrasound::EditUltrasoundSettings() {
     }
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------

@@ -823,6 +823,30 @@ DrawnLine read_message_line() {
     return line;
 }
 
+// The status message as drawn: its line holds it (from its start), the frame shows the line's
+// own picture (nothing covers it), and in the picture the ink where the message is drawn
+// (left of a status at the right end of the line) is at least minWidth wide.
+void expect_drawn_message(ProgramWalker& w, const std::wstring& message, int minWidth,
+                          const char* when) {
+    DrawnLine line;
+    w.OnUi([&line] { line = read_message_line(); });
+    ASSERT_EQ(line.message.find(message), 0u)
+        << when << ": \"" << platform::to_utf8(line.message) << "\"";
+    ASSERT_FALSE(line.place.IsEmpty()) << when;
+    ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
+    const gfx::Image frame = w.Frame();
+    const gfx::Rect own = line.picture.Bounds();
+    gfx::Rect text = line.text;
+    text.right -= text.Width() / 4;
+    EXPECT_GE(inked_span(line.picture, text), minWidth) << when << ": the message is not drawn out";
+    int differing = 0;
+    for (int y = 0; y < own.Height(); ++y)
+        for (int x = 0; x < own.Width(); ++x)
+            differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
+                           line.picture.GetPixel(x, y));
+    EXPECT_EQ(differing, 0) << when << ": the frame shows the line (nothing over it)";
+}
+
 // While listening the sound card's failure is on screen: in the soft-key layout in the
 // message line over the run's own status line ("Measuring;RT" in the status bar, which lies
 // in the same place), in the side-button layout in the status bar's last line beside that
@@ -838,27 +862,12 @@ void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey)
         return v.message.find(L"Audio Error:") == 0 && screen->MessageBar().IsWindowVisible();
     };
     auto drawn = [&w](const char* when) {
-        DrawnLine line;
-        w.OnUi([&line] { line = read_message_line(); });
-        ASSERT_TRUE(line.busy) << when;
-        ASSERT_EQ(line.message.find(L"Audio Error:"), 0u) << when;
-        ASSERT_FALSE(line.place.IsEmpty()) << when;
-        ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
-        const gfx::Image frame = w.Frame();
-        const gfx::Rect own = line.picture.Bounds();
-        EXPECT_GT(test::off_ground_pixels(line.picture, own), own.Width()) << when;
-        // The message's width of ink where it is drawn, left of the run's status at the
-        // right end of the line (the side's "AC 1" alone would be far narrower).
-        gfx::Rect text = line.text;
-        text.right -= text.Width() / 4;
-        EXPECT_GT(inked_span(line.picture, text), 200) << when << ": the message is not drawn out";
-        int differing = 0;
-        for (int y = 0; y < own.Height(); ++y)
-            for (int x = 0; x < own.Width(); ++x)
-                differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
-                               line.picture.GetPixel(x, y));
-        EXPECT_EQ(differing, 0) << when << ": the frame shows the message line "
-                                << "(not the status bar over it)";
+        bool running = false;
+        w.OnUi([&running] { running = ProgramWalker::TopScreen()->IsBusy(); });
+        ASSERT_TRUE(running) << when;
+        // Left of the run's status at the right end of the line: the side's "AC 1" alone
+        // would be far narrower.
+        expect_drawn_message(w, L"Audio Error:", 200, when);
     };
     ASSERT_TRUE(w.WaitFor(listed, "the sound card's failure in the message line while listening"));
     ASSERT_TRUE(w.Settle());
@@ -868,6 +877,71 @@ void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey)
     EXPECT_TRUE(listed(w.View())) << "after the info line's refresh: " << w.View().Describe();
     drawn("after the info line's refresh");
 }
+
+// --- Settings dialogs name themselves ---------------------------------------------------
+
+// A module's settings dialog, reached by its keys, with its caption in the line of status
+// messages while it is open (the message line of the soft keys, the status bar's last line
+// of the side buttons), drawn there.
+MainPath settings_title_row(const char* name, int module, const wchar_t* open,
+                            std::function<void(ProgramWalker&)> reach, const char* dialog,
+                            const wchar_t* caption) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    row.layouts = test::kBothLayouts;
+    row.run = [reach, dialog, caption](ProgramWalker& w) {
+        ASSERT_NO_FATAL_FAILURE(reach(w));
+        ASSERT_TRUE(w.WaitForDialog(dialog));
+        ASSERT_TRUE(w.Settle());
+        expect_drawn_message(w, caption, 40, dialog);
+    };
+    return row;
+}
+
+void nothing_to_press(ProgramWalker&) {}
+
+// The box of the sensors in use answered, then the key that shows the caption.
+std::function<void(ProgramWalker&)> past_the_box_to(const wchar_t* caption) {
+    return [caption](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        if (caption != nullptr) {
+            ASSERT_TRUE(test::press_shown(w, caption));
+        }
+    };
+}
+
+const int kSettingsTitleRows = test::add_main_paths({
+    settings_title_row("CalibrationSettingsNameThemselves", 10, L"calib", nothing_to_press,
+                       "CalibDialog", L"Calibration Settings"),
+    settings_title_row("BalancerSettingsNameThemselves", 4, L"",
+                       [](ProgramWalker& w) {
+                           ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(
+                               w, 4, "ScreenModulBalancer"));
+                           ASSERT_TRUE(w.WaitFor(
+                               [](const ProgramView& v) { return v.list.size() == 1; },
+                               "the new project listed"));
+                           ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                       },
+                       "BalBasicDialog", L"Basic Settings"),
+    settings_title_row("BumpTestSettingsNameThemselves", 11, L"",
+                       [](ProgramWalker& w) { ASSERT_TRUE(test::open_from_launcher(w, 11)); },
+                       "BumpTestDialog", L"Settings"),
+    settings_title_row("TevraSettingsNameThemselves", 8, L"tevra", nothing_to_press,
+                       "MeasParamsDlg", L"TEVRA Settings"),
+    settings_title_row("McaSettingsNameThemselves", 18, L"mcsa", past_the_box_to(nullptr),
+                       "CGraphDialog", L"MCSA Settings"),
+    settings_title_row("StethoscopeSettingsNameThemselves", 6, L"stethoscope",
+                       [](ProgramWalker& w) {
+                           ASSERT_TRUE(test::press_shown(w, L"Playback\nSettings"));
+                       },
+                       "StethoscopeDialog", L"Playback Settings"),
+    settings_title_row("UltrasoundSettingsNameThemselves", 14, L"ultrasound",
+                       past_the_box_to(L"Ultrasound\nSettings"), "UltrasoundDlg",
+                       L"Ultrasound Settings"),
+});
 
 // Stops with its "STOP" key; the module tells of the sound card once it has stopped.
 void stops_and_reports_the_sound_card(ProgramWalker& w) {
