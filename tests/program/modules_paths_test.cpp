@@ -737,32 +737,80 @@ const int kPixelRows = test::add_main_paths({
 
 namespace {
 
+// The launcher's icons as placed: each picture's place of the skin and the columns at the
+// icon's left and right edges (three pixels each, clear of its picture and name), in the
+// main window; and the index of the focused one (on the program's thread).
+struct PlacedIcons {
+    std::vector<gfx::Rect> pictures;
+    std::vector<std::array<gfx::Rect, 2>> edges;
+    int focused = -1;
+};
+
+PlacedIcons placed_icons() {
+    PlacedIcons placed;
+    auto* launcher = dynamic_cast<ScreenLauncher*>(ProgramWalker::TopScreen());
+    if (launcher == nullptr)
+        return placed;
+    const Skin& look = skin();
+    auto in_main = [](const widgets::Icon& icon, const gfx::Rect& r) {
+        return main_window()->ScreenToClient(icon.ClientToScreen(r));
+    };
+    for (const auto& icon : launcher->Icons()) {
+        if (!icon->IsWindowVisible())
+            continue;
+        placed.pictures.push_back(in_main(*icon, {look.iconPictureLeft, look.iconPictureTop,
+                                                  look.iconPictureRight, look.iconPictureBottom}));
+        const gfx::Rect c = icon->GetClientRect();
+        placed.edges.push_back({in_main(*icon, {c.left, c.top, c.left + 3, c.bottom}),
+                                in_main(*icon, {c.right - 3, c.top, c.right, c.bottom})});
+        if (icon->IsSelected())
+            placed.focused = int(placed.pictures.size()) - 1;
+    }
+    return placed;
+}
+
+int differing_edge_pixels(const gfx::Image& a, const gfx::Image& b,
+                          const std::array<gfx::Rect, 2>& edges) {
+    return differing_pixels(a, b, edges[0]) + differing_pixels(a, b, edges[1]);
+}
+
 // Every launcher icon shows its module's picture above its caption: lit pixels in the
-// picture's place of the skin, not only the caption.
+// picture's place of the skin, not only the caption. The focused icon is framed: when the
+// focus moves on (RIGHT), the edges of the icon it left and of the one it took change, as
+// tall as the icon, and no other icon's edges do.
 const int kLauncherPictures = test::add_main_paths({
-    {"LauncherIconsShowTheirModulePictures", 0, L"",
+    {"LauncherIconsShowTheirModulePicturesAndTheFocusedOneIsFramed", 0, L"",
      [](ProgramWalker& w) {
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
-         std::vector<gfx::Rect> pictures;
-         w.OnUi([&pictures] {
-             auto* launcher = dynamic_cast<ScreenLauncher*>(ProgramWalker::TopScreen());
-             if (launcher == nullptr)
-                 return;
-             const Skin& look = skin();
-             for (const auto& icon : launcher->Icons())
-                 if (icon->IsWindowVisible())
-                     pictures.push_back(main_window()->ScreenToClient(icon->ClientToScreen(
-                         gfx::Rect(look.iconPictureLeft, look.iconPictureTop,
-                                   look.iconPictureRight, look.iconPictureBottom))));
-         });
-         ASSERT_FALSE(pictures.empty());
-         const gfx::Image frame = w.Frame();
-         for (size_t i = 0; i < pictures.size(); ++i) {
-             const gfx::Rect& r = pictures[i];
-             EXPECT_GT(test::off_ground_pixels(frame, r), r.Width() * r.Height() / 20)
+         ASSERT_TRUE(w.Settle());
+         PlacedIcons before;
+         w.OnUi([&before] { before = placed_icons(); });
+         ASSERT_GT(before.pictures.size(), 2u);
+         const gfx::Image first = w.Frame();
+         for (size_t i = 0; i < before.pictures.size(); ++i) {
+             const gfx::Rect& r = before.pictures[i];
+             EXPECT_GT(test::off_ground_pixels(first, r), r.Width() * r.Height() / 20)
                  << "icon " << i << " has a picture";
          }
-     }},
+         ASSERT_GE(before.focused, 0);
+         ASSERT_LT(size_t(before.focused) + 1, before.pictures.size());
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));
+         ASSERT_TRUE(w.Settle());
+         PlacedIcons after;
+         w.OnUi([&after] { after = placed_icons(); });
+         ASSERT_EQ(after.focused, before.focused + 1);
+         const gfx::Image second = w.Frame();
+         for (size_t i = 0; i < before.edges.size(); ++i) {
+             const int changed = differing_edge_pixels(first, second, before.edges[i]);
+             const int tall = before.edges[i][0].Height();
+             if (int(i) == before.focused || int(i) == after.focused) {
+                 EXPECT_GT(changed, tall) << "icon " << i << ": its frame comes or goes";
+             } else {
+                 EXPECT_EQ(changed, 0) << "icon " << i;
+             }
+         }
+     },
+     {}, test::kBothLayouts},
 });
 
 }  // namespace
