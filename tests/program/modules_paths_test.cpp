@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -169,7 +172,9 @@ int64_t loaded_preview(records::RecordPreview& preview) {
 const int kDemoRows = test::add_main_paths({
     // A record of the demo (80 Hz, a tacho pulse per period) keeps the tacho in its frames:
     // the preview strip, drawn from the frames of a short record, has a mark about 80 times
-    // a second and a speed of 80 Hz, as the preview rows have it.
+    // a second and a speed of 80 Hz, as the preview rows have it. The header gives the
+    // record's length in whole seconds, and the preview's "Length" is its selection's, half
+    // the record when it opens.
     {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
      [](ProgramWalker& w) {
          ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
@@ -179,15 +184,11 @@ const int kDemoRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
          for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(
-             w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; }, "START"));
          const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"START")));
+         ASSERT_TRUE(test::press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
          std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // about 20 frames
-         const int stop = w.View().EnabledKey(L"STOP");
-         ASSERT_GE(stop, 0) << w.View().Describe();
-         ASSERT_TRUE(w.TapSoftKey(stop));
+         ASSERT_TRUE(test::press_shown(w, L"STOP"));
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView& v) {
                  return v.dialog.empty() && !ProgramWalker::TopScreen()->IsBusy();
@@ -205,6 +206,26 @@ const int kDemoRows = test::add_main_paths({
          ASSERT_GE(frames, 8);
          ASSERT_LE(frames, 80) << "a point of the strip would hold more than one period";
          const double seconds = double(frames * preview.GetFrameTicks()) / 1e7;
+         ASSERT_TRUE(w.Settle());
+         const ProgramView shown = w.View();
+         const int whole = int(seconds);
+         const std::wstring length = fmt::sprintf(L"(%02d:%02d:%02d)", whole / 3600,
+                                                  whole / 60 % 60, whole % 60);
+         const std::wstring header = shown.status.at(0).substr(0, shown.status[0].find(L'|'));
+         EXPECT_TRUE(header.size() > length.size() &&
+                     header.compare(header.size() - length.size(), length.size(), length) == 0)
+             << platform::to_utf8(header) << " for " << seconds << " s";
+         std::wstring selection;
+         w.OnUi([&selection] {
+             auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+             if (recorder != nullptr && recorder->preview)
+                 selection = recorder->preview->LengthText();
+         });
+         int h = -1, m = -1, sec = -1, ms = -1;
+         ASSERT_EQ(std::swscanf(selection.c_str(), L"Length: %d:%d:%d.%d", &h, &m, &sec, &ms), 4)
+             << platform::to_utf8(selection);
+         EXPECT_NEAR(h * 3600 + m * 60 + sec + ms / 1000.0, seconds / 2, 0.002)
+             << platform::to_utf8(selection) << " of " << seconds << " s";
          const records::PreviewMarks& marks = preview.GetMarks();
          const auto pulses = std::count_if(marks.shown.begin(), marks.shown.begin() + points,
                                            [](uint8_t m) { return m != 0; });
@@ -227,7 +248,8 @@ const int kDemoRows = test::add_main_paths({
              std::memcpy(&v, rows.data() + size_t(row) * values * 4, 4);
              EXPECT_NEAR(v, 80.0, 0.5) << "preview row " << row;
          }
-     }},
+     },
+     {}, test::kBothLayouts},
 
     {"AdvancedBalancerMeasuresTheDemoAfterTheRecorder", 19, L"",
      [](ProgramWalker& w) {
