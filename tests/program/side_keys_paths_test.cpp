@@ -208,6 +208,22 @@ const int kRows = test::add_main_paths({
          ASSERT_NO_FATAL_FAILURE(menu_reads(w, L"Meas", "the page's measurement menu"));
      },
      {}, test::kBothLayouts},
+    // The route list's menu (more rows than the screen holds) opens with its first row,
+    // the selected one, in view.
+    {"RouteListMenuReadsFromItsFirstRow", 2, L"route",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); },
+                               "the route list"));
+         ASSERT_NO_FATAL_FAILURE(menu_reads(w, L"Route", "the route list's menu"));
+     },
+     [](const std::filesystem::path& work) {
+         const std::filesystem::path to = work / "data/KT7route/Demo";
+         std::filesystem::create_directories(to);
+         for (const char* file : {"script", "info"})
+             std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, to / file);
+     },
+     test::kBothLayouts},
     // The run-up's and octave's set lists are empty; the analyser's holds "Demo"; the
     // recorder's (its sensors on "L2"), balancer's and deflection shape's project lists are
     // empty.
