@@ -165,22 +165,27 @@ def inside(shape, x, y):
     raise ValueError(kind)
 
 
-def pictogram(shapes, size, colour):
-    """RGBA rows: the shapes scaled from the 100-box to size, 4 x 4 samples a pixel."""
+def coverage(width, height, colour, covers):
+    """RGBA rows in the colour, each pixel as opaque as the share of its 4 x 4 samples that
+    covers(x, y) (in pixels) takes."""
     rows = []
     n = 4
-    for py in range(size):
+    for py in range(height):
         row = bytearray()
-        for px in range(size):
+        for px in range(width):
             hits = 0
             for sy in range(n):
                 for sx in range(n):
-                    x = (px + (sx + 0.5) / n) * 100 / size
-                    y = (py + (sy + 0.5) / n) * 100 / size
-                    hits += any(inside(s, x, y) for s in shapes)
+                    hits += bool(covers(px + (sx + 0.5) / n, py + (sy + 0.5) / n))
             row += bytes(colour) + bytes([255 * hits // (n * n)])
         rows.append(bytes(row))
     return rows
+
+
+def pictogram(shapes, size, colour):
+    """RGBA rows: the shapes scaled from the 100-box to size."""
+    return coverage(size, size, colour,
+                    lambda x, y: any(inside(s, x * 100 / size, y * 100 / size) for s in shapes))
 
 
 def write_png(path, rows):
@@ -217,24 +222,12 @@ def in_rounded_box(x, y, x0, y0, x1, y1, r):
 
 
 def icon_frame(width, height, colour, thickness=3, radius=10):
-    """RGBA rows: a rounded outline along the picture's edges, 4 x 4 samples a pixel."""
-    rows = []
-    n = 4
+    """RGBA rows: a rounded outline along the picture's edges."""
     outer = (0.5, 0.5, width - 0.5, height - 0.5, radius)
     inner = (0.5 + thickness, 0.5 + thickness, width - 0.5 - thickness,
              height - 0.5 - thickness, radius - thickness)
-    for py in range(height):
-        row = bytearray()
-        for px in range(width):
-            hits = 0
-            for sy in range(n):
-                for sx in range(n):
-                    x = px + (sx + 0.5) / n
-                    y = py + (sy + 0.5) / n
-                    hits += in_rounded_box(x, y, *outer) and not in_rounded_box(x, y, *inner)
-            row += bytes(colour) + bytes([255 * hits // (n * n)])
-        rows.append(bytes(row))
-    return rows
+    return coverage(width, height, colour,
+                    lambda x, y: in_rounded_box(x, y, *outer) and not in_rounded_box(x, y, *inner))
 
 
 def launcher_frames():
