@@ -929,6 +929,9 @@ StopCase mca_case() {
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
         ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        // START shows beneath the dialog too: a key pressed before it has gone is its own.
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                              "the settings closed"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
     // The line frequency found taken, a speed typed by hand after the box that asks for it.
