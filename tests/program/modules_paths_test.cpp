@@ -966,6 +966,17 @@ MainPath settings_title_row(const char* name, int module, const wchar_t* open,
         ASSERT_TRUE(w.WaitForDialog(dialog));
         ASSERT_TRUE(w.Settle());
         expect_drawn_message(w, caption, 40, dialog);
+        // Closed, the caption goes with it.
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                              "the dialog closed"));
+        ASSERT_TRUE(w.Settle());
+        const ProgramView v = w.View();
+        bool shown = false;
+        w.OnUi([&shown] { shown = ProgramWalker::TopScreen()->MessageBar().IsWindowVisible(); });
+        EXPECT_FALSE(shown && v.message.find(caption) != std::wstring::npos) << v.Describe();
+        for (const std::wstring& field : v.status)
+            EXPECT_EQ(field.find(caption), std::wstring::npos) << v.Describe();
     };
     return row;
 }
