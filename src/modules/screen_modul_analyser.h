@@ -110,6 +110,9 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     void CheckSetSensorsOnce(bool& stop) override;
     bool OnEnterKey() override;
     bool OnEscKey() override;
+    // F9 ("Close\nProject" with an open project): back to the project list; without an open
+    // project the module is left.
+    bool OnExitKey() override;
     // The graph page's keys in the classic layout: F2 the single enlarged graph, F3 the
     // selected graph's settings, F10 and TAB the sub-mode and mode of the arrows, the arrows
     // by that mode, 'B' the selected graph read again (its alarm state).

@@ -14,13 +14,12 @@
 #include "shell/module_table.h"
 #include "shell/screen_services.h"
 #include "storage/data_buffer_time.h"
-#include "texts/button_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
 #include "widgets/btn_bar.h"
-#include "widgets/layout_record.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -31,9 +30,7 @@ constexpr int kButtonF10 = 0;
 constexpr int kButtonTab = 1;
 constexpr int kButtonEsc = 2;
 constexpr int kButtonF2 = 3;
-constexpr int kButtonF3 = 4;
 constexpr int kButtonF5 = 5;
-constexpr int kButtonEnter = 12;
 
 r6600::DataCellTypeParam time_buffer_params() {
     r6600::DataCellTypeParam params;
@@ -261,7 +258,7 @@ bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    MessageBar().SetMessage(one_line(texts::Ultrasound().UltrasoundSettings));
+    show_status_message(one_line(texts::Ultrasound().UltrasoundSettings));
     UltrasoundSettings edited = ultrasound_settings();
     if (EditSettings(edited)) {
         const UltrasoundSettings before = ultrasound_settings();
@@ -276,7 +273,7 @@ void ScreenModulUltrasound::EditUltrasoundSettings() {
     }
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -297,24 +294,10 @@ bool ScreenModulUltrasound::OnF2Key() {
     return true;
 }
 
-bool ScreenModulUltrasound::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
-bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
-    return OnListeningKey(code);
-}
-
 // --- Info line, soft keys, side buttons ----------------------------------------------------
 
-void ScreenModulUltrasound::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    ShowAudioError();
-    if (used != 0)
-        StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
-    if (used != 1)
-        StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
+const std::wstring& ScreenModulUltrasound::ModuleName() const {
+    return texts::Moduls().Ultrasound;
 }
 
 void ScreenModulUltrasound::SetBottomSoftKeys() {
@@ -342,12 +325,7 @@ void ScreenModulUltrasound::FillSoftKeys() {
         return;
     }
     SetBottomSoftKeys();
-    if (GetLayer() && layout_record().recPreviewHeight > 0)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
-    else if (busy)
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+    SetRunSoftKey();
     keys.SetKeyText(1, texts::Ultrasound().AutoScaleBtn, HasTimeRecord() || busy, nullptr,
                     &f2Action);
     keys.DisableKey(2);
@@ -381,20 +359,12 @@ void ScreenModulUltrasound::FillSideButtons() {
         return;
     }
     refresh_standard_button_texts();
-    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2, kButtonF3})
+    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2})
         bar.SetButtonText(i, nullptr, L"", false);
     if (HasTimeRecord() || busy)
         bar.SetButtonText(kButtonF2, nullptr, texts::Ultrasound().AutoScaleBtn, true);
-    bar.SetButtonText(kButtonEnter, nullptr, busy ? texts::Buttons().Stop : texts::Buttons().Start,
-                      true);
     bar.SetButtonText(kButtonEsc, nullptr, m.MainScreen, !busy);
-    if (IsLayerSelected())
-        GetLayer()->UpdateKeys();
-    else
-        FillLoudnessButtons();
-    bar.SetButtonText(kButtonF3, nullptr,
-                      layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
-                      GetLayer() != nullptr);
+    FillRunButtons();
 }
 
 // --- Registration ----------------------------------------------------------------------------

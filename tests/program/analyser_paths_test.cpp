@@ -601,7 +601,7 @@ const int kRows = test::add_main_paths({
              before = after;
          }
      },
-     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+     {}, test::kSideButtonsOnly},
 
     // A sensor changed through the F6 menu: the page draws its graphs again at once.
     {"AnalyserRedrawsItsPageAfterASensorChange", 1, L"",
@@ -634,7 +634,7 @@ const int kRows = test::add_main_paths({
          for (size_t i = 0; i < after.size(); ++i)
              EXPECT_GT(after[i], before[i]) << "graph " << i + 1 << " was not drawn again";
      },
-     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+     {}, test::kSideButtonsOnly},
 
     // A settling prolongation longer than the device holds: limited, and logged, when the
     // settings file holds it; refused when typed into the F6 menu's entry, which opens
@@ -686,10 +686,10 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          platform::write_ini_string(L"meas settings", L"settling prolongation", L"22632828",
                                     wide(work / "data/KT7.cfg"));
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // A measurement adds a row to its live trend, and every start begins that trend anew;
     // a start puts the spectrum's cursor back on the maximum after the user moved it.
@@ -748,9 +748,9 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(w.View().dialog.empty());
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          make_records(work);
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // STOP during the second record ends the series after it.
     {"AnalyserStopEndsTheRecordSeries", 1, L"",
@@ -767,10 +767,10 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(w.View().dialog.empty());
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          edit_demo(work, {{"Spectrum", averaged_spectrum(8)}});
          make_records(work);
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // Closing the window with an unsaved reading asks as leaving the module does: "Cancel"
     // keeps the program running, "Yes" stores the reading and ends it.
