@@ -52,7 +52,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
 
     // --- Screen operations ---
     void OnInit() override;
-    // CloseProject with the "export question" setting, confirmation 1, no skip.
+    // CloseProjectWithQuestions.
     bool CanClose() override;
     // CloseProject without questions; final is the skip flag.
     void Deactivate(bool final) override;
@@ -186,6 +186,12 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     // --- AnalyserScreenPort (the rest is public above) ---
     std::unique_ptr<MeasEngine> MakeRunEngine() override;
     void TickRun(bool gracefulStop) override { TickMeasurement(gracefulStop); }
+    // CloseProject with the "export question" setting, confirmation 1, no skip.
+    bool CloseProjectWithQuestions() override;
+    // ESC's step.
+    void GoBack() override { OnEscKey(); }
+    // As for reloaded settings.
+    void ReloadPageSet() override { OnSettingsChanged(); }
 
     void CreateGraphPage();
     bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
@@ -201,7 +207,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     // earlier one, and the hooks of the projects and the item list reach later ones only
     // when they are called.
     AnalyserExports exports_{*this, session_.Project(), session_.PageHolder()};
-    AnalyserProjects projects_{*this, [this] { itemList_.EndListWindows(); }};
+    AnalyserProjects projects_{*this, *this, [this] { itemList_.EndListWindows(); }};
     AnalyserItemList itemList_{*this, session_, *this, projects_,
                                [this](r6600::DataCell& cell) { return EditCopiedCell(cell); }};
     AnalyserRun run_{*this, session_, *this, itemList_};

@@ -375,9 +375,3 @@ int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, do
 // "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
 // "%05d.txt".
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);
-
-// Result text files show display values: the graph library registers a converter of the
-// stored values of a buffer's current record (in place); without one the stored values are
-// written.
-using ResultValueConverter = std::function<void(const r6600::DataBuffer&, std::vector<double>&)>;
-void set_result_value_converter(ResultValueConverter converter);
