@@ -498,11 +498,14 @@ TEST_F(UltrasoundTest, FirstBlockTriplesTheRangeLaterBlocksSetItSilenceKeepsIt) 
 
 // The device hands the band over in whole blocks of 65536 samples or more (three blocks
 // of 24576 at 196608 Hz: 73728). The header's sample count and duration are the record's
-// that the time axis shows, not the 65536 samples the module starts with.
+// that the time axis shows; before the first chunk the length is not known and the header
+// names none.
 TEST_F(UltrasoundTest, TheHeaderTellsTheRecordItsTimeAxisShows) {
     auto& m = OpenUltrasound();
-    EXPECT_NE(m.timeGraph.Title().find(L" FS:196608Hz NS:65536"), std::wstring::npos)
+    EXPECT_NE(m.timeGraph.Title().find(L" FS:196608Hz"), std::wstring::npos)
         << m.timeGraph.Title();
+    EXPECT_EQ(m.timeGraph.Title().find(L" NS:"), std::wstring::npos) << m.timeGraph.Title();
+    EXPECT_EQ(m.timeGraph.TimeLabel().GetCurrentText(), L"") << "no duration before a chunk";
     m.StartListening();
     ASSERT_NE(m.device, nullptr);
     constexpr int32_t kChunk = 3 * 24576;
