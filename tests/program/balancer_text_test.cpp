@@ -27,7 +27,6 @@
 #include "support/frame_contrast.h"
 #include "support/test_support.h"
 #include "widgets/colour_contrast.h"
-#include "widgets/main_window_link.h"
 #include "widgets/smart_display.h"
 
 namespace {
@@ -36,21 +35,13 @@ namespace fs = std::filesystem;
 using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
+using test::in_frame;
 
 // A text as shown: what it says and where it is in the frame.
 struct ShownText {
     std::wstring text;
     gfx::Rect rect;
 };
-
-// The area of the window's rectangle (client coordinates) that shows in the frame: clipped
-// by every parent.
-gfx::Rect in_frame(const ui::Window& window, gfx::Rect r) {
-    r = window.ClientToScreen(r);
-    for (const ui::Window* p = window.GetParent(); p != nullptr; p = p->GetParent())
-        r = r.Intersect(p->ClientToScreen(p->GetClientRect()));
-    return main_window()->ScreenToClient(r);
-}
 
 // The texts shown in the window and below it (on the program's thread).
 void collect_texts(const ui::Window& window, std::vector<ShownText>& out) {

@@ -70,6 +70,10 @@ bool key_offered(ProgramWalker& w, const std::wstring& caption, bool sideButtons
 // ground): what is drawn on it.
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);
 
+// Where the window's rectangle (client coordinates) shows in the frame: clipped by every
+// parent (on the program's thread).
+gfx::Rect in_frame(const ui::Window& window, gfx::Rect r);
+
 // The first child of the top screen of type W, or null (on the program's thread).
 template <typename W>
 W* top_screen_child() {

@@ -72,6 +72,13 @@ int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
     return ink_on_ground(frame, area).offGround;
 }
 
+gfx::Rect in_frame(const ui::Window& window, gfx::Rect r) {
+    r = window.ClientToScreen(r);
+    for (const ui::Window* p = window.GetParent(); p != nullptr; p = p->GetParent())
+        r = r.Intersect(p->ClientToScreen(p->GetClientRect()));
+    return main_window()->ScreenToClient(r);
+}
+
 namespace {
 
 std::vector<MainPath>& table() {
