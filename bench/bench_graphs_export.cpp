@@ -9,12 +9,12 @@
 
 #include "core/unit.h"
 #include "core/unit_conversion.h"
-#include "graphs/value_axis_desc.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_spec.h"
+#include "value_display/value_axis_desc.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 4. No include runs up a layer: a file of a library's folder includes only headers of its
    own library and of the libraries it links, directly or through others; and the top
    folders under src/ include each other without a loop.
+5. No library declares a project library that it does not use: every library in its DEPS
+   has a header that some file of the library's folder includes.
 
 Prints what differs and exits 1, or exits 0 when the notes are true. The suite runs it.
 """
@@ -126,9 +128,11 @@ def linked_closure(libraries):
 
 def check_includes(libraries, folders, problems):
     """A file of a library's folder includes only headers of its own library and of the
-    libraries it links: an include of a higher layer's header is a problem. The top folders
-    under src/ include each other without a loop."""
+    libraries it links: an include of a higher layer's header is a problem. Each library
+    that a library links directly is one whose header a file of its folder includes. The top
+    folders under src/ include each other without a loop."""
     closure = linked_closure(libraries)
+    included = {name: set() for name in libraries}
     top_arrows = {}
     for path in sorted((ROOT / "src").rglob("*")):
         if path.suffix not in (".h", ".cpp"):
@@ -141,12 +145,19 @@ def check_includes(libraries, folders, problems):
                 continue  # beside the file, or generated
             header_rel = header.relative_to(ROOT).as_posix()
             target = library_of(header.parent.relative_to(ROOT).as_posix(), folders)
-            if owner and target and target != owner and target not in closure[owner]:
-                problems.append(f"{rel}: includes {m.group(1)} of library {target}, which "
-                                f"{owner} does not link (an include up a layer)")
+            if owner and target and target != owner:
+                included[owner].add(target)
+                if target not in closure[owner]:
+                    problems.append(f"{rel}: includes {m.group(1)} of library {target}, which "
+                                    f"{owner} does not link (an include up a layer)")
             source_top, header_top = rel.split("/")[1], header_rel.split("/")[1]
             if source_top != header_top:
                 top_arrows.setdefault(source_top, set()).add(header_top)
+    for name in sorted(libraries):
+        for dep in sorted(libraries[name] - included[name]):
+            problems.append(f"{folders[name]}/CMakeLists.txt: {name} links {dep}, but no file "
+                            f"of {folders[name]} includes a header of {dep} (an unused "
+                            f"dependency)")
     # A loop between top folders: depth-first search for a path back to the start.
     for start in sorted(top_arrows):
         stack, seen = [(start, [start])], set()

@@ -14,6 +14,12 @@ data/Bmp/icons2/<module>.png and <module>Sel.png (100 x 100, the soft-key layout
 data/Bmp/icons/<module>.png and <module>Sel.png (61 x 61, the classic layout): the launcher's
 module pictures, one pictogram per module of the skin's icon names, grey on a transparent
 ground, the selected one in the layout's highlight colour. RGBA PNG.
+
+data/Bmp/icon_sel2.png (200 x 163, the soft-key layout) and data/Bmp/icon_sel.png (196 x 65,
+the classic layout): the skin's frame of the launcher's selected icon, as large as the icon:
+a rounded outline in the layout's highlight colour on a transparent ground, so that the
+focused icon is told from the others by more than its lighter picture. The other icons have
+no frame ("icon_nsel" is not drawn). RGBA PNG.
 Run from the repository root; standard library only.
 """
 
@@ -159,22 +165,27 @@ def inside(shape, x, y):
     raise ValueError(kind)
 
 
-def pictogram(shapes, size, colour):
-    """RGBA rows: the shapes scaled from the 100-box to size, 4 x 4 samples a pixel."""
+def coverage(width, height, colour, covers):
+    """RGBA rows in the colour, each pixel as opaque as the share of its 4 x 4 samples that
+    covers(x, y) (in pixels) takes."""
     rows = []
     n = 4
-    for py in range(size):
+    for py in range(height):
         row = bytearray()
-        for px in range(size):
+        for px in range(width):
             hits = 0
             for sy in range(n):
                 for sx in range(n):
-                    x = (px + (sx + 0.5) / n) * 100 / size
-                    y = (py + (sy + 0.5) / n) * 100 / size
-                    hits += any(inside(s, x, y) for s in shapes)
+                    hits += bool(covers(px + (sx + 0.5) / n, py + (sy + 0.5) / n))
             row += bytes(colour) + bytes([255 * hits // (n * n)])
         rows.append(bytes(row))
     return rows
+
+
+def pictogram(shapes, size, colour):
+    """RGBA rows: the shapes scaled from the 100-box to size."""
+    return coverage(size, size, colour,
+                    lambda x, y: any(inside(s, x * 100 / size, y * 100 / size) for s in shapes))
 
 
 def write_png(path, rows):
@@ -204,8 +215,31 @@ def launcher_pictures():
             write_png(os.path.join(target, name + "Sel.png"), pictogram(shapes, size, selected))
 
 
+def in_rounded_box(x, y, x0, y0, x1, y1, r):
+    dx = max(x0 + r - x, 0.0, x - (x1 - r))
+    dy = max(y0 + r - y, 0.0, y - (y1 - r))
+    return x0 <= x <= x1 and y0 <= y <= y1 and dx * dx + dy * dy <= r * r
+
+
+def icon_frame(width, height, colour, thickness=3, radius=10):
+    """RGBA rows: a rounded outline along the picture's edges."""
+    outer = (0.5, 0.5, width - 0.5, height - 0.5, radius)
+    inner = (0.5 + thickness, 0.5 + thickness, width - 0.5 - thickness,
+             height - 0.5 - thickness, radius - thickness)
+    return coverage(width, height, colour,
+                    lambda x, y: in_rounded_box(x, y, *outer) and not in_rounded_box(x, y, *inner))
+
+
+def launcher_frames():
+    # The icon sizes of the layouts and their highlight colours, as the pictures have them.
+    for name, (width, height), colour in (("icon_sel2", (200, 163), (72, 169, 197)),
+                                          ("icon_sel", (196, 65), (255, 255, 255))):
+        write_png(os.path.join("data", "Bmp", name + ".png"), icon_frame(width, height, colour))
+
+
 def main():
     launcher_pictures()
+    launcher_frames()
     target = os.path.join("data", "Bmp", "stethoscope")
     os.makedirs(target, exist_ok=True)
     write_bmp(os.path.join(target, "stethoscope.bmp"), dial())

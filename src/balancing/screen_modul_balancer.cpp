@@ -204,16 +204,16 @@ void ScreenModulBalancer::OpenSettingsDialog(int which) {
     if (measWnd_)
         measWnd_->StopPictures();
     const texts::MenuBalancerSettingsSection& m = texts::MenuBalancerSettings();
-    MessageBar().SetMessage(which == kBasicSettings   ? m.BasicSettings
-                            : which == kUnitsSettings ? m.UnitsSettings
-                                                      : m.RotorSettings);
+    show_status_message(which == kBasicSettings   ? m.BasicSettings
+                        : which == kUnitsSettings ? m.UnitsSettings
+                                                  : m.RotorSettings);
     r6600::BalancingSetup setup = data_.Project().GetSetup();
     std::vector<r6600::BalancingPlane> planes;
     for (int32_t p = 0; p < setup.GetPlaneCount(); ++p)
         if (const r6600::BalancingPlane* record = data_.Project().PlaneRecord(p))
             planes.push_back(*record);
     const bool ok = RunSettingsDialog(which, setup, planes);
-    MessageBar().ShowWindow(false);
+    hide_status_message();
     if (ok)
         ApplySetup(setup, which == kBasicSettings ? &planes : nullptr);
     if (measWnd_)
@@ -336,7 +336,7 @@ void ScreenModulBalancer::FillSideButtons() {
         for (int i = 5; i <= 9; ++i)
             bar.EnableButton(i, false);
     } else {
-        if (MainList() == nullptr)
+        if (!SetListMenuButton())
             bar.SetButtonText(5, nullptr, texts::Moduls().Balancer, measWnd_ != nullptr);
         bar.SetButtonText(6, nullptr, m.Sensors, true);
         bar.SetButtonText(7, nullptr, open ? m.BalancerSettings : std::wstring(), open);

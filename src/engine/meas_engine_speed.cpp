@@ -2,6 +2,10 @@
 
 #include <json/json.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -38,6 +42,61 @@ std::wstring compact_json(const r6600::SpeedSourceParam& param) {
 template <typename T>
 const T* as(const r6600::SpeedSourceParam& p) {
     return dynamic_cast<const T*>(&p);
+}
+
+// The parameter's input index, when it is of that kind.
+template <typename T, int32_t T::*index>
+std::optional<int32_t> index_of(const r6600::SpeedSourceParam& p) {
+    const T* typed = as<T>(p);
+    return typed != nullptr ? std::optional<int32_t>(typed->*index) : std::nullopt;
+}
+
+// A source on one input of a module and how the module's device feeds it.
+struct Listening {
+    std::shared_ptr<SignalAnalysis::SpeedSource> source;
+    std::function<void(HwModul&)> listen;
+};
+
+// The kinds of speed source that listen to one input of a module's device. The parameter
+// names the input by its global index: input i is input i % n of module i / n, n the
+// instrument's inputs of the kind per module; a kind without that count (the tacho) names
+// the module, whose one input it is.
+struct ListeningKind {
+    int32_t type;
+    const wchar_t* name;       // of the kind in the log line
+    const wchar_t* indexName;  // of the global index in the log line; null without a count
+    uint32_t Instrument::*perModule;
+    std::optional<int32_t> (*index)(const r6600::SpeedSourceParam&);
+    Listening (*make)(int32_t channel);
+};
+
+const ListeningKind kListeningKinds[] = {
+    {r6600::SpeedSourceDc, L"DC", L"dcChannel", &Instrument::dcPerModule,
+     &index_of<r6600::SpeedSourceDcParam, &r6600::SpeedSourceDcParam::channel>,
+     [](int32_t channel) {
+         auto s = std::make_shared<SignalAnalysis::DcSpeedSource>(channel);
+         return Listening{s, [s, channel](HwModul& d) { d.AddDcListener(s, channel); }};
+     }},
+    {r6600::SpeedSourceAcSignal, L"AC", L"acChannel", &Instrument::acPerModule,
+     &index_of<r6600::SpeedSourceAcSignalParam, &r6600::SpeedSourceAcSignalParam::channel>,
+     [](int32_t channel) {
+         auto s = std::make_shared<SignalAnalysis::AcSignalSpeedSource>(channel);
+         return Listening{s, [s, channel](HwModul& d) { d.AddSignalListener(s, channel); }};
+     }},
+    {r6600::SpeedSourceTacho, L"Tacho", nullptr, nullptr,
+     &index_of<r6600::SpeedSourceTachoParam, &r6600::SpeedSourceTachoParam::board>,
+     [](int32_t channel) {
+         auto s = std::make_shared<SignalAnalysis::TachoSpeedSource>();
+         return Listening{s, [s, channel](HwModul& d) { d.AddTachoListener(s, channel); }};
+     }},
+};
+
+const ListeningKind* listening_kind(int32_t type) {
+    for (const ListeningKind& kind : kListeningKinds) {
+        if (kind.type == type)
+            return &kind;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -78,60 +137,6 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(
                 else
                     incompatible();
                 break;
-            case r6600::SpeedSourceDc: {
-                const auto* dc = as<r6600::SpeedSourceDcParam>(*param);
-                if (dc == nullptr || inst.dcPerModule == 0) {
-                    incompatible();
-                    break;
-                }
-                const int32_t per = static_cast<int32_t>(inst.dcPerModule);
-                const int32_t module = dc->channel / per;
-                const int32_t channel = dc->channel % per;
-                log.Log(kLevelDefault,
-                        L"MeasEngine::CreateSpeedSource DC: dcChannel = %d, addr = %d, "
-                        L"modulChannel = %d",
-                        dc->channel, module, channel);
-                auto source = std::make_shared<DcSpeedSource>(channel);
-                if (HwModul* d = device_of(module)) {
-                    d->AddDcListener(source, channel);
-                    result = source;
-                }
-                break;
-            }
-            case r6600::SpeedSourceAcSignal: {
-                const auto* ac = as<r6600::SpeedSourceAcSignalParam>(*param);
-                if (ac == nullptr || inst.acPerModule == 0) {
-                    incompatible();
-                    break;
-                }
-                const int32_t per = static_cast<int32_t>(inst.acPerModule);
-                const int32_t module = ac->channel / per;
-                const int32_t channel = ac->channel % per;
-                log.Log(kLevelDefault,
-                        L"MeasEngine::CreateSpeedSource AC: acChannel = %d, addr = %d, "
-                        L"modulChannel = %d",
-                        ac->channel, module, channel);
-                auto source = std::make_shared<AcSignalSpeedSource>(channel);
-                if (HwModul* d = device_of(module)) {
-                    d->AddSignalListener(source, channel);
-                    result = source;
-                }
-                break;
-            }
-            case r6600::SpeedSourceTacho: {
-                const auto* t = as<r6600::SpeedSourceTachoParam>(*param);
-                if (t == nullptr) {
-                    incompatible();
-                    break;
-                }
-                log.Log(kLevelDefault, L"MeasEngine::CreateSpeedSource Tacho: addr = %d", t->board);
-                auto source = std::make_shared<TachoSpeedSource>();
-                if (HwModul* d = device_of(t->board)) {
-                    d->AddTachoListener(source, 0);
-                    result = source;
-                }
-                break;
-            }
             case r6600::SpeedSourceServer: {
                 const auto* s = as<r6600::SpeedSourceServerParam>(*param);
                 if (s == nullptr) {
@@ -192,9 +197,36 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(
                     spectrum, interval, sp->minimum_peak_rms * sp->minimum_peak_rms);
                 break;
             }
-            default:
-                incompatible();
+            default: {
+                // The kinds that listen to one input of a module's device; any other fits
+                // no kind.
+                const ListeningKind* kind = listening_kind(param->GetType());
+                const std::optional<int32_t> index =
+                    kind != nullptr ? kind->index(*param) : std::nullopt;
+                const int32_t per = !index                      ? 0
+                                    : kind->perModule != nullptr ? int32_t(inst.*kind->perModule)
+                                                                 : 1;
+                if (per == 0) {
+                    incompatible();
+                    break;
+                }
+                const int32_t module = *index / per;
+                const int32_t channel = *index % per;
+                if (kind->indexName != nullptr)
+                    log.Log(kLevelDefault,
+                            L"MeasEngine::CreateSpeedSource %s: %s = %d, addr = %d, "
+                            L"modulChannel = %d",
+                            kind->name, kind->indexName, *index, module, channel);
+                else
+                    log.Log(kLevelDefault, L"MeasEngine::CreateSpeedSource %s: addr = %d",
+                            kind->name, module);
+                Listening made = kind->make(channel);
+                if (HwModul* d = device_of(module)) {
+                    made.listen(*d);
+                    result = made.source;
+                }
                 break;
+            }
         }
     } catch (...) {
         log.Log(kLevelDefault, L"MeasEngine::CreateSpeedSource: unknown error");

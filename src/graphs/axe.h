@@ -33,7 +33,7 @@
 #include "core/filetime.h"
 #include "core/unit.h"
 #include "graphs/axe_values.h"
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 
 namespace gfx {
 class DrawContext;

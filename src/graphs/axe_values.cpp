@@ -10,12 +10,12 @@
 #include <limits>
 
 #include "graphs/axis_rounding.h"
-#include "graphs/transform.h"
 #include "system/gui/round_clamped.h"
 #include "texts/datetime_texts.h"
 #include "texts/number_texts.h"
 #include "texts/printf_number.h"
 #include "texts/value_formats.h"
+#include "value_display/transform.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "graphs/axe.h"
-#include "graphs/transform.h"
 #include "storage/data_buffer.h"
 #include "storage/sample_window.h"
 #include "system/gui/round_clamped.h"
 #include "texts/value_formats.h"
+#include "value_display/transform.h"
 
 namespace {
 

@@ -75,9 +75,12 @@ void DisplayValue::Fit(gfx::DrawContext& dc) {
 
 void DisplayValue::Layout(gfx::DrawContext& dc) {
     int32_t x = inner_.left;
-    int32_t y = (inner_.top + inner_.bottom) / 2;
+    const int32_t middle = (inner_.top + inner_.bottom) / 2;
     for (size_t i = 0; i < items_.size(); ++i) {
         DisplayValueItem& item = items_[i];
+        // Only a subscript leaves the row's middle: " = ", the value and the unit after it
+        // line up with the symbol again, not with the subscript's lowered line.
+        int32_t y = middle;
         if (item.baseline && i != 0) {
             const DisplayValueItem& before = items_[i - 1];
             dc.SelectFont(before.font);

@@ -3,8 +3,9 @@
 // normal font table that let the whole row fit its element: a symbol, its subscript, " = ",
 // the value, " " and the unit (the motor-current values "I₁ = 4.2 A"). Each item's font is
 // the element's font index plus the item's offset (the table clamps it); a subscript sits
-// on the baseline of the item before it. The fitted index only falls: the next draw starts
-// from it, and starts from the largest font again only after no size fitted at all.
+// on the baseline of the item before it, every other item on the row's middle. The fitted
+// index only falls: the next draw starts from it, and starts from the largest font again
+// only after no size fitted at all.
 //
 // UI thread only.
 

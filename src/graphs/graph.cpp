@@ -514,14 +514,36 @@ void CGraph::OnResize(int32_t width, int32_t height) {
 
 // --- Header, frame, messages -------------------------------------------------------------
 
+bool CGraph::TakeProgress() {
+    return buffer != nullptr && buffer->IsProgressShown() &&
+           timeLabel.Update(buffer->GetProgressValue());
+}
+
 void CGraph::RedrawProgressHeader() {
-    if (buffer == nullptr || !buffer->IsProgressShown() ||
-        !timeLabel.Update(buffer->GetProgressValue()) || !shown)
+    if (!TakeProgress() || !shown)
         return;
     gfx::DrawContext& dc = MemDC();
     dc.FillRect(headerRect, *brush_or(0, gfx::Colour{0, 0, 0}));
     DrawHeader(dc);
     Invalidate(false);
+}
+
+void CGraph::PollBuffer(bool progressHeader) {
+    if (buffer == nullptr)
+        return;
+    GraphBufferLock lock(*this);
+    if (!buffer->HasNewData()) {
+        if (progressHeader)
+            RedrawProgressHeader();
+        return;
+    }
+    // A reading stored every poll would otherwise keep the header's time where it stood.
+    TakeProgress();
+    PullNewData();
+    if (shown) {
+        Redraw();
+        buffer->ClearNewData();
+    }
 }
 
 void CGraph::DrawHeader(gfx::DrawContext& dc) {

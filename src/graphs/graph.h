@@ -109,6 +109,12 @@ class CGraph : public widgets::CWndDoubleBuffer {
     // changed and the graph is shown, only the header is drawn again. The caller holds the
     // buffer lock.
     void RedrawProgressHeader();
+    // The poll of the graph on a timer: under the buffer lock, new data is pulled and, when
+    // the graph is shown, drawn with the elapsed seconds of the running acquisition and the
+    // buffer's new-data flag cleared (a hidden graph keeps the flag and catches up when it is
+    // shown). With `progressHeader`, a poll without new data draws the header again when
+    // the elapsed seconds changed. UI thread only.
+    void PollBuffer(bool progressHeader = false);
     // Sets the temporary header message and (re)starts the 2000 ms timer.
     void SetHeaderMessage(const std::wstring& text);
     void ClearHeaderMessage() { headerMessage.clear(); }
@@ -518,6 +524,9 @@ class CGraph : public widgets::CWndDoubleBuffer {
     void BandKey();
     void OwnSettingsKey() { OnOwnSettingsKey(); }
     void NextMaskKey() { SelectNextMaskFile(); }
+    // While the buffer shows the progress of its acquisition, the time text takes its
+    // elapsed seconds; true when they changed. The caller holds the buffer lock.
+    bool TakeProgress();
 
     bool maximised_ = false;
     int32_t lockDepth_ = 0;

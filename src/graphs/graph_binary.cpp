@@ -1,8 +1,8 @@
 #include "graphs/graph_binary.h"
 
-#include "graphs/transform.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_binary.h"
+#include "value_display/transform.h"
 
 CGraphBinary::CGraphBinary() {
     heightClass = 0;

@@ -5,7 +5,6 @@
 
 #include "graphs/cell_grid.h"
 #include "graphs/plot_style.h"
-#include "graphs/transform.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_mca.h"
 #include "system/gui/text_measure.h"
@@ -17,6 +16,7 @@
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
+#include "value_display/transform.h"
 #include "widgets/drawing_style.h"
 
 namespace {

@@ -611,20 +611,8 @@ void CGraphWnd::PollData() {
     hi = std::clamp(hi, lo, count - 1);
     for (int32_t i = lo; i <= hi; ++i) {
         CGraph* g = pageList_[size_t(i)];
-        r6600::DataBuffer* b = g->GetBuffer();
-        if (b == nullptr || g == editing_)
-            continue;
-        GraphBufferLock lock(*g);
-        if (b->HasNewData()) {
-            g->PullNewData();
-            // A hidden graph keeps the flag and catches up when it is shown again.
-            if (g->IsShown()) {
-                g->Redraw();
-                b->ClearNewData();
-            }
-        } else {
-            g->RedrawProgressHeader();
-        }
+        if (g != editing_)
+            g->PollBuffer(true);
     }
     CGraph* s = ActiveSelected();
     if (keyRefreshPending_ && s != nullptr && s->GetBuffer() && s->GetBuffer()->IsDataValid()) {

@@ -12,7 +12,7 @@
 
 #include "graphs/axe_values.h"
 #include "graphs/label_value_line.h"
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 #include "widgets/window_bases.h"
 
 struct UltrasoundReading {

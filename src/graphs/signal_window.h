@@ -274,6 +274,8 @@ class SignalWindow2D : public SignalWindowDynamic {
     void DrawPeakMarker(gfx::DrawContext& dc, const gfx::PenPtr& pen, double x, double y,
                         bool showX, bool showY) const;
     void DrawPointLabel(gfx::DrawContext& dc, double x, double y, bool showX, bool showY) const;
+    // A fault or harmonic frequency's label at the plot's top, on the plot's background (a
+    // curve drawn before passes behind it), with its value below and a dashed line down.
     void DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstring_view text, bool showValue,
                          bool secondLine) const;
     void DrawCrosshair(gfx::DrawContext& dc, double x, double y1, double y2) const;

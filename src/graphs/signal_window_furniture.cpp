@@ -358,7 +358,10 @@ void SignalWindow2D::DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstrin
     const gfx::Colour oldColour = dc.SetTextColor(plot::fault_freqs_colour());
     const gfx::PenPtr oldPen = dc.SelectPen(plot::fault_freqs_dotted_pen());
     const gfx::FontPtr oldFont = dc.SelectFont(plot::axis_font());
-    const gfx::BkMode oldMode = dc.SetBkMode(gfx::BkMode::Transparent);
+    // The label stands on the plot's background: a curve that peaks at the mark (the
+    // line frequency of a current spectrum) passes behind its text, not through it.
+    const gfx::BkMode oldMode = dc.SetBkMode(gfx::BkMode::Opaque);
+    const gfx::Colour oldBk = dc.SetBkColor(plot::background_colour());
     const unsigned oldAlign = dc.SetTextAlign(gfx::TA_CENTER | gfx::TA_TOP);
 
     const int32_t g = XPixelRounded(x);
@@ -375,6 +378,7 @@ void SignalWindow2D::DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstrin
                             {g, plotRect.bottom});
 
     dc.SetTextAlign(oldAlign);
+    dc.SetBkColor(oldBk);
     dc.SetBkMode(oldMode);
     dc.SelectFont(oldFont);
     dc.SelectPen(oldPen);

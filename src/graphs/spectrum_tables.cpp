@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 
 void FindPeaks(const double* values, int32_t n, std::vector<SpectrumPeak>& list, int32_t k) {
     list.assign(size_t(std::max(k, 0)), SpectrumPeak{});

@@ -136,7 +136,7 @@ void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
 void AnalyserEndurance::TestNextPoint(EnduranceTest& test) {
     const r6600::ProjectItem* place = session_.Project().GetActualSetEnvironment();
     const int32_t setId = place != nullptr ? place->id : -1;
-    screen_.OnEscKey();
+    port_.GoBack();
     if (!itemList_.IsItemListShown())
         return;
     widgets::MySelectDlg* list = screen_.MainList();

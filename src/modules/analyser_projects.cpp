@@ -16,6 +16,7 @@
 #include "core/safe_change.h"
 #include "engine/analyzer_copier.h"
 #include "modules/analyser_project_list.h"
+#include "modules/analyser_screen_port.h"
 #include "modules/loading_notice.h"
 #include "modules/name_entry.h"
 #include "online/unit_script.h"
@@ -63,7 +64,7 @@ bool AnalyserProjects::IsProjectListShown() const {
 }
 
 void AnalyserProjects::BuildProjectList() {
-    if (!screen_.CanClose())
+    if (!port_.CloseProjectWithQuestions())
         return;
     LoadingNotice loading;
     if (endListWindows_)

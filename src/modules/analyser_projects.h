@@ -20,6 +20,7 @@
 
 #include "params/project_item.h"
 
+class AnalyserScreenPort;
 class Screen;
 
 class AnalyserProjects {
@@ -58,11 +59,12 @@ class AnalyserProjects {
         const std::wstring* prompt = nullptr;
     };
 
-    // screen: shows the list as its main list and is asked CanClose before the list
-    // replaces its content (not owned). endListWindows: ends the windows that follow a
-    // list before it goes; may be empty.
-    AnalyserProjects(Screen& screen, std::function<void()> endListWindows)
-        : screen_(screen), endListWindows_(std::move(endListWindows)) {}
+    // screen: shows the list as its main list (not owned). port: closes the open project,
+    // with its questions, before the list replaces the content (not owned). endListWindows:
+    // ends the windows that follow a list before it goes; may be empty.
+    AnalyserProjects(Screen& screen, AnalyserScreenPort& port,
+                     std::function<void()> endListWindows)
+        : screen_(screen), port_(port), endListWindows_(std::move(endListWindows)) {}
 
     const Module& GetModule() const { return module_; }
     void SetModule(Module module) { module_ = std::move(module); }
@@ -73,7 +75,8 @@ class AnalyserProjects {
     // Level 0..3: the template, kind word and prompt; any other level gives nothing.
     LevelTemplate GetLevelTemplate(int32_t level) const;
 
-    // Closes what is open (CanClose) and lists the module directory's projects.
+    // Closes the open project (CloseProjectWithQuestions) and lists the module directory's
+    // projects; nothing when the user keeps it open.
     void BuildProjectList();
     bool IsProjectListShown() const;
     // Selects the row of that name (nothing when it is not listed).
@@ -104,7 +107,8 @@ class AnalyserProjects {
     // The list's row at the index, clamped to its rows (nothing without rows).
     void SelectRowAt(int index);
 
-    Screen& screen_;  // not owned
+    Screen& screen_;            // not owned
+    AnalyserScreenPort& port_;  // not owned
     std::function<void()> endListWindows_;
     Module module_;
     // Templates for new items: root, machine, measurement place, measurement.

@@ -522,7 +522,7 @@ void AnalyserRun::FinishRunSteps(bool advance) {
         // The next record starts on reset buffers: after a failed save the series ends, so
         // the readings stay in the set, unsaved.
         if (!lastSaveFailed_ && playlist != nullptr && playlist->Next()) {
-            module_.OnSettingsChanged();
+            port_.ReloadPageSet();
             StartMeasurement(true);
             return;
         }
@@ -615,7 +615,7 @@ void AnalyserRun::SaveMeasuredData() {
                session_.Project().IsStructured() && session_.Project().AllMeasured() &&
                !session_.Project().HasMeasuredData()) {
         // Back to the point list, as ESC goes.
-        module_.OnEscKey();
+        port_.GoBack();
     }
     saving.EndAndFlushInput();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // AnalyserScreenPort: what the analyser screen's parts ask of the screen beyond what every
 // screen offers (its lists, soft keys and info line, which they reach through Screen):
-// switching the content between the project list, the item list and the graph page, a
-// run's start, and the two module services a run needs (its engine and the measurement
-// tick of the module base). ScreenModulAnalyser implements it; each part keeps a reference
-// to it (not owned), so a part can be built in a test over a port of the test's own.
+// switching the content between the project list, the item list and the graph page, the
+// open project's closing, a step back, a run's start, and the two module services a run
+// needs (its engine and the measurement tick of the module base). ScreenModulAnalyser
+// implements it; each part keeps a reference to it (not owned), so a part can be built in a
+// test over a port of the test's own. The parts call the analyser screen only here: what
+// they call through Screen is what every screen offers.
 //
 // UI thread only.
 
@@ -25,6 +27,16 @@ class AnalyserScreenPort {
     virtual void CheckSetSensorsOnce(bool& stop) = 0;
     // The project closed (with its questions) and the project list shown on its row.
     virtual void CloseToProjectList() = 0;
+    // The open project closed with the questions of the screen's closing (export, unsaved
+    // readings); false when the user refused, and the project stays open. True when none
+    // is open.
+    virtual bool CloseProjectWithQuestions() = 0;
+    // One step back, as ESC goes: a run stopped, else the graph page left for the item list
+    // of a structured project, or the project closed to the project list.
+    virtual void GoBack() = 0;
+    // The page's set read again from the project (the history in the trend view, else the
+    // actual set), as after changed settings; nothing without a page.
+    virtual void ReloadPageSet() = 0;
     // The actual set selected again and its graphs shown (the item list of a structured
     // project).
     virtual void ReselectSet() = 0;

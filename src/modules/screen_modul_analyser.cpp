@@ -146,6 +146,10 @@ void ScreenModulAnalyser::OnInit() {
 }
 
 bool ScreenModulAnalyser::CanClose() {
+    return CloseProjectWithQuestions();
+}
+
+bool ScreenModulAnalyser::CloseProjectWithQuestions() {
     return CloseProject(instrument_globals().exportQuestion, true, false);
 }
 
@@ -231,7 +235,7 @@ bool ScreenModulAnalyser::CloseProject(bool exportFlag, bool confirmation, bool 
 
 void ScreenModulAnalyser::CloseToProjectList() {
     const std::wstring name = Project().GetProjectName();
-    if (CloseProject(instrument_globals().exportQuestion, true, false)) {
+    if (CloseProjectWithQuestions()) {
         projects_.BuildProjectList();
         projects_.SelectProjectRow(name);
     }

@@ -52,7 +52,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
 
     // --- Screen operations ---
     void OnInit() override;
-    // CloseProject with the "export question" setting, confirmation 1, no skip.
+    // CloseProjectWithQuestions.
     bool CanClose() override;
     // CloseProject without questions; final is the skip flag.
     void Deactivate(bool final) override;
@@ -110,6 +110,9 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     void CheckSetSensorsOnce(bool& stop) override;
     bool OnEnterKey() override;
     bool OnEscKey() override;
+    // F9 ("Close\nProject" with an open project): back to the project list; without an open
+    // project the module is left.
+    bool OnExitKey() override;
     // The graph page's keys in the classic layout: F2 the single enlarged graph, F3 the
     // selected graph's settings, F10 and TAB the sub-mode and mode of the arrows, the arrows
     // by that mode, 'B' the selected graph read again (its alarm state).
@@ -183,6 +186,12 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     // --- AnalyserScreenPort (the rest is public above) ---
     std::unique_ptr<MeasEngine> MakeRunEngine() override;
     void TickRun(bool gracefulStop) override { TickMeasurement(gracefulStop); }
+    // CloseProject with the "export question" setting, confirmation 1, no skip.
+    bool CloseProjectWithQuestions() override;
+    // ESC's step.
+    void GoBack() override { OnEscKey(); }
+    // As for reloaded settings.
+    void ReloadPageSet() override { OnSettingsChanged(); }
 
     void CreateGraphPage();
     bool HasSetMenuOperation(AnalyserMenuState::Content content, int32_t id) const;
@@ -198,7 +207,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     // earlier one, and the hooks of the projects and the item list reach later ones only
     // when they are called.
     AnalyserExports exports_{*this, session_.Project(), session_.PageHolder()};
-    AnalyserProjects projects_{*this, [this] { itemList_.EndListWindows(); }};
+    AnalyserProjects projects_{*this, *this, [this] { itemList_.EndListWindows(); }};
     AnalyserItemList itemList_{*this, session_, *this, projects_,
                                [this](r6600::DataCell& cell) { return EditCopiedCell(cell); }};
     AnalyserRun run_{*this, session_, *this, itemList_};

@@ -326,7 +326,15 @@ void ScreenModulAnalyser::OnMainListEvent(int code, int controlId, int rowId, in
     Screen::OnMainListEvent(code, controlId, rowId, index, text);
 }
 
-// --- ENTER and ESC ---------------------------------------------------------------------------
+// --- ENTER, ESC and F9 ----------------------------------------------------------------------
+
+bool ScreenModulAnalyser::OnExitKey() {
+    if (Project().GetActualTree() == nullptr)
+        return ScreenModul::OnExitKey();
+    if (!IsBusy())
+        CloseToProjectList();
+    return true;
+}
 
 bool ScreenModulAnalyser::OnEnterKey() {
     if (CloseNotices())
@@ -479,16 +487,20 @@ void ScreenModulAnalyser::FillSideButtons() {
             bar.EnableButton(i, false);
         return;
     }
-    if (PopupList() != nullptr || MainList() != nullptr || SecondList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    bar.SetButtonText(5, nullptr, texts::Menu().Set, session_.Page() != nullptr);
-    bar.SetButtonText(7, nullptr, m.Meas, session_.Page() != nullptr);
+    // The module buttons first, whatever is shown: a list shown after the page (a closed
+    // project's list) keeps none of the page's.
+    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
+    if (!SetListMenuButton())
+        bar.SetButtonText(5, nullptr, m.Set, session_.Page() != nullptr);
+    bar.SetButtonText(7, nullptr, m.Meas, session_.Page() != nullptr && !listShown);
     bar.SetButtonText(6, nullptr, m.Sensors, true);
     bar.SetButtonText(8, nullptr, m.Global, true);
     bar.SetButtonText(9, nullptr,
                       Project().GetActualTree() != nullptr ? m.CloseProject : m.MainScreen, true);
+    if (PopupList() != nullptr || listShown) {
+        SetListButtons();
+        return;
+    }
     if (session_.Page()) {
         const bool trend = trend_view();
         bar.SetButtonText(12, nullptr, b.Start,

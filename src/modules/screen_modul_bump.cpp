@@ -19,7 +19,6 @@
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_values.h"
 #include "modules/bump_test_dialog.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
@@ -46,6 +45,7 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/processors_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -290,7 +290,7 @@ bool ScreenModulBumpTest::EditSettings(BumpTestSettings& settings) {
 }
 
 void ScreenModulBumpTest::OpenSettings() {
-    MessageBar().SetMessage(texts::BumpTest().Settings);
+    show_status_message(texts::BumpTest().Settings);
     BumpTestSettings edited = bump_test_settings();
     if (EditSettings(edited)) {
         DeleteViews();
@@ -307,7 +307,7 @@ void ScreenModulBumpTest::OpenSettings() {
         BuildValuesView();
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -321,7 +321,10 @@ bool ScreenModulBumpTest::OnF5Key() {
 bool ScreenModulBumpTest::OnEnterKey() {
     if (CloseNotices())
         return true;
-    if (!IsBusy())
+    // While busy the side buttons show ENTER as "STOP": it stops as ESC does.
+    if (IsBusy())
+        StopMeasurement();
+    else
         Start();
     return true;
 }
@@ -603,7 +606,7 @@ void ScreenModulBumpTest::OnTimer(uint32_t id) {
         values_->Redraw();
     }
     if (graph_ && buffer_) {
-        poll_graph(*graph_, true);
+        graph_->PollBuffer(true);
         if (waitingForResult_ && HasCompleteResult()) {
             waitingForResult_ = false;
             UpdateSoftKeys();

@@ -30,6 +30,7 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ bool ScreenModulCalib::EditSettings(KpConfig& config) {
 }
 
 void ScreenModulCalib::OpenSettings() {
-    MessageBar().SetMessage(settings_caption());
+    show_status_message(settings_caption());
     KpConfig edited = config_;
     if (EditSettings(edited)) {
         ClosePanel();
@@ -139,7 +140,7 @@ void ScreenModulCalib::OpenSettings() {
     }
     if (!panel_)
         CreatePanel();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
     UpdateSoftKeys();
     UpdateInfoLine();
 }

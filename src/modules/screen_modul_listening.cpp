@@ -10,19 +10,25 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_services.h"
+#include "texts/button_texts.h"
+#include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/sound_texts.h"
 #include "texts/status_texts.h"
 #include "widgets/btn_bar.h"
+#include "widgets/layout_record.h"
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
+constexpr int kButtonF3 = 4;
 constexpr int kButtonRight = 10;
 constexpr int kButtonLeft = 11;
+constexpr int kButtonEnter = 12;
 constexpr int kButtonDown = 13;
 constexpr int kButtonUp = 14;
 
@@ -134,6 +140,12 @@ void ScreenModulListening::ShowAudioError() {
     if (!device || audioErrorLine.empty() || PopupList() != nullptr || MainList() != nullptr ||
         SecondList() != nullptr)
         return;
+    // The side-button layout has no message line: its status messages take the status
+    // bar's last line (the module's own text there comes back with the next info line).
+    if (!soft_key_layout()) {
+        show_status_message(audioErrorLine);
+        return;
+    }
     // A message of the module's own (a settings dialog's caption) keeps the line meanwhile.
     CMyStatusBar& line = MessageBar();
     if (!line.IsWindowVisible())
@@ -185,6 +197,15 @@ void ScreenModulListening::CloseListening() {
 
 // --- Keys --------------------------------------------------------------------------------------
 
+bool ScreenModulListening::OnF3Key() {
+    ToggleLayerSelection();
+    return true;
+}
+
+bool ScreenModulListening::OnOtherKey(uint32_t code) {
+    return OnListeningKey(code);
+}
+
 bool ScreenModulListening::OnListeningKey(uint32_t code) {
     if (StepSelectedLayer(code))
         return true;
@@ -213,4 +234,38 @@ void ScreenModulListening::FillLoudnessButtons() {
     bar.SetButtonText(kButtonUp, nullptr, MuteText(), true);
     show_volume_hint();
     show_hint_line2(std::wstring());
+}
+
+void ScreenModulListening::SetRunSoftKey() {
+    SoftKeyManager& keys = soft_key_manager();
+    if (GetLayer() && layout_record().recPreviewHeight > 0)
+        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
+    else if (IsBusy())
+        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
+    else
+        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+}
+
+void ScreenModulListening::FillRunButtons() {
+    BtnBar& bar = screen_button_bar();
+    bar.SetButtonText(kButtonEnter, nullptr,
+                      IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
+    if (IsLayerSelected())
+        GetLayer()->UpdateKeys();
+    else
+        FillLoudnessButtons();
+    bar.SetButtonText(kButtonF3, nullptr,
+                      layout_record().recPreviewHeight > 0 ? texts::Menu().Record : std::wstring(),
+                      GetLayer() != nullptr);
+}
+
+// --- Info line -----------------------------------------------------------------------------
+
+void ScreenModulListening::UpdateInfoLine() {
+    const int used = UpdateHintLine();
+    if (used != 0)
+        StatusBar().SetFieldText(ModuleName(), 0, CMyStatusBar::kLeftPart);
+    if (used != 1)
+        StatusBar().SetFieldText(InfoText(), 1, CMyStatusBar::kLeftPart);
+    ShowAudioError();
 }

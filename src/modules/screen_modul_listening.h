@@ -3,7 +3,8 @@
 // listening device (MeasEngineStethoscope), which they create and start themselves instead
 // of a MeasEngine: the start with its status manager and timer 2, the poll of the strip,
 // the status manager and the buffering notice, the end of listening with the audio-error
-// box, and the loudness and mute keys.
+// box, the loudness and mute keys, the record-preview strip's keys, the run's START and
+// STOP key and the information line.
 //
 // States: idle (no device) <-> listening (device, timer 2). The end of listening comes
 // from the device's end message (0x8008 through the main dialog) or from the timer seeing
@@ -33,6 +34,14 @@ class ScreenModulListening : public ScreenModul {
     void StopMeasurement() override;
     // ENTER: closes open notices first, else stops listening or starts it.
     bool OnEnterKey() override;
+    // F3: the record-preview strip selected, or not.
+    bool OnF3Key() override;
+    // The strip's and the loudness keys (OnListeningKey).
+    bool OnOtherKey(uint32_t code) override;
+    // The hint line, the module's name in the first field and its own text in the second,
+    // then the audio failure (last: in the side-button layout it takes the line the second
+    // field is on).
+    void UpdateInfoLine() override;
     virtual void StartListening() = 0;
 
     // The mute key's caption: "Unmute" while the speakers are muted, else "Mute".
@@ -47,6 +56,10 @@ class ScreenModulListening : public ScreenModul {
     std::wstring audioErrorLine;
 
   protected:
+    // The module's name and the text of the info line's second field.
+    virtual const std::wstring& ModuleName() const = 0;
+    virtual std::wstring InfoText() const = 0;
+
     // The device of a start; tests give one with scripted readings.
     virtual std::unique_ptr<MeasEngineStethoscope> NewDevice(int32_t mode);
 
@@ -60,8 +73,10 @@ class ScreenModulListening : public ScreenModul {
     // failure in the message line as soon as the device reports it (the box follows at the
     // end); then the end of listening when the device's loop has gone.
     void PollListening();
-    // While listening without a sound card: the failure in the message line, unless a list
-    // or menu holds the line (a module's info line hides it at every refresh).
+    // While listening without a sound card: the failure in the message line (in the
+    // side-button layout, which has none, in the status bar's last line), unless a list or
+    // menu holds the line (a module's info line hides it at every refresh: the info line
+    // calls this last).
     void ShowAudioError();
     // The shared part of the end of listening; false when it already ran (no device).
     bool EndListening();
@@ -73,7 +88,16 @@ class ScreenModulListening : public ScreenModul {
     // Classic layout: LEFT, RIGHT, DOWN and UP for the loudness and the mute, and the
     // volume text in the hint line.
     void FillLoudnessButtons();
+    // Soft key 0: "Record" (the strip's page) while a strip is shown, else "STOP" while
+    // listening, else "START".
+    void SetRunSoftKey();
+    // Side buttons of the module's own page: ENTER "STOP" or "START", the strip's keys while
+    // it is selected (else the loudness keys) and F3 "Record" for a strip.
+    void FillRunButtons();
 
     void StopListening();
     FtionVoid<ScreenModulListening> stopListeningAction{this, &ScreenModulListening::StopListening};
+    // The module's own start (a virtual call).
+    FtionVoid<ScreenModulListening> startListeningAction{this,
+                                                         &ScreenModulListening::StartListening};
 };

@@ -53,12 +53,12 @@ void ScreenModulPanel::OnTimer(uint32_t id) {
 }
 
 void ScreenModulPanel::RunSettings(const std::wstring& message, const std::function<bool()>& edit) {
-    MessageBar().SetMessage(message);
+    show_status_message(message);
     if (edit())
         ClosePanel();
     if (!HasPanel())
         CreatePanel();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
     UpdateSoftKeys();
     UpdateInfoLine();
 }

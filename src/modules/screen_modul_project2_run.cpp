@@ -315,14 +315,12 @@ void ScreenModulProject2::FillSideButtons() {
         for (int i = 5; i <= 9; ++i)
             bar.EnableButton(i, false);
     } else {
-        MyListBox* list = SecondList() != nullptr ? SecondList() : MainList();
-        if (auto* pick = dynamic_cast<widgets::MySelectDlg*>(list); pick != nullptr)
-            bar.SetButtonText(5, nullptr, pick->ownCaptions[widgets::MySelectDlg::kOwnF8],
-                              pick->ownKeys[widgets::MySelectDlg::kOwnF8] != 0);
-        else if (projectWnd_)
-            bar.SetButtonText(5, nullptr, projectWnd_->GetMenuCaption(), true);
-        else
-            bar.EnableButton(5, false);
+        if (!SetListMenuButton()) {
+            if (projectWnd_)
+                bar.SetButtonText(5, nullptr, projectWnd_->GetMenuCaption(), true);
+            else
+                bar.EnableButton(5, false);
+        }
         bar.SetButtonText(6, nullptr, m.Sensors, true);
         if (projectWnd_)
             bar.SetButtonText(7, nullptr, projectWnd_->GetMenu2Caption(), true);

@@ -710,7 +710,8 @@ void ScreenModulRecorder::FillSideButtons() {
         for (int i = 5; i <= 9; ++i)
             bar.EnableButton(i, false);
     } else {
-        bar.SetButtonText(5, nullptr, MenuTitle(), PopupList() != nullptr || MainList() != nullptr);
+        if (!SetListMenuButton())
+            bar.SetButtonText(5, nullptr, L"", PopupList() != nullptr);
         bar.SetButtonText(6, nullptr, m.Level2, true);
         bar.SetButtonText(7, nullptr, texts::Moduls().Recorder, record.IsOpen());
         bar.SetButtonText(8, nullptr, m.Global, true);

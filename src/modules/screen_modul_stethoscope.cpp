@@ -13,13 +13,12 @@
 #include "shell/module_table.h"
 #include "shell/screen_services.h"
 #include "system/settings_store.h"
-#include "texts/button_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
 #include "widgets/btn_bar.h"
-#include "widgets/layout_record.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -33,9 +32,7 @@ constexpr int kSoftEnter = 15;
 constexpr int kVolumePage = 6;
 // The side buttons of the four channel keys: F10, TAB, ESC, F2.
 constexpr std::array<int, 4> kChannelButtons{0, 1, 2, 3};
-constexpr int kButtonF3 = 4;
 constexpr int kButtonF5 = 5;
-constexpr int kButtonEnter = 12;
 
 uint32_t channel_count() {
     return instrument().GetAcChannelCount();
@@ -189,7 +186,7 @@ bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
 }
 
 void ScreenModulStethoscope::EditPlaybackSettings() {
-    MessageBar().SetMessage(texts::Stethoscope().PlaybackSettings);
+    show_status_message(texts::Stethoscope().PlaybackSettings);
     StethoscopeSettings edited = stethoscope_settings();
     if (EditSettings(edited)) {
         const StethoscopeSettings before = stethoscope_settings();
@@ -209,7 +206,7 @@ void ScreenModulStethoscope::EditPlaybackSettings() {
     }
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -249,32 +246,20 @@ bool ScreenModulStethoscope::OnF2Key() {
     return true;
 }
 
-bool ScreenModulStethoscope::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
-bool ScreenModulStethoscope::OnOtherKey(uint32_t code) {
-    return OnListeningKey(code);
-}
-
 // --- Info line, soft keys, side buttons ----------------------------------------------------
 
-void ScreenModulStethoscope::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    ShowAudioError();
-    if (used != 0)
-        StatusBar().SetFieldText(texts::Moduls().Stethoscope, 0, CMyStatusBar::kLeftPart);
-    if (used == 1)
-        return;
+const std::wstring& ScreenModulStethoscope::ModuleName() const {
+    return texts::Moduls().Stethoscope;
+}
+
+std::wstring ScreenModulStethoscope::InfoText() const {
     const std::wstring& ac = texts::MenuSensors().Ac;
-    std::wstring text;
     if (sideChannels.size() == 1)
-        text = fmt::sprintf(L"%s %d", ac, int(sideChannels[0]) + 1);
-    else if (sideChannels.size() >= 2)
-        text = fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
+        return fmt::sprintf(L"%s %d", ac, int(sideChannels[0]) + 1);
+    if (sideChannels.size() >= 2)
+        return fmt::sprintf(L"L: %s %d, R: %s %d", ac, int(sideChannels[0]) + 1, ac,
                             int(sideChannels[1]) + 1);
-    StatusBar().SetFieldText(text, 1, CMyStatusBar::kLeftPart);
+    return {};
 }
 
 void ScreenModulStethoscope::SetBottomSoftKeys() {
@@ -314,12 +299,7 @@ void ScreenModulStethoscope::FillSoftKeys() {
     }
     UpdateSideCaption();
     SetBottomSoftKeys();
-    if (GetLayer() && layout_record().recPreviewHeight > 0)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
-    else if (busy)
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+    SetRunSoftKey();
     const uint32_t channels = channel_count();
     for (int c = 0; c < 4; ++c)
         keys.SetKeyText(1 + c, texts::MenuSensors().Ac + fmt::sprintf(L" %d", c + 1),
@@ -360,15 +340,7 @@ void ScreenModulStethoscope::FillSideButtons() {
         else
             bar.SetButtonText(kChannelButtons[c], nullptr, L"", false);
     }
-    bar.SetButtonText(kButtonEnter, nullptr,
-                      IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
-    if (IsLayerSelected())
-        GetLayer()->UpdateKeys();
-    else
-        FillLoudnessButtons();
-    bar.SetButtonText(kButtonF3, nullptr,
-                      layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
-                      GetLayer() != nullptr);
+    FillRunButtons();
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -32,15 +32,12 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void Deactivate(bool final) override;
     void FillSoftKeys() override;
     void FillSideButtons() override;
-    void UpdateInfoLine() override;
     bool OnF5Key() override;
     bool OnF7Key() override;
     bool OnEscKey() override;
     bool OnF10Key() override;
     bool OnTabKey() override;
     bool OnF2Key() override;
-    bool OnF3Key() override;
-    bool OnOtherKey(uint32_t code) override;
     void OnSettingsChanged() override { RebuildLayer(); }
     void OnLanguageChanged() override;
     void OnLayoutChanged();
@@ -63,6 +60,9 @@ class ScreenModulStethoscope : public ScreenModulListening {
     std::unique_ptr<CGraphValues> valuesWindow;
 
   protected:
+    const std::wstring& ModuleName() const override;
+    // The channel of each side: "AC n", or "L: AC n, R: AC m" in stereo.
+    std::wstring InfoText() const override;
     // The playback dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(StethoscopeSettings& settings);
     void OnTimer(uint32_t id) override;
@@ -79,8 +79,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void SelectChannel3() { SelectInputChannel(2); }
     void SelectChannel4() { SelectInputChannel(3); }
 
-    FtionVoid<ScreenModulStethoscope> startListeningAction{this,
-                                                           &ScreenModulStethoscope::StartListening};
     std::array<FtionVoid<ScreenModulStethoscope>, 4> channelActions{{
         {this, &ScreenModulStethoscope::SelectChannel1},
         {this, &ScreenModulStethoscope::SelectChannel2},

@@ -9,19 +9,17 @@
 #include "core/log_sink.h"
 #include "dialogs/ultrasound_dlg.h"
 #include "dsp/signal_statistics.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
 #include "shell/module_table.h"
 #include "shell/screen_services.h"
 #include "storage/data_buffer_time.h"
-#include "texts/button_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
 #include "widgets/btn_bar.h"
-#include "widgets/layout_record.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -32,16 +30,17 @@ constexpr int kButtonF10 = 0;
 constexpr int kButtonTab = 1;
 constexpr int kButtonEsc = 2;
 constexpr int kButtonF2 = 3;
-constexpr int kButtonF3 = 4;
 constexpr int kButtonF5 = 5;
-constexpr int kButtonEnter = 12;
 
 r6600::DataCellTypeParam time_buffer_params() {
     r6600::DataCellTypeParam params;
     params.type = r6600::DataTypeTime;
     params.LoadDefaultSettings();
     if (auto* s = params.GetSettings<r6600::TimeSettings>()) {
-        s->numSamples = ScreenModulUltrasound::kTimeSamples;
+        // The record is the run's first chunk of the band, whole blocks of the device and
+        // 65536 samples or more: its length is known only then, and until then the graph's
+        // header names none (no sample count, no duration).
+        s->numSamples = 0;
         s->lowpass = ScreenModulUltrasound::kTimeRangeHz;
     }
     return params;
@@ -233,7 +232,7 @@ void ScreenModulUltrasound::OnTimer(uint32_t id) {
         levelBar->Redraw();
         TakeSignalBlock(values.samples);
     }
-    poll_graph(timeGraph);
+    timeGraph.PollBuffer();
     PollListening();
 }
 
@@ -259,7 +258,7 @@ bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    MessageBar().SetMessage(one_line(texts::Ultrasound().UltrasoundSettings));
+    show_status_message(one_line(texts::Ultrasound().UltrasoundSettings));
     UltrasoundSettings edited = ultrasound_settings();
     if (EditSettings(edited)) {
         const UltrasoundSettings before = ultrasound_settings();
@@ -274,7 +273,7 @@ void ScreenModulUltrasound::EditUltrasoundSettings() {
     }
     UpdateSoftKeys();
     UpdateInfoLine();
-    MessageBar().ShowWindow(false);
+    hide_status_message();
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -295,24 +294,10 @@ bool ScreenModulUltrasound::OnF2Key() {
     return true;
 }
 
-bool ScreenModulUltrasound::OnF3Key() {
-    ToggleLayerSelection();
-    return true;
-}
-
-bool ScreenModulUltrasound::OnOtherKey(uint32_t code) {
-    return OnListeningKey(code);
-}
-
 // --- Info line, soft keys, side buttons ----------------------------------------------------
 
-void ScreenModulUltrasound::UpdateInfoLine() {
-    const int used = UpdateHintLine();
-    ShowAudioError();
-    if (used != 0)
-        StatusBar().SetFieldText(texts::Moduls().Ultrasound, 0, CMyStatusBar::kLeftPart);
-    if (used != 1)
-        StatusBar().SetFieldText(L"", 1, CMyStatusBar::kLeftPart);
+const std::wstring& ScreenModulUltrasound::ModuleName() const {
+    return texts::Moduls().Ultrasound;
 }
 
 void ScreenModulUltrasound::SetBottomSoftKeys() {
@@ -340,12 +325,7 @@ void ScreenModulUltrasound::FillSoftKeys() {
         return;
     }
     SetBottomSoftKeys();
-    if (GetLayer() && layout_record().recPreviewHeight > 0)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
-    else if (busy)
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
+    SetRunSoftKey();
     keys.SetKeyText(1, texts::Ultrasound().AutoScaleBtn, HasTimeRecord() || busy, nullptr,
                     &f2Action);
     keys.DisableKey(2);
@@ -379,20 +359,12 @@ void ScreenModulUltrasound::FillSideButtons() {
         return;
     }
     refresh_standard_button_texts();
-    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2, kButtonF3})
+    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2})
         bar.SetButtonText(i, nullptr, L"", false);
     if (HasTimeRecord() || busy)
         bar.SetButtonText(kButtonF2, nullptr, texts::Ultrasound().AutoScaleBtn, true);
-    bar.SetButtonText(kButtonEnter, nullptr, busy ? texts::Buttons().Stop : texts::Buttons().Start,
-                      true);
     bar.SetButtonText(kButtonEsc, nullptr, m.MainScreen, !busy);
-    if (IsLayerSelected())
-        GetLayer()->UpdateKeys();
-    else
-        FillLoudnessButtons();
-    bar.SetButtonText(kButtonF3, nullptr,
-                      layout_record().recPreviewHeight > 0 ? m.Record : std::wstring(),
-                      GetLayer() != nullptr);
+    FillRunButtons();
 }
 
 // --- Registration ----------------------------------------------------------------------------

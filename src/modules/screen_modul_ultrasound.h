@@ -32,7 +32,6 @@ class DataBufferTime;
 class ScreenModulUltrasound : public ScreenModulListening {
   public:
     static constexpr int kLevelBarId = 1;
-    static constexpr int kTimeSamples = 65536;
     static constexpr float kTimeRangeHz = 90000.0f;
     static constexpr double kFirstBlockFactor = 3.0;
 
@@ -44,14 +43,11 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void Deactivate(bool final) override;
     void FillSoftKeys() override;
     void FillSideButtons() override;
-    void UpdateInfoLine() override;
     bool OnF7Key() override;
     bool OnEscKey() override;
     bool OnTabKey() override { return true; }
     bool OnF10Key() override { return true; }
     bool OnF2Key() override;
-    bool OnF3Key() override;
-    bool OnOtherKey(uint32_t code) override;
     void OnSettingsChanged() override;
     void OnLanguageChanged() override;
     void OnLayoutChanged() { LayOut(); }
@@ -77,6 +73,9 @@ class ScreenModulUltrasound : public ScreenModulListening {
     std::unique_ptr<CGraphUltrasound> levelBar;
 
   protected:
+    const std::wstring& ModuleName() const override;
+    // Nothing: the second field stays empty.
+    std::wstring InfoText() const override { return {}; }
     // The settings dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(UltrasoundSettings& settings);
     void OnTimer(uint32_t id) override;
@@ -88,9 +87,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void SetBottomSoftKeys();
     // The time buffer's unit: that of the ultrasound sensor record.
     void TakeSensorUnit();
-
-    FtionVoid<ScreenModulUltrasound> startListeningAction{this,
-                                                          &ScreenModulUltrasound::StartListening};
 };
 
 // Registers the ultrasound screen in the module table.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "graphs/axe.h"
-#include "modules/graph_poll.h"
 #include "params/cell_settings.h"
 #include "storage/data_buffer_mca.h"
 #include "storage/marks.h"
@@ -148,7 +147,7 @@ void WndMca::Refresh() {
 }
 
 void WndMca::Poll() {
-    poll_graph(strip_);
-    poll_graph(rotor_);
-    poll_graph(phase_);
+    strip_.PollBuffer();
+    rotor_.PollBuffer();
+    phase_.PollBuffer();
 }

@@ -4,7 +4,6 @@
 
 #include "core/unit.h"
 #include "engine/pomur_channel.h"
-#include "modules/graph_poll.h"
 #include "storage/data_buffer.h"
 #include "texts/lubrication_texts.h"
 #include "texts/value_formats.h"
@@ -157,7 +156,7 @@ void WndPomur::Poll() {
     bar_.SetValue(Percentage());
     bar_.DrawBars();
     ShowInstruction();
-    poll_graph(spectrum_);
+    spectrum_.PollBuffer();
     set_.ClearNewValue();
 }
 

@@ -5,7 +5,6 @@
 #include "core/data_record_header.h"
 #include "graphs/tevra_buffer_holder.h"
 #include "graphs/tevra_result_view.h"
-#include "modules/graph_poll.h"
 #include "storage/data_buffer_tevra.h"
 #include "widgets/drawing_style.h"
 
@@ -123,9 +122,9 @@ void WndTevra::Poll() {
         r6600::BufferLock guard(*buffer);
         fresh = buffer->HasNewData();
     }
-    poll_graph(judgement_);
-    poll_graph(orders_);
-    poll_graph(spectrum_);
+    judgement_.PollBuffer();
+    orders_.PollBuffer();
+    spectrum_.PollBuffer();
     if (fresh) {
         ZoomSpectrum();
         ShowDiagnosis();

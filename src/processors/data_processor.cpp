@@ -10,7 +10,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <mutex>
 
 #include <fmt/printf.h>
 
@@ -37,6 +36,7 @@
 #include "texts/data_type_names.h"
 #include "texts/datetime_texts.h"
 #include "texts/message_texts.h"
+#include "value_display/value_axis_desc.h"
 
 namespace {
 
@@ -49,13 +49,16 @@ bool is_orbit_like(int32_t type) {
     return type == 3 || type == 16 || type == 17 || type == 28 || type == 33;
 }
 
-std::mutex& converter_lock() {
-    static std::mutex lock;
-    return lock;
-}
-ResultValueConverter& converter() {
-    static ResultValueConverter c;
-    return c;
+// The lines of a result text file: the current record's values as the graphs show them
+// (unit, dB or detection: the buffer's first value column with its offset), one a line.
+std::string result_text(const r6600::DataBuffer& buffer) {
+    const double* values = buffer.GetMainArray();
+    const int32_t count = buffer.GetHeader().GetDataLength();
+    const ValueAxisDesc desc(buffer, 0, true, true);
+    std::string text;
+    for (int32_t i = 0; values != nullptr && i < count; ++i)
+        text += fmt::sprintf("%-32.6g\n", desc.Convert(values[i] + desc.GetOffset()));
+    return text;
 }
 
 // DC input 0 to 3, and the tacho input, of a module's source: every one unless the module
@@ -145,6 +148,17 @@ uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring) const {
     return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
 }
 
+uint32_t DataProcessor::ReadingProgress(const SampleRingBase& ring, double ringPeriod) const {
+    const double samples = double(ReadingProgress(ring)) * ringPeriod * sampleRate;
+    return uint32_t(std::clamp(samples, 0.0, double(std::numeric_limits<uint32_t>::max())));
+}
+
+uint32_t DataProcessor::AveragesProgress(uint64_t done, uint64_t wanted, uint64_t each,
+                                         uint64_t current) {
+    const uint64_t taken = std::min(done * each + current, wanted * each);
+    return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
+}
+
 int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
     const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
     if (seconds >= 1.0) {
@@ -160,11 +174,6 @@ std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId) {
     if (sequenceIndex >= 0)
         return fmt::sprintf(L"%03d_%05d.txt", sequenceIndex + 1, itemId);
     return fmt::sprintf(L"%05d.txt", itemId);
-}
-
-void set_result_value_converter(ResultValueConverter c) {
-    std::lock_guard guard(converter_lock());
-    converter() = std::move(c);
 }
 
 // --- Construction -----------------------------------------------------------------------
@@ -713,19 +722,7 @@ void DataProcessor::CloseResultFile() {
 void DataProcessor::WriteResultText() {
     if (resultFile < 0 || buffer == nullptr)
         return;
-    const double* values = buffer->GetMainArray();
-    const int32_t count = buffer->GetHeader().GetDataLength();
-    std::vector<double> shown;
-    if (values != nullptr && count > 0)
-        shown.assign(values, values + count);
-    {
-        std::lock_guard guard(converter_lock());
-        if (converter())
-            converter()(*buffer, shown);
-    }
-    std::string text;
-    for (double v : shown)
-        text += fmt::sprintf("%-32.6g\n", v);
+    const std::string text = result_text(*buffer);
     off_t at = 0;
     while (at < static_cast<off_t>(text.size())) {
         const ssize_t n = ::pwrite(resultFile, text.data() + at, text.size() - at, at);

@@ -137,6 +137,9 @@ class DataProcessor : public IOnlineCellCmdListener {
     virtual bool IsIdle() const { return finished || !trigger.IsReady(); }
     virtual bool IsIgnoredForCompletion() const { return false; }
     virtual bool HasPendingAverage() const { return false; }
+    // The samples the current reading has taken, at the item's rate (the countdown divides
+    // them by it); every average already taken counts, as the countdown's total holds them
+    // all.
     virtual uint32_t GetProgressCount() const { return 0; }
     virtual const DataProcessor* GetProgressSource() const { return this; }
     virtual bool WritesResultFile() const { return false; }
@@ -257,6 +260,15 @@ class DataProcessor : public IOnlineCellCmdListener {
     // block averaged so far advanced the reading by the ring's capacity less its overlap,
     // and the ring holds what was taken towards the next one (at most the largest uint32).
     uint32_t ReadingProgress(const SampleRingBase& ring) const;
+    // ReadingProgress of a ring that samples at another rate than the item (an envelope or a
+    // zoomed band), as samples at the item's rate: ringPeriod is the ring's sample period
+    // in seconds.
+    uint32_t ReadingProgress(const SampleRingBase& ring, double ringPeriod) const;
+    // The samples of a reading of whole averages: `done` averages of `each` samples taken
+    // and `current` samples towards the next one, at most the `wanted` averages' worth (an
+    // exponential average keeps its count at its end) and the largest uint32.
+    static uint32_t AveragesProgress(uint64_t done, uint64_t wanted, uint64_t each,
+                                     uint64_t current);
     // Factor, offset and order from a sensor's unit to the measurement unit, as ReadSensors
     // does for one AC sensor; false without a conversion or for an order not allowed.
     static bool SensorScale(const r6600::AcSensorSettings* sensor, const r6600::Unit* unit,
@@ -363,9 +375,3 @@ int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, do
 // "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
 // "%05d.txt".
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);
-
-// Result text files show display values: the graph library registers a converter of the
-// stored values of a buffer's current record (in place); without one the stored values are
-// written.
-using ResultValueConverter = std::function<void(const r6600::DataBuffer&, std::vector<double>&)>;
-void set_result_value_converter(ResultValueConverter converter);

@@ -59,9 +59,7 @@ void DataProcessorLevel::FreeRunData() {
 }
 
 uint32_t DataProcessorLevel::GetProgressCount() const {
-    if (bank_ == nullptr)
-        return 0;
-    return static_cast<uint32_t>(bank_->BlockLength()) * bandAverager_.count;
+    return BankProgress(bandAverager_, levelAverager_);
 }
 
 void DataProcessorLevel::Rearm() {

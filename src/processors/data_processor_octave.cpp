@@ -26,9 +26,7 @@ void DataProcessorOctave::FreeRunData() {
 }
 
 uint32_t DataProcessorOctave::GetProgressCount() const {
-    if (bank_ == nullptr)
-        return 0;
-    return static_cast<uint32_t>(bank_->BlockLength()) * integration_.count;
+    return BankProgress(integration_, reading_);
 }
 
 void DataProcessorOctave::Rearm() {

@@ -26,7 +26,7 @@ class DataBufferOctave;
 class DataProcessorOctave : public OctaveBankProcessor {
   public:
     void FreeRunData() override;
-    // Samples integrated so far.
+    // The samples of the band sets averaged so far and of those integrated towards the next.
     uint32_t GetProgressCount() const override;
     bool WritesResultFile() const override { return true; }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,

@@ -168,7 +168,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
     int32_t averagingMode = plan.mode;
     if (params.IsEnvelope()) {
         int32_t m = qvmxFs != nullptr ? static_cast<int32_t>(*qvmxFs) : 0;
-        const float* range = params.GetEnvelopeRangePtr();
+        const float* range = params.GetEnvelopeSpectrumRangePtr();
         if (range != nullptr)
             m = envelope_rate_for_range(*range);
         request_.envelope = true;

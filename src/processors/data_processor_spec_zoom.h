@@ -42,7 +42,7 @@ class DataProcessorSpecZoom : public DataProcessor {
     void FreeRunData() override;
     bool IsFinished() const override;
     bool HasPendingAverage() const override;
-    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_); }
+    uint32_t GetProgressCount() const override { return ReadingProgress(mainRing_, period_); }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
     bool SetupRun(const void* arg) override;

@@ -117,7 +117,10 @@ void DataProcessorWideband::FreeRunData() {
 }
 
 uint32_t DataProcessorWideband::GetProgressCount() const {
-    return stats_.Count() / std::max<uint32_t>(stats_.Ratio(), 1);
+    const uint64_t averaged = averager_ != nullptr && averager_->n > 1 ? averager_->count : 0;
+    const uint64_t wanted = averager_ != nullptr ? std::max<uint32_t>(averager_->n, 1) : 1;
+    return AveragesProgress(averaged, wanted, stats_.BlockLength(), stats_.Count()) /
+           std::max<uint32_t>(stats_.Ratio(), 1);
 }
 
 void DataProcessorWideband::Rearm() {

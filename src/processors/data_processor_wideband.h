@@ -97,7 +97,8 @@ class DataProcessorWideband : public DataProcessorWidebandCommon {
     void FreeRunData() override;
     // Finished, and the pre-trigger history is complete.
     bool IsFinished() const override { return finished && pretriggerRing_.IsFull(); }
-    // Samples taken in units of the item's length field.
+    // The samples of the blocks averaged so far and of the current block, in units of the
+    // item's length field.
     uint32_t GetProgressCount() const override;
     // False when the hub cannot serve the request or the request's rate is below the
     // item's (no whole samples per unit of length).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/octave_filter_bank.h"
+#include "dsp/spectrum_averager.h"
 #include "params/cell_settings.h"
 #include "processors/tap_step.h"
 
@@ -10,6 +11,19 @@ int32_t OctaveBankProcessor::BandsPerOctave(int32_t resolution) {
     r6600::OctaveSettings s;
     s.octResolution = static_cast<r6600::OctResolutions>(resolution);
     return s.GetBandsPerOctave();
+}
+
+uint32_t OctaveBankProcessor::BankProgress(const SpectrumAverager& blocks,
+                                           const SpectrumAverager& values) const {
+    if (bank_ == nullptr)
+        return 0;
+    // An averager of N = 1 counts 1 before its value and after: none taken towards the next.
+    const auto taken = [](const SpectrumAverager& a) -> uint64_t {
+        return a.target > 1 ? a.count : 0;
+    };
+    const uint64_t block = static_cast<uint64_t>(std::max(bank_->BlockLength(), 0));
+    return AveragesProgress(taken(values), values.target, block * blocks.target,
+                            block * taken(blocks));
 }
 
 void OctaveBankProcessor::ProcessBlock() {

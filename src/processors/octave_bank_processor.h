@@ -14,6 +14,7 @@
 #include "processors/data_processor.h"
 
 class OctaveFilterBank;
+class SpectrumAverager;
 struct SignalTap;
 
 class OctaveBankProcessor : public DataProcessor {
@@ -26,6 +27,9 @@ class OctaveBankProcessor : public DataProcessor {
     static int32_t BandsPerOctave(int32_t resolution);
     // The bank completed a block: the type takes its band levels.
     virtual void TakeBands() = 0;
+    // The samples of the reading: the bank blocks that `blocks` has averaged towards the
+    // next value and the values `values` has averaged, each of blocks' N bank blocks.
+    uint32_t BankProgress(const SpectrumAverager& blocks, const SpectrumAverager& values) const;
 
     const SignalTap* tap_ = nullptr;    // the hub's
     OctaveFilterBank* bank_ = nullptr;  // the hub's

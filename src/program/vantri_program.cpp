@@ -10,7 +10,6 @@
 #include "dialogs/settings_dialogs_install.h"
 #include "engine/engine_runner.h"
 #include "engine/temperature_board_input.h"
-#include "graphs/value_axis_desc.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump.h"
 #include "modules/online_projects.h"
@@ -33,8 +32,6 @@
 #include "modules/self_test/screen_modul_tests.h"
 
 void install_vantri_program() {
-    // Result text files show the values as the graphs do.
-    install_result_value_converter();
     install_drawing_hooks();
     install_settings_dialogs();
     set_headless_runner(&run_engine_record);

@@ -679,6 +679,8 @@ bool Screen::OpenPopupMenu(int left, int right, int menu, int softKey) {
     if (!list->Create(r.left, r.right, top, r.bottom, left, right, r.bottom, r.bottom, GetParent(),
                       this, menu, 1))
         return false;
+    // A row reads on one line where the screen's width allows, not wrapped to the key's.
+    list->WrapToPlacementWidth();
     popupList_ = std::move(list);
     if (soft_key_layout()) {
         menuTitle_ = soft_key_manager().GetKeyCaption(softKey);

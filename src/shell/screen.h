@@ -306,6 +306,11 @@ class Screen : public ui::Window {
     void SetListButtons();
     // Layout 1: the side buttons from the state of the active list.
     void SetListNavigationButtons();
+    // Layout 1, a list shown (the second list before the main list; also beneath its pop-up
+    // menu): button 5 (F5, which opens the list's menu) takes the caption and state of the
+    // list's menu key, as its soft key has them; a list without one leaves it off. False,
+    // with button 5 untouched, when no list is shown.
+    bool SetListMenuButton();
     // The title of the active list in the status bar or the message bar; the status-bar
     // field used, or -1.
     int UpdateHintLine();
@@ -460,6 +465,8 @@ class Screen : public ui::Window {
     bool OpenMenuForKey(int menu);
     // Whether pop-up menu n (1 the F5 menu) would offer an enabled row now.
     bool MenuHasEnabledRow(int menu);
+    // Whether the list's menu key is on: the list has rows, or its menu has an enabled row.
+    bool ListMenuUsable(const MyListBox& list);
     bool HandleListKey(MyListBox& list, bool isSecond, uint32_t code);
 
     int keyRepeat_ = 0;

@@ -2,6 +2,7 @@
 // graph, of a graph page and of the record-preview strip; the side buttons of a list; the
 // hint line.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,8 @@ struct ListOptions {
     bool Properties() const { return pick && pick->propertiesKey != 0; }
 };
 
+using MySelectDlgKey = widgets::MySelectDlg::OwnKey;
+
 ListOptions options_of(const MyListBox& list) {
     return {dynamic_cast<const widgets::MySelectDlg*>(&list)};
 }
@@ -82,6 +85,17 @@ bool own_f4_enabled(const MyListBox& list) {
     if (list.Count() == 0)
         return false;
     return list.GetDlgCtrlID() != kProfileListId || list.GetSelectedId() == kNamedProfileRow;
+}
+
+// The list's menu key: its own F5 key, or the own F8 key that opens the F5 menu (the project
+// lists of the project-folder modules); null for a list without one.
+std::optional<MySelectDlgKey> menu_key_of(const ListOptions& o) {
+    using K = widgets::MySelectDlg;
+    if (o.Own(K::kOwnF5))
+        return K::kOwnF5;
+    if (o.Own(K::kOwnF8))
+        return K::kOwnF8;
+    return std::nullopt;
 }
 
 const std::wstring& multi_caption(const MyListBox& list) {
@@ -243,9 +257,8 @@ void Screen::SetListSoftKeys(bool clearBottomKeys) {
     else
         clear_key(2);
 
-    // The list's menu key: also on an empty list whose menu has something to do ("New").
     if (o.Own(K::kOwnF5))
-        set_key(3, o.OwnCaption(K::kOwnF5), n > 0 || MenuHasEnabledRow(1), &extraKey3Action);
+        set_key(3, o.OwnCaption(K::kOwnF5), ListMenuUsable(*list), &extraKey3Action);
     else
         clear_key(3);
 
@@ -285,6 +298,25 @@ void Screen::SetListButtons() {
     bar.SetButtonText(esc, bar.Button(esc).picture, texts::Buttons().Cancel, true);
     for (uint32_t key : {ui::VK_F10, ui::VK_F2, ui::vk_f(3), ui::VK_TAB})
         bar.EnableButton(button(key), false);
+}
+
+bool Screen::ListMenuUsable(const MyListBox& list) {
+    // Also on an empty list whose menu has something to do ("New").
+    return list.Count() > 0 || MenuHasEnabledRow(1);
+}
+
+bool Screen::SetListMenuButton() {
+    MyListBox* list = secondList_ ? secondList_.get() : mainList_.get();
+    if (list == nullptr)
+        return false;
+    const ListOptions o = options_of(*list);
+    BtnBar& bar = screen_button_bar();
+    const int f5 = button(ui::vk_f(5));
+    if (const std::optional<MySelectDlgKey> key = menu_key_of(o))
+        bar.SetButtonText(f5, nullptr, o.OwnCaption(*key), ListMenuUsable(*list));
+    else
+        bar.SetButtonText(f5, nullptr, L"", false);
+    return true;
 }
 
 void Screen::SetListNavigationButtons() {

@@ -47,9 +47,12 @@ std::wstring value_type(const DataCellTypeParam& p) {
     return detection_text(as_int(p.GetDetectTypePtr(), code));
 }
 
-// The record length, counted in revolutions or in samples.
+// The record length, counted in revolutions or in samples; none while it is not known (0).
 std::wstring record_length(const DataCellTypeParam& p) {
-    return (p.IsRevolutionBased() ? L" R:" : L" NS:") + count_text(p.GetSampleCountPtr());
+    const int32_t* count = p.GetSampleCountPtr();
+    if (count != nullptr && *count == 0)
+        return {};
+    return (p.IsRevolutionBased() ? L" R:" : L" NS:") + count_text(count);
 }
 
 // "first;second" input.

@@ -20,7 +20,6 @@
 #include "core/stream_mem.h"
 #include "core/text_utils.h"
 #include "graphs/axe_notes.h"
-#include "graphs/value_axis_desc.h"
 #include "params/data_cell_type_param.h"
 #include "platform/clock.h"
 #include "storage/data_buffer.h"
@@ -31,6 +30,7 @@
 #include "texts/interface_error_texts.h"
 #include "texts/message_texts.h"
 #include "texts/number_texts.h"
+#include "value_display/value_axis_desc.h"
 
 namespace {
 

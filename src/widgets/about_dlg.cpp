@@ -6,6 +6,7 @@
 #include <fmt/xchar.h>
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "core/drives.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
@@ -26,7 +27,6 @@
 #include "widgets/blocking_wnd.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/gui_utilities.h"

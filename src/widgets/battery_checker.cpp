@@ -7,13 +7,13 @@
 #include <fmt/xchar.h>
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "core/log_sink.h"
 #include "platform/power_status.h"
 #include "system/app_paths.h"
 #include "system/ini_values.h"
 #include "system/settings_records.h"
 #include "texts/message_texts.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/main_window_link.h"

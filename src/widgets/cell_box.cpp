@@ -201,8 +201,12 @@ bool MyCellBox::Select(unsigned index, bool ensureVisible) {
         return false;
     rememberedRow_ = -1;
     rememberedColumn_ = -1;
-    if (index == current_)
+    if (index == current_) {
+        // Asked to show it: the row may have been scrolled away meanwhile.
+        if (ensureVisible && IsWindow())
+            EnsureSelectedVisible();
         return true;
+    }
     if (checkOnSelect_ && multiCheck_ && current_ < cells_.size() && cells_[current_]->enabled)
         cells_[current_]->checked = !cells_[current_]->checked;
     if (!IsWindow()) {

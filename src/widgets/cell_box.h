@@ -121,7 +121,7 @@ class MyCellBox : public ui::Window {
 
     // --- Selection ---
     // False for an out-of-range or disabled cell (nothing changes). Selecting the current
-    // cell changes nothing and posts nothing.
+    // cell changes nothing and posts nothing (with ensureVisible it is scrolled into view).
     bool Select(unsigned index, bool ensureVisible);
     void ClearSelection();
     unsigned CurrentIndex() const { return current_; }

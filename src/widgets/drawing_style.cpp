@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "core/log_sink.h"
 #include "platform/ui/window.h"
 #include "system/gui/text_measure.h"
 #include "system/settings_records.h"
 #include "widgets/color_scheme.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/layout_record.h"
 #include "widgets/main_window_link.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "core/log_sink.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/window.h"
@@ -11,7 +12,6 @@
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 #include "system/text_tools.h"
-#include "widgets/display_settings.h"
 #include "widgets/main_window_link.h"
 
 namespace {

@@ -324,11 +324,16 @@ void MyListBox::AddItem(const std::wstring& label, int id, bool enabled) {
     AddParamRow(spec);
 }
 
+void MyListBox::WrapToPlacementWidth() {
+    wrapToPlacement_ = true;
+    style_.listWidth = maxX_ - minX_;
+}
+
 void MyListBox::AddParamRow(const ListRowSpec& spec) {
     style_.colourSet = ColourScheme();
     // Pick lists are created with no width at their anchors and placed after filling:
     // only a real client width replaces the placement width.
-    if (IsWindow() && GetClientRect().Width() > 0)
+    if (!wrapToPlacement_ && IsWindow() && GetClientRect().Width() > 0)
         style_.listWidth = GetClientRect().Width();
     AddCell(std::make_unique<MyListBoxCell>(spec, style_), 1, 1);
 }

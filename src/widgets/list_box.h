@@ -113,6 +113,10 @@ class MyListBox : public MyCellBox {
 
     void SetFonts(const gfx::FontPtr& normal, const gfx::FontPtr& emphasis);
     void SetFixedRowWidth(int width) { style_.fixedRowWidth = width; }
+    // Rows added from now on wrap to the placement width (maximum x - minimum x), not to the
+    // window's width: a pop-up menu is created over its key, as narrow as the key, and then
+    // placed as wide as its longest row needs, within its bounds.
+    void WrapToPlacementWidth();
     const ListStyle& Style() const { return style_; }
 
     // --- Rows ---
@@ -166,4 +170,5 @@ class MyListBox : public MyCellBox {
     int anchorX2_ = 0;
     int anchorY1_ = 0;
     int anchorY2_ = 0;
+    bool wrapToPlacement_ = false;
 };

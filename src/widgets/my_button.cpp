@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/display_settings.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/top_level_window.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/layout_record.h"

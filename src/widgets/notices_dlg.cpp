@@ -1,6 +1,7 @@
 #include "widgets/notices_dlg.h"
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "core/paths.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/app_paths.h"
@@ -14,7 +15,6 @@
 #include "texts/notes_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_keys.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/msg_dlg.h"

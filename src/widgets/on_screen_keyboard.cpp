@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/app_constants.h"
+#include "core/display_settings.h"
 #include "platform/gfx/brush.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
 #include "texts/keyboard_texts.h"
-#include "widgets/display_settings.h"
 #include "widgets/double_buf_paint_dc.h"
 #include "widgets/drawing_style.h"
 #include "widgets/layout_record.h"

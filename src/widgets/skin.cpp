@@ -1,8 +1,8 @@
 #include "widgets/skin.h"
 
+#include "core/display_settings.h"
 #include "core/paths.h"
 #include "system/ini_values.h"
-#include "widgets/display_settings.h"
 #include "widgets/layout_record.h"
 #include "widgets/skin_keys.h"
 

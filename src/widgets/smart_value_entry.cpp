@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "core/definitions.h"
+#include "core/display_settings.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
 #include "texts/number_texts.h"
-#include "widgets/display_settings.h"
 
 namespace smart {
 

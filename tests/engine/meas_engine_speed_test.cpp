@@ -105,6 +105,7 @@ TEST_F(EngineSpeed, KindsBuildTheirSources) {
     EXPECT_EQ(Count("MeasEngine::CreateSpeedSource error: hw module not found"), 1);
     EXPECT_FALSE(engine.CreateSpeedSource(&tacho));  // tried again
     EXPECT_EQ(Count("MeasEngine::CreateSpeedSource error: hw module not found"), 2);
+    EXPECT_EQ(Count("MeasEngine::CreateSpeedSource Tacho: addr = 7"), 2);
     EXPECT_EQ(engine.GetDevices().size(), 2u);
 }
 

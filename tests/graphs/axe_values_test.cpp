@@ -13,11 +13,11 @@
 #include "core/filetime.h"
 #include "graphs/axe_values.h"
 #include "graphs/label_measure.h"
-#include "graphs/transform.h"
 #include "measure_stub.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/font.h"
 #include "texts/datetime_texts.h"
+#include "value_display/transform.h"
 
 namespace {
 

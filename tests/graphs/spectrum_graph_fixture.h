@@ -11,6 +11,7 @@
 #include "storage/data_buffer_orbit.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_time.h"
+#include "support/signal_buffer.h"
 
 namespace test {
 
@@ -38,24 +39,6 @@ class SpecBuffer : public r6600::DataBufferSpec {
         bandLimits_ = std::make_unique<r6600::LimitBandMask>();
         return *bandLimits_;
     }
-};
-
-// A time waveform of n samples at the sample step of its definition.
-template <class Base>
-class SignalBuffer : public Base {
-  public:
-    SignalBuffer(int32_t type, int32_t n) {
-        this->item_.id = 9;
-        r6600::DataCellTypeParam& p = this->GetItemTypeParam();
-        p.type = static_cast<r6600::DataType>(type);
-        p.LoadDefaultSettings();
-        this->SetLength(n);
-        this->GetOwnHeader().SetDataLength(n);
-        this->newData_ = false;
-    }
-    void SetComplete(bool on) { this->dataValid_ = on; }
-    r6600::DataRecordHeader& Header() { return this->GetOwnHeader(); }
-    r6600::DataCellGraphSettings& Settings() { return this->item_.body.cell.graphSettings; }
 };
 
 class SpectrumGraphTest : public GraphTest {

@@ -48,7 +48,8 @@ class PartsHost : public ScreenModul {
     }
 };
 
-// Notes every request in calls; the run's engine and tick come from the hooks.
+// Notes every request in calls; the run's engine and tick, and what a step back does, come
+// from the hooks.
 class NotingPort final : public AnalyserScreenPort {
   public:
     bool ShowGraphs(bool& stop) override {
@@ -63,6 +64,16 @@ class NotingPort final : public AnalyserScreenPort {
         calls.push_back("CheckSetSensorsOnce");
     }
     void CloseToProjectList() override { calls.push_back("CloseToProjectList"); }
+    bool CloseProjectWithQuestions() override {
+        calls.push_back("CloseProjectWithQuestions");
+        return closeProject;
+    }
+    void GoBack() override {
+        calls.push_back("GoBack");
+        if (goBack)
+            goBack();
+    }
+    void ReloadPageSet() override { calls.push_back("ReloadPageSet"); }
     void ReselectSet() override { calls.push_back("ReselectSet"); }
     void StartMeasurement(bool next) override {
         calls.push_back(next ? "StartMeasurement next" : "StartMeasurement");
@@ -78,8 +89,10 @@ class NotingPort final : public AnalyserScreenPort {
     }
 
     std::vector<std::string> calls;
+    bool closeProject = true;  // the user's answer to the closing's questions
     std::function<std::unique_ptr<MeasEngine>()> makeEngine;
     std::function<void(bool)> tick;
+    std::function<void()> goBack;
 };
 
 class AnalyserPartsTest : public AnalyserTest {
@@ -151,7 +164,7 @@ class AnalyserPartsTest : public AnalyserTest {
     PartsHost host_;
     NotingPort port_;
     AnalyserSession session_;
-    AnalyserProjects projects_{host_, [this] { itemList_.EndListWindows(); }};
+    AnalyserProjects projects_{host_, port_, [this] { itemList_.EndListWindows(); }};
     std::function<bool(r6600::DataCell&)> editCell_;
     AnalyserItemList itemList_{host_, session_, port_, projects_, [this](r6600::DataCell& c) {
                                    return editCell_ ? editCell_(c) : false;

@@ -339,6 +339,15 @@ TEST_F(AnalyserEnduranceAlone, IsOfferedAtTheTopAndStepsIntoTheSelectedRow) {
     EXPECT_EQ(session_.Project().GetActualSetEnvironment()->id, int32_t(p1_));
     repeatTest_.ReselectSet();
     EXPECT_EQ(port_.calls, (Calls{"ShowGraphs", "ReselectSet"}));
+    // The next point: one step back as ESC goes (here to the set's item list, as from a
+    // structured project's page), then the row after the set.
+    port_.goBack = [this] {
+        itemList_.BuildItemList();
+        itemList_.SelectItemRow(int32_t(p1_));
+    };
+    repeatTest_.TestNextPoint(runner);
+    EXPECT_EQ(port_.calls, (Calls{"ShowGraphs", "ReselectSet", "GoBack"}));
+    EXPECT_EQ(SelectedRow(), L"P2");
 }
 
 }  // namespace

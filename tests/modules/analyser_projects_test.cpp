@@ -1,12 +1,14 @@
 // The analyser screen's project list as an object of its own: the templates and words of
-// each level by mode, the hook that ends the list's windows, and the export of a flat set
-// to the online unit with its refusals.
+// each level by mode, the open project closed through the screen's port and the hook that
+// ends the list's windows before the list, and the export of a flat set to the online unit
+// with its refusals.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "instrument/instrument.h"
+#include "analyser_parts_support.h"
 #include "analyser_support.h"
 #include "online/unit_script.h"
 #include "system/app_paths.h"
@@ -40,7 +42,8 @@ class AnalyserProjectsTest : public test::AnalyserTest {
 
 TEST_F(AnalyserProjectsTest, LevelTemplatesGiveTheModesWordsAndTheLevelsItems) {
     ScreenModulAnalyser& s = Open(1);
-    AnalyserProjects list(s, {});
+    test::NotingPort port;
+    AnalyserProjects list(s, port, {});
     list.FillItemTemplates();
     const texts::MenuSection& m = texts::Menu();
     const texts::MessagesSection& t = texts::Messages();
@@ -80,10 +83,17 @@ TEST_F(AnalyserProjectsTest, BuildEndsTheListWindowsAndListsTheModulesDirectory)
     MakeFlatSet(L"Set1", 0);
     ScreenModulAnalyser& s = Open(9);
     int ended = 0;
-    AnalyserProjects list(s, [&ended] { ++ended; });
+    test::NotingPort port;
+    AnalyserProjects list(s, port, [&ended] { ++ended; });
     AnalyserProjects::Module module = s.Projects().GetModule();
     module.directory = W(Data() / "KT7analyser");
     list.SetModule(module);
+    // The user keeps the open project: no list is made.
+    port.closeProject = false;
+    list.BuildProjectList();
+    EXPECT_EQ(port.calls, std::vector<std::string>{"CloseProjectWithQuestions"});
+    EXPECT_EQ(ended, 0);
+    port.closeProject = true;
     list.BuildProjectList();
     EXPECT_EQ(ended, 1);
     ASSERT_TRUE(list.IsProjectListShown());

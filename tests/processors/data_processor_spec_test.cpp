@@ -32,6 +32,7 @@
 #include "storage/data_buffer_spec.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
+#include "waveform_road.h"
 
 namespace {
 
@@ -582,6 +583,49 @@ TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
         source->Disconnect();
         rig.hub.Clear();
     }
+}
+
+// An envelope spectrum of a 4000 Hz carrier modulated at 100 Hz over 400 lines to 1600 Hz
+// (4 Hz a line): the modulation and its second harmonic lie on their own lines, 25 and 50;
+// the envelope is sampled at the rate of the spectrum's range, so that one average is
+// 0.25 s of signal.
+using test::WaveformRoad;
+
+TEST_F(WaveformRoad, EnvelopeSpectrumPutsTheModulationOnItsLine) {
+    SetSensors();
+    r6600::DataCellTypeParam d = test::definition_of(r6600::DataTypeDemodSpec);
+    auto* s = d.GetSettings<r6600::DemodSpectrumSettings>();
+    s->range = 1600.0f;
+    s->lines = 400;
+    s->numAvg = 4;
+    auto buffer = test::item_buffer(1, d);
+    DataProcessorSpec processor;
+    Attach(processor, buffer.get());
+    int endCycle = 0;
+    processor.AddReadingCallback([this, &endCycle](DataProcessor& p) {
+        if (endCycle == 0 && p.GetBuffer()->IsFinal())
+            endCycle = rig.cycles + 1;
+        return true;
+    });
+    StartSource([](int64_t sample, int32_t) -> int32_t {
+        const double t = static_cast<double>(sample) / 65536.0;
+        const double envelope = 1.0 + 0.5 * std::cos(2 * M_PI * 100.0 * t);
+        return static_cast<int32_t>(std::lround(1e5 * envelope * std::sin(2 * M_PI * 4000.0 * t)));
+    });
+    ASSERT_TRUE(Prepare());
+    for (int i = 0; i < 64 && endCycle == 0; ++i)
+        rig.Run(1);
+    // Four averages of 0.25 s in cycles of 2048 samples.
+    EXPECT_EQ(endCycle, 32);
+    ASSERT_DOUBLE_EQ(buffer->GetAbscissaStep(), 4.0);
+    const auto& spec = static_cast<const r6600::DataBufferSpec&>(*buffer);
+    const double* a = spec.amplitude.data();
+    // Above the leakage of the envelope's mean (lines 0 and 1 of the Hann window).
+    const double* top = std::max_element(a + 3, a + 400);
+    EXPECT_EQ(top - a, 25);
+    const double* second = std::max_element(a + 40, a + 400);
+    EXPECT_EQ(second - a, 50);
+    EXPECT_LT(a[60], 1e-2 * *top);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The processor base: the trigger and percentage rules, angles, orbit positions, progress
 // and result-file names, and the life of a reading over a spectrum buffer: the first start,
 // blocks by the control button that store once, overloads that stop a reading at once,
-// user stops, the duration limit and the result text file read back by python.
+// user stops, the duration limit and the result text file read back by python, in the
+// values the graphs show.
 
 #include "processors/data_processor.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "processors/online_words.h"
 #include "storage/data_buffer_spec.h"
 #include "support/fake_record_player.h"
+#include "support/signal_buffer.h"
 #include "support/test_support.h"
 #include "system/program_log.h"
 
@@ -512,6 +515,60 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
             << (errors.empty() ? "" : r6600::to_utf8(errors[0]));
     }
     instrument().InitCnt(1, 2);  // fresh default records for the next tests
+}
+
+using SpecBuffer = test::SignalBuffer<r6600::DataBufferSpec>;
+
+// Writes the result text of a buffer as the processors do: in the values the graphs show.
+class ResultWriter : public test::ItemProcessor {
+  public:
+    void Bind(r6600::DataBuffer* b) { buffer = b; }
+};
+
+class ResultTextFile : public ::testing::Test {
+  protected:
+    // The file written for the stored values.
+    std::string Write(SpecBuffer& b, const std::vector<double>& stored) {
+        test::define_spectrum(b, int32_t(stored.size()), 100.0f);
+        std::copy(stored.begin(), stored.end(), b.amplitude.begin());
+        ResultWriter writer;
+        writer.Bind(&b);
+        if (!writer.OpenResultFile(test::wide(dir.path())))
+            return "not opened";
+        writer.WriteResultText();
+        writer.CloseResultFile();
+        for (const auto& entry : test::fs::directory_iterator(dir.path()))
+            return test::read_bytes(entry.path());
+        return "no file";
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ResultTextFile, LinesAreTheDisplayedValuesInPrintfsFixedWidth) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    // Linear display: the values as stored, in glibc's %g (two-digit exponents).
+    SpecBuffer linear(4, 4);
+    const std::string plain = Write(linear, {1e8, 1e-5, -0.0, 123456789.0});
+    EXPECT_EQ(plain + ".", test::run_python("import sys\nsys.stdout.write(''.join('%-32.6g\\n' % x "
+                                            "for x in (1e8, 1e-5, -0.0, 123456789.0)) + '.')"));
+    EXPECT_EQ(plain.substr(0, 6), "1e+08 ");
+
+    // dB display over the 1e-6 reference of m/s^2: 20 log10 of the stored values.
+    SpecBuffer db(4, 4);
+    db.Settings().axeY = 2;
+    const std::vector<double> stored{1e-3, 2.5e-2, 7.0, 1e-6};
+    const std::string text = Write(db, stored);
+    std::ostringstream list;
+    list.precision(17);
+    for (double v : stored)
+        list << v << ",";
+    const std::string expected = test::run_python(
+        "import math,sys\nsys.stdout.write(''.join('%-32.6g\\n' % (20*math.log10(x/1e-6)) for x in "
+        "(" + list.str() + ")) + '.')");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(text + ".", expected);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -434,42 +436,6 @@ const int kRows = test::add_main_paths({
          set_project_limits(work, "Overall");
      }},
 
-    // A run of 4 s counts up: the countdown and the graph's time show a value between 0 and
-    // the total before the run ends.
-    {"AnalyserRunShowsItsProgressWhileItRuns", 1, L"",
-     [](ProgramWalker& w) {
-         open_demo(w);
-         struct Seen {
-             bool countdown = false;
-             bool header = false;
-             std::wstring lastHeader;
-         };
-         auto seen = std::make_shared<Seen>();
-         const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_F2));
-         ASSERT_TRUE(w.WaitFor(
-             [seen](const ProgramView&) {
-                 ScreenModulAnalyser* a = analyser();
-                 if (a == nullptr)
-                     return false;
-                 if (const widgets::MeasCountDownWnd* c = a->CountDown())
-                     seen->countdown = seen->countdown || (c->ElapsedSeconds() > 0 &&
-                                                           c->ElapsedSeconds() < c->TotalSeconds());
-                 if (CGraph* g = graph_named("Spectrum")) {
-                     seen->lastHeader = g->TimeLabel().GetCurrentText();
-                     for (const wchar_t* text : {L"T:1s/4s", L"T:2s/4s", L"T:3s/4s"})
-                         seen->header = seen->header ||
-                                        seen->lastHeader.find(text) != std::wstring::npos;
-                 }
-                 return (seen->countdown && seen->header) || !a->IsBusy();
-             },
-             "the progress"));
-         EXPECT_TRUE(seen->countdown);
-         EXPECT_TRUE(seen->header) << std::string(seen->lastHeader.begin(), seen->lastHeader.end());
-         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
-     },
-     [](const fs::path& work) { edit_demo(work, {{"Spectrum", averaged_spectrum(16)}}); }},
-
     // A point with data asks first: "Stop\nMeas" measures nothing, "Always\nContinue"
     // measures and asks no more for the rest of the run of the program.
     {"RoutePointWithDataAsksBeforeItIsMeasuredAgain", 2, L"route",
@@ -635,7 +601,7 @@ const int kRows = test::add_main_paths({
              before = after;
          }
      },
-     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+     {}, test::kSideButtonsOnly},
 
     // A sensor changed through the F6 menu: the page draws its graphs again at once.
     {"AnalyserRedrawsItsPageAfterASensorChange", 1, L"",
@@ -668,7 +634,7 @@ const int kRows = test::add_main_paths({
          for (size_t i = 0; i < after.size(); ++i)
              EXPECT_GT(after[i], before[i]) << "graph " << i + 1 << " was not drawn again";
      },
-     [](const fs::path& work) { set_global(work, L"facelift", L"1"); }},
+     {}, test::kSideButtonsOnly},
 
     // A settling prolongation longer than the device holds: limited, and logged, when the
     // settings file holds it; refused when typed into the F6 menu's entry, which opens
@@ -720,10 +686,10 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          platform::write_ini_string(L"meas settings", L"settling prolongation", L"22632828",
                                     wide(work / "data/KT7.cfg"));
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // A measurement adds a row to its live trend, and every start begins that trend anew;
     // a start puts the spectrum's cursor back on the maximum after the user moved it.
@@ -782,9 +748,9 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(w.View().dialog.empty());
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          make_records(work);
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // STOP during the second record ends the series after it.
     {"AnalyserStopEndsTheRecordSeries", 1, L"",
@@ -801,10 +767,10 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(w.View().dialog.empty());
      },
      [](const fs::path& work) {
-         set_global(work, L"facelift", L"1");
          edit_demo(work, {{"Spectrum", averaged_spectrum(8)}});
          make_records(work);
-     }},
+     },
+     test::kSideButtonsOnly},
 
     // Closing the window with an unsaved reading asks as leaving the module does: "Cancel"
     // keeps the program running, "Yes" stores the reading and ends it.
@@ -1301,5 +1267,272 @@ const int kGraphRows = test::add_main_paths({
          }
      }},
 });
+
+// --- The countdown of an averaged run -------------------------------------------------------
+
+// The two key layouts: the [globals] "facelift" setting, the key that shows START on the
+// graph page and the one that shows STOP while it measures.
+struct KeyLayout {
+    const char* name;
+    const wchar_t* facelift;
+    uint32_t startKey;
+    uint32_t stopKey;
+};
+constexpr KeyLayout kKeyLayouts[] = {{"SoftKeys", L"2", ui::VK_F2, ui::VK_F2},
+                                     {"SideButtons", L"1", ui::VK_RETURN, ui::VK_ESCAPE}};
+
+// A definition of the family that averages over some seconds, and what its
+// sensors need (may be empty). A level never ends by itself: it runs until STOP.
+struct AveragedFamily {
+    const char* name;
+    std::function<r6600::DataCellTypeParam()> definition;
+    std::function<void(const fs::path& work)> sensors{};
+    bool endless = false;
+};
+
+template <typename Settings>
+r6600::DataCellTypeParam definition_with(r6600::DataType type,
+                                         const std::function<void(Settings&)>& edit) {
+    r6600::DataCellTypeParam p;
+    p.type = type;
+    p.innerType = type;
+    p.LoadDefaultSettings();
+    edit(*p.GetSettings<Settings>());
+    return p;
+}
+
+const AveragedFamily kAveragedFamilies[] = {
+    {"Spectrum", [] { return averaged_spectrum(16); }},
+    {"ZoomSpectrum",
+     [] {
+         return definition_with<r6600::SpectrumSettings>(r6600::DataTypeSpec, [](auto& s) {
+             s.zoomSpectrum = true;
+             s.centerFreq = 80.0f;
+             s.range = 100.0f;
+             s.lines = 100;
+             s.numAvg = 4;
+         });
+     }},
+    {"FullSpectrum",
+     [] {
+         return definition_with<r6600::SpectrumSettings>(r6600::DataTypeSpec, [](auto& s) {
+             s.fullSpectrum = true;
+             s.range = 1000.0f;
+             s.lines = 400;
+             s.numAvg = 16;
+         });
+     }},
+    {"EnvelopeSpectrum",
+     [] {
+         return definition_with<r6600::DemodSpectrumSettings>(r6600::DataTypeDemodSpec,
+                                                              [](auto& s) {
+                                                                  s.lines = 400;
+                                                                  s.numAvg = 16;
+                                                              });
+     }},
+    {"Cepstrum",
+     [] {
+         return definition_with<r6600::CepstrumSettings>(r6600::DataTypeCepstrum, [](auto& s) {
+             s.lines = 400;
+             s.numAvg = 16;
+         });
+     }},
+    {"TimeWaveform",
+     [] {
+         return definition_with<r6600::TimeSettings>(r6600::DataTypeTime, [](auto& s) {
+             s.numSamples = 1024;
+             s.numAvg = 16;
+         });
+     }},
+    {"Orbit",
+     [] {
+         return definition_with<r6600::OrbitSettings>(r6600::DataTypeOrbit, [](auto& s) {
+             s.unit = r6600::kUnitGAcceleration;
+             s.numSamples = 1024;
+             s.numAvg = 16;
+         });
+     }},
+    {"Smax",
+     [] {
+         return definition_with<r6600::SmaxSettings>(r6600::DataTypeSmax, [](auto& s) {
+             s.unit = r6600::kUnitGAcceleration;
+             s.numSamples = 1024;
+             s.numAvg = 16;
+         });
+     }},
+    {"FrequencyResponse",
+     [] {
+         return definition_with<r6600::FrespSettings>(r6600::DataTypeFresp, [](auto& s) {
+             s.range = 800.0f;
+             s.lines = 800;
+             s.numAvg = 4;
+         });
+     }},
+    {"OverallValue",
+     [] {
+         return definition_with<r6600::OverallSettings>(r6600::DataTypeWideband, [](auto& s) {
+             s.numSamples = 1024;
+             s.numAvg = 16;
+         });
+     }},
+    {"EnvelopeOverallValue",
+     [] {
+         return definition_with<r6600::DemodOverallSettings>(r6600::DataTypeDemodWideband,
+                                                             [](auto& s) { s.numAvg = 64; });
+     }},
+    {"Octave",
+     [] {
+         return definition_with<r6600::OctaveSettings>(r6600::DataTypeOctaveSpectrum,
+                                                       [](auto& s) {
+                                                           s.unit = r6600::kUnitGAcceleration;
+                                                           s.numAvg = 32;
+                                                       });
+     }},
+    {"SoundLevel",
+     [] {
+         return definition_with<r6600::OctaveSettings>(r6600::DataTypeSoundLevel,
+                                                       [](auto& s) {
+                                                           s.channel = 1;
+                                                           s.numAvg = 4;
+                                                       });
+     },
+     // A microphone on input 2 (the demo's other measurements are in g on input 1): the
+     // sound level is in Pa.
+     [](const fs::path& work) {
+         const std::wstring unit = std::to_wstring(r6600::kUnitPascal.GetType());
+         platform::write_ini_string(L"sensor2", L"UnitId", unit, wide(work / "data/KT7.cfg"));
+         platform::write_ini_string(L"sensor2", L"Prefix", std::to_wstring(r6600::PrefixNone),
+                                    wide(work / "data/KT7.cfg"));
+     },
+     true},
+};
+
+// The whole seconds of a graph header's progress form " T: 5s/12s": elapsed and total; -1
+// and -1 when the header shows none.
+std::pair<int, int> header_progress(const std::wstring& header) {
+    const size_t t = header.find(L"T:");
+    int elapsed = -1, total = -1;
+    if (t == std::wstring::npos ||
+        std::swscanf(header.c_str() + t, L"T:%ds/%ds", &elapsed, &total) != 2)
+        return {-1, -1};
+    return {elapsed, total};
+}
+
+// What a run showed of its progress, polled on the program's thread.
+struct ShownProgress {
+    // The countdown bar: its total, the most it showed, and one value between 0 and its
+    // total with the bar's rectangle in the frame at that moment.
+    int total = 0;
+    int most = 0;
+    int between = 0;
+    gfx::Rect bar;
+    // The graph's header: the most it showed and its total.
+    int headerMost = -1;
+    int headerTotal = -1;
+};
+
+void poll_progress(ShownProgress& seen) {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr)
+        return;
+    if (const widgets::MeasCountDownWnd* c = a->CountDown()) {
+        seen.total = c->TotalSeconds();
+        seen.most = std::max(seen.most, c->ElapsedSeconds());
+        if (seen.between == 0 && c->ElapsedSeconds() > 0 && c->ElapsedSeconds() < c->TotalSeconds()) {
+            seen.between = c->ElapsedSeconds();
+            seen.bar = main_window()->ScreenToClient(c->ClientToScreen(c->GetClientRect()));
+        }
+    }
+    if (CGraph* g = graph_named("Averaged")) {
+        const auto [elapsed, total] = header_progress(g->DrawnHeaderLeft());
+        seen.headerMost = std::max(seen.headerMost, elapsed);
+        if (total > 0)
+            seen.headerTotal = total;
+    }
+}
+
+// The columns of the countdown bar's fill in the frame: the pixels of its top row inside
+// the frame line that are not the bar's white ground (the text, centred, stays below it).
+int drawn_fill_columns(const gfx::Image& frame, const gfx::Rect& bar) {
+    int filled = 0;
+    for (int x = bar.left + 1; x < bar.right - 1; ++x)
+        filled += frame.GetPixel(x, bar.top + 1) != gfx::Colour{255, 255, 255} ? 1 : 0;
+    return filled;
+}
+
+// The item of the family alone measured in the set "Demo": started by the layout's START,
+// its countdown bar and its graph's header count up past 0 s while the run goes on (the bar
+// drawn filled as far as it says), and at the end show the total.
+MainPath averaged_run_row(const AveragedFamily& family, const KeyLayout& layout) {
+    MainPath row;
+    row.name = std::string("AveragedRunCountsDown") + family.name + layout.name;
+    row.module = 1;
+    row.run = [family, layout](ProgramWalker& w) {
+        open_demo(w);
+        auto seen = std::make_shared<ShownProgress>();
+        const size_t mark = w.LogMark();
+        ASSERT_TRUE(w.Key(layout.startKey));
+        ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+        ASSERT_TRUE(w.WaitFor(
+            [seen](const ProgramView&) {
+                poll_progress(*seen);
+                return seen->between > 0 || !analyser()->IsBusy();
+            },
+            "the countdown past 0 s"));
+        const gfx::Image frame = w.Frame();
+        ASSERT_GT(seen->between, 0) << "the countdown stayed at 0 s of " << seen->total
+                                    << " s (the header " << seen->headerMost << " s of "
+                                    << seen->headerTotal << " s): " << w.View().Describe();
+        ASSERT_GT(seen->total, 0);
+        // The bar is drawn as far as it counted when it was read (or further).
+        const int expected = (seen->bar.Width() - 2) * seen->between / seen->total;
+        EXPECT_GE(drawn_fill_columns(frame, seen->bar), expected - 1)
+            << seen->between << "s/" << seen->total << "s";
+        if (family.endless) {
+            ASSERT_TRUE(w.WaitFor(
+                [seen](const ProgramView&) {
+                    poll_progress(*seen);
+                    return seen->most >= seen->total && seen->headerMost >= seen->headerTotal;
+                },
+                "the total"));
+            // The first STOP finishes the averages under way, which a level never ends:
+            // the second ends the run at once.
+            ASSERT_TRUE(w.Key(layout.stopKey));
+            ASSERT_TRUE(w.Key(layout.stopKey));
+        }
+        ASSERT_TRUE(w.WaitFor(
+            [seen](const ProgramView&) {
+                poll_progress(*seen);
+                return !analyser()->IsBusy();
+            },
+            "the end of the run"));
+        ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+        ASSERT_TRUE(w.Settle());
+        w.OnUi([seen] { poll_progress(*seen); });
+        EXPECT_GE(seen->most, seen->total - 1) << "the countdown's last second";
+        EXPECT_EQ(seen->headerTotal, seen->total);
+        EXPECT_EQ(seen->headerMost, seen->headerTotal) << "the header's total at the end";
+    };
+    row.prepare = [family, layout](const fs::path& work) {
+        set_global(work, L"facelift", layout.facelift);
+        // The sensors of inputs 1 and 2 at right angles, for the families of two inputs.
+        platform::write_ini_string(L"sensor1", L"angle", L"45", wide(work / "data/KT7.cfg"));
+        platform::write_ini_string(L"sensor2", L"angle", L"135", wide(work / "data/KT7.cfg"));
+        if (family.sensors)
+            family.sensors(work);
+        edit_demo(work, {{"Averaged", family.definition()}});
+    };
+    return row;
+}
+
+std::vector<MainPath> averaged_run_rows() {
+    std::vector<MainPath> rows;
+    for (const KeyLayout& layout : kKeyLayouts)
+        for (const AveragedFamily& family : kAveragedFamilies)
+            rows.push_back(averaged_run_row(family, layout));
+    return rows;
+}
+
+const int kProgressRows = test::add_main_paths(averaged_run_rows());
 
 }  // namespace

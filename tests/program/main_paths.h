@@ -3,8 +3,10 @@
 // the default work directory (test::ProgramWalker), presses its keys and checks what must
 // hold. Rows are added by any file of this folder with a namespace-scope
 //     const int kRows = test::add_main_paths({{...}, {...}});
-// and each row runs as a test of its own (MainPath/Row.Runs/<name>). The table must name
-// every module the program registers and every icon its launcher shows (the coverage test).
+// and each row runs as a test of its own in each key layout it names
+// (MainPath/Row.Runs/<name> in the soft-key layout, <name>OnSideButtons in the side-button
+// layout; the row reads its layout from the walker). The table must name every module the
+// program registers and every icon its launcher shows (the coverage test).
 
 #include <filesystem>
 #include <functional>
@@ -29,7 +31,13 @@ struct MainPath {
     std::function<void(ProgramWalker&)> run;
     // Edits of the work directory's copy before the start; may be empty.
     std::function<void(const std::filesystem::path& work)> prepare{};
+    // The key layouts the row runs in.
+    std::vector<KeyLayout> layouts{KeyLayout::SoftKeys};
 };
+
+// Both key layouts, for a row that holds in each.
+inline const std::vector<KeyLayout> kBothLayouts{KeyLayout::SoftKeys, KeyLayout::SideButtons};
+inline const std::vector<KeyLayout> kSideButtonsOnly{KeyLayout::SideButtons};
 
 // The row's name in test messages.
 inline void PrintTo(const MainPath& row, std::ostream* out) {
@@ -38,7 +46,16 @@ inline void PrintTo(const MainPath& row, std::ostream* out) {
 
 // Adds rows to the table; call it from a namespace-scope initialiser. Returns the row count.
 int add_main_paths(std::vector<MainPath> rows);
+// The rows, each set to run in both key layouts.
+std::vector<MainPath> in_both_layouts(std::vector<MainPath> rows);
 const std::vector<MainPath>& main_paths();
+
+// Waits until an enabled key shows the caption, in the layout shown (soft keys: F2 for most
+// start and stop keys; side buttons: mostly ENTER or ESC); its key, 0 (with a test failure)
+// when none came.
+uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption);
+// Presses the key that shows the caption, once one does.
+bool press_shown(ProgramWalker& w, const std::wstring& caption);
 
 // Answers the questions of the motor-current analysis' speed step after START: the line
 // frequency found taken, a speed typed by hand (24 Hz) where an entry asks for one. Returns

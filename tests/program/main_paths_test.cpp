@@ -94,8 +94,30 @@ int add_main_paths(std::vector<MainPath> rows) {
     return int(table().size());
 }
 
+std::vector<MainPath> in_both_layouts(std::vector<MainPath> rows) {
+    for (MainPath& row : rows)
+        row.layouts = kBothLayouts;
+    return rows;
+}
+
 const std::vector<MainPath>& main_paths() {
     return table();
+}
+
+uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption) {
+    uint32_t key = 0;
+    const bool shown = w.WaitFor(
+        [&key, caption](const ProgramView& v) {
+            key = v.KeyOf(caption);
+            return key != 0;
+        },
+        "a key \"" + platform::to_utf8(caption) + "\"");
+    return shown ? key : 0;
+}
+
+bool press_shown(ProgramWalker& w, const std::wstring& caption) {
+    const uint32_t key = wait_shown_key(w, caption);
+    return key != 0 && w.Key(key);
 }
 
 void answer_mca_speed_step(ProgramWalker& w,
@@ -209,15 +231,38 @@ const int kFoundRows = test::add_main_paths({
      }},
 });
 
-class Row : public ::testing::TestWithParam<MainPath> {};
+// One run of a row: the row in one of its layouts.
+struct RowRun {
+    const MainPath* row = nullptr;
+    test::KeyLayout layout = test::KeyLayout::SoftKeys;
+
+    std::string Name() const {
+        return row->name + (layout == test::KeyLayout::SideButtons ? "OnSideButtons" : "");
+    }
+};
+
+void PrintTo(const RowRun& run, std::ostream* out) {
+    *out << run.Name();
+}
+
+std::vector<RowRun> row_runs() {
+    std::vector<RowRun> runs;
+    for (const MainPath& row : test::main_paths())
+        for (test::KeyLayout layout : row.layouts)
+            runs.push_back({&row, layout});
+    return runs;
+}
+
+class Row : public ::testing::TestWithParam<RowRun> {};
 
 TEST_P(Row, Runs) {
-    const MainPath& row = GetParam();
+    const MainPath& row = *GetParam().row;
     ProgramWalker::Options options;
     options.openModule = row.open;
     options.prepare = row.prepare;
+    options.layout = GetParam().layout;
     ProgramWalker walker(options);
-    ProgramWalker::SetContext("main path " + row.name);
+    ProgramWalker::SetContext("main path " + GetParam().Name());
     ASSERT_TRUE(walker.Start());
     row.run(walker);
     if (walker.Running()) {
@@ -225,9 +270,9 @@ TEST_P(Row, Runs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MainPath, Row, ::testing::ValuesIn(test::main_paths()),
-                         [](const ::testing::TestParamInfo<MainPath>& info) {
-                             return info.param.name;
+INSTANTIATE_TEST_SUITE_P(MainPath, Row, ::testing::ValuesIn(row_runs()),
+                         [](const ::testing::TestParamInfo<RowRun>& info) {
+                             return info.param.Name();
                          });
 
 // Every module the program registers and every launcher icon has a row: a new module
@@ -235,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(MainPath, Row, ::testing::ValuesIn(test::main_paths()),
 TEST(MainPathTable, CoversEveryModuleAndLauncherIcon) {
     std::set<int> covered;
     std::set<std::string> names;
-    for (const MainPath& row : test::main_paths()) {
-        covered.insert(row.module);
-        EXPECT_TRUE(names.insert(row.name).second) << "two rows named " << row.name;
+    for (const RowRun& run : row_runs()) {
+        covered.insert(run.row->module);
+        EXPECT_TRUE(names.insert(run.Name()).second) << "two rows named " << run.Name();
     }
     ProgramWalker walker;
     ASSERT_TRUE(walker.Start());

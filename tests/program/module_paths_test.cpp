@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,27 +70,36 @@ double spectrum_peak_hz() {
     return -1;
 }
 
-// Waits until soft key F2 (key 0) shows the caption.
+using test::press_shown;
+
 bool wait_start_key(ProgramWalker& w, const std::wstring& caption) {
-    return w.WaitFor([caption](const ProgramView& v) { return v.EnabledKey(caption) == 0; },
-                     "F2 \"" + std::string(caption.begin(), caption.end()) + "\"");
+    return test::wait_shown_key(w, caption) != 0;
 }
 
-// A listening module (stethoscope, ultrasound): F2 starts listening on the demo input, the
-// loudspeaker plays, F2 stops; ESC leads back to the launcher.
+// Leaves an idle module for the launcher: ESC in the soft-key layout; in the side-button
+// layout, where ESC may be a key of the module's own (an input), its "Main\nScreen" button.
+void leave_module(ProgramWalker& w) {
+    if (w.Layout() == test::KeyLayout::SideButtons) {
+        ASSERT_TRUE(press_shown(w, L"Main\nScreen"));
+    } else {
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    }
+    EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+}
+
+// A listening module (stethoscope, ultrasound): START starts listening on the demo input,
+// the loudspeaker plays, STOP stops; the module is left for the launcher.
 void listens_and_stops(ProgramWalker& w) {
-    ASSERT_TRUE(wait_start_key(w, L"START"));
     const size_t played = w.SoundBytesPlayed();
     const size_t mark = w.LogMark();
-    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_TRUE(press_shown(w, L"START"));
     ASSERT_TRUE(wait_start_key(w, L"STOP"));
     ASSERT_TRUE(w.WaitFor([&w, played](const ProgramView&) { return w.SoundBytesPlayed() > played; },
                           "sound from the demo input"));
-    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_TRUE(press_shown(w, L"STOP"));
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
     ASSERT_TRUE(wait_start_key(w, L"START"));
-    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-    EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+    leave_module(w);
 }
 
 // The row of a project list that is shown and empty on the default work directory, its
@@ -117,6 +127,59 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     return row;
 }
 
+// The ultrasound's waveform header as drawn and the length of the record it shows (0
+// without one). UI thread.
+std::pair<std::wstring, int32_t> ultrasound_header() {
+    auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
+    if (u == nullptr)
+        return {L"", -1};
+    r6600::DataBuffer* buffer = u->timeGraph.GetBuffer();
+    int32_t length = 0;
+    if (buffer != nullptr && u->HasTimeRecord()) {
+        r6600::BufferLock lock(*buffer);
+        length = buffer->GetLength();
+    }
+    return {u->timeGraph.DrawnHeaderLeft(), length};
+}
+
+MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32_t startKey) {
+    MainPath row;
+    row.name = name;
+    row.module = 14;
+    row.open = L"ultrasound";
+    row.run = [startKey](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
+        ASSERT_TRUE(w.Settle());
+        std::pair<std::wstring, int32_t> before;
+        w.OnUi([&before] { before = ultrasound_header(); });
+        EXPECT_NE(before.first.find(L"time ch:1"), std::wstring::npos)
+            << platform::to_utf8(before.first);
+        EXPECT_EQ(before.first.find(L"NS:"), std::wstring::npos) << platform::to_utf8(before.first);
+        EXPECT_EQ(before.first.find(L"T:"), std::wstring::npos) << platform::to_utf8(before.first);
+        const size_t mark = w.LogMark();
+        ASSERT_TRUE(w.Key(startKey));
+        ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
+        std::pair<std::wstring, int32_t> running;
+        ASSERT_TRUE(w.WaitFor(
+            [&running](const ProgramView&) {
+                running = ultrasound_header();
+                return running.second > 0 && running.first.find(L"NS:") != std::wstring::npos;
+            },
+            "the run's record in the header"));
+        // The device's blocks of 24576 samples (1/8 s at 196608 S/s): three make the chunk.
+        EXPECT_EQ(running.second, 73728);
+        EXPECT_NE(running.first.find(L"NS:73728 T:0.375s"), std::wstring::npos)
+            << platform::to_utf8(running.first);
+    };
+    row.prepare = [facelift](const std::filesystem::path& work) {
+        ASSERT_TRUE(platform::write_ini_string(
+            L"globals", L"facelift", facelift, platform::from_utf8((work / "data/KT7.cfg").string())));
+    };
+    return row;
+}
+
 // The shown animation view of the page, or null. UI thread.
 const zep::AnimationWnd* animation_view() {
     std::vector<const ui::Window*> pending{ProgramWalker::TopScreen()};
@@ -138,10 +201,11 @@ double animation_time() {
     return view != nullptr ? view->Time() : -1;
 }
 
-// A first project from the project menu of an empty list (F8 "Project", "New", the name
-// proposed): true when it is listed, its name in name.
+// A first project from the project menu of an empty list (the key "Project": F8 of the soft
+// keys, button F5 of the side buttons; "New", the name proposed): true when it is listed,
+// its name in name.
 bool new_project(ProgramWalker& w, std::wstring& name) {
-    if (w.View().EnabledKey(L"Project") != 6 || !w.Key(ui::vk_f(8)))
+    if (!press_shown(w, L"Project"))
         return false;
     const ProgramView menu = w.View();
     if (menu.popup.empty() || menu.popup[0] != L"New" || !w.Key(ui::VK_RETURN) ||
@@ -152,12 +216,13 @@ bool new_project(ProgramWalker& w, std::wstring& name) {
     return true;
 }
 
-// A first waveform-animation project, its set-up answered with the keys: true when the
-// project is open.
+// A first waveform-animation project, its set-up answered with the keys and saved (its
+// "Save" key): true when the project is open.
 bool open_new_wav_project(ProgramWalker& w, std::initializer_list<uint32_t> setupKeys) {
     std::wstring name;
     return w.WaitForScreen("ScreenModulWavAnimation") && new_project(w, name) &&
            w.Key(ui::VK_RETURN) && w.WaitForDialog("WavAnimationDialog") && w.Keys(setupKeys) &&
+           press_shown(w, L"Save") &&
            w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
                      "the project open");
 }
@@ -206,7 +271,7 @@ void write_hits(const std::filesystem::path& work) {
                                            platform::from_utf8((work / "data/KT7.cfg").string())));
 }
 
-const int kRows = test::add_main_paths({
+const int kRows = test::add_main_paths(test::in_both_layouts({
     // The analyser measures the demo set "Demo": the 80 Hz sine gives its spectrum's peak.
     {"AnalyserMeasuresTheDemoSet", 1, L"", [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 1));
@@ -216,12 +281,12 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
                                "the project Demo"));
          const size_t mark = w.LogMark();
-         ASSERT_EQ(w.View().EnabledKey(L"START"), 0);
-         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_NE(w.View().KeyOf(L"START"), 0u) << w.View().Describe();
+         ASSERT_TRUE(press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView& v) {
-                 return v.EnabledKey(L"START") == 0 && spectrum_peak_hz() >= 0;
+                 return v.KeyOf(L"START") != 0 && spectrum_peak_hz() >= 0;
              },
              "the measured spectrum"));
          double peak = -1;
@@ -268,26 +333,35 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
          listens_and_stops(w);
      }},
+    // The ultrasound's waveform header names the record's length only once a run delivered
+    // one (whole blocks of the device): none before START, the chunk's sample count and
+    // duration while it runs; in both key layouts.
+    ultrasound_header_row("UltrasoundHeaderNamesTheRunsRecordOnlySoftKeys", L"2", ui::VK_F2),
+    ultrasound_header_row("UltrasoundHeaderNamesTheRunsRecordOnlySideButtons", L"1",
+                          ui::VK_RETURN),
     // The self-test opens on its first page; ENTER measures on the demo source (no board is
-    // needed for the ICP page) and ends it again, "Main Screen" leaves. The ENTER key shows
-    // only its picture; "Main Screen" is disabled while the page runs.
+    // needed for the ICP page) and ends it again, "Main Screen" leaves. The soft-key ENTER
+    // shows only its picture, the side button ENTER "START" and "STOP"; "Main Screen" is
+    // not offered while the page runs.
     {"SelfTestFirstPageRunsAndStops", 13, L"tests",
      [](ProgramWalker& w) {
          ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
          ProgramView v = w.View();
          EXPECT_TRUE(v.StatusHas(L"Test 1 / ")) << v.Describe();
          EXPECT_TRUE(v.StatusHas(L"ICP Separation")) << v.Describe();
-         ASSERT_EQ(v.keys[15], L"") << "a caption would cover the ENTER picture";
-         ASSERT_TRUE(v.keyEnabled[15]);
+         if (v.layout == test::KeyLayout::SoftKeys) {
+             ASSERT_EQ(v.keys[15], L"") << "a caption would cover the ENTER picture";
+             ASSERT_TRUE(v.keyEnabled[15]);
+         } else {
+             ASSERT_EQ(v.KeyOf(L"START"), ui::VK_RETURN) << v.Describe();
+         }
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForLog(L"ScreenModulTests starting meas", mark));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.keyEnabled[9]; }, "running"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Main\nScreen") == 0; },
+                               "running"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.keyEnabled[9]; }, "stopped"));
-         v = w.View();
-         ASSERT_EQ(v.EnabledKey(L"Main\nScreen"), 9) << v.Describe();
-         ASSERT_TRUE(w.Key(ui::vk_f(11)));
+         ASSERT_TRUE(press_shown(w, L"Main\nScreen"));
          EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
      }},
     // The bump test: its settings, the trigger setting from a hit of the demo input (ENTER
@@ -314,12 +388,18 @@ const int kRows = test::add_main_paths({
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
              ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
                                    "the graph view"));
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             // The end of a trigger setting starts the measurement; after a stopped one
+             // ENTER starts it (while one runs, ENTER would stop it, as its "STOP" says).
+             bool running = false;
+             w.OnUi([&running] { running = ProgramWalker::TopScreen()->IsBusy(); });
+             if (!running) {
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             }
              ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
                                    "the measurement"));
              ASSERT_TRUE(w.WaitFor(
                  [](const ProgramView& v) {
-                     return !v.StatusHas(L"Measuring") && v.EnabledKey(L"New\nTest") == 8;
+                     return !v.StatusHas(L"Measuring") && v.KeyOf(L"New\nTest") != 0;
                  },
                  "the end of the measurement"));
              w.OnUi([&result] { result = bump_state(); });
@@ -331,9 +411,8 @@ const int kRows = test::add_main_paths({
          const auto top = std::max_element(one.spectrum.begin(), one.spectrum.end());
          ASSERT_GT(*top, 0.0);
 
-         // New Test (F10): the settings, the hits' row (below the channel's), 3 typed, saved.
-         ASSERT_EQ(w.View().EnabledKey(L"New\nTest"), 8);
-         ASSERT_TRUE(w.Key(ui::vk_f(10)));
+         // New Test: the settings, the hits' row (below the channel's), 3 typed, saved.
+         ASSERT_TRUE(press_shown(w, L"New\nTest"));
          ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
          ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_RETURN}));
          ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
@@ -367,9 +446,8 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
          ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(wait_start_key(w, L"START"));
          const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
          ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -384,12 +462,11 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Keys({'1', '5', '0', '0', ui::VK_RETURN}));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
                                "the analysis running"));
-         ASSERT_EQ(w.View().EnabledKey(L"STOP"), 0);
-         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(press_shown(w, L"STOP"));
          // A reading with a status ends in a box that says it before the module is idle; on a
          // loaded machine the stop can come on a reading that carries one ("High speed").
          ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView& v) { return !v.dialog.empty() || v.EnabledKey(L"START") >= 0; },
+             [](const ProgramView& v) { return !v.dialog.empty() || v.KeyOf(L"START") != 0; },
              "the status box or START after the stop"));
          if (w.View().dialog == "widgets::CMsgDlg") {
              ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -401,26 +478,25 @@ const int kRows = test::add_main_paths({
     // animation runs and stops.
     {"WavAnimationNewProjectAnimates", 20, L"wav animation",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_F2}));
-         ASSERT_TRUE(w.Key(ui::vk_f(10)));
-         ASSERT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3) << w.View().Describe();
-         ASSERT_TRUE(w.Key(ui::vk_f(5)));
-         ASSERT_EQ(w.View().EnabledKey(L"Stop\nAnimation"), 3);
+         ASSERT_TRUE(open_new_wav_project(w, {}));
+         ASSERT_TRUE(press_shown(w, L"View"));
+         ASSERT_TRUE(press_shown(w, L"Start\nAnimation")) << w.View().Describe();
+         ASSERT_NE(w.View().KeyOf(L"Stop\nAnimation"), 0u) << w.View().Describe();
          // A frame of the animation: the view's time moves on.
          double start = -1;
          w.OnUi([&start] { start = animation_time(); });
          ASSERT_GE(start, 0);
          ASSERT_TRUE(w.WaitFor([start](const ProgramView&) { return animation_time() != start; },
                                "the next frame of the animation"));
-         ASSERT_TRUE(w.Key(ui::vk_f(5)));
-         EXPECT_EQ(w.View().EnabledKey(L"Start\nAnimation"), 3);
+         ASSERT_TRUE(press_shown(w, L"Stop\nAnimation"));
+         EXPECT_NE(w.View().KeyOf(L"Start\nAnimation"), 0u) << w.View().Describe();
      }},
     // A new waveform-animation project's set-up offers the model of the work directory;
     // choosing it gives one waveform per direction, and START measures them.
     {"WavAnimationNewProjectTakesTheShippedModel", 20, L"wav animation",
      [](ProgramWalker& w) {
          // The model row's choices, the first of them, OK.
-         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
+         ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN}));
          size_t graphs = 0;
          w.OnUi([&graphs] {
              auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
@@ -431,9 +507,8 @@ const int kRows = test::add_main_paths({
                  graphs = window->GraphPage()->PageList().size();
          });
          EXPECT_EQ(graphs, 4u) << "one waveform per direction of the model";
-         ASSERT_EQ(w.View().EnabledKey(L"START"), 0) << w.View().Describe();
          const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
      }},
     // A start setting that names no module ("wav animation" is written with its blank) is
@@ -443,6 +518,23 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
          EXPECT_TRUE(w.WaitForLog(L"Unknown start module \"wavanimation\""));
      }},
+    // The calibration module opens on its settings, then its first page; "Connect" finds no
+    // board and keeps looking until "Stop Connect".
+    {"CalibrationConnectFindsNoBoardAndStops", 10, L"calib",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(press_shown(w, L"Connect"));
+         ASSERT_TRUE(w.WaitForLog(L"devices found: 0", mark));
+         ASSERT_TRUE(press_shown(w, L"Stop\nConnect"));
+         ASSERT_TRUE(wait_start_key(w, L"Connect"));
+     }},
+}));
+
+// The advanced balancer is a module of the soft-key layout only (the launcher of the side
+// buttons has no icon of it).
+const int kSoftKeyRows = test::add_main_paths({
     // The advanced balancer: a new job, its settings, and its first run on the demo input.
     {"AdvancedBalancerNewJobRunsItsFirstMeasurement", 19, L"",
      [](ProgramWalker& w) {
@@ -457,27 +549,11 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_F2));
          ASSERT_TRUE(w.WaitFor([name](const ProgramView& v) { return v.title == name && v.dialog.empty(); },
                                "the job open"));
-         ASSERT_TRUE(wait_start_key(w, L"START"));
          const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_F2));
+         ASSERT_TRUE(press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"Starting meas", mark));
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          ASSERT_TRUE(wait_start_key(w, L"START"));
-         std::printf("%s\n", w.View().Describe().c_str());
-     }},
-    // The calibration module opens on its settings, then its first page; "Connect" finds no
-    // board and keeps looking until "Stop Connect".
-    {"CalibrationConnectFindsNoBoardAndStops", 10, L"calib",
-     [](ProgramWalker& w) {
-         ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
-         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(wait_start_key(w, L"Connect"));
-         const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.Key(ui::VK_F2));
-         ASSERT_TRUE(wait_start_key(w, L"Stop\nConnect"));
-         ASSERT_TRUE(w.WaitForLog(L"devices found: 0", mark));
-         ASSERT_TRUE(w.Key(ui::VK_F2));
-         ASSERT_TRUE(wait_start_key(w, L"Connect"));
      }},
 });
 
@@ -487,75 +563,112 @@ namespace {
 
 // --- Every run stops by the key its module gives -----------------------------------------
 
+// A key of a run: shown with its caption (found by it in the layout shown; touched when tap
+// is set, else its key pressed; in the soft-key layout it is the key named, when one is), or,
+// without a caption, the key alone, shown enabled.
+struct RunKey {
+    std::wstring caption;
+    uint32_t key = 0;
+    bool tap = false;
+};
+
 // One module's run: how the idle module is reached, its start key, the data a run gives, its
 // stop key, and what the idle module still shows afterwards.
 struct StopCase {
     // The module open and idle, ready to start (from the start module or the launcher).
     std::function<void(ProgramWalker&)> reach;
     // The start key, and the questions of the start answered when it asks some.
-    uint32_t startKey = ui::VK_RETURN;
+    RunKey start{L"", ui::VK_RETURN};
     std::function<void(ProgramWalker&)> answerStart;
     // Holds (UI thread) once the run has given data; while the module is busy.
     std::function<bool()> measured;
-    // The stop key: a soft key shown with its caption (tapped when tap is set, else its key
-    // pressed), or, without a caption, the key alone.
-    int softKey = 0;
-    std::wstring caption;
-    uint32_t stopKey = 0;
-    bool tap = false;
-    // Empty when the idle module shows the run's data (UI thread); else what is missing.
-    std::function<std::string()> kept;
+    // The stop key; in the side-button layout the key shown with the same caption, or the
+    // side layout's own where given. There a key the layout has off while the module runs
+    // may be named: pressed first, the run goes on.
+    RunKey stop;
+    std::optional<RunKey> sideStop;
+    uint32_t sideOffKey = 0;
+    // Empty when the idle module shows the run's data (UI thread, the view read just
+    // before); else what is missing.
+    std::function<std::string(const ProgramView&)> kept;
 };
 
-// The common stop: the soft key captioned "STOP", tapped.
+// The common stop: the key captioned "STOP" (F2 of the soft keys), tapped.
 StopCase tapped_stop() {
     StopCase c;
-    c.caption = L"STOP";
-    c.tap = true;
+    c.start = {L"START", ui::VK_F2};
+    c.stop = {L"STOP", ui::VK_F2, true};
     return c;
+}
+
+// The run key as the layout shows it (side buttons: the side key where given, else the key
+// with the same caption).
+RunKey in_layout(const ProgramView& v, const RunKey& key, const std::optional<RunKey>& side) {
+    if (v.layout == test::KeyLayout::SoftKeys)
+        return key;
+    if (side)
+        return *side;
+    return key.caption.empty() ? key : RunKey{key.caption, 0, key.tap};
+}
+
+// Uses the run key: checks it is shown and enabled, then presses or touches it.
+void use_run_key(ProgramWalker& w, const RunKey& key, const char* what) {
+    const ProgramView v = w.View();
+    if (key.caption.empty()) {
+        EXPECT_TRUE(v.KeyEnabled(key.key)) << what << " is off: " << v.Describe();
+        ASSERT_TRUE(w.Key(key.key));
+        return;
+    }
+    const uint32_t shown = v.KeyOf(key.caption);
+    ASSERT_NE(shown, 0u) << what << ": no key \"" << platform::to_utf8(key.caption) << "\"; "
+                         << v.Describe();
+    if (key.key != 0) {
+        EXPECT_EQ(shown, key.key) << what << ": " << v.Describe();
+    }
+    if (key.tap) {
+        ASSERT_TRUE(w.TapKey(key.caption));
+    } else {
+        ASSERT_TRUE(w.Key(shown));
+    }
+}
+
+bool busy() {
+    Screen* screen = ProgramWalker::TopScreen();
+    return screen != nullptr && screen->IsBusy();
 }
 
 // Starts the run, waits for its data, stops it by its key and finds the module idle with
 // the data it measured.
 void stops_by_its_key(ProgramWalker& w, const StopCase& c) {
     ASSERT_NO_FATAL_FAILURE(c.reach(w));
-    ASSERT_TRUE(w.Key(c.startKey));
+    ASSERT_NO_FATAL_FAILURE(use_run_key(w, in_layout(w.View(), c.start, std::nullopt), "the start key"));
     if (c.answerStart) {
         ASSERT_NO_FATAL_FAILURE(c.answerStart(w));
     }
     ASSERT_TRUE(w.WaitFor(
-        [&c](const ProgramView& v) {
-            Screen* screen = ProgramWalker::TopScreen();
-            return v.dialog.empty() && screen != nullptr && screen->IsBusy() && c.measured();
-        },
+        [&c](const ProgramView& v) { return v.dialog.empty() && busy() && c.measured(); },
         "the run and its first data"));
-    ProgramView v = w.View();
-    ASSERT_LT(size_t(c.softKey), v.keys.size());
-    EXPECT_TRUE(v.keyEnabled[size_t(c.softKey)]) << "the stop key: " << v.Describe();
-    EXPECT_EQ(v.keys[size_t(c.softKey)], c.caption) << v.Describe();
-    if (c.tap) {
-        ASSERT_TRUE(w.TapSoftKey(c.softKey));
-    } else {
-        ASSERT_TRUE(w.Key(c.stopKey));
+    const ProgramView v = w.View();
+    if (v.layout == test::KeyLayout::SideButtons && c.sideOffKey != 0) {
+        EXPECT_FALSE(v.KeyEnabled(c.sideOffKey)) << v.Describe();
+        ASSERT_TRUE(w.Key(c.sideOffKey));
+        bool running = false;
+        w.OnUi([&running] { running = busy(); });
+        ASSERT_TRUE(running) << "a key shown off stopped the run";
     }
-    ASSERT_TRUE(w.WaitFor(
-        [](const ProgramView&) {
-            Screen* screen = ProgramWalker::TopScreen();
-            return screen != nullptr && !screen->IsBusy();
-        },
-        "the module idle after its stop key"));
+    ASSERT_NO_FATAL_FAILURE(use_run_key(w, in_layout(v, c.stop, c.sideStop), "the stop key"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); },
+                          "the module idle after its stop key"));
     std::string missing;
-    w.OnUi([&c, &missing] { missing = c.kept(); });
-    EXPECT_EQ(missing, "") << w.View().Describe();
+    const ProgramView idle = w.View();
+    w.OnUi([&c, &missing, &idle] { missing = c.kept(idle); });
+    EXPECT_EQ(missing, "") << idle.Describe();
 }
 
-// Empty when soft key n offers "START" again (a run too short to keep a reading when stopped
-// at once); UI thread.
-std::string start_key_back(int n) {
-    return soft_key_manager().GetKeyCaption(n) == L"START" &&
-                   soft_key_manager().IsKeyEnabledAt(n)
-               ? std::string()
-               : "START on soft key " + std::to_string(n);
+// Empty when a key offers "START" again (a run too short to keep a reading when stopped at
+// once).
+std::string start_key_back(const ProgramView& v) {
+    return v.KeyOf(L"START") != 0 ? std::string() : "START offered again";
 }
 
 // --- The calibration module: ENTER starts; ESC, and ENTER again, stop ---
@@ -605,13 +718,16 @@ std::string calibration_kept() {
     return missing;
 }
 
+// In the side-button layout ESC is off while the calibration runs; "STOP" on ENTER stops.
 StopCase calibration_case(uint32_t stopKey) {
     StopCase c;
     c.reach = reach_calibration;
     c.measured = calibration_measured;
-    c.softKey = stopKey == ui::VK_ESCAPE ? 10 : 15;
-    c.stopKey = stopKey;
-    c.kept = calibration_kept;
+    c.stop = {L"", stopKey};
+    c.sideStop = RunKey{L"STOP", ui::VK_RETURN};
+    if (stopKey == ui::VK_ESCAPE)
+        c.sideOffKey = ui::VK_ESCAPE;
+    c.kept = [](const ProgramView&) { return calibration_kept(); };
     return c;
 }
 
@@ -619,18 +735,17 @@ StopCase calibration_case(uint32_t stopKey) {
 
 // The first page (ICP Separation) takes one reading of a second on each input and then ends
 // by itself: its stop comes before the reading, and the page is idle with its start key
-// back.
+// back. In the side-button layout ESC is an input key of the page; "STOP" on ENTER stops.
 StopCase self_test_case(bool tap) {
     StopCase c;
     c.reach = [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulTests")); };
     c.measured = [] { return true; };
-    c.softKey = tap ? 5 : 10;
-    c.caption = tap ? L"STOP" : L"";
-    c.stopKey = ui::VK_ESCAPE;
-    c.tap = tap;
-    c.kept = [] {
-        return soft_key_manager().IsKeyEnabledAt(10) ? std::string("ESC on while idle")
-                                                     : start_key_back(5);
+    c.stop = tap ? RunKey{L"STOP", ui::vk_f(7), true} : RunKey{L"", ui::VK_ESCAPE};
+    c.sideStop = RunKey{L"STOP", ui::VK_RETURN, tap};
+    c.kept = [](const ProgramView& v) {
+        if (v.layout == test::KeyLayout::SoftKeys && v.keyEnabled[10])
+            return std::string("ESC on while idle");
+        return start_key_back(v);
     };
     return c;
 }
@@ -645,13 +760,12 @@ StopCase ultrasound_case() {
         ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     auto waveform = [] {
         auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
         return u != nullptr && u->HasTimeRecord() && u->timeGraph.HasData();
     };
     c.measured = waveform;
-    c.kept = [waveform] { return waveform() ? std::string() : std::string("the band's waveform"); };
+    c.kept = [waveform](const ProgramView&) { return waveform() ? std::string() : std::string("the band's waveform"); };
     return c;
 }
 
@@ -671,9 +785,9 @@ StopCase tevra_case() {
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
         ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
     };
-    c.startKey = ui::VK_RETURN;  // the 80 Hz found
+    c.start = {L"", ui::VK_RETURN};  // the 80 Hz found
     c.measured = [] { return tevra_machine_count() > 0; };
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         return tevra_machine_count() > 0 ? std::string() : std::string("the judgement");
     };
     return c;
@@ -691,9 +805,8 @@ StopCase analyser_case() {
                               "the project Demo"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return spectrum_peak_hz() >= 0; };
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         const double peak = spectrum_peak_hz();
         return std::fabs(peak - 80.0) < 4.0 ? std::string()
                                             : "the spectrum's peak at 80 Hz: " + std::to_string(peak);
@@ -714,10 +827,9 @@ StopCase stethoscope_case() {
         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return stethoscope_needle() > PeakMeter::kBottom + 10; };
     // The end of listening clears the meters.
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         return stethoscope_needle() == PeakMeter::kBottom
                    ? std::string()
                    : "the meters cleared: " + std::to_string(stethoscope_needle());
@@ -740,9 +852,8 @@ StopCase pomur_case() {
             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return !pomur_value().empty() && pomur_value() != L"-"; };
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         return !pomur_value().empty() && pomur_value() != L"-"
                    ? std::string()
                    : "the reading: " + platform::to_utf8(pomur_value());
@@ -761,8 +872,9 @@ StopCase bump_case() {
         ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
+    c.start = {L"", ui::VK_RETURN};
     c.measured = [] { return bump_state().trigger > 0; };
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         const BumpState s = bump_state();
         return s.trigger > 0 && s.graphView ? std::string()
                                             : std::string("the trigger level in the graph view");
@@ -793,12 +905,11 @@ bool wav_waveform_measured() {
 StopCase wav_animation_case() {
     StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
-        ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN, ui::VK_F2}));
+        ASSERT_TRUE(open_new_wav_project(w, {ui::VK_RETURN, ui::VK_RETURN}));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = wav_waveform_measured;
-    c.kept = [] { return wav_waveform_measured() ? std::string() : std::string("the waveforms"); };
+    c.kept = [](const ProgramView&) { return wav_waveform_measured() ? std::string() : std::string("the waveforms"); };
     return c;
 }
 
@@ -820,24 +931,24 @@ StopCase adv_balancer_case() {
         ASSERT_TRUE(w.Key(ui::VK_F2));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.kept = [] { return start_key_back(0); };
+    c.kept = [](const ProgramView& v) { return start_key_back(v); };
     return c;
 }
 
 // --- The recorder: a new record, "START" and "STOP" on F2 ---
 
 // A module's first project from its launcher icon and its F5 menu ("New", the name proposed),
-// opened with ENTER into its settings, whose dialogs (at most `dialogs`) closeKey answers.
+// opened with ENTER into its settings, whose dialogs (at most `dialogs`) are answered by the
+// key that shows the caption (ESC without one).
 void open_new_listed_project(ProgramWalker& w, int icon, const char* screenClass,
-                             uint32_t closeKey, int dialogs) {
+                             const std::wstring& close, int dialogs) {
     ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, icon, screenClass));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
                           "the new project listed"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     for (int i = 0; i < dialogs && !w.View().dialog.empty(); ++i)
-        ASSERT_TRUE(w.Key(closeKey));
+        ASSERT_TRUE(close.empty() ? w.Key(ui::VK_ESCAPE) : press_shown(w, close));
 }
 
 // The frames of the open record; -1 without one. UI thread.
@@ -850,13 +961,12 @@ StopCase recorder_case() {
     StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         // Recorder01, its settings left as they are.
-        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 5, "ScreenModulRecorder", ui::VK_ESCAPE, 3));
+        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 5, "ScreenModulRecorder", L"", 3));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return recorder_frames() >= 2; };
     // The record keeps the frames recorded: it opens with their preview.
-    c.kept = [] {
+    c.kept = [](const ProgramView&) {
         auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
         return recorder_frames() >= 2 && recorder->preview
                    ? std::string()
@@ -877,12 +987,14 @@ StopCase mca_case() {
     StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
-        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
         ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        // START shows beneath the dialog too: a key pressed before it has gone is its own.
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                              "the settings closed"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     // The line frequency found taken, a speed typed by hand after the box that asks for it.
     c.answerStart = [](ProgramWalker& w) {
         test::answer_mca_speed_step(
@@ -890,7 +1002,7 @@ StopCase mca_case() {
             "a question of the speed step or the diagnosis");
     };
     c.measured = [] { return !mca_note().empty(); };
-    c.kept = [] { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
+    c.kept = [](const ProgramView&) { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
     return c;
 }
 
@@ -899,13 +1011,12 @@ StopCase mca_case() {
 StopCase balancer_case() {
     StopCase c = tapped_stop();
     c.reach = [](ProgramWalker& w) {
-        // Balancer01, each settings page taken with F2.
-        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 4, "ScreenModulBalancer", ui::VK_F2, 4));
+        // Balancer01, each settings page saved as it is.
+        ASSERT_NO_FATAL_FAILURE(open_new_listed_project(w, 4, "ScreenModulBalancer", L"Save", 4));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.kept = [] { return start_key_back(0); };
+    c.kept = [](const ProgramView& v) { return start_key_back(v); };
     return c;
 }
 
@@ -938,9 +1049,8 @@ StopCase analyser_mode_case(int module) {
         ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulAnalyser"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    c.startKey = ui::VK_F2;
     c.measured = [] { return true; };
-    c.kept = [] { return start_key_back(0); };
+    c.kept = [](const ProgramView& v) { return start_key_back(v); };
     return c;
 }
 
@@ -976,14 +1086,14 @@ StopCase zep_case() {
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, 12));
         ASSERT_NO_FATAL_FAILURE(open_the_listed_project(w, "ScreenModulZEP"));
-        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"P" && v.keyEnabled[15]; },
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
                               "the project open, ENTER on"));
     };
     c.measured = [] { return true; };
-    c.softKey = 10;
-    c.stopKey = ui::VK_ESCAPE;
-    c.kept = [] {
-        return soft_key_manager().IsKeyEnabledAt(15) ? std::string()
+    c.stop = {L"", ui::VK_ESCAPE};
+    c.sideStop = RunKey{L"STOP", ui::VK_ESCAPE};
+    c.kept = [](const ProgramView& v) {
+        return v.KeyEnabled(ui::VK_RETURN) ? std::string()
                                                       : std::string("ENTER on again");
     };
     return c;
@@ -998,7 +1108,7 @@ MainPath stop_row(const char* name, int module, const wchar_t* open, StopCase c)
     return row;
 }
 
-const int kStopRows = test::add_main_paths({
+const int kStopRows = test::add_main_paths(test::in_both_layouts({
     stop_row("CalibrationStopsByEsc", 10, L"calib", calibration_case(ui::VK_ESCAPE)),
     stop_row("CalibrationStopsByEnter", 10, L"calib", calibration_case(ui::VK_RETURN)),
     stop_row("SelfTestStopsByItsStopKey", 13, L"tests", self_test_case(true)),
@@ -1006,7 +1116,6 @@ const int kStopRows = test::add_main_paths({
     stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
     stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
     stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
-    stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
     stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
     stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
     analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
@@ -1019,6 +1128,11 @@ const int kStopRows = test::add_main_paths({
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
     stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
     stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation", wav_animation_case()),
+}));
+
+// The advanced balancer is a module of the soft-key layout only.
+const int kSoftKeyStopRows = test::add_main_paths({
+    stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
 });
 
 }  // namespace

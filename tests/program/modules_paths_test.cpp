@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -34,6 +37,7 @@
 #include "acquisition/records/record_player.h"
 #include "graphs/graph_ultrasound.h"
 #include "graphs/graph_values.h"
+#include "graphs/plot_style.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/screen_modul_ultrasound.h"
@@ -51,6 +55,7 @@
 #include "widgets/list_box.h"
 #include "widgets/select_dlg.h"
 #include "widgets/skin.h"
+#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 #include "support/test_support.h"
 #include "texts/status_texts.h"
@@ -170,7 +175,9 @@ int64_t loaded_preview(records::RecordPreview& preview) {
 const int kDemoRows = test::add_main_paths({
     // A record of the demo (80 Hz, a tacho pulse per period) keeps the tacho in its frames:
     // the preview strip, drawn from the frames of a short record, has a mark about 80 times
-    // a second and a speed of 80 Hz, as the preview rows have it.
+    // a second and a speed of 80 Hz, as the preview rows have it. The header gives the
+    // record's length in whole seconds, and the preview's "Length" is its selection's, half
+    // the record when it opens.
     {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
      [](ProgramWalker& w) {
          ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
@@ -180,15 +187,11 @@ const int kDemoRows = test::add_main_paths({
          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
          for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-         ASSERT_TRUE(
-             w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"START") >= 0; }, "START"));
          const size_t mark = w.LogMark();
-         ASSERT_TRUE(w.TapSoftKey(w.View().EnabledKey(L"START")));
+         ASSERT_TRUE(test::press_shown(w, L"START"));
          ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
          std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // about 20 frames
-         const int stop = w.View().EnabledKey(L"STOP");
-         ASSERT_GE(stop, 0) << w.View().Describe();
-         ASSERT_TRUE(w.TapSoftKey(stop));
+         ASSERT_TRUE(test::press_shown(w, L"STOP"));
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView& v) {
                  return v.dialog.empty() && !ProgramWalker::TopScreen()->IsBusy();
@@ -206,6 +209,26 @@ const int kDemoRows = test::add_main_paths({
          ASSERT_GE(frames, 8);
          ASSERT_LE(frames, 80) << "a point of the strip would hold more than one period";
          const double seconds = double(frames * preview.GetFrameTicks()) / 1e7;
+         ASSERT_TRUE(w.Settle());
+         const ProgramView shown = w.View();
+         const int whole = int(seconds);
+         const std::wstring length = fmt::sprintf(L"(%02d:%02d:%02d)", whole / 3600,
+                                                  whole / 60 % 60, whole % 60);
+         const std::wstring header = shown.status.at(0).substr(0, shown.status[0].find(L'|'));
+         EXPECT_TRUE(header.size() > length.size() &&
+                     header.compare(header.size() - length.size(), length.size(), length) == 0)
+             << platform::to_utf8(header) << " for " << seconds << " s";
+         std::wstring selection;
+         w.OnUi([&selection] {
+             auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+             if (recorder != nullptr && recorder->preview)
+                 selection = recorder->preview->LengthText();
+         });
+         int h = -1, m = -1, sec = -1, ms = -1;
+         ASSERT_EQ(std::swscanf(selection.c_str(), L"Length: %d:%d:%d.%d", &h, &m, &sec, &ms), 4)
+             << platform::to_utf8(selection);
+         EXPECT_NEAR(h * 3600 + m * 60 + sec + ms / 1000.0, seconds / 2, 0.002)
+             << platform::to_utf8(selection) << " of " << seconds << " s";
          const records::PreviewMarks& marks = preview.GetMarks();
          const auto pulses = std::count_if(marks.shown.begin(), marks.shown.begin() + points,
                                            [](uint8_t m) { return m != 0; });
@@ -228,7 +251,8 @@ const int kDemoRows = test::add_main_paths({
              std::memcpy(&v, rows.data() + size_t(row) * values * 4, 4);
              EXPECT_NEAR(v, 80.0, 0.5) << "preview row " << row;
          }
-     }},
+     },
+     {}, test::kBothLayouts},
 
     {"AdvancedBalancerMeasuresTheDemoAfterTheRecorder", 19, L"",
      [](ProgramWalker& w) {
@@ -615,7 +639,7 @@ const int kBalancerRows = test::add_main_paths({
     // The classic layout's side buttons follow the job's run: the trial-run buttons only on a
     // trial run, the step buttons at the ends of the runs, and "Close\nProject" back to the
     // list, where button 9 leaves for the main screen.
-    {"BalancerClassicButtonsFollowTheRun", 4, L"",
+    {"BalancerButtonsFollowTheRun", 4, L"",
      [](ProgramWalker& w) {
          open_job(w);
          struct Button {
@@ -669,15 +693,11 @@ const int kBalancerRows = test::add_main_paths({
          ASSERT_NO_FATAL_FAILURE(press(2));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the list"));
          expect_buttons("the project list",
-                        {{7, L"", false}, {9, L"Main\nScreen", true}});
+                        {{5, L"Project", true}, {7, L"", false}, {9, L"Main\nScreen", true}});
          ASSERT_NO_FATAL_FAILURE(press(9));
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
      },
-     [](const fs::path& work) {
-         make_job(work);
-         platform::write_ini_string(L"globals", L"facelift", L"1",
-                                    test::wide(work / "data/KT7.cfg"));
-     }},
+     make_job, test::kSideButtonsOnly},
 });
 
 }  // namespace
@@ -744,32 +764,80 @@ const int kPixelRows = test::add_main_paths({
 
 namespace {
 
+// The launcher's icons as placed: each picture's place of the skin and the columns at the
+// icon's left and right edges (three pixels each, clear of its picture and name), in the
+// main window; and the index of the focused one (on the program's thread).
+struct PlacedIcons {
+    std::vector<gfx::Rect> pictures;
+    std::vector<std::array<gfx::Rect, 2>> edges;
+    int focused = -1;
+};
+
+PlacedIcons placed_icons() {
+    PlacedIcons placed;
+    auto* launcher = dynamic_cast<ScreenLauncher*>(ProgramWalker::TopScreen());
+    if (launcher == nullptr)
+        return placed;
+    const Skin& look = skin();
+    auto in_main = [](const widgets::Icon& icon, const gfx::Rect& r) {
+        return main_window()->ScreenToClient(icon.ClientToScreen(r));
+    };
+    for (const auto& icon : launcher->Icons()) {
+        if (!icon->IsWindowVisible())
+            continue;
+        placed.pictures.push_back(in_main(*icon, {look.iconPictureLeft, look.iconPictureTop,
+                                                  look.iconPictureRight, look.iconPictureBottom}));
+        const gfx::Rect c = icon->GetClientRect();
+        placed.edges.push_back({in_main(*icon, {c.left, c.top, c.left + 3, c.bottom}),
+                                in_main(*icon, {c.right - 3, c.top, c.right, c.bottom})});
+        if (icon->IsSelected())
+            placed.focused = int(placed.pictures.size()) - 1;
+    }
+    return placed;
+}
+
+int differing_edge_pixels(const gfx::Image& a, const gfx::Image& b,
+                          const std::array<gfx::Rect, 2>& edges) {
+    return differing_pixels(a, b, edges[0]) + differing_pixels(a, b, edges[1]);
+}
+
 // Every launcher icon shows its module's picture above its caption: lit pixels in the
-// picture's place of the skin, not only the caption.
+// picture's place of the skin, not only the caption. The focused icon is framed: when the
+// focus moves on (RIGHT), the edges of the icon it left and of the one it took change, as
+// tall as the icon, and no other icon's edges do.
 const int kLauncherPictures = test::add_main_paths({
-    {"LauncherIconsShowTheirModulePictures", 0, L"",
+    {"LauncherIconsShowTheirModulePicturesAndTheFocusedOneIsFramed", 0, L"",
      [](ProgramWalker& w) {
          ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
-         std::vector<gfx::Rect> pictures;
-         w.OnUi([&pictures] {
-             auto* launcher = dynamic_cast<ScreenLauncher*>(ProgramWalker::TopScreen());
-             if (launcher == nullptr)
-                 return;
-             const Skin& look = skin();
-             for (const auto& icon : launcher->Icons())
-                 if (icon->IsWindowVisible())
-                     pictures.push_back(main_window()->ScreenToClient(icon->ClientToScreen(
-                         gfx::Rect(look.iconPictureLeft, look.iconPictureTop,
-                                   look.iconPictureRight, look.iconPictureBottom))));
-         });
-         ASSERT_FALSE(pictures.empty());
-         const gfx::Image frame = w.Frame();
-         for (size_t i = 0; i < pictures.size(); ++i) {
-             const gfx::Rect& r = pictures[i];
-             EXPECT_GT(test::off_ground_pixels(frame, r), r.Width() * r.Height() / 20)
+         ASSERT_TRUE(w.Settle());
+         PlacedIcons before;
+         w.OnUi([&before] { before = placed_icons(); });
+         ASSERT_GT(before.pictures.size(), 2u);
+         const gfx::Image first = w.Frame();
+         for (size_t i = 0; i < before.pictures.size(); ++i) {
+             const gfx::Rect& r = before.pictures[i];
+             EXPECT_GT(test::off_ground_pixels(first, r), r.Width() * r.Height() / 20)
                  << "icon " << i << " has a picture";
          }
-     }},
+         ASSERT_GE(before.focused, 0);
+         ASSERT_LT(size_t(before.focused) + 1, before.pictures.size());
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));
+         ASSERT_TRUE(w.Settle());
+         PlacedIcons after;
+         w.OnUi([&after] { after = placed_icons(); });
+         ASSERT_EQ(after.focused, before.focused + 1);
+         const gfx::Image second = w.Frame();
+         for (size_t i = 0; i < before.edges.size(); ++i) {
+             const int changed = differing_edge_pixels(first, second, before.edges[i]);
+             const int tall = before.edges[i][0].Height();
+             if (int(i) == before.focused || int(i) == after.focused) {
+                 EXPECT_GT(changed, tall) << "icon " << i << ": its frame comes or goes";
+             } else {
+                 EXPECT_EQ(changed, 0) << "icon " << i;
+             }
+         }
+     },
+     {}, test::kBothLayouts},
 });
 
 }  // namespace
@@ -785,57 +853,96 @@ void without_a_sound_card() {
     audio_playback::use_fake_playback(script);
 }
 
-// The message line as drawn: its own picture and its place in the main window, read while
-// the module listens.
+// The line that shows a status message as drawn: its own picture and its place in the main
+// window, read while the module listens. Soft keys: the message line, and its message; side
+// buttons (no message line): the status bar, and the left text of its last line, which
+// holds the status messages there.
 struct DrawnLine {
     bool busy = false;
     std::wstring message;
     gfx::Rect place;  // main-window coordinates
     gfx::Image picture;
+    gfx::Rect text;  // where the message is drawn, in the picture
 };
+
+// The width from the first to the last column of the area that holds something drawn on its
+// ground.
+int inked_span(const gfx::Image& picture, const gfx::Rect& area) {
+    int first = -1;
+    int last = -1;
+    for (int x = area.left; x < area.right; ++x)
+        if (test::off_ground_pixels(picture, {x, area.top, x + 1, area.bottom}) > 0) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
 
 DrawnLine read_message_line() {
     DrawnLine line;
     Screen* screen = ProgramWalker::TopScreen();
     if (screen == nullptr || main_window() == nullptr)
         return line;
-    CMyStatusBar& bar = screen->MessageBar();
+    const bool soft = soft_key_layout();
+    CMyStatusBar& bar = soft ? screen->MessageBar() : screen->StatusBar();
     line.busy = screen->IsBusy();
     if (!bar.IsWindowVisible())
         return line;
-    line.message = bar.Message();
+    line.message = soft ? bar.Message() : bar.Field(bar.LastFieldIndex())->left;
     line.place = main_window()->ScreenToClient(bar.GetWindowRect());
     line.picture = bar.Buffer().Clone();
+    line.text = line.picture.Bounds();
+    if (!soft)
+        bar.GetFieldRect(bar.LastFieldIndex(), line.text);
     return line;
 }
 
-// While listening the message line shows the sound card's failure on screen, over the
-// run's own status line ("Measuring;RT" in the status bar, which lies in the same place),
-// also after a key (every key refreshes the module's info line): the frame shows the
-// line's own picture, and that picture holds the text.
+// The status message as drawn: its line holds it (from its start), the frame shows the line's
+// own picture (nothing covers it), and in the picture the ink where the message is drawn
+// (left of a status at the right end of the line) is at least minWidth wide.
+void expect_drawn_message(ProgramWalker& w, const std::wstring& message, int minWidth,
+                          const char* when) {
+    DrawnLine line;
+    w.OnUi([&line] { line = read_message_line(); });
+    ASSERT_EQ(line.message.find(message), 0u)
+        << when << ": \"" << platform::to_utf8(line.message) << "\"";
+    ASSERT_FALSE(line.place.IsEmpty()) << when;
+    ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
+    const gfx::Image frame = w.Frame();
+    const gfx::Rect own = line.picture.Bounds();
+    gfx::Rect text = line.text;
+    text.right -= text.Width() / 4;
+    EXPECT_GE(inked_span(line.picture, text), minWidth) << when << ": the message is not drawn out";
+    int differing = 0;
+    for (int y = 0; y < own.Height(); ++y)
+        for (int x = 0; x < own.Width(); ++x)
+            differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
+                           line.picture.GetPixel(x, y));
+    EXPECT_EQ(differing, 0) << when << ": the frame shows the line (nothing over it)";
+}
+
+// While listening the sound card's failure is on screen: in the soft-key layout in the
+// message line over the run's own status line ("Measuring;RT" in the status bar, which lies
+// in the same place), in the side-button layout in the status bar's last line beside that
+// status; also after a key (every key refreshes the module's info line): the frame shows
+// the line's own picture, and that picture holds the text.
 void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey) {
     auto listed = [](const ProgramView& v) {
         Screen* screen = ProgramWalker::TopScreen();
-        return screen != nullptr && screen->IsBusy() && v.message.find(L"Audio Error:") == 0 &&
-               screen->MessageBar().IsWindowVisible() && v.StatusHas(L"Measuring");
+        if (screen == nullptr || !screen->IsBusy() || !v.StatusHas(L"Measuring"))
+            return false;
+        if (v.layout == test::KeyLayout::SideButtons)
+            return v.status.size() >= 2 && v.status.back().find(L"Audio Error:") == 0;
+        return v.message.find(L"Audio Error:") == 0 && screen->MessageBar().IsWindowVisible();
     };
     auto drawn = [&w](const char* when) {
-        DrawnLine line;
-        w.OnUi([&line] { line = read_message_line(); });
-        ASSERT_TRUE(line.busy) << when;
-        ASSERT_EQ(line.message.find(L"Audio Error:"), 0u) << when;
-        ASSERT_FALSE(line.place.IsEmpty()) << when;
-        ASSERT_EQ(line.picture.GetSize(), line.place.GetSize()) << when;
-        const gfx::Image frame = w.Frame();
-        const gfx::Rect own = line.picture.Bounds();
-        EXPECT_GT(test::off_ground_pixels(line.picture, own), own.Width()) << when;
-        int differing = 0;
-        for (int y = 0; y < own.Height(); ++y)
-            for (int x = 0; x < own.Width(); ++x)
-                differing += !(frame.GetPixel(line.place.left + x, line.place.top + y) ==
-                               line.picture.GetPixel(x, y));
-        EXPECT_EQ(differing, 0) << when << ": the frame shows the message line "
-                                << "(not the status bar over it)";
+        bool running = false;
+        w.OnUi([&running] { running = ProgramWalker::TopScreen()->IsBusy(); });
+        ASSERT_TRUE(running) << when;
+        // Left of the run's status at the right end of the line: the side's "AC 1" alone
+        // would be far narrower.
+        expect_drawn_message(w, L"Audio Error:", 200, when);
     };
     ASSERT_TRUE(w.WaitFor(listed, "the sound card's failure in the message line while listening"));
     ASSERT_TRUE(w.Settle());
@@ -846,15 +953,91 @@ void shows_the_sound_card_while_listening(ProgramWalker& w, uint32_t refreshKey)
     drawn("after the info line's refresh");
 }
 
-// Stops with ESC; the module tells of the sound card once it has stopped.
+// --- Settings dialogs name themselves ---------------------------------------------------
+
+// A module's settings dialog, reached by its keys, with its caption in the line of status
+// messages while it is open (the message line of the soft keys, the status bar's last line
+// of the side buttons), drawn there.
+MainPath settings_title_row(const char* name, int module, const wchar_t* open,
+                            std::function<void(ProgramWalker&)> reach, const char* dialog,
+                            const wchar_t* caption) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.open = open;
+    row.layouts = test::kBothLayouts;
+    row.run = [reach, dialog, caption](ProgramWalker& w) {
+        ASSERT_NO_FATAL_FAILURE(reach(w));
+        ASSERT_TRUE(w.WaitForDialog(dialog));
+        ASSERT_TRUE(w.Settle());
+        expect_drawn_message(w, caption, 40, dialog);
+        // Closed, the caption goes with it.
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                              "the dialog closed"));
+        ASSERT_TRUE(w.Settle());
+        const ProgramView v = w.View();
+        bool shown = false;
+        w.OnUi([&shown] { shown = ProgramWalker::TopScreen()->MessageBar().IsWindowVisible(); });
+        EXPECT_FALSE(shown && v.message.find(caption) != std::wstring::npos) << v.Describe();
+        for (const std::wstring& field : v.status)
+            EXPECT_EQ(field.find(caption), std::wstring::npos) << v.Describe();
+    };
+    return row;
+}
+
+void nothing_to_press(ProgramWalker&) {}
+
+// The box of the sensors in use answered, then the key that shows the caption.
+std::function<void(ProgramWalker&)> past_the_box_to(const wchar_t* caption) {
+    return [caption](ProgramWalker& w) {
+        ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        if (caption != nullptr) {
+            ASSERT_TRUE(test::press_shown(w, caption));
+        }
+    };
+}
+
+const int kSettingsTitleRows = test::add_main_paths({
+    settings_title_row("CalibrationSettingsNameThemselves", 10, L"calib", nothing_to_press,
+                       "CalibDialog", L"Calibration Settings"),
+    settings_title_row("BalancerSettingsNameThemselves", 4, L"",
+                       [](ProgramWalker& w) {
+                           ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(
+                               w, 4, "ScreenModulBalancer"));
+                           ASSERT_TRUE(w.WaitFor(
+                               [](const ProgramView& v) { return v.list.size() == 1; },
+                               "the new project listed"));
+                           ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                       },
+                       "BalBasicDialog", L"Basic Settings"),
+    settings_title_row("BumpTestSettingsNameThemselves", 11, L"",
+                       [](ProgramWalker& w) { ASSERT_TRUE(test::open_from_launcher(w, 11)); },
+                       "BumpTestDialog", L"Settings"),
+    settings_title_row("TevraSettingsNameThemselves", 8, L"tevra", nothing_to_press,
+                       "MeasParamsDlg", L"TEVRA Settings"),
+    settings_title_row("McaSettingsNameThemselves", 18, L"mcsa", past_the_box_to(nullptr),
+                       "CGraphDialog", L"MCSA Settings"),
+    settings_title_row("StethoscopeSettingsNameThemselves", 6, L"stethoscope",
+                       [](ProgramWalker& w) {
+                           ASSERT_TRUE(test::press_shown(w, L"Playback\nSettings"));
+                       },
+                       "StethoscopeDialog", L"Playback Settings"),
+    settings_title_row("UltrasoundSettingsNameThemselves", 14, L"ultrasound",
+                       past_the_box_to(L"Ultrasound\nSettings"), "UltrasoundDlg",
+                       L"Ultrasound Settings"),
+});
+
+// Stops with its "STOP" key; the module tells of the sound card once it has stopped.
 void stops_and_reports_the_sound_card(ProgramWalker& w) {
-    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(test::press_shown(w, L"STOP"));
     ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
     EXPECT_EQ(w.View().dialogText.find(L"Audio Error:"), 0u) << w.View().Describe();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
-const int kListeningRows = test::add_main_paths({
+const int kListeningRows = test::add_main_paths(test::in_both_layouts({
     {"UltrasoundShowsItsLevelWhileListeningWithoutASoundCard", 14, L"ultrasound",
      [](ProgramWalker& w) {
          without_a_sound_card();
@@ -933,7 +1116,7 @@ const int kListeningRows = test::add_main_paths({
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
-});
+}));
 
 }  // namespace
 
@@ -1051,6 +1234,81 @@ const int kMcaRows = test::add_main_paths({
              ASSERT_NE(panel, nullptr);
              EXPECT_FALSE(panel->Strip().DrawnNote().empty()) << "the result stays";
          });
+     }},
+});
+
+// What the result draws, in both key layouts (the sensor box closes with ENTER in both): the
+// phase value "I₁RMS = 99.9 A" has its letter on the line of " = ", the value and the unit,
+// only the subscript lower; the line frequency's mark label "fL 80.0" stands clear of the
+// current's peak under it (only the label's colour over the plot's background).
+void mca_result_drawn(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulMca"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    auto result = [](const ProgramView& v) {
+        WndMca* panel = top_screen_child<WndMca>();
+        return panel != nullptr && v.dialog.empty() && !panel->Strip().DrawnNote().empty();
+    };
+    ASSERT_NO_FATAL_FAILURE(test::answer_mca_speed_step(w, result, "the diagnosis"));
+    ASSERT_TRUE(w.Settle());
+    gfx::Rect label;
+    w.OnUi([&label] {
+        WndMca* panel = top_screen_child<WndMca>();
+        ASSERT_NE(panel, nullptr);
+        const DisplayValue& value = panel->Strip().PhaseValue(0);
+        const auto middle = [&value](size_t i) {
+            const gfx::Rect& c = value.Item(i).cell;
+            return (c.top + c.bottom) / 2;
+        };
+        EXPECT_EQ(value.Item(0).text, L"I");
+        EXPECT_GE(value.Item(0).height, value.Item(3).height) << "the letter at text size";
+        for (size_t i : {2u, 3u, 5u})
+            EXPECT_EQ(middle(i), middle(0)) << "item " << i << " on the letter's line";
+        EXPECT_GT(middle(1), middle(0)) << "the subscript below the letter's middle";
+
+        CGraphSpectrum& rotor = panel->RotorSpectrum();
+        const SignalWindowProporcional& area = rotor.AmplitudeArea();
+        r6600::BufferLock guard(*rotor.GetBuffer());
+        const r6600::SampleWindow& view = rotor.GetBuffer()->GetView();
+        for (const auto& [id, group] : rotor.GetBuffer()->GetMarks())
+            for (const r6600::Mark& mark : group.marks)
+                if (group.visible != 0 &&
+                    CGraph::FrequencyMarkLabel(mark.kind, mark.label) == L"fL") {
+                    const int32_t g = area.XPixelRounded((mark.x - view.offset) / view.step);
+                    // The middle of the label and of its value below it.
+                    label = main_window()->ScreenToClient(rotor.ClientToScreen(
+                        gfx::Rect(g - 3, area.plotRect.top, g + 4,
+                                  area.plotRect.top + 2 * plot::AxisTextHeight())));
+                }
+    });
+    ASSERT_FALSE(label.IsEmpty()) << "no fL mark";
+    const gfx::Image frame = w.Frame();
+    const gfx::Colour back = plot::background_colour();
+    const gfx::Colour text = plot::fault_freqs_colour();
+    const auto between = [](int c, int a, int b) {
+        return c >= std::min(a, b) - 8 && c <= std::max(a, b) + 8;
+    };
+    int foreign = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x) {
+            const gfx::Colour p = frame.GetPixel(x, y);
+            foreign += between(p.r, back.r, text.r) && between(p.g, back.g, text.g) &&
+                               between(p.b, back.b, text.b)
+                           ? 0
+                           : 1;
+        }
+    EXPECT_EQ(foreign, 0) << "pixels of another colour in the fL label";
+}
+
+const int kMcaDrawnRows = test::add_main_paths({
+    {"McaResultDrawnSoftKeys", 18, L"mcsa", mca_result_drawn},
+    {"McaResultDrawnSideButtons", 18, L"mcsa", mca_result_drawn,
+     [](const fs::path& work) {
+         platform::write_ini_string(L"globals", L"facelift", L"1",
+                                    test::wide(work / "data/KT7.cfg"));
      }},
 });
 

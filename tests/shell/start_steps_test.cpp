@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/display_settings.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/source_factory.h"
@@ -37,7 +38,6 @@
 #include "texts/module_names.h"
 #include "texts/number_texts.h"
 #include "texts/text_registry.h"
-#include "widgets/display_settings.h"
 #include "widgets/drawing_style.h"
 #include "widgets/select_dlg.h"
 

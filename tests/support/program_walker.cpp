@@ -38,6 +38,7 @@
 #include "shell/start/program_start.h"
 #include "system/current_module.h"
 #include "program/vantri_program.h"
+#include "widgets/btn_bar.h"
 #include "widgets/launcher_icon.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
@@ -253,6 +254,31 @@ int ProgramView::EnabledKey(const std::wstring& caption) const {
     return -1;
 }
 
+int ProgramView::EnabledButton(const std::wstring& caption) const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == caption && buttonEnabled[i])
+            return int(i);
+    return -1;
+}
+
+uint32_t ProgramView::KeyOf(const std::wstring& caption) const {
+    if (layout == KeyLayout::SideButtons) {
+        const int i = EnabledButton(caption);
+        return i >= 0 ? kSideButtonKeys[size_t(i)] : 0;
+    }
+    const int n = EnabledKey(caption);
+    return n >= 0 ? SoftKeyManager::KeyCode(n) : 0;
+}
+
+bool ProgramView::KeyEnabled(uint32_t vk) const {
+    if (layout == KeyLayout::SideButtons) {
+        const int i = side_button_index(vk);
+        return i < 0 || (size_t(i) < buttonEnabled.size() && buttonEnabled[size_t(i)]);
+    }
+    const int n = SoftKeyManager::KeyIndexOf(vk);
+    return n < 0 || (size_t(n) < keyEnabled.size() && keyEnabled[size_t(n)]);
+}
+
 bool ProgramView::StatusHas(const std::wstring& text) const {
     if (message.find(text) != std::wstring::npos)
         return true;
@@ -269,10 +295,19 @@ std::string ProgramView::Describe() const {
     if (!dialog.empty())
         out << ", dialog " << dialog << " \"" << narrow(dialogText) << "\""
             << (dialogFocused ? "" : " (without the focus)");
-    out << "\n  keys:";
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].empty() || keyEnabled[i])
-            out << " [" << i << (keyEnabled[i] ? "" : " off") << "] \"" << narrow(keys[i]) << "\"";
+    if (layout == KeyLayout::SideButtons) {
+        out << "\n  side buttons:";
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (!buttons[i].empty() || buttonEnabled[i])
+                out << " [" << i << (buttonEnabled[i] ? "" : " off") << "] \""
+                    << narrow(buttons[i]) << "\"";
+    } else {
+        out << "\n  keys:";
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i].empty() || keyEnabled[i])
+                out << " [" << i << (keyEnabled[i] ? "" : " off") << "] \"" << narrow(keys[i])
+                    << "\"";
+    }
     for (const std::wstring& field : status)
         out << "\n  status: " << narrow(field);
     if (!message.empty())
@@ -339,9 +374,11 @@ bool ProgramWalker::Start() {
         copy_tree(options_.workTemplate, work_);
         fs::create_directories(root_ / "run");
         fs::permissions(root_ / "run", fs::perms::owner_all);
+        const std::wstring settings = platform::from_utf8((work_ / "data/KT7.cfg").string());
         if (!options_.openModule.empty())
-            platform::write_ini_string(L"globals", L"open", options_.openModule,
-                             platform::from_utf8((work_ / "data/KT7.cfg").string()));
+            platform::write_ini_string(L"globals", L"open", options_.openModule, settings);
+        if (options_.layout == KeyLayout::SideButtons)
+            platform::write_ini_string(L"globals", L"facelift", L"1", settings);
         if (options_.prepare)
             options_.prepare(work_);
         programFile_ = R6600_PROGRAM_FILE;
@@ -570,6 +607,37 @@ bool ProgramWalker::TapSoftKey(int n) {
     return Tap(centre);
 }
 
+bool ProgramWalker::TapSideButton(int i) {
+    gfx::Point centre;
+    bool shown = false;
+    OnUi([&] {
+        if (i < 0 || i >= BtnWindows::kCount || !side_button_windows().Exist())
+            return;
+        const CMyButton& button = side_button_windows().At(i);
+        if (!button.IsWindowVisible())
+            return;
+        const gfx::Rect r = button.GetWindowRect();
+        centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        shown = !r.IsEmpty();
+    });
+    if (!shown) {
+        ADD_FAILURE() << "side button " << i << " is not shown";
+        return false;
+    }
+    return Tap(centre);
+}
+
+bool ProgramWalker::TapKey(const std::wstring& caption) {
+    const ProgramView v = View();
+    const int n = v.layout == KeyLayout::SideButtons ? v.EnabledButton(caption)
+                                                     : v.EnabledKey(caption);
+    if (n < 0) {
+        ADD_FAILURE() << "no enabled key shows \"" << narrow(caption) << "\": " << v.Describe();
+        return false;
+    }
+    return v.layout == KeyLayout::SideButtons ? TapSideButton(n) : TapSoftKey(n);
+}
+
 bool ProgramWalker::RunOnUi(const std::function<void()>& fn, const char* what) {
     std::shared_ptr<Shared> s = shared_;
     auto done = std::make_shared<bool>(false);
@@ -655,6 +723,14 @@ ProgramView read_view() {
     for (int n = 0; n < SoftKeyManager::kKeyCount; ++n) {
         v.keys.push_back(keys.GetKeyCaption(n));
         v.keyEnabled.push_back(keys.IsKeyEnabledAt(n));
+    }
+    if (!soft_key_layout() && side_button_windows().Exist()) {
+        v.layout = KeyLayout::SideButtons;
+        for (int i = 0; i < BtnWindows::kCount; ++i) {
+            const CMyButton& button = side_button_windows().At(i);
+            v.buttons.push_back(button.Face().ShownCaption());
+            v.buttonEnabled.push_back(button.IsWindowEnabled() && button.IsWindowVisible());
+        }
     }
     return v;
 }

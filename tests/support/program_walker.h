@@ -41,6 +41,10 @@ class Screen;
 
 namespace test {
 
+// The two key layouts of the program: the soft keys around the screen ("facelift" 2, the
+// default) and the side buttons of the classic layout ("facelift" 1).
+enum class KeyLayout { SoftKeys, SideButtons };
+
 // What the program shows at one moment.
 struct ProgramView {
     bool running = false;  // the program's main window runs
@@ -69,6 +73,13 @@ struct ProgramView {
     // caption and whether the key is enabled.
     std::vector<std::wstring> keys;
     std::vector<bool> keyEnabled;
+    // The layout the keys are shown in, and in the side-button layout the fifteen buttons
+    // (in the bar's order: F10, TAB, ESC, F2, F3, F5 to F9, RIGHT, LEFT, ENTER, DOWN, UP) as
+    // their windows draw them: the caption and whether the button is shown and enabled.
+    // Empty in the soft-key layout.
+    KeyLayout layout = KeyLayout::SoftKeys;
+    std::vector<std::wstring> buttons;
+    std::vector<bool> buttonEnabled;
     // The status bar's fields, each "left|centred|right", and the message bar's message.
     std::vector<std::wstring> status;
     std::wstring message;
@@ -76,6 +87,14 @@ struct ProgramView {
     // The index of the first enabled soft key whose caption is the text (line feeds of a
     // two-line caption given as "\n"), or -1.
     int EnabledKey(const std::wstring& caption) const;
+    // The same for the side buttons (-1 in the soft-key layout).
+    int EnabledButton(const std::wstring& caption) const;
+    // The key a user presses for the first enabled key that shows the caption in the layout
+    // shown (a soft key's, a side button's virtual-key code); 0 when none shows it.
+    uint32_t KeyOf(const std::wstring& caption) const;
+    // Whether the key (a virtual-key code) is shown enabled in the layout shown; keys
+    // without a soft key or side button count as enabled.
+    bool KeyEnabled(uint32_t vk) const;
     // Whether a status field or the message holds the text.
     bool StatusHas(const std::wstring& text) const;
     // Everything above, for a failure message.
@@ -99,6 +118,8 @@ class ProgramWalker {
         int guardMs = 120000;
         // The real time a WaitFor or WaitForLog gives its condition before it fails.
         int waitMs = 60000;
+        // The key layout of the run ("facelift" of [globals], written before prepare runs).
+        KeyLayout layout = KeyLayout::SoftKeys;
     };
 
     ProgramWalker();
@@ -131,6 +152,11 @@ class ProgramWalker {
     bool Tap(gfx::Point screen);
     // A touch on soft key n (0-18) of the soft-key panels.
     bool TapSoftKey(int n);
+    // A touch on side button i (0-14) of the classic layout.
+    bool TapSideButton(int i);
+    // A touch on the first enabled key that shows the caption, in the layout shown (false,
+    // with a test failure, when none shows it).
+    bool TapKey(const std::wstring& caption);
     // Waits until the loop has nothing to do (input given before included).
     bool Settle();
 
@@ -161,6 +187,7 @@ class ProgramWalker {
     std::vector<std::string> StartedPrograms() const;
 
     const std::filesystem::path& Work() const { return work_; }
+    KeyLayout Layout() const { return options_.layout; }
 
     // What the test is doing, printed with a hang, a sanitizer report or a failed wait
     // (the seed and step of a walk).

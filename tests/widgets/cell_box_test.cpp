@@ -277,6 +277,20 @@ TEST_F(CellBoxTest, EnsureVisibleShowsTheCellBeforeTheSelection) {
     EXPECT_EQ(box.GetSelectedTop(), 180);
 }
 
+// The current cell asked to show again comes back into view (a pop-up's first row selected
+// again after the list was scrolled).
+TEST_F(CellBoxTest, SelectingTheCurrentCellAgainBringsItIntoView) {
+    MyCellBox box;
+    for (int i = 0; i < 20; ++i)
+        Add(box, L"row", 80, 30);
+    ASSERT_TRUE(CreateBox(box, {0, 0, 300, 100}));
+    ASSERT_TRUE(box.Select(0, true));
+    box.ScrollTo(300);
+    ASSERT_LT(box.GetCellRect(0).bottom, 0);
+    ASSERT_TRUE(box.Select(0, true));
+    EXPECT_EQ(box.ScrollPosition(), 0);
+}
+
 TEST_F(CellBoxTest, DragScrollsOnlyBeyondTheDeadZoneAndNeverActivates) {
     MyCellBox box;
     box.SetDoubleTapOnly(false);

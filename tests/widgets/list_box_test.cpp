@@ -253,6 +253,31 @@ TEST_F(ListBoxTest, PlacementInsideTheBounds) {
     }
 }
 
+// A pop-up menu is created over its key (anchors 100-140 here) and placed after filling: its
+// rows wrap to the room of its bounds, not to the key, and the placed list is as wide as
+// its longest row.
+TEST_F(ListBoxTest, APopupMenuWrapsItsRowsToItsBoundsNotToItsKey) {
+    StartGrid(L"1");
+    for (bool toBounds : {false, true}) {
+        MyListBox list;
+        ASSERT_TRUE(list.Create(0, 600, 0, 400, 100, 140, 400, 400, &owner_, nullptr, kControlId));
+        if (toBounds)
+            list.WrapToPlacementWidth();
+        list.AddItem(L"Export to runup", 15);
+        list.AddItem(L"New", 1);
+        const MyListBoxCell& row = *list.GetRow(0);
+        EXPECT_EQ(row.multiLine, !toBounds) << row.displayText;
+        if (!toBounds)
+            continue;
+        EXPECT_EQ(row.preferredHeight, list.GetRow(1)->preferredHeight);
+        list.RecalcLayout(false);
+        const gfx::Rect placed = list.GetNormalRect();
+        EXPECT_GE(placed.Width(), row.labelWidth);
+        EXPECT_EQ(placed.left, 100);
+        EXPECT_EQ(placed.bottom, 400);
+    }
+}
+
 TEST_F(ListBoxTest, EmptyListIsWideEnoughForEmptyAndOneRowHigh) {
     StartGrid(L"2");
     MyListBox list;

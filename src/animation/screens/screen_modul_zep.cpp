@@ -1163,7 +1163,7 @@ void ScreenModulZEP::FillSideButtons() {
             bar.EnableButton(i, false);
         return;
     }
-    if (MainList() == nullptr && PopupList() == nullptr && SecondList() == nullptr) {
+    if (!SetListMenuButton() && PopupList() == nullptr) {
         if (open)
             bar.SetButtonText(kBtnF5, nullptr, z.ButtonView, true);
         else

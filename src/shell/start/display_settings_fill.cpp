@@ -1,10 +1,10 @@
 #include "shell/start/display_settings_fill.h"
 
+#include "core/display_settings.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/version_text.h"
 #include "system/settings_store.h"
-#include "widgets/display_settings.h"
 
 void fill_display_settings() {
     const InstrumentGlobals& g = instrument_globals();

@@ -1,5 +1,5 @@
 #pragma once
-// The widgets' display record (widgets/display_settings.h) filled from the instrument's
+// The widgets' display record (core/display_settings.h) filled from the instrument's
 // settings: every load of the settings fills it (the hook below), and every place that
 // changes one of the settings it holds (the settings screens, the language file, the
 // language shortcut) fills it again at once, so the widgets see the change when the program

@@ -32,12 +32,12 @@
 #include "system/settings_records.h"
 #include "system/settings_store.h"
 #include "system/system_queries.h"
+#include "system/tmp_directory.h"
 #include "system/utils_error.h"
 #include "texts/datetime_texts.h"
 #include "texts/module_names.h"
 #include "texts/result_code_texts.h"
 #include "texts/text_registry.h"
-#include "tools/tmp_directory.h"
 
 namespace {
 

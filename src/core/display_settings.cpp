@@ -1,4 +1,4 @@
-#include "widgets/display_settings.h"
+#include "core/display_settings.h"
 
 #include <utility>
 

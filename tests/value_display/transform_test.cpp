@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 
 namespace {
 

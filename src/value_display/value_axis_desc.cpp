@@ -1,8 +1,7 @@
-#include "graphs/value_axis_desc.h"
+#include "value_display/value_axis_desc.h"
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "instrument/instrument_globals.h"
 #include "core/data_record_header.h"
@@ -12,7 +11,6 @@
 #include "params/data_cell.h"
 #include "params/data_cell_graph_settings.h"
 #include "params/data_cell_type_param.h"
-#include "processors/data_processor.h"
 #include "storage/data_buffer.h"
 #include "system/orbit_converter.h"
 #include "texts/setting_texts.h"
@@ -185,13 +183,4 @@ void ValueAxisDesc::BuildTransforms(const r6600::DataBuffer& buffer, int32_t val
 void ValueAxisDesc::DeleteTransforms() {
     unitTransform_.reset();
     displayTransform_.reset();
-}
-
-void install_result_value_converter() {
-    set_result_value_converter(
-        [](const r6600::DataBuffer& buffer, std::vector<double>& values) {
-            const ValueAxisDesc desc(buffer, 0, true, true);
-            for (double& v : values)
-                v = desc.Convert(v + desc.GetOffset());
-        });
 }

@@ -8,6 +8,10 @@
 // A default record holds the settings' built-in defaults, so a widget used before the
 // program filled the record (a test) behaves as with a fresh settings file.
 //
+// The record is plain data and lives below the widgets, in the widgets' namespace: the
+// programs' common start fills it, and the windowless engine, which links no widget, runs
+// that start too.
+//
 // One current record (display_settings()). UI thread only: the program sets it there, and
 // every reader is a window or a dialog.
 

@@ -1,4 +1,4 @@
-#include "tools/tmp_directory.h"
+#include "system/tmp_directory.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 // the constant offset that belongs to them (the DC part of a gap channel, the static shaft
 // position of a shaft pair), the conversion to the displayed unit (unit conversion or phase
 // range) and then the dB or detection scaling, the column's name and its unit text. The CSV
-// export keeps one per exported value next to the buffer's AxeNotes; the engine's result
-// text files convert their values through one (install_result_value_converter).
+// export keeps one per exported value next to the buffer's AxeNotes; the processors' result
+// text files convert their values through one (DataProcessor::WriteResultText).
 //
 // The description points into the buffer (values, graph settings, units): it is valid while
 // the buffer is locked and its current record unchanged. It owns its two transforms.
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/unit.h"
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 
 namespace r6600 {
 class DataBuffer;
@@ -78,7 +78,3 @@ std::unique_ptr<Transform> MakeDisplayTransform(const r6600::Unit* displayUnit,
 // 0); INVALID_VALUE when the sensors are less than 30 degrees from parallel or a reading is
 // invalid.
 double shaft_position_offset(int32_t index, double a, double b, double g0, double g1);
-
-// Registers with the processors the conversion of result text files to displayed values
-// (the first value of the buffer, derived, with transforms). Called once at program start.
-void install_result_value_converter();

@@ -1,6 +1,6 @@
 // The recorder's temporary directories are removed at the program's end.
 
-#include "tools/tmp_directory.h"
+#include "system/tmp_directory.h"
 
 #include <gtest/gtest.h>
 

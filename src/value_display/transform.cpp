@@ -1,4 +1,4 @@
-#include "graphs/transform.h"
+#include "value_display/transform.h"
 
 #include <cmath>
 
