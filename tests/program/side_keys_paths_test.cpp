@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
 #include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
-#include "widgets/display_settings.h"
 #include "widgets/main_window_link.h"
 #include "widgets/soft_key_panels.h"
 
