@@ -28,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
 
@@ -113,7 +112,7 @@ void preview_reads(ProgramWalker& w, const std::vector<std::wstring>& expects) {
 }
 
 // The same keys in both layouts: ENTER, ESC and the arrows.
-void walks_the_demo_route(ProgramWalker& w, bool) {
+void walks_the_demo_route(ProgramWalker& w) {
     const fs::path disc = w.Work() / "KT9_DISC" / "KT7route" / "Demo Route";
     const fs::path route = w.Work() / "data" / "KT7route" / "Demo Route";
     ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
@@ -172,7 +171,7 @@ gfx::Rect view_area(ProgramWalker& w) {
     return area;
 }
 
-void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
+void measures_the_demo_model(ProgramWalker& w) {
     ASSERT_TRUE(test::open_from_launcher(w, 12));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return idle(v) && v.list.size() == 1; },
@@ -185,12 +184,12 @@ void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
     // Opened for the first time: the project's settings, which the user takes as they are.
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("zep::ZepDialog"));
-    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Save", sideButtons));
+    ASSERT_TRUE(w.TapKey(L"Save"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return idle(view) && view.title == L"ZEP01"; },
                           "ZEP01 open"));
     v = w.View();
     EXPECT_FALSE(v.StatusHas(L"No model")) << v.Describe();
-    EXPECT_TRUE(test::key_offered(w, L"Start\nAnimation", sideButtons)) << v.Describe();
+    EXPECT_NE(v.KeyOf(L"Start\nAnimation"), 0u) << v.Describe();
     // The machine drawn: far more than the marks of an empty view.
     const gfx::Rect area = view_area(w);
     ASSERT_FALSE(area.IsEmpty());
@@ -208,21 +207,9 @@ void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
 }
 
-// --- Both layouts -------------------------------------------------------------------------
-
-// The row of the run in the soft-key layout and in the side-button layout.
-std::vector<MainPath> in_both_layouts(const std::string& name, int module, const wchar_t* open,
-                                      void (*run)(ProgramWalker&, bool)) {
-    return {{name + "WithSoftKeys", module, open, [run](ProgramWalker& w) { run(w, false); }},
-            {name + "WithSideButtons", module, open, [run](ProgramWalker& w) { run(w, true); },
-             test::use_side_buttons}};
-}
-
-const int kRouteRows =
-    test::add_main_paths(in_both_layouts("DemoRouteIsImportedAndWalked", 2, L"route",
-                                         walks_the_demo_route));
-const int kModelRows =
-    test::add_main_paths(in_both_layouts("DemoModelIsTheFirstZepProject", 12, L"",
-                                         measures_the_demo_model));
+const int kRows = test::add_main_paths({
+    {"DemoRouteIsImportedAndWalked", 2, L"route", walks_the_demo_route, {}, test::kBothLayouts},
+    {"DemoModelIsTheFirstZepProject", 12, L"", measures_the_demo_model, {}, test::kBothLayouts},
+});
 
 }  // namespace
