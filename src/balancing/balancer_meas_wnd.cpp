@@ -21,6 +21,7 @@
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 #include "widgets/gui_utilities.h"
+#include "widgets/screen_colours.h"
 
 using r6600::is_invalid;
 
@@ -65,7 +66,7 @@ int BalancerMeasWnd::OnCreate() {
     theme_.valueFont = theme.Fonts[style::FontValue];
     theme_.statusFont = theme.Fonts[style::FontSmall];
     // The skin's colours of both balancers' screens, each text readable on its ground.
-    const balancing_style::TextColours colours = balancing_style::screen_colours();
+    const widgets::TextColours colours = widgets::screen_colours();
     theme_.textColour = colours.text.ToColorRef();
     theme_.warningColour =
         balancing_style::screen_signal(gfx::Colour::FromColorRef(kAboveLimit)).ToColorRef();

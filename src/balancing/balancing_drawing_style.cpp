@@ -51,12 +51,7 @@ gfx::FontPtr scale_font() {
     return skin().diagramFont;
 }
 
-TextColours screen_colours() {
-    const Skin& s = ::skin();
-    return {widgets::readable_colour(s.textColour, s.mainScreenColour), s.mainScreenColour};
-}
-
-TextColours entry_colours() {
+widgets::TextColours entry_colours() {
     const Skin& s = ::skin();
     return {widgets::readable_colour(s.keyboardTextColour, s.keyboardColour), s.keyboardColour};
 }

@@ -9,12 +9,12 @@
 
 #include "core/dir_iterator.h"
 #include "core/paths.h"
+#include "platform/gfx/brush.h"
 #include "platform/path_codec.h"
 #include "widgets/list_box.h"
+#include "widgets/screen_colours.h"
 
 namespace {
-
-constexpr uint32_t kCaptionColour = 0x13101B;
 
 // Opens without following a link and without waiting on a pipe or device, and checks that
 // what was opened is a regular file.
@@ -64,7 +64,11 @@ RouteGalery::RouteGalery(std::wstring baseFolder, MyListBox& list, bool visible,
         window_->CreateChild(parent, gfx::Rect(), kPictureWindowId);
         window_->ShowWindow(false);
         window_->SetGallery(this);
-        window_->SetTextColor(gfx::Colour::FromColorRef(kCaptionColour));
+        // The main screen's ground and text colour: a picture that cannot be read says so
+        // on it in a text that reads there.
+        const widgets::TextColours colours = widgets::screen_colours();
+        window_->SetBackgroundBrush(gfx::Brush::Create(colours.ground));
+        window_->SetTextColor(colours.text);
         window_->BringWindowToTop();
     }
     std::weak_ptr<RouteGalery*> weak = self_;

@@ -8,6 +8,8 @@
 // pipes or devices) of at most kMaxPictureBytes reach the picture window: each is checked
 // by lstat and again on a non-blocking, non-following open before the window reads it.
 // An item without pictures shows those of the fallback item (none: -1).
+// The picture window is drawn on the main screen's ground in its text colour
+// (widgets::screen_colours), so its message for a picture that cannot be read reads there.
 //
 // The gallery follows the list through its selection and move handlers; it does not own
 // the list. Handlers registered with the list outlive the gallery and do nothing once it

@@ -9,16 +9,13 @@
 #include "texts/view_setting_texts.h"
 #include "widgets/drawing_style.h"
 #include "widgets/list_box.h"
+#include "widgets/screen_colours.h"
 
 namespace {
 
 constexpr int32_t kNameColumns = 20;
 constexpr int32_t kSpacerAfterFirst = 20;
 constexpr int32_t kReferenceSpacer = 100;
-
-gfx::Colour text_colour() {
-    return gfx::Colour::FromColorRef(RoutePreviewWnd::kTextColour);
-}
 
 // The value with the configured graph precision, a blank and the unit.
 std::wstring value_text(double value, const r6600::Unit& unit) {
@@ -75,7 +72,7 @@ void RoutePreviewWnd::OnListLayout() {
 void RoutePreviewWnd::AddSummary(const r6600::RoutePreviewEntry& entry) {
     using Tools::TableSpaceCell;
     using Tools::TableStrCell;
-    const gfx::Colour colour = text_colour();
+    const gfx::Colour colour = widgets::screen_colours().text;
     auto text = [&](std::wstring t, const gfx::FontPtr& font, unsigned format) {
         return std::make_shared<TableStrCell>(std::move(t), font, format, colour);
     };
@@ -161,7 +158,7 @@ void RoutePreviewWnd::OnListSelection() {
 }
 
 bool RoutePreviewWnd::OnEraseBkgnd(gfx::DrawContext& dc) {
-    dc.FillSolidRect(GetClientRect(), drawing_style().Colors[0]);
+    dc.FillSolidRect(GetClientRect(), widgets::screen_colours().ground);
     return true;
 }
 

@@ -5,7 +5,9 @@
 //
 // Two tables share the window: the value table (names, latest values, change texts) on
 // the left and the reference table (previous values and references) on the right, drawn
-// over the whole client area. The font index starts at 6 and only ever decreases: a
+// over the whole client area, on the main screen's ground in its text colour
+// (widgets::screen_colours: the fixed near-black of a light ground could not be read on the
+// skins' dark ones). The font index starts at 6 and only ever decreases: a
 // rebuild lowers it until both tables fit or it reaches 0.
 //
 // The window follows the list through its selection and move handlers, which outlive it
@@ -24,7 +26,6 @@ class MyListBox;
 
 class RoutePreviewWnd : public ui::Window {
   public:
-    static constexpr uint32_t kTextColour = 0x13101B;
     static constexpr int kStartFontIndex = 6;
     static constexpr int kWindowId = 0x4712;
 

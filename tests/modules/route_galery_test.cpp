@@ -8,9 +8,12 @@
 #include <fstream>
 
 #include "modules/route_galery.h"
+#include "support/frame_contrast.h"
 #include "support/test_support.h"
+#include "widgets/colour_contrast.h"
 #include "widgets/dialog_support.h"
 #include "widgets/list_box.h"
+#include "widgets/screen_colours.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ class RouteGaleryTest : public test::DialogTest {
   protected:
     void SetUp() override {
         test::DialogTest::SetUp();
-        UseSoftKeys();
+        UseLayout();
         base_ = dir_ / "work/data/KT7route/R1/notices/images";
         ASSERT_TRUE(list_.Create(0, 800, 0, 500, 0, 0, 0, 0, &recMain_, nullptr, 3));
         list_.AddItem(L"pump", 7);
@@ -40,6 +43,7 @@ class RouteGaleryTest : public test::DialogTest {
         list_.ShowWindow(true);
         harness_.RunUntilIdle();
     }
+    virtual void UseLayout() { UseSoftKeys(); }
     void TearDown() override {
         list_.DestroyWindow();
         test::DialogTest::TearDown();
@@ -127,5 +131,38 @@ TEST_F(RouteGaleryTest, FollowsTheListsSelectionAndIgnoresItAfterDestruction) {
     list_.SelectById(7);  // the gallery's handler outlives it and does nothing
     harness_.RunUntilIdle();
 }
+
+// In either layout (true: the side buttons), on the skin's ground.
+class RouteGaleryLookTest : public RouteGaleryTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void UseLayout() override {
+        if (GetParam())
+            UseClassic();
+        else
+            UseSoftKeys();
+    }
+};
+
+// A picture that cannot be read says so in the picture window, on the main screen's ground
+// and readable there.
+TEST_P(RouteGaleryLookTest, AnUnreadablePictureSaysSoReadablyOnTheScreensGround) {
+    Pictures("7", {"broken.png"});
+    list_.SelectById(7);
+    RouteGalery g(Base(), list_, true, -1);
+    g.Start();
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(g.PictureWindow().IsWindowVisible());
+    const gfx::Image shot = harness_.Snapshot(g.PictureWindow());
+    const test::InkOnGround c = test::ink_on_ground(shot, shot.Bounds());
+    EXPECT_EQ(c.ground.Pixel(), widgets::screen_colours().ground.Pixel());
+    EXPECT_GT(c.inkPixels, 20) << "the message drawn";
+    EXPECT_GE(c.ratio, widgets::kReadableContrast)
+        << "drawn #" << std::hex << c.ink.Pixel() << " on #" << c.ground.Pixel();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, RouteGaleryLookTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SideButtons" : "SoftKeys";
+                         });
 
 }  // namespace

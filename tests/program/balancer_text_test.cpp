@@ -27,7 +27,6 @@
 #include "support/frame_contrast.h"
 #include "support/test_support.h"
 #include "widgets/colour_contrast.h"
-#include "widgets/main_window_link.h"
 #include "widgets/smart_display.h"
 
 namespace {
@@ -36,21 +35,13 @@ namespace fs = std::filesystem;
 using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
+using test::in_frame;
 
 // A text as shown: what it says and where it is in the frame.
 struct ShownText {
     std::wstring text;
     gfx::Rect rect;
 };
-
-// The area of the window's rectangle (client coordinates) that shows in the frame: clipped
-// by every parent.
-gfx::Rect in_frame(const ui::Window& window, gfx::Rect r) {
-    r = window.ClientToScreen(r);
-    for (const ui::Window* p = window.GetParent(); p != nullptr; p = p->GetParent())
-        r = r.Intersect(p->ClientToScreen(p->GetClientRect()));
-    return main_window()->ScreenToClient(r);
-}
 
 // The texts shown in the window and below it (on the program's thread).
 void collect_texts(const ui::Window& window, std::vector<ShownText>& out) {
@@ -150,14 +141,11 @@ void past_the_boxes(ProgramWalker& w) {
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
-// The key that starts a run: F2 with the soft keys, ENTER with the side buttons.
-uint32_t start_key(bool sideButtons) {
-    return sideButtons ? ui::VK_RETURN : ui::VK_F2;
-}
-
-void run_once(ProgramWalker& w, bool sideButtons) {
+// A run started by the key that shows "START" (F2 with the soft keys, ENTER with the side
+// buttons), the boxes after it answered.
+void run_once(ProgramWalker& w) {
     const size_t mark = w.LogMark();
-    ASSERT_TRUE(w.Key(start_key(sideButtons)));
+    ASSERT_TRUE(test::press_shown(w, L"START"));
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
     ASSERT_TRUE(w.Settle());
     past_the_boxes(w);
@@ -228,8 +216,9 @@ BalancerState balancer_state(ProgramWalker& w) {
     return s;
 }
 
-void classic_balancer(ProgramWalker& w, bool sideButtons) {
-    const std::string layout = sideButtons ? "side buttons" : "soft keys";
+void classic_balancer(ProgramWalker& w) {
+    const std::string layout =
+        w.View().layout == test::KeyLayout::SideButtons ? "side buttons" : "soft keys";
     ASSERT_TRUE(test::open_from_launcher(w, 4));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
     // A new project, its settings taken as they are.
@@ -245,7 +234,7 @@ void classic_balancer(ProgramWalker& w, bool sideButtons) {
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Balancer01"; }, "open"));
     every_text_reads<BalancerMeasWnd>(w, layout + ", before the first run", {L"Amplitude:"});
-    run_once(w, sideButtons);
+    run_once(w);
     every_text_reads<BalancerMeasWnd>(w, layout + ", after the first run", {L"Speed:"});
 
     // The jobs, opened from the list (above the new project) and stepped through: every
@@ -309,12 +298,13 @@ bool adv_result_view(ProgramWalker& w) {
     return result;
 }
 
-void advanced_balancer(ProgramWalker& w, bool sideButtons) {
-    const std::string layout = sideButtons ? "side buttons" : "soft keys";
+void advanced_balancer(ProgramWalker& w) {
+    const std::string layout =
+        w.View().layout == test::KeyLayout::SideButtons ? "side buttons" : "soft keys";
     ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "Axle"));
     // The list's "Project" menu: New, the name proposed, the settings as they are.
-    ASSERT_TRUE(w.Key(ui::vk_f(sideButtons ? 5 : 8)));
+    ASSERT_TRUE(test::press_shown(w, L"Project"));
     ASSERT_FALSE(w.View().popup.empty()) << w.View().Describe();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
@@ -325,7 +315,7 @@ void advanced_balancer(ProgramWalker& w, bool sideButtons) {
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Balancer01"; }, "open"));
     every_text_reads<AdvBalancerWnd>(w, layout + ", before the first run", {L"Channel"});
-    run_once(w, sideButtons);
+    run_once(w);
     every_text_reads<AdvBalancerWnd>(w, layout + ", after the first run", {L"Amplitude"});
 
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // the project closes
@@ -346,28 +336,17 @@ void advanced_balancer(ProgramWalker& w, bool sideButtons) {
 }
 
 const int kRows = test::add_main_paths({
-    {"BalancerTextsReadWithSoftKeys", 4, L"",
-     [](ProgramWalker& w) { classic_balancer(w, false); }, make_jobs},
-    {"BalancerTextsReadWithSideButtons", 4, L"",
-     [](ProgramWalker& w) { classic_balancer(w, true); },
-     [](const fs::path& work) {
-         make_jobs(work);
-         test::use_side_buttons(work);
-     }},
-    {"AdvancedBalancerTextsReadWithSoftKeys", 19, L"",
+    {"BalancerTextsRead", 4, L"", classic_balancer, make_jobs, test::kBothLayouts},
+    {"AdvancedBalancerTextsRead", 19, L"",
      [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 19));
-         advanced_balancer(w, false);
+         advanced_balancer(w);
      },
      make_advanced_job},
-    // The side-button layout's launcher has no icon of the advanced balancer: it starts as
-    // the program's first module.
-    {"AdvancedBalancerTextsReadWithSideButtons", 19, L"advanced balancer",
-     [](ProgramWalker& w) { advanced_balancer(w, true); },
-     [](const fs::path& work) {
-         make_advanced_job(work);
-         test::use_side_buttons(work);
-     }},
+    // The side-button layout's launcher has no icon of the advanced balancer: in that layout
+    // the row starts it as the program's first module.
+    {"AdvancedBalancerTextsRead", 19, L"advanced balancer", advanced_balancer, make_advanced_job,
+     test::kSideButtonsOnly},
 });
 
 }  // namespace

@@ -47,11 +47,6 @@ void make_project(const fs::path& work) {
                       R"( {"id": 3, "vert_id": "b"}]})");
 }
 
-void side_button_layout(const fs::path& work) {
-    make_project(work);
-    test::use_side_buttons(work);
-}
-
 // The direction the view has selected; -1 without a view.
 int selected_direction(ProgramWalker& w) {
     int dir = -1;
@@ -72,7 +67,8 @@ struct Entry {
     bool touchKeyboard = false;
 };
 
-Entry direction_entry(ProgramWalker& w, bool sideButtons) {
+Entry direction_entry(ProgramWalker& w) {
+    const bool sideButtons = w.View().layout == test::KeyLayout::SideButtons;
     Entry e;
     w.OnUi([&e, sideButtons] {
         ui::EventLoop* loop = ui::EventLoop::Current();
@@ -103,7 +99,7 @@ Entry direction_entry(ProgramWalker& w, bool sideButtons) {
     return e;
 }
 
-void reference_and_entry(ProgramWalker& w, bool sideButtons) {
+void reference_and_entry(ProgramWalker& w) {
     ASSERT_TRUE(test::open_from_launcher(w, 12));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "P listed"));
@@ -119,21 +115,21 @@ void reference_and_entry(ProgramWalker& w, bool sideButtons) {
     EXPECT_EQ(w.View().dialogText.find(L"Reference direction selected.\nMeasurement is not possible."),
               0u)
         << w.View().Describe();
-    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Stop\nMeas", sideButtons));
+    ASSERT_TRUE(w.TapKey(L"Stop\nMeas"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "the box closed"));
     for (const std::wstring& line : w.LogLines())
         EXPECT_EQ(line.find(L"MeasLoop BEGIN"), std::wstring::npos) << "measured the reference";
     EXPECT_EQ(selected_direction(w), 1);
 
     // "Enter Direction": the number typed on digits, the direction selected.
-    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Enter\nDirection", sideButtons));
+    ASSERT_TRUE(w.TapKey(L"Enter\nDirection"));
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
-    const Entry entry = direction_entry(w, sideButtons);
+    const Entry entry = direction_entry(w);
     EXPECT_EQ(entry.title, L"Direction number");
     EXPECT_TRUE(entry.digits);
     EXPECT_FALSE(entry.letters) << "letters on the keys for a number";
     // The touch keyboard is the one a text entry opens, in the soft-key layout only.
-    EXPECT_EQ(entry.touchKeyboard, !sideButtons);
+    EXPECT_EQ(entry.touchKeyboard, w.View().layout == test::KeyLayout::SoftKeys);
     ASSERT_TRUE(w.Type(L"3"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "entry closed"));
@@ -148,10 +144,8 @@ void reference_and_entry(ProgramWalker& w, bool sideButtons) {
 }
 
 const int kRows = test::add_main_paths({
-    {"ZepReferenceAndDirectionEntryWithSoftKeys", 12, L"",
-     [](ProgramWalker& w) { reference_and_entry(w, false); }, make_project},
-    {"ZepReferenceAndDirectionEntryWithSideButtons", 12, L"",
-     [](ProgramWalker& w) { reference_and_entry(w, true); }, side_button_layout},
+    {"ZepReferenceAndDirectionEntry", 12, L"", reference_and_entry, make_project,
+     test::kBothLayouts},
 });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What a new user finds on the shipped work directory's instrument disc, in both layouts,
 // on a fresh copy of it: the route mode imports the demo route "Demo Route" and lists it,
-// its first point measures and the point list goes forward to the second, which measures
-// as well; the deflection shape imports the demo model "ZEP01.zep" as its first project
+// its first point measures, after which the preview beside the point list shows its value
+// readable on its ground, and the point list goes forward to the second, which measures as
+// well; the deflection shape imports the demo model "ZEP01.zep" as its first project
 // ZEP01, whose view draws the model, and a direction other than the reference measures.
 
 #include <gtest/gtest.h>
@@ -12,18 +13,21 @@
 
 #include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_window.h"
+#include "graphs/table.h"
+#include "modules/route_preview_wnd.h"
 #include "modules/screen_modul_analyser.h"
+#include "platform/code_page.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
+#include "support/frame_contrast.h"
 #include "support/test_support.h"
+#include "widgets/colour_contrast.h"
 #include "widgets/list_box.h"
-#include "widgets/main_window_link.h"
 #include "widgets/select_dlg.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
 
@@ -78,8 +82,37 @@ void measure_point(ProgramWalker& w) {
     EXPECT_TRUE(route_state(w).page) << "the point's graphs: " << w.View().Describe();
 }
 
+// The preview beside the point list: the texts its tables hold, each of expects among them,
+// read in the frame at 4.5:1 or better on the preview's ground (all its texts are of one
+// colour, so the preview's area gives their ink).
+void preview_reads(ProgramWalker& w, const std::vector<std::wstring>& expects) {
+    ASSERT_TRUE(w.Settle());
+    gfx::Rect area;
+    std::wstring all;
+    w.OnUi([&area, &all] {
+        ScreenModulAnalyser* a = analyser();
+        const RoutePreviewWnd* preview = a != nullptr ? a->ItemList().RoutePreview() : nullptr;
+        if (preview == nullptr || !preview->IsWindowVisible())
+            return;
+        area = test::in_frame(*preview, preview->GetClientRect());
+        for (const Tools::Table* table : {&preview->ValueTable(), &preview->ReferenceTable()})
+            for (size_t i = 0; i < table->CellCount(); ++i)
+                if (const auto* cell = dynamic_cast<const Tools::TableStrCell*>(table->Cell(i)))
+                    all += L" \"" + cell->Text() + L"\"";
+    });
+    ASSERT_FALSE(area.IsEmpty()) << "no preview beside the list: " << w.View().Describe();
+    for (const std::wstring& part : expects)
+        EXPECT_NE(all.find(part), std::wstring::npos)
+            << "no text \"" << platform::to_utf8(part) << "\" among" << platform::to_utf8(all);
+    const test::InkOnGround c = test::ink_on_ground(w.Frame(), area);
+    EXPECT_GT(c.inkPixels, 20) << "the preview's texts drawn";
+    EXPECT_GE(c.ratio, widgets::kReadableContrast)
+        << "the preview's texts drawn #" << std::hex << c.ink.Pixel() << " on #"
+        << c.ground.Pixel();
+}
+
 // The same keys in both layouts: ENTER, ESC and the arrows.
-void walks_the_demo_route(ProgramWalker& w, bool) {
+void walks_the_demo_route(ProgramWalker& w) {
     const fs::path disc = w.Work() / "KT9_DISC" / "KT7route" / "Demo Route";
     const fs::path route = w.Work() / "data" / "KT7route" / "Demo Route";
     ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
@@ -103,6 +136,7 @@ void walks_the_demo_route(ProgramWalker& w, bool) {
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // back to the points, the first one measured
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
     EXPECT_TRUE(fs::is_directory(route / "data")) << "the first point's readings saved";
+    ASSERT_NO_FATAL_FAILURE(preview_reads(w, {L"Velocity", L" mm/s"}));
 
     ASSERT_TRUE(w.Key(ui::VK_DOWN));  // forward to the second point
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor inboard"));
@@ -131,18 +165,13 @@ int selected_direction(ProgramWalker& w) {
 gfx::Rect view_area(ProgramWalker& w) {
     gfx::Rect area;
     w.OnUi([&area] {
-        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr && zep->View() != nullptr) {
-            const zep::ZepWindow& view = *zep->View();
-            const gfx::Point o = view.ClientToScreen({0, 0});
-            const gfx::Rect client = view.GetClientRect();
-            area = main_window()->ScreenToClient(
-                gfx::Rect(o.x, o.y, o.x + client.Width(), o.y + client.Height()));
-        }
+        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr && zep->View() != nullptr)
+            area = test::in_frame(*zep->View(), zep->View()->GetClientRect());
     });
     return area;
 }
 
-void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
+void measures_the_demo_model(ProgramWalker& w) {
     ASSERT_TRUE(test::open_from_launcher(w, 12));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return idle(v) && v.list.size() == 1; },
@@ -155,12 +184,12 @@ void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
     // Opened for the first time: the project's settings, which the user takes as they are.
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("zep::ZepDialog"));
-    ASSERT_NO_FATAL_FAILURE(test::press_key(w, L"Save", sideButtons));
+    ASSERT_TRUE(w.TapKey(L"Save"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return idle(view) && view.title == L"ZEP01"; },
                           "ZEP01 open"));
     v = w.View();
     EXPECT_FALSE(v.StatusHas(L"No model")) << v.Describe();
-    EXPECT_TRUE(test::key_offered(w, L"Start\nAnimation", sideButtons)) << v.Describe();
+    EXPECT_NE(v.KeyOf(L"Start\nAnimation"), 0u) << v.Describe();
     // The machine drawn: far more than the marks of an empty view.
     const gfx::Rect area = view_area(w);
     ASSERT_FALSE(area.IsEmpty());
@@ -178,21 +207,9 @@ void measures_the_demo_model(ProgramWalker& w, bool sideButtons) {
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
 }
 
-// --- Both layouts -------------------------------------------------------------------------
-
-// The row of the run in the soft-key layout and in the side-button layout.
-std::vector<MainPath> in_both_layouts(const std::string& name, int module, const wchar_t* open,
-                                      void (*run)(ProgramWalker&, bool)) {
-    return {{name + "WithSoftKeys", module, open, [run](ProgramWalker& w) { run(w, false); }},
-            {name + "WithSideButtons", module, open, [run](ProgramWalker& w) { run(w, true); },
-             test::use_side_buttons}};
-}
-
-const int kRouteRows =
-    test::add_main_paths(in_both_layouts("DemoRouteIsImportedAndWalked", 2, L"route",
-                                         walks_the_demo_route));
-const int kModelRows =
-    test::add_main_paths(in_both_layouts("DemoModelIsTheFirstZepProject", 12, L"",
-                                         measures_the_demo_model));
+const int kRows = test::add_main_paths({
+    {"DemoRouteIsImportedAndWalked", 2, L"route", walks_the_demo_route, {}, test::kBothLayouts},
+    {"DemoModelIsTheFirstZepProject", 12, L"", measures_the_demo_model, {}, test::kBothLayouts},
+});
 
 }  // namespace

@@ -74,18 +74,13 @@ void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenCla
 // as an instrument without them shows it, or make projects of their own there.
 void without_demo_disc(const std::filesystem::path& work);
 
-// The copy of the work directory set to the side-button layout ([globals] "facelift" 1).
-void use_side_buttons(const std::filesystem::path& work);
-
-// The enabled key of the caption (line feeds of a two-line caption as "\n") pressed as a
-// user does: a touch on the soft key, or on the side button that shows it.
-void press_key(ProgramWalker& w, const std::wstring& caption, bool sideButtons);
-// Whether an enabled soft key, or a shown and enabled side button, has the caption.
-bool key_offered(ProgramWalker& w, const std::wstring& caption, bool sideButtons);
-
 // The pixels of the frame's area that are of another colour than its most common one (its
 // ground): what is drawn on it.
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);
+
+// Where the window's rectangle (client coordinates) shows in the frame: clipped by every
+// parent (on the program's thread).
+gfx::Rect in_frame(const ui::Window& window, gfx::Rect r);
 
 // The first child of the top screen of type W, or null (on the program's thread).
 template <typename W>

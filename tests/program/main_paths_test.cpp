@@ -7,16 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include "platform/code_page.h"
-#include "platform/ini_file.h"
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
-#include "support/test_support.h"
 #include "shell/module_table.h"
-#include "widgets/btn_bar.h"
 #include "widgets/main_window_link.h"
 
 namespace test {
@@ -26,50 +22,16 @@ void without_demo_disc(const std::filesystem::path& work) {
     std::filesystem::remove(work / "KT9_DISC" / "ZEP01.zep");
 }
 
-void use_side_buttons(const std::filesystem::path& work) {
-    platform::write_ini_string(L"globals", L"facelift", L"1", wide(work / "data/KT7.cfg"));
-}
-
-namespace {
-
-// The centre of the shown and enabled side button of the caption; x -1 without one.
-gfx::Point side_button_centre(ProgramWalker& w, const std::wstring& caption) {
-    gfx::Point centre{-1, -1};
-    w.OnUi([&] {
-        for (int i = 0; i < BtnWindows::kCount; ++i) {
-            const CMyButton& b = side_button_windows().At(i);
-            if (BtnBar::Active().Button(i).ShownCaption() == caption && b.IsWindowVisible() &&
-                b.IsWindowEnabled()) {
-                const gfx::Rect r = b.GetWindowRect();
-                centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            }
-        }
-    });
-    return centre;
-}
-
-}  // namespace
-
-void press_key(ProgramWalker& w, const std::wstring& caption, bool sideButtons) {
-    const std::string name = platform::to_utf8(caption);
-    if (!sideButtons) {
-        const int key = w.View().EnabledKey(caption);
-        ASSERT_GE(key, 0) << "no soft key \"" << name << "\": " << w.View().Describe();
-        ASSERT_TRUE(w.TapSoftKey(key));
-        return;
-    }
-    const gfx::Point centre = side_button_centre(w, caption);
-    ASSERT_GE(centre.x, 0) << "no side button \"" << name << "\"";
-    ASSERT_TRUE(w.Tap(centre));
-}
-
-bool key_offered(ProgramWalker& w, const std::wstring& caption, bool sideButtons) {
-    return sideButtons ? side_button_centre(w, caption).x >= 0 : w.View().EnabledKey(caption) >= 0;
-}
-
 // The pixels of the area that are of another colour than its most common one (its ground).
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area) {
     return ink_on_ground(frame, area).offGround;
+}
+
+gfx::Rect in_frame(const ui::Window& window, gfx::Rect r) {
+    r = window.ClientToScreen(r);
+    for (const ui::Window* p = window.GetParent(); p != nullptr; p = p->GetParent())
+        r = r.Intersect(p->ClientToScreen(p->GetClientRect()));
+    return main_window()->ScreenToClient(r);
 }
 
 namespace {

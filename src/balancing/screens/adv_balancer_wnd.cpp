@@ -35,6 +35,7 @@
 #include "widgets/grid_layout.h"
 #include "widgets/list_box.h"
 #include "widgets/notify_wnd.h"
+#include "widgets/screen_colours.h"
 #include "widgets/skin.h"
 #include "widgets/soft_key_manager.h"
 
@@ -123,7 +124,7 @@ bool AdvBalancerWnd::CreateChild() {
 int AdvBalancerWnd::OnCreate() {
     algorithm_ = std::make_unique<r6600::AdvBalancerAlgorithm>(Handle());
     progressDisplay_ = std::make_unique<smart::Display>();
-    const balancing_style::TextColours screen = balancing_style::screen_colours();
+    const widgets::TextColours screen = widgets::screen_colours();
     smart::DisplayStyle style;
     style.textFormat = gfx::DT_RIGHT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
     style.textColour = screen.text.ToColorRef();
@@ -146,7 +147,7 @@ void AdvBalancerWnd::OnSize(int cx, int cy) {
 }
 
 bool AdvBalancerWnd::OnEraseBkgnd(gfx::DrawContext& dc) {
-    dc.FillSolidRect(GetClientRect(), balancing_style::screen_colours().ground);
+    dc.FillSolidRect(GetClientRect(), widgets::screen_colours().ground);
     return true;
 }
 
@@ -234,7 +235,7 @@ std::vector<float> AdvBalancerWnd::GridRows(size_t rows) {
 template <typename T>
 T* AdvBalancerWnd::Add(Look look, const PercentRect& rect, const std::wstring& text) {
     // The skin's colours of both balancers' screens, each text readable on its ground.
-    const balancing_style::TextColours screen = balancing_style::screen_colours();
+    const widgets::TextColours screen = widgets::screen_colours();
     smart::DisplayStyle style;
     style.textColour = screen.text.ToColorRef();
     style.backgroundColour = screen.ground.ToColorRef();
@@ -249,7 +250,7 @@ T* AdvBalancerWnd::Add(Look look, const PercentRect& rect, const std::wstring& t
             style.innerMargin = 10.0f;
             break;
         case Look::kValue: {
-            const balancing_style::TextColours entry = balancing_style::entry_colours();
+            const widgets::TextColours entry = balancing_style::entry_colours();
             style.textFormat = gfx::DT_RIGHT | gfx::DT_VCENTER | gfx::DT_SINGLELINE;
             style.innerMargin = 5.0f;
             style.border = 5.0f;
