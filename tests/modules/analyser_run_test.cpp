@@ -269,6 +269,62 @@ TEST_F(AnalyserRunTest, RouteReportNamesEachProblemOnceAndOneSpeedProblemThenSav
     instrument_globals().routeSave = InstrumentGlobals().routeSave;
 }
 
+// A run that ends while a box opened from the page still runs leaves its end steps (the
+// route's report and save; from the item list, the set closed and the list on the next row)
+// to a timer. A START pressed once the box is gone, before that timer, takes them first:
+// the new run neither asks about readings that are about to be saved nor has its set saved
+// or closed under it while it goes (a closed set's buffers are freed under the engine).
+TEST_F(AnalyserRunTest, AStartBeforeTheDeferredEndStepsTakesThemFirst) {
+    CurrentModuleId = 2;
+    instrument_globals().routeSave = true;
+    MakeProject(L"Round", {overall()}, false, app_paths().route_dir);
+    TestAnalyser& s = Open(L"Round");
+    ASSERT_TRUE(s.IsRouteMode());
+    log_.added.clear();
+    s.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy());
+    ASSERT_EQ(log_.added.size(), 1u);
+    store_reading(*log_.added[0], 0, 10.0);
+
+    Script([&] {
+        log_.running = false;
+        s.Run().MeasurementStopped();
+        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+        ASSERT_NE(box, nullptr);
+        box->EndModalLoop(int(widgets::kMsgOk));
+    });
+    widgets::CMsgDlg box(L"a box of the page", widgets::kMsgOk, 0, L"");
+    box.DoModal();
+    ASSERT_FALSE(s.IsBusy());
+    EXPECT_TRUE(s.Project().HasMeasuredData()) << "the end steps wait for their timer";
+
+    // The point holds data now: the overwrite question, answered Continue. A question
+    // about unsaved readings, were one asked, is answered too.
+    boxes_.clear();
+    AnswerBoxNext(widgets::kMsgContinue);
+    AnswerBoxNext(widgets::kMsgOk);
+    log_.running = true;
+    s.StartMeasurement(false);
+    harness_.RunUntilIdle();
+    EXPECT_EQ(boxes_.size(), 1u)
+        << "the overwrite question alone: the first run's readings are saved before it";
+    ASSERT_TRUE(s.IsBusy());
+    ASSERT_FALSE(log_.added.empty());
+    store_reading(*log_.added.back(), 0, 20.0);
+    harness_.Advance(125);
+    harness_.RunUntilIdle();
+    EXPECT_TRUE(s.IsBusy());
+    EXPECT_TRUE(s.Project().HasMeasuredData()) << "nothing saved under the running second run";
+
+    log_.running = false;
+    harness_.Advance(125);
+    harness_.RunUntilIdle();
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_FALSE(s.Project().HasMeasuredData()) << "the second run's end saves it";
+    instrument_globals().routeSave = InstrumentGlobals().routeSave;
+}
+
 TEST_F(AnalyserRunTest, RunupArmsTheTriggerAndClosingDuringTheRunDisarmsIt) {
     CurrentModuleId = 3;
     MakeProject(L"Trend", {spectrum()}, false, app_paths().runup_dir);
