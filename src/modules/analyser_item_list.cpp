@@ -282,6 +282,9 @@ bool AnalyserItemList::SelectRowAsSet(int rowId) {
 }
 
 void AnalyserItemList::OnItemListEvent(int code, int rowId) {
+    // The last run's end steps close its set and move the list on: taken first, so that
+    // they never close a set chosen here or start from another level.
+    port_.TakeRunEnd();
     const int32_t level = CurrentLevel();
     if (level < r6600::NodeRoot || level >= r6600::NodeMeasurement)
         return;

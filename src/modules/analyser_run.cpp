@@ -97,11 +97,7 @@ double hertz_or_zero(const r6600::ValueWithUnit& value) {
 }  // namespace
 
 void AnalyserRun::StartMeasurement(bool next) {
-    // A run that ended under a box leaves its end steps to a timer; a start before that
-    // timer takes them first, since they may close the set (a run from the item list) that
-    // this run would otherwise measure while it goes.
-    if (deferredAdvance_ != 0)
-        FinishRunSteps(deferredAdvance_ == 2);
+    TakeDeferredEnd();
     if (module_.IsBusy())
         return;
     // The repeat test runs unattended: no question about the battery.
@@ -453,6 +449,11 @@ bool AnalyserRun::OnTimer(uint32_t id) {
         session_.Page()->PollData();
     port_.TickRun(true);
     return true;
+}
+
+void AnalyserRun::TakeDeferredEnd() {
+    if (deferredAdvance_ != 0)
+        FinishRunSteps(deferredAdvance_ == 2);
 }
 
 void AnalyserRun::StopMeasurement() {

@@ -37,6 +37,10 @@ class AnalyserRun {
     // next: START NEXT, the run after a speed detection, the next record of a series: no
     // checks or questions, but reset buffers and a new registration.
     void StartMeasurement(bool next);
+    // The end steps of a run that ended under a box, taken now if they still wait for their
+    // timer: before the actual set changes or a run starts, since they save or close the
+    // actual set as the ended run's.
+    void TakeDeferredEnd();
     void StopMeasurement();
     // Idempotent: the main dialog may post the end of a run once more.
     void MeasurementStopped();

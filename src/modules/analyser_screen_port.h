@@ -42,6 +42,9 @@ class AnalyserScreenPort {
     virtual void ReselectSet() = 0;
     // A run of the actual set; next: the next run of a series or after a detection.
     virtual void StartMeasurement(bool next) = 0;
+    // The end steps of the last run, taken now when they still wait (AnalyserRun::
+    // TakeDeferredEnd): before the item list acts on an event.
+    virtual void TakeRunEnd() = 0;
     // The instrument's module settings for the mode, as the next run sets them up.
     virtual void UpdateInstrument() = 0;
     // The unattended repeat test runs: no questions.

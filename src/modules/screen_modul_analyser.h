@@ -155,6 +155,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
 
     // --- Routed to the collaborators ---
     void StartMeasurement(bool next) override { run_.StartMeasurement(next); }
+    void TakeRunEnd() override { run_.TakeDeferredEnd(); }
     void StopMeasurement() override { run_.StopMeasurement(); }
     void MeasurementStopped() override { run_.MeasurementStopped(); }
     void UpdateInstrument() override { run_.UpdateInstrument(); }

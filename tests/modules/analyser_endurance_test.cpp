@@ -22,6 +22,7 @@
 #include "system/program_log.h"
 #include "system/program_log_fixture.h"
 #include "widgets/about_dlg.h"
+#include "widgets/msg_dlg.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ class AnalyserEndurance : public test::AnalyserTest {
 
     // "Plant": the root, machine "M" (id 2) with the sets "S1" (3) and "S2" (5), each
     // with one spectrum (4 and 6).
-    void MakePlant() {
-        MakeProject("KT7analyser", L"Plant", r6600::NodeRoot);
+    void MakePlant(const char* folder = "KT7analyser") {
+        MakeProject(folder, L"Plant", r6600::NodeRoot);
         r6600::ProjectAnalyser p;
-        ASSERT_EQ(p.Open(W(Data() / "KT7analyser"), L"Plant", false), r6600::NoError);
+        ASSERT_EQ(p.Open(W(Data() / folder), L"Plant", false), r6600::NoError);
         r6600::ProjectItem* out = nullptr;
         ASSERT_EQ(p.AddItem(out, 1, 0, "M", true), r6600::NoError);
         ASSERT_EQ(out->id, 2);
@@ -292,6 +293,50 @@ TEST_F(AnalyserEndurance, ATickUnderAStepsBoxStartsNoSecondStep) {
     EXPECT_EQ(ticks, 6);
     EXPECT_NE(s.GraphPage(), nullptr) << "S2 opened once the box was answered";
     EXPECT_EQ(log_.starts, 1);
+}
+
+// A route without its graphs measures a point chosen in the item list at once; a run that
+// ended under a box leaves its end steps (its set closed, the list moved on) to a timer. A
+// point chosen before that timer is measured on its own set: the steps come first, and never
+// close the set of the run that goes on (its buffers were freed under the engine).
+TEST_F(AnalyserEndurance, APointChosenBeforeTheLastRunsEndStepsIsMeasuredOnItsOwnSet) {
+    CurrentModuleId = 2;
+    instrument_globals().routeGraphVisibility = false;
+    MakePlant("KT7route");
+    TestAnalyser& s = OpenPlant();
+    ASSERT_TRUE(s.IsRouteMode());
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 2, 0, L"M");
+    harness_.RunUntilIdle();
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 3, 0, L"S1");
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy()) << "S1 measured from the list";
+    ASSERT_TRUE(s.ItemList().IsItemListShown());
+
+    Script([&] {
+        log_.endMs = 0;
+        s.Run().MeasurementStopped();
+        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+        ASSERT_NE(box, nullptr);
+        box->EndModalLoop(int(widgets::kMsgOk));
+    });
+    widgets::CMsgDlg box(L"a box of the page", widgets::kMsgOk, 0, L"");
+    box.DoModal();
+    ASSERT_FALSE(s.IsBusy());
+
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 5, 0, L"S2");
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy()) << "S2 measured from the list";
+    EXPECT_EQ(log_.starts, 2);
+    for (int tick = 0; tick < 4 && s.IsBusy(); ++tick) {
+        EXPECT_NE(s.Project().GetActualSet(), nullptr) << "the running set closed, tick " << tick;
+        harness_.Advance(125);
+        harness_.RunUntilIdle();
+    }
+    s.StopMeasurement();
+    Seconds(1);
+    EXPECT_FALSE(s.IsBusy());
+    instrument_globals().routeGraphVisibility = InstrumentGlobals().routeGraphVisibility;
 }
 
 }  // namespace

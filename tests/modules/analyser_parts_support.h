@@ -78,6 +78,8 @@ class NotingPort final : public AnalyserScreenPort {
     void StartMeasurement(bool next) override {
         calls.push_back(next ? "StartMeasurement next" : "StartMeasurement");
     }
+    // No run ends under these parts: nothing waits, and nothing is noted.
+    void TakeRunEnd() override {}
     void UpdateInstrument() override { calls.push_back("UpdateInstrument"); }
     bool IsTestRunning() const override { return false; }
     std::unique_ptr<MeasEngine> MakeRunEngine() override {
