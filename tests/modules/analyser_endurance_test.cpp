@@ -313,15 +313,10 @@ TEST_F(AnalyserEndurance, APointChosenBeforeTheLastRunsEndStepsIsMeasuredOnItsOw
     ASSERT_TRUE(s.IsBusy()) << "S1 measured from the list";
     ASSERT_TRUE(s.ItemList().IsItemListShown());
 
-    Script([&] {
+    UnderABox([&] {
         log_.endMs = 0;
         s.Run().MeasurementStopped();
-        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
-        ASSERT_NE(box, nullptr);
-        box->EndModalLoop(int(widgets::kMsgOk));
     });
-    widgets::CMsgDlg box(L"a box of the page", widgets::kMsgOk, 0, L"");
-    box.DoModal();
     ASSERT_FALSE(s.IsBusy());
 
     s.OnMainListEvent(1, AnalyserItemList::kItemListId, 5, 0, L"S2");

@@ -287,15 +287,10 @@ TEST_F(AnalyserRunTest, AStartBeforeTheDeferredEndStepsTakesThemFirst) {
     ASSERT_EQ(log_.added.size(), 1u);
     store_reading(*log_.added[0], 0, 10.0);
 
-    Script([&] {
+    UnderABox([&] {
         log_.running = false;
         s.Run().MeasurementStopped();
-        auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
-        ASSERT_NE(box, nullptr);
-        box->EndModalLoop(int(widgets::kMsgOk));
     });
-    widgets::CMsgDlg box(L"a box of the page", widgets::kMsgOk, 0, L"");
-    box.DoModal();
     ASSERT_FALSE(s.IsBusy());
     EXPECT_TRUE(s.Project().HasMeasuredData()) << "the end steps wait for their timer";
 

@@ -14,6 +14,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "side_button_support.h"
 #include "widgets/btn_bar.h"
+#include "widgets/msg_dlg.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/soft_key_panels.h"
 #include "widgets_fixture.h"
@@ -101,6 +102,18 @@ class DialogTest : public WidgetsTest {
         harness_.OnModalIdle({}, [this, ignored, closing] { PressIn(ignored, closing); });
     }
     void Script(std::function<void()> actions) { harness_.OnModalIdle({}, std::move(actions)); }
+    // A message box of the page held up while the actions run in its modal loop, then
+    // answered OK.
+    void UnderABox(std::function<void()> actions) {
+        Script([this, actions] {
+            actions();
+            auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost());
+            ASSERT_NE(box, nullptr);
+            box->EndModalLoop(int(widgets::kMsgOk));
+        });
+        widgets::CMsgDlg box(L"a box of the page", widgets::kMsgOk, 0, L"");
+        box.DoModal();
+    }
 
     RecordingMain recMain_;
 };
