@@ -233,7 +233,8 @@ bool AnalyserItemList::LevelUp() {
 }
 
 bool AnalyserItemList::SelectSet(uint32_t placeId) {
-    if (!session_.ConfirmLeaveReadings(true))
+    // The set of a run stays while it goes: its engine holds the set's buffers.
+    if (screen_.IsBusy() || !session_.ConfirmLeaveReadings(true))
         return false;
     session_.ClosePage();
     session_.SetSensorCheckDone(false);
@@ -241,7 +242,7 @@ bool AnalyserItemList::SelectSet(uint32_t placeId) {
 }
 
 bool AnalyserItemList::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId) {
-    if (!session_.ConfirmLeaveReadings(true))
+    if (screen_.IsBusy() || !session_.ConfirmLeaveReadings(true))
         return false;
     session_.ClosePage();
     session_.SetSensorCheckDone(false);

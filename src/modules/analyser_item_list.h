@@ -74,7 +74,8 @@ class AnalyserItemList {
     bool EnterItem(uint32_t id);
     bool LevelUp();
     // After the "Save data?" of the saving modes: the page gone, the sensor check due again,
-    // the place (or one measurement of the current place) selected as the actual set.
+    // the place (or one measurement of the current place) selected as the actual set. False
+    // while a run goes: its set stays.
     bool SelectSet(uint32_t placeId);
     bool SelectSingleMeasurement(uint32_t placeId, uint32_t itemId);
     void OpenSelectedSet(bool start);

@@ -334,4 +334,36 @@ TEST_F(AnalyserEndurance, APointChosenBeforeTheLastRunsEndStepsIsMeasuredOnItsOw
     instrument_globals().routeGraphVisibility = InstrumentGlobals().routeGraphVisibility;
 }
 
+// While a route point measured from the item list runs, choosing another point (a row, or
+// the list menu's "show actual") keeps the running point's set: its engine holds the set's
+// buffers, which a new selection would free under it.
+TEST_F(AnalyserEndurance, ThePointOfARunningMeasurementStaysItsSet) {
+    CurrentModuleId = 2;
+    instrument_globals().routeGraphVisibility = false;
+    MakePlant("KT7route");
+    TestAnalyser& s = OpenPlant();
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 2, 0, L"M");
+    harness_.RunUntilIdle();
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 3, 0, L"S1");
+    harness_.RunUntilIdle();
+    ASSERT_TRUE(s.IsBusy());
+    const r6600::ProjectItem* place = s.Project().GetActualSetEnvironment();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->id, 3);
+
+    s.OnMainListEvent(1, AnalyserItemList::kItemListId, 5, 0, L"S2");
+    harness_.RunUntilIdle();
+    EXPECT_FALSE(s.ItemList().SelectRowAsSet(5));
+    EXPECT_TRUE(s.IsBusy());
+    ASSERT_NE(s.Project().GetActualSetEnvironment(), nullptr);
+    EXPECT_EQ(s.Project().GetActualSetEnvironment()->id, 3) << "S1 stays while it measures";
+    EXPECT_EQ(log_.starts, 1);
+
+    s.StopMeasurement();
+    Seconds(1);
+    EXPECT_FALSE(s.IsBusy());
+    EXPECT_TRUE(s.ItemList().SelectRowAsSet(5)) << "once stopped, S2 can be chosen";
+    instrument_globals().routeGraphVisibility = InstrumentGlobals().routeGraphVisibility;
+}
+
 }  // namespace
