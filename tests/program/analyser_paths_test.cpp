@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1567,6 +1568,72 @@ void view_trend(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
                           "the trend view"));
 }
+
+// Whether the open pop-up menu's row of that text is enabled; nullopt without the row.
+std::optional<bool> popup_row_enabled(ProgramWalker& w, const std::wstring& text) {
+    std::optional<bool> enabled;
+    w.OnUi([&] {
+        Screen* screen = ProgramWalker::TopScreen();
+        MyListBox* list = screen != nullptr ? screen->PopupList() : nullptr;
+        for (unsigned i = 0; list != nullptr && i < list->Count(); ++i)
+            if (MyListBoxCell* row = list->GetRow(i); row != nullptr && row->label == text)
+                enabled = row->enabled;
+    });
+    return enabled;
+}
+
+const int kPreviewRows = test::add_main_paths({
+    // Playing a record, the page's strip holds the keys (the page opens so; TAB steps to the
+    // graphs' modes and on to the strip again): the "Meas" menu's "Limits" row, on for the
+    // selected overall value's graph, is off while the strip holds them.
+    {"AnalyserLimitsRowIsOffWhileTheRecordStripHoldsTheKeys", 1, L"",
+     [](ProgramWalker& w) {
+         // The record as the signal source (from the launcher's tools menu, F8), then the
+         // page, and a reading of the record (START is ENTER here).
+         ASSERT_TRUE(w.Key(ui::vk_f(8)));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Signal Source");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
+                               "the source list"));
+         choose_row(w, L"rec1");
+         open_demo(w);
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) { return page_shown() && analyser()->GraphPage()->Preview(); },
+             "the record's strip"));
+         measure(w, ui::VK_RETURN);
+         auto limits_row = [&w] {
+             const uint32_t key = w.View().KeyOf(L"Meas");
+             EXPECT_NE(key, 0u) << w.View().Describe();
+             if (key == 0 || !w.Key(key))
+                 return std::optional<bool>();
+             EXPECT_TRUE(
+                 w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+             const std::optional<bool> enabled = popup_row_enabled(w, L"Limits");
+             EXPECT_TRUE(w.Key(ui::VK_ESCAPE));
+             return enabled;
+         };
+         auto tab_until = [&w](bool stripSelected) {
+             for (int presses = 0;; ++presses) {
+                 bool strip = false;
+                 w.OnUi([&strip] { strip = analyser()->GraphPage()->Preview()->IsSelected(); });
+                 if (strip == stripSelected)
+                     return;
+                 ASSERT_LT(presses, 10) << w.View().Describe();
+                 ASSERT_TRUE(w.Key(ui::VK_TAB));
+             }
+         };
+         for (bool strip : {true, false, true}) {
+             ASSERT_NO_FATAL_FAILURE(tab_until(strip));
+             EXPECT_EQ(w.View().StatusHas(L"Record"), strip) << w.View().Describe();
+             EXPECT_EQ(limits_row(), std::optional<bool>(!strip)) << "strip selected " << strip;
+         }
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Spectrum", overall_value()}});
+         make_records(work);
+     },
+     test::kSideButtonsOnly},
+});
 
 const int kClearRows = test::add_main_paths({
     // "Clear Last Data" in the trend view deletes the newest of three stored readings: the
