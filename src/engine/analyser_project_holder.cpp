@@ -453,6 +453,27 @@ bool AnalyserProjectHolder::DeleteHistoryFolder(const std::wstring& folderName,
     return true;
 }
 
+void AnalyserProjectHolder::DeleteReadingAt(FILETIME time) {
+    if (m_setHistory == nullptr)
+        return;
+    const std::wstring folder = GetHistoryProjectPath();
+    for (DataBuffer* buffer : m_setHistory->GetBuffers()) {
+        BufferLock guard(*buffer);
+        const int32_t before = buffer->GetRecordCount();
+        // The buffer tells its project (the history's tree) of the item's new state.
+        buffer->DeleteLastRecord(time, folder);
+        if (buffer->GetRecordCount() != before)
+            m_changed = true;
+    }
+}
+
+std::wstring AnalyserProjectHolder::GetHistoryProjectPath() const {
+    if (m_setHistory == nullptr)
+        return {};
+    const ProjectAnalyser* tree = m_treeHistory != nullptr ? m_treeHistory.get() : m_treeActual.get();
+    return tree != nullptr ? tree->GetPath() : std::wstring();
+}
+
 void AnalyserProjectHolder::HistoryTimeSpan(FILETIME& first, FILETIME& last) const {
     if (m_setHistory == nullptr)
         return;

@@ -178,6 +178,14 @@ class AnalyserProjectHolder {
     // Removes a history folder with its contents. Refused with the text of 12 for a name that
     // is not one history-folder name, or for the open history.
     bool DeleteHistoryFolder(const std::wstring& folderName, std::vector<std::wstring>& errors);
+    // Deletes the reading of that time from the history: every buffer of the history set
+    // whose newest record is of that time loses it with its folders in the history's own
+    // project folder, and the history's tree takes the item's new state. Nothing without a
+    // history set.
+    void DeleteReadingAt(FILETIME time);
+    // The folder of the project that holds the history's readings (a history folder's own,
+    // else the actual project's); empty without a history set.
+    std::wstring GetHistoryProjectPath() const;
     // first and last widened to the earliest and latest record of the history; untouched
     // without a history set.
     void HistoryTimeSpan(FILETIME& first, FILETIME& last) const;

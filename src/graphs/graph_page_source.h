@@ -31,8 +31,12 @@ class GraphPageSource {
     // earlier than result (the latest before t when that is later).
     virtual void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const = 0;
     virtual void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const = 0;
-    // The open project's folder (directory "/" name); empty without one.
+    // The folder (directory "/" name) of the project that holds the history's readings: a
+    // history folder's own, else the open project's; empty without one.
     virtual std::wstring ProjectPath() const = 0;
+    // Deletes the reading of that time from every buffer of the history set whose newest
+    // record is of that time, whether a graph shows the buffer or not.
+    virtual void DeleteReadingAt(r6600::FILETIME time) = 0;
     virtual r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
                                               const std::wstring& name) = 0;
     virtual void RemoveMeasurement(uint32_t itemId) = 0;

@@ -155,6 +155,9 @@ void CGraphWnd::ClearLastData() {
         b->DeleteLastRecord(newest, projectPath);
     }
     if (source_ != nullptr) {
+        // The history's measurements without a graph on the page lose the reading too, or
+        // the trend range would still end at it.
+        source_->DeleteReadingAt(newest);
         t.trendStart = ~r6600::FILETIME(0);
         t.trendEnd = 0;
         source_->HistoryTimeSpan(t.trendStart, t.trendEnd);

@@ -35,7 +35,8 @@ const RelationTexts& double_relation_texts() {
 }
 
 void show_refusal(const std::wstring& message) {
-    widgets::show_message(L"", message);
+    // The refusal is the box's heading; the box has no second text.
+    widgets::show_message(message, L"");
 }
 
 void show_invalid(const std::wstring& name) {

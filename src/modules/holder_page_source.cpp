@@ -27,7 +27,14 @@ void HolderPageSource::PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& r
 }
 
 std::wstring HolderPageSource::ProjectPath() const {
-    return holder_.GetProjectPath();
+    // The page deletes readings only in its trend view, whose records lie in the history's
+    // own project folder (a history folder's, not the project's).
+    const std::wstring history = holder_.GetHistoryProjectPath();
+    return history.empty() ? holder_.GetProjectPath() : history;
+}
+
+void HolderPageSource::DeleteReadingAt(r6600::FILETIME time) {
+    holder_.DeleteReadingAt(time);
 }
 
 r6600::DataBuffer* HolderPageSource::AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,

@@ -24,6 +24,7 @@ class HolderPageSource : public GraphPageSource {
     void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
     void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
     std::wstring ProjectPath() const override;
+    void DeleteReadingAt(r6600::FILETIME time) override;
     r6600::DataBuffer* AddMeasurement(const r6600::DataCell& cell, uint32_t afterId,
                                       const std::wstring& name) override;
     void RemoveMeasurement(uint32_t itemId) override;

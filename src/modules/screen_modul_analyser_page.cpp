@@ -579,7 +579,8 @@ AnalyserMenuState ScreenModulAnalyser::MenuState() {
     if (session_.Page()) {
         CGraph* selected = session_.Page()->GetSelectedGraph();
         s.graphSelected = selected != nullptr;
-        s.limitsPossible = selected != nullptr && selected->SupportsLimits();
+        // The page answers: not while the record strip holds the keys.
+        s.limitsPossible = selected != nullptr && session_.Page()->SelectedSupportsLimits();
         exports_.FillExportMenuState(s);
     }
     return s;

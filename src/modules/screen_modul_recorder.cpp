@@ -284,6 +284,9 @@ void ScreenModulRecorder::StartRecording() {
         return;
     utils::log_line(L"Starting meas");
     Instrument& inst = instrument();
+    // What another module's run left in the modules (sensor name pages, the run stamp) goes
+    // first, as every module's start does.
+    inst.ClearModulesState();
     inst.UpdateModules();
 
     const r6600::RecorderHeader& header = record.GetHeader();
@@ -323,9 +326,10 @@ void ScreenModulRecorder::StartRecording() {
         FailRecording(errors);
         return;
     }
+    // The three mode fields: a bump test's pretrigger must not reach the recording.
     inst.SetModulesStartMode(0);
     inst.SetModulesTriggerMode(0);
-    inst.SetModulesRunFlag(0);
+    inst.SetModulesBumpFlag(0);
     const MeasEngine::BufferList buffers{buffer};
     int32_t code = 0;
     MeasEngine::Messages warnings;

@@ -105,6 +105,12 @@ void OnlineInterface::CreateServers() {
         } catch (const std::exception&) {
             queueServer.reset();
             actualServer.reset();
+            // The handheld sets its runs up on the thread that draws its screens: a port held
+            // by another program must not hold them for ever. The run goes on unserved.
+            if (!is_engine_build()) {
+                ProgramLog().Log(kLevelDefault, L"OnlineInterface: OnlineServer not created");
+                return;
+            }
             platform::clock().sleep_ms(kServerRetryMs);
         }
     }

@@ -51,7 +51,8 @@ class OnlineInterface final : public ::OnlineInterface, public IOnlineServerCmds
                              const std::wstring& text) override;
     void SetSpeedInputs(const SpeedInputs& inputs) { speedInputs = inputs; }
     void SetUlmexRoot(std::shared_ptr<r6600::UlmexValueNode> root) { ulmexRoot = std::move(root); }
-    // Makes both servers, retrying every 5000 ms until both exist.
+    // Makes both servers, retrying every 5000 ms until both exist; outside the engine build
+    // (the handheld, whose screens wait meanwhile) one attempt, logged when it fails.
     void CreateServers();
 
     // Listener operations.

@@ -22,6 +22,8 @@
 #include "modules/screen_modul_ultrasound.h"
 #include "online/multiplexer_board.h"
 #include "online/online_device_hooks.h"
+#include "online/online_interface.h"
+#include "online/online_regulator.h"
 #include "shell/bearing_database_view.h"
 #include "shell/interactive_run.h"
 #include "shell/main_dialog.h"
@@ -37,6 +39,10 @@ void install_vantri_program() {
     set_headless_runner(&run_engine_record);
     engine::install_temperature_board_creator();
     install_online_device_hooks();
+    // "use queue" above 1 in "online.cfg" gives every run the online interface, as on the
+    // online unit.
+    online::install_online_link_creator();
+    online::install_online_regulator();
     register_analyser_module();
     register_recorder_module();
     register_pomur_module();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "engine/analyser_project_holder.h"
@@ -233,6 +234,46 @@ TEST_F(HolderTreeTest, AHistoryThatCannotBeOpenedLeavesNothingOpen) {
     holder.HistoryTimeSpan(first, last);
     EXPECT_EQ(first, plant.storedTime);
     EXPECT_EQ(last, plant.storedTime);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HolderTreeTest, DeleteReadingAtTakesTheReadingFromEveryBufferOfTheHistory) {
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    ASSERT_TRUE(holder.OpenHistoryOfActualSet());
+    const std::vector<DataBuffer*> history = holder.GetHistorySetItems();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(holder.GetHistoryProjectPath(), holder.GetProjectPath());
+    std::vector<int32_t> counts;
+    for (const DataBuffer* b : history)
+        counts.push_back(b->GetRecordCount());
+    ASSERT_GE(std::count(counts.begin(), counts.end(), 1), 1) << "a stored reading to delete";
+
+    // Another time than the newest reading's changes nothing.
+    holder.DeleteReadingAt(plant.storedTime + 1);
+    for (size_t i = 0; i < history.size(); ++i)
+        EXPECT_EQ(history[i]->GetRecordCount(), counts[i]);
+    EXPECT_FALSE(holder.WasChanged());
+
+    holder.DeleteReadingAt(plant.storedTime);
+    for (size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i]->GetRecordCount(), 0);
+        if (counts[i] == 0)
+            continue;
+        // The tree holds the item's state without the reading.
+        const ProjectItem* item =
+            holder.GetActualTree()->GetItem(uint32_t(history[i]->GetItemId()));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->body.cell.stateFlags, 0);
+        EXPECT_FALSE(item->body.cell.currentValue.IsFilled());
+    }
+    r6600::FILETIME first = ~r6600::FILETIME(0);
+    r6600::FILETIME last = 0;
+    holder.HistoryTimeSpan(first, last);
+    EXPECT_GT(first, last) << "no reading left";
+    EXPECT_TRUE(holder.WasChanged());
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ class BufferSource : public GraphPageSource {
             b->FindPreviousRecordTime(t, result);
     }
     std::wstring ProjectPath() const override { return projectPath; }
+    void DeleteReadingAt(r6600::FILETIME time) override {
+        for (r6600::DataBuffer* b : buffers)
+            b->DeleteLastRecord(time, projectPath);
+    }
     r6600::DataBuffer* AddMeasurement(const r6600::DataCell&, uint32_t,
                                       const std::wstring&) override {
         return nullptr;

@@ -37,7 +37,8 @@ class BoundedEntryTest : public test::DialogTest {
     }
 
     // Each entry dialog shows its text and title (noted), then gets the next typed text
-    // (kCancel: Esc); each message box is noted and closed.
+    // (kCancel: Esc); each message box is noted (its heading, and "|" with its second text
+    // when it has one) and closed.
     void Answer(std::vector<std::wstring> typed) {
         typed_.assign(typed.begin(), typed.end());
         Pump();
@@ -45,7 +46,9 @@ class BoundedEntryTest : public test::DialogTest {
     void Pump() {
         Script([this] {
             if (auto* box = dynamic_cast<widgets::CMsgDlg*>(Innermost())) {
-                messages_.push_back(box->Message());
+                // The refusal is the box's heading, with no second text.
+                messages_.push_back(box->Message().empty() ? box->Title()
+                                                           : box->Title() + L"|" + box->Message());
                 box->EndModalLoop(int(widgets::kMsgOk));
             } else if (auto* entry = dynamic_cast<widgets::CTextEditDlg*>(Innermost())) {
                 shown_.push_back(entry->Field().GetWindowText());

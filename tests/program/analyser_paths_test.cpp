@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "graphs/graph_static_wideband.h"
 #include "graphs/graph_time.h"
 #include "graphs/plot_style.h"
+#include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
 #include "online/unit_script.h"
 #include "params/cell_settings.h"
@@ -1534,5 +1536,146 @@ std::vector<MainPath> averaged_run_rows() {
 }
 
 const int kProgressRows = test::add_main_paths(averaged_run_rows());
+
+// --- Clearing the newest reading of the trend view -------------------------------------------
+
+// The record counts of the history set's buffers, and whether the project tree's item of any
+// of them still holds a reading of the time as its newest (UI thread).
+std::vector<int32_t> history_counts(r6600::FILETIME cleared, bool& treeHoldsCleared) {
+    std::vector<int32_t> counts;
+    treeHoldsCleared = false;
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || a->Project().GetActualTree() == nullptr)
+        return counts;
+    for (r6600::DataBuffer* b : a->Project().GetHistorySetItems()) {
+        counts.push_back(b->GetRecordCount());
+        const r6600::ProjectItem* item =
+            a->Project().GetActualTree()->GetItem(uint32_t(b->GetItemId()));
+        treeHoldsCleared = treeHoldsCleared ||
+                           (item != nullptr && item->body.cell.currentValue.IsFilled() &&
+                            item->body.cell.currentValue.time == cleared);
+    }
+    return counts;
+}
+
+// Status field 1 of the trend view: the reading's time and " (n/N)".
+std::wstring reading_field(const ProgramView& v) {
+    return v.status.size() > 1 ? v.status[1] : std::wstring();
+}
+
+void view_trend(ProgramWalker& w) {
+    choose_from_key_menu(w, L"Set", L"View Trend");
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Trend/History"); },
+                          "the trend view"));
+}
+
+// Whether the open pop-up menu's row of that text is enabled; nullopt without the row.
+std::optional<bool> popup_row_enabled(ProgramWalker& w, const std::wstring& text) {
+    std::optional<bool> enabled;
+    w.OnUi([&] {
+        Screen* screen = ProgramWalker::TopScreen();
+        MyListBox* list = screen != nullptr ? screen->PopupList() : nullptr;
+        for (unsigned i = 0; list != nullptr && i < list->Count(); ++i)
+            if (MyListBoxCell* row = list->GetRow(i); row != nullptr && row->label == text)
+                enabled = row->enabled;
+    });
+    return enabled;
+}
+
+const int kPreviewRows = test::add_main_paths({
+    // Playing a record, the page's strip holds the keys (the page opens so; TAB steps to the
+    // graphs' modes and on to the strip again): the "Meas" menu's "Limits" row, on for the
+    // selected overall value's graph, is off while the strip holds them.
+    {"AnalyserLimitsRowIsOffWhileTheRecordStripHoldsTheKeys", 1, L"",
+     [](ProgramWalker& w) {
+         // The record as the signal source (from the launcher's tools menu, F8), then the
+         // page, and a reading of the record (START is ENTER here).
+         ASSERT_TRUE(w.Key(ui::vk_f(8)));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         choose_row(w, L"Signal Source");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
+                               "the source list"));
+         choose_row(w, L"rec1");
+         open_demo(w);
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) { return page_shown() && analyser()->GraphPage()->Preview(); },
+             "the record's strip"));
+         measure(w, ui::VK_RETURN);
+         auto limits_row = [&w] {
+             const uint32_t key = w.View().KeyOf(L"Meas");
+             EXPECT_NE(key, 0u) << w.View().Describe();
+             if (key == 0 || !w.Key(key))
+                 return std::optional<bool>();
+             EXPECT_TRUE(
+                 w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+             const std::optional<bool> enabled = popup_row_enabled(w, L"Limits");
+             EXPECT_TRUE(w.Key(ui::VK_ESCAPE));
+             return enabled;
+         };
+         auto tab_until = [&w](bool stripSelected) {
+             for (int presses = 0;; ++presses) {
+                 bool strip = false;
+                 w.OnUi([&strip] { strip = analyser()->GraphPage()->Preview()->IsSelected(); });
+                 if (strip == stripSelected)
+                     return;
+                 ASSERT_LT(presses, 10) << w.View().Describe();
+                 ASSERT_TRUE(w.Key(ui::VK_TAB));
+             }
+         };
+         for (bool strip : {true, false, true}) {
+             ASSERT_NO_FATAL_FAILURE(tab_until(strip));
+             EXPECT_EQ(w.View().StatusHas(L"Record"), strip) << w.View().Describe();
+             EXPECT_EQ(limits_row(), std::optional<bool>(!strip)) << "strip selected " << strip;
+         }
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Spectrum", overall_value()}});
+         make_records(work);
+     },
+     test::kSideButtonsOnly},
+});
+
+const int kClearRows = test::add_main_paths({
+    // "Clear Last Data" in the trend view deletes the newest of three stored readings: the
+    // view moves to the second, and the project closed and opened again still holds two.
+    {"AnalyserClearedReadingStaysGoneAfterTheProjectIsOpenedAgain", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         for (int i = 0; i < 3; ++i) {
+             measure(w);
+             choose_from_key_menu(w, L"Set", L"Save Data");
+             ASSERT_TRUE(w.Settle());
+         }
+         view_trend(w);
+         const std::wstring newest = reading_field(w.View());
+         EXPECT_NE(newest.find(L"(3/3)"), std::wstring::npos) << w.View().Describe();
+         r6600::FILETIME cleared = 0;
+         w.OnUi([&cleared] { cleared = trend_state().trendEnd; });
+         choose_from_key_menu(w, L"Set", L"Clear Last Data");
+         expect_box(w, L"Clear Last Data?");
+         answer(w, L"Yes");
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no box"));
+         const std::wstring second = reading_field(w.View());
+         EXPECT_NE(second.find(L"(2/2)"), std::wstring::npos) << w.View().Describe();
+         bool treeHolds = true;
+         std::vector<int32_t> counts;
+         w.OnUi([&] { counts = history_counts(cleared, treeHolds); });
+         EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
+         EXPECT_FALSE(treeHolds);
+
+         // Back to the actual view, the project closed (ESC to the project list) and opened.
+         choose_from_key_menu(w, L"Set", L"View Actual");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return selected_row() == L"Demo"; },
+                               "the project list"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "the page"));
+         view_trend(w);
+         EXPECT_EQ(reading_field(w.View()), second) << w.View().Describe();
+         w.OnUi([&] { counts = history_counts(cleared, treeHolds); });
+         EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
+         EXPECT_FALSE(treeHolds);
+     }},
+});
 
 }  // namespace

@@ -125,6 +125,43 @@ smart::NumEntry<double>& hz_field(VibrationsLayer& p) { return p.HzRow().number;
 smart::NumEntry<double>& g_field(VibrationsLayer& p) { return p.AmplitudeRow(0).number; }
 smart::NumEntry<double>& mm_s_field(VibrationsLayer& p) { return p.AmplitudeRow(3).number; }
 
+// What the tools menu holds on the launcher, in each layout: the main menu dialog's cells
+// (soft keys) or the F8 pop-up list (side buttons). Neither offers "Log Off" nor "Update".
+void expect_tools_menu(ProgramWalker& w) {
+    const bool softKeys = w.Layout() == test::KeyLayout::SoftKeys;
+    ASSERT_TRUE(w.Key(ui::vk_f(softKeys ? 11 : 8)));
+    ASSERT_TRUE(w.WaitFor(
+        [softKeys](const ProgramView& v) {
+            return softKeys ? v.dialog == "widgets::MainMenuDialog" : !v.popup.empty();
+        },
+        "the tools menu"));
+    const ProgramView v = w.View();
+    const std::vector<std::wstring> expected =
+        softKeys ? std::vector<std::wstring>{L"SETTINGS", L"Global Settings", L"Language",
+                                             L"Appearance", L"Profiles", L"User Notes list",
+                                             L"Date/Time", L"Shortcuts", L"Signal Source",
+                                             L"Trigger Settings", L"Runup", L"Graph Properties",
+                                             L"Sensors", L"RUN", L"Stethoscope", L"Calculator",
+                                             L"Help", L"Screenshot", L"Export All", L"About...",
+                                             L"Exit"}
+                 : std::vector<std::wstring>{L"Trigger Settings", L"Global Settings",
+                                             L"Appearance", L"Runup", L"Graph Properties",
+                                             L"Date/Time", L"User Notes list", L"Profiles",
+                                             L"About...", L"Help", L"Screenshot",
+                                             L"Signal Source = sine80.txt"};
+    EXPECT_EQ(softKeys ? v.menu : v.popup, expected) << v.Describe();
+    if (!softKeys) {
+        // The launcher's own update key: no caption, off.
+        for (size_t i = 0; i < v.buttons.size(); ++i)
+            EXPECT_NE(v.buttons[i], L"Update") << v.Describe();
+    }
+    close_to_launcher(w);
+}
+
+const int kMenuRows = test::add_main_paths(test::in_both_layouts({
+    {"ToolsMenuHoldsWhatItOffers", 0, L"", expect_tools_menu},
+}));
+
 const int kRows = test::add_main_paths({
     tool_row("ToolGlobalSettings", L"Global Settings", {"CGlobalSettingsDialog"}),
     tool_row("ToolLanguage", L"Language", {"LanguageDlg"}),

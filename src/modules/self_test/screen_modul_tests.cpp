@@ -295,7 +295,8 @@ void ScreenModulTests::MeasurementStopped() {
 
 uint32_t ScreenModulTests::ShowBox(const std::wstring& caption, const std::wstring& text,
                                    uint32_t flags) {
-    widgets::CMsgDlg box(caption, flags, 0, text);
+    // The text is the box's heading; the caption, when there is one, the lines under it.
+    widgets::CMsgDlg box(text, flags, 0, caption);
     return static_cast<uint32_t>(box.DoModal());
 }
 
@@ -310,7 +311,7 @@ void ScreenModulTests::ShowLines(const std::wstring& title, const std::vector<st
             text += L"\n";
         text += line;
     }
-    ShowBox(title, text, widgets::kMsgOk);
+    ShowBox(text, title, widgets::kMsgOk);
 }
 
 bool ScreenModulTests::EnterNumber(const std::wstring& title, std::wstring& text) {

@@ -81,9 +81,11 @@ class ScreenModulTests : public ScreenModul {
     void RestoreChannelSettings();
 
     // --- Services of the pages ---
-    // A message box (CMsgDlg answer flags); the answer's flag.
+    // A message box (CMsgDlg answer flags) with the text as its heading and the caption (the
+    // channel lines of a question, often empty) in the smaller font under it; the answer's
+    // flag.
     virtual uint32_t ShowBox(const std::wstring& caption, const std::wstring& text, uint32_t flags);
-    // The "Error" box with the lines.
+    // A box headed by the title with the lines under it.
     void ShowLines(const std::wstring& title, const std::vector<std::wstring>& lines);
     // The number entry with the title over the text; true on OK, with the text entered.
     virtual bool EnterNumber(const std::wstring& title, std::wstring& text);
