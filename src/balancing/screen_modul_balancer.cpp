@@ -355,11 +355,12 @@ void ScreenModulBalancer::FillSideButtons() {
         bar.SetButtonText(8, nullptr, m.Global, true);
         bar.SetButtonText(9, nullptr, open ? m.CloseProject : m.MainScreen, true);
     }
-    if (MainList() != nullptr) {
+    if (PopupList() != nullptr) {
         SetListButtons();
         return;
     }
-    if (PopupList() != nullptr || SecondList() != nullptr) {
+    // The project list (or a second list) with its own buttons: ESC "Main\nScreen", "Multi".
+    if (MainList() != nullptr || SecondList() != nullptr) {
         SetListNavigationButtons();
         return;
     }

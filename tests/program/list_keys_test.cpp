@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "balancing/balancing_jobs.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
@@ -226,6 +227,65 @@ const int kRows = test::add_main_paths({
              fs::create_directories(work / "data/KT7runup/Demo" / entry);
      },
      test::kBothLayouts},
+
+    // The balancer's project list marks rows as the selection leaves them: three of four
+    // deleted at once; with a row marked, Copy and Rename are off and the side-button layout's
+    // ESC reads "Cancel" (it takes the marks back), else "Main\nScreen".
+    {"BalancerDeletesThreeMarkedProjects", 4, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 4));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulBalancer"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 4; },
+                               "the projects"));
+         const bool side = w.Layout() == test::KeyLayout::SideButtons;
+         if (side) {
+             ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Main\nScreen", L"OK", "projects"));
+         }
+         ASSERT_NO_FATAL_FAILURE(check_rows(w, 3));
+         if (side) {
+             EXPECT_EQ(button(w.View(), kEsc).caption, L"Cancel") << w.View().Describe();
+         }
+         // Copy and Rename are off: the menu's selection passes over them.
+         ASSERT_TRUE(w.Key(ui::vk_f(5)));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         for (unsigned i = 0; i < w.View().popup.size(); ++i) {
+             const std::wstring row = selected_row(w).first;
+             EXPECT_NE(row, L"Copy");
+             EXPECT_NE(row, L"Rename");
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_NO_FATAL_FAILURE(ask_from_list_menu(w, L"Delete", L"Delete (3 items)?"));
+         ASSERT_NO_FATAL_FAILURE(yes(w));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                               "one project left"));
+         EXPECT_EQ(w.View().list[0].rfind(L"D", 0), 0u) << w.View().Describe();
+         for (const char* gone : {"A", "B", "C"})
+             EXPECT_FALSE(fs::exists(w.Work() / "data/KT7balancer" / gone)) << gone;
+     },
+     [](const fs::path& work) {
+         fs::create_directories(work / "data/KT7balancer");
+         for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
+             r6600::ProjectBalancer job(nullptr);
+             balancing_test::one_plane_job(job);
+             job.directory = test::wide(work / "data/KT7balancer");
+             job.name = name;
+             ASSERT_EQ(job.Save(), r6600::NoError);
+         }
+     },
+     test::kBothLayouts},
+
+    // The deflection shape's project list (the demo model on it) names its buttons too.
+    {"ZepProjectListHasItsOwnButtons", 12, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "a project"));
+         ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Main\nScreen", L"OK", "projects"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+     },
+     {}, test::kSideButtonsOnly},
 
     // A route's lists: the machine list at the top ("Close\nProject", "OK"), the point list
     // below it ("Back", "START"); LEFT leads a level up, RIGHT opens.
