@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "acquisition/records/record_fixture.h"
 #include "balancing/balancing_jobs.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
@@ -286,6 +287,36 @@ const int kRows = test::add_main_paths({
          EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
      },
      {}, test::kSideButtonsOnly},
+
+    // The recorder's record list: "Properties" (F2 with the soft keys, RIGHT with the side
+    // buttons) shows the selected record's properties without opening it.
+    {"RecorderRecordListShowsARecordsProperties", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                               "the records"));
+         ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         const uint32_t key = w.View().KeyOf(L"Properties");
+         EXPECT_EQ(key, w.Layout() == test::KeyLayout::SideButtons ? ui::VK_RIGHT : ui::VK_F2)
+             << w.View().Describe();
+         ASSERT_NE(key, 0u);
+         ASSERT_TRUE(w.Key(key));
+         ASSERT_TRUE(w.WaitForDialog("RecPropertiesDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "closed"));
+         const ProgramView v = w.View();
+         EXPECT_EQ(v.list.size(), 2u) << "the list stays: " << v.Describe();
+         EXPECT_EQ(selected_row(w).first.rfind(L"rec2", 0), 0u);
+     },
+     [](const fs::path& work) {
+         test::RecordShape shape;
+         shape.rate = 4096;
+         shape.frames = 24;
+         for (const char* name : {"rec1", "rec2"})
+             ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
+     },
+     test::kBothLayouts},
 
     // A route's lists: the machine list at the top ("Close\nProject", "OK"), the point list
     // below it ("Back", "START"); LEFT leads a level up, RIGHT opens.
