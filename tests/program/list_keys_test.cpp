@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -110,6 +111,24 @@ void ask_from_list_menu(ProgramWalker& w, const std::wstring& row, const std::ws
     EXPECT_NE(v.dialogText.find(question), std::wstring::npos) << v.Describe();
 }
 
+// The list's menu (F5) offers the rows but they are off: its selection passes over them.
+void expect_menu_rows_off(ProgramWalker& w, const std::vector<std::wstring>& rows) {
+    ASSERT_TRUE(w.Key(ui::vk_f(5)));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    const std::vector<std::wstring> shown = w.View().popup;
+    for (const std::wstring& row : rows)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end())
+            << platform::to_utf8(row) << " not offered: " << w.View().Describe();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::wstring selected = selected_row(w).first;
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), selected), rows.end())
+            << platform::to_utf8(selected) << " is on";
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.popup.empty(); }, "closed"));
+}
+
 // "Yes" of the box, on the key that shows it.
 void yes(ProgramWalker& w) {
     ASSERT_TRUE(test::press_shown(w, L"Yes"));
@@ -158,11 +177,13 @@ void expect_list_buttons(ProgramWalker& w, const std::wstring& esc, const std::w
 }
 
 const int kRows = test::add_main_paths({
-    // Three of four projects checked and deleted at once; the fourth stays.
+    // Three of four projects checked and deleted at once ("Copy", for one project, is off
+    // meanwhile); the fourth stays.
     {"AnalyserDeletesThreeCheckedProjects", 1, L"",
      [](ProgramWalker& w) {
          ASSERT_NO_FATAL_FAILURE(open_project_list(w, 4));
          ASSERT_NO_FATAL_FAILURE(check_rows(w, 3));
+         ASSERT_NO_FATAL_FAILURE(expect_menu_rows_off(w, {L"Copy"}));
          ASSERT_NO_FATAL_FAILURE(ask_from_list_menu(w, L"Delete", L"Delete (3 items)?"));
          ASSERT_NO_FATAL_FAILURE(yes(w));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
@@ -246,16 +267,7 @@ const int kRows = test::add_main_paths({
          if (side) {
              EXPECT_EQ(button(w.View(), kEsc).caption, L"Cancel") << w.View().Describe();
          }
-         // Copy and Rename are off: the menu's selection passes over them.
-         ASSERT_TRUE(w.Key(ui::vk_f(5)));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         for (unsigned i = 0; i < w.View().popup.size(); ++i) {
-             const std::wstring row = selected_row(w).first;
-             EXPECT_NE(row, L"Copy");
-             EXPECT_NE(row, L"Rename");
-             ASSERT_TRUE(w.Key(ui::VK_DOWN));
-         }
-         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_NO_FATAL_FAILURE(expect_menu_rows_off(w, {L"Copy", L"Rename"}));
          ASSERT_NO_FATAL_FAILURE(ask_from_list_menu(w, L"Delete", L"Delete (3 items)?"));
          ASSERT_NO_FATAL_FAILURE(yes(w));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
