@@ -288,6 +288,39 @@ const int kRows = test::add_main_paths({
      },
      test::kBothLayouts},
 
+    // A structured analyser project's lists: the L1 list at the top ("Close\nProject", "OK"),
+    // the set list below it ("Back", "OK"); RIGHT opens, LEFT leads a level up.
+    {"AnalyserItemListsHaveTheirOwnButtons", 1, L"",
+     [](ProgramWalker& w) {
+         ASSERT_NO_FATAL_FAILURE(open_project_list(w, 2));
+         choose_row(w, L"Plant");
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return !v.list.empty() && v.list[0] == L"M1"; }, "M1"));
+         ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Close\nProject", L"OK", "L1 list"));
+         ASSERT_TRUE(w.Key(ui::VK_RIGHT));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return !v.list.empty() && v.list[0] == L"P1"; }, "P1"));
+         ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Back", L"OK", "set list"));
+         const ProgramView v = w.View();
+         EXPECT_TRUE(button(v, kLeft).on) << v.Describe();
+         EXPECT_EQ(button(v, kF2).caption, L"Find") << v.Describe();
+         EXPECT_EQ(button(v, kF3).caption, L"Multi\noff") << v.Describe();
+         ASSERT_TRUE(w.Key(ui::VK_LEFT));  // a level up
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return !v.list.empty() && v.list[0] == L"M1"; },
+             "the L1 list again"));
+         ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Close\nProject", L"OK", "L1 list"));
+     },
+     [](const fs::path& work) {
+         r6600::DataCellTypeParam p;
+         p.type = r6600::DataTypeSpec;
+         p.innerType = r6600::DataTypeSpec;
+         p.LoadDefaultSettings();
+         analyser_test::make_route_project(work / "data/KT7analyser", L"Plant", "M1",
+                                           {{"P1", {{"A", p}}}, {"P2", {{"B", p}}}});
+     },
+     test::kSideButtonsOnly},
+
     // The deflection shape's project list (the demo model on it) names its buttons too.
     {"ZepProjectListHasItsOwnButtons", 12, L"",
      [](ProgramWalker& w) {
