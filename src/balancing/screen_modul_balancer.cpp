@@ -281,7 +281,19 @@ void ScreenModulBalancer::FillSoftKeys() {
     if (SetCoveredSoftKeys(bottom))
         return;
     if (IsLayerSelected()) {
-        SetGraphSoftKeys(nullptr, GetLayer(), 0, false, false);
+        // The record view: the strip's own keys, ENTER starting a run as on page 0, and the
+        // module's keys F9 to F11 (F8 is the strip's mute). ESC is off, as its side button
+        // is: BACK leaves the view.
+        SetSelectedLayerSoftKeys();
+        keys.DisableKey(kSoftEsc);
+        keys.SetKeyText(kSoftEnter, L"",
+                        measWnd_ && Page() == BalancerMeasWnd::kValuesView && !busy, nullptr,
+                        &enterAction);
+        keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
+                        &shortcut7Action);
+        keys.SetKeyText(8, texts::Menu().BalancerSettings, measWnd_ != nullptr && !busy, nullptr,
+                        &f7Action);
+        keys.SetKeyText(9, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
         return;
     }
     for (int n = 0; n <= 5; ++n)
@@ -343,12 +355,22 @@ void ScreenModulBalancer::FillSideButtons() {
         bar.SetButtonText(8, nullptr, m.Global, true);
         bar.SetButtonText(9, nullptr, open ? m.CloseProject : m.MainScreen, true);
     }
-    if (MainList() != nullptr) {
+    if (PopupList() != nullptr) {
         SetListButtons();
         return;
     }
-    if (PopupList() != nullptr || SecondList() != nullptr) {
+    // The project list (or a second list) with its own buttons: ESC "Main\nScreen", "Multi".
+    if (MainList() != nullptr || SecondList() != nullptr) {
         SetListNavigationButtons();
+        return;
+    }
+    if (IsLayerSelected()) {
+        // The strip holds the arrows; "Record" gives them back, ENTER still starts.
+        for (int i = 0; i <= 3; ++i)
+            bar.EnableButton(i, false);
+        bar.SetButtonText(4, nullptr, m.Record, true);
+        bar.SetButtonText(12, nullptr, measWnd_ ? t.Start : t.Ok, true);
+        GetLayer()->UpdateKeys();
         return;
     }
     const bool page0 = Page() == BalancerMeasWnd::kValuesView;
@@ -411,6 +433,11 @@ bool ScreenModulBalancer::OnEscKey() {
         return true;
     }
     return Exit();
+}
+
+bool ScreenModulBalancer::OnF3Key() {
+    ToggleLayerSelection();
+    return true;
 }
 
 bool ScreenModulBalancer::OnTabKey() {

@@ -66,6 +66,7 @@ class ScreenModulBalancer : public ScreenModulPanel {
     bool OnEscKey() override;
     bool OnTabKey() override;
     bool OnF2Key() override;
+    bool OnF3Key() override;
     bool OnF10Key() override;
     bool OnOtherKey(uint32_t code) override;
     void OnF5MenuItem(int index, int id, const std::wstring& text) override;

@@ -75,6 +75,9 @@ void ScreenModulBalancer::FillProjectList() {
     if (shown == nullptr)
         return;
     widgets::MySelectDlg& list = *shown;
+    // Rows are marked as the selection leaves them ("Multi"); the operations take the marked
+    // rows, or the selected one.
+    list.SetCheckOnSelect(true);
     std::vector<r6600::FindData> files;
     r6600::list_files_clean(files, ProjectDirectory());
     std::vector<std::wstring> names;

@@ -377,6 +377,8 @@ void AnalyserExports::ShowRecordList(RecordTarget target) {
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Buttons().Cancel;
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    // "OK" exports the checked records, or the selected one.
+    list.SetCheckOnSelect(true);
     for (size_t i = 0; i < names.size(); ++i)
         list.AddItem(names[i], int(i), true);
     if (list.Count() > 0)

@@ -76,8 +76,12 @@ void AnalyserProjects::BuildProjectList() {
     list.dateFlag = true;
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Menu().MainScreen;
-    // "OK" (ENTER) opens the row's project, "Main\nScreen" (ESC) leaves the module.
+    // "OK" (ENTER) opens the row's project, "Main\nScreen" (ESC) leaves the module. The
+    // operations take the checked rows, or the current row when none is checked.
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    list.SetCheckOnSelect(true);
+    list.page = 1;
+    list.findKey = 1;
     if (module_.kindWord != nullptr) {
         list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
         list.ownCaptions[widgets::MySelectDlg::kOwnF5] = *module_.kindWord;

@@ -82,6 +82,8 @@ void AnalyserTrendList::ShowTrendList() {
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Buttons().Cancel;
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};
+    // "Del" and "Export" take the checked entries, or the selected one.
+    list.SetCheckOnSelect(true);
     list.ownKeys[widgets::MySelectDlg::kOwnF5] = 1;
     list.ownCaptions[widgets::MySelectDlg::kOwnF5] = texts::Menu().Trend;
     // The entry shown is found by its place in the holder's list: the row texts are

@@ -34,7 +34,7 @@ bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
         keys.DisableKey(n);
     keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
     if (s.IsLayerSelected()) {
-        s.SetGraphSoftKeys(nullptr, s.GetLayer(), 0, false, false);
+        s.SetSelectedLayerSoftKeys();
         return false;
     }
     if (!k.hasPanel) {

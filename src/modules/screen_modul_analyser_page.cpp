@@ -497,8 +497,14 @@ void ScreenModulAnalyser::FillSideButtons() {
     bar.SetButtonText(8, nullptr, m.Global, true);
     bar.SetButtonText(9, nullptr,
                       Project().GetActualTree() != nullptr ? m.CloseProject : m.MainScreen, true);
-    if (PopupList() != nullptr || listShown) {
+    // A list shows its own buttons: its ENTER and ESC captions, the arrows it allows, its
+    // page, find, check and own keys.
+    if (PopupList() != nullptr) {
         SetListButtons();
+        return;
+    }
+    if (listShown) {
+        SetListNavigationButtons();
         return;
     }
     if (session_.Page()) {

@@ -131,6 +131,8 @@ void ScreenModulRecorder::FillRecordList() {
         return;
     widgets::MySelectDlg& list = *shown;
     list.SetCheckOnSelect(true);
+    // "Properties" (soft key F2, side button RIGHT) shows the selected record's properties.
+    list.propertiesKey = 1;
 
     std::vector<std::wstring> names;
     for (r6600::DirIterator it(recorderDirectory); it.Next();)

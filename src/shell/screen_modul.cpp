@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kSoftBackKey = 16;
+
 void forget_speed() {
     Instrument& inst = instrument();
     inst.SetModulesSpeed(0.0);
@@ -272,6 +274,16 @@ void ScreenModul::ToggleLayerSelection() {
 void ScreenModul::SelectLayer() {
     if (layer)
         layer->SetSelected(true, true);
+}
+
+void ScreenModul::SetSelectedLayerSoftKeys() {
+    SetGraphSoftKeys(nullptr, layer.get(), 1, false, false);
+    soft_key_manager().SetKeyText(kSoftBackKey, L"", true, nullptr, &leaveLayerAction);
+}
+
+void ScreenModul::LeaveLayer() {
+    if (layer)
+        layer->SetSelected(false, true);
 }
 
 bool ScreenModul::StepSelectedLayer(uint32_t code) {

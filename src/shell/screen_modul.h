@@ -98,6 +98,9 @@ class ScreenModul : public Screen {
     // The strip's selection toggled (F3) or set (its record action); without a strip nothing.
     void ToggleLayerSelection();
     void SelectLayer();
+    // The soft keys of the selected strip: its own page (cursor, channel, volume, mute) and
+    // BACK, the way back, which gives the keys to the module again.
+    void SetSelectedLayerSoftKeys();
     // The arrows on the selected strip: LEFT and RIGHT scroll by the held steps (at least
     // one), UP and DOWN change the channel. False without a selected strip or another key.
     bool StepSelectedLayer(uint32_t code);
@@ -170,6 +173,9 @@ class ScreenModul : public Screen {
     void OnDestroy() override;
 
   private:
+    // BACK on the selected strip: the strip unselected, the module's keys again.
+    void LeaveLayer();
+
     std::wstring argument;
     std::unique_ptr<widgets::MeasCountDownWnd> countDown;
     std::unique_ptr<SpeedAcquisition> speedAcquisition;
@@ -179,6 +185,7 @@ class ScreenModul : public Screen {
     std::unique_ptr<LayerWndRecPreview> layer;
     FtionBool<ScreenModul> closeNoticesCallback{this, &ScreenModul::CloseNotices};
     FtionVoid<ScreenModul> stopMeasurementAction{this, &ScreenModul::StopMeasurement};
+    FtionVoid<ScreenModul> leaveLayerAction{this, &ScreenModul::LeaveLayer};
     // The AC sensor records put aside by OverrideSensors.
     std::vector<r6600::AcSensorSettings> savedSensors;
 };

@@ -281,8 +281,12 @@ TEST_F(AnalyserExport, OneRecordFolderIsNamedByTheUserSeveralAreCopiedUnasked) {
     harness_.RunUntilIdle();
     ASSERT_NE(s.SecondList(), nullptr);
     ASSERT_EQ(s.SecondList()->Count(), 2u);
+    // Both rows checked as the user does: "Multi" on, and the selection moved over them.
+    s.SecondList()->ToggleMultiCheck();
+    s.SecondList()->Down();
+    s.SecondList()->Down();
     for (unsigned i = 0; i < 2; ++i)
-        s.SecondList()->GetRow(i)->checked = true;
+        ASSERT_TRUE(s.SecondList()->GetRow(i)->checked) << "row " << i;
     s.Exports().ExportCheckedRecords(AnalyserExports::RecordTarget::Recorder);
     harness_.RunUntilIdle();
     EXPECT_TRUE(proposals_.empty()) << "several records are not asked for";

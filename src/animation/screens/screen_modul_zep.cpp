@@ -1173,11 +1173,12 @@ void ScreenModulZEP::FillSideButtons() {
     bar.SetButtonText(kBtnF7, nullptr, z.ZEPSettings, open);
     bar.SetButtonText(kBtnF8, nullptr, m.Global, true);
     bar.SetButtonText(kBtnF9, nullptr, open ? m.CloseProject : m.MainScreen, true);
-    if (PopupList() != nullptr || MainList() != nullptr) {
+    if (PopupList() != nullptr) {
         SetListButtons();
         return;
     }
-    if (SecondList() != nullptr) {
+    // The project list with its own buttons ("OK", "Main\nScreen").
+    if (MainList() != nullptr || SecondList() != nullptr) {
         SetListNavigationButtons();
         return;
     }
