@@ -248,28 +248,47 @@ TEST_F(EngineValues, AReadingBelowItsTresholdIsMarkedAndBlocksWhatItGates) {
 
 TEST_F(EngineValues, AnOverallValueAsStartConditionMeasuresInATriggeredModule) {
     // The module waits for the trigger key, which nobody presses: only the condition
-    // measures, as it must to open or hold what it gates.
-    r6600::DataBuffer* condition = Keep(item_buffer(41, definition(r6600::DataTypeWideband)));
-    r6600::Condition band;
-    band.type = r6600::Condition::kRange;
-    ASSERT_TRUE(condition->SetCondition(&band));
-    r6600::DataBuffer* measured = Keep(item_buffer(42, spectrum(400, 1000.0f, 0)));
-    measured->GetDataCell().cellWordA = 41;
-    ASSERT_TRUE(measured->SetStartConditionSource(condition));
-    ASSERT_TRUE(Add({measured, condition}));
-    ::instrument().GetModule(0)->runBoard.triggerMode = 2;
-    EndInitialisation();
-    // The condition processor is not one the reading callbacks above see (it is the
-    // device's); its buffer counts its readings.
-    const auto conditionReadings = [&] {
-        condition->Lock();
-        const int32_t n = condition->GetAppendedCount();
-        condition->Unlock();
-        return n;
+    // measures, as it must to open or hold what it gates. Both overall-value classes: over
+    // a block of samples, and over whole revolutions.
+    r6600::DataCellTypeParam revolutions = definition(r6600::DataTypeWideband);
+    revolutions.GetSettings<r6600::OverallSettings>()->trigControl = true;
+    revolutions.GetSettings<r6600::OverallSettings>()->numSamples = 4;
+    struct Case {
+        const char* name;
+        r6600::DataCellTypeParam definition;
     };
-    EXPECT_TRUE(RunUntil([&] { return conditionReadings() >= 3; }))
-        << "condition readings " << conditionReadings();
-    EXPECT_TRUE(Readings(42).empty());
+    const Case cases[] = {{"samples", definition(r6600::DataTypeWideband)},
+                          {"revolutions", revolutions}};
+    int32_t id = 41;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readings.clear();
+        ends.clear();
+        const int32_t conditionId = id++;
+        const int32_t measuredId = id++;
+        r6600::DataBuffer* condition = Keep(item_buffer(conditionId, c.definition));
+        r6600::Condition band;
+        band.type = r6600::Condition::kRange;
+        ASSERT_TRUE(condition->SetCondition(&band));
+        r6600::DataBuffer* measured = Keep(item_buffer(measuredId, spectrum(400, 1000.0f, 0)));
+        measured->GetDataCell().cellWordA = conditionId;
+        ASSERT_TRUE(measured->SetStartConditionSource(condition));
+        ASSERT_TRUE(Add({measured, condition}));
+        ::instrument().GetModule(0)->runBoard.triggerMode = 2;
+        EndInitialisation();
+        // The condition's buffer counts its readings.
+        const auto conditionReadings = [&] {
+            condition->Lock();
+            const int32_t n = condition->GetAppendedCount();
+            condition->Unlock();
+            return n;
+        };
+        EXPECT_TRUE(RunUntil([&] { return conditionReadings() >= 3; }))
+            << "condition readings " << conditionReadings();
+        EXPECT_TRUE(Readings(measuredId).empty());
+        engine.Close();
+        ::instrument().GetModule(0)->runBoard.triggerMode = 0;
+    }
 }
 
 TEST_F(EngineValues, ATwoSidedSpectrumNeedsSensorsThatAllowAnOrbit) {
