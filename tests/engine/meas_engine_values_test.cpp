@@ -349,12 +349,14 @@ TEST_F(EngineValues, ThePointsOfOneMachineShareTheirTresholdAndTheirRefinedSpeed
     EXPECT_EQ(Count("MeasEngine::CreateSpeedDetectionGroup machine id 7, multiplex 0"), 1);
 
     // The silent point reads the machine's decision: channel 0 reached the treshold, so
-    // its readings are not marked below it.
+    // its readings are not marked below it, and it takes the machine's speed (on its own
+    // it would be below its treshold, with no speed).
     ASSERT_TRUE(RunUntil([&] { return Readings(61).size() >= 3; }));
     const std::vector<r6600::DataRecordHeader> silent = Readings(61);
     EXPECT_EQ(static_cast<uint32_t>(silent.back().GetStatus()) &
                   DataProcessor::kStatusBelowTreshold,
               0u);
+    EXPECT_NEAR(silent.back().GetSpeed(), 50.0, 0.05);
 }
 
 TEST_F(EngineValues, MeasurementsOfOneExclusionKeyNeverTakeReadingsAtOnce) {
