@@ -197,6 +197,19 @@ int32_t HwModul::GetRunMode() const {
     return module != nullptr ? module->startMode : 0;
 }
 
+namespace {
+
+// The machine whose groups a measurement joins: an online point's machine id; 0 (none) for
+// every other measurement.
+int32_t machine_group_id(const r6600::DataCellTypeParam& params) {
+    if (params.type != r6600::DataTypeUlmexPoint)
+        return 0;
+    const r6600::UlmexPointSettings* point = params.GetUlmexPointPtr();
+    return point != nullptr ? static_cast<int32_t>(point->machineId) : 0;
+}
+
+}  // namespace
+
 // --- Processors -----------------------------------------------------------------------------
 
 bool HwModul::AddProcessor(DataProcessor* processor, int32_t& resultCode, Messages& errors,
@@ -211,7 +224,7 @@ bool HwModul::AddProcessor(DataProcessor* processor, int32_t& resultCode, Messag
     bool wantsHigh = false;
     if (buffer != nullptr) {
         rate = buffer->GetItemTypeParam().GetInputSampleRate();
-        wantsHigh = buffer->GetItemTypeParam().UsesHighSampleRate();
+        wantsHigh = buffer->GetItemTypeParam().NeedsFullInputRate();
     }
     const int32_t code = NegotiateRate(currentRate, rate, wantsHigh, accepts65536,
                                        [this](int32_t r) { return rate_available(*source, r); });
@@ -281,6 +294,7 @@ void HwModul::ClearProcessors() {
     internalProcessors.clear();
     tresholdGroups.clear();
     speedDetectionGroups.clear();
+    exclusionTokens.clear();
     hub.Clear();
     r6600::IntervalTrigger::Global().Setup(false, 0, 0, false);
 }
@@ -418,6 +432,36 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
                              name, id);
             p->SetSpeedSource(std::move(made), nullptr);
         }
+        // The points of one machine share its treshold decision and its refined speed: one
+        // group per machine id on this device, made by the engine (which offers it to every
+        // processor of the machine) when the device has none of that id yet.
+        for (DataProcessor* p : processors) {
+            const int32_t id = p->GetBuffer() != nullptr
+                                   ? machine_group_id(p->GetBuffer()->GetItemTypeParam())
+                                   : 0;
+            if (id == 0)
+                continue;
+            std::shared_ptr<SignalAnalysis::TresholdGroup> treshold;
+            for (const auto& g : tresholdGroups) {
+                if (g->GetKey() == id)
+                    treshold = g;
+            }
+            if (!treshold) {
+                treshold = engine->CreateTresholdGroup(id);
+                AddTresholdGroup(treshold);
+            }
+            p->JoinTresholdGroup(treshold);
+            std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> detection;
+            for (const auto& g : speedDetectionGroups) {
+                if (g->GetKey() == id)
+                    detection = g;
+            }
+            if (!detection) {
+                detection = engine->CreateSpeedDetectionGroup(id, GetPosition());
+                AddSpeedDetectionGroup(detection);
+            }
+            p->JoinSpeedDetectionGroup(detection);
+        }
     }
 
     ProgramLog().Log(kLevelDefault, L"sorting processors");
@@ -436,9 +480,19 @@ bool HwModul::EndInitialisation(OnlineInterface* online, Messages& errors, MeasE
     if (!ApplySourceSettings(errors))
         return false;
     chainConsumers.clear();
+    exclusionTokens.clear();
     for (DataProcessor* p : processors) {
-        if (p->TakesChainData())
-            chainConsumers.push_back(p);
+        if (!p->TakesChainData())
+            continue;
+        chainConsumers.push_back(p);
+        const int32_t key = p->GetExclusionKey();
+        if (key == 0) {
+            p->SetExclusionToken(nullptr);
+            continue;
+        }
+        ExclusionToken& token = exclusionTokens[key];
+        token.key = key;
+        p->SetExclusionToken(&token);
     }
     return true;
 }
@@ -844,15 +898,20 @@ void HwModul::EvaluateTrigger() {
     }
     const r6600::FILETIME t = cycleTime;
     const double x = speedSource ? speedSource->GetSpeed(0) : 0.0;
+    // A token is free again unless a busy holder claims it below.
+    for (auto& [key, token] : exclusionTokens)
+        token.ready = true;
 
     RepetitionInputs in;
     bool activeUntriggered = true;  // every active non-condition processor idle or untriggered
     bool averaging = false;
-    for (const DataProcessor* p : processors) {
+    for (DataProcessor* p : processors) {
         if (p->IsIgnoredForCompletion())
             continue;
         in.anyActive = true;
         const bool idle = p->IsFinished();
+        if (!idle)
+            p->ClaimExclusionToken();
         in.anyIdle = in.anyIdle || idle;
         in.allIdle = in.allIdle && idle;
         averaging = averaging || p->HasPendingAverage();

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "acquisition/device/kt7_device.h"
 #include "acquisition/hub/module_signal_hub.h"
 #include "engine/replay_pacer.h"
+#include "processors/data_processor.h"
 #include "processors/processor_device.h"
 #include "processors/sample_drive.h"
 #include "storage/data_buffer_ptr.h"
@@ -242,6 +244,9 @@ class HwModul : public KT7Device, public ProcessorDevice {
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedDetectionGroups;
+    // One token per exclusion key of the chain consumers; the processors hold pointers into
+    // the map (stable while it lives), so it is rebuilt only with the consumer list.
+    std::map<int32_t, ExclusionToken> exclusionTokens;
 
     std::unique_ptr<ChannelSpectrumMonitor> speedCheck;  // owned; null without the check
     int32_t speedCheckChannel = -1;

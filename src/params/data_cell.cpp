@@ -123,7 +123,8 @@ DataCell::DataCell(const DataCell& other)
       gateWord3(other.gateWord3),
       speedCoefficient(other.speedCoefficient),
       minimumSpeed(other.minimumSpeed),
-      maximumSpeed(other.maximumSpeed) {
+      maximumSpeed(other.maximumSpeed),
+      exclusionKey(other.exclusionKey) {
     if (other.speedSource && !speedSource)
         throw std::bad_alloc();
 }
@@ -156,6 +157,7 @@ void DataCell::Swap(DataCell& o) noexcept {
     swap(speedCoefficient, o.speedCoefficient);
     swap(minimumSpeed, o.minimumSpeed);
     swap(maximumSpeed, o.maximumSpeed);
+    swap(exclusionKey, o.exclusionKey);
 }
 
 int32_t DataCell::GetSerializedSize() const {

@@ -105,6 +105,10 @@ class DataCell {
     double speedCoefficient = 1.0;
     double minimumSpeed = 0.0;
     double maximumSpeed = INFINITY;
+    // Measurements of one module with the same non-zero key never take readings at the same
+    // time (the device hands them one token per key). Held for a run only: no stored form
+    // carries it, so it is never written, read or compared.
+    int32_t exclusionKey = 0;
 
     int32_t GetSerializedSize() const;
     // Writes the chunk. The definition refreshes its legacy members as it is written, so the

@@ -44,9 +44,11 @@ namespace {
 constexpr uint32_t kOverloadBits[3] = {1, 2, 16};
 constexpr uint32_t kIcpBits[3] = {4, 8, 32};
 
-// Orbit-like types check the positions of their two sensors.
-bool is_orbit_like(int32_t type) {
-    return type == 3 || type == 16 || type == 17 || type == 28 || type == 33;
+// The level of a cell's treshold test: a positive, finite level; anything else (none, the
+// "no value" mark, a level given as -inf) means no test.
+double treshold_level(const r6600::DataCell& cell) {
+    const double level = cell.threshold;
+    return level > 0.0 && level < DBL_MAX ? level : 0.0;
 }
 
 // The lines of a result text file: the current record's values as the graphs show them
@@ -285,6 +287,19 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
         }
         return;
     }
+    // Another measurement of the same exclusion key is taking a reading, or waits for its
+    // turn since it found the token taken.
+    if (exclusionToken != nullptr) {
+        ExclusionToken& token = *exclusionToken;
+        const int32_t id = GetItemId();
+        if (!token.ready || (token.waiting != 0 && token.waiting != id)) {
+            if (token.waiting == 0)
+                token.waiting = id;
+            return;
+        }
+        if (token.waiting == id)
+            token.waiting = 0;
+    }
     if (device != nullptr) {
         RefreshTimes();
         if (gapIndex1 >= 0)
@@ -327,6 +342,7 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
     }
     oneReadingRequested.store(false);
     blocked = false;
+    ClaimExclusionToken();
     Log(fmt::sprintf(L"%s; started", ReadingText()));
     std::fill(acIcpFault.begin(), acIcpFault.end(), false);
     std::fill(acOverload.begin(), acOverload.end(), false);
@@ -339,6 +355,24 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
         if (finished)
             Log(fmt::sprintf(L"%s; immediately stopped", ReadingText()));
     }
+}
+
+void DataProcessor::SetTreshold(double level) {
+    treshold = level;
+    if (buffer != nullptr && treshold > 0.0 && buffer->GetBands().empty())
+        buffer->SetBands(
+            std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
+}
+
+void DataProcessor::ClaimExclusionToken() {
+    if (exclusionToken == nullptr)
+        return;
+    exclusionToken->ready = false;
+    exclusionToken->holder = GetItemId();
+}
+
+int32_t DataProcessor::GetExclusionKey() const {
+    return buffer != nullptr ? buffer->GetDataCell().exclusionKey : 0;
 }
 
 void DataProcessor::OnCycle(const ProcessorCycleFlags& cycleFlags) {
@@ -1026,7 +1060,9 @@ bool DataProcessor::DcScale(const r6600::Unit* unit, const r6600::DcSensorSettin
 
 bool DataProcessor::CheckOrbitPositions(Messages& errors) {
     const r6600::DataCellTypeParam& params = Params();
-    if (!is_orbit_like(params.GetEffectiveType()))
+    // Orbit-like types, and spectra or order spectra of two sensors (two-sided), check the
+    // positions of their two sensors.
+    if (!params.IsComplexPairType())
         return true;
     Instrument& inst = instrument();
     double a = 0.0;
@@ -1093,6 +1129,7 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
         return fail(3);
     }
     speedAvailable = module->GetTachoRecord() != nullptr;
+    treshold = treshold_level(given->GetDataCell());
     // The speed given by hand stands in for a missing measured speed only where the result
     // is read against the running speed: the fault-source split and the motor's slip.
     const r6600::DataType ownType = params.GetEffectiveType();

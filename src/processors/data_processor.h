@@ -74,6 +74,18 @@ struct RetrigGroupRecord {
     int32_t holder = 0;
 };
 
+// The token of one exclusion key on a device: measurements that share a key take readings
+// one at a time. The device sets it ready once a cycle; a processor that is busy with a
+// reading (or starts one) claims it, which keeps the others of the key from starting. The
+// first that found it taken is the next to start, so that none waits for ever behind one
+// listed before it.
+struct ExclusionToken {
+    bool ready = true;
+    int32_t key = 0;
+    int32_t holder = 0;   // item id of the processor that claimed it last
+    int32_t waiting = 0;  // item id of one that found it taken: it starts next (0: none)
+};
+
 class DataProcessor : public IOnlineCellCmdListener {
   public:
     using Messages = std::vector<std::wstring>;
@@ -172,6 +184,11 @@ class DataProcessor : public IOnlineCellCmdListener {
     void ConnectOnline(OnlineInterface* online);
     void SetRetrigGroup(RetrigGroupRecord* record) { retrigGroup = record; }
     void ClaimRetrigGroup();
+    // The token of the item's exclusion key (null: none); a reading starts only while the
+    // token is ready, and claims it.
+    void SetExclusionToken(ExclusionToken* token) { exclusionToken = token; }
+    void ClaimExclusionToken();
+    int32_t GetExclusionKey() const;
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source, const void* owner);
     // Replaces the run's shared conditions, then prepares the given buffer with them as a
     // buffer assigned at the initialisation (OnBufferAssigned): how the engine prepares the
@@ -181,7 +198,10 @@ class DataProcessor : public IOnlineCellCmdListener {
         initConditions = std::move(conditions);
         OnBufferAssigned(given);
     }
-    void SetTreshold(double level) { treshold = level; }
+    // A level given after Init (the hidden sources of an online point, whose buffers are
+    // shared by definition): as Init would take it from the cell, with the value list that
+    // the treshold test of a reading reads.
+    void SetTreshold(double level);
     void SetControlButtonMask(uint32_t mask) { controlButtonMask = mask; }
     void AddChild(DataProcessor* child) { children.push_back(child); }
     // A composite hands its trigger byte to a child that starts its next reading with it.
@@ -304,6 +324,7 @@ class DataProcessor : public IOnlineCellCmdListener {
     ModuleSignalHub* hub = nullptr;       // not owned
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
     RetrigGroupRecord* retrigGroup = nullptr;  // not owned
+    ExclusionToken* exclusionToken = nullptr;  // not owned: the device's
     double treshold = 0.0;
     double nominalSpeed = 0.0;
     bool speedAvailable = false;

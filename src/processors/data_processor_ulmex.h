@@ -42,6 +42,14 @@ class DataProcessorUlmex : public DataProcessorDependentEx {
         std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group) override;
     void AddToTresholdGroup(SignalAnalysis::TresholdGroup* group) override;
     void AddToSpeedDetectionGroup(SignalAnalysis::SpeedDetectionGroup* group) override;
+    // The machine's groups the point reads (its own until the device's engine joins it to
+    // the machine's shared ones).
+    const std::shared_ptr<SignalAnalysis::TresholdGroup>& GetTresholdGroup() const {
+        return tresholdGroup_;
+    }
+    const std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>& GetSpeedDetectionGroup() const {
+        return speedGroup_;
+    }
     // The value block and the averaging states of the point (see the source).
     void OnBufferAssigned(r6600::DataBuffer* buffer) override;
     // Under the buffer's lock: every status word of its value block 0x800000.

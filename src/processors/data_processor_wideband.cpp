@@ -141,7 +141,8 @@ bool DataProcessorWideband::SetupRun(const void*) {
         return false;
     const int32_t length = static_cast<int32_t>(stats_.BlockLength());
     const int32_t p = hub->trigger_parameter;
-    trigger.Setup(hub->free_running, p, length);
+    // A start condition is evaluated whether the module waits for trigger marks or not.
+    trigger.Setup(hub->free_running || buffer->IsConditionBuffer(), p, length);
     pretriggerRing_.Init(static_cast<uint32_t>(PercentOfLength(p, length)), 0);
     store_.Setup(params, header);
     SetupAverager();
@@ -225,7 +226,7 @@ bool DataProcessorWidebandSpeedControled::SetupRun(const void*) {
         return false;
     store_.Setup(params, header);
     SetupAverager();
-    trigger.Setup(hub->free_running, 0, 0);
+    trigger.Setup(hub->free_running || buffer->IsConditionBuffer(), 0, 0);
     span_.Setup(revolution_target(params),
                 SamplesPerSlowRevolution(static_cast<double>(request_.rate)));
     finished = true;

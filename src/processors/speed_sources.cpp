@@ -12,6 +12,7 @@
 #include "dsp/spectrum_peaks.h"
 #include "params/data_cell_type_param.h"
 #include "processors/data_processor.h"
+#include "processors/data_processor_spec.h"
 #include "storage/data_buffer.h"
 #include "storage/recording_format.h"
 #include "system/program_log.h"
@@ -240,7 +241,13 @@ SpectrumSpeedSource::SpectrumSpeedSource(DataProcessor* p, std::shared_ptr<Speed
     : processor(p), interval(std::move(band)), energyThreshold(threshold) {
     if (processor != nullptr) {
         processor->AddReadingCallback([this](DataProcessor& dp) { return OnReadingStored(dp); });
-        processor->AddSpecListener(this);
+        // A spectrum processor's own listeners are handed its spectrum array at every run's
+        // set-up (the peak finder is built on it) and told once per new spectrum; the base's
+        // list only announces spectra, which leaves the finder unbuilt.
+        if (auto* spectrum = dynamic_cast<DataProcessorSpec*>(processor))
+            spectrum->AddSpectrumListener(this);
+        else
+            processor->AddSpecListener(this);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(WaveformRoad, FilteredOrbitCopiesTheChildOrdersAndNormsTheirAmplitudes) {
         auto buffer = item_buffer(70, orbit_definition(half));
         auto& orbit = static_cast<r6600::DataBufferFOrbit&>(*buffer);
         DataProcessorFOrbit processor;
-        processor.SetTreshold(1e-9);  // so that every reading computes its value list
+        buffer->GetDataCell().threshold = 1e-9;  // so that every reading computes its value list
         Attach(processor, buffer.get());
         TempDir dir;
         int readings = 0;

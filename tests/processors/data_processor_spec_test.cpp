@@ -565,7 +565,7 @@ TEST_F(SpectrumRoad, ATresholdAboveTheOverallValueMarksEveryReading) {
         auto buffer = test::spectrum_buffer(
             8, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
         DataProcessorSpec processor;
-        processor.SetTreshold(c.treshold);
+        buffer->GetDataCell().threshold = c.treshold;  // the item's level, taken by Init
         rig.processors.clear();
         Attach(processor, buffer.get());
         ASSERT_EQ(buffer->GetBands().size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(WaveformRoad, OrderAmplitudesAndPhasesAreTheShaftsOrders) {
     auto& acc = static_cast<r6600::DataBufferOrda&>(*accBuffer);
     auto& vel = static_cast<r6600::DataBufferOrda&>(*velBuffer);
     DataProcessorOrda accelerations, velocities;
-    accelerations.SetTreshold(1e-9);  // so that every reading computes its value list
+    accBuffer->GetDataCell().threshold = 1e-9;  // so that every reading computes its value list
     Attach(accelerations, accBuffer.get());
     Attach(velocities, velBuffer.get());
     int readings = 0;

@@ -416,7 +416,7 @@ TEST_F(WaveformRoad, APeakOverallItemPublishesThePeakOfASine) {
         s->unit = r6600::kUnitGAcceleration;
         auto buffer = test::item_buffer(1, d);
         DataProcessorWideband processor;
-        processor.SetTreshold(1e-9);  // a value list without an online interface
+        buffer->GetDataCell().threshold = 1e-9;  // a value list without an online interface
         rig.processors.clear();
         Attach(processor, buffer.get());
         processor.ConnectOnline(nullptr);
