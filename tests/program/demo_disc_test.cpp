@@ -2,16 +2,19 @@
 // on a fresh copy of it: the route mode imports the demo route "Demo Route" and lists it,
 // its first point measures, after which the preview beside the point list shows its value
 // readable on its ground, and the point list goes forward to the second, which measures as
-// well; the deflection shape imports the demo model "ZEP01.zep" as its first project
-// ZEP01, whose view draws the model, and a direction other than the reference measures.
+// well; the deflection shape imports the demo model "ZEP01.zep" into its shipped first
+// project ZEP01, whose view draws the model, and a direction measured on the demo stores
+// its 80 Hz deflection, which the animation draws as the model moving.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "animation/screens/screen_modul_zep.h"
+#include "animation/zep_project.h"
 #include "animation/zep_window.h"
 #include "graphs/table.h"
 #include "modules/route_preview_wnd.h"
@@ -171,6 +174,42 @@ gfx::Rect view_area(ProgramWalker& w) {
     return area;
 }
 
+// The stored deflection of a direction (empty without one).
+zep::ComponentList stored_components(ProgramWalker& w, int32_t dir) {
+    zep::ComponentList list;
+    w.OnUi([&list, dir] {
+        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr)
+            list = zep->GetProject().FindComponents(static_cast<uint32_t>(dir));
+    });
+    return list;
+}
+
+// The pixels of the area that differ between two frames.
+int changed_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& area) {
+    int changed = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (a.GetPixel(x, y).Pixel() != b.GetPixel(x, y).Pixel())
+                ++changed;
+    return changed;
+}
+
+// The animation runs and has moved a vertex of the model off its place.
+bool deflected() {
+    const ScreenModulZEP* zep = zep_screen();
+    if (zep == nullptr || zep->View() == nullptr || !zep->View()->IsAnimating())
+        return false;
+    for (const auto& offset : zep->View()->VertexOffsets())
+        if (std::abs(offset.x) + std::abs(offset.y) + std::abs(offset.z) > 0.0)
+            return true;
+    return false;
+}
+
+bool live_result_complete() {
+    const ScreenModulZEP* zep = zep_screen();
+    return zep != nullptr && zep->IsLiveResultComplete();
+}
+
 void measures_the_demo_model(ProgramWalker& w) {
     ASSERT_TRUE(test::open_from_launcher(w, 12));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
@@ -181,10 +220,8 @@ void measures_the_demo_model(ProgramWalker& w) {
     EXPECT_EQ(v.list[0].rfind(L"ZEP01", 0), 0u) << v.Describe();
     EXPECT_FALSE(fs::exists(w.Work() / "KT9_DISC" / "ZEP01.zep")) << "imported";
 
-    // Opened for the first time: the project's settings, which the user takes as they are.
+    // The shipped project has its settings: ENTER opens it on its model.
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
-    ASSERT_TRUE(w.WaitForDialog("zep::ZepDialog"));
-    ASSERT_TRUE(w.TapKey(L"Save"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return idle(view) && view.title == L"ZEP01"; },
                           "ZEP01 open"));
     v = w.View();
@@ -194,17 +231,38 @@ void measures_the_demo_model(ProgramWalker& w) {
     const gfx::Rect area = view_area(w);
     ASSERT_FALSE(area.IsEmpty());
     EXPECT_GT(test::off_ground_pixels(w.Frame(), area), 2000) << "the model in the view";
-    ASSERT_EQ(selected_direction(w), 1) << "the reference, selected first";
+    ASSERT_EQ(selected_direction(w), 1) << "the first direction, selected first";
 
-    // RIGHT: the first bearing's horizontal direction, which ENTER measures.
+    // RIGHT: the first bearing's horizontal direction, which ENTER measures until ESC stops
+    // it after its first result; "Save" stores that result under the direction.
     ASSERT_TRUE(w.Key(ui::VK_RIGHT));
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(selected_direction(w), 2);
     const size_t mark = w.LogMark();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return live_result_complete(); },
+                          "the direction's first result"));
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+    ASSERT_TRUE(w.WaitFor(idle, "the run's end"));
+    ASSERT_TRUE(w.TapKey(L"Save"));
+    ASSERT_TRUE(w.Settle());
+    const zep::ComponentList stored = stored_components(w, 2);
+    ASSERT_EQ(stored.size(), 1u) << "the direction's deflection stored: " << w.View().Describe();
+    EXPECT_GT(stored[0].amplitude, 1.0) << "the demo's 80 Hz sine on input 1";
+    EXPECT_NEAR(stored[0].frequency, 80.0, 0.5);
+
+    // The shape: the animation moves the bearing's vertex, and the view draws the model
+    // moved from where it stood.
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image still = w.Frame();
+    ASSERT_TRUE(w.TapKey(L"Start\nAnimation"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return deflected(); },
+                          "the model deflected by the animation"));
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image moved = w.Frame();
+    EXPECT_GT(changed_pixels(still, moved, area), 50) << "the deflection shape drawn";
 }
 
 const int kRows = test::add_main_paths({
