@@ -194,6 +194,45 @@ int changed_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& ar
     return changed;
 }
 
+// Whether the pixel is the ink laid over the ground, by a quarter or more (a line's
+// smoothed edge included): on the straight from ground to ink in colour space.
+bool ink_blend(gfx::Colour pixel, gfx::Colour ground, gfx::Colour ink) {
+    const double d[3] = {double(ink.r) - ground.r, double(ink.g) - ground.g,
+                         double(ink.b) - ground.b};
+    const double p[3] = {double(pixel.r) - ground.r, double(pixel.g) - ground.g,
+                         double(pixel.b) - ground.b};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (dd == 0.0)
+        return false;
+    const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd;
+    double off = 0.0;
+    for (int i = 0; i < 3; ++i)
+        off += (p[i] - t * d[i]) * (p[i] - t * d[i]);
+    return t >= 0.25 && off <= 12.0 * 12.0;
+}
+
+// Each direction label as drawn: the pixels of a wire inside its place, by label.
+std::string labels_on_wires(ProgramWalker& w) {
+    const gfx::Image frame = w.Frame();
+    std::string found;
+    w.OnUi([&frame, &found] {
+        ScreenModulZEP* zep = zep_screen();
+        if (zep == nullptr || zep->View() == nullptr)
+            return;
+        const zep::WireView::Colours colours = zep::WireView::CurrentColours();
+        for (const auto& [id, place] : zep->View()->LabelPlaces()) {
+            const gfx::Rect r = test::in_frame(*zep->View(), place);
+            int wire = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    wire += ink_blend(frame.GetPixel(x, y), colours.background, colours.edges);
+            if (wire > 0)
+                found += " label " + std::to_string(id) + ": " + std::to_string(wire) + " px";
+        }
+    });
+    return found;
+}
+
 // The animation runs and has moved a vertex of the model off its place.
 bool deflected() {
     const ScreenModulZEP* zep = zep_screen();
@@ -232,6 +271,9 @@ void measures_the_demo_model(ProgramWalker& w) {
     ASSERT_FALSE(area.IsEmpty());
     EXPECT_GT(test::off_ground_pixels(w.Frame(), area), 2000) << "the model in the view";
     ASSERT_EQ(selected_direction(w), 1) << "the first direction, selected first";
+    // Every label clear of the wires: the axial directions point along the shaft, where a
+    // label beyond the arrow's tip would sit on it.
+    EXPECT_EQ(labels_on_wires(w), "") << "labels drawn on a wire";
 
     // RIGHT: the first bearing's horizontal direction, which ENTER measures until ESC stops
     // it after its first result; "Save" stores that result under the direction.
