@@ -114,6 +114,28 @@ void preview_reads(ProgramWalker& w, const std::vector<std::wstring>& expects) {
         << c.ground.Pixel();
 }
 
+// The columns of the preview's ground before its first text: the gap the texts keep from
+// the border.
+int preview_text_gap(ProgramWalker& w) {
+    EXPECT_TRUE(w.Settle());
+    gfx::Rect area;
+    w.OnUi([&area] {
+        ScreenModulAnalyser* a = analyser();
+        const RoutePreviewWnd* preview = a != nullptr ? a->ItemList().RoutePreview() : nullptr;
+        if (preview != nullptr && preview->IsWindowVisible())
+            area = test::in_frame(*preview, preview->GetClientRect());
+    });
+    if (area.IsEmpty())
+        return -1;
+    const gfx::Image frame = w.Frame();
+    const uint32_t ground = test::ink_on_ground(frame, area).ground.Pixel();
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (frame.GetPixel(x, y).Pixel() != ground)
+                return x - area.left;
+    return -1;
+}
+
 // The same keys in both layouts: ENTER, ESC and the arrows.
 void walks_the_demo_route(ProgramWalker& w) {
     const fs::path disc = w.Work() / "KT9_DISC" / "KT7route" / "Demo Route";
@@ -134,12 +156,15 @@ void walks_the_demo_route(ProgramWalker& w) {
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor and pump"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the machine: its points
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
+    const int gapBefore = preview_text_gap(w);
+    EXPECT_GT(gapBefore, 1) << "the preview's texts off its border";
 
     ASSERT_NO_FATAL_FAILURE(measure_point(w));
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // back to the points, the first one measured
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
     EXPECT_TRUE(fs::is_directory(route / "data")) << "the first point's readings saved";
     ASSERT_NO_FATAL_FAILURE(preview_reads(w, {L"Velocity", L" mm/s"}));
+    EXPECT_EQ(preview_text_gap(w), gapBefore) << "the gap before the texts after a measurement";
 
     ASSERT_TRUE(w.Key(ui::VK_DOWN));  // forward to the second point
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor inboard"));
