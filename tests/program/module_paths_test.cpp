@@ -127,8 +127,8 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     return row;
 }
 
-// The ultrasound's waveform header as drawn and the length of the record it shows (0
-// without one). UI thread.
+// The ultrasound's waveform header as drawn (its left part, and after "|" its right
+// part) and the length of the record it shows (0 without one). UI thread.
 std::pair<std::wstring, int32_t> ultrasound_header() {
     auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
     if (u == nullptr)
@@ -139,7 +139,7 @@ std::pair<std::wstring, int32_t> ultrasound_header() {
         r6600::BufferLock lock(*buffer);
         length = buffer->GetLength();
     }
-    return {u->timeGraph.DrawnHeaderLeft(), length};
+    return {u->timeGraph.DrawnHeaderLeft() + L"|" + u->timeGraph.DrawnHeaderRight(), length};
 }
 
 MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32_t startKey) {
@@ -171,6 +171,9 @@ MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32
         // The device's blocks of 24576 samples (1/8 s at 196608 S/s): three make the chunk.
         EXPECT_EQ(running.second, 73728);
         EXPECT_NE(running.first.find(L"NS:73728 T:0.375s"), std::wstring::npos)
+            << platform::to_utf8(running.first);
+        // The shown record is its one reading: the count of averages says so.
+        EXPECT_NE(running.first.find(L"|1/1"), std::wstring::npos)
             << platform::to_utf8(running.first);
     };
     row.prepare = [facelift](const std::filesystem::path& work) {
