@@ -9,6 +9,7 @@
 
 #include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
+#include "params/item_names.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
 #include "texts/common_texts.h"
@@ -124,8 +125,13 @@ std::wstring item_name_text(const r6600::ProjectItem* item) {
 std::wstring node_name_text(const r6600::ProjectItem* item) {
     std::wstring technical;
     if (item != nullptr) {
-        technical = narrow_to_text(item->GetDefaultName().c_str(),
-                                   static_cast<uint32_t>(platform::ansi_code_page()));
+        // The default name is UTF-8 where its measurement's user unit is (the whole name as
+        // the online server publishes it), else in the ANSI code page.
+        const bool utf8 = item->body.nodeType == r6600::NodeMeasurement &&
+                          r6600::measurement_descriptor_is_utf8(item->body.cell.typeParam);
+        technical = narrow_to_text(
+            item->GetDefaultName().c_str(),
+            static_cast<uint32_t>(utf8 ? kUtf8CodePage : platform::ansi_code_page()));
     }
     return L"name: " + item_name_text(item) + L", opcname: " + technical;
 }
