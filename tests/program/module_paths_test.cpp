@@ -604,6 +604,16 @@ StopCase tapped_stop() {
     return c;
 }
 
+// The side-button layout's stop key: ESC in the analyser's modes, the recorder, the
+// balancer, the fault-source expert, the lubrication, the motor current and the
+// animations; Return in the listening modules, the bump test, the calibration and the
+// self test (the caption "STOP" on that key, the run stopped by it).
+StopCase stopping_on(StopCase c, uint32_t sideKey) {
+    if (!c.sideStop)
+        c.sideStop = RunKey{L"STOP", sideKey, c.stop.tap};
+    return c;
+}
+
 // The run key as the layout shows it (side buttons: the side key where given, else the key
 // with the same caption).
 RunKey in_layout(const ProgramView& v, const RunKey& key, const std::optional<RunKey>& side) {
@@ -1062,7 +1072,7 @@ MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, co
     row.name = name;
     row.module = module;
     row.open = open;
-    const StopCase c = analyser_mode_case(module);
+    const StopCase c = stopping_on(analyser_mode_case(module), ui::VK_ESCAPE);
     row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
     // The mode's folder holds "Demo" alone (the route mode imports no demo route).
     row.prepare = [folder](const std::filesystem::path& work) {
@@ -1116,21 +1126,24 @@ const int kStopRows = test::add_main_paths(test::in_both_layouts({
     stop_row("CalibrationStopsByEnter", 10, L"calib", calibration_case(ui::VK_RETURN)),
     stop_row("SelfTestStopsByItsStopKey", 13, L"tests", self_test_case(true)),
     stop_row("SelfTestStopsByEsc", 13, L"tests", self_test_case(false)),
-    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
-    stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
-    stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
-    stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
-    stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
+    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound",
+             stopping_on(ultrasound_case(), ui::VK_RETURN)),
+    stop_row("TevraStopsByItsStopKey", 8, L"tevra", stopping_on(tevra_case(), ui::VK_ESCAPE)),
+    stop_row("AnalyserStopsByItsStopKey", 1, L"", stopping_on(analyser_case(), ui::VK_ESCAPE)),
+    stop_row("RecorderStopsByItsStopKey", 5, L"", stopping_on(recorder_case(), ui::VK_ESCAPE)),
+    stop_row("BalancerStopsByItsStopKey", 4, L"", stopping_on(balancer_case(), ui::VK_ESCAPE)),
     analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
     analyser_mode_row("RunupStopsByItsStopKey", 3, L"", "KT7runup"),
     analyser_mode_row("OctaveStopsByItsStopKey", 9, L"", "KT7octave"),
     {"ZepStopsByEsc", 12, L"", [](ProgramWalker& w) { stops_by_its_key(w, zep_case()); },
      make_modelled_zep_project},
-    stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
-    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
-    stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
-    stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
-    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation", wav_animation_case()),
+    stop_row("McaStopsByItsStopKey", 18, L"mcsa", stopping_on(mca_case(), ui::VK_ESCAPE)),
+    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope",
+             stopping_on(stethoscope_case(), ui::VK_RETURN)),
+    stop_row("PomurStopsByItsStopKey", 7, L"pomur", stopping_on(pomur_case(), ui::VK_ESCAPE)),
+    stop_row("BumpTestStopsByItsStopKey", 11, L"", stopping_on(bump_case(), ui::VK_RETURN)),
+    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation",
+             stopping_on(wav_animation_case(), ui::VK_ESCAPE)),
 }));
 
 // The advanced balancer is a module of the soft-key layout only.

@@ -10,6 +10,7 @@
 
 #include "calculator/pages/vibrations_layer.h"
 #include "platform/ui/window.h"
+#include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "widgets/main_window_link.h"
 #include "widgets/smart_num_entry.h"
@@ -124,6 +125,31 @@ double number_of(smart::NumEntry<double>& (*field)(VibrationsLayer&), ProgramWal
 smart::NumEntry<double>& hz_field(VibrationsLayer& p) { return p.HzRow().number; }
 smart::NumEntry<double>& g_field(VibrationsLayer& p) { return p.AmplitudeRow(0).number; }
 smart::NumEntry<double>& mm_s_field(VibrationsLayer& p) { return p.AmplitudeRow(3).number; }
+
+// The side-button layout's F8 ("Global") opens the tools as a pop-up list: the settings,
+// notes and tools rows and the signal source; the exit, the calculator and the
+// stethoscope are not among them (the soft keys' tools page has them).
+void global_popup_rows(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+    ASSERT_TRUE(w.Key(ui::vk_f(8)));
+    const ProgramView v = w.View();
+    ASSERT_FALSE(v.popup.empty()) << v.Describe();
+    std::string rows;
+    for (const std::wstring& row : v.popup)
+        rows += " \"" + platform::to_utf8(row) + "\"";
+    for (const wchar_t* row : {L"Global Settings", L"Date/Time", L"Signal Source = sine80.txt"})
+        EXPECT_NE(std::find(v.popup.begin(), v.popup.end(), row), v.popup.end())
+            << platform::to_utf8(row) << " among" << rows;
+    for (const wchar_t* tool : {L"Exit", L"Calculator", L"Stethoscope"})
+        for (const std::wstring& row : v.popup)
+            EXPECT_EQ(row.find(tool), std::wstring::npos) << rows;
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    EXPECT_TRUE(w.View().popup.empty()) << w.View().Describe();
+}
+
+const int kGlobalPopupRows = test::add_main_paths({
+    {"GlobalPopupHoldsTheToolRows", 0, L"", global_popup_rows, {}, test::kSideButtonsOnly},
+});
 
 const int kRows = test::add_main_paths({
     tool_row("ToolGlobalSettings", L"Global Settings", {"CGlobalSettingsDialog"}),
