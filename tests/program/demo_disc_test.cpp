@@ -209,14 +209,36 @@ zep::ComponentList stored_components(ProgramWalker& w, int32_t dir) {
     return list;
 }
 
-// The pixels of the area that differ between two frames.
-int changed_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& area) {
+// The pixels of the area, the box around a point aside, that differ between two frames.
+int changed_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& area,
+                   const gfx::Rect& aside) {
     int changed = 0;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (a.GetPixel(x, y).Pixel() != b.GetPixel(x, y).Pixel())
+            if (!aside.Contains(gfx::Point{x, y}) &&
+                a.GetPixel(x, y).Pixel() != b.GetPixel(x, y).Pixel())
                 ++changed;
     return changed;
+}
+
+// The box in the frame around the resting place of a direction's vertex: there the view
+// at rest blinks the cursor's ring.
+gfx::Rect vertex_box(ProgramWalker& w, int32_t dir) {
+    gfx::Rect box;
+    w.OnUi([&box, dir] {
+        ScreenModulZEP* zep = zep_screen();
+        if (zep == nullptr || zep->View() == nullptr)
+            return;
+        const zep::Model& model = zep->View()->GetModel();
+        for (const auto& d : model.dirs)
+            for (const auto& v : model.vertices)
+                if (d.id == dir && v.id == d.vert_id) {
+                    const zep::Vec3 p = zep->View()->ViewMatrix().Point({v.x, v.y, v.z});
+                    const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+                    box = test::in_frame(*zep->View(), gfx::Rect(x - 12, y - 12, x + 13, y + 13));
+                }
+    });
+    return box;
 }
 
 // Whether the pixel is the ink laid over the ground, by a quarter or more (a line's
@@ -321,15 +343,28 @@ void measures_the_demo_model(ProgramWalker& w) {
     EXPECT_NEAR(stored[0].frequency, 80.0, 0.5);
 
     // The shape: the animation moves the bearing's vertex, and the view draws the model
-    // moved from where it stood.
-    ASSERT_TRUE(w.Settle());
-    const gfx::Image still = w.Frame();
+    // moved from where it stood (the wires and arrows at the vertex, beyond the cursor's
+    // blinking ring around its resting place).
+    const gfx::Rect aside = vertex_box(w, 2);
+    ASSERT_FALSE(aside.IsEmpty());
     ASSERT_TRUE(w.TapKey(L"Start\nAnimation"));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return deflected(); },
-                          "the model deflected by the animation"));
+    // Held where the animation has moved the model, then put back to its start (no
+    // deflection), each drawn as the animation shows the model.
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) {
+            if (!deflected())
+                return false;
+            zep_screen()->View()->KillAnimationTimer();
+            zep_screen()->View()->Invalidate();
+            return true;
+        },
+        "the model deflected by the animation"));
     ASSERT_TRUE(w.Settle());
     const gfx::Image moved = w.Frame();
-    EXPECT_GT(changed_pixels(still, moved, area), 50) << "the deflection shape drawn";
+    w.OnUi([] { zep_screen()->View()->StopAnimation(); });
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image still = w.Frame();
+    EXPECT_GT(changed_pixels(still, moved, area, aside), 50) << "the deflection shape drawn";
 }
 
 const int kRows = test::add_main_paths({
