@@ -517,7 +517,8 @@ void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double
         const int shift = turn == 0.0 ? 0 : kLabelShift;
         const gfx::Point anchor{tip.x + int(std::lround(shift * std::cos(side))),
                                 tip.y - int(std::lround(shift * std::sin(side)))};
-        const gfx::Rect r = utils::text_rect_around_point(size, anchor, float(theta + 180.0 + turn));
+        const gfx::Rect r =
+            utils::text_rect_around_point(size, anchor, float(theta + 180.0 + turn));
         const gfx::Rect margin(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
         const bool crossed = std::any_of(wires.begin(), wires.end(), [&margin](const auto& w) {
             return segment_crosses(w.x1, w.y1, w.x2, w.y2, margin);

@@ -292,7 +292,8 @@ TEST_F(Registry, NoSectionRegistersAKeyTwice) {
         std::wstring repeated;
         for (const std::wstring& key : s->RepeatedKeys())
             repeated += L" " + key;
-        EXPECT_TRUE(repeated.empty()) << platform::to_utf8(s->GetName()) << ":" << platform::to_utf8(repeated);
+        EXPECT_TRUE(repeated.empty())
+            << platform::to_utf8(s->GetName()) << ":" << platform::to_utf8(repeated);
     }
     EXPECT_EQ(texts::Common().or_, L"or");
     TextSection section(L"S");
