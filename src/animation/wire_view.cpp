@@ -10,6 +10,7 @@
 
 #include "platform/code_page.h"
 #include "system/gui/drawing_helpers.h"
+#include "system/gui/text_measure.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 
@@ -18,6 +19,8 @@ namespace zep {
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
+// How far a label turned aside from its arrow stands off the arrow's tip, in pixels.
+constexpr int kLabelShift = 4;
 // Beyond this a coordinate is far outside any screen: texts there are left out rather than
 // converted to integers.
 constexpr double kTextLimit = 1e7;
@@ -34,6 +37,29 @@ using PositionTable = std::unordered_map<std::string_view, std::pair<double, dou
 std::pair<double, double> position_of(const PositionTable& table, std::string_view id) {
     const auto it = table.find(id);
     return it == table.end() ? std::pair<double, double>{0.0, 0.0} : it->second;
+}
+
+// Whether the segment (x1, y1)-(x2, y2) passes through the rectangle (Liang-Barsky clip).
+bool segment_crosses(double x1, double y1, double x2, double y2, const gfx::Rect& r) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - r.left, r.right - x1, y1 - r.top, r.bottom - y1};
+    double t0 = 0.0, t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
 }
 
 // Text whose bottom-left corner is at (x, y), one unclipped line.
@@ -459,7 +485,8 @@ WireView::Colours WireView::CurrentColours() {
 }
 
 void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double sx, double sy,
-                         const Matrix4& view, const Colours& colours, const ArrowPens& pens) const {
+                         const Matrix4& view, const Colours& colours, const ArrowPens& pens,
+                         const std::vector<ScreenSegment>& wires) const {
     const Vec3 d = view.Direction(UnitVector(dir));
     const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double tx = sx + 30.0 * (d.x / len), ty = sy + 30.0 * (d.y / len);
@@ -476,8 +503,35 @@ void WireView::DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double
     const gfx::Point vertex{int(std::lround(sx)), int(std::lround(sy))};
     const gfx::Point tip{int(std::lround(tx)), int(std::lround(ty))};
     const double theta = std::atan2(double(vertex.y - tip.y), double(tip.x - vertex.x)) * kRadToDeg;
+    // Beyond the tip, away from the vertex; where a wire runs through that place (an arrow
+    // along a wire, as an axial direction along the shaft), the first side turned from it
+    // that no wire crosses, else the place beyond the tip.
+    const std::wstring label = platform::from_utf8(text);
+    const gfx::Size size = measure_text(dc, label);
+    static constexpr double kTurns[] = {0.0, 90.0, -90.0, 45.0, -45.0, 135.0, -135.0};
+    gfx::Rect place = utils::text_rect_around_point(size, tip, float(theta + 180.0));
+    for (const double turn : kTurns) {
+        // A turned label stands a few pixels off the tip, towards its side, so that it
+        // clears a wire through the tip.
+        const double side = (theta + turn) / kRadToDeg;
+        const int shift = turn == 0.0 ? 0 : kLabelShift;
+        const gfx::Point anchor{tip.x + int(std::lround(shift * std::cos(side))),
+                                tip.y - int(std::lround(shift * std::sin(side)))};
+        const gfx::Rect r =
+            utils::text_rect_around_point(size, anchor, float(theta + 180.0 + turn));
+        const gfx::Rect margin(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+        const bool crossed = std::any_of(wires.begin(), wires.end(), [&margin](const auto& w) {
+            return segment_crosses(w.x1, w.y1, w.x2, w.y2, margin);
+        });
+        if (!crossed) {
+            place = r;
+            break;
+        }
+    }
+    labelPlaces_[dir.id] = place;
     dc.SetTextColor(colour);
-    utils::draw_text_around_point(dc, platform::from_utf8(text), tip, float(theta + 180.0));
+    dc.DrawText(label, place,
+                gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
 }
 
 void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& state) const {
@@ -486,6 +540,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
     const Matrix4 view = ViewMatrix();
     dc.SelectFont(view_font());
     dc.SetBkMode(gfx::BkMode::Transparent);
+    labelPlaces_.clear();
 
     // 1. Background.
     dc.FillSolidRect(gfx::Rect(0, 0, client.cx, client.cy), colours.background);
@@ -515,9 +570,12 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
 
     // 3. Edges.
     dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, colours.edges));
+    std::vector<ScreenSegment> wires;
+    wires.reserve(model.edges.size());
     for (const ModelEdge& e : model.edges) {
         const auto a = position_of(positions, e.a), b = position_of(positions, e.b);
         dc.LineD(a.first, a.second, b.first, b.second);
+        wires.push_back({a.first, a.second, b.first, b.second});
     }
 
     // 4. Direction arrows.
@@ -535,7 +593,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
                     continue;
             }
             const auto at = position_of(positions, d.vert_id);
-            DrawArrow(dc, d, at.first, at.second, view, colours, pens);
+            DrawArrow(dc, d, at.first, at.second, view, colours, pens, wires);
         }
     }
 
@@ -574,7 +632,7 @@ void WireView::Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& st
             if (d.id != selectedDir_)
                 continue;
             const auto at = position_of(positions, d.vert_id);
-            DrawArrow(dc, d, at.first, at.second, view, colours, pens);
+            DrawArrow(dc, d, at.first, at.second, view, colours, pens, wires);
         }
     }
 

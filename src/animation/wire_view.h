@@ -17,6 +17,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ class WireView : public ui::Window {
     };
     // Draws the whole picture into the context (client coordinates of the given size).
     void Draw(gfx::DrawContext& dc, gfx::Size client, const PaintState& state) const;
+    // Where the last drawing put each direction's label (client coordinates), by id.
+    const std::map<int32_t, gfx::Rect>& LabelPlaces() const { return labelPlaces_; }
 
   protected:
     virtual const Model& ViewedModel() const = 0;
@@ -166,9 +169,16 @@ class WireView : public ui::Window {
     struct ArrowPens {
         gfx::PenPtr selected, measured, other;
     };
+    // A wire as drawn: its two ends on the screen.
+    struct ScreenSegment {
+        double x1, y1, x2, y2;
+    };
+    // The arrow and its label; the label keeps clear of the wires where a side is free.
     void DrawArrow(gfx::DrawContext& dc, const ModelDirection& dir, double sx, double sy,
-                   const Matrix4& view, const Colours& colours, const ArrowPens& pens) const;
+                   const Matrix4& view, const Colours& colours, const ArrowPens& pens,
+                   const std::vector<ScreenSegment>& wires) const;
 
+    mutable std::map<int32_t, gfx::Rect> labelPlaces_;
     ViewCamera defaults_;
     ViewCamera camera_;
     gfx::Size stored_;

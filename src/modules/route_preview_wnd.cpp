@@ -86,9 +86,12 @@ void RoutePreviewWnd::AddSummary(const r6600::RoutePreviewEntry& entry) {
     references_.AddNext(spacer(L"", gap));
     references_.NewRow();
 
+    // The value table's first column holds a blank in every row, as the reference table's
+    // does: the names and values keep their gap from the border whether or not a value
+    // has been measured yet.
     std::wstring name;
     r6600::to_wide(entry.name.c_str(), entry.codePage, name);
-    values_.AddNext(text(L"", normal_, gfx::DT_LEFT));
+    values_.AddNext(spacer(L" ", kReferenceSpacer));
     values_.AddSpan(text(name, bold_, gfx::DT_LEFT | gfx::DT_SINGLELINE), kNameColumns, 1);
     values_.NewRow();
     references_.AddNext(spacer(L" ", kReferenceSpacer));
@@ -106,7 +109,7 @@ void RoutePreviewWnd::AddSummary(const r6600::RoutePreviewEntry& entry) {
                 change += L" ";
             change += status;
         }
-        values_.AddNext(text(L"", normal_, gfx::DT_LEFT));
+        values_.AddNext(spacer(L" ", kReferenceSpacer));
         values_.AddNext(
             text(value_text(latest, entry.unit), normal_, gfx::DT_RIGHT | gfx::DT_SINGLELINE));
         values_.AddNext(text(change, normal_, gfx::DT_LEFT | gfx::DT_SINGLELINE));

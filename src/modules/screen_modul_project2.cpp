@@ -226,7 +226,7 @@ void ScreenModulProject2::NewProject() {
         CreateProjectFiles(typed);
         return true;
     };
-    if (!EnterName(proposal, texts::MenuProject().ErrorCreatingProject,
+    if (!EnterName(proposal, texts::Messages().ErrCreatingProject,
                    L"Error while creating project", create, name))
         return;
     BuildProjectList();
@@ -244,7 +244,7 @@ void ScreenModulProject2::CopyProject() {
         CopyProjectFiles(source, typed);
         return true;
     };
-    if (!EnterName(proposal, texts::MenuProject().ErrorCopyingProject,
+    if (!EnterName(proposal, texts::Messages().ErrCopyingProject,
                    L"Error while copying project", copy, name))
         return;
     BuildProjectList();
@@ -263,7 +263,7 @@ void ScreenModulProject2::RenameProject() {
         RenameProjectFiles(current, typed);
         return true;
     };
-    if (!EnterName(current, texts::MenuProject().ErrorRenamingProject,
+    if (!EnterName(current, texts::Messages().ErrRenamingProject,
                    L"Error while renaming project", rename, name))
         return;
     BuildProjectList();
@@ -294,7 +294,7 @@ void ScreenModulProject2::ClearProjects() {
     ScopedNotice clearing(texts::Messages().Clearing);
     // One failed project does not keep the others from being cleared.
     for (const std::wstring& name : names)
-        run_project_hook([&] { ClearProjectData(name); }, texts::MenuProject().ErrorClearingProject,
+        run_project_hook([&] { ClearProjectData(name); }, texts::Messages().ErrClearingProject,
                          L"Error while clearing project");
     BuildProjectList();
     if (IsProjectListShown() && MainList()->Count() > 0)
@@ -340,7 +340,7 @@ bool ScreenModulProject2::MenuRowEnabled(int id) {
 bool ScreenModulProject2::OpenProject(const std::wstring& name) {
     std::unique_ptr<Project2Wnd> window;
     run_project_hook([&] { window = CreateProjectWindow(name); },
-                     texts::MenuProject().ErrorOpeningProject, L"Error while opening project");
+                     texts::Messages().ErrOpeningProject, L"Error while opening project");
     if (projectWnd_) {
         projectWnd_->DestroyWindow();
         projectWnd_.reset();

@@ -192,8 +192,11 @@ void ScreenModulUltrasound::TakeSignalBlock(const std::vector<double>& samples) 
         r6600::DataCellTypeParam& definition = buffer->GetItemTypeParam();
         if (const int32_t* count = definition.GetSampleCountPtr(); count != nullptr && *count != n)
             lengthChanged = definition.SetSampleCount(&n);
+        // The chunk is the one reading the definition asks for: the header's count of
+        // averages says so ("1/1"), not "0/1" under a waveform that is shown.
         r6600::DataRecordHeader header;
         header.SetDataLength(n);
+        header.SetAverages(1);
         buffer->AppendRecord(header, true, false);
         SetTimeRange(peak_abs_in_range(buffer->samples.data(), 0, n - 1, n, 0.0));
     }

@@ -171,12 +171,14 @@ void Screen::TakeOverSensors(const r6600::SensorSetupBlock& set, std::set<uint8_
 
     changed = 1;
     std::vector<std::wstring> lines;
-    // The records carry no point name, so each line starts with "on".
+    // The records carry no point name, so each line starts with the preposition "on" of
+    // a sensor on its channel.
+    const std::wstring on = texts::Common().PrepositionOn_OnChannel + L" ";
     for (uint32_t m = 0; m < chain.size(); ++m) {
         const r6600::SensorSetupBlock& b = *chain[m];
         for (uint32_t ch = 0; ch < kSlots; ++ch) {
             if (hasAc(b, m, ch))
-                lines.push_back(L"on " + format_channel_label(int32_t(m * kSlots + ch)) + L": " +
+                lines.push_back(on + format_channel_label(int32_t(m * kSlots + ch)) + L": " +
                                 describe(b.acSensors[ch]));
         }
     }
@@ -184,7 +186,7 @@ void Screen::TakeOverSensors(const r6600::SensorSetupBlock& set, std::set<uint8_
         const r6600::SensorSetupBlock& b = *chain[m];
         for (uint32_t ch = 0; ch < kSlots; ++ch) {
             if (hasDc(b, m, ch))
-                lines.push_back(L"on " + format_dc_channel_label(int32_t(m * kSlots + ch)) +
+                lines.push_back(on + format_dc_channel_label(int32_t(m * kSlots + ch)) +
                                 L": " + describe(b.dcSensors[ch]));
         }
     }

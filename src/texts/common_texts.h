@@ -57,7 +57,6 @@ namespace texts {
     TEXT(Acceleration, L"Acceleration", L"Acceleration", nullptr) \
     TEXT(Velocity, L"Velocity", L"Velocity", nullptr) \
     TEXT(Displacement, L"Displacement", L"Displacement", nullptr) \
-    TEXT(Or, L"or", L"or", nullptr) \
     TEXT(DisplacementLength, L"DisplacementLength", L"Displacement / Length", nullptr) \
     TEXT(Angle, L"Angle", L"Angle", nullptr) \
     TEXT(Area, L"Area", L"Area", nullptr) \

@@ -122,12 +122,7 @@ MenuSensorsSection& MenuSensors();
     TEXT(ClearLastData, L"ClearLastData", L"Clear Last Data", nullptr) \
     TEXT(ClearLastDataQuestion, L"ClearLastDataQuestion", L"Clear Last Data?", nullptr) \
     TEXT(Notices, L"Notices", L"Notices", nullptr) \
-    TEXT(ProjectList, L"ProjectList", L"Project List", nullptr) \
-    TEXT(ErrorCreatingProject, L"ErrorCreatingProject", L"Error while creating project", nullptr) \
-    TEXT(ErrorCopyingProject, L"ErrorCopyingProject", L"Error while copying project", nullptr) \
-    TEXT(ErrorRenamingProject, L"ErrorRenamingProject", L"Error while renaming project", nullptr) \
-    TEXT(ErrorClearingProject, L"ErrorClearingProject", L"Error while clearing project", nullptr) \
-    TEXT(ErrorOpeningProject, L"ErrorOpeningProject", L"Error while opening project", nullptr)
+    TEXT(ProjectList, L"ProjectList", L"Project List", nullptr)
 // clang-format on
 
 // Section "MenuProject": The project menu.

@@ -41,8 +41,10 @@ void TextSection::Add(std::wstring* target, const wchar_t* key, const wchar_t* d
                       const wchar_t* comment) {
     if (target == nullptr || key == nullptr || defaultText == nullptr)
         return;
-    if (FindEntry(key) >= 0)
+    if (FindEntry(key) >= 0) {
+        repeated_.emplace_back(key);
         return;
+    }
     *target = defaultText;
     entries_.push_back(TextEntry{target, key, defaultText, comment, true});
 }

@@ -46,10 +46,14 @@ class TextSection {
 
     const std::wstring& GetName() const { return name_; }
     const std::vector<TextEntry>& GetEntries() const { return entries_; }
+    // The keys a second registration in this section named, in the order they came: the
+    // second target never receives a text, so a repeated key is a fault of the table.
+    const std::vector<std::wstring>& RepeatedKeys() const { return repeated_; }
 
     // Registers an entry and sets the target to the default; the entry starts untranslated.
     // Nothing happens when the target, the key or the default is null, or when the section
-    // already holds the key. The comment (null for none) must outlive the section.
+    // already holds the key (that key is then noted, RepeatedKeys). The comment (null for
+    // none) must outlive the section.
     void Add(std::wstring* target, const wchar_t* key, const wchar_t* defaultText,
              const wchar_t* comment = nullptr);
     // Add with the default and comment of the constant; then, in every case (also for a
@@ -84,6 +88,7 @@ class TextSection {
 
     const std::wstring name_;
     std::vector<TextEntry> entries_;
+    std::vector<std::wstring> repeated_;
 };
 
 // Helpers for the tables of the section types. A table is an X-macro of rows

@@ -3,7 +3,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument_globals.h"
 #include "core/data_tree_names.h"
 #include "core/dir_iterator.h"
 #include "core/drives.h"
@@ -16,7 +15,6 @@
 #include "system/display_text_helpers.h"
 #include "system/file_operations.h"
 #include "system/instrument_disc.h"
-#include "system/program_log.h"
 #include "tools/disc_tasks.h"
 #include "tools/progress_run.h"
 #include "texts/interface_error_texts.h"
@@ -187,8 +185,9 @@ void FlashExchange::PrepareFlashDirectory(const std::wstring& dir_name, const st
 }
 
 bool IsFlashExchangeEnabled() {
-    // The online unit's engine has a setting for it; the analyser always exchanges.
-    return is_engine_build() ? instrument_globals().useFlash : true;
+    // Only the analyser's screens ask, and the analyser always exchanges: the online
+    // unit's engine links no screen (its "use flash" setting goes to instrument_disc_path).
+    return true;
 }
 
 bool DeleteWithProgress(const std::wstring& dir_name, const std::wstring& directory,

@@ -46,8 +46,8 @@ class FlashExchange final : public FlashTransfer {
     void ListUpdateFiles(std::vector<std::wstring>& names) override;
 };
 
-// Whether the project screens exchange projects with the instrument disc: always in the
-// analyser; in the engine build (is_engine_build) the setting "use flash".
+// Whether the project screens exchange projects with the instrument disc: always (the
+// screens run in the analyser alone).
 bool IsFlashExchangeEnabled();
 
 // Deletes the named projects of directory and, where the disc's folder dir_name exists, of

@@ -12,7 +12,6 @@
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/text_measure.h"
 #include "system/power_management.h"
-#include "system/program_log.h"
 #include "texts/button_texts.h"
 #include "texts/message_texts.h"
 #include "widgets/btn_bar.h"
@@ -217,9 +216,7 @@ bool MyDialog::PreTranslateMessage(ui::Message& m) {
 }
 
 int MyDialog::OnCreate() {
-    // The online unit's engine has no touch screen; its dialogs register nothing.
-    if (!is_engine_build())
-        RegisterTouchWindow(ui::TWF_WANTPALM);
+    RegisterTouchWindow(ui::TWF_WANTPALM);
     return 0;
 }
 

@@ -93,7 +93,9 @@ bool CTextEditDlg::OnInitDialog() {
         // number, for one): the letters are for text alone.
         dialog_button_bar().SetupNumericEntry(false, time);
     }
-    ShowKeyboardEx(numeric, false, time);
+    // Enter acts on its release, so that the touch that closes the dialog ends on the
+    // keyboard and not on what lies beneath it.
+    ShowKeyboardEx(numeric, true, time);
     return false;
 }
 

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <json/value.h>
 #include <cmath>
 #include <filesystem>
+
+#include <json/value.h>
 
 #include "animation/animation_wnd.h"
 #include "animation/zep_window.h"
@@ -106,14 +107,33 @@ TEST(ZepWindowPicture, CubeWithDirectionsMatchesGolden) {
     // An edge through its middle.
     const zep::Vec3 v6 = s.Screen("v6");
     EXPECT_GT(count_near(frame, (v6.x + v7.x) / 2, (v6.y + v7.y) / 2, 1, c.edges), 0);
-    // Arrows of 30 pixels with flat ends; the labels beyond the tips.
-    for (int id : {1, 2}) {
+    // Arrows of 30 pixels with flat ends; the labels at the tips, in the arrow's colour
+    // and clear of the wires: every arrow of the cube lies along an edge, so each label
+    // stands beside its tip rather than beyond it on the edge.
+    for (int id : {1, 2, 3}) {
         const auto [start, u] = s.Arrow(id);
         const Colour pen = id == 1 ? c.selectedDirs : c.dirs;
         EXPECT_GT(count_near(frame, start.x + 20 * u.x, start.y + 20 * u.y, 1, pen), 0) << id;
         EXPECT_EQ(count_near(frame, start.x + 31 * u.x, start.y + 31 * u.y, 0, pen), 0) << id;
-        // Text in the arrow's colour beyond the tip.
-        EXPECT_GT(count_near(frame, start.x + 40 * u.x, start.y + 40 * u.y, 6, pen), 3) << id;
+        ASSERT_EQ(s.view.LabelPlaces().count(id), 1u) << id;
+        const gfx::Rect label = s.view.LabelPlaces().at(id);
+        const double tipX = start.x + 30 * u.x, tipY = start.y + 30 * u.y;
+        EXPECT_LE(std::hypot((label.left + label.right) / 2.0 - tipX,
+                             (label.top + label.bottom) / 2.0 - tipY),
+                  20.0)
+            << id;
+        // The text's ink: the pen's colour within a smoothed glyph's tolerance.
+        const auto inked = [&pen](Colour p) {
+            return std::abs(p.r - pen.r) + std::abs(p.g - pen.g) + std::abs(p.b - pen.b) < 90;
+        };
+        int ink = 0, wire = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x) {
+                ink += inked(ui::probe(frame, x, y));
+                wire += ui::probe(frame, x, y) == c.edges;
+            }
+        EXPECT_GT(ink, 3) << id;
+        EXPECT_EQ(wire, 0) << id;
     }
     // The axes cross at (right - 50, top + 50).
     EXPECT_EQ(ui::probe(frame, kWidth - 50, 50), c.axes);

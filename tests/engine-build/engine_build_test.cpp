@@ -25,7 +25,6 @@
 #include "system/instrument_disc_path.h"
 #include "system/program_log_fixture.h"
 #include "system/settings_store.h"
-#include "tools/flash_exchange.h"
 
 namespace {
 
@@ -223,10 +222,6 @@ TEST_F(EngineBuild, InstrumentDiscNeedsUseFlashAndALabelledDriveAndHasNoFallback
     EXPECT_EQ(instrument_disc_path(), L"");
     EXPECT_TRUE(fs::exists(dir_ / "flash/kt7ex.cfg"));  // not imported
     EXPECT_FALSE(Logged("Loading kt7ex.cfg"));
-    EXPECT_FALSE(IsFlashExchangeEnabled());
-    set_engine_build(false);
-    EXPECT_TRUE(IsFlashExchangeEnabled());  // the analyser has no such switch
-    set_engine_build(true);
 
     // On, without such a drive: empty, and no directory of its own.
     instrument_globals().useFlash = true;

@@ -9,6 +9,7 @@
 #include "project2_support.h"
 #include "support/test_support.h"
 #include "texts/interface_error_texts.h"
+#include "texts/message_texts.h"
 
 namespace {
 
@@ -209,14 +210,19 @@ TEST_F(Project2Test, TheArgumentOpensAPlainNameOnly) {
         EXPECT_NE(hook.rfind(L"open", 0), 0u) << "the name reached the hook";
 }
 
+// The box's title is the "Messages" entry, in the language loaded (here a translation).
 TEST_F(Project2Test, AFailedOpenShowsTheWrappedErrorAndListsTheProjects) {
     fs::create_directories(Module() / "A");
     TestProject2Module& m = OpenModule();
     fs::remove_all(Module() / "A");
     AnswerBox(widgets::kMsgOk);
+    std::wstring& title = texts::Messages().ErrOpeningProject;
+    const std::wstring registered = title;
+    title = L"Chyba pri otevirani projektu";
     m.OnMainListEvent(1, ScreenModulProject2::kProjectListId, 0, 0, L"A");
+    title = registered;
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"no such project|Error while opening project");
+    EXPECT_EQ(boxes_[0], L"no such project|Chyba pri otevirani projektu");
     EXPECT_TRUE(LogHas(L"error while opening project \"A\""));
     EXPECT_TRUE(m.IsProjectListShown());
 }

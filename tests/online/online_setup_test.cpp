@@ -190,6 +190,26 @@ TEST_F(Setup, MeasurementsOnDisabledInputsAreInvalidatedOneByOne) {
     }
 }
 
+// The log names a measurement by its default name as the server publishes it: with a
+// UTF-8 user unit that name is UTF-8, and the line shows its letters.
+TEST_F(Setup, TheLogNamesAUtf8DefaultNameAsPublished) {
+    r6600::UnitScript script;
+    script.SetCounts(1, 1);
+    script.boards[0].dcEnabled = {0, 0, 0, 0};
+    r6600::ProjectItem item = measurement(3, r6600::DataTypeDc, 0);
+    *item.body.cell.typeParam.GetUnitPtr() =
+        r6600::Unit::FromFields(36, r6600::kUnitTypeUser, r6600::kNoPrefix,
+                                {'\xC3', '\x96', 'l', 'f', 'l', 'u', '\xC3', '\x9F'}, 65001);
+    script.SetMeasurement(0, item);
+    WriteScript(script);
+    OnlineSetup setup;
+    ASSERT_TRUE(setup.Load(nullptr, false));
+    ASSERT_EQ(setup.GetScript().measurements.size(), 1u);
+    const std::string published = setup.GetScript().measurements[0].item.GetItemName();
+    ASSERT_NE(published.find("_\xC3\x96lflu\xC3\x9F"), std::string::npos) << published;
+    EXPECT_EQ(Logged("opcname: " + published + " invalidated"), 1) << published;
+}
+
 TEST_F(Setup, FailuresResetTheSetUp) {
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 
 #include "balancing/adv_balancer_project.h"
 #include "balancing/balancer_meas_wnd.h"
+#include "balancing/balancer_polar_graph.h"
 #include "balancing/balancer_result.h"
 #include "balancing/balancing_jobs.h"
 #include "balancing/screen_modul_balancer.h"
@@ -24,6 +25,7 @@
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/font.h"
 #include "program/main_paths.h"
+#include "system/gui/polar_painter.h"
 #include "support/frame_contrast.h"
 #include "support/test_support.h"
 #include "widgets/colour_contrast.h"
@@ -135,6 +137,59 @@ void every_text_reads(ProgramWalker& w, const std::string& where,
     EXPECT_EQ(differ, 0) << where << ": pixels that a fresh drawing does not have";
 }
 
+// The angle labels of every polar graph shown stand clear of what the graph draws: the
+// box of each holds no pixel that the label drawn alone on the graph's ground lacks (an
+// axis, the ring or a marker through it).
+void angle_labels_clear(ProgramWalker& w, const std::string& where) {
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image frame = w.Frame();
+    int graphs = 0;
+    std::string crossed;
+    w.OnUi([&] {
+        std::vector<ui::Window*> pending{ProgramWalker::TopScreen()};
+        while (!pending.empty()) {
+            ui::Window* window = pending.back();
+            pending.pop_back();
+            if (window == nullptr || !window->IsWindowVisible())
+                continue;
+            pending.insert(pending.end(), window->Children().begin(), window->Children().end());
+            const auto* graph = dynamic_cast<const BalancerPolarGraph*>(window);
+            if (graph == nullptr)
+                continue;
+            ++graphs;
+            const PolarPainter& painter = graph->Painter();
+            const gfx::Colour ground = gfx::Colour::FromColorRef(painter.Skin().backgroundColour);
+            for (const PolarPainter::PlacedText& label : painter.FrameLabels()) {
+                const gfx::Rect box = in_frame(*graph, label.box);
+                if (box.Width() != label.box.Width() || box.Height() != label.box.Height()) {
+                    crossed += " \"" + platform::to_utf8(label.text) + "\" cut off";
+                    continue;
+                }
+                gfx::Image alone(box.Width(), box.Height());
+                {
+                    gfx::DrawContext dc(alone);
+                    dc.FillSolidRect(gfx::Rect(0, 0, box.Width(), box.Height()), ground);
+                    dc.SelectFont(painter.Skin().diagramFont);
+                    dc.SetTextColor(label.colour);
+                    dc.SetBkMode(gfx::BkMode::Transparent);
+                    dc.TextOut(0, 0, label.text);
+                }
+                int other = 0;
+                for (int y = 0; y < box.Height(); ++y)
+                    for (int x = 0; x < box.Width(); ++x)
+                        other += frame.GetPixel(box.left + x, box.top + y) == alone.GetPixel(x, y)
+                                     ? 0
+                                     : 1;
+                if (other > 0)
+                    crossed += " \"" + platform::to_utf8(label.text) + "\": " +
+                               std::to_string(other) + " px";
+            }
+        }
+    });
+    EXPECT_GT(graphs, 0) << where << ": no polar graph shown";
+    EXPECT_EQ(crossed, "") << where << ": angle labels crossed by the drawing";
+}
+
 // RETURN while a box of the balancer's evaluation is open.
 void past_the_boxes(ProgramWalker& w) {
     for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
@@ -236,6 +291,7 @@ void classic_balancer(ProgramWalker& w) {
     every_text_reads<BalancerMeasWnd>(w, layout + ", before the first run", {L"Amplitude:"});
     run_once(w);
     every_text_reads<BalancerMeasWnd>(w, layout + ", after the first run", {L"Speed:"});
+    ASSERT_NO_FATAL_FAILURE(angle_labels_clear(w, layout + ", after the first run"));
 
     // The jobs, opened from the list (above the new project) and stepped through: every
     // run's values and its result view.

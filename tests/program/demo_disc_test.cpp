@@ -2,16 +2,19 @@
 // on a fresh copy of it: the route mode imports the demo route "Demo Route" and lists it,
 // its first point measures, after which the preview beside the point list shows its value
 // readable on its ground, and the point list goes forward to the second, which measures as
-// well; the deflection shape imports the demo model "ZEP01.zep" as its first project
-// ZEP01, whose view draws the model, and a direction other than the reference measures.
+// well; the deflection shape imports the demo model "ZEP01.zep" into its shipped first
+// project ZEP01, whose view draws the model, and a direction measured on the demo stores
+// its 80 Hz deflection, which the animation draws as the model moving.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "animation/screens/screen_modul_zep.h"
+#include "animation/zep_project.h"
 #include "animation/zep_window.h"
 #include "graphs/table.h"
 #include "modules/route_preview_wnd.h"
@@ -111,6 +114,28 @@ void preview_reads(ProgramWalker& w, const std::vector<std::wstring>& expects) {
         << c.ground.Pixel();
 }
 
+// The columns of the preview's ground before its first text: the gap the texts keep from
+// the border.
+int preview_text_gap(ProgramWalker& w) {
+    EXPECT_TRUE(w.Settle());
+    gfx::Rect area;
+    w.OnUi([&area] {
+        ScreenModulAnalyser* a = analyser();
+        const RoutePreviewWnd* preview = a != nullptr ? a->ItemList().RoutePreview() : nullptr;
+        if (preview != nullptr && preview->IsWindowVisible())
+            area = test::in_frame(*preview, preview->GetClientRect());
+    });
+    if (area.IsEmpty())
+        return -1;
+    const gfx::Image frame = w.Frame();
+    const uint32_t ground = test::ink_on_ground(frame, area).ground.Pixel();
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (frame.GetPixel(x, y).Pixel() != ground)
+                return x - area.left;
+    return -1;
+}
+
 // The same keys in both layouts: ENTER, ESC and the arrows.
 void walks_the_demo_route(ProgramWalker& w) {
     const fs::path disc = w.Work() / "KT9_DISC" / "KT7route" / "Demo Route";
@@ -131,12 +156,15 @@ void walks_the_demo_route(ProgramWalker& w) {
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor and pump"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the machine: its points
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
+    const int gapBefore = preview_text_gap(w);
+    EXPECT_GT(gapBefore, 1) << "the preview's texts off its border";
 
     ASSERT_NO_FATAL_FAILURE(measure_point(w));
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // back to the points, the first one measured
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor outboard"));
     EXPECT_TRUE(fs::is_directory(route / "data")) << "the first point's readings saved";
     ASSERT_NO_FATAL_FAILURE(preview_reads(w, {L"Velocity", L" mm/s"}));
+    EXPECT_EQ(preview_text_gap(w), gapBefore) << "the gap before the texts after a measurement";
 
     ASSERT_TRUE(w.Key(ui::VK_DOWN));  // forward to the second point
     ASSERT_NO_FATAL_FAILURE(wait_for_row(w, L"Motor inboard"));
@@ -171,6 +199,103 @@ gfx::Rect view_area(ProgramWalker& w) {
     return area;
 }
 
+// The stored deflection of a direction (empty without one).
+zep::ComponentList stored_components(ProgramWalker& w, int32_t dir) {
+    zep::ComponentList list;
+    w.OnUi([&list, dir] {
+        if (ScreenModulZEP* zep = zep_screen(); zep != nullptr)
+            list = zep->GetProject().FindComponents(static_cast<uint32_t>(dir));
+    });
+    return list;
+}
+
+// The pixels of the area, the box around a point aside, that differ between two frames.
+int changed_pixels(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& area,
+                   const gfx::Rect& aside) {
+    int changed = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!aside.Contains(gfx::Point{x, y}) &&
+                a.GetPixel(x, y).Pixel() != b.GetPixel(x, y).Pixel())
+                ++changed;
+    return changed;
+}
+
+// The box in the frame around the resting place of a direction's vertex: there the view
+// at rest blinks the cursor's ring.
+gfx::Rect vertex_box(ProgramWalker& w, int32_t dir) {
+    gfx::Rect box;
+    w.OnUi([&box, dir] {
+        ScreenModulZEP* zep = zep_screen();
+        if (zep == nullptr || zep->View() == nullptr)
+            return;
+        const zep::Model& model = zep->View()->GetModel();
+        for (const auto& d : model.dirs)
+            for (const auto& v : model.vertices)
+                if (d.id == dir && v.id == d.vert_id) {
+                    const zep::Vec3 p = zep->View()->ViewMatrix().Point({v.x, v.y, v.z});
+                    const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+                    box = test::in_frame(*zep->View(), gfx::Rect(x - 12, y - 12, x + 13, y + 13));
+                }
+    });
+    return box;
+}
+
+// Whether the pixel is the ink laid over the ground, by a quarter or more (a line's
+// smoothed edge included): on the straight from ground to ink in colour space.
+bool ink_blend(gfx::Colour pixel, gfx::Colour ground, gfx::Colour ink) {
+    const double d[3] = {double(ink.r) - ground.r, double(ink.g) - ground.g,
+                         double(ink.b) - ground.b};
+    const double p[3] = {double(pixel.r) - ground.r, double(pixel.g) - ground.g,
+                         double(pixel.b) - ground.b};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (dd == 0.0)
+        return false;
+    const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd;
+    double off = 0.0;
+    for (int i = 0; i < 3; ++i)
+        off += (p[i] - t * d[i]) * (p[i] - t * d[i]);
+    return t >= 0.25 && off <= 12.0 * 12.0;
+}
+
+// Each direction label as drawn: the pixels of a wire inside its place, by label.
+std::string labels_on_wires(ProgramWalker& w) {
+    const gfx::Image frame = w.Frame();
+    std::string found;
+    w.OnUi([&frame, &found] {
+        ScreenModulZEP* zep = zep_screen();
+        if (zep == nullptr || zep->View() == nullptr)
+            return;
+        const zep::WireView::Colours colours = zep::WireView::CurrentColours();
+        for (const auto& [id, place] : zep->View()->LabelPlaces()) {
+            const gfx::Rect r = test::in_frame(*zep->View(), place);
+            int wire = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    wire += ink_blend(frame.GetPixel(x, y), colours.background, colours.edges);
+            if (wire > 0)
+                found += " label " + std::to_string(id) + ": " + std::to_string(wire) + " px";
+        }
+    });
+    return found;
+}
+
+// The animation runs and has moved a vertex of the model off its place.
+bool deflected() {
+    const ScreenModulZEP* zep = zep_screen();
+    if (zep == nullptr || zep->View() == nullptr || !zep->View()->IsAnimating())
+        return false;
+    for (const auto& offset : zep->View()->VertexOffsets())
+        if (std::abs(offset.x) + std::abs(offset.y) + std::abs(offset.z) > 0.0)
+            return true;
+    return false;
+}
+
+bool live_result_complete() {
+    const ScreenModulZEP* zep = zep_screen();
+    return zep != nullptr && zep->IsLiveResultComplete();
+}
+
 void measures_the_demo_model(ProgramWalker& w) {
     ASSERT_TRUE(test::open_from_launcher(w, 12));
     ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
@@ -181,10 +306,8 @@ void measures_the_demo_model(ProgramWalker& w) {
     EXPECT_EQ(v.list[0].rfind(L"ZEP01", 0), 0u) << v.Describe();
     EXPECT_FALSE(fs::exists(w.Work() / "KT9_DISC" / "ZEP01.zep")) << "imported";
 
-    // Opened for the first time: the project's settings, which the user takes as they are.
+    // The shipped project has its settings: ENTER opens it on its model.
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
-    ASSERT_TRUE(w.WaitForDialog("zep::ZepDialog"));
-    ASSERT_TRUE(w.TapKey(L"Save"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return idle(view) && view.title == L"ZEP01"; },
                           "ZEP01 open"));
     v = w.View();
@@ -194,17 +317,54 @@ void measures_the_demo_model(ProgramWalker& w) {
     const gfx::Rect area = view_area(w);
     ASSERT_FALSE(area.IsEmpty());
     EXPECT_GT(test::off_ground_pixels(w.Frame(), area), 2000) << "the model in the view";
-    ASSERT_EQ(selected_direction(w), 1) << "the reference, selected first";
+    ASSERT_EQ(selected_direction(w), 1) << "the first direction, selected first";
+    // Every label clear of the wires: the axial directions point along the shaft, where a
+    // label beyond the arrow's tip would sit on it.
+    EXPECT_EQ(labels_on_wires(w), "") << "labels drawn on a wire";
 
-    // RIGHT: the first bearing's horizontal direction, which ENTER measures.
+    // RIGHT: the first bearing's horizontal direction, which ENTER measures until ESC stops
+    // it after its first result; "Save" stores that result under the direction.
     ASSERT_TRUE(w.Key(ui::VK_RIGHT));
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(selected_direction(w), 2);
     const size_t mark = w.LogMark();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForLog(L"MeasLoop BEGIN (DEMO)", mark)) << w.View().Describe();
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return live_result_complete(); },
+                          "the direction's first result"));
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
     ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+    ASSERT_TRUE(w.WaitFor(idle, "the run's end"));
+    ASSERT_TRUE(w.TapKey(L"Save"));
+    ASSERT_TRUE(w.Settle());
+    const zep::ComponentList stored = stored_components(w, 2);
+    ASSERT_EQ(stored.size(), 1u) << "the direction's deflection stored: " << w.View().Describe();
+    EXPECT_GT(stored[0].amplitude, 1.0) << "the demo's 80 Hz sine on input 1";
+    EXPECT_NEAR(stored[0].frequency, 80.0, 0.5);
+
+    // The shape: the animation moves the bearing's vertex, and the view draws the model
+    // moved from where it stood (the wires and arrows at the vertex, beyond the cursor's
+    // blinking ring around its resting place).
+    const gfx::Rect aside = vertex_box(w, 2);
+    ASSERT_FALSE(aside.IsEmpty());
+    ASSERT_TRUE(w.TapKey(L"Start\nAnimation"));
+    // Held where the animation has moved the model, then put back to its start (no
+    // deflection), each drawn as the animation shows the model.
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) {
+            if (!deflected())
+                return false;
+            zep_screen()->View()->KillAnimationTimer();
+            zep_screen()->View()->Invalidate();
+            return true;
+        },
+        "the model deflected by the animation"));
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image moved = w.Frame();
+    w.OnUi([] { zep_screen()->View()->StopAnimation(); });
+    ASSERT_TRUE(w.Settle());
+    const gfx::Image still = w.Frame();
+    EXPECT_GT(changed_pixels(still, moved, area, aside), 50) << "the deflection shape drawn";
 }
 
 const int kRows = test::add_main_paths({

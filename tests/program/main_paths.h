@@ -70,8 +70,8 @@ void answer_mca_speed_step(ProgramWalker& w,
 void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenClass);
 
 // The copy of the work directory without what its instrument disc brings a new user (the
-// demo route and the deflection shape's demo model): for the rows that see a module's list
-// as an instrument without them shows it, or make projects of their own there.
+// demo route, the deflection shape's demo model and its project): for the rows that see a
+// module's list as an instrument without them shows it, or make projects of their own there.
 void without_demo_disc(const std::filesystem::path& work);
 
 // The pixels of the frame's area that are of another colour than its most common one (its

@@ -20,6 +20,7 @@ namespace test {
 void without_demo_disc(const std::filesystem::path& work) {
     std::filesystem::remove_all(work / "KT9_DISC" / "KT7route" / "Demo Route");
     std::filesystem::remove(work / "KT9_DISC" / "ZEP01.zep");
+    std::filesystem::remove_all(work / "data" / "KT7zep" / "ZEP01");
 }
 
 // The pixels of the area that are of another colour than its most common one (its ground).

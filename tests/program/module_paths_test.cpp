@@ -127,8 +127,8 @@ MainPath empty_list_row(const char* name, int module, const wchar_t* open, const
     return row;
 }
 
-// The ultrasound's waveform header as drawn and the length of the record it shows (0
-// without one). UI thread.
+// The ultrasound's waveform header as drawn (its left part, and after "|" its right
+// part) and the length of the record it shows (0 without one). UI thread.
 std::pair<std::wstring, int32_t> ultrasound_header() {
     auto* u = dynamic_cast<ScreenModulUltrasound*>(ProgramWalker::TopScreen());
     if (u == nullptr)
@@ -139,7 +139,7 @@ std::pair<std::wstring, int32_t> ultrasound_header() {
         r6600::BufferLock lock(*buffer);
         length = buffer->GetLength();
     }
-    return {u->timeGraph.DrawnHeaderLeft(), length};
+    return {u->timeGraph.DrawnHeaderLeft() + L"|" + u->timeGraph.DrawnHeaderRight(), length};
 }
 
 MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32_t startKey) {
@@ -171,6 +171,9 @@ MainPath ultrasound_header_row(const char* name, const wchar_t* facelift, uint32
         // The device's blocks of 24576 samples (1/8 s at 196608 S/s): three make the chunk.
         EXPECT_EQ(running.second, 73728);
         EXPECT_NE(running.first.find(L"NS:73728 T:0.375s"), std::wstring::npos)
+            << platform::to_utf8(running.first);
+        // The shown record is its one reading: the count of averages says so.
+        EXPECT_NE(running.first.find(L"|1/1"), std::wstring::npos)
             << platform::to_utf8(running.first);
     };
     row.prepare = [facelift](const std::filesystem::path& work) {
@@ -598,6 +601,16 @@ StopCase tapped_stop() {
     StopCase c;
     c.start = {L"START", ui::VK_F2};
     c.stop = {L"STOP", ui::VK_F2, true};
+    return c;
+}
+
+// The side-button layout's stop key: ESC in the analyser's modes, the recorder, the
+// balancer, the fault-source expert, the lubrication, the motor current and the
+// animations; Return in the listening modules, the bump test, the calibration and the
+// self test (the caption "STOP" on that key, the run stopped by it).
+StopCase stopping_on(StopCase c, uint32_t sideKey) {
+    if (!c.sideStop)
+        c.sideStop = RunKey{L"STOP", sideKey, c.stop.tap};
     return c;
 }
 
@@ -1059,7 +1072,7 @@ MainPath analyser_mode_row(const char* name, int module, const wchar_t* open, co
     row.name = name;
     row.module = module;
     row.open = open;
-    const StopCase c = analyser_mode_case(module);
+    const StopCase c = stopping_on(analyser_mode_case(module), ui::VK_ESCAPE);
     row.run = [c](ProgramWalker& w) { stops_by_its_key(w, c); };
     // The mode's folder holds "Demo" alone (the route mode imports no demo route).
     row.prepare = [folder](const std::filesystem::path& work) {
@@ -1113,21 +1126,24 @@ const int kStopRows = test::add_main_paths(test::in_both_layouts({
     stop_row("CalibrationStopsByEnter", 10, L"calib", calibration_case(ui::VK_RETURN)),
     stop_row("SelfTestStopsByItsStopKey", 13, L"tests", self_test_case(true)),
     stop_row("SelfTestStopsByEsc", 13, L"tests", self_test_case(false)),
-    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound", ultrasound_case()),
-    stop_row("TevraStopsByItsStopKey", 8, L"tevra", tevra_case()),
-    stop_row("AnalyserStopsByItsStopKey", 1, L"", analyser_case()),
-    stop_row("RecorderStopsByItsStopKey", 5, L"", recorder_case()),
-    stop_row("BalancerStopsByItsStopKey", 4, L"", balancer_case()),
+    stop_row("UltrasoundStopsByItsStopKey", 14, L"ultrasound",
+             stopping_on(ultrasound_case(), ui::VK_RETURN)),
+    stop_row("TevraStopsByItsStopKey", 8, L"tevra", stopping_on(tevra_case(), ui::VK_ESCAPE)),
+    stop_row("AnalyserStopsByItsStopKey", 1, L"", stopping_on(analyser_case(), ui::VK_ESCAPE)),
+    stop_row("RecorderStopsByItsStopKey", 5, L"", stopping_on(recorder_case(), ui::VK_ESCAPE)),
+    stop_row("BalancerStopsByItsStopKey", 4, L"", stopping_on(balancer_case(), ui::VK_ESCAPE)),
     analyser_mode_row("RouteStopsByItsStopKey", 2, L"route", "KT7route"),
     analyser_mode_row("RunupStopsByItsStopKey", 3, L"", "KT7runup"),
     analyser_mode_row("OctaveStopsByItsStopKey", 9, L"", "KT7octave"),
     {"ZepStopsByEsc", 12, L"", [](ProgramWalker& w) { stops_by_its_key(w, zep_case()); },
      make_modelled_zep_project},
-    stop_row("McaStopsByItsStopKey", 18, L"mcsa", mca_case()),
-    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope", stethoscope_case()),
-    stop_row("PomurStopsByItsStopKey", 7, L"pomur", pomur_case()),
-    stop_row("BumpTestStopsByItsStopKey", 11, L"", bump_case()),
-    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation", wav_animation_case()),
+    stop_row("McaStopsByItsStopKey", 18, L"mcsa", stopping_on(mca_case(), ui::VK_ESCAPE)),
+    stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope",
+             stopping_on(stethoscope_case(), ui::VK_RETURN)),
+    stop_row("PomurStopsByItsStopKey", 7, L"pomur", stopping_on(pomur_case(), ui::VK_ESCAPE)),
+    stop_row("BumpTestStopsByItsStopKey", 11, L"", stopping_on(bump_case(), ui::VK_RETURN)),
+    stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation",
+             stopping_on(wav_animation_case(), ui::VK_ESCAPE)),
 }));
 
 // The advanced balancer is a module of the soft-key layout only.

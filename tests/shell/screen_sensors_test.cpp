@@ -19,6 +19,7 @@
 #include "shell/sensor_dialog_runners.h"
 #include "shell/sensor_services.h"
 #include "system/config.h"
+#include "texts/common_texts.h"
 #include "widgets/dialog_support.h"
 #include "widgets/list_box.h"
 #include "widgets/msg_dlg.h"
@@ -220,6 +221,29 @@ TEST_F(ScreenSensorsTest, DisplacementProbeBringsItsGapChannelIntoTheCheck) {
     EXPECT_NE(boxes[0].find(L"on DC C10: "), std::wstring::npos) << boxes[0];
     EXPECT_EQ(instrument().GetDcRecord(9)->sensitivity, 8.0f);
     EXPECT_EQ(instrument().GetModule(2)->setup.settlingProlongation, 7);
+}
+
+// The lines take the registered preposition of a sensor on its channel, in the language
+// loaded: a translation of it reaches both kinds of line.
+TEST_F(ScreenSensorsTest, TheLinesTakeTheRegisteredPreposition) {
+    Modules(3);
+    SensorScreen& s = NewScreen();
+    SensorSetupBlock set = CurrentSet();
+    SensorSetupBlock* third = set.GetChain()[2];
+    third->acSensors[0].unit = r6600::kUnitMicrometre;
+    third->acSensors[0].gapChannel = 1;
+    third->dcSensors[1].sensitivity = 8.0f;
+    std::wstring& on = texts::Common().PrepositionOn_OnChannel;
+    const std::wstring registered = on;
+    on = L"na";
+    std::set<uint8_t> ac{8}, dc;
+    uint8_t changed = 0;
+    AnswerBoxNext();
+    s.TakeOverSensors(set, ac, dc, changed);
+    on = registered;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(L"|na AC C9: "), std::wstring::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(L"\nna DC C10: "), std::wstring::npos) << boxes[0];
 }
 
 TEST_F(ScreenSensorsTest, SetWithMoreModulesThanTheInstrumentStopsAtTheLastOne) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/tacho_sensor_settings.h"
 #include "core/text_utils.h"
 #include "core/unit.h"
 #include "params/project_item.h"
+#include "platform/code_page.h"
+#include "texts/common_texts.h"
 #include "texts/channel_texts.h"
 #include "texts/composite_names.h"
 #include "value_settings_fixture.h"
@@ -77,6 +81,27 @@ TEST_F(CompositeNames, LabelsAndPairs) {
     EXPECT_EQ(format_text_number_pair(&four, false), L"speed / 4");
     EXPECT_EQ(format_text_number_pair(nullptr, true), L"???");
     EXPECT_EQ(text_in_parentheses(L"a", L"b"), L"a (b)");
+}
+
+// The pair's word in lower case whatever its language, with no locale set: capitals
+// beyond ASCII (Latin, Greek, Cyrillic) become their small letters, the rest stays.
+TEST_F(CompositeNames, PairWordsInLowerCaseBeyondAscii) {
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    std::wstring& speed = texts::Common().Speed;
+    const std::wstring registered = speed;
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"ÚČINNÁ RYCHLOST", L"účinná rychlost"},
+        {L"ŁÓDŹ ŻÓŁW ŇŤ", L"łódź żółw ňť"},
+        {L"ΤΑΧΎΤΗΤΑ", L"ταχύτητα"},
+        {L"СКОРОСТЬ ЁЇ", L"скорость ёї"},
+        {L"Öl 1×2 ß", L"öl 1×2 ß"},
+    };
+    for (const auto& [word, lower] : cases) {
+        speed = word;
+        EXPECT_EQ(format_text_pair(L"RPM", false), std::wstring(lower) + L" / RPM")
+            << platform::to_utf8(word);
+    }
+    speed = registered;
 }
 
 TEST_F(CompositeNames, BoardsAndInputsCountTheOffsetOnce) {

@@ -9,6 +9,7 @@
 #include "core/param_texts.h"
 #include "core/unit.h"
 #include "params/ex_texts.h"
+#include "platform/code_page.h"
 #include "platform/utf16.h"
 #include "support/test_support.h"
 #include "system/section_texts.h"
@@ -50,7 +51,7 @@ const std::pair<const wchar_t*, int> kSections[] = {
     {L"MenuBalancerSettings", 3},
     {L"MenuMeas", 12},
     {L"MenuAnalyzer", 18},
-    {L"MenuProject", 17},
+    {L"MenuProject", 12},
     {L"Launcher", 2},
     {L"Analyzer", 13},
     {L"Messages", 175},
@@ -281,7 +282,26 @@ TEST_F(Registry, RegistersTheSectionsInOrderWithTheirEntryCounts) {
             << kSections[i].first;
         total += s.GetEntries().size();
     }
-    EXPECT_EQ(total, 1598u);
+    EXPECT_EQ(total, 1593u);
+}
+
+// A key registered twice in a section leaves the second target without a text (the
+// calculator's "or" labels were blank so): no section's table repeats a key.
+TEST_F(Registry, NoSectionRegistersAKeyTwice) {
+    for (const TextSection* s : registry.GetSections()) {
+        std::wstring repeated;
+        for (const std::wstring& key : s->RepeatedKeys())
+            repeated += L" " + key;
+        EXPECT_TRUE(repeated.empty())
+            << platform::to_utf8(s->GetName()) << ":" << platform::to_utf8(repeated);
+    }
+    EXPECT_EQ(texts::Common().or_, L"or");
+    TextSection section(L"S");
+    std::wstring first, second;
+    section.Add(&first, L"k", L"one");
+    section.Add(&second, L"k", L"two");
+    EXPECT_EQ(section.RepeatedKeys(), std::vector<std::wstring>{L"k"});
+    EXPECT_EQ(first, L"one");
 }
 
 TEST_F(Registry, RegisteringASectionTwiceOrWithoutANameChangesNothing) {

@@ -121,6 +121,7 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         {CTextEditDlg::Number, false, 1, false},
         {CTextEditDlg::Time, false, 1, false},
         {CTextEditDlg::Text, true, 3, true},
+        {CTextEditDlg::Number, true, 1, true},
         {6, false, 1, false},  // a whole number (the deflection shape's direction)
     };
     for (const Case& c : cases) {
@@ -130,9 +131,11 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         int layers = 0;
         bool keyboard = false;
         bool digitsOnly = false;
+        bool enterOnRelease = false;
         Script([&] {
             layers = soft_key_manager().LayerCount();
             keyboard = on_screen_keyboard() != nullptr;
+            enterOnRelease = keyboard && on_screen_keyboard()->enterOnRelease;
             const SoftKeyManager::TypingKeys* keys = soft_key_manager().TypingKeysOf(0);
             digitsOnly = keys && (*keys)[1].caption == L"1";
             harness_.Key(ui::VK_RETURN);
@@ -140,6 +143,8 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
         EXPECT_EQ(dialog.DoModal(), 1);
         EXPECT_EQ(layers, c.layers) << "kind " << c.kind;
         EXPECT_EQ(keyboard, c.keyboard) << "kind " << c.kind;
+        // The keyboard's Enter acts when it is released, as in the find dialog.
+        EXPECT_EQ(enterOnRelease, c.keyboard) << "kind " << c.kind;
         EXPECT_EQ(digitsOnly, c.kind != CTextEditDlg::Text) << "kind " << c.kind;
         // Enter closes the keyboard window.
         EXPECT_EQ(on_screen_keyboard(), nullptr);

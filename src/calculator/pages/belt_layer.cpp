@@ -94,9 +94,9 @@ int BeltLayer::OnCreate() {
         row.unit.SetOptions(list.data(), int(list.size()));
         row.number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<double>>(0));
     }
-    AddLabel(texts::Common().Or, grid.Cell(2, 1), gfx::DT_CENTER);
-    AddLabel(texts::Common().Or, grid.Cell(2, 4), gfx::DT_CENTER);
-    AddLabel(texts::Common().Or, grid.Cell(0, 9), gfx::DT_LEFT);
+    AddLabel(texts::Common().or_, grid.Cell(2, 1), gfx::DT_CENTER);
+    AddLabel(texts::Common().or_, grid.Cell(2, 4), gfx::DT_CENTER);
+    AddLabel(texts::Common().or_, grid.Cell(0, 9), gfx::DT_LEFT);
 
     using Sub = smart::ValueEntryComparatorSub<double>;
     using Add = smart::ValueEntryComparatorAdd<double>;

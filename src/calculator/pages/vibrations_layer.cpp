@@ -73,7 +73,7 @@ int VibrationsLayer::OnCreate() {
     AddLabel(texts::Calculator().VibrationUnitsConverter, grid.Range(0, 0, 6, 1), gfx::DT_CENTER);
     AddLabel(common.Speed, grid.Range(0, 1, 2, 2), gfx::DT_LEFT);
     row(rpmRow, common.Speed, r6600::kUnitRpm, &rpmChanged, 0, 2);
-    AddLabel(common.Or, grid.Cell(0, 3), gfx::DT_LEFT);
+    AddLabel(common.or_, grid.Cell(0, 3), gfx::DT_LEFT);
     row(hzRow, common.Speed, r6600::kUnitHz, &hzChanged, 0, 4);
     for (auto* speed : {&rpmRow, &hzRow})
         speed->number.Checks().Add(std::make_unique<ValueCheckerLowLimitExcl<double>>(0));

@@ -38,7 +38,11 @@ float normalize_angle_360(float angle) {
 
 void draw_text_around_point(gfx::DrawContext& dc, std::wstring_view text, gfx::Point anchor,
                             float angle) {
-    const gfx::Size size = measure_text(dc, text);
+    const gfx::Rect r = text_rect_around_point(measure_text(dc, text), anchor, angle);
+    dc.DrawText(text, r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+}
+
+gfx::Rect text_rect_around_point(gfx::Size size, gfx::Point anchor, float angle) {
     const double w = size.cx, h = size.cy;
     gfx::Rect r = gfx::Rect::FromSize(anchor, size);
     float a = normalize_angle_360(angle);
@@ -58,8 +62,7 @@ void draw_text_around_point(gfx::DrawContext& dc, std::wstring_view text, gfx::P
         dx = RoundClamped(2.5 * w - w * ad / 90.0);
         dy = -size.cy;
     }
-    r = r.Offset(dx, dy);
-    dc.DrawText(text, r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+    return r.Offset(dx, dy);
 }
 
 gfx::ColorRef pen_color(const gfx::Pen& pen) {

@@ -41,6 +41,8 @@ float normalize_angle_360(float angle);
 // text colour and background mode.
 void draw_text_around_point(gfx::DrawContext& dc, std::wstring_view text, gfx::Point anchor,
                             float angle);
+// The rectangle draw_text_around_point gives a text of that size.
+gfx::Rect text_rect_around_point(gfx::Size size, gfx::Point anchor, float angle);
 
 // The colour of the selected pen; black (0) for the null pen.
 gfx::ColorRef current_pen_color(const gfx::DrawContext& dc);

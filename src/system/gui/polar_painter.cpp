@@ -199,8 +199,11 @@ void PolarPainter::DrawFrame(gfx::DrawContext& dc, const gfx::Rect& bounds, doub
     const std::wstring right_text = L" 0\u00B0", top_text = L"90\u00B0", left_text = L"180\u00B0",
                        bottom_text = flag ? L"270\u00B0" : L"-90\u00B0";
 
+    // The ring is 2 wide around the outer radius: a label starts a pixel beyond it.
+    constexpr int kRingClear = 2;
     const int h = text_height(dc);
-    const int m = std::max({measure_text(dc, left_text).cx, measure_text(dc, right_text).cx, h});
+    const int m = std::max({measure_text(dc, left_text).cx, measure_text(dc, right_text).cx, h}) +
+                  kRingClear;
     bounds_ = bounds;
     plotRect_ = bounds.Inflate(-m, -m);
     centre_ = {(plotRect_.left + plotRect_.right) / 2, (plotRect_.top + plotRect_.bottom) / 2};
@@ -215,14 +218,23 @@ void PolarPainter::DrawFrame(gfx::DrawContext& dc, const gfx::Rect& bounds, doub
     dc.SetBkMode(gfx::BkMode::Transparent);
     const gfx::Point c = centre_;
     const int r = outerRadius_;
-    dc.SetTextAlign(gfx::TA_LEFT | gfx::TA_BOTTOM);
-    dc.TextOut(c.x + r, c.y, right_text);
-    dc.SetTextAlign(gfx::TA_RIGHT | gfx::TA_BOTTOM);
-    dc.TextOut(c.x, c.y - r, top_text);
-    dc.SetTextAlign(gfx::TA_RIGHT | gfx::TA_TOP);
-    dc.TextOut(c.x - r, c.y, left_text);
-    dc.SetTextAlign(gfx::TA_LEFT | gfx::TA_TOP);
-    dc.TextOut(c.x, c.y + r, bottom_text);
+    // Each label beside its axis by the gap and off the ring: the axes reach past the ring
+    // by the margin, and a marker at the label's angle sits on the ring.
+    const int g = kFrameLabelGap;
+    frameLabels_.clear();
+    const auto place = [&](const std::wstring& text, unsigned align, gfx::Point at) {
+        dc.SetTextAlign(align);
+        dc.TextOut(at.x, at.y, text);
+        const gfx::Size size = measure_text(dc, text);
+        const int left = (align & gfx::TA_RIGHT) != 0 ? at.x - size.cx : at.x;
+        const int top = (align & gfx::TA_BOTTOM) != 0 ? at.y - size.cy : at.y;
+        frameLabels_.push_back(
+            {text, gfx::Rect(left, top, left + size.cx, top + size.cy), dc.GetTextColor()});
+    };
+    place(right_text, gfx::TA_LEFT | gfx::TA_BOTTOM, {c.x + r + kRingClear, c.y - g});
+    place(top_text, gfx::TA_RIGHT | gfx::TA_BOTTOM, {c.x - g, c.y - r - kRingClear});
+    place(left_text, gfx::TA_RIGHT | gfx::TA_TOP, {c.x - r - kRingClear, c.y + g});
+    place(bottom_text, gfx::TA_LEFT | gfx::TA_TOP, {c.x + g, c.y + r + kRingClear});
 
     if (full_scale > 0) {
         fit_font(skin_.fitFonts, dc, bounds.right - c.x - 4, c.y - r - bounds.top - 4,

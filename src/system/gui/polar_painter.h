@@ -79,7 +79,9 @@ class PolarPainter {
     // The balancer's polar graph frame: lays the diagram out in the bounds around the
     // four angle labels (" 0°", "90°", "180°" and "270°", or "-90°" without the flag),
     // draws the grid and the labels, and the full-scale text fitted into the top-right
-    // corner when the full scale is above 0. The text alignment is restored; the diagram
+    // corner when the full scale is above 0. Each label stands clear of the ring, of its
+    // axis and of a marker on the ring at its angle (kFrameLabelGap pixels beside the
+    // axis, one pixel off the ring's width). The text alignment is restored; the diagram
     // font (or the fitted one) and a transparent background stay selected.
     void DrawFrame(gfx::DrawContext& dc, const gfx::Rect& bounds, double full_scale,
                    const std::wstring& full_scale_text, bool flag);
@@ -163,6 +165,16 @@ class PolarPainter {
     double ZeroAngle() const { return zeroAngle_; }  // radians
     double SectorAngle() const { return sectorAngle_; }
     const gfx::Rect& LastLabelRect() const { return lastLabelRect_; }
+    // The four angle labels of the last DrawFrame: text, box and the colour drawn in.
+    struct PlacedText {
+        std::wstring text;
+        gfx::Rect box;
+        gfx::Colour colour;
+    };
+    const std::vector<PlacedText>& FrameLabels() const { return frameLabels_; }
+    // How far a frame label stands beside its axis: a vector marker's disc (radius 5) on
+    // the ring at that angle, and a pixel more.
+    static constexpr int kFrameLabelGap = 6;
     const SkinResources& Skin() const { return skin_; }
 
   private:
@@ -194,5 +206,6 @@ class PolarPainter {
     double zeroAngle_ = 0.0;    // radians
     double sectorAngle_ = 0.0;  // degrees; 0 until a sector count is set
     gfx::Rect lastLabelRect_;
+    std::vector<PlacedText> frameLabels_;
     SkinResources skin_;
 };

@@ -337,14 +337,16 @@ TEST_F(PolarLabelTest, FrameLaysOutAroundItsLabelsAndFitsTheScaleText) {
     gfx::DrawContext measure(image_);
     measure.SelectFont(font_);
     const int h = text_height(measure);
+    // The widest label, and 2 pixels more: a label starts beyond the ring's width.
     const int m = std::max(
-        {measure_text(measure, L"180\u00B0").cx, measure_text(measure, L" 0\u00B0").cx, h});
+        {measure_text(measure, L"180\u00B0").cx, measure_text(measure, L" 0\u00B0").cx, h}) + 2;
     EXPECT_EQ(p.PlotRect(), Rect(m, m, 400 - m, 400 - m));
     EXPECT_EQ(p.Margin(), m - h);
     EXPECT_EQ(p.Centre(), (Point{200, 200}));
     const int r = p.OuterRadius();
     const gfx::Colour white(255, 255, 255);
-    // " 0°" stands on the horizontal axis right of the circle, its cell's bottom on it.
+    // " 0°" stands above the horizontal axis right of the circle, its cell's bottom the
+    // label gap above it.
     const auto zero = test_ink(Rect(200 + r + 2, 200 - h, 400, 199), white);
     EXPECT_FALSE(zero.empty);
     // "270°" hangs below the circle right of the vertical axis.
