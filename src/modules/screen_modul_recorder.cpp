@@ -724,17 +724,18 @@ void ScreenModulRecorder::FillSideButtons() {
             SetListNavigationButtons();
         return;
     }
-    for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
-        bar.EnableButton(i, false);
     if (preview) {
-        bar.SetButtonText(1, nullptr, L"", true);
-        for (int i : {10, 11, 13, 14})
-            bar.EnableButton(i, true);
-        bar.SetButtonText(2, nullptr, m.CloseProject, true);
-        bar.SetButtonText(12, nullptr, b.Start, true);
-        bar.SetButtonText(3, nullptr, b.Properties, true);
+        // The preview's own buttons (F10 off, TAB its arrow mode, F2 saving the selection,
+        // the arrows with their pictures and states), then the record's.
+        preview->UpdateKeys();
+        bar.SetButtonText(side_button_index(ui::VK_ESCAPE), nullptr, m.CloseProject, true);
+        bar.SetButtonText(side_button_index(ui::VK_RETURN), nullptr, b.Start, true);
+        bar.SetButtonText(side_button_index(ui::vk_f(3)), nullptr, b.Properties, true);
         return;
     }
+    set_hint_labels_visible(false);
+    for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
+        bar.EnableButton(i, false);
     if (IsBusy()) {
         bar.SetButtonText(2, nullptr, b.Stop, true);
         bar.EnableButton(12, false);
