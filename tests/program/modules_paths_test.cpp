@@ -1116,6 +1116,35 @@ const int kListeningRows = test::add_main_paths(test::in_both_layouts({
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
          stops_and_reports_the_sound_card(w);
      }},
+    // Its settings opened while it listens without a sound card: the line of status messages
+    // names the dialog through the listening timer's ticks (the meters reset beneath it rise
+    // again: ticks went by), and shows the failure again once the dialog is closed.
+    {"StethoscopeSettingsNameThemselvesWhileListeningWithoutASoundCard", 6, L"stethoscope",
+     [](ProgramWalker& w) {
+         without_a_sound_card();
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);
+         ASSERT_TRUE(test::press_shown(w, L"Playback\nSettings"));
+         ASSERT_TRUE(w.WaitForDialog("StethoscopeDialog"));
+         w.OnUi([] {
+             if (CGraphValues* meters = top_screen_child<CGraphValues>())
+                 meters->ResetMeters();
+         });
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 const CGraphValues* meters = top_screen_child<CGraphValues>();
+                 return meters != nullptr && meters->GetMeterCount() > 0 &&
+                        meters->GetMeter(0).needle > PeakMeter::kBottom;
+             },
+             "ticks of the listening timer under the dialog"));
+         expect_drawn_message(w, L"Playback Settings", 40, "the dialog over the listening");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                               "the dialog closed"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);
+         stops_and_reports_the_sound_card(w);
+     }},
 }));
 
 }  // namespace
