@@ -44,6 +44,7 @@
 #include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -249,7 +250,7 @@ void ScreenModulRecorder::CloseLiveView() {
 void ScreenModulRecorder::EditRecordSettings() {
     if (!record.IsOpen())
         return;
-    StatusBar().SetFieldText(texts::RecordDlg().EditRecord, 0, CMyStatusBar::kLeftPart);
+    show_status_message(texts::RecordDlg().EditRecord);
     r6600::RecorderHeader header = record.GetHeader();
     RecordParamsDlg dialog;
     dialog.SetRecordSettings({header.selection, header.trigger}, header);
@@ -261,7 +262,7 @@ void ScreenModulRecorder::EditRecordSettings() {
         if (r6600::Ret r = record.SaveHeader(); r != r6600::NoError)
             widgets::show_message(fs_error_text(int(r)), L"");
     }
-    StatusBar().SetFieldText(L"", 0, CMyStatusBar::kLeftPart);
+    hide_status_message();
 }
 
 // --- Recording -----------------------------------------------------------------------------

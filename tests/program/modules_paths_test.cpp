@@ -1027,6 +1027,18 @@ const int kSettingsTitleRows = test::add_main_paths({
     settings_title_row("UltrasoundSettingsNameThemselves", 14, L"ultrasound",
                        past_the_box_to(L"Ultrasound\nSettings"), "UltrasoundDlg",
                        L"Ultrasound Settings"),
+    [] {
+        MainPath row = settings_title_row(
+            "RecorderSettingsNameThemselves", 5, L"recorder/rec1",
+            [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Recorder")); },
+            "RecordParamsDlg", L"Record Settings");
+        row.prepare = [](const fs::path& work) {
+            test::RecordShape shape;
+            shape.frames = 8;
+            ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+        };
+        return row;
+    }(),
 });
 
 // Stops with its "STOP" key; the module tells of the sound card once it has stopped.

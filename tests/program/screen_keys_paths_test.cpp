@@ -1,6 +1,6 @@
 // Program paths of the keys and titles of module screens as drawn, state by state: the
 // recorder's preview (its own buttons, F3 "Properties" and what it opens, reached from the
-// list and with the record opened at start).
+// list and with the record opened at start); the title of a list's menu.
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,31 @@ void preview_keys_hold(ProgramWalker& w, const char* where) {
     EXPECT_EQ(w.View().title, L"rec1");
 }
 
+// --- A list's menu names itself ------------------------------------------------------------
+
+// The module's first list, its menu opened by the list's menu key: the line of status
+// messages names the menu by that key's caption (soft keys).
+MainPath list_menu_title_row(const char* name, int module, const char* screenClass,
+                             const wchar_t* menuKey) {
+    MainPath row;
+    row.name = name;
+    row.module = module;
+    row.run = [module, screenClass, menuKey](ProgramWalker& w) {
+        ASSERT_TRUE(test::open_from_launcher(w, module));
+        ASSERT_TRUE(w.WaitForScreen(screenClass));
+        ASSERT_TRUE(test::press_shown(w, menuKey));
+        ASSERT_TRUE(w.Settle());
+        const ProgramView v = w.View();
+        ASSERT_FALSE(v.popup.empty()) << v.Describe();
+        EXPECT_EQ(v.message, menuKey) << v.Describe();
+    };
+    return row;
+}
+
 const int kRows = test::add_main_paths({
+    list_menu_title_row("OctaveSetListMenuNamesItself", 9, "ScreenModulAnalyser", L"Set"),
+    list_menu_title_row("AnalyserSetListMenuNamesItself", 1, "ScreenModulAnalyser", L"Set"),
+    list_menu_title_row("RecorderListMenuNamesItself", 5, "ScreenModulRecorder", L"Project"),
     {"RecorderPreviewKeysFromTheList", 5, L"",
      [](ProgramWalker& w) {
          ASSERT_TRUE(test::open_from_launcher(w, 5));
