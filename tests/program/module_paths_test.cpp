@@ -41,6 +41,8 @@
 #include "platform/ui/window.h"
 #include "storage/data_buffer.h"
 #include "support/test_support.h"
+#include "widgets/list_box.h"
+#include "widgets/main_window_link.h"
 
 namespace {
 
@@ -555,6 +557,59 @@ const int kSoftKeyRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          ASSERT_TRUE(wait_start_key(w, L"START"));
      }},
+});
+
+// The lines of a frame's area that hold something drawn on its ground, as bands of
+// consecutive lines: their count.
+int inked_bands(const gfx::Image& frame, const gfx::Rect& area) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const bool inked = test::off_ground_pixels(frame, {area.left, y, area.right, y + 1}) > 0;
+        bands += inked && !inBand ? 1 : 0;
+        inBand = inked;
+    }
+    return bands;
+}
+
+// The advanced balancer's Basic Settings of a new job (reached by its start setting, the
+// side-button launcher having no icon of it): the Resolution row shows its value and, under
+// it, the block's time as its note, apart in both layouts; in the side-button layout the
+// note makes the row taller than a row without one.
+const int kAdvancedBalancerSettingsRows = test::add_main_paths({
+    {"AdvancedBalancerResolutionShowsItsTimeApart", 19, L"advanced balancer",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+         std::wstring name;
+         ASSERT_TRUE(new_project(w, name));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+         ASSERT_TRUE(w.Settle());
+         std::wstring value, note;
+         gfx::Rect row, plain;
+         w.OnUi([&] {
+             MyListBox* list = nullptr;
+             for (ui::Window* p = ui::Window::GetFocus(); p != nullptr && list == nullptr;
+                  p = p->GetParent())
+                 list = dynamic_cast<MyListBox*>(p);
+             ASSERT_NE(list, nullptr);
+             const unsigned at = list->IndexOfId(32);
+             ASSERT_LT(at, list->Count());
+             value = list->GetRow(at)->value;
+             note = list->GetRow(at)->note;
+             row = main_window()->ScreenToClient(list->ClientToScreen(list->GetCellRect(at)));
+             plain = list->GetCellRect(list->IndexOfId(112));
+         });
+         EXPECT_EQ(value, L"speed / 4");
+         EXPECT_EQ(note, L"t = 4 revs");
+         if (w.Layout() == test::KeyLayout::SideButtons) {
+             EXPECT_GT(row.Height(), plain.Height()) << "the row with its note is taller";
+         }
+         // The right half of the row holds the value and the note, not the label.
+         const gfx::Rect right{(row.left + row.right) / 2, row.top, row.right, row.bottom};
+         EXPECT_EQ(inked_bands(w.Frame(), right), 2) << "the value and its note on lines of their own";
+     },
+     {}, test::kBothLayouts},
 });
 
 }  // namespace
