@@ -28,7 +28,6 @@
 #include "modules/self_test/screen_modul_tests.h"
 #include "widgets/soft_key_manager.h"
 #include "modules/screen_modul_recorder.h"
-#include "modules/wnd_mca.h"
 #include "modules/wnd_pomur.h"
 #include "modules/wnd_tevra.h"
 #include "graphs/graph_values.h"
@@ -1033,9 +1032,11 @@ StopCase recorder_case() {
 
 // --- The motor-current analysis: the speed step answered, "STOP" on F2 ---
 
-std::wstring mca_note() {
-    WndMca* panel = top_screen_child<WndMca>();
-    return panel != nullptr ? panel->Strip().DrawnNote() : L"";
+// The run proper measures: its engine exists and the speed step before it has ended. UI
+// thread.
+bool mca_run_measures() {
+    auto* module = dynamic_cast<ScreenModul*>(ProgramWalker::TopScreen());
+    return module != nullptr && module->IsBusy() && !module->IsAcquiringSpeed();
 }
 
 StopCase mca_case() {
@@ -1050,14 +1051,20 @@ StopCase mca_case() {
                               "the settings closed"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    // The line frequency found taken, a speed typed by hand after the box that asks for it.
+    // The line frequency found taken, a speed typed by hand after the box that asks for it,
+    // until the run proper measures. The run is one reading that ends by itself about a
+    // second after it starts: its stop comes while it measures, before the diagnosis, and
+    // the module is idle with its start key back. (Waiting for the diagnosis while the run
+    // still goes waited for a moment that need not come: the reading's end and the run's
+    // are shown by the same timer tick on a loaded machine, and the end's record-status box
+    // then stood where the speed step's questions had been.)
     c.answerStart = [](ProgramWalker& w) {
         test::answer_mca_speed_step(
-            w, [](const ProgramView&) { return !mca_note().empty(); },
-            "a question of the speed step or the diagnosis");
+            w, [](const ProgramView&) { return mca_run_measures(); },
+            "a question of the speed step or the run");
     };
-    c.measured = [] { return !mca_note().empty(); };
-    c.kept = [](const ProgramView&) { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
+    c.measured = mca_run_measures;
+    c.kept = [](const ProgramView& v) { return start_key_back(v); };
     return c;
 }
 
