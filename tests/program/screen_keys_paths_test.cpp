@@ -87,6 +87,19 @@ void preview_keys_hold(ProgramWalker& w, const char* where) {
              side_button_index(ui::VK_UP), side_button_index(ui::VK_DOWN),
              side_button_index(ui::VK_TAB)},
             where);
+        // TAB turns the arrows to the preview's next mode, which the hint line names.
+        auto hint = [&w] {
+            std::wstring text;
+            w.OnUi([&text] { text = hint_labels()[0].GetStoredText(); });
+            return text;
+        };
+        EXPECT_EQ(hint(), L"Cursor");
+        ASSERT_TRUE(w.Key(ui::VK_TAB));
+        EXPECT_EQ(hint(), L"Zoom X") << w.View().Describe();
+        // Round to the cursor again (the move mode only where the view is zoomed).
+        for (int i = 0; i < 2 && hint() != L"Cursor"; ++i)
+            ASSERT_TRUE(w.Key(ui::VK_TAB));
+        EXPECT_EQ(hint(), L"Cursor");
     }
     ASSERT_TRUE(test::press_shown(w, L"Properties"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& p) { return !p.dialog.empty(); },
