@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "dialogs/meas_params_dlg.h"
+#include "engine/measurement_set.h"
 #include "engine/set_copier.h"
 #include "graphs/graph_page.h"
 #include "instrument/instrument.h"
@@ -29,6 +30,7 @@
 #include "params/project_paths.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen.h"
+#include "storage/data_buffer.h"
 #include "system/app_paths.h"
 #include "system/quick_template.h"
 #include "texts/analyzer_texts.h"
@@ -247,6 +249,38 @@ bool AnalyserItemList::SelectSingleMeasurement(uint32_t placeId, uint32_t itemId
     session_.ClosePage();
     session_.SetSensorCheckDone(false);
     return session_.Project().SelectSingleMeasurement(placeId, itemId);
+}
+
+void AnalyserItemList::ShowRunRows(bool running) {
+    if (!IsItemListShown())
+        return;
+    widgets::MySelectDlg& list = *screen_.MainList();
+    const r6600::MeasurementSet* set = session_.Project().GetActualSet();
+    auto of_run = [set](int id) {
+        if (set == nullptr)
+            return false;
+        if (set->GetPlace() != nullptr && set->GetPlace()->id == id)
+            return true;
+        for (const r6600::DataBuffer* buffer : set->GetBuffers())
+            if (buffer != nullptr && buffer->GetItemId() == id)
+                return true;
+        return false;
+    };
+    unsigned runRow = list.Count();
+    for (unsigned i = 0; i < list.Count(); ++i) {
+        MyListBoxCell& row = *list.GetRow(i);
+        const bool enabled = !running || of_run(row.id);
+        if (enabled && running && runRow == list.Count())
+            runRow = i;
+        if (row.enabled != enabled) {
+            row.enabled = enabled;
+            list.InvalidateCell(i);
+        }
+    }
+    const unsigned current = list.CurrentIndex();
+    if (running && runRow < list.Count() &&
+        (current >= list.Count() || !list.GetRow(current)->enabled))
+        list.Select(runRow, true);
 }
 
 void AnalyserItemList::OpenSelectedSet(bool start) {

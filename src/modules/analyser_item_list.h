@@ -80,6 +80,10 @@ class AnalyserItemList {
     bool SelectSingleMeasurement(uint32_t placeId, uint32_t itemId);
     void OpenSelectedSet(bool start);
     void OnItemListEvent(int code, int rowId);
+    // While a run goes, the rows that are not its set (its place, or its one measurement)
+    // are disabled: the list stays up beside the run, which keeps its set, so choosing
+    // another row cannot act. Without a run every row is enabled again.
+    void ShowRunRows(bool running);
     // The item-list row as the actual set: a place, or one measurement of the current
     // place. False for another row or when refused.
     bool SelectRowAsSet(int rowId);

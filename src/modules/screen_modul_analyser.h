@@ -134,6 +134,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     void FillF7Menu(MyListBox& list) override;
     void OnF5MenuItem(int index, int id, const std::wstring& text) override;
     void SetMenuSoftKeys();
+    void SetItemListRunSoftKeys();
     AnalyserMenuState MenuState();
     AnalyserSpeedFacts SpeedFacts();
     // "View Trend": run-up lists the set's history entries; the other modes show the trend

@@ -39,6 +39,9 @@ namespace {
 // The soft keys of ENTER and ESC.
 constexpr int kSoftEsc = 10;
 constexpr int kSoftEnter = 15;
+constexpr int kSoftHome = 18;
+constexpr uint32_t kPageUpCode = 33;
+constexpr uint32_t kPageDownCode = 34;
 
 // The project folder holds the "lock" marker.
 bool project_locked(const std::wstring& directory, const std::wstring& name) {
@@ -430,8 +433,12 @@ bool ScreenModulAnalyser::OnKeyB() {
 
 void ScreenModulAnalyser::FillSoftKeys() {
     SoftKeyManager& keys = soft_key_manager();
-    if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); }))
+    itemList_.ShowRunRows(IsBusy());
+    if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); })) {
+        if (IsBusy() && PopupList() == nullptr && itemList_.IsItemListShown())
+            SetItemListRunSoftKeys();
         return;
+    }
     if (session_.Page()) {
         if (!trend_view() && HasHistory(false))
             keys.SetKeyCallback(kHistoryKey, true, &historyAction_);
@@ -447,6 +454,24 @@ void ScreenModulAnalyser::FillSoftKeys() {
     for (int k = 11; k <= 14; ++k)
         keys.DisableKey(k);
     keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+}
+
+void ScreenModulAnalyser::SetItemListRunSoftKeys() {
+    // The item list stays up while its point measures (the route without graphs): the
+    // run's keys replace the list's, as on the graph page: F2 stops it, ENTER fires a
+    // waiting trigger; the list's own keys (its start, menu, find, paging, the arrows)
+    // have nothing to act on while the run keeps its set.
+    SoftKeyManager& keys = soft_key_manager();
+    keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &escAction);
+    for (int k = 1; k <= 5; ++k)
+        keys.DisableKey(k);
+    for (int k = 11; k <= 14; ++k)
+        keys.DisableKey(k);
+    keys.SetKeyCallback(kPageUpCode, false, nullptr);
+    keys.SetKeyCallback(kPageDownCode, false, nullptr);
+    keys.SetKeyText(kSoftEnter, L"", engine->NeedsTriggerKey(), nullptr, &enterAction);
+    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+    keys.DisableKey(kSoftHome);
 }
 
 void ScreenModulAnalyser::SetMenuSoftKeys() {
@@ -473,6 +498,7 @@ void ScreenModulAnalyser::FillSideButtons() {
     BtnBar& bar = screen_button_bar();
     const texts::ButtonsSection& b = texts::Buttons();
     const texts::MenuSection& m = texts::Menu();
+    itemList_.ShowRunRows(IsBusy());
     if (IsBusy()) {
         bar.SetButtonText(12, nullptr, b.Trigger, engine->NeedsTriggerKey());
         bar.SetButtonText(2, nullptr, b.Stop, true);
@@ -621,8 +647,10 @@ void ScreenModulAnalyser::FillF5Menu(MyListBox& list) {
     const AnalyserMenuState state = MenuState();
     const std::vector<AnalyserMenuRow> rows = analyser_set_menu_rows(
         state, [&](int32_t id) { return HasSetMenuOperation(state.content, id); });
+    // While a run goes no set command acts (the run keeps its set): its rows are shown
+    // disabled.
     for (const AnalyserMenuRow& row : rows)
-        list.AddItem(row.text, row.id, row.enabled);
+        list.AddItem(row.text, row.id, row.enabled && !IsBusy());
     if (rows.empty())
         list.AddItem(texts::Common().Empty, 0, false);
 }

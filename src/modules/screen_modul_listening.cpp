@@ -136,9 +136,21 @@ void ScreenModulListening::PollListening() {
     }
 }
 
+void ScreenModulListening::BeginSettingsCaption(const std::wstring& caption) {
+    settingsCaptionShown = true;
+    show_status_message(caption);
+}
+
+void ScreenModulListening::EndSettingsCaption() {
+    settingsCaptionShown = false;
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    hide_status_message();
+}
+
 void ScreenModulListening::ShowAudioError() {
-    if (!device || audioErrorLine.empty() || PopupList() != nullptr || MainList() != nullptr ||
-        SecondList() != nullptr)
+    if (!device || audioErrorLine.empty() || settingsCaptionShown || PopupList() != nullptr ||
+        MainList() != nullptr || SecondList() != nullptr)
         return;
     // The side-button layout has no message line: its status messages take the status
     // bar's last line (the module's own text there comes back with the next info line).

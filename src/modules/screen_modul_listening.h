@@ -78,6 +78,11 @@ class ScreenModulListening : public ScreenModul {
     // menu holds the line (a module's info line hides it at every refresh: the info line
     // calls this last).
     void ShowAudioError();
+    // The module's settings dialog with its caption in the line of status messages: the
+    // caption is posted and the audio failure waits while the dialog runs (the timer goes
+    // on beneath it); the end hides the caption and gives the line back to the failure.
+    void BeginSettingsCaption(const std::wstring& caption);
+    void EndSettingsCaption();
     // The shared part of the end of listening; false when it already ran (no device).
     bool EndListening();
     // Deactivate: every listening state ends without the end's box.
@@ -96,6 +101,7 @@ class ScreenModulListening : public ScreenModul {
     void FillRunButtons();
 
     void StopListening();
+    bool settingsCaptionShown = false;
     FtionVoid<ScreenModulListening> stopListeningAction{this, &ScreenModulListening::StopListening};
     // The module's own start (a virtual call).
     FtionVoid<ScreenModulListening> startListeningAction{this,

@@ -44,6 +44,7 @@
 #include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -251,7 +252,7 @@ void ScreenModulRecorder::CloseLiveView() {
 void ScreenModulRecorder::EditRecordSettings() {
     if (!record.IsOpen())
         return;
-    StatusBar().SetFieldText(texts::RecordDlg().EditRecord, 0, CMyStatusBar::kLeftPart);
+    show_status_message(texts::RecordDlg().EditRecord);
     r6600::RecorderHeader header = record.GetHeader();
     RecordParamsDlg dialog;
     dialog.SetRecordSettings({header.selection, header.trigger}, header);
@@ -263,7 +264,7 @@ void ScreenModulRecorder::EditRecordSettings() {
         if (r6600::Ret r = record.SaveHeader(); r != r6600::NoError)
             widgets::show_message(fs_error_text(int(r)), L"");
     }
-    StatusBar().SetFieldText(L"", 0, CMyStatusBar::kLeftPart);
+    hide_status_message();
 }
 
 // --- Recording -----------------------------------------------------------------------------
@@ -730,17 +731,18 @@ void ScreenModulRecorder::FillSideButtons() {
             SetListNavigationButtons();
         return;
     }
-    for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
-        bar.EnableButton(i, false);
     if (preview) {
-        bar.SetButtonText(1, nullptr, L"", true);
-        for (int i : {10, 11, 13, 14})
-            bar.EnableButton(i, true);
-        bar.SetButtonText(2, nullptr, m.CloseProject, true);
-        bar.SetButtonText(12, nullptr, b.Start, true);
-        bar.SetButtonText(3, nullptr, b.Properties, true);
+        // The preview's own buttons (F10 off, TAB its arrow mode, F2 saving the selection,
+        // the arrows with their pictures and states), then the record's.
+        preview->UpdateKeys();
+        bar.SetButtonText(side_button_index(ui::VK_ESCAPE), nullptr, m.CloseProject, true);
+        bar.SetButtonText(side_button_index(ui::VK_RETURN), nullptr, b.Start, true);
+        bar.SetButtonText(side_button_index(ui::vk_f(3)), nullptr, b.Properties, true);
         return;
     }
+    set_hint_labels_visible(false);
+    for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
+        bar.EnableButton(i, false);
     if (IsBusy()) {
         bar.SetButtonText(2, nullptr, b.Stop, true);
         bar.EnableButton(12, false);

@@ -186,7 +186,7 @@ bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
 }
 
 void ScreenModulStethoscope::EditPlaybackSettings() {
-    show_status_message(texts::Stethoscope().PlaybackSettings);
+    BeginSettingsCaption(texts::Stethoscope().PlaybackSettings);
     StethoscopeSettings edited = stethoscope_settings();
     if (EditSettings(edited)) {
         const StethoscopeSettings before = stethoscope_settings();
@@ -204,9 +204,7 @@ void ScreenModulStethoscope::EditPlaybackSettings() {
             device->SetAudioSettings(playback);
         }
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    hide_status_message();
+    EndSettingsCaption();
 }
 
 // --- Keys ------------------------------------------------------------------------------------

@@ -261,7 +261,7 @@ bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    show_status_message(one_line(texts::Ultrasound().UltrasoundSettings));
+    BeginSettingsCaption(one_line(texts::Ultrasound().UltrasoundSettings));
     UltrasoundSettings edited = ultrasound_settings();
     if (EditSettings(edited)) {
         const UltrasoundSettings before = ultrasound_settings();
@@ -274,9 +274,7 @@ void ScreenModulUltrasound::EditUltrasoundSettings() {
         if (timeGraph.GetBuffer() != nullptr)
             timeGraph.Refresh();
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    hide_status_message();
+    EndSettingsCaption();
 }
 
 // --- Keys ------------------------------------------------------------------------------------

@@ -683,7 +683,10 @@ bool Screen::OpenPopupMenu(int left, int right, int menu, int softKey) {
     list->WrapToPlacementWidth();
     popupList_ = std::move(list);
     if (soft_key_layout()) {
-        menuTitle_ = soft_key_manager().GetKeyCaption(softKey);
+        // A list's menu is opened by the list's own menu key, which is not the key the
+        // menu's place names.
+        const std::wstring listMenu = menu == 1 ? ListMenuCaption() : std::wstring();
+        menuTitle_ = listMenu.empty() ? soft_key_manager().GetKeyCaption(softKey) : listMenu;
         std::replace(menuTitle_.begin(), menuTitle_.end(), L'\n', L' ');
         std::replace(menuTitle_.begin(), menuTitle_.end(), L'\r', L' ');
     } else {

@@ -311,6 +311,9 @@ class Screen : public ui::Window {
     // list's menu key, as its soft key has them; a list without one leaves it off. False,
     // with button 5 untouched, when no list is shown.
     bool SetListMenuButton();
+    // The caption of the shown list's menu key (its own F5, or the own F8 that opens the F5
+    // menu); empty without a list or without such a key.
+    std::wstring ListMenuCaption() const;
     // The title of the active list in the status bar or the message bar; the status-bar
     // field used, or -1.
     int UpdateHintLine();

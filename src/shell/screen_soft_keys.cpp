@@ -319,6 +319,15 @@ bool Screen::SetListMenuButton() {
     return true;
 }
 
+std::wstring Screen::ListMenuCaption() const {
+    const MyListBox* list = secondList_ ? secondList_.get() : mainList_.get();
+    if (list == nullptr)
+        return {};
+    const ListOptions o = options_of(*list);
+    const std::optional<MySelectDlgKey> key = menu_key_of(o);
+    return key ? o.OwnCaption(*key) : std::wstring();
+}
+
 void Screen::SetListNavigationButtons() {
     MyListBox* list = secondList_ ? secondList_.get() : mainList_.get();
     if (list == nullptr)

@@ -134,6 +134,13 @@ class RecorderTest : public test::AnalyserTest {
         return rows;
     }
     std::wstring Field(int i) const { return recorder_->StatusBar().Field(i)->left; }
+    // The line of status messages: the message line of the soft keys, the status bar's last
+    // line of the side buttons.
+    std::wstring StatusMessage() const {
+        if (soft_key_layout())
+            return recorder_->MessageBar().Message();
+        return Field(recorder_->StatusBar().LastFieldIndex());
+    }
 
     std::unique_ptr<ScreenModulRecorder> recorder_;
     std::vector<std::wstring> prompts_;
@@ -329,7 +336,7 @@ TEST_F(RecorderTest, ANewRecordOpensIntoItsSettingsThenRecordsIntoItself) {
     ASSERT_EQ(ProjectRecorder::Create(WDir(), L"r1"), r6600::NoError);
     std::wstring statusDuringDialog;
     When<RecordParamsDlg>([this, &statusDuringDialog](RecordParamsDlg&) {
-        statusDuringDialog = Field(0);
+        statusDuringDialog = StatusMessage();
         harness_.Key(ui::VK_ESCAPE);
     });
     OpenRecorder(L"r1");

@@ -1268,6 +1268,54 @@ const int kGraphRows = test::add_main_paths({
                  << place.name;
          }
      }},
+    // Without the route's graphs the point list stays up while the point measures: the run's
+    // stop key is captioned and stops it, no key offers START, the other rows are disabled
+    // (neither ENTER after DOWN nor a touch moves to one or measures it) and the list's menu
+    // key is off; after the run every row is enabled again.
+    {"RoutePointMeasuredFromTheListShowsItsStop", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // P1, whose spectrum averages for hours
+         ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+         auto rows_enabled = [&w] {
+             std::vector<bool> enabled;
+             w.OnUi([&enabled] {
+                 MyListBox* list = analyser() != nullptr ? analyser()->MainList() : nullptr;
+                 for (unsigned i = 0; list != nullptr && i < list->Count(); ++i)
+                     enabled.push_back(list->GetRow(i)->enabled);
+             });
+             return enabled;
+         };
+         ProgramView v = w.View();
+         EXPECT_EQ(v.KeyOf(L"START"), 0u) << v.Describe();
+         EXPECT_EQ(v.KeyOf(L"Point"), 0u) << v.Describe();
+         EXPECT_EQ(rows_enabled(), (std::vector<bool>{true, false})) << v.Describe();
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_RETURN, ui::vk_f(5)}));
+         gfx::Point p2;
+         w.OnUi([&p2] {
+             MyListBox* list = analyser()->MainList();
+             const gfx::Rect r = list->ClientToScreen(list->GetCellRect(1));
+             p2 = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+         });
+         ASSERT_TRUE(w.Tap(p2));
+         ASSERT_TRUE(w.Settle());
+         v = w.View();
+         EXPECT_TRUE(v.popup.empty()) << v.Describe();
+         EXPECT_EQ(selected_row(), L"P1") << v.Describe();
+         EXPECT_FALSE(logged_since(w, mark, L"Meas stopped")) << "the run goes on";
+         ASSERT_TRUE(test::press_shown(w, L"STOP"));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& view) { return view.dialog.empty(); },
+                               "no box after the stop"));
+         EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"A"});
+         EXPECT_EQ(rows_enabled(), (std::vector<bool>{true, true})) << w.View().Describe();
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route graph visibility", L"0");
+         make_route(work, {{"P1", {{"A", averaged_spectrum(100000)}}}, {"P2", {{"B", spectrum()}}}});
+     },
+     test::kBothLayouts},
 });
 
 // --- The countdown of an averaged run -------------------------------------------------------

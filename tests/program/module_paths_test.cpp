@@ -28,7 +28,6 @@
 #include "modules/self_test/screen_modul_tests.h"
 #include "widgets/soft_key_manager.h"
 #include "modules/screen_modul_recorder.h"
-#include "modules/wnd_mca.h"
 #include "modules/wnd_pomur.h"
 #include "modules/wnd_tevra.h"
 #include "graphs/graph_values.h"
@@ -41,6 +40,8 @@
 #include "platform/ui/window.h"
 #include "storage/data_buffer.h"
 #include "support/test_support.h"
+#include "widgets/list_box.h"
+#include "widgets/main_window_link.h"
 
 namespace {
 
@@ -560,6 +561,59 @@ const int kSoftKeyRows = test::add_main_paths({
      }},
 });
 
+// The lines of a frame's area that hold something drawn on its ground, as bands of
+// consecutive lines: their count.
+int inked_bands(const gfx::Image& frame, const gfx::Rect& area) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const bool inked = test::off_ground_pixels(frame, {area.left, y, area.right, y + 1}) > 0;
+        bands += inked && !inBand ? 1 : 0;
+        inBand = inked;
+    }
+    return bands;
+}
+
+// The advanced balancer's Basic Settings of a new job (reached by its start setting, the
+// side-button launcher having no icon of it): the Resolution row shows its value and, under
+// it, the block's time as its note, apart in both layouts; in the side-button layout the
+// note makes the row taller than a row without one.
+const int kAdvancedBalancerSettingsRows = test::add_main_paths({
+    {"AdvancedBalancerResolutionShowsItsTimeApart", 19, L"advanced balancer",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+         std::wstring name;
+         ASSERT_TRUE(new_project(w, name));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+         ASSERT_TRUE(w.Settle());
+         std::wstring value, note;
+         gfx::Rect row, plain;
+         w.OnUi([&] {
+             MyListBox* list = nullptr;
+             for (ui::Window* p = ui::Window::GetFocus(); p != nullptr && list == nullptr;
+                  p = p->GetParent())
+                 list = dynamic_cast<MyListBox*>(p);
+             ASSERT_NE(list, nullptr);
+             const unsigned at = list->IndexOfId(32);
+             ASSERT_LT(at, list->Count());
+             value = list->GetRow(at)->value;
+             note = list->GetRow(at)->note;
+             row = main_window()->ScreenToClient(list->ClientToScreen(list->GetCellRect(at)));
+             plain = list->GetCellRect(list->IndexOfId(112));
+         });
+         EXPECT_EQ(value, L"speed / 4");
+         EXPECT_EQ(note, L"t = 4 revs");
+         if (w.Layout() == test::KeyLayout::SideButtons) {
+             EXPECT_GT(row.Height(), plain.Height()) << "the row with its note is taller";
+         }
+         // The right half of the row holds the value and the note, not the label.
+         const gfx::Rect right{(row.left + row.right) / 2, row.top, row.right, row.bottom};
+         EXPECT_EQ(inked_bands(w.Frame(), right), 2) << "the value and its note on lines of their own";
+     },
+     {}, test::kBothLayouts},
+});
+
 }  // namespace
 
 namespace {
@@ -991,9 +1045,11 @@ StopCase recorder_case() {
 
 // --- The motor-current analysis: the speed step answered, "STOP" on F2 ---
 
-std::wstring mca_note() {
-    WndMca* panel = top_screen_child<WndMca>();
-    return panel != nullptr ? panel->Strip().DrawnNote() : L"";
+// The run proper measures: its engine exists and the speed step before it has ended. UI
+// thread.
+bool mca_run_measures() {
+    auto* module = dynamic_cast<ScreenModul*>(ProgramWalker::TopScreen());
+    return module != nullptr && module->IsBusy() && !module->IsAcquiringSpeed();
 }
 
 StopCase mca_case() {
@@ -1008,14 +1064,20 @@ StopCase mca_case() {
                               "the settings closed"));
         ASSERT_TRUE(wait_start_key(w, L"START"));
     };
-    // The line frequency found taken, a speed typed by hand after the box that asks for it.
+    // The line frequency found taken, a speed typed by hand after the box that asks for it,
+    // until the run proper measures. The run is one reading that ends by itself about a
+    // second after it starts: its stop comes while it measures, before the diagnosis, and
+    // the module is idle with its start key back. (Waiting for the diagnosis while the run
+    // still goes waited for a moment that need not come: the reading's end and the run's
+    // are shown by the same timer tick on a loaded machine, and the end's record-status box
+    // then stood where the speed step's questions had been.)
     c.answerStart = [](ProgramWalker& w) {
         test::answer_mca_speed_step(
-            w, [](const ProgramView&) { return !mca_note().empty(); },
-            "a question of the speed step or the diagnosis");
+            w, [](const ProgramView&) { return mca_run_measures(); },
+            "a question of the speed step or the run");
     };
-    c.measured = [] { return !mca_note().empty(); };
-    c.kept = [](const ProgramView&) { return mca_note().empty() ? std::string("the diagnosis") : std::string(); };
+    c.measured = mca_run_measures;
+    c.kept = [](const ProgramView& v) { return start_key_back(v); };
     return c;
 }
 

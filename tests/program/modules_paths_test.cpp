@@ -1027,6 +1027,18 @@ const int kSettingsTitleRows = test::add_main_paths({
     settings_title_row("UltrasoundSettingsNameThemselves", 14, L"ultrasound",
                        past_the_box_to(L"Ultrasound\nSettings"), "UltrasoundDlg",
                        L"Ultrasound Settings"),
+    [] {
+        MainPath row = settings_title_row(
+            "RecorderSettingsNameThemselves", 5, L"recorder/rec1",
+            [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Recorder")); },
+            "RecordParamsDlg", L"Record Settings");
+        row.prepare = [](const fs::path& work) {
+            test::RecordShape shape;
+            shape.frames = 8;
+            ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+        };
+        return row;
+    }(),
 });
 
 // Stops with its "STOP" key; the module tells of the sound card once it has stopped.
@@ -1114,6 +1126,35 @@ const int kListeningRows = test::add_main_paths(test::in_both_layouts({
          EXPECT_GT(differing_pixels(idle, listening, dialAbove), 20) << "the needle moved";
          EXPECT_EQ(differing_pixels(idle, listening, captions), 0) << "the captions stay clear";
          shows_the_sound_card_while_listening(w, ui::VK_LEFT);  // louder
+         stops_and_reports_the_sound_card(w);
+     }},
+    // Its settings opened while it listens without a sound card: the line of status messages
+    // names the dialog through the listening timer's ticks (the meters reset beneath it rise
+    // again: ticks went by), and shows the failure again once the dialog is closed.
+    {"StethoscopeSettingsNameThemselvesWhileListeningWithoutASoundCard", 6, L"stethoscope",
+     [](ProgramWalker& w) {
+         without_a_sound_card();
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);
+         ASSERT_TRUE(test::press_shown(w, L"Playback\nSettings"));
+         ASSERT_TRUE(w.WaitForDialog("StethoscopeDialog"));
+         w.OnUi([] {
+             if (CGraphValues* meters = top_screen_child<CGraphValues>())
+                 meters->ResetMeters();
+         });
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 const CGraphValues* meters = top_screen_child<CGraphValues>();
+                 return meters != nullptr && meters->GetMeterCount() > 0 &&
+                        meters->GetMeter(0).needle > PeakMeter::kBottom;
+             },
+             "ticks of the listening timer under the dialog"));
+         expect_drawn_message(w, L"Playback Settings", 40, "the dialog over the listening");
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                               "the dialog closed"));
+         shows_the_sound_card_while_listening(w, ui::VK_LEFT);
          stops_and_reports_the_sound_card(w);
      }},
 }));

@@ -1,18 +1,36 @@
 // The seeded random walk: from each module's screen, keys and touches drawn from what the
 // screen offers (F1-F12, the arrows, ENTER, ESC, TAB, digits, touches on the shown buttons
-// and controls), the modules' dialogs answered the same way. After every step the program
-// runs and its loop answers; a sanitizer report, a crash or a hang ends the test process
-// with the walk's context (module, seed, step) printed, so the walk replays:
+// and controls), the modules' dialogs answered the same way, in either key layout. After
+// every step the program runs and its loop answers; a sanitizer report, a crash or a hang
+// ends the test process with the walk's context (module, layout, seed, step) printed.
 //
-//   R6600_WALK_SEED=<seed> R6600_WALK_STEPS=<steps> build/tests/program/test_program
-//     --gtest_filter='RandomWalk/Walk.Module/<name>'
+//   R6600_WALK_SEED=<seed> R6600_WALK_STEPS=<steps> R6600_WALK_LAYOUT=side
+//     build/tests/program/test_program --gtest_filter='RandomWalk/Walk.Module/<name>'
 //
 // R6600_WALK_STEPS (default 300) sets the steps per module, R6600_WALK_SEED the seed
-// (default: a fixed seed per module), R6600_WALK_TRACE=1 prints every step, 2 also what the
-// program showed before it.
+// (default: a fixed seed per module), R6600_WALK_LAYOUT the key layout of a walk run from
+// that command ("soft", the default, or "side"; the suite's rows run each module in both,
+// the side-button rows named <name>OnSideButtons), R6600_WALK_TRACE=1 prints every step,
+// 2 also what the program showed before it.
+//
+// What a seed gives: the same sequence of draws (key or touch, which key, which of the
+// touch targets shown). It does not give the same walk twice: a step returns when the
+// program's loop is idle, while progress dialogs, runs and their ends go by real time, and
+// a touch's target is taken from the windows shown at that moment; so past the first step
+// that meets timed work (often within the first thousand) a second run of the same command
+// takes another path. The printed context tells where a fault was met, not how to meet it
+// again: to reproduce one, run the command (several times, with R6600_WALK_TRACE) and read
+// the trace. The rows of found walks below are kept as walks through the module where a
+// fault was found, with the seed and length that found it; past their first
+// timing-dependent step they are new walks, which need not meet that fault again.
+//
+// At the end a walk prints its steps and, of them, the user actions on the module's own
+// screens: steps taken while a progress dialog (or a box over one, its "Cancel?") holds the
+// program answer the progress, not the module, and are not counted there.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,7 +45,9 @@
 #include "platform/ui/event_loop.h"
 #include "platform/ui/window.h"
 #include "support/program_walker.h"
+#include "widgets/gui_long_process_dlg.h"
 #include "widgets/main_window_link.h"
+#include "widgets/processors_dlg.h"
 
 namespace {
 
@@ -38,31 +58,38 @@ struct WalkModule {
     int id;
     const char* name;     // the test's name
     const wchar_t* open;  // the start module setting
-    bool onLauncher;      // its icon is on the launcher
 };
 
 const WalkModule kModules[] = {
-    {1, "analyser", L"analyzer", true},
-    {2, "route", L"route", false},
-    {3, "runup", L"runup", true},
-    {4, "balancer", L"balancer", true},
-    {5, "recorder", L"recorder", true},
-    {6, "stethoscope", L"stethoscope", false},
-    {7, "pomur", L"pomur", true},
-    {8, "tevra", L"tevra", true},
-    {9, "octave", L"octave", true},
-    {10, "calib", L"calib", false},
-    {11, "bumptest", L"bumptest", true},
-    {12, "zep", L"zep", true},
-    {13, "tests", L"tests", false},
-    {14, "ultrasound", L"ultrasound", false},
-    {18, "mcsa", L"mcsa", false},
-    {19, "advbalancer", L"advanced balancer", true},
-    {20, "wavanimation", L"wav animation", false},
+    {1, "analyser", L"analyzer"},
+    {2, "route", L"route"},
+    {3, "runup", L"runup"},
+    {4, "balancer", L"balancer"},
+    {5, "recorder", L"recorder"},
+    {6, "stethoscope", L"stethoscope"},
+    {7, "pomur", L"pomur"},
+    {8, "tevra", L"tevra"},
+    {9, "octave", L"octave"},
+    {10, "calib", L"calib"},
+    {11, "bumptest", L"bumptest"},
+    {12, "zep", L"zep"},
+    {13, "tests", L"tests"},
+    {14, "ultrasound", L"ultrasound"},
+    {18, "mcsa", L"mcsa"},
+    {19, "advbalancer", L"advanced balancer"},
+    {20, "wavanimation", L"wav animation"},
 };
 
-void PrintTo(const WalkModule& module, std::ostream* out) {
-    *out << module.name;
+const char* layout_name(test::KeyLayout layout) {
+    return layout == test::KeyLayout::SideButtons ? "side buttons" : "soft keys";
+}
+
+// The layout of a walk run from the command line: R6600_WALK_LAYOUT "side" or "soft".
+test::KeyLayout env_layout(test::KeyLayout fallback) {
+    const char* value = std::getenv("R6600_WALK_LAYOUT");
+    if (value == nullptr || *value == '\0')
+        return fallback;
+    return std::string(value) == "side" ? test::KeyLayout::SideButtons : test::KeyLayout::SoftKeys;
 }
 
 uint64_t env_number(const char* name, uint64_t fallback) {
@@ -104,6 +131,20 @@ std::vector<gfx::Point> touch_targets(ProgramWalker& walker) {
         }
     });
     return points;
+}
+
+// Whether a progress dialog holds the program (it, or a box over it, is in the modal stack).
+bool under_progress(ProgramWalker& walker) {
+    bool progress = false;
+    walker.OnUi([&progress] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (const ui::WindowHandle handle : loop->ModalStack()) {
+            ui::Window* w = loop->FromHandle(handle);
+            progress = progress || dynamic_cast<widgets::GuiLongProcessDlg*>(w) != nullptr ||
+                       dynamic_cast<widgets::ProcessorsDlg*>(w) != nullptr;
+        }
+    });
+    return progress;
 }
 
 struct Step {
@@ -169,13 +210,15 @@ const WalkModule& module_named(const std::string& name) {
     return kModules[0];
 }
 
-void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
+void walk(const WalkModule& module, test::KeyLayout layout, uint64_t seed, uint64_t steps) {
     const uint64_t trace = env_number("R6600_WALK_TRACE", 0);
-    std::printf("walk of %s: seed %llu, %llu steps\n", module.name,
+    const std::string name = std::string(module.name) + " (" + layout_name(layout) + ")";
+    std::printf("walk of %s: seed %llu, %llu steps\n", name.c_str(),
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(steps));
 
     ProgramWalker::Options options;
     options.openModule = module.open;
+    options.layout = layout;
     ProgramWalker walker(options);
     ASSERT_TRUE(walker.Start());
     Walker draw(seed);
@@ -183,14 +226,16 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
     std::map<std::string, int> dialogs;
     int starts = 1;
     int startsOnLauncher = 0;  // restarts in a row that came back to the launcher
+    uint64_t ownSteps = 0;     // steps on the module's own screens
     for (uint64_t n = 1; n <= steps; ++n) {
         ProgramView view = walker.View();
-        // Back into the module when the walk left it for the launcher.
+        // Back into the module when the walk left it for the launcher: by its icon where the
+        // launcher of the layout shows one, else by the start setting.
         if (view.screen == "ScreenLauncher" && view.dialog.empty()) {
-            ProgramWalker::SetContext("walk " + std::string(module.name) + " seed " +
-                                      std::to_string(seed) + " step " + std::to_string(n) +
-                                      ": back into the module");
-            if (module.onLauncher) {
+            ProgramWalker::SetContext("walk " + name + " seed " + std::to_string(seed) +
+                                      " step " + std::to_string(n) + ": back into the module");
+            const std::vector<int> icons = test::launcher_modules(walker);
+            if (std::find(icons.begin(), icons.end(), module.id) != icons.end()) {
                 ASSERT_TRUE(test::open_from_launcher(walker, module.id));
             } else {
                 ASSERT_TRUE(walker.Stop());
@@ -202,7 +247,7 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
                     platform::read_ini_string(L"globals", L"open", L"", config);
                 if (open != module.open) {
                     std::printf("walk of %s step %llu: [globals] open is \"%s\"; set again\n",
-                                module.name, static_cast<unsigned long long>(n),
+                                name.c_str(), static_cast<unsigned long long>(n),
                                 platform::to_utf8(open).c_str());
                     ASSERT_TRUE(
                         platform::write_ini_string(L"globals", L"open", module.open, config));
@@ -210,7 +255,7 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
                 // A start with the setting right that shows the launcher again: the module
                 // cannot be reached any more, and the walk would only restart.
                 ASSERT_LT(++startsOnLauncher, 2)
-                    << "walk of " << module.name << " step " << n
+                    << "walk of " << name << " step " << n
                     << ": the start setting no longer opens the module";
                 ASSERT_TRUE(walker.Restart());
                 ++starts;
@@ -218,10 +263,12 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
             continue;
         }
         startsOnLauncher = 0;
+        if (!under_progress(walker))
+            ++ownSteps;
         const Step step = draw.Draw(walker);
-        const std::string context = "walk " + std::string(module.name) + " seed " +
-                                    std::to_string(seed) + " step " + std::to_string(n) + ": " +
-                                    step.text + " on " + view.screen +
+        const std::string context = "walk " + name + " seed " + std::to_string(seed) +
+                                    " step " + std::to_string(n) + ": " + step.text + " on " +
+                                    view.screen +
                                     (view.dialog.empty() ? "" : " / " + view.dialog);
         ProgramWalker::SetContext(context);
         if (trace)
@@ -246,7 +293,11 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
         if (!view.dialog.empty())
             ++dialogs[view.dialog];
     }
-    std::printf("walk of %s: %d starts; screens:", module.name, starts);
+    std::printf("walk of %s: %llu steps, %llu of them on the module's own screens (the rest on "
+                "progress dialogs and their boxes, or back into the module)\n",
+                name.c_str(), static_cast<unsigned long long>(steps),
+                static_cast<unsigned long long>(ownSteps));
+    std::printf("walk of %s: %d starts; screens:", name.c_str(), starts);
     for (const auto& [name, count] : screens)
         std::printf(" %s %d", name.c_str(), count);
     std::printf("; dialogs:");
@@ -256,20 +307,45 @@ void walk(const WalkModule& module, uint64_t seed, uint64_t steps) {
     EXPECT_TRUE(walker.Stop());
 }
 
-class Walk : public ::testing::TestWithParam<WalkModule> {};
+// A row of the suite's walks: a module in a key layout.
+struct WalkRow {
+    WalkModule module;
+    test::KeyLayout layout;
+};
 
+void PrintTo(const WalkRow& row, std::ostream* out) {
+    *out << row.module.name << " (" << layout_name(row.layout) << ")";
+}
+
+std::vector<WalkRow> walk_rows() {
+    std::vector<WalkRow> rows;
+    for (const test::KeyLayout layout : {test::KeyLayout::SoftKeys, test::KeyLayout::SideButtons})
+        for (const WalkModule& module : kModules)
+            rows.push_back({module, layout});
+    return rows;
+}
+
+class Walk : public ::testing::TestWithParam<WalkRow> {};
+
+// A row's layout, unless the command line names one for a walk of its own.
 TEST_P(Walk, Module) {
-    const WalkModule& module = GetParam();
-    walk(module, env_number("R6600_WALK_SEED", 20240 + uint64_t(module.id)),
+    const WalkRow& row = GetParam();
+    walk(row.module, env_layout(row.layout),
+         env_number("R6600_WALK_SEED", 20240 + uint64_t(row.module.id)),
          env_number("R6600_WALK_STEPS", 300));
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomWalk, Walk, ::testing::ValuesIn(kModules),
-                         [](const ::testing::TestParamInfo<WalkModule>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(RandomWalk, Walk, ::testing::ValuesIn(walk_rows()),
+                         [](const ::testing::TestParamInfo<WalkRow>& info) {
+                             return std::string(info.param.module.name) +
+                                    (info.param.layout == test::KeyLayout::SideButtons
+                                         ? "OnSideButtons"
+                                         : "");
                          });
 
-// The walks that found a fault, kept as they ran (module, seed, steps).
+// The walks that found a fault (module, seed, steps; the soft-key layout): walks through the
+// same module with the seed and length that found it; they need not meet it again (see the
+// file's head).
 struct FoundWalk {
     const char* name;
     const char* module;
@@ -300,7 +376,7 @@ class FoundWalks : public ::testing::TestWithParam<FoundWalk> {};
 
 TEST_P(FoundWalks, Replay) {
     const FoundWalk& found = GetParam();
-    walk(module_named(found.module), found.seed, found.steps);
+    walk(module_named(found.module), test::KeyLayout::SoftKeys, found.seed, found.steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomWalk, FoundWalks, ::testing::ValuesIn(kFound),

@@ -74,9 +74,10 @@ void AdvBalancerDlg::BuildRows() {
     AddFieldRow(basic.Measmode, measuring_mode_text(&settings_.measMode), kMeasMode,
                 settings_.measMode);
     AddFieldRow(meas.Avg, averages_text(settings_.averages), kAverages, settings_.averages);
+    // The time of one block, under the value as its note (a row with a note is a line
+    // taller in the side-button layout, so the two never share a line).
     AddFieldRow(meas.Resolution, ResolutionText(settings_.resolution), kResolution,
-                settings_.resolution);
-    SetItemInfo(kResolution,
+                settings_.resolution, true,
                 L"t = " + format_int2(settings_.resolution) + L" " + texts::Common().revs);
     for (int32_t p = 0; p < settings_.points && size_t(p) < settings_.channels.size(); ++p)
         AddFieldRow(balancer.Point + L" " + index_letter(p) + L" - " + meas.Channel,

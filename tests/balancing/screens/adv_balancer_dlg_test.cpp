@@ -44,7 +44,7 @@ TEST_F(AdvBalancerDlgTest, StoredPlanesAbovePointsAreShownNormalised) {
         planes = ValueOf(dialog, AdvBalancerDlg::kPlanes);
         points = ValueOf(dialog, AdvBalancerDlg::kPoints);
         resolution = ValueOf(dialog, AdvBalancerDlg::kResolution);
-        resolutionNote = dialog.GetRow(dialog.IndexOfId(AdvBalancerDlg::kResolution))->info;
+        resolutionNote = dialog.GetRow(dialog.IndexOfId(AdvBalancerDlg::kResolution))->note;
         harness_.Key(ui::VK_LEFT);
     }));
     EXPECT_EQ(planes, L"3");
