@@ -25,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "animation/zep_manager.h"
 #include "modules/screen_modul_recorder.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
+#include "support/test_support.h"
 #include "widgets/btn_bar.h"
 #include "widgets/main_window_link.h"
 #include "widgets/soft_key_manager.h"
@@ -75,6 +77,8 @@ struct Key {
     On on;
     Act act = Act::None;
     const wchar_t* what = nullptr;
+    // A menu's title, shown in the message bar while it is open (the soft-key layout).
+    const wchar_t* title = nullptr;
     // A key of a pair of the soft-key layout: two keys with arrow pictures under one caption
     // (the caption of pair key / 2).
     bool pair = false;
@@ -90,6 +94,12 @@ Key off(K key) {
 // A key whose state depends on what the instrument holds (its caption still checked).
 Key either(K key, const wchar_t* caption) {
     return {key, caption, On::Either};
+}
+// A key that opens a menu with a title.
+Key titled_menu(K key, const wchar_t* caption, const wchar_t* title) {
+    Key k{key, caption, On::Yes, Act::Menu};
+    k.title = title;
+    return k;
 }
 // A key of a pair (soft keys): its picture, and the pair's caption while one of the two is on.
 Key pair_key(K key, const wchar_t* caption, On state) {
@@ -194,6 +204,46 @@ void new_listed_project(ProgramWalker& w, const std::wstring& close, int dialogs
         ASSERT_TRUE(close.empty() ? w.Key(ui::VK_ESCAPE) : test::press_shown(w, close));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& pv) { return pv.dialog.empty(); },
                           "the project open"));
+}
+
+// Project P of the deflection shape with a model of one direction and nothing measured, the
+// only project of its list.
+void modelled_zep_project(const std::filesystem::path& work) {
+    test::without_demo_disc(work);
+    const std::filesystem::path root = work / "data" / "KT7zep";
+    std::filesystem::create_directories(root);
+    zep::Manager manager(test::wide(root), L"KT7zep");
+    ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
+    test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+// A list's first project made through its menu and opened: the waveform animation's set-up
+// takes the model offered, the advanced balancer's its settings and units as they are.
+void new_wav_project(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
+    ASSERT_TRUE(w.Keys({ui::VK_RETURN, ui::VK_RETURN}));
+    ASSERT_TRUE(test::press_shown(w, L"Save"));
+    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+}
+
+void new_adv_balancer_project(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_F2));
+    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
 }
 
 // One state of a walk: how it is reached from the state before.
@@ -324,6 +374,18 @@ const std::vector<Walk>& walks() {
                  ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
              });
+             steps.push_back({"volume page",
+                              [](ProgramWalker& w) {
+                                  ASSERT_TRUE(test::press_shown(w, L"Volume"));
+                                  ASSERT_NE(test::wait_shown_key(w, L"Mute"), 0u);
+                              },
+                              {kSoft}});
+             steps.push_back({"volume page left",
+                              [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Key(ui::VK_BACK));
+                                  ASSERT_NE(test::wait_shown_key(w, L"Volume"), 0u);
+                              },
+                              {kSoft}});
              return steps;
          }()},
         {"Ultrasound", L"ultrasound", {}, kBoth,
@@ -420,7 +482,14 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.Key(ui::VK_BACK));
                ASSERT_NE(test::wait_shown_key(w, L"Zoom"), 0u);
            },
-           {kSoft}}}},
+           {kSoft}},
+          {"list with a record",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // "Close\nProject"
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                     "the record list"));
+               ASSERT_TRUE(w.Settle());
+           }}}},
         {"SelfTest", L"tests", {}, kBoth,
          {{"idle",
            [](ProgramWalker& w) {
@@ -436,20 +505,45 @@ const std::vector<Walk>& walks() {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(new_listed_project(w, L"Save", 4));
                ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-           }}}},
+           }},
+          {"busy", start_run}}},
         {"Zep", L"", test::without_demo_disc, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }}}},
+        {"ZepProject", L"", modelled_zep_project, kBoth,
+         {{"idle",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                     "the project listed"));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
+                   "the project open"));
+           }}}},
         {"WavAnimation", L"wav animation", {}, kBoth,
          {{"list", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation")); }},
-          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }}}},
+          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+          {"project",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_NO_FATAL_FAILURE(new_wav_project(w));
+           }},
+          {"busy", start_run},
+          {"stopped", stop_run}}},
         {"AdvancedBalancer", L"", {}, kSoftOnly,
          {{"list",
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(open_module(w, 19, "ScreenModulAdvBalancer"));
            }},
-          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }}}},
+          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+          {"project",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w));
+           }}}},
     };
     return all;
 }
@@ -471,8 +565,12 @@ std::vector<Key> join(std::vector<Key> a, const std::vector<Key>& b) {
 // A project list's soft keys: the list's menu on F8, MENU on F11, the list's ENTER.
 // The analyser's, recorder's, balancer's and deflection shape's lists have it on F5, the
 // project lists of the advanced balancer and the waveform animation on F8.
+// The menu's title of the lists with their menu key on F5: kStatesMendedElsewhere.
 std::vector<Key> soft_list(const wchar_t* menu, bool rows, K menuKey = F5) {
-    std::vector<Key> keys{on(menuKey, menu, Act::Menu, L"New"), on(F11, L"MENU", Act::Dialog)};
+    Key menuOn = on(menuKey, menu, Act::Menu, L"New");
+    if (menuKey == F8)
+        menuOn.title = menu;
+    std::vector<Key> keys{menuOn, on(F11, L"MENU", Act::Dialog)};
     keys.push_back(rows ? on(ENTER, nullptr) : off(ENTER));
     return keys;
 }
@@ -514,7 +612,7 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind) {
         {screen, "list menu", kSoft, join(soft_menu(), {off(F10), on(F11, L"MENU")})},
         {screen, "list menu", kSide, side_menu()},
         {screen, "page", kSoft,
-         {on(F2, L"START"), on(F8, L"Set", Act::Menu), on(F10, L"Meas", Act::Menu),
+         {on(F2, L"START"), titled_menu(F8, L"Set", L"Set"), titled_menu(F10, L"Meas", L"Meas"),
           on(F11, L"MENU", Act::Dialog)}},
         {screen, "page", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F5, L"Set", Act::Menu),
@@ -564,7 +662,13 @@ std::vector<KeyRow> key_states() {
           on(F10, L"Playback\nSettings", Act::Dialog, L"Playback Settings"), off(F11),
           off(F9)}},
         {"Stethoscope", "busy", kSide,
-         {on(ENTER, L"STOP"), off(F6), on(F7, L"Playback\nSettings"), off(F8), off(F9)}},
+         {on(ENTER, L"STOP"), off(F6),
+          on(F7, L"Playback\nSettings", Act::Dialog, L"Playback Settings"), off(F8), off(F9)}},
+        // Its volume page: the mute on F8, F10 and F11 empty, BACK to the first page.
+        {"Stethoscope", "volume page", kSoft,
+         {on(F8, L"Mute"), off(F10), off(F11), on(BACK, nullptr), on(ENTER, nullptr)}},
+        {"Stethoscope", "volume page left", kSoft,
+         {on(F2, L"START"), on(F7, L"Volume"), on(F10, L"Playback\nSettings"), off(BACK)}},
         {"Stethoscope", "stopped", kSoft, {on(F2, L"START"), on(ENTER, nullptr), on(F11, L"MENU")}},
         {"Stethoscope", "stopped", kSide, {on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
 
@@ -709,6 +813,13 @@ std::vector<KeyRow> key_states() {
         {"Recorder", "preview again", kSoft,
          {on(F4, L"Zoom"), on(F7, L"Properties"), on(F10, L"Recorder"), off(BACK)}},
 
+        // The record list holding the record: its menu, ENTER opens it.
+        {"Recorder", "list with a record", kSoft,
+         {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F11, L"MENU")}},
+        {"Recorder", "list with a record", kSide,
+         {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F8, L"Global"),
+          on(F9, L"Main\nScreen")}},
+
         // The self test: START on ENTER.
         {"SelfTest", "idle", kSide, {on(ENTER, L"START")}},
 
@@ -728,6 +839,36 @@ std::vector<KeyRow> key_states() {
           on(F5, L"Balancer", Act::Menu), on(F6, L"Sensors", Act::Menu),
           on(F7, L"Balancer\nSettings", Act::Menu), on(F8, L"Global", Act::Menu),
           on(F9, L"Close\nProject")}},
+        // Measuring: STOP on F2 (ESC), the module keys off.
+        {"Balancer", "busy", kSoft,
+         {on(F2, L"STOP"), off(F3), off(F4), off(F5), off(ENTER), off(UP), off(LEFT), off(RIGHT),
+          off(DOWN), on(ESC, nullptr), off(F8), off(F9), off(F10), off(F11)}},
+        {"Balancer", "busy", kSide,
+         {on(ESC, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
+
+        // The deflection shape with a project open: ENTER measures, "View" on F8 (F5), its
+        // settings on F10 (F7), ESC closes the project.
+        {"ZepProject", "idle", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"View"),
+          on(F10, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"), on(F11, L"MENU", Act::Dialog)}},
+        {"ZepProject", "idle", kSide,
+         {on(F5, L"View"), on(F6, L"Sensors", Act::Menu), on(F7, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"),
+          on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject")}},
+
+        // A waveform-animation project open: START on F2 (ENTER), the project's menu on F8
+        // (F5), "View" on F10 (F7); ESC "Close" (STOP while it measures).
+        {"WavAnimation", "project", kSoft,
+         {on(F2, L"START"), on(F8, L"Project", Act::Menu), on(F10, L"View"),
+          on(F11, L"MENU", Act::Dialog)}},
+        {"WavAnimation", "project", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close"), on(F5, L"Project", Act::Menu),
+          on(F6, L"Sensors", Act::Menu), on(F7, L"View"), on(F8, L"Global", Act::Menu),
+          on(F9, L"Close\nProject")}},
+        {"WavAnimation", "busy", kSoft, {on(F2, L"STOP"), off(F8), off(F10), off(F11)}},
+        {"WavAnimation", "busy", kSide,
+         {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
+        {"WavAnimation", "stopped", kSoft, {on(F2, L"START"), on(F8, L"Project"), on(F11, L"MENU")}},
+        {"WavAnimation", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Close")}},
 
         // The project lists of the deflection shape, the waveform animation and the advanced
         // balancer, and their menus.
@@ -741,7 +882,11 @@ std::vector<KeyRow> key_states() {
         {"WavAnimation", "list menu", kSide, side_menu()},
         {"AdvancedBalancer", "list", kSoft, soft_list(L"Project", false, F8)},
         {"AdvancedBalancer", "list menu", kSoft, soft_menu()},
+        // A new job open: START on F2, its menus on F8 and F10, MENU on F11.
+        {"AdvancedBalancer", "project", kSoft,
+         {on(F2, L"START"), on(F8, nullptr, Act::Menu), on(F10, nullptr), on(F11, L"MENU", Act::Dialog)}},
     };
+    // The titles of the set lists' menus: kStatesMendedElsewhere.
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"})
         for (KeyRow& row : analyser_rows(screen, screen == std::string("Route") ? L"Route" : L"Set"))
             rows.push_back(std::move(row));
@@ -761,6 +906,26 @@ std::vector<KeyRow> states_mended_elsewhere() {
         // The recorder's settings dialog shows its title.
         {"Recorder", "record", kSoft,
          {on(F10, L"Recorder", Act::Dialog, L"Recorder")}},
+        // The set lists' menus show their titles, the caption of the key that opened them.
+        {"Analyser", "list", kSoft, {titled_menu(F5, L"Set", L"Set"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown")}},
+        {"Runup", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
+        {"Octave", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
+        {"Route", "list", kSoft, {titled_menu(F5, L"Route", L"Route")}},
+        {"Recorder", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
+        {"Balancer", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
+        {"Zep", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
+        // The record list's properties key: "Properties" on F2 (RIGHT of the classic layout)
+        // opens the record read-only and shows its properties.
+        {"Recorder", "list with a record", kSoft, {on(F2, L"Properties", Act::Dialog)}},
+        {"Recorder", "list with a record", kSide, {on(RIGHT, L"Properties", Act::Dialog)}},
+        // The analyser's project lists have their page keys, and in the classic layout their
+        // own two buttons: "OK" opens, "Main\nScreen" leaves the module.
+        {"Analyser", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
+        {"Runup", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
+        {"Octave", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
+        {"Route", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
+        // The balancer's project list leaves the module by its ESC, "Main\nScreen".
+        {"Balancer", "list", kSide, {on(ESC, L"Main\nScreen")}},
     };
 }
 
@@ -903,6 +1068,9 @@ void press_and_check(ProgramWalker& w, const KeyRow& row, const Key& k) {
         }
         if (k.what != nullptr) {
             EXPECT_EQ(after.popup[0], k.what) << after.Describe();
+        }
+        if (k.title != nullptr) {
+            EXPECT_EQ(after.message, k.title) << "the menu's title; " << after.Describe();
         }
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
         ASSERT_TRUE(w.WaitFor([&before](const ProgramView& v) { return v.popup == before.popup; },
