@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -27,7 +28,9 @@
 
 #include "animation/zep_manager.h"
 #include "modules/screen_modul_recorder.h"
+#include "modules/wnd_mca.h"
 #include "platform/code_page.h"
+#include "platform/gfx/picture.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
@@ -77,7 +80,8 @@ struct Key {
     On on;
     Act act = Act::None;
     const wchar_t* what = nullptr;
-    // A menu's title, shown in the message bar while it is open (the soft-key layout).
+    // A menu's or dialog's title, shown in the message bar while it is open (the soft-key
+    // layout).
     const wchar_t* title = nullptr;
     // A key of a pair of the soft-key layout: two keys with arrow pictures under one caption
     // (the caption of pair key / 2).
@@ -98,6 +102,11 @@ Key either(K key, const wchar_t* caption) {
 // A key that opens a menu with a title.
 Key titled_menu(K key, const wchar_t* caption, const wchar_t* title) {
     Key k{key, caption, On::Yes, Act::Menu};
+    k.title = title;
+    return k;
+}
+Key titled_dialog(K key, const wchar_t* caption, const wchar_t* title) {
+    Key k{key, caption, On::Yes, Act::Dialog};
     k.title = title;
     return k;
 }
@@ -139,10 +148,19 @@ void start_run(ProgramWalker& w) {
     ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
 }
 
+// A box the end of a run shows (the motor-current analysis: a speed the record found
+// unstable) answered by its OK.
+void answer_end_boxes(ProgramWalker& w) {
+    ASSERT_TRUE(w.Settle());
+    for (int i = 0; i < 2 && w.View().dialog == "widgets::CMsgDlg"; ++i)
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Settle());
+}
+
 void stop_run(ProgramWalker& w) {
     ASSERT_TRUE(test::press_shown(w, L"STOP"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run stopped"));
-    ASSERT_TRUE(w.Settle());
+    ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
 }
 
 void open_module(ProgramWalker& w, int module, const char* screenClass) {
@@ -352,7 +370,7 @@ std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
                  ASSERT_TRUE(w.View().KeyEnabled(softStop)) << w.View().Describe();
                  ASSERT_TRUE(w.Key(softStop));
                  ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run stopped"));
-                 ASSERT_TRUE(w.Settle());
+                 ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
              } else {
                  ASSERT_NO_FATAL_FAILURE(stop_run(w));
              }
@@ -405,8 +423,14 @@ const std::vector<Walk>& walks() {
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
              },
              [](ProgramWalker& w) {
+                 // Busy once the diagnosis shows: the speed step before it is a run too.
                  test::answer_mca_speed_step(
-                     w, [](const ProgramView&) { return busy(); }, "the speed step");
+                     w,
+                     [](const ProgramView&) {
+                         WndMca* panel = test::top_screen_child<WndMca>();
+                         return busy() && panel != nullptr && !panel->Strip().DrawnNote().empty();
+                     },
+                     "the speed step and the diagnosis");
              })},
         {"Tevra", L"tevra", {}, kBoth,
          run_steps(
@@ -551,9 +575,10 @@ const std::vector<Walk>& walks() {
 // --- The table -------------------------------------------------------------------------
 
 // The bottom rows of the measurement modules that show one panel (soft keys F8 to F11).
-std::vector<Key> panel_bottom(const wchar_t* settings, bool idle) {
+// The settings dialog shows its title (the caption on one line) in the message bar.
+std::vector<Key> panel_bottom(const wchar_t* settings, bool idle, const wchar_t* title = nullptr) {
     if (idle)
-        return {off(F8), on(F10, settings, Act::Dialog), on(F11, L"MENU", Act::Dialog)};
+        return {off(F8), titled_dialog(F10, settings, title), on(F11, L"MENU", Act::Dialog)};
     return {off(F8), off(F9), off(F10), off(F11)};
 }
 
@@ -650,7 +675,7 @@ std::vector<KeyRow> key_states() {
         {"Stethoscope", "idle", kSoft,
          {on(F2, L"START"), on(F3, L"AC 1"), on(F7, L"Volume"), on(ENTER, nullptr),
           on(UP, nullptr), on(DOWN, nullptr), off(LEFT), off(RIGHT), on(ESC, nullptr),
-          on(F10, L"Playback\nSettings", Act::Dialog, L"Playback Settings"),
+          titled_dialog(F10, L"Playback\nSettings", L"Playback Settings"),
           on(F11, L"MENU", Act::Dialog)}},
         {"Stethoscope", "idle", kSide,
          {on(ENTER, L"START"), on(F10, L"AC 1"), on(F6, L"L2"),
@@ -659,7 +684,7 @@ std::vector<KeyRow> key_states() {
           on(RIGHT, nullptr), off(DOWN), on(UP, L"Mute"), off(F3)}},
         {"Stethoscope", "busy", kSoft,
          {on(F2, L"STOP"), off(ENTER), on(ESC, nullptr),
-          on(F10, L"Playback\nSettings", Act::Dialog, L"Playback Settings"), off(F11),
+          titled_dialog(F10, L"Playback\nSettings", L"Playback Settings"), off(F11),
           off(F9)}},
         {"Stethoscope", "busy", kSide,
          {on(ENTER, L"STOP"), off(F6),
@@ -676,7 +701,7 @@ std::vector<KeyRow> key_states() {
         {"Ultrasound", "idle", kSoft,
          {on(F2, L"START"), on(ENTER, nullptr), off(UP), off(DOWN), off(LEFT), off(RIGHT),
           on(ESC, nullptr), on(F8, L"Mute", Act::None),
-          on(F10, L"Ultrasound\nSettings", Act::Dialog, L"Ultrasound Settings"),
+          titled_dialog(F10, L"Ultrasound\nSettings", L"Ultrasound Settings"),
           on(F11, L"MENU", Act::Dialog)}},
         {"Ultrasound", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"L2"),
@@ -697,7 +722,7 @@ std::vector<KeyRow> key_states() {
          join({on(F2, L"START"), on(F4, L"Power Quality", Act::Moves), on(F3, L"Rotor", Act::Moves),
                either(F5, L"Ecc."), off(F6), on(F7, L"Cursor"), on(ENTER, nullptr), off(UP),
                off(DOWN), on(ESC, nullptr)},
-              panel_bottom(L"MCSA\nSettings", true))},
+              panel_bottom(L"MCSA\nSettings", true, L"MCSA Settings"))},
         {"Mca", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
           on(F7, L"MCSA\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
@@ -707,7 +732,7 @@ std::vector<KeyRow> key_states() {
         {"Mca", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
         {"Mca", "busy", kSide,
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Mca", "stopped", kSoft, join({on(F2, L"START"), on(ENTER, nullptr)}, panel_bottom(L"MCSA\nSettings", true))},
+        {"Mca", "stopped", kSoft, join({on(F2, L"START"), on(ENTER, nullptr)}, panel_bottom(L"MCSA\nSettings", true, L"MCSA Settings"))},
         {"Mca", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), on(F9, L"Main\nScreen")}},
 
         // The fault-source expert: START on F2 and ENTER, F3 to F7 and the arrows off, its
@@ -715,7 +740,7 @@ std::vector<KeyRow> key_states() {
         {"Tevra", "idle", kSoft,
          join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
                off(UP), off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr)},
-              panel_bottom(L"TEVRA\nSettings", true))},
+              panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
         {"Tevra", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
           on(F7, L"TEVRA\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
@@ -723,14 +748,14 @@ std::vector<KeyRow> key_states() {
         {"Tevra", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
         {"Tevra", "busy", kSide,
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Tevra", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"TEVRA\nSettings", true))},
+        {"Tevra", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
         {"Tevra", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
 
         // The lubrication module: as the fault-source expert with its own settings key.
         {"Pomur", "idle", kSoft,
          join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
                off(UP), off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr)},
-              panel_bottom(L"Pomur\nSettings", true))},
+              panel_bottom(L"Pomur\nSettings", true, L"Pomur Settings"))},
         {"Pomur", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
           on(F7, L"Pomur\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
@@ -738,7 +763,7 @@ std::vector<KeyRow> key_states() {
         {"Pomur", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
         {"Pomur", "busy", kSide,
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Pomur", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"Pomur\nSettings", true))},
+        {"Pomur", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"Pomur\nSettings", true, L"Pomur Settings"))},
         {"Pomur", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
 
         // The calibration: ENTER starts, ESC stops (off while idle), the connection on F2 (F10
@@ -746,7 +771,7 @@ std::vector<KeyRow> key_states() {
         {"Calibration", "idle", kSoft,
          join({on(F2, L"Connect"), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
                off(ESC), off(UP), off(DOWN), off(LEFT), off(RIGHT)},
-              panel_bottom(L"Calibration\nSettings", true))},
+              panel_bottom(L"Calibration\nSettings", true, L"Calibration Settings"))},
         {"Calibration", "idle", kSide,
          {on(ENTER, L"START"), on(F10, L"Connect"), off(ESC), off(F2), off(F3), off(RIGHT),
           off(LEFT), off(DOWN), off(UP), off(F5), off(F6),
@@ -850,7 +875,7 @@ std::vector<KeyRow> key_states() {
         // settings on F10 (F7), ESC closes the project.
         {"ZepProject", "idle", kSoft,
          {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"View"),
-          on(F10, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"), on(F11, L"MENU", Act::Dialog)}},
+          titled_dialog(F10, L"ZEP\nSettings", L"ZEP Settings"), on(F11, L"MENU", Act::Dialog)}},
         {"ZepProject", "idle", kSide,
          {on(F5, L"View"), on(F6, L"Sensors", Act::Menu), on(F7, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"),
           on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject")}},
@@ -904,8 +929,7 @@ std::vector<KeyRow> states_mended_elsewhere() {
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F3, L"Properties", Act::Dialog),
           on(F9, L"Close\nProject")}},
         // The recorder's settings dialog shows its title.
-        {"Recorder", "record", kSoft,
-         {on(F10, L"Recorder", Act::Dialog, L"Recorder")}},
+        {"Recorder", "record", kSoft, {titled_dialog(F10, L"Recorder", L"Record Settings")}},
         // The set lists' menus show their titles, the caption of the key that opened them.
         {"Analyser", "list", kSoft, {titled_menu(F5, L"Set", L"Set"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown")}},
         {"Runup", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
@@ -1087,6 +1111,9 @@ void press_and_check(ProgramWalker& w, const KeyRow& row, const Key& k) {
                 << "no \"" << narrow(k.what) << "\" in the dialog or its title; "
                 << after.Describe();
         }
+        if (k.title != nullptr) {
+            EXPECT_EQ(after.message, k.title) << "the dialog's title; " << after.Describe();
+        }
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
         ASSERT_TRUE(w.WaitFor([&before](const ProgramView& v) { return v.dialog == before.dialog; },
                               "the dialog closed by ESC"));
@@ -1111,6 +1138,19 @@ void check_state(ProgramWalker& w, const KeyRow& row) {
         }
     // The state is the same after the keys pressed (the next step starts from it).
     EXPECT_EQ(key_faults(w, row), "") << "after its keys were pressed; " << w.View().Describe();
+}
+
+// With R6600_KEY_TABLE_FRAMES set to a folder, each state's frame is saved there as a PNG
+// (<walk>-<state>.png), to look at the keys as drawn.
+void save_frame(ProgramWalker& w, std::string name) {
+    const char* folder = std::getenv("R6600_KEY_TABLE_FRAMES");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    ASSERT_TRUE(w.Settle());
+    std::string error;
+    EXPECT_TRUE(gfx::save_png(w.Frame(), std::filesystem::path(folder) / (name + ".png"), &error))
+        << error;
 }
 
 // --- The tests -------------------------------------------------------------------------
@@ -1153,6 +1193,7 @@ TEST_P(ScreenKeys, ByState) {
         ProgramWalker::SetContext("key table " + GetParam().Name() + ", " + step.state);
         SCOPED_TRACE(step.state);
         ASSERT_NO_FATAL_FAILURE(step.reach(w)) << w.View().Describe();
+        save_frame(w, GetParam().Name() + "-" + step.state);
         for (const KeyRow& row : registered_rows())
             if (row.layout == layout && walk.screen == std::string(row.screen) &&
                 step.state == std::string(row.state)) {
