@@ -33,6 +33,7 @@
 #include "platform/gfx/picture.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
+#include "widgets/list_box.h"
 #include "support/test_support.h"
 #include "widgets/btn_bar.h"
 #include "widgets/main_window_link.h"
@@ -179,6 +180,26 @@ void close_menu(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.popup.empty(); }, "the menu closed"));
 }
 
+// The open menu's row with the text chosen: DOWN until it is the selected row, then ENTER.
+void choose_menu_row(ProgramWalker& w, const std::wstring& text) {
+    auto selected = [&w] {
+        std::wstring row;
+        w.OnUi([&row] {
+            Screen* s = ProgramWalker::TopScreen();
+            MyListBox* menu = s != nullptr ? s->PopupList() : nullptr;
+            if (menu != nullptr && menu->CurrentIndex() < menu->Count())
+                row = menu->GetRow(menu->CurrentIndex())->label;
+        });
+        return row;
+    };
+    for (int i = 0; i < 16 && selected() != text; ++i) {
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_EQ(selected(), text) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Settle());
+}
+
 // Every dialog the module opens with closed by ESC (at most n).
 void escape_dialogs(ProgramWalker& w, int n) {
     for (int i = 0; i < n && !w.View().dialog.empty(); ++i)
@@ -293,9 +314,12 @@ const std::vector<KeyLayout> kSoftOnly{kSoft};
 // An analyser-mode list (run-up, octave, route): its project "Demo", opened; its page's two
 // menus.
 // The run-up's run goes on until it is stopped; the others' end by themselves.
+// The analyser's and the octave's measured data, saved, have a trend view (the run-up's
+// stopped run and the route's point hold no history yet).
 std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuous) {
     const std::wstring kindWord = kind;
-    return {
+    const bool trend = module == 1 || module == 9;
+    std::vector<Step> steps{
         {"list",
          [module](ProgramWalker& w) {
              if (module != 2) {
@@ -330,7 +354,31 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
              ASSERT_TRUE(w.Settle());
          }},
+        // The set's measured data saved ("Save Data", where the run does not save it), then
+        // shown as its trend ("View Trend" of the page's set menu).
+        {"trend view",
+         [](ProgramWalker& w) {
+             ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set"));
+             const std::vector<std::wstring> rows = w.View().popup;
+             if (std::find(rows.begin(), rows.end(), L"Save Data") != rows.end()) {
+                 ASSERT_NO_FATAL_FAILURE(choose_menu_row(w, L"Save Data"));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                       "the data saved"));
+                 ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set"));
+             }
+             ASSERT_NO_FATAL_FAILURE(choose_menu_row(w, L"View Trend"));
+             ASSERT_NE(test::wait_shown_key(w, L"Set"), 0u);
+         }},
+        {"actual view again",
+         [](ProgramWalker& w) {
+             ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set"));
+             ASSERT_NO_FATAL_FAILURE(choose_menu_row(w, L"View Actual"));
+             ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+         }},
     };
+    if (!trend)
+        steps.resize(steps.size() - 2);
+    return steps;
 }
 
 std::function<void(const std::filesystem::path&)> demo_in(const char* folder) {
@@ -530,7 +578,12 @@ const std::vector<Walk>& walks() {
                ASSERT_NO_FATAL_FAILURE(new_listed_project(w, L"Save", 4));
                ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
            }},
-          {"busy", start_run}}},
+          {"menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Balancer")); }},
+          {"busy",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_NO_FATAL_FAILURE(start_run(w));
+           }}}},
         {"Zep", L"", test::without_demo_disc, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP")); }},
@@ -555,7 +608,12 @@ const std::vector<Walk>& walks() {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(new_wav_project(w));
            }},
-          {"busy", start_run},
+          {"menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+          {"busy",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_NO_FATAL_FAILURE(start_run(w));
+           }},
           {"stopped", stop_run}}},
         {"AdvancedBalancer", L"", {}, kSoftOnly,
          {{"list",
@@ -626,8 +684,8 @@ std::vector<Key> side_menu() {
 // on and START on F2. In the classic layout the bottom row is the list's menu key, "Sensors",
 // "Meas" (a graph page only), "Global", and "Main\nScreen" on the list or "Close\nProject"
 // with a project open.
-std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind) {
-    return {
+std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool trend) {
+    std::vector<KeyRow> rows{
         {screen, "list", kSoft,
          {on(F5, kind, Act::Menu), off(F8), off(F10), on(F11, L"MENU", Act::Dialog),
           on(ENTER, nullptr)}},
@@ -653,7 +711,19 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind) {
         {screen, "page after a run", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F5, L"Set"), on(F7, L"Meas"),
           on(F9, L"Close\nProject")}},
+        // The trend view: no START (ENTER off in the classic layout), ESC "View\nActual"
+        // there; the set's and measurement's menus stay.
+        {screen, "trend view", kSoft,
+         {titled_menu(F8, L"Set", L"Set"), titled_menu(F10, L"Meas", L"Meas"), on(F11, L"MENU")}},
+        {screen, "trend view", kSide,
+         {off(ENTER), on(ESC, L"View\nActual"), on(F5, L"Set", Act::Menu),
+          on(F7, L"Meas", Act::Menu), on(F9, L"Close\nProject")}},
+        {screen, "actual view again", kSoft, {on(F2, L"START"), on(F8, L"Set"), on(F10, L"Meas")}},
+        {screen, "actual view again", kSide, {on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
     };
+    if (!trend)
+        rows.resize(rows.size() - 4);
+    return rows;
 }
 
 std::vector<KeyRow> key_states() {
@@ -864,6 +934,9 @@ std::vector<KeyRow> key_states() {
           on(F5, L"Balancer", Act::Menu), on(F6, L"Sensors", Act::Menu),
           on(F7, L"Balancer\nSettings", Act::Menu), on(F8, L"Global", Act::Menu),
           on(F9, L"Close\nProject")}},
+        // The module's menu open: the menu's keys.
+        {"Balancer", "menu", kSoft, join(soft_menu(), {on(F11, L"MENU")})},
+        {"Balancer", "menu", kSide, side_menu()},
         // Measuring: STOP on F2 (ESC), the module keys off.
         {"Balancer", "busy", kSoft,
          {on(F2, L"STOP"), off(F3), off(F4), off(F5), off(ENTER), off(UP), off(LEFT), off(RIGHT),
@@ -889,6 +962,9 @@ std::vector<KeyRow> key_states() {
          {on(ENTER, L"START"), on(ESC, L"Close"), on(F5, L"Project", Act::Menu),
           on(F6, L"Sensors", Act::Menu), on(F7, L"View"), on(F8, L"Global", Act::Menu),
           on(F9, L"Close\nProject")}},
+        {"WavAnimation", "menu", kSoft,
+         join(soft_menu(), {on(F8, L"Project"), on(F10, L"View"), on(F11, L"MENU")})},
+        {"WavAnimation", "menu", kSide, side_menu()},
         {"WavAnimation", "busy", kSoft, {on(F2, L"STOP"), off(F8), off(F10), off(F11)}},
         {"WavAnimation", "busy", kSide,
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
@@ -912,9 +988,12 @@ std::vector<KeyRow> key_states() {
          {on(F2, L"START"), on(F8, nullptr, Act::Menu), on(F10, nullptr), on(F11, L"MENU", Act::Dialog)}},
     };
     // The titles of the set lists' menus: kStatesMendedElsewhere.
-    for (const char* screen : {"Analyser", "Runup", "Octave", "Route"})
-        for (KeyRow& row : analyser_rows(screen, screen == std::string("Route") ? L"Route" : L"Set"))
+    for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
+        const std::string name = screen;
+        for (KeyRow& row : analyser_rows(screen, name == "Route" ? L"Route" : L"Set",
+                                         name == "Analyser" || name == "Octave"))
             rows.push_back(std::move(row));
+    }
     return rows;
 }
 
