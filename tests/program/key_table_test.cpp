@@ -567,6 +567,12 @@ const std::vector<Walk>& walks() {
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
                ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+           }},
+          {"second page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"NEXT"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Test 2 / "); },
+                                     "the second page"));
            }}}},
         {"Balancer", L"", test::without_demo_disc, kBoth,
          {{"list",
@@ -599,7 +605,25 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.WaitFor(
                    [](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
                    "the project open"));
-           }}}},
+           }},
+          // The classic layout's arrow modes, one TAB each: zoom, then (three more) the blink
+          // and hide toggles on UP and DOWN.
+          {"arrow mode zoom", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode")); },
+           {kSide}},
+          {"arrow mode toggles",
+           [](ProgramWalker& w) {
+               for (int i = 0; i < 3; ++i)
+                   ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
+           },
+           {kSide}},
+          // The soft keys' second page: the view's zoom, move and rotate pairs.
+          {"view page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
+          {"view page left",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_BACK));
+               ASSERT_NE(test::wait_shown_key(w, L"Zoom"), 0u);
+           },
+           {kSoft}}}},
         {"WavAnimation", L"wav animation", {}, kBoth,
          {{"list", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
@@ -915,8 +939,20 @@ std::vector<KeyRow> key_states() {
          {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F8, L"Global"),
           on(F9, L"Main\nScreen")}},
 
-        // The self test: START on ENTER.
-        {"SelfTest", "idle", kSide, {on(ENTER, L"START")}},
+        // The self test's first page (the ICP supply of each input, and of all): its page
+        // keys, START (ENTER), NEXT to the next page, PREV off on the first.
+        {"SelfTest", "idle", kSoft,
+         {on(F2, L"AC 1"), on(F3, L"AC 2"), on(F4, L"AC 3"), on(F5, L"AC 4"), on(F6, L"ALL"),
+          on(F7, L"START"), off(F8), on(F9, L"NEXT"), on(F11, L"Main\nScreen"),
+          on(ENTER, nullptr), off(ESC)}},
+        {"SelfTest", "idle", kSide,
+         {on(F10, L"AC 1"), on(TAB, L"AC 2"), on(ESC, L"AC 3"), on(F2, L"AC 4"), on(F3, L"ALL"),
+          on(ENTER, L"START"), off(F5), on(F6, L"NEXT"), off(F7), off(F8),
+          on(F9, L"Main\nScreen"), off(RIGHT), off(LEFT), off(DOWN), off(UP)}},
+        {"SelfTest", "second page", kSoft,
+         {on(F8, L"PREV"), on(F9, L"NEXT"), on(F7, L"START"), on(ENTER, nullptr)}},
+        {"SelfTest", "second page", kSide,
+         {on(F5, L"PREV"), on(F6, L"NEXT"), on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
 
         // The balancer: its project list and the list's menu; a new project: START on F2 and
         // ENTER, "Edit" on F5 (F2 of the classic layout), "Balancer" and its settings on F8
@@ -947,11 +983,30 @@ std::vector<KeyRow> key_states() {
         // The deflection shape with a project open: ENTER measures, "View" on F8 (F5), its
         // settings on F10 (F7), ESC closes the project.
         {"ZepProject", "idle", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"View"),
+         {on(F2, L"Fit"), on(F3, L"Start\nAnimation"), on(F4, L"Enter\nDirection"),
+          on(F5, L"Blink\nOn"), on(F6, L"Hide\nOn"), on(F7, L"Zoom"), on(UP, nullptr),
+          on(DOWN, nullptr), on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"View"),
           titled_dialog(F10, L"ZEP\nSettings", L"ZEP Settings"), on(F11, L"MENU", Act::Dialog)}},
         {"ZepProject", "idle", kSide,
-         {on(F5, L"View"), on(F6, L"Sensors", Act::Menu), on(F7, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"),
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F10, L"Fit"),
+          on(TAB, L"Arrow\nMode"), on(F2, L"Start\nAnimation"), on(F3, L"Enter\nDirection"),
+          on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture),
+          on(F5, L"View"), on(F6, L"Sensors", Act::Menu), on(F7, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"),
           on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject")}},
+
+        {"ZepProject", "arrow mode zoom", kSide,
+         {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT), on(UP, kPicture), on(DOWN, kPicture),
+          on(ENTER, L"START")}},
+        {"ZepProject", "arrow mode toggles", kSide,
+         {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT), on(UP, L"Blink\nOn"),
+          on(DOWN, L"Hide\nOn")}},
+        {"ZepProject", "view page", kSoft,
+         {pair_key(F2, L"Zoom", On::Yes), pair_key(F3, L"Zoom", On::Yes),
+          pair_key(F4, L"Move", On::Yes), pair_key(F5, L"Move", On::Yes),
+          pair_key(F6, L"Rotate", On::Yes), pair_key(F7, L"Rotate", On::Yes),
+          pair_key(F8, L"Move", On::Yes), pair_key(F9, L"Move", On::Yes),
+          pair_key(F10, L"Rotate", On::Yes), pair_key(F11, L"Rotate", On::Yes), on(BACK, nullptr)}},
+        {"ZepProject", "view page left", kSoft, {on(F2, L"Fit"), on(F7, L"Zoom"), off(BACK)}},
 
         // A waveform-animation project open: START on F2 (ENTER), the project's menu on F8
         // (F5), "View" on F10 (F7); ESC "Close" (STOP while it measures).
