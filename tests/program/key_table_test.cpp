@@ -291,6 +291,10 @@ struct Step {
     std::function<void(ProgramWalker&)> reach;
     // The layouts the state is in; empty: every layout of the walk.
     std::vector<KeyLayout> layouts{};
+    // For a state that ends by itself (a run that stops when its data are in): whether it
+    // still holds, read at the moment the keys are (UI thread). When it no longer did, the
+    // state is reached again (three times at most).
+    std::function<bool()> holds{};
 };
 
 bool in_layout(const Step& step, KeyLayout layout) {
@@ -342,15 +346,23 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_NO_FATAL_FAILURE(close_menu(w));
              ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Meas"));
          }},
+        {"measuring",
+         [](ProgramWalker& w) {
+             if (!w.View().popup.empty()) {
+                 ASSERT_NO_FATAL_FAILURE(close_menu(w));
+             }
+             ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+             ASSERT_NO_FATAL_FAILURE(start_run(w));
+         },
+         {},
+         busy},
         {"page after a run",
          [continuous](ProgramWalker& w) {
-             ASSERT_NO_FATAL_FAILURE(close_menu(w));
-             const size_t mark = w.LogMark();
-             ASSERT_TRUE(test::press_shown(w, L"START"));
-             if (continuous) {
+             bool running = false;
+             w.OnUi([&running] { running = busy(); });
+             if (running && continuous) {
                  ASSERT_TRUE(test::press_shown(w, L"STOP"));
              }
-             ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
              ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
              ASSERT_TRUE(w.Settle());
          }},
@@ -729,6 +741,14 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "page set menu", kSide, side_menu()},
         {screen, "page meas menu", kSoft, join(soft_menu(), {on(F11, L"MENU")})},
         {screen, "page meas menu", kSide, side_menu()},
+        // Measuring: STOP on F2 (ESC of the classic layout), the F8 to F11 row off; in the
+        // classic layout "TRIGGER" on ENTER, on while a device waits for one (the run-up's
+        // start), and the bottom row off.
+        {screen, "measuring", kSoft, {on(F2, L"STOP"), off(F8), off(F9), off(F10), off(F11)}},
+        {screen, "measuring", kSide,
+         {on(ESC, L"STOP"),
+          std::string(screen) == "Runup" ? either(ENTER, L"TRIGGER") : off(ENTER), off(F5),
+          off(F6), off(F7), off(F8), off(F9)}},
         {screen, "page after a run", kSoft,
          {on(F2, L"START"), on(F8, L"Set", Act::Menu), on(F10, L"Meas", Act::Menu),
           on(F11, L"MENU")}},
@@ -1139,12 +1159,16 @@ std::string narrow(const wchar_t* text) {
     return text == nullptr ? "(any)" : text == kPicture ? "(a picture)" : platform::to_utf8(text);
 }
 
-// The faults of the row's keys as they stand; empty when all are right.
-std::string key_faults(ProgramWalker& w, const KeyRow& row) {
+// The faults of the row's keys as they stand; empty when all are right. With holds, whether
+// the state held when they were read goes to held.
+std::string key_faults(ProgramWalker& w, const KeyRow& row,
+                       const std::function<bool()>& holds = {}, bool* held = nullptr) {
     std::vector<Shown> shown;
-    w.OnUi([&shown, &row] {
+    w.OnUi([&shown, &row, &holds, held] {
         for (const Key& k : row.keys)
             shown.push_back(shown_key(k.key, row.layout));
+        if (held != nullptr)
+            *held = !holds || holds();
     });
     const gfx::Image frame = w.Frame();
     std::string faults;
@@ -1259,10 +1283,18 @@ void press_and_check(ProgramWalker& w, const KeyRow& row, const Key& k) {
     ASSERT_TRUE(w.Settle());
 }
 
-void check_state(ProgramWalker& w, const KeyRow& row) {
+// Checks the row in the state the step reached (reaching it again while it ended before its
+// keys were read).
+void check_state(ProgramWalker& w, const Step& step, const KeyRow& row) {
     SCOPED_TRACE(std::string(row.screen) + ", " + row.state);
     ASSERT_TRUE(w.Settle());
-    const std::string faults = key_faults(w, row);
+    bool held = true;
+    std::string faults = key_faults(w, row, step.holds, &held);
+    for (int again = 0; !held && again < 3; ++again) {
+        ASSERT_NO_FATAL_FAILURE(step.reach(w)) << w.View().Describe();
+        faults = key_faults(w, row, step.holds, &held);
+    }
+    ASSERT_TRUE(held) << "the state ended before its keys were read, three times";
     EXPECT_EQ(faults, "") << w.View().Describe();
     if (!faults.empty())
         return;
@@ -1331,7 +1363,7 @@ TEST_P(ScreenKeys, ByState) {
         for (const KeyRow& row : registered_rows())
             if (row.layout == layout && walk.screen == std::string(row.screen) &&
                 step.state == std::string(row.state)) {
-                ASSERT_NO_FATAL_FAILURE(check_state(w, row));
+                ASSERT_NO_FATAL_FAILURE(check_state(w, step, row));
             }
     }
 }
