@@ -68,6 +68,7 @@ enum class Act {
     Menu,    // a pop-up menu opens (its first row `what` when given); ESC closes it
     Dialog,  // a dialog opens (its text or the status line holding `what` when given); ESC closes it
     Moves,   // what the screen draws changes
+    Toggles, // the key then shows `what`; pressed again, its caption again
 };
 
 // A caption of no text with a picture drawn on the key.
@@ -650,7 +651,14 @@ const std::vector<Walk>& walks() {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(start_run(w));
            }},
-          {"stopped", stop_run}}},
+          {"stopped", stop_run},
+          // Its animation view: the view's keys, the animation started and stopped by its key.
+          {"animation view",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"View"));
+               ASSERT_NE(test::wait_shown_key(w, L"Start\nAnimation"), 0u);
+           },
+           {kSoft}}}},
         {"AdvancedBalancer", L"", {}, kSoftOnly,
          {{"list",
            [](ProgramWalker& w) {
@@ -780,6 +788,8 @@ std::vector<KeyRow> key_states() {
           off(ESC), on(F11, L"MENU", Act::Dialog)}},
         {"Launcher", "idle", kSide,
          {on(ENTER, L"OK"), on(RIGHT, kPicture, Act::Moves), on(LEFT, kPicture, Act::Moves),
+          on(DOWN, kPicture, Act::Moves), on(UP, kPicture, Act::Moves), off(F10), off(TAB),
+          on(F5, L""),
           off(ESC), off(F2), off(F7), on(F6, L"Sensors", Act::Menu),
           on(F8, L"Global", Act::Menu), on(F9, L"Exit")}},
 
@@ -795,7 +805,7 @@ std::vector<KeyRow> key_states() {
          {on(ENTER, L"START"), on(F10, L"AC 1"), on(F6, L"L2"),
           on(F7, L"Playback\nSettings", Act::Dialog, L"Playback Settings"),
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), on(LEFT, nullptr),
-          on(RIGHT, nullptr), off(DOWN), on(UP, L"Mute"), off(F3)}},
+          on(RIGHT, nullptr), off(DOWN), on(UP, L"Mute", Act::Toggles, L"Unmute"), off(F3)}},
         {"Stethoscope", "busy", kSoft,
          {on(F2, L"STOP"), off(ENTER), on(ESC, nullptr),
           titled_dialog(F10, L"Playback\nSettings", L"Playback Settings"), off(F11),
@@ -805,7 +815,7 @@ std::vector<KeyRow> key_states() {
           on(F7, L"Playback\nSettings", Act::Dialog, L"Playback Settings"), off(F8), off(F9)}},
         // Its volume page: the mute on F8, F10 and F11 empty, BACK to the first page.
         {"Stethoscope", "volume page", kSoft,
-         {on(F8, L"Mute"), off(F10), off(F11), on(BACK, nullptr), on(ENTER, nullptr)}},
+         {on(F8, L"Mute", Act::Toggles, L"Unmute"), off(F10), off(F11), on(BACK, nullptr), on(ENTER, nullptr)}},
         {"Stethoscope", "volume page left", kSoft,
          {on(F2, L"START"), on(F7, L"Volume"), on(F10, L"Playback\nSettings"), off(BACK)}},
         {"Stethoscope", "stopped", kSoft, {on(F2, L"START"), on(ENTER, nullptr), on(F11, L"MENU")}},
@@ -814,14 +824,14 @@ std::vector<KeyRow> key_states() {
         // The ultrasound: START on F2 and ENTER, its settings on F10 (F7), the mute on F8 (UP).
         {"Ultrasound", "idle", kSoft,
          {on(F2, L"START"), on(ENTER, nullptr), off(UP), off(DOWN), off(LEFT), off(RIGHT),
-          on(ESC, nullptr), on(F8, L"Mute", Act::None),
+          on(ESC, nullptr), on(F8, L"Mute", Act::Toggles, L"Unmute"),
           titled_dialog(F10, L"Ultrasound\nSettings", L"Ultrasound Settings"),
           on(F11, L"MENU", Act::Dialog)}},
         {"Ultrasound", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"L2"),
           on(F7, L"Ultrasound\nSettings", Act::Dialog, L"Ultrasound Settings"),
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), off(TAB), off(DOWN),
-          on(UP, L"Mute"), off(F3)}},
+          on(UP, L"Mute", Act::Toggles, L"Unmute"), off(F3)}},
         {"Ultrasound", "busy", kSoft,
          {on(F2, L"STOP"), on(F3, L"Auto\nScale"), off(ENTER), off(F10), off(F11)}},
         {"Ultrasound", "busy", kSide,
@@ -1003,13 +1013,15 @@ std::vector<KeyRow> key_states() {
         // The deflection shape with a project open: ENTER measures, "View" on F8 (F5), its
         // settings on F10 (F7), ESC closes the project.
         {"ZepProject", "idle", kSoft,
-         {on(F2, L"Fit"), on(F3, L"Start\nAnimation"), on(F4, L"Enter\nDirection"),
-          on(F5, L"Blink\nOn"), on(F6, L"Hide\nOn"), on(F7, L"Zoom"), on(UP, nullptr),
+         {on(F2, L"Fit"), on(F3, L"Start\nAnimation"),
+          on(F4, L"Enter\nDirection"), on(F5, L"Blink\nOn", Act::Toggles, L"Blink\nOff"),
+          on(F6, L"Hide\nOn", Act::Toggles, L"Hide\nOff"), on(F7, L"Zoom"), on(UP, nullptr),
           on(DOWN, nullptr), on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"View"),
           titled_dialog(F10, L"ZEP\nSettings", L"ZEP Settings"), on(F11, L"MENU", Act::Dialog)}},
         {"ZepProject", "idle", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F10, L"Fit"),
-          on(TAB, L"Arrow\nMode"), on(F2, L"Start\nAnimation"), on(F3, L"Enter\nDirection"),
+          on(TAB, L"Arrow\nMode"), on(F2, L"Start\nAnimation"),
+          on(F3, L"Enter\nDirection"),
           on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture),
           on(F5, L"View"), on(F6, L"Sensors", Act::Menu), on(F7, L"ZEP\nSettings", Act::Dialog, L"ZEP Settings"),
           on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject")}},
@@ -1018,8 +1030,9 @@ std::vector<KeyRow> key_states() {
          {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT), on(UP, kPicture), on(DOWN, kPicture),
           on(ENTER, L"START")}},
         {"ZepProject", "arrow mode toggles", kSide,
-         {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT), on(UP, L"Blink\nOn"),
-          on(DOWN, L"Hide\nOn")}},
+         {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT),
+          on(UP, L"Blink\nOn", Act::Toggles, L"Blink\nOff"),
+          on(DOWN, L"Hide\nOn", Act::Toggles, L"Hide\nOff")}},
         {"ZepProject", "view page", kSoft,
          {pair_key(F2, L"Zoom", On::Yes), pair_key(F3, L"Zoom", On::Yes),
           pair_key(F4, L"Move", On::Yes), pair_key(F5, L"Move", On::Yes),
@@ -1045,6 +1058,9 @@ std::vector<KeyRow> key_states() {
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
         {"WavAnimation", "stopped", kSoft, {on(F2, L"START"), on(F8, L"Project"), on(F11, L"MENU")}},
         {"WavAnimation", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Close")}},
+        {"WavAnimation", "animation view", kSoft,
+         {on(F5, L"Start\nAnimation", Act::Toggles, L"Stop\nAnimation"), on(F8, L"Project"),
+          on(F10, L"View"), on(F11, L"MENU")}},
 
         // The project lists of the deflection shape, the waveform animation and the advanced
         // balancer, and their menus.
@@ -1279,6 +1295,18 @@ void press_and_check(ProgramWalker& w, const KeyRow& row, const Key& k) {
     case Act::Moves:
         EXPECT_NE(content_pixels(w), drawn) << "nothing drawn changed; " << after.Describe();
         break;
+    case Act::Toggles: {
+        auto caption = [&w, &row, &k] {
+            std::wstring text;
+            w.OnUi([&text, &row, &k] { text = shown_key(k.key, row.layout).caption; });
+            return text;
+        };
+        EXPECT_EQ(caption(), k.what) << after.Describe();
+        ASSERT_TRUE(w.Key(key_code(k.key)));
+        ASSERT_TRUE(w.Settle());
+        EXPECT_EQ(caption(), k.caption) << "pressed again; " << w.View().Describe();
+        break;
+    }
     }
     ASSERT_TRUE(w.Settle());
 }
