@@ -18,10 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,9 +31,9 @@
 #include "platform/gfx/picture.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
-#include "widgets/list_box.h"
 #include "support/test_support.h"
 #include "widgets/btn_bar.h"
+#include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/soft_key_panels.h"
