@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/records/record_fixture.h"
 #include "animation/zep_manager.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/wnd_mca.h"
@@ -197,6 +198,46 @@ void choose_menu_row(ProgramWalker& w, const std::wstring& text) {
     ASSERT_EQ(selected(), text) << w.View().Describe();
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.Settle());
+}
+
+// The tools menu (the classic layout's "Global", the soft keys' "MENU"), its row beginning
+// with `row` and, in the list that opens, the row beginning with `choice`.
+void choose_tool(ProgramWalker& w, const std::wstring& row, const std::wstring& choice) {
+    auto selected = [&w] {
+        std::wstring text;
+        const ProgramView v = w.View();
+        w.OnUi([&text] {
+            Screen* s = ProgramWalker::TopScreen();
+            MyListBox* list = s == nullptr                ? nullptr
+                              : s->PopupList() != nullptr ? s->PopupList()
+                                                          : s->SecondList();
+            if (list != nullptr && list->CurrentIndex() < list->Count())
+                text = list->GetSelectedText();
+        });
+        if (text.empty() && v.menuSelected >= 0)
+            text = v.menu[size_t(v.menuSelected)];
+        return text;
+    };
+    auto choose = [&w, &selected](const std::wstring& prefix) {
+        for (int i = 0; i < 24 && selected().rfind(prefix, 0) != 0; ++i)
+            ASSERT_TRUE(w.Key(ui::VK_DOWN));
+        ASSERT_EQ(selected().rfind(prefix, 0), 0u) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.Settle());
+    };
+    ASSERT_TRUE(test::press_shown(w, w.Layout() == kSide ? L"Global" : L"MENU"));
+    ASSERT_NO_FATAL_FAILURE(choose(row));
+    ASSERT_NO_FATAL_FAILURE(choose(choice));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && v.popup.empty(); },
+                          "the tool done"));
+}
+
+// A record "rec1" in the recorder's folder, to play as the signal source.
+void with_a_record(const std::filesystem::path& work) {
+    test::RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = 24;
+    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
 }
 
 // Every dialog the module opens with closed by ESC (at most n).
@@ -502,6 +543,42 @@ const std::vector<Walk>& walks() {
                  ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
                  ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the speed found
              })},
+        // The fault-source expert opened with a record as the signal source: its record strip
+        // beside the panel.
+        {"TevraRecord", L"", with_a_record, kBoth,
+         {{"idle",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
+               ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+           }},
+          {"strip",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_TRUE(w.Settle());
+           }}}},
+        // The balancer with a record as the signal source: a new project, its record view.
+        {"BalancerRecord", L"", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             with_a_record(work);
+         },
+         kBoth,
+         {{"idle",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 4, "ScreenModulBalancer"));
+               ASSERT_NO_FATAL_FAILURE(new_listed_project(w, L"Save", 4));
+               ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+           }},
+          {"record view",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_TRUE(w.Settle());
+           }}}},
         {"Pomur", L"pomur", {}, kBoth,
          run_steps([](ProgramWalker& w) {
              ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
@@ -873,6 +950,19 @@ std::vector<KeyRow> key_states() {
         {"Tevra", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
         {"Tevra", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
 
+        // Playing a record: "Record" (F2; F3 of the classic layout) takes the keys to the
+        // record strip; START stays on ENTER.
+        {"TevraRecord", "idle", kSoft,
+         join({on(F2, L"Record"), on(ENTER, nullptr), on(ESC, nullptr)},
+              panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
+        {"TevraRecord", "idle", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Main\nScreen"), on(F9, L"Main\nScreen")}},
+
+        // The balancer playing a record: "Record" on F2 (F3) takes the keys to the record view.
+        {"BalancerRecord", "idle", kSoft, {on(F2, L"Record"), on(ENTER, nullptr), on(ESC, nullptr)}},
+        {"BalancerRecord", "idle", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
+
         // The lubrication module: as the fault-source expert with its own settings key.
         {"Pomur", "idle", kSoft,
          join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
@@ -1116,6 +1206,14 @@ std::vector<KeyRow> states_mended_elsewhere() {
         {"Runup", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
         {"Octave", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
         {"Route", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
+        // The record strip of the fault-source expert selected: the strip's keys, the module's
+        // bottom keys cleared.
+        {"TevraRecord", "strip", kSoft, {off(F10), off(F11), on(LEFT, nullptr), on(RIGHT, nullptr)}},
+        // The balancer's record view: the strip's own keys, the arrows browse it, ESC the way
+        // back; in the classic layout buttons F10, TAB, ESC and F2 off, F3 and ENTER on.
+        {"BalancerRecord", "record view", kSoft, {on(ESC, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr)}},
+        {"BalancerRecord", "record view", kSide,
+         {off(F10), off(TAB), off(ESC), off(F2), on(F3, nullptr), on(ENTER, nullptr)}},
         // The balancer's project list leaves the module by its ESC, "Main\nScreen".
         {"Balancer", "list", kSide, {on(ESC, L"Main\nScreen")}},
     };
