@@ -89,12 +89,14 @@ struct Key {
     bool pair = false;
 };
 
-// Shorthands: a key on with its caption (and what pressing it does), a key off.
+// Shorthands: a key on with its caption (and what pressing it does), a key off (with the
+// caption a soft key still shows while it is off: only checked in that layout, a side
+// button that is off draws none).
 Key on(K key, const wchar_t* caption, Act act = Act::None, const wchar_t* what = nullptr) {
     return {key, caption, On::Yes, act, what};
 }
-Key off(K key) {
-    return {key, nullptr, On::No};
+Key off(K key, const wchar_t* caption = nullptr) {
+    return {key, caption, On::No};
 }
 // A key whose state depends on what the instrument holds (its caption still checked).
 Key either(K key, const wchar_t* caption) {
@@ -1017,7 +1019,7 @@ std::vector<KeyRow> key_states() {
         // The recorder: its (empty) record list, the list's menu; a new record: START on F2
         // (ENTER), "Recorder" (its settings) on F10 (F7), ESC "Close\nProject"; recording:
         // STOP; the record recorded: its preview.
-        {"Recorder", "list", kSoft, soft_list(L"Project", false)},
+        {"Recorder", "list", kSoft, join(soft_list(L"Project", false), {off(F4, L"Multi\noff")})},
         {"Recorder", "list", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), off(F7),
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")}},
@@ -1156,11 +1158,13 @@ std::vector<KeyRow> key_states() {
         {"Zep", "list", kSide, side_list(L"Project")},
         {"Zep", "list menu", kSoft, soft_menu()},
         {"Zep", "list menu", kSide, side_menu()},
-        {"WavAnimation", "list", kSoft, soft_list(L"Project", false, F8)},
+        {"WavAnimation", "list", kSoft,
+         join(soft_list(L"Project", false, F8), {off(F3, L"Find"), off(F4, L"Multi\noff")})},
         {"WavAnimation", "list", kSide, side_list(L"Project")},
         {"WavAnimation", "list menu", kSoft, soft_menu()},
         {"WavAnimation", "list menu", kSide, side_menu()},
-        {"AdvancedBalancer", "list", kSoft, soft_list(L"Project", false, F8)},
+        {"AdvancedBalancer", "list", kSoft,
+         join(soft_list(L"Project", false, F8), {off(F3, L"Find"), off(F4, L"Multi\noff")})},
         {"AdvancedBalancer", "list menu", kSoft, soft_menu()},
         // A new job open: START on F2, its menus on F8 and F10, MENU on F11.
         {"AdvancedBalancer", "project", kSoft,
@@ -1189,12 +1193,17 @@ std::vector<KeyRow> states_mended_elsewhere() {
         // The recorder's settings dialog shows its title.
         {"Recorder", "record", kSoft, {titled_dialog(F10, L"Recorder", L"Record Settings")}},
         // The set lists' menus show their titles, the caption of the key that opened them.
-        {"Analyser", "list", kSoft, {titled_menu(F5, L"Set", L"Set"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown")}},
+        // The analyser's project list has check marks, the find key and the page keys (one
+        // row: find and "Multi" off).
+        {"Analyser", "list", kSoft,
+         {titled_menu(F5, L"Set", L"Set"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown"),
+          off(F3, L"Find"), off(F4, L"Multi\noff")}},
         {"Runup", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
         {"Octave", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
         {"Route", "list", kSoft, {titled_menu(F5, L"Route", L"Route")}},
         {"Recorder", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
-        {"Balancer", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
+        // The balancer's project list marks its rows (check-on-select).
+        {"Balancer", "list", kSoft, {titled_menu(F5, L"Project", L"Project"), off(F4, L"Multi\noff")}},
         {"Zep", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
         // The record list's properties key: "Properties" on F2 (RIGHT of the classic layout)
         // opens the record read-only and shows its properties.
@@ -1305,7 +1314,7 @@ std::string key_faults(ProgramWalker& w, const KeyRow& row,
                 faults += name + " is blank; ";
             continue;
         }
-        if (k.on == On::No || k.caption == nullptr)
+        if (k.caption == nullptr || (k.on == On::No && row.layout == kSide))
             continue;
         if (k.caption == kPicture) {
             if (!s.caption.empty())
