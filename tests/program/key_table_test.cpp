@@ -30,8 +30,11 @@
 #include "modules/wnd_mca.h"
 #include "platform/code_page.h"
 #include "platform/gfx/picture.h"
+#include "platform/ini_file.h"
+#include "params/data_cell_type_param.h"
 #include "program/main_paths.h"
 #include "shell/screen.h"
+#include "storage/analyser_test_util.h"
 #include "support/test_support.h"
 #include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
@@ -240,6 +243,27 @@ void with_a_record(const std::filesystem::path& work) {
     shape.rate = 4096;
     shape.frames = 24;
     ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+}
+
+// A route whose points are measured from its list (the route's graphs off): machine M1,
+// point P1 with a spectrum of 40 averages (10 s), point P2 with one of a single block.
+void route_measured_from_its_list(const std::filesystem::path& work) {
+    test::without_demo_disc(work);
+    platform::write_ini_string(L"globals", L"route graph visibility", L"0",
+                               test::wide(work / "data/KT7.cfg"));
+    auto spectrum = [](uint32_t averages) {
+        r6600::DataCellTypeParam p;
+        p.type = r6600::DataTypeSpec;
+        p.innerType = r6600::DataTypeSpec;
+        p.LoadDefaultSettings();
+        p.GetSettings<r6600::SpectrumSettings>()->lines = 400;
+        p.GetSettings<r6600::SpectrumSettings>()->range = 1000.0f;
+        *p.GetAveragesPtr() = averages;
+        *p.GetOverlapPtr() = 0;
+        return p;
+    };
+    analyser_test::make_route_project(work / "data/KT7route", L"Route1", "M1",
+                                      {{"P1", {{"A", spectrum(40)}}}, {"P2", {{"B", spectrum(1)}}}});
 }
 
 // Every dialog the module opens with closed by ESC (at most n).
@@ -579,6 +603,36 @@ const std::vector<Walk>& walks() {
           {"record view",
            [](ProgramWalker& w) {
                ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_TRUE(w.Settle());
+           }}}},
+        // A route's points measured from its list: the list stays while a point measures.
+        {"RoutePoints", L"route", route_measured_from_its_list, kBoth,
+         {{"points",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+               auto listed = [](const wchar_t* row) {
+                   return [row](const ProgramView& v) {
+                       return std::find(v.list.begin(), v.list.end(), row) != v.list.end();
+                   };
+               };
+               ASSERT_TRUE(w.WaitFor(listed(L"Route1"), "the route"));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_TRUE(w.WaitFor(listed(L"M1"), "the machine"));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_TRUE(w.WaitFor(listed(L"P1"), "the points"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          {"point measuring",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));  // P1, selected first
+               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return busy(); }, "the point measuring"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {},
+           busy},
+          {"points after", [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the point measured"));
                ASSERT_TRUE(w.Settle());
            }}}},
         {"Pomur", L"pomur", {}, kBoth,
@@ -965,6 +1019,14 @@ std::vector<KeyRow> key_states() {
         {"BalancerRecord", "idle", kSide,
          {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
 
+        // A route's point list: ENTER measures the selected point.
+        {"RoutePoints", "points", kSoft, {on(ENTER, nullptr), on(F11, L"MENU")}},
+        {"RoutePoints", "points", kSide, {on(ENTER, nullptr), on(F9, L"Close\nProject")}},
+        // While a point measures the classic layout shows its stop on ESC.
+        {"RoutePoints", "point measuring", kSide, {on(ESC, L"STOP"), off(F5), off(F7), off(F9)}},
+        {"RoutePoints", "points after", kSoft, {on(ENTER, nullptr), on(F11, L"MENU")}},
+        {"RoutePoints", "points after", kSide, {on(ENTER, nullptr), on(F9, L"Close\nProject")}},
+
         // The lubrication module: as the fault-source expert with its own settings key.
         {"Pomur", "idle", kSoft,
          join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
@@ -1223,6 +1285,10 @@ std::vector<KeyRow> states_mended_elsewhere() {
         {"BalancerRecord", "record view", kSoft, {on(ESC, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr)}},
         {"BalancerRecord", "record view", kSide,
          {off(F10), off(TAB), off(ESC), off(F2), on(F3, nullptr), on(ENTER, nullptr)}},
+        // A point measured from the route's list: its stop key on F2, START not offered, the
+        // F8 to F11 row off.
+        {"RoutePoints", "point measuring", kSoft,
+         {on(F2, L"STOP"), off(F8), off(F9), off(F10), off(F11)}},
         // The balancer's project list leaves the module by its ESC, "Main\nScreen".
         {"Balancer", "list", kSide, {on(ESC, L"Main\nScreen")}},
     };
