@@ -706,6 +706,19 @@ const std::vector<Walk>& walks() {
                                      "the record list"));
                ASSERT_TRUE(w.Settle());
            }}}},
+        // The recorder started on a record ([globals] "open" recorder/rec1): its preview.
+        {"RecorderOpenedAtStart", L"recorder/rec1", with_a_record, kBoth,
+         {{"preview",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) {
+                       auto* r = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+                       return r != nullptr && r->preview != nullptr && v.dialog.empty();
+                   },
+                   "the record's preview"));
+               ASSERT_TRUE(w.Settle());
+           }}}},
         {"SelfTest", L"tests", {}, kBoth,
          {{"idle",
            [](ProgramWalker& w) {
@@ -1121,6 +1134,10 @@ std::vector<KeyRow> key_states() {
          {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F8, L"Global"),
           on(F9, L"Main\nScreen")}},
 
+        {"RecorderOpenedAtStart", "preview", kSoft,
+         {on(F4, L"Zoom"), on(F7, L"Properties", Act::Dialog), on(ENTER, nullptr),
+          on(ESC, nullptr), on(F10, L"Recorder"), on(F11, L"MENU")}},
+
         // The self test's first page (the ICP supply of each input, and of all): its page
         // keys, START (ENTER), NEXT to the next page, PREV off on the first.
         {"SelfTest", "idle", kSoft,
@@ -1252,6 +1269,11 @@ std::vector<KeyRow> states_mended_elsewhere() {
         {"Recorder", "preview", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F3, L"Properties", Act::Dialog),
           on(F9, L"Close\nProject")}},
+        // The recorder opened at start on a record, classic layout: the preview's arrow
+        // buttons drawn, TAB off, "Properties" on F3.
+        {"RecorderOpenedAtStart", "preview", kSide,
+         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture), off(TAB),
+          on(F3, L"Properties", Act::Dialog), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
         // The recorder's settings dialog shows its title.
         {"Recorder", "record", kSoft, {titled_dialog(F10, L"Recorder", L"Record Settings")}},
         // The set lists' menus show their titles, the caption of the key that opened them.
