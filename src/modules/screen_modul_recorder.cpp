@@ -690,7 +690,9 @@ void ScreenModulRecorder::FillSoftKeys() {
     if (SoftKeyPage() == 0) {
         keys.SetKeyPair(0, g.Length, p.CanLengthenSelection(), &longerAction,
                         p.CanShortenSelection(), &shorterAction);
-        keys.SetKeyText(2, texts::ZEP().Zoom, true, nullptr, &zoomPageAction);
+        // The screen's own page key, so that the framework counts the zoom page as offered
+        // and its BACK and TAB lead back from it.
+        keys.SetKeyText(2, texts::ZEP().Zoom, true, nullptr, &page1Action);
         keys.DisableKey(3);
         keys.SetKeyText(4, b.SaveSelectionAs, p.IsPartialSelection(), nullptr, &f2Action);
         keys.SetKeyText(5, b.Properties, true, nullptr, &f3Action);

@@ -173,8 +173,6 @@ class ScreenModulRecorder : public ScreenModul {
     FtionVoid<ScreenModulRecorder> rightAction2{this, &ScreenModulRecorder::PreviewRight, true};
     FtionVoid<ScreenModulRecorder> upAction2{this, &ScreenModulRecorder::PreviewUp, true};
     FtionVoid<ScreenModulRecorder> downAction2{this, &ScreenModulRecorder::PreviewDown, true};
-    FtionVoid<ScreenModulRecorder> zoomPageAction{this, &ScreenModulRecorder::ZoomPage};
-    void ZoomPage() { SetSoftKeyPage(1); }
 };
 
 // Registers the recorder's screen in the module table.
