@@ -1322,7 +1322,7 @@ const std::vector<KeyRow> kStatesMendedElsewhere = states_mended_elsewhere();
 const std::vector<KeyRow>& registered_rows() {
     static const std::vector<KeyRow> rows = [] {
         std::vector<KeyRow> all = kKeyStates;
-        // all.insert(all.end(), kStatesMendedElsewhere.begin(), kStatesMendedElsewhere.end());
+        all.insert(all.end(), kStatesMendedElsewhere.begin(), kStatesMendedElsewhere.end());
         return all;
     }();
     return rows;
