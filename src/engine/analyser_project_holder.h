@@ -171,6 +171,8 @@ class AnalyserProjectHolder {
     // all measurements and their data files. False (nothing of the history left open)
     // without an actual set or when any step fails.
     bool OpenHistory(const std::wstring& folderName);
+    // The same, appending the text of what failed to errors.
+    bool OpenHistory(const std::wstring& folderName, std::vector<std::wstring>& errors);
     // The stored records of the actual set's measurements as the history.
     bool OpenHistoryOfActualSet();
     bool IsHistoryOpen(const std::wstring& folderName) const;
