@@ -18,6 +18,7 @@
 #include "acquisition/records/record_fixture.h"
 #include "core/data_type_codes.h"
 #include "core/filetime.h"
+#include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
@@ -32,6 +33,8 @@
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "storage/analyser_test_util.h"
+#include "storage/data_buffer.h"
+#include "params/limit_band_mask.h"
 #include "storage/notes_file.h"
 #include "storage/project_analyser.h"
 #include "support/test_support.h"
@@ -161,6 +164,51 @@ bool key_begins(const ProgramView& v, const std::wstring& text) {
         if (enabled[i] && captions[i].rfind(text, 0) == 0)
             return true;
     return false;
+}
+
+// The project "Demo" of the copy with a frequency response "FRF" whose band files are the
+// names given (in the project's "borders" folder).
+void add_frf_with_bands(const fs::path& work, const std::vector<std::string>& names) {
+    const std::wstring dir = platform::from_utf8((work / "data/KT7analyser").string());
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(dir, L"Demo", false), r6600::NoError);
+    const r6600::ProjectItem* root = project.GetRoot();
+    ASSERT_NE(root, nullptr);
+    r6600::ProjectItem* item = nullptr;
+    ASSERT_EQ(project.AddItem(item, uint32_t(root->id), 0, "FRF", true), r6600::NoError);
+    r6600::ProjectItem copy = *item;
+    r6600::DataCellTypeParam& p = copy.body.cell.typeParam;
+    p.type = r6600::DataTypeFresp;
+    p.innerType = r6600::DataTypeFresp;
+    p.LoadDefaultSettings();
+    ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+    Json::Value list(Json::arrayValue);
+    for (const std::string& name : names)
+        list.append(name);
+    Json::Value borders(Json::objectValue);
+    borders[std::to_string(copy.id)]["names"] = list;
+    project.SetExtra("borders", borders);
+    ASSERT_EQ(project.Save(), r6600::NoError);
+    ASSERT_EQ(project.SaveExtras(), r6600::NoError);
+    fs::create_directories(work / "data/KT7analyser/Demo/borders");
+}
+
+void write_text(const fs::path& file, const char* text) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+// The graph of the page that shows the item of that name; null without one.
+CGraph* graph_named(const std::string& name) {
+    ScreenModulAnalyser* a = analyser();
+    if (a == nullptr || !a->GraphPage())
+        return nullptr;
+    for (CGraph* g : a->GraphPage()->PageList())
+        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
+            return g;
+    return nullptr;
 }
 
 // --- Rows ---------------------------------------------------------------------------------
@@ -423,6 +471,64 @@ const int kRows = test::add_main_paths({
              EXPECT_EQ(tops(), c.tops) << platform::to_utf8(c.setting);
          }
      }},
+
+    // A frequency response whose project names a band file: the graph takes the band, the
+    // demo's response about 80 Hz crosses it ("Borders crossed" in the graph's status); a damaged
+    // band file says so when the page opens ("Error while reading file", with its line).
+    {"AnalyserFrequencyResponseShowsItsProjectsBandMask", 1, L"",
+     [](ProgramWalker& w) {
+         const fs::path band = w.Work() / "data/KT7analyser/Demo/borders/peak.txt";
+         const auto open_page = [&w] {
+             ASSERT_TRUE(test::open_from_launcher(w, 1));
+             ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         };
+         ASSERT_NO_FATAL_FAILURE(open_page());
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return graph_named("FRF") != nullptr; },
+                               "the page with FRF"));
+         EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
+         std::wstring file;
+         bool loaded = false;
+         w.OnUi([&] {
+             const r6600::LimitBandMask* mask = graph_named("FRF")->GetBuffer()->GetLimitBands();
+             if (mask != nullptr) {
+                 file = mask->CurrentFileName();
+                 loaded = mask->loaded;
+             }
+         });
+         EXPECT_TRUE(loaded);
+         EXPECT_EQ(fs::path(platform::to_utf8(file)).filename(), "peak.txt");
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(w.Layout() == test::KeyLayout::SoftKeys ? ui::VK_F2 : ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 const CGraph* g = graph_named("FRF");
+                 return g != nullptr &&
+                        g->StatusMessage().find(L"Borders crossed") != std::wstring::npos;
+             },
+             "Borders crossed"));
+
+         // The band file damaged on its second line: the page says so when it opens.
+         ASSERT_TRUE(w.Stop());
+         ASSERT_NO_FATAL_FAILURE(write_text(band, "Hz;low;high\n75;zero;2\n"));
+         ASSERT_TRUE(w.Restart());
+         ASSERT_NO_FATAL_FAILURE(open_page());
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         const ProgramView v = w.View();
+         EXPECT_NE(v.dialogText.find(L"Error while reading file"), std::wstring::npos)
+             << v.Describe();
+         EXPECT_NE(v.dialogText.find(L"peak.txt"), std::wstring::npos) << v.Describe();
+         EXPECT_NE(v.dialogText.find(L"(line 2)"), std::wstring::npos) << v.Describe();
+     },
+     [](const fs::path& work) {
+         ASSERT_NO_FATAL_FAILURE(add_frf_with_bands(work, {"peak.txt"}));
+         // Open below 75 Hz and from 85 Hz on; between them the response must lie in
+         // [1, 2], which the demo's (nothing comes out at 80 Hz) does not.
+         ASSERT_NO_FATAL_FAILURE(write_text(work / "data/KT7analyser/Demo/borders/peak.txt",
+                                            "Hz;low;high\n75;1;2\n85;-1e300;1e300\n"));
+     },
+     test::kBothLayouts},
 });
 
 }  // namespace
