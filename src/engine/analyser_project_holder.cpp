@@ -337,6 +337,16 @@ bool AnalyserProjectHolder::IsContinuousSavingPlace() const {
     return module == kModuleRoute && SavesContinuously(*place);
 }
 
+bool AnalyserProjectHolder::HasTrend() const {
+    if (m_treeActual == nullptr)
+        return false;
+    const int32_t module = CurrentModuleId.load();
+    if (module == kModuleRunup)
+        return true;
+    const ProjectItem* place = GetActualSetEnvironment();
+    return module == kModuleRoute && place != nullptr && SavesContinuously(*place);
+}
+
 SetSpeedContext* AnalyserProjectHolder::GetSpeedContext() {
     const ProjectItem* machine = m_treeActual != nullptr && m_nodeActual != nullptr
                                      ? m_treeActual->GetMachine(item_id(*m_nodeActual))

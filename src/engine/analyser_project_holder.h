@@ -141,6 +141,9 @@ class AnalyserProjectHolder {
     // error.
     bool SaveHistorySet();
     bool IsHistoryShown() const { return m_setHistory != nullptr; }
+    // Whether the open project keeps a trend by the module's mode: always in run-up, in route
+    // mode when the actual set saves every reading (its route option 1), never otherwise.
+    bool HasTrend() const;
     bool OpenHistoryDataFiles();
     // The current-record time of the first buffer holding a reading (with unsavedOnly an
     // unsaved one) whose time is not 0; 0 otherwise.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "storage/notes_file.h"
 #include "storage/project_analyser.h"
 #include "support/test_support.h"
+#include "dialogs/modal_param_dlg.h"
 #include "widgets/layout_record.h"
 #include "widgets/list_box.h"
 #include "widgets/notes_dlg.h"
@@ -166,29 +168,32 @@ bool key_begins(const ProgramView& v, const std::wstring& text) {
     return false;
 }
 
-// The project "Demo" of the copy with a frequency response "FRF" whose band files are the
-// names given (in the project's "borders" folder).
-void add_frf_with_bands(const fs::path& work, const std::vector<std::string>& names) {
+// A measurement of the type with its default settings added to the copy's project "Demo";
+// the band files named (in the project's "borders" folder) are its own.
+void add_demo_measurement(const fs::path& work, const char* name, r6600::DataType type,
+                          const std::vector<std::string>& names = {}) {
     const std::wstring dir = platform::from_utf8((work / "data/KT7analyser").string());
     r6600::ProjectAnalyser project;
     ASSERT_EQ(project.Open(dir, L"Demo", false), r6600::NoError);
     const r6600::ProjectItem* root = project.GetRoot();
     ASSERT_NE(root, nullptr);
     r6600::ProjectItem* item = nullptr;
-    ASSERT_EQ(project.AddItem(item, uint32_t(root->id), 0, "FRF", true), r6600::NoError);
+    ASSERT_EQ(project.AddItem(item, uint32_t(root->id), 0, name, true), r6600::NoError);
     r6600::ProjectItem copy = *item;
     r6600::DataCellTypeParam& p = copy.body.cell.typeParam;
-    p.type = r6600::DataTypeFresp;
-    p.innerType = r6600::DataTypeFresp;
+    p.type = type;
+    p.innerType = type;
     p.LoadDefaultSettings();
     ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+    ASSERT_EQ(project.Save(), r6600::NoError);
+    if (names.empty())
+        return;
     Json::Value list(Json::arrayValue);
     for (const std::string& name : names)
         list.append(name);
     Json::Value borders(Json::objectValue);
     borders[std::to_string(copy.id)]["names"] = list;
     project.SetExtra("borders", borders);
-    ASSERT_EQ(project.Save(), r6600::NoError);
     ASSERT_EQ(project.SaveExtras(), r6600::NoError);
     fs::create_directories(work / "data/KT7analyser/Demo/borders");
 }
@@ -522,13 +527,86 @@ const int kRows = test::add_main_paths({
          EXPECT_NE(v.dialogText.find(L"(line 2)"), std::wstring::npos) << v.Describe();
      },
      [](const fs::path& work) {
-         ASSERT_NO_FATAL_FAILURE(add_frf_with_bands(work, {"peak.txt"}));
+         ASSERT_NO_FATAL_FAILURE(
+             add_demo_measurement(work, "FRF", r6600::DataTypeFresp, {"peak.txt"}));
          // Open below 75 Hz and from 85 Hz on; between them the response must lie in
          // [1, 2], which the demo's (nothing comes out at 80 Hz) does not.
          ASSERT_NO_FATAL_FAILURE(write_text(work / "data/KT7analyser/Demo/borders/peak.txt",
                                             "Hz;low;high\n75;1;2\n85;-1e300;1e300\n"));
      },
      test::kBothLayouts},
+
+    // The graph properties offer the overall value's trend row ("Display") by the module's
+    // mode: not in the analyser, though its project holds a history folder; in the run-up,
+    // though its project holds none.
+    {"GraphPropertiesOfferTheTrendRowsByTheModulesMode", 3, L"",
+     [](ProgramWalker& w) {
+         const auto property_rows = [&w](int module) {
+             std::vector<std::wstring> rows;
+             EXPECT_TRUE(test::open_from_launcher(w, module));
+             EXPECT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+             EXPECT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "Demo"));
+             EXPECT_TRUE(w.Key(ui::VK_RETURN));
+             EXPECT_TRUE(w.WaitFor(
+                 [](const ProgramView&) { return analyser() != nullptr && analyser()->GraphPage(); },
+                 "the page of Demo"));
+             for (int i = 0; i < 6; ++i) {
+                 bool overall = false;
+                 w.OnUi([&overall] {
+                     CGraph* g = analyser()->GraphPage()->GetSelectedGraphNoCache();
+                     overall = g != nullptr && g == graph_named("Overall");
+                 });
+                 if (overall)
+                     break;
+                 EXPECT_TRUE(w.Key(ui::VK_DOWN));  // the next graph
+             }
+             bool onOverall = false;
+             w.OnUi([&onOverall] {
+                 onOverall = analyser()->GraphPage()->GetSelectedGraphNoCache() ==
+                             graph_named("Overall");
+             });
+             EXPECT_TRUE(onOverall) << "the overall value's graph selected";
+             EXPECT_TRUE(w.TapKey(L"Graph\nProperties"));
+             EXPECT_TRUE(w.WaitForDialog("GraphPropertiesDlg"));
+             w.OnUi([&rows] {
+                 if (auto* d = innermost_dialog<ModalParamDlg>())
+                     for (unsigned i = 0; i < d->Count(); ++i)
+                         rows.push_back(d->GetRow(i)->label);
+             });
+             EXPECT_TRUE(w.Key(ui::VK_ESCAPE));
+             EXPECT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                   "the dialog closed"));
+             for (int i = 0; i < 6 && w.View().screen != "ScreenLauncher"; ++i)
+                 EXPECT_TRUE(w.Key(ui::VK_ESCAPE));
+             EXPECT_TRUE(w.WaitForScreen("ScreenLauncher"));
+             return rows;
+         };
+         const auto has = [](const std::vector<std::wstring>& rows, const std::wstring& label) {
+             return std::find(rows.begin(), rows.end(), label) != rows.end();
+         };
+         const std::vector<std::wstring> analyserRows = property_rows(1);
+         ASSERT_FALSE(analyserRows.empty());
+         EXPECT_FALSE(has(analyserRows, L"Display"));
+         const std::vector<std::wstring> runupRows = property_rows(3);
+         ASSERT_FALSE(runupRows.empty());
+         EXPECT_TRUE(has(runupRows, L"Display"));
+     },
+     [](const fs::path& work) {
+         test::without_demo_disc(work);
+         ASSERT_NO_FATAL_FAILURE(
+             add_demo_measurement(work, "Overall", r6600::DataTypeWideband));
+         const fs::path runup = work / "data/KT7runup";
+         fs::create_directories(runup);
+         fs::copy(work / "data/KT7analyser/Demo", runup / "Demo", fs::copy_options::recursive);
+         r6600::ProjectItem root = r6600::default_project_item();
+         root.MakeDefaultPlace();
+         root.id = 1;
+         ASSERT_EQ(r6600::ProjectAnalyser::CreateProject(
+                       platform::from_utf8((work / "data/KT7analyser/Demo").string()),
+                       L"2024_1_2_3_4_5", root),
+                   r6600::NoError);
+     },
+     test::kSideButtonsOnly},
 });
 
 }  // namespace
