@@ -607,6 +607,41 @@ const int kRows = test::add_main_paths({
                    r6600::NoError);
      },
      test::kSideButtonsOnly},
+
+    // "Properties" (the basic list's RIGHT action) shows a basic measurement's settings beside
+    // the list: the list stays in sight left of the info, which is anchored at the right.
+    {"BasicMeasurementInfoOpensBesideTheBasicList", 1, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) { return analyser() != nullptr && analyser()->GraphPage(); },
+             "the page of Demo"));
+         ASSERT_TRUE(w.TapKey(L"Meas"));
+         ASSERT_NO_FATAL_FAILURE(choose_popup_row(w, L"New Basic"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
+                               "the basic list"));
+         ASSERT_TRUE(w.TapKey(L"Properties"));  // the list's RIGHT action
+         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+         bool listShown = false;
+         gfx::Rect list;
+         gfx::Rect info;
+         w.OnUi([&] {
+             MyListBox* basic = analyser()->SecondList();
+             auto* d = innermost_dialog<ModalParamDlg>();
+             if (basic == nullptr || d == nullptr)
+                 return;
+             listShown = basic->IsWindowVisible();
+             list = basic->GetWindowRect();
+             info = d->GetWindowRect();
+         });
+         EXPECT_TRUE(listShown) << w.View().Describe();
+         EXPECT_LE(list.right, info.left + 1) << "list " << list.left << ".." << list.right
+                                              << ", info " << info.left << ".." << info.right;
+         const gfx::Rect window = w.WindowRect();
+         EXPECT_GE(info.right, window.left + (window.right - window.left) * 3 / 4);
+     }},
 });
 
 }  // namespace
