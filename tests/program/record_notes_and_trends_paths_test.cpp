@@ -21,6 +21,7 @@
 #include "core/filetime.h"
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
+#include "graphs/graph_spectrum.h"
 #include "graphs/trend_state.h"
 #include "modules/screen_modul_analyser.h"
 #include "modules/screen_modul_bump.h"
@@ -642,6 +643,54 @@ const int kRows = test::add_main_paths({
          const gfx::Rect window = w.WindowRect();
          EXPECT_GE(info.right, window.left + (window.right - window.left) * 3 / 4);
      }},
+
+    // A dB spectrum with "Bearing Faults" on keeps its absolute reference: the axis title
+    // names it and the measured peak stands at its level above it, not at 0 dB.
+    {"AnalyserDbSpectrumWithBearingFaultsKeepsItsReference", 1, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 1));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return graph_named("Spectrum") != nullptr; },
+                               "the page of Demo"));
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(w.Layout() == test::KeyLayout::SoftKeys ? ui::VK_F2 : ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
+         ASSERT_TRUE(w.Settle());
+         std::wstring title;
+         double reference = -1;
+         w.OnUi([&] {
+             auto* g = dynamic_cast<CGraphSpectrum*>(graph_named("Spectrum"));
+             if (g == nullptr)
+                 return;
+             title = g->AmplitudeArea().yAxis.GetTitle();
+             reference = g->AmplitudeArea().yAxis.GetDbReference();
+         });
+         EXPECT_EQ(title.rfind(L"dB (", 0), 0u) << platform::to_utf8(title);
+         EXPECT_GT(reference, 0.0);
+         EXPECT_LT(reference, 1e-3);  // the unit's 0 dB, not the peak
+     },
+     [](const fs::path& work) {
+         r6600::ProjectAnalyser project;
+         ASSERT_EQ(project.Open(platform::from_utf8((work / "data/KT7analyser").string()), L"Demo",
+                                false),
+                   r6600::NoError);
+         const r6600::ProjectItem* root = project.GetRoot();
+         ASSERT_NE(root, nullptr);
+         bool found = false;
+         for (r6600::ProjectItem* child : project.GetChildren(uint32_t(root->id))) {
+             if (child->GetName() != "Spectrum")
+                 continue;
+             r6600::ProjectItem copy = *child;
+             copy.body.cell.graphSettings.axeY = 2;
+             copy.body.cell.graphSettings.bearingFaults = 1;
+             ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+             found = true;
+         }
+         ASSERT_TRUE(found);
+         ASSERT_EQ(project.Save(), r6600::NoError);
+     },
+     test::kBothLayouts},
 });
 
 }  // namespace
