@@ -337,6 +337,16 @@ bool AnalyserProjectHolder::IsContinuousSavingPlace() const {
     return module == kModuleRoute && SavesContinuously(*place);
 }
 
+bool AnalyserProjectHolder::HasTrend() const {
+    if (m_treeActual == nullptr)
+        return false;
+    const int32_t module = CurrentModuleId.load();
+    if (module == kModuleRunup)
+        return true;
+    const ProjectItem* place = GetActualSetEnvironment();
+    return module == kModuleRoute && place != nullptr && SavesContinuously(*place);
+}
+
 SetSpeedContext* AnalyserProjectHolder::GetSpeedContext() {
     const ProjectItem* machine = m_treeActual != nullptr && m_nodeActual != nullptr
                                      ? m_treeActual->GetMachine(item_id(*m_nodeActual))
@@ -386,28 +396,37 @@ bool AnalyserProjectHolder::FinishOpeningHistory() {
 }
 
 bool AnalyserProjectHolder::OpenHistory(const std::wstring& folderName) {
+    std::vector<std::wstring> errors;
+    return OpenHistory(folderName, errors);
+}
+
+bool AnalyserProjectHolder::OpenHistory(const std::wstring& folderName,
+                                        std::vector<std::wstring>& errors) {
     CloseHistoryProject();
     const std::wstring projectPath = GetProjectPath();
     if (m_treeActual == nullptr || m_setActual == nullptr || projectPath.empty() ||
         folderName.empty())
-        return false;
+        return Report(InvalidArgument, errors);
     m_treeHistory = std::make_unique<ProjectAnalyser>();
-    if (m_treeHistory->Open(projectPath, folderName, false) != NoError) {
+    if (const Ret opened = m_treeHistory->Open(projectPath, folderName, false);
+        opened != NoError) {
         CloseHistoryProject();
-        return false;
+        return Report(opened, errors);
     }
     const ProjectItem* root = m_treeHistory->GetRoot();
     ProjectItem* place = root != nullptr ? m_treeHistory->GetItem(item_id(*root)) : nullptr;
     if (place == nullptr || place->body.nodeType != NodePlace) {
         CloseHistoryProject();
-        return false;
+        return Report(ItemBadLevel, errors);
     }
     m_setHistory = std::make_unique<MeasurementSet>();
     if (!m_setHistory->Open(m_treeHistory.get(), place, false)) {
         CloseHistoryProject();
-        return false;
+        return Report(CorruptedData, errors);
     }
-    return FinishOpeningHistory();
+    if (!FinishOpeningHistory())
+        return Report(Read, errors);
+    return true;
 }
 
 bool AnalyserProjectHolder::OpenHistoryOfActualSet() {

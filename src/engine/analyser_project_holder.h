@@ -141,6 +141,9 @@ class AnalyserProjectHolder {
     // error.
     bool SaveHistorySet();
     bool IsHistoryShown() const { return m_setHistory != nullptr; }
+    // Whether the open project keeps a trend by the module's mode: always in run-up, in route
+    // mode when the actual set saves every reading (its route option 1), never otherwise.
+    bool HasTrend() const;
     bool OpenHistoryDataFiles();
     // The current-record time of the first buffer holding a reading (with unsavedOnly an
     // unsaved one) whose time is not 0; 0 otherwise.
@@ -171,6 +174,8 @@ class AnalyserProjectHolder {
     // all measurements and their data files. False (nothing of the history left open)
     // without an actual set or when any step fails.
     bool OpenHistory(const std::wstring& folderName);
+    // The same, appending the text of what failed to errors.
+    bool OpenHistory(const std::wstring& folderName, std::vector<std::wstring>& errors);
     // The stored records of the actual set's measurements as the history.
     bool OpenHistoryOfActualSet();
     bool IsHistoryOpen(const std::wstring& folderName) const;

@@ -48,7 +48,10 @@ AxisSettings axis_settings(const r6600::DataCellGraphSettings& s) {
                         s.scaleValue,
                         s.rangeDb,
                         s.fftOutput,
-                        s.bearingFaults != 0,
+                        // The settings hold no relative-dB choice of their own: the byte in
+                        // that place is the "Bearing Faults" choice, which draws the bearing
+                        // marks and must not take the reference off the axis.
+                        false,
                         s.GetModeOr(texts::spectrum_detection_mode())};
 }
 

@@ -163,6 +163,8 @@ bool CGraph::Attach(ui::Window* parent, r6600::DataBuffer* b) {
     buffer->GetView().count = 0;
     ConfigureFromMeasurement();
     BuildViews();
+    // The project's band files as they are now.
+    buffer->LoadLimitBands();
     ShowMaskFileStatus();
     return true;
 }

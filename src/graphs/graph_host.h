@@ -12,4 +12,9 @@ class GraphHost {
     // Whether the page's source keeps a history of readings (the project has history
     // folders), over which a graph may offer its trend; false without a source.
     virtual bool KeepsHistory() const = 0;
+    // Whether the page's project keeps a trend by its mode (the graph properties then offer
+    // their trend rows); false without a source.
+    virtual bool HasTrend() const { return false; }
+    // Whether the page shows a history set (its trend view).
+    virtual bool IsTrendView() const { return false; }
 };

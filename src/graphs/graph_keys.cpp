@@ -521,10 +521,12 @@ bool CGraph::OpenSettingsDialog() {
         in.bandLast = bandLast;
         in.bandUnitText = bandUnit ? *bandUnit : std::wstring();
         in.bandAxis = bandArea ? &bandArea->xAxis : nullptr;
-        in.trendView = trend_state().trendMode == 1;
         in.arrayPerReading = !p.IsScalarType() && !p.IsBinary();
+        // The page's own view and its project's mode decide the trend rows; a graph off a
+        // page has neither.
         const GraphHost* host = GetHost();
-        in.keepsHistory = host != nullptr && host->KeepsHistory();
+        in.trendView = host != nullptr && host->IsTrendView();
+        in.keepsHistory = host != nullptr && host->HasTrend();
         in.cursorAtMax = IsCursorAtMax();
     }
     GraphSettingsResult out;

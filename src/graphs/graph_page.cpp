@@ -133,6 +133,7 @@ void CGraphWnd::LoadActualSet(int32_t selectItemId, bool singleGraph) {
         return;
     ClearGraphs();
     trend_state().trendMode = 0;
+    historyShown_ = false;
     single_ = singleGraph ? 1 : 0;
     if (source_ != nullptr)
         for (r6600::DataBuffer* b : source_->ActualSetBuffers())
@@ -154,6 +155,7 @@ void CGraphWnd::LoadHistorySet(int32_t selectItemId, bool singleGraph) {
     ClearGraphs();
     TrendState& t = trend_state();
     t.trendMode = 1;
+    historyShown_ = true;
     single_ = singleGraph ? 1 : 0;
     preview_.reset();
     // The source only widens the range it is given.
@@ -586,6 +588,10 @@ const r6600::DataCellTypeParam* CGraphWnd::GetSelectedTypeParams() const {
 
 bool CGraphWnd::KeepsHistory() const {
     return source_ != nullptr && source_->KeepsHistory();
+}
+
+bool CGraphWnd::HasTrend() const {
+    return source_ != nullptr && source_->HasTrend();
 }
 
 void CGraphWnd::CollectFlaggedGraphs(std::vector<CGraph*>& out) const {

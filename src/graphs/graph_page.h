@@ -119,6 +119,8 @@ class CGraphWnd : public ui::Window, public GraphHost {
     const r6600::ProjectItem* GetSelectedItemRecord() const;
     const r6600::DataCellTypeParam* GetSelectedTypeParams() const;
     bool KeepsHistory() const override;
+    bool HasTrend() const override;
+    bool IsTrendView() const override { return historyShown_; }
 
     void CollectFlaggedGraphs(std::vector<CGraph*>& out) const;
     void PollData();
@@ -303,6 +305,7 @@ class CGraphWnd : public ui::Window, public GraphHost {
     int32_t subChannel_ = 0;
     int32_t channelCount_ = 2;
     int32_t single_ = 0;
+    bool historyShown_ = false;  // the page shows a history set (its trend view)
     bool keysActive_ = true;
     CGraph* cached_ = nullptr;  // not owned
     std::wstring graphText_;    // the translated "Graph", joined to " %d / %d"

@@ -27,6 +27,8 @@ class GraphPageSource {
     // 0 when there is none).
     virtual void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const = 0;
     virtual bool KeepsHistory() const = 0;
+    // Whether the project keeps a trend by the module's mode; false unless the source says.
+    virtual bool HasTrend() const { return false; }
     // result becomes the earliest reading time of the history set after t when that is
     // earlier than result (the latest before t when that is later).
     virtual void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const = 0;

@@ -37,9 +37,9 @@ struct GraphSettingsInput {
     int32_t bandLast = 0;
     std::wstring bandUnitText;
     const Axe* bandAxis = nullptr;  // not owned; may be null
-    bool trendView = false;         // the page shows a history set (trend mode 1)
+    bool trendView = false;         // the graph's page shows a history set
     bool arrayPerReading = false;   // neither a scalar type nor a binary input
-    bool keepsHistory = false;
+    bool keepsHistory = false;      // the page's project keeps a trend by its mode
     bool cursorAtMax = false;
 };
 

@@ -28,9 +28,6 @@ namespace {
 constexpr double kNotComputed = -DBL_MAX;
 // Values at or above the largest float show the invalid-value text.
 constexpr double kLargestFloat = 3.4028234663852886e38;
-// Indices of the graph settings' period flags that choose the bearing marks.
-constexpr size_t kFirstBearingFlag = 1;
-constexpr size_t kLastBearingFlag = 4;
 
 double display_x(const Axe& axis, double index) {
     return axis.GetValues().ToAxisValue(axis_display_value(axis, index));
@@ -875,11 +872,8 @@ std::vector<CGraphSpectrum::BearingMark> CGraphSpectrum::BearingMarks() const {
 void CGraphSpectrum::DrawBearingMarks(gfx::DrawContext& dc) {
     if (buffer->GetTypeParam().IsTwoSided() || clickPlacesCursor)
         return;
-    const auto& flags = Settings().periodLines;
-    bool on = false;
-    for (size_t i = kFirstBearingFlag; i <= kLastBearingFlag; ++i)
-        on = on || flags[i] != 0;
-    if (!on)
+    // The "Bearing Faults" choice; the period flags draw the period lines about the cursor.
+    if (Settings().bearingFaults == 0)
         return;
     dc.SetTextColor(plot::fault_freqs_colour());
     for (const BearingMark& m : BearingMarks())

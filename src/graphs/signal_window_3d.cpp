@@ -407,9 +407,12 @@ void SignalWindow3DPolar::DrawGrid(gfx::DrawContext& dc, double depthValue) {
     line(dc, g, frontFace.top + yo, g, frontFace.bottom + yo);
     line(dc, frontFace.left + xo, l, frontFace.right + xo, l);
     xAxis.UpdateTicks(dc);
+    // The ticks are placed on the plane of this depth (its X offset xo in their pixels); a
+    // ring's radius is the tick's distance from 0 on the plane of depth 0.
     for (const AxeValue& t : xAxis.GetValues().GetTicks()) {
-        if (t.pixel > x0)
-            Circle(dc, gfx::Point{g, l}, t.pixel - x0);
+        const int32_t atDepth0 = t.pixel - xo;
+        if (atDepth0 > x0)
+            Circle(dc, gfx::Point{g, l}, atDepth0 - x0);
     }
     dc.SetBkMode(oldMode);
     dc.SelectBrush(oldBrush);

@@ -462,7 +462,8 @@ bool AnalyserExports::OnRecordListEvent(int code, int controlId) {
         return false;
     const RecordTarget target =
         controlId == kRecordListRecorderId ? RecordTarget::Recorder : RecordTarget::Disc;
-    if (code == 1)
+    // ENTER (1) and a double tap on a row (4) export.
+    if (code == 1 || code == 4)
         ExportCheckedRecords(target);
     else if (code == 2)
         screen_.CloseSecondList(true);

@@ -594,7 +594,8 @@ void AnalyserItemList::ShowBasicMeasurementSettings() {
         port_.UpdateInstrument();
         MeasParamsDlg dialog;
         dialog.SetCell(cell, true, false, session_.IsOctaveMode(), true);
-        dialog.DoModal(false);
+        // Anchored at the right, so the basic list it tells about stays in sight beside it.
+        dialog.DoModal(true);
         hide_status_message();
     } catch (const std::exception&) {
         // A stored definition the dialog cannot show ends the command.

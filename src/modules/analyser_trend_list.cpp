@@ -16,6 +16,7 @@
 #include "modules/analyser_projects.h"
 #include "modules/analyser_screen_port.h"
 #include "modules/analyser_session.h"
+#include "platform/clock.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen.h"
 #include "system/flash_transfer.h"
@@ -26,6 +27,7 @@
 #include "texts/message_texts.h"
 #include "tools/disc_tasks.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
 
 namespace {
@@ -172,15 +174,24 @@ void AnalyserTrendList::ExportHistoryToDisc() {
 
 bool AnalyserTrendList::OnTrendListEvent(int code, int controlId, int rowId) {
     if (controlId == kTrendListId) {
-        if (code == 1) {
+        // ENTER (1) and a double tap on a row (4) open the entry.
+        if (code == 1 || code == 4) {
             const std::wstring name =
                 session_.Project().GetHistoryFolder(size_t(std::max(rowId, 0)));
             screen_.CloseSecondList(true);
-            if (!name.empty() && session_.Project().OpenHistory(name)) {
-                port_.ShowTrendPage();
-            } else if (!name.empty()) {
-                widgets::show_message(texts::Messages().Error, name);
+            widgets::NotifyProgress loading;
+            loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+            platform::clock().sleep_ms(500);
+            if (!name.empty()) {
+                std::vector<std::wstring> errors;
+                if (session_.Project().OpenHistory(name, errors)) {
+                    port_.ShowTrendPage();
+                } else {
+                    loading.End();
+                    widgets::show_message_lines(texts::Messages().Error, errors);
+                }
             }
+            loading.EndAndFlushInput();
         } else if (code == 2) {
             screen_.CloseSecondList(true);
         }

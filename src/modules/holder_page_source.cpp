@@ -18,6 +18,10 @@ bool HolderPageSource::KeepsHistory() const {
     return holder_.HasHistoryFolders();
 }
 
+bool HolderPageSource::HasTrend() const {
+    return holder_.HasTrend();
+}
+
 void HolderPageSource::NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const {
     holder_.HistoryNextRecordTime(t, result);
 }

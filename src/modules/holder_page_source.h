@@ -21,6 +21,7 @@ class HolderPageSource : public GraphPageSource {
     std::vector<r6600::DataBuffer*> HistorySetBuffers() const override;
     void HistoryTimeSpan(r6600::FILETIME& first, r6600::FILETIME& last) const override;
     bool KeepsHistory() const override;
+    bool HasTrend() const override;
     void NextReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
     void PreviousReadingTime(r6600::FILETIME t, r6600::FILETIME& result) const override;
     std::wstring ProjectPath() const override;

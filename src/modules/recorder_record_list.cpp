@@ -259,8 +259,11 @@ void ScreenModulRecorder::EditRecordNotices() {
     const std::wstring name = MainList()->GetSelectedText();
     const unsigned index = MainList()->CurrentIndex();
     bool changed = false;
-    EditNotices(r6600::path_join(recorderDirectory, name), std::wstring(), L"notices.txt", name,
-                changed, 0, CMyStatusBar::kLeftPart);
+    // The record keeps its notes in its own folder; a zero time stamps new notes with the
+    // current local time.
+    EditNotices(r6600::path_join(recorderDirectory, name), std::wstring(),
+                r6600::ProjectRecorder::GetNoticesPath(recorderDirectory, name), name, changed,
+                0, 0);
     FillRecordList();
     if (HasRecords())
         MainList()->SelectClamped(index);

@@ -129,8 +129,9 @@ void ScreenModulAnalyser::OnHistoryChosen() {
     Project().ListHistoryFolders();
     platform::clock().sleep_ms(500);
     const std::wstring newest = Project().GetLastHistoryFolder();
-    if (!newest.empty() && !Project().OpenHistory(newest))
-        widgets::show_message(texts::Messages().Error, newest);
+    std::vector<std::wstring> errors;
+    if (!newest.empty() && !Project().OpenHistory(newest, errors))
+        widgets::show_message_lines(texts::Messages().Error, errors);
     ShowTrendPage();
     loading.EndAndFlushInput();
 }
@@ -239,10 +240,9 @@ void ScreenModulAnalyser::UpdateInfoLine() {
         return;  // the status manager owns the bar during a run
     const int hintMode = UpdateHintLine();
     if (hintMode != 0) {
-        std::wstring projectText;
-        if (Project().GetActualTree() != nullptr)
-            projectText = Project().GetProjectName();
-        StatusBar().SetFieldText(projectText, 0, CMyStatusBar::kLeftPart);
+        // A structured project names its open set (the project's name tells nothing about
+        // which of its sets is shown); a project of one set names the project.
+        StatusBar().SetFieldText(Project().GetTitle(), 0, CMyStatusBar::kLeftPart);
     }
     const bool listFocused =
         MainList() != nullptr && MainList()->GetDlgCtrlID() == AnalyserItemList::kItemListId;

@@ -18,6 +18,7 @@
 #include "graphs/graph_display.h"
 #include "graphs/graph_spectrum.h"
 #include "graphs/graph_values.h"
+#include "graphs/trend_state.h"
 #include "modules/bump_test_dialog.h"
 #include "params/cell_settings.h"
 #include "params/project_item.h"
@@ -117,6 +118,9 @@ void ScreenModulBumpTest::OnOpened() {
 
 void ScreenModulBumpTest::OnInit() {
     ScreenModul::OnInit();
+    // The analyser may have been left in its trend view: the bump test's graphs show its own
+    // reading, and their band keys are offered only outside the trend mode.
+    trend_state().trendMode = 0;
     settings_store().LoadBumpTest(true);
     BuildItem();
     UpdateSoftKeys();

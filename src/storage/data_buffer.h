@@ -398,8 +398,10 @@ class DataBuffer {
     void SetReference(const Json::Value& limits, const Json::Value& alarms);
     // With a project that names band files for the item and a class with a main signal group:
     // new limit bands over that group, with the abscissa step and the item's data length as
-    // bin step and count, replace the old ones. Nothing is loaded yet; the graph loads the
-    // current file.
+    // bin step and count, replace the old ones; bands over the same files stay, with the file
+    // chosen. Nothing is loaded yet; the graph loads the current file. Called when the buffer
+    // is bound to its project item and by a graph that shows it (the project's band files may
+    // have changed since).
     void LoadLimitBands();
 
     // --- Conditions of other buffers (set by the engine for one run) -------------------

@@ -110,6 +110,8 @@ OwnedDataBuffer DataBuffer::CreateForItem(const ProjectItem* item, ProjectAnalys
     buffer->project_ = project;
     buffer->ResetRecordState();
     buffer->ResetSensors();
+    // A buffer bound to its project item takes the item's band files.
+    buffer->LoadLimitBands();
     return buffer;
 }
 

@@ -57,6 +57,13 @@ void DataBuffer::LoadLimitBands() {
     std::vector<std::wstring> files = project_->GetBandFiles(static_cast<uint32_t>(item_.id));
     if (files.empty())
         return;
+    // The same files again (the buffer bound anew): the bands keep the file the user chose.
+    if (bandLimits_ != nullptr && bandLimits_->files == files) {
+        bandLimits_->signals = group;
+        bandLimits_->binStep = GetAbscissaStep();
+        bandLimits_->binCount = item_.body.cell.typeParam.GetDataLength();
+        return;
+    }
     auto bands = std::make_unique<LimitBandMask>();
     bands->files = std::move(files);
     bands->signals = group;

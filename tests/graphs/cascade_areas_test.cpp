@@ -429,3 +429,35 @@ TEST_F(CascadeArea, WheelOverACascadeWithoutTracesChangesNothing) {
     EXPECT_EQ(a.xAxis.GetPixelOffset(), 0);
     EXPECT_EQ(a.yAxis.GetPixelOffset(), 0);
 }
+
+// The polar plane's rings at every depth are the rings of depth 0 moved with the plane: the
+// same circles about the plane's zero, none for ticks at or left of 0.
+TEST_F(CascadeArea, PolarRingsMoveWithTheirPlane) {
+    SignalWindow3DPolar a;
+    // Room around the plot for the outer rings of every plane.
+    Layout(a, gfx::Rect(200, 300, 800, 600), 2);
+    a.xAxis.SetFixedRange(-1.0, 1.0);
+    a.yAxis.SetFixedRange(-1.0, 1.0);
+    const auto grid_at = [&a](double depth) {
+        gfx::Image image(1400, 800);
+        image.Fill(test::kBackground);
+        gfx::DrawContext dc(image);
+        a.DrawGrid(dc, depth);
+        const int32_t xo = a.xAxis.GetPixelOffset();
+        const int32_t yo = a.yAxis.GetPixelOffset();
+        a.ResetDepth();
+        std::vector<gfx::Point> drawn;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                if (image.GetPixel(x, y) != test::kBackground)
+                    drawn.push_back({x - xo, y - yo});
+        return drawn;
+    };
+    const std::vector<gfx::Point> front = grid_at(0.0);
+    ASSERT_FALSE(front.empty());
+    for (double depth : {4.5, 9.0}) {
+        const std::vector<gfx::Point> moved = grid_at(depth);
+        EXPECT_EQ(moved.size(), front.size()) << depth;
+        EXPECT_TRUE(moved == front) << "depth " << depth;
+    }
+}

@@ -268,6 +268,45 @@ TEST_F(SpectrumGraph, BearingMarksAtSpeedZeroTakeTheCursorFrequency) {
     EXPECT_TRUE(marks[0].showValue);
 }
 
+// "Bearing Faults" on a dB spectrum: the fault frequencies are drawn, and the axis keeps its
+// absolute reference (title and 0 dB), as with the choice off.
+TEST_F(SpectrumGraph, BearingFaultsDrawTheirMarksAndKeepTheDbReference) {
+    instrument().InitCnt(1, 1);
+    r6600::ChannelBearing record;
+    record.bearingOption = r6600::ChannelBearing::kOptionGeometry;
+    instrument().SetChannelRecord(0, &record);
+    struct Seen {
+        std::wstring title;
+        double reference = 0;
+        int markPixels = 0;
+    };
+    auto show = [this](uint8_t bearingFaults) {
+        SpecBuffer b(400);
+        Fill(b);
+        b.Settings().axeY = 2;  // dB
+        b.Settings().bearingFaults = bearingFaults;
+        auto g = Show<CGraphSpectrum>(b);
+        Seen seen;
+        const Axe& y = g->AmplitudeArea().yAxis;
+        seen.title = y.GetTitle();
+        seen.reference = y.GetDbReference();
+        const gfx::Image& frame = g->Buffer();
+        const gfx::Rect p = g->AmplitudeArea().plotRect;
+        for (int yy = std::max(p.top, 0); yy < std::min(p.bottom, frame.Height()); ++yy)
+            for (int x = std::max(p.left, 0); x < std::min(p.right, frame.Width()); ++x)
+                seen.markPixels += frame.GetPixel(x, yy) == plot::fault_freqs_colour() ? 1 : 0;
+        return seen;
+    };
+    const Seen off = show(0);
+    const Seen on = show(1);
+    instrument().SetChannelRecord(0, nullptr);
+    EXPECT_NE(off.title.find(L"dB ("), std::wstring::npos) << r6600::to_utf8(off.title);
+    EXPECT_EQ(on.title, off.title);
+    EXPECT_DOUBLE_EQ(on.reference, off.reference);
+    EXPECT_LT(off.reference, 1e-3);  // the unit's own, not the peak's 2.5
+    EXPECT_GT(on.markPixels, off.markPixels + 20);
+}
+
 TEST_F(SpectrumGraph, ConvertedCurveCacheConvertsOncePerReading) {
     SpecBuffer b(400);
     Fill(b);

@@ -586,6 +586,15 @@ bool ProgramWalker::Tap(gfx::Point screen) {
     return SettleAfter("a touch's release");
 }
 
+bool ProgramWalker::DoubleTap(gfx::Point screen) {
+    Inject(int(ui::DeviceEvent::Kind::MouseMove), 0, screen, {});
+    for (int i = 0; i < 2; ++i) {
+        Inject(int(ui::DeviceEvent::Kind::ButtonDown), 0, screen, {});
+        Inject(int(ui::DeviceEvent::Kind::ButtonUp), 0, screen, {});
+    }
+    return SettleAfter("a double tap");
+}
+
 bool ProgramWalker::TapSoftKey(int n) {
     gfx::Point centre;
     bool shown = false;

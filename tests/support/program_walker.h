@@ -150,6 +150,9 @@ class ProgramWalker {
     // Text typed (a character event without a key).
     bool Type(const std::wstring& text);
     bool Tap(gfx::Point screen);
+    // Two touches at one point, given at once, so that they always arrive as a double tap
+    // however busy the machine is.
+    bool DoubleTap(gfx::Point screen);
     // A touch on soft key n (0-18) of the soft-key panels.
     bool TapSoftKey(int n);
     // A touch on side button i (0-14) of the classic layout.
