@@ -836,7 +836,7 @@ std::vector<Key> join(std::vector<Key> a, const std::vector<Key>& b) {
 // A project list's soft keys: the list's menu on F8, MENU on F11, the list's ENTER.
 // The analyser's, recorder's, balancer's and deflection shape's lists have it on F5, the
 // project lists of the advanced balancer and the waveform animation on F8.
-// The menu's title of the lists with their menu key on F5: kStatesMendedElsewhere.
+// The menu's title of the lists with their menu key on F5: kPreviewAndListStates.
 std::vector<Key> soft_list(const wchar_t* menu, bool rows, K menuKey = F5) {
     Key menuOn = on(menuKey, menu, Act::Menu, L"New");
     if (menuKey == F8)
@@ -1249,7 +1249,7 @@ std::vector<KeyRow> key_states() {
         {"AdvancedBalancer", "project", kSoft,
          {on(F2, L"START"), on(F8, nullptr, Act::Menu), on(F10, nullptr), on(F11, L"MENU", Act::Dialog)}},
     };
-    // The titles of the set lists' menus: kStatesMendedElsewhere.
+    // The titles of the set lists' menus: kPreviewAndListStates.
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
         const std::string name = screen;
         for (KeyRow& row : analyser_rows(screen, name == "Route" ? L"Route" : L"Set",
@@ -1259,9 +1259,9 @@ std::vector<KeyRow> key_states() {
     return rows;
 }
 
-// States whose keys are being mended: the rows as they must be, checked once the mends are
-// in (register them with the line below).
-std::vector<KeyRow> states_mended_elsewhere() {
+// The recorder preview's and the lists' own keys, the titles of the list menus, the record
+// strips and a point measured from the route's list.
+std::vector<KeyRow> preview_and_list_states() {
     return {
         // The recorder's preview in the classic layout: the preview's buttons, ESC
         // "Close\nProject", ENTER "START" and F3 "Properties" (which shows the record's
@@ -1270,10 +1270,10 @@ std::vector<KeyRow> states_mended_elsewhere() {
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F3, L"Properties", Act::Dialog),
           on(F9, L"Close\nProject")}},
         // The recorder opened at start on a record, classic layout: the preview's arrow
-        // buttons drawn, TAB off, "Properties" on F3.
+        // buttons drawn, TAB its arrow mode, "Properties" on F3.
         {"RecorderOpenedAtStart", "preview", kSide,
-         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture), off(TAB),
-          on(F3, L"Properties", Act::Dialog), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
+         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture),
+          on(TAB, L"Arrow\nMode"), on(F3, L"Properties", Act::Dialog), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
         // The recorder's settings dialog shows its title.
         {"Recorder", "record", kSoft, {titled_dialog(F10, L"Recorder", L"Record Settings")}},
         // The set lists' menus show their titles, the caption of the key that opened them.
@@ -1299,12 +1299,17 @@ std::vector<KeyRow> states_mended_elsewhere() {
         {"Runup", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
         {"Octave", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
         {"Route", "list", kSide, {on(ENTER, L"OK"), on(ESC, L"Main\nScreen")}},
-        // The record strip of the fault-source expert selected: the strip's keys, the module's
-        // bottom keys cleared.
-        {"TevraRecord", "strip", kSoft, {off(F10), off(F11), on(LEFT, nullptr), on(RIGHT, nullptr)}},
-        // The balancer's record view: the strip's own keys, the arrows browse it, ESC the way
-        // back; in the classic layout buttons F10, TAB, ESC and F2 off, F3 and ENTER on.
-        {"BalancerRecord", "record view", kSoft, {on(ESC, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr)}},
+        // The record strip of the fault-source expert selected: the strip's keys (the cursor
+        // pair browses it; the arrows have no graph to act on), the module's bottom keys
+        // cleared, BACK the way back.
+        {"TevraRecord", "strip", kSoft,
+         {off(F10), off(F11), off(LEFT), off(RIGHT), on(F8, L"Mute", Act::Toggles, L"Unmute"),
+          on(BACK, nullptr)}},
+        // The balancer's record view: the strip's own keys (the cursor pair browses it), BACK
+        // the way back; in the classic layout buttons F10, TAB, ESC and F2 off, F3 and ENTER
+        // on.
+        {"BalancerRecord", "record view", kSoft,
+         {off(LEFT), off(RIGHT), on(F8, L"Mute", Act::Toggles, L"Unmute"), on(BACK, nullptr)}},
         {"BalancerRecord", "record view", kSide,
          {off(F10), off(TAB), off(ESC), off(F2), on(F3, nullptr), on(ENTER, nullptr)}},
         // A point measured from the route's list: its stop key on F2, START not offered, the
@@ -1317,12 +1322,12 @@ std::vector<KeyRow> states_mended_elsewhere() {
 }
 
 const std::vector<KeyRow> kKeyStates = key_states();
-const std::vector<KeyRow> kStatesMendedElsewhere = states_mended_elsewhere();
+const std::vector<KeyRow> kPreviewAndListStates = preview_and_list_states();
 
 const std::vector<KeyRow>& registered_rows() {
     static const std::vector<KeyRow> rows = [] {
         std::vector<KeyRow> all = kKeyStates;
-        all.insert(all.end(), kStatesMendedElsewhere.begin(), kStatesMendedElsewhere.end());
+        all.insert(all.end(), kPreviewAndListStates.begin(), kPreviewAndListStates.end());
         return all;
     }();
     return rows;
@@ -1604,7 +1609,7 @@ TEST(KeyTableRows, EveryRowIsAStateAWalkReaches) {
                 reached.insert(std::string(run.walk->screen) + "/" + step.state +
                            (run.layout == kSide ? "/side" : "/soft"));
     std::set<std::string> seen;
-    for (const std::vector<KeyRow>* table : {&kKeyStates, &kStatesMendedElsewhere}) {
+    for (const std::vector<KeyRow>* table : {&kKeyStates, &kPreviewAndListStates}) {
         seen.clear();
         for (const KeyRow& row : *table) {
             const std::string id = std::string(row.screen) + "/" + row.state +
