@@ -318,8 +318,10 @@ void AnalyserMeasurements::EditLimits() {
         widgets::show_message(texts::Messages().CannotEditItem,
                               texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
-    Json::Value alarms = session_.Project().GetExtrasMember("alarms");
-    if (alarms.isNull())
+    // The project's own alarm levels; the default ones only while it has none, and those
+    // become the project's with the first limits stored.
+    Json::Value alarms = session_.Project().GetAlarms();
+    if (alarms.empty())
         alarms = r6600::make_default_alarms();
     // The ISO zones follow the machine class of the measurement's input channel.
     r6600::IsoMachineClass channelIso;

@@ -40,6 +40,7 @@
 #include "platform/code_page.h"
 #include "platform/gfx/image.h"
 #include "platform/ini_file.h"
+#include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
@@ -49,6 +50,7 @@
 #include "storage/trend_row_store.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
+#include "dialogs/modal_param_dlg.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
 #include "widgets/progress_bar.h"
@@ -1114,6 +1116,32 @@ void no_dialog_left(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
 }
 
+// The rows of the open settings dialog, each "label=value".
+std::vector<std::wstring> dialog_rows(ProgramWalker& w) {
+    std::vector<std::wstring> rows;
+    w.OnUi([&rows] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                rows.clear();
+                for (unsigned i = 0; i < d->Count(); ++i)
+                    rows.push_back(d->GetRow(i)->label + L"=" + d->GetValueText(i));
+            }
+    });
+    return rows;
+}
+
+// The project's own alarm levels, 7 "Fine" and 8 "Bad", and no limits on any measurement.
+void set_project_alarms(const fs::path& work) {
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
+    Json::Value limits(Json::objectValue);
+    limits["alarms"].append(r6600::make_alarm(7, 1, "#00CC00", "Fine"));
+    limits["alarms"].append(r6600::make_alarm(8, 2, "#0000FF", "Bad"));
+    project.SetExtra("limits", limits);
+    ASSERT_EQ(project.SaveExtras(), r6600::NoError);
+}
+
 // The longest run of pixels of the colour in column x from row top to row bottom.
 int longest_run(const gfx::Image& frame, int x, int top, int bottom, gfx::Colour colour) {
     int best = 0, run = 0;
@@ -1178,6 +1206,61 @@ const int kGraphRows = test::add_main_paths({
                  disc += frame.GetPixel(x, y) == danger ? 1 : 0;
          EXPECT_GT(disc, 200) << "the status disc in the zone's colour";
          EXPECT_GT(test::off_ground_pixels(frame, status), 20) << "the zone's texts";
+     }},
+
+    // The limits of a measurement offer the project's own alarm levels, and saving them
+    // leaves the project's list as it was (no default level joins it).
+    {"AnalyserLimitsOfferTheProjectsAlarmLevels", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         // DOWN to the overall value's graph.
+         uint32_t id = 0;
+         for (int presses = 0; id == 0; ++presses) {
+             ASSERT_LT(presses, 5);
+             w.OnUi([&id] {
+                 CGraph* g = analyser()->GraphPage()->GetSelectedGraph();
+                 if (g != nullptr && g->GetBuffer()->GetItem().GetName() == "Overall")
+                     id = uint32_t(g->GetBuffer()->GetItemId());
+             });
+             if (id == 0) {
+                 ASSERT_TRUE(w.Key(ui::VK_DOWN));
+             }
+         }
+         choose_from_key_menu(w, L"Meas", L"Limits");
+         ASSERT_TRUE(w.WaitForDialog("ParamsDlg"));
+         // The type's list: none, Vorla, ISO 20816, user.
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_RETURN}));
+         ASSERT_TRUE(w.Settle());
+         const std::vector<std::wstring> rows = dialog_rows(w);
+         const auto shows = [&rows](const std::wstring& value) {
+             return std::any_of(rows.begin(), rows.end(), [&value](const std::wstring& row) {
+                 return row.size() > value.size() &&
+                        row.compare(row.size() - value.size(), value.size(), value) == 0 &&
+                        row[row.size() - value.size() - 1] == L'=';
+             });
+         };
+         std::string listed;
+         for (const std::wstring& row : rows)
+             listed += platform::to_utf8(row) + "; ";
+         EXPECT_TRUE(shows(L"Fine")) << listed;
+         EXPECT_FALSE(shows(L"Ok")) << listed;
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         no_dialog_left(w);
+
+         Json::Value alarms, node;
+         w.OnUi([&] {
+             alarms = analyser()->Project().GetAlarms();
+             node = analyser()->Project().GetItemExtras(id);
+         });
+         ASSERT_EQ(alarms.size(), 2u) << alarms.toStyledString();
+         EXPECT_EQ(alarms[0]["name"].asString(), "Fine");
+         EXPECT_EQ(alarms[1]["name"].asString(), "Bad");
+         ASSERT_EQ(node["alarm_ids"].size(), 1u) << node.toStyledString();
+         EXPECT_EQ(node["alarm_ids"][0].asUInt(), 7u);
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Overall", overall_value()}});
+         set_project_alarms(work);
      }},
 
     // The demo's time waveform (80 Hz, a tacho pulse per period, 0.25 s) shows all 20
