@@ -211,6 +211,9 @@ class Instrument {
     // missing or fails.
     std::wstring processorName;
     std::wstring computerModel;
+    // The directory whose volume takes the recordings (the data directory, set at the
+    // start). While it is empty the channel set carries no recording check.
+    std::wstring recordingDirectory;
 
     // --- Counts and modules ---
 
@@ -288,7 +291,8 @@ class Instrument {
     // A new conditions record for the parameter lists of measurement definitions, filled
     // with every channel of the instrument (redirection applies), the unit system, the
     // number and unit display settings and the per-module counts. Context 3 for the
-    // online data buffers, 4 otherwise.
+    // online data buffers, 4 otherwise. With a recording directory its recording check
+    // answers the space left there (recording_capacity).
     std::shared_ptr<r6600::DataCellTypeParam::ParamsConditions> GetChannelSetup(bool forOnline);
 
     // --- Channels of a measurement definition ---

@@ -5,6 +5,7 @@
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
+#include "instrument/recording_capacity.h"
 #include "core/param_violation.h"
 #include "core/unit_conversion.h"
 
@@ -186,6 +187,13 @@ std::shared_ptr<r6600::DataCellTypeParam::ParamsConditions> Instrument::GetChann
     setup->SpeedUnit = r6600::Unit::Sized(speed.type, r6600::PrefixNone);
     globals.GetAccelerationUnit(setup->AccelerationUnit);
     globals.GetVelocityUnit(setup->VelocityUnit);
+    if (!recordingDirectory.empty())
+        setup->RecordingCheck = [directory = recordingDirectory](
+                                    const r6600::BoardChannelSelection& selection,
+                                    const r6600::RecordSettings&, uint64_t& bytes,
+                                    int64_t& time) {
+            return r6600::recording_capacity(directory, selection, bytes, time);
+        };
     return setup;
 }
 
