@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1617,5 +1620,66 @@ std::vector<MainPath> averaged_run_rows() {
 }
 
 const int kProgressRows = test::add_main_paths(averaged_run_rows());
+
+// --- A recording measurement of the demo set ---------------------------------------------------
+
+// A record of 0.6 s.
+
+r6600::DataCellTypeParam recording() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeRecord;
+    p.innerType = r6600::DataTypeRecord;
+    p.LoadDefaultSettings();
+    p.GetSettings<r6600::RecordingSettings>()->trigger.length = 0.01f;  // 0.6 s
+    return p;
+}
+
+// The records folder of the demo's measurement "Rec", below the project's folder.
+fs::path demo_records(const fs::path& work) {
+    r6600::ProjectAnalyser project;
+    if (project.Open(wide(work / "data/KT7analyser"), L"Demo", false) != r6600::NoError)
+        return {};
+    for (r6600::ProjectItem* child : project.GetChildren(uint32_t(project.GetRoot()->id)))
+        if (child->GetName() == "Rec")
+            return work / "data/KT7analyser/Demo/records" / fmt::format("Records_{:05}", child->id);
+    return {};
+}
+
+const int kRecordRows = test::add_main_paths({
+    // The run records below the project's folder.
+    {"AnalyserRecordsBelowTheProjectsFolder", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const fs::path records = demo_records(w.Work());
+         ASSERT_FALSE(records.empty());
+         ASSERT_TRUE(fs::is_directory(records));
+         int folders = 0;
+         for (const auto& entry : fs::directory_iterator(records))
+             folders += fs::exists(entry.path() / "data") ? 1 : 0;
+         EXPECT_EQ(folders, 1);
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Rec", recording()}}); }},
+    // Where its records folder cannot be made, the start names it and the run does not start
+    // (STOP answered to the question whether to measure without it).
+    {"AnalyserRecordWithoutItsFolderDoesNotStart", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Records_");
+         const ProgramView v = w.View();
+         EXPECT_NE(v.dialogText.find(L" not created"), std::wstring::npos) << v.Describe();
+         answer(w, L"Stop\nMeas");
+         no_dialog_left(w);
+         ASSERT_TRUE(w.Settle());
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Rec", recording()}});
+         // A plain file where the records folders go.
+         std::ofstream(work / "data/KT7analyser/Demo/records") << "x";
+     }},
+});
 
 }  // namespace
