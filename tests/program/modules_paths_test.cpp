@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
@@ -222,6 +223,50 @@ const int kRecorderSpaceRows = test::add_main_paths({
          EXPECT_EQ(length, float(seconds / 60));
      },
      test::without_demo_disc},
+});
+
+// --- A record exported to WAV a second time ------------------------------------------------
+
+const int kWavExportRows = test::add_main_paths({
+    // "Export to wav" of a record whose WAV file is already on the instrument disc asks
+    // whether to overwrite it: "No" keeps the file and writes nothing, "Yes" writes it anew.
+    {"RecorderAsksBeforeItOverwritesAWav", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"rec1") >= 0; },
+                               "the record listed"));
+         const fs::path wav = w.Work() / "KT9_DISC" / "wav" / "rec1.wav";
+         for (const wchar_t* answer : {L"No", L"Yes"}) {
+             SCOPED_TRACE(platform::to_utf8(answer));
+             ASSERT_TRUE(w.Key(ui::vk_f(5)));
+             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); },
+                                   "the menu"));
+             choose(w, L"Export to wav");
+             ASSERT_TRUE(w.WaitFor(
+                 [](const ProgramView& v) {
+                     return v.dialog == "widgets::CMsgDlg" &&
+                            v.dialogText.find(L"rec1.wav") != std::wstring::npos;
+                 },
+                 "the question naming the file"));
+             ASSERT_TRUE(press_shown(w, answer));
+             ASSERT_TRUE(w.WaitFor(no_dialog, "the export's end"));
+             const std::string bytes = test::read_bytes(wav);
+             if (std::wstring(answer) == L"No")
+                 EXPECT_EQ(bytes, "old");
+             else
+                 EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+         }
+     },
+     [](const fs::path& work) {
+         test::without_demo_disc(work);
+         test::RecordShape shape;
+         shape.rate = 4096;
+         shape.frames = 8;
+         ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+         fs::create_directories(work / "KT9_DISC" / "wav");
+         std::ofstream(work / "KT9_DISC" / "wav" / "rec1.wav", std::ios::binary) << "old";
+     }},
 });
 
 // --- The demo source measured ------------------------------------------------------------
