@@ -189,9 +189,11 @@ void AnalyserMeasurements::SaveAsBasicMeasurement() {
         if (!ask_name(texts::Messages().EnterName, name, kNameLimit))
             return;
         const std::string text = r6600::to_utf8(name);
+        // The names the list shows: a built-in template shows its sub-type's text, whatever
+        // it stores.
         bool taken = text.empty();
         for (uint32_t i = 0; i < stored.Count() && !taken; ++i)
-            taken = stored.At(i).name == text;
+            taken = quick_template_name(stored.At(i).params.subtype, stored.At(i).name) == name;
         if (taken) {
             widgets::show_message(fs_error_text(r6600::ItemExists), L"");
             continue;

@@ -51,6 +51,8 @@
 #include "storage/project_analyser.h"
 #include "storage/sample_window.h"
 #include "storage/trend_row_store.h"
+#include "system/quick_template.h"
+#include "system/safe_list_file.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 #include "dialogs/modal_param_dlg.h"
@@ -1620,6 +1622,62 @@ std::vector<MainPath> averaged_run_rows() {
 }
 
 const int kProgressRows = test::add_main_paths(averaged_run_rows());
+
+// --- The list of basic measurements ----------------------------------------------------------
+
+const int kBasicListRows = test::add_main_paths({
+    // The list left only as its backup by a save cut short: its first use says so under the
+    // list's title, "Basic measurements". A new basic measurement's name must differ from
+    // the names the list shows: "ISO TIME", shown by a built-in row, is refused; "ISO SPEC",
+    // stored by a built-in row that shows another name, is taken (the settings open).
+    {"AnalyserBasicListChecksTheNamesItShows", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const int at = w.View().EnabledKey(L"Meas");
+         ASSERT_GE(at, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(at));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         const auto [selected, count] = selected_list_row(w);
+         for (unsigned presses = 0; selected_list_row(w).first != L"New Basic"; ++presses) {
+             ASSERT_LT(presses, count);
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Basic measurements");
+         EXPECT_EQ(w.View().dialogText.find(L"meas_templates"), std::wstring::npos);
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         no_dialog_left(w);
+
+         struct Case {
+             const wchar_t* name;
+             const char* opens;
+         };
+         for (const Case& c : {Case{L"ISO TIME", "widgets::CMsgDlg"},
+                               Case{L"ISO SPEC", "MeasParamsDlg"}}) {
+             SCOPED_TRACE(platform::to_utf8(c.name));
+             ASSERT_TRUE(w.TapKey(L"Insert"));
+             ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+             ASSERT_TRUE(w.Type(c.name));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor(
+                 [](const ProgramView& v) { return v.dialog != "widgets::CTextEditDlg"; },
+                 "the entry's answer"));
+             EXPECT_EQ(w.View().dialog, c.opens) << w.View().Describe();
+             for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             no_dialog_left(w);
+         }
+     },
+     [](const fs::path& work) {
+         // The program in a window of its own, whose basic list has its "Insert" key.
+         set_global(work, L"virtual use window", L"1");
+         QuickTemplateList list;
+         list.ResetToDefaults();
+         fs::create_directories(work / "data/KT7template");
+         utils::save_list_safely(list, wide(work / "data/KT7template/meas_templates.backup"),
+                                 L"", false);
+     }},
+});
 
 // --- A recording measurement of the demo set ---------------------------------------------------
 
