@@ -44,6 +44,7 @@
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
 #include "core/multi_edit_marks.h"
+#include "core/param_violation.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
 #include "core/value_with_unit.h"
@@ -307,9 +308,11 @@ class Instrument {
     // integration order from a channel's unit to the definition's.
     int32_t GetDefinitionIntegrationOrder(const r6600::DataCellTypeParam& definition);
     // Corrects the definition to the sensors of the channels it uses (a unit none of them
-    // can give is replaced) and to the table of allowed settings.
+    // can give is replaced) and to the table of allowed settings. With refused, what the
+    // settings broke before they were corrected is appended there, one violation each.
     void FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
-                                 const r6600::MeasParamLimits* limits);
+                                 const r6600::MeasParamLimits* limits,
+                                 std::vector<r6600::ParamViolation>* refused = nullptr);
     int32_t GetDefinitionBoard(const r6600::DataCellTypeParam& definition) const;
 
     // --- Unit questions about one AC channel ---

@@ -223,11 +223,19 @@ std::vector<const r6600::Unit*> Instrument::GetDefinitionUnits(
 }
 
 void Instrument::FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
-                                         const r6600::MeasParamLimits* limits) {
-    const r6600::ParamCheckContext context(nullptr, true,
-                                           uint32_t(instrument_globals().unitsType),
-                                           GetDefinitionUnits(definition),
-                                           IsDcInputInMilliamps());
+                                         const r6600::MeasParamLimits* limits,
+                                         std::vector<r6600::ParamViolation>* refused) {
+    const auto units = GetDefinitionUnits(definition);
+    const auto system = uint32_t(instrument_globals().unitsType);
+    if (refused != nullptr) {
+        // The checks without the fix name what is wrong; a copy keeps the definition as it
+        // is until the fix below.
+        r6600::DataCellTypeParam copy = definition;
+        const r6600::ParamCheckContext check(refused, false, system, units,
+                                             IsDcInputInMilliamps());
+        copy.CheckLimits(&check, limits);
+    }
+    const r6600::ParamCheckContext context(nullptr, true, system, units, IsDcInputInMilliamps());
     definition.CheckLimits(&context, limits);
 }
 
