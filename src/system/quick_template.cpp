@@ -217,9 +217,11 @@ struct LoadedList {
     bool savable = true;
 };
 
-// The title of the list's error and recovery boxes.
-std::wstring basic_measurements_title() {
-    return utils::section_text(L"Messages", L"BasicMeasurements", L"Basic measurements");
+// The title of the list's error and recovery boxes, looked up when one shows it.
+utils::ListTitle basic_measurements_title() {
+    return utils::ListTitle([] {
+        return utils::section_text(L"Messages", L"BasicMeasurements", L"Basic measurements");
+    });
 }
 
 LoadedList& program_list() {
