@@ -478,12 +478,24 @@ void CGraphDialog::FillUnitOptions() {
 
 void CGraphDialog::FitToLimits(bool withChannels) {
     DataCellTypeParam& p = working_.typeParam;
+    // The settings as they came, for the messages: their labels follow the type.
+    const DataCellTypeParam before = p;
+    std::vector<r6600::ParamViolation> refused;
     if (withChannels) {
-        instrument().FitDefinitionToChannels(p, limits_);
-        return;
+        instrument().FitDefinitionToChannels(p, limits_, &refused);
+    } else {
+        DataCellTypeParam copy = p;
+        const r6600::ParamCheckContext check(&refused, false, 0u, {}, false);
+        copy.CheckLimits(&check, limits_);
+        const r6600::ParamCheckContext context(nullptr, true, 0u, {}, false);
+        p.CheckLimits(&context, limits_);
     }
-    const r6600::ParamCheckContext context(nullptr, true, 0u, {}, false);
-    p.CheckLimits(&context, limits_);
+    // A setting the fit replaced says why, by the kind of the broken rule and its setting.
+    std::vector<std::wstring> reasons = cell_check_messages(
+        refused, before, limits_ != nullptr ? *limits_ : r6600::meas_param_limits());
+    std::erase_if(reasons, [](const std::wstring& text) { return text.empty(); });
+    if (!reasons.empty())
+        widgets::show_message_lines(texts::Messages().Warning, reasons);
 }
 
 void CGraphDialog::ApplyTypeOption() {

@@ -53,6 +53,8 @@ void ParamsNewDlg::AddParam(int id, const std::shared_ptr<r6600::Param>& param, 
     std::wstring unit = param->GetUnitText();
     if (!unit.empty() && label.ends_with(L"[" + unit + L"]"))
         unit.clear();
+    if (unit.empty() && showHints)
+        unit = param->GetHint();
     AddPlainRow(label, param->GetValueText(), id, param->IsEditable(), unit);
 }
 

@@ -50,6 +50,10 @@ class ParamsNewDlg : public ModalParamDlg {
     // The choice selected in the open option list; null without one.
     std::shared_ptr<r6600::Variable> GetChosenOption() const;
 
+    // A row without a unit shows its parameter's hint in the unit's place (the quantity
+    // that follows from the setting).
+    bool showHints = false;
+
   private:
     std::shared_ptr<r6600::Param> SelectedParam() const;
 

@@ -589,6 +589,11 @@ Json::Value AnalyserProjectHolder::GetItemExtras(uint32_t itemId) const {
     return project != nullptr ? project->GetItemLimits(itemId) : Json::Value();
 }
 
+const Json::Value& AnalyserProjectHolder::GetAlarms() const {
+    const ProjectAnalyser* project = ExtrasProject();
+    return project != nullptr ? project->GetAlarms() : Json::Value::nullSingleton();
+}
+
 void AnalyserProjectHolder::SetItemExtras(uint32_t itemId, const Json::Value& limits,
                                           const Json::Value& alarms) {
     if (ProjectAnalyser* project = ExtrasProject())

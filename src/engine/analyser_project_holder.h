@@ -298,6 +298,9 @@ class AnalyserProjectHolder {
     const Json::Value& GetExtrasMember(const std::string& key) const;
     // The per-item limits setup, of the history project when one is open.
     Json::Value GetItemExtras(uint32_t itemId) const;
+    // The alarm levels stored beside those setups ("limits"/"alarms"), of the same project;
+    // null when there are none.
+    const Json::Value& GetAlarms() const;
     void SetItemExtras(uint32_t itemId, const Json::Value& limits, const Json::Value& alarms);
     void SetExtrasMember(const std::string& key, const Json::Value& value);
 

@@ -44,6 +44,7 @@
 #include "core/ac_sensor_settings.h"
 #include "core/dc_sensor_settings.h"
 #include "core/multi_edit_marks.h"
+#include "core/param_violation.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
 #include "core/value_with_unit.h"
@@ -211,6 +212,9 @@ class Instrument {
     // missing or fails.
     std::wstring processorName;
     std::wstring computerModel;
+    // The directory whose volume takes the recordings (the data directory, set at the
+    // start). While it is empty the channel set carries no recording check.
+    std::wstring recordingDirectory;
 
     // --- Counts and modules ---
 
@@ -288,7 +292,8 @@ class Instrument {
     // A new conditions record for the parameter lists of measurement definitions, filled
     // with every channel of the instrument (redirection applies), the unit system, the
     // number and unit display settings and the per-module counts. Context 3 for the
-    // online data buffers, 4 otherwise.
+    // online data buffers, 4 otherwise. With a recording directory its recording check
+    // answers the space left there (recording_capacity).
     std::shared_ptr<r6600::DataCellTypeParam::ParamsConditions> GetChannelSetup(bool forOnline);
 
     // --- Channels of a measurement definition ---
@@ -303,9 +308,11 @@ class Instrument {
     // integration order from a channel's unit to the definition's.
     int32_t GetDefinitionIntegrationOrder(const r6600::DataCellTypeParam& definition);
     // Corrects the definition to the sensors of the channels it uses (a unit none of them
-    // can give is replaced) and to the table of allowed settings.
+    // can give is replaced) and to the table of allowed settings. With refused, what the
+    // settings broke before they were corrected is appended there, one violation each.
     void FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
-                                 const r6600::MeasParamLimits* limits);
+                                 const r6600::MeasParamLimits* limits,
+                                 std::vector<r6600::ParamViolation>* refused = nullptr);
     int32_t GetDefinitionBoard(const r6600::DataCellTypeParam& definition) const;
 
     // --- Unit questions about one AC channel ---

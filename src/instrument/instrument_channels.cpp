@@ -5,6 +5,7 @@
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
+#include "instrument/recording_capacity.h"
 #include "core/param_violation.h"
 #include "core/unit_conversion.h"
 
@@ -186,6 +187,13 @@ std::shared_ptr<r6600::DataCellTypeParam::ParamsConditions> Instrument::GetChann
     setup->SpeedUnit = r6600::Unit::Sized(speed.type, r6600::PrefixNone);
     globals.GetAccelerationUnit(setup->AccelerationUnit);
     globals.GetVelocityUnit(setup->VelocityUnit);
+    if (!recordingDirectory.empty())
+        setup->RecordingCheck = [directory = recordingDirectory](
+                                    const r6600::BoardChannelSelection& selection,
+                                    const r6600::RecordSettings&, uint64_t& bytes,
+                                    int64_t& time) {
+            return r6600::recording_capacity(directory, selection, bytes, time);
+        };
     return setup;
 }
 
@@ -215,11 +223,19 @@ std::vector<const r6600::Unit*> Instrument::GetDefinitionUnits(
 }
 
 void Instrument::FitDefinitionToChannels(r6600::DataCellTypeParam& definition,
-                                         const r6600::MeasParamLimits* limits) {
-    const r6600::ParamCheckContext context(nullptr, true,
-                                           uint32_t(instrument_globals().unitsType),
-                                           GetDefinitionUnits(definition),
-                                           IsDcInputInMilliamps());
+                                         const r6600::MeasParamLimits* limits,
+                                         std::vector<r6600::ParamViolation>* refused) {
+    const auto units = GetDefinitionUnits(definition);
+    const auto system = uint32_t(instrument_globals().unitsType);
+    if (refused != nullptr) {
+        // The checks without the fix name what is wrong; a copy keeps the definition as it
+        // is until the fix below.
+        r6600::DataCellTypeParam copy = definition;
+        const r6600::ParamCheckContext check(refused, false, system, units,
+                                             IsDcInputInMilliamps());
+        copy.CheckLimits(&check, limits);
+    }
+    const r6600::ParamCheckContext context(nullptr, true, system, units, IsDcInputInMilliamps());
     definition.CheckLimits(&context, limits);
 }
 

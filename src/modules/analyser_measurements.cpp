@@ -189,9 +189,11 @@ void AnalyserMeasurements::SaveAsBasicMeasurement() {
         if (!ask_name(texts::Messages().EnterName, name, kNameLimit))
             return;
         const std::string text = r6600::to_utf8(name);
+        // The names the list shows: a built-in template shows its sub-type's text, whatever
+        // it stores.
         bool taken = text.empty();
         for (uint32_t i = 0; i < stored.Count() && !taken; ++i)
-            taken = stored.At(i).name == text;
+            taken = quick_template_name(stored.At(i).params.subtype, stored.At(i).name) == name;
         if (taken) {
             widgets::show_message(fs_error_text(r6600::ItemExists), L"");
             continue;
@@ -318,8 +320,10 @@ void AnalyserMeasurements::EditLimits() {
         widgets::show_message(texts::Messages().CannotEditItem,
                               texts::Messages().CannotEditKbxItems);
     const auto id = uint32_t(item->id);
-    Json::Value alarms = session_.Project().GetExtrasMember("alarms");
-    if (alarms.isNull())
+    // The project's own alarm levels; the default ones only while it has none, and those
+    // become the project's with the first limits stored.
+    Json::Value alarms = session_.Project().GetAlarms();
+    if (alarms.empty())
         alarms = r6600::make_default_alarms();
     // The ISO zones follow the machine class of the measurement's input channel.
     r6600::IsoMachineClass channelIso;

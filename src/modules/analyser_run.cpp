@@ -21,6 +21,7 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "instrument/analyser_measurement_directory.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "modules/analyser_item_list.h"
@@ -197,6 +198,10 @@ bool AnalyserRun::StartEngine(bool next) {
         widgets::show_message_lines(texts::Messages().Error, errors);
         return false;
     }
+    // A recording measurement of the set writes below the project's folder.
+    AnalyserMeasurementDirectory::Set(session_.Project().GetActualTree() != nullptr
+                                          ? session_.Project().GetProjectPath()
+                                          : std::wstring());
     // The set's speed as its speed information, the line frequency as the modules' speed.
     Instrument& inst = instrument();
     const r6600::SpeedHz speed = session_.Project().GetSpeedContext() != nullptr

@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+BetweenRenamesHook g_betweenRenames = nullptr;
+
 bool flush_descriptor(int fd) {
     int r;
     do {
@@ -41,6 +43,8 @@ Replaced replace_in(int names_at, int folder, const std::string& temp, const std
         record_last_error(false);
         return Replaced::OldNotMoved;
     }
+    if (!old.empty() && g_betweenRenames != nullptr)
+        g_betweenRenames();
     if (::renameat(names_at, temp.c_str(), names_at, target.c_str()) != 0) {
         record_last_error(false);
         return Replaced::NotRenamed;
@@ -53,6 +57,10 @@ Replaced replace_in(int names_at, int folder, const std::string& temp, const std
 }
 
 }  // namespace
+
+void set_between_renames_hook(BetweenRenamesHook hook) {
+    g_betweenRenames = hook;
+}
 
 Replaced replace_file(const std::string& temp, const std::string& target, const std::string& old) {
     const std::size_t slash = target.rfind('/');

@@ -36,6 +36,12 @@ enum class Replaced {
 
 Replaced replace_file(const std::string& temp, const std::string& target,
                       const std::string& old = {});
+
+// A function called between steps 2 and 3 when an old name is given (the target then has
+// only its old name): how a test stops a process at the one moment a replacement leaves
+// no file under the target's name. None by default; set before other threads run.
+using BetweenRenamesHook = void (*)();
+void set_between_renames_hook(BetweenRenamesHook hook);
 // The same for wide paths; a path no file name can hold fails at the first step (EILSEQ).
 Replaced replace_file(std::wstring_view temp, std::wstring_view target, std::wstring_view old = {});
 // The same for names relative to a folder open as a descriptor (not closed here).

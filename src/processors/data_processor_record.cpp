@@ -54,9 +54,38 @@ void DataProcessorRecord::FreeRunData() {
     writer_->ReleaseBuffers();
 }
 
-void DataProcessorRecord::Fail(const std::wstring& message) {
-    setupErrors_.push_back(message);
+void DataProcessorRecord::Fail(Messages& errors, const std::wstring& message) {
+    errors.push_back(message);
     ProgramLog().Log(0, L"DataProcessorRecord: %s", message);
+}
+
+bool DataProcessorRecord::PrepareRecordsDirectory(Messages& errors) {
+    const std::wstring directory = AnalyserMeasurementDirectory::Get();
+    if (directory.empty()) {
+        Fail(errors, L"rec dir not specified");
+        return false;
+    }
+    if (!r6600::is_directory(directory)) {
+        Fail(errors, fmt::sprintf(L"%s not exists", directory));
+        return false;
+    }
+    recordsDir_ = r6600::records_dir_path(directory, GetItemId());
+    if (r6600::ensure_dir(recordsDir_) != r6600::NoError) {
+        Fail(errors, fmt::sprintf(L"%s not created", recordsDir_));
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessorRecord::InitOnDevice(ProcessorDevice*, int32_t& resultCode, Messages& errors,
+                                       const void*) {
+    // A recording that has nowhere to go does not start: the run is refused with the reason.
+    if (recordBuffer_ == nullptr || recordBuffer_->externalRecorder != nullptr)
+        return true;
+    if (PrepareRecordsDirectory(errors))
+        return true;
+    resultCode = 2;  // the item's settings cannot be measured
+    return false;
 }
 
 bool DataProcessorRecord::SetupRun(const void*) {
@@ -68,21 +97,12 @@ bool DataProcessorRecord::SetupRun(const void*) {
     if (!started_) {
         finished = false;
         complete_ = false;
-        if (external == nullptr) {
-            const std::wstring directory = AnalyserMeasurementDirectory::Get();
-            if (directory.empty()) {
-                Fail(L"rec dir not specified");
-                return false;
-            }
-            if (!r6600::is_directory(directory)) {
-                Fail(fmt::sprintf(L"%s not exists", directory));
-                return false;
-            }
-            recordsDir_ = r6600::records_dir_path(directory, GetItemId());
-            if (r6600::ensure_dir(recordsDir_) != r6600::NoError) {
-                Fail(fmt::sprintf(L"%s not created", recordsDir_));
-                return false;
-            }
+        if (external == nullptr && !PrepareRecordsDirectory(setupErrors_)) {
+            // The folder went between the start and this run: nothing can be recorded, and
+            // the reading ends so that the run can.
+            finished = true;
+            complete_ = true;
+            return false;
         }
     }
     if (writer_ == nullptr)

@@ -49,9 +49,16 @@ class DataProcessorRecord : public DataProcessor {
     bool IsIgnoredForCompletion() const override { return true; }
     bool AttachBuffer(r6600::DataBuffer* buffer, int32_t& resultCode, Messages& errors,
                       Messages& warnings) override;
-    // False with its message in SetupErrors (also logged) when the measurement directory is
-    // not set, does not exist or its records directory cannot be made, or when the writer
-    // cannot be set up.
+    // Without an external recorder: the measurement directory must be set and exist and the
+    // item's records directory is made in it. Otherwise false with code 2 and the message
+    // ("rec dir not specified", "%s not exists", "%s not created") in errors, so that the
+    // measurement is refused before the run starts.
+    bool InitOnDevice(ProcessorDevice* device, int32_t& resultCode, Messages& errors,
+                      const void* arg) override;
+    using DataProcessor::InitOnDevice;
+    // False with its message in SetupErrors (also logged) when the measurement directory
+    // fails the same tests (the reading then ends at once), or when the writer cannot be
+    // set up.
     bool SetupRun(const void* arg) override;
     void Rearm() override {}
 
@@ -65,7 +72,9 @@ class DataProcessorRecord : public DataProcessor {
 
   private:
     bool StartRecording(r6600::FILETIME time);
-    void Fail(const std::wstring& message);
+    void Fail(Messages& errors, const std::wstring& message);
+    // The tests of InitOnDevice; stores the records directory.
+    bool PrepareRecordsDirectory(Messages& errors);
 
     std::wstring recordsDir_;
     r6600::DataBufferRecord* recordBuffer_ = nullptr;  // not owned

@@ -160,7 +160,13 @@ bool import_skin_from_disc(const std::wstring& disc, const std::wstring& dataDir
 
 void import_file_from_disc(const std::wstring& source, const std::wstring& name,
                            const std::wstring& target, bool emptyDeletes) {
-    if (source.empty() || name.empty() || target.empty())
+    if (name.empty() || target.empty())
+        return;
+    const std::wstring to = r6600::path_join(target, name);
+    // An import cut short between its two renames left the old file as ".bck": it comes
+    // back at this start, whether or not the disc brings the file again.
+    r6600::recover_replaced_file(to);
+    if (source.empty())
         return;
     // The disc's entry of that name in any letter case, as the disc's file system would
     // find it.
@@ -170,7 +176,6 @@ void import_file_from_disc(const std::wstring& source, const std::wstring& name,
     sort_no_case(found);
     const r6600::FindData& entry = found.front();
     const std::wstring from = r6600::path_join(source, entry.name);
-    const std::wstring to = r6600::path_join(target, name);
     if (emptyDeletes && entry.type == r6600::EntryType::File && entry.size == 0) {
         if (r6600::Ret r = delete_requested(to); r != r6600::NoError) {
             widgets::show_message(texts::Messages().Error, fs_error_text(int(r)));
@@ -216,6 +221,7 @@ int import_from_disc(const std::wstring& source, const std::wstring& extension,
     for (const r6600::FindData& f : files) {
         const std::wstring from = r6600::path_join(source, f.name);
         const std::wstring to = r6600::path_join(target, f.name);
+        r6600::recover_replaced_file(to);
         if (emptyDeletes && f.type == r6600::EntryType::File && f.size == 0) {
             if (r6600::Ret r = delete_requested(to); r != r6600::NoError) {
                 widgets::show_message(importing_title(f.name), fs_error_text(int(r)));

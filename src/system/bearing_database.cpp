@@ -158,6 +158,9 @@ void BearingDatabase::Sort() {
 bool BearingDatabase::Load(const std::wstring& path) {
     errorCode_ = kNoError;
     records_.clear();
+    // An import cut short between its two renames left the old file as ".bck".
+    if (!path.empty())
+        r6600::recover_replaced_file(path);
     r6600::StreamFileBuffered stream;
     if (!stream.OpenRead(path.c_str()))
         return Fail(kNotFound);

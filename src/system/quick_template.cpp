@@ -9,6 +9,7 @@
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/safe_list_file.h"
+#include "system/section_texts.h"
 #include "system/utils_error.h"
 
 using r6600::DataCellTypeParam;
@@ -216,6 +217,13 @@ struct LoadedList {
     bool savable = true;
 };
 
+// The title of the list's error and recovery boxes, looked up when one shows it.
+utils::ListTitle basic_measurements_title() {
+    return utils::ListTitle([] {
+        return utils::section_text(L"Messages", L"BasicMeasurements", L"Basic measurements");
+    });
+}
+
 LoadedList& program_list() {
     static LoadedList instance;
     return instance;
@@ -232,7 +240,7 @@ QuickTemplateList& quick_templates() {
     if (!state.loaded) {
         state.loaded = true;
         state.savable = utils::load_list_with_recovery(state.list, quick_templates_path(),
-                                                       L"meas_templates", true);
+                                                       basic_measurements_title(), true);
         if (state.list.Count() == 0)
             state.list.ResetToDefaults();
     }
@@ -253,7 +261,7 @@ void save_quick_templates() {
         error.Show();
         return;
     }
-    utils::save_list_safely(list, quick_templates_path(), L"meas_templates", true);
+    utils::save_list_safely(list, quick_templates_path(), basic_measurements_title(), true);
 }
 
 void reset_quick_templates() {

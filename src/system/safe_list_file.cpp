@@ -20,7 +20,7 @@ namespace {
 
 enum class LoadResult { Loaded, Missing, Damaged, Unreadable, Aborted };
 
-LoadResult load_file(const StreamReader& read, const std::wstring& path, const std::wstring& title,
+LoadResult load_file(const StreamReader& read, const std::wstring& path, const ListTitle& title,
                      bool from_backup) {
     r6600::WholeFile file = r6600::read_whole_file(path);
     if (file.state == r6600::FileRead::Missing)
@@ -42,8 +42,9 @@ LoadResult load_file(const StreamReader& read, const std::wstring& path, const s
     } catch (const UtilsErrorUserAbort&) {
         return LoadResult::Aborted;
     } catch (const UtilsError& error) {
-        const std::wstring text =
-            (from_backup ? texts::err_loading_backup() : texts::err_loading()) + L"\n" + title;
+        const std::wstring text = (from_backup ? texts::err_loading_backup()
+                                               : texts::err_loading()) +
+                                  L"\n" + title.Text();
         UtilsError::Wrap(text, L"Error loading " + path, error).Show();
     } catch (...) {
     }
@@ -53,7 +54,7 @@ LoadResult load_file(const StreamReader& read, const std::wstring& path, const s
 }  // namespace
 
 void save_stream_safely(const StreamWriter& write, const std::wstring& path,
-                        const std::wstring& title, bool safe) {
+                        const ListTitle& title, bool safe) {
     if (safe && !file_exists(path))
         safe = false;
     const std::wstring temp = temp_path_of(path);
@@ -79,7 +80,7 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
         return;
     } catch (const UtilsErrorUserAbort&) {
     } catch (const UtilsError& error) {
-        UtilsError::Wrap(texts::err_saving() + L"\n" + title, L"Error saving " + path, error)
+        UtilsError::Wrap(texts::err_saving() + L"\n" + title.Text(), L"Error saving " + path, error)
             .Show();
     } catch (...) {
     }
@@ -89,7 +90,7 @@ void save_stream_safely(const StreamWriter& write, const std::wstring& path,
 }
 
 bool load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
-                               const std::wstring& path, const std::wstring& title, bool recover,
+                               const std::wstring& path, const ListTitle& title, bool recover,
                                bool from_backup) {
     const LoadResult result = load_file(read, path, title, from_backup);
     // A file that could not be read may be the newest save: the backup must not replace it,
@@ -107,7 +108,7 @@ bool load_stream_with_recovery(const StreamReader& read, const std::function<voi
             delete_path(backup);
             return true;
         }
-        show_message(texts::loading_backup(), title, 0);
+        show_message(texts::loading_backup(), title.Text(), 0);
         // The backup replaces whatever a failed read left in the list.
         clear();
         const LoadResult from_backup_result = load_file(read, backup, title, true);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/stream.h"
 
@@ -24,20 +25,35 @@ namespace utils {
 using StreamReader = std::function<void(r6600::Stream&)>;
 using StreamWriter = std::function<void(r6600::Stream&)>;
 
+// The title of the boxes of these operations: a fixed text, or one looked up only when a
+// box shows it (a translated title follows the language, and nothing is looked up while
+// the file is read and written without trouble).
+class ListTitle {
+  public:
+    ListTitle(std::wstring text) : text_(std::move(text)) {}
+    ListTitle(const wchar_t* text) : text_(text) {}
+    explicit ListTitle(std::function<std::wstring()> lookup) : lookup_(std::move(lookup)) {}
+    std::wstring Text() const { return lookup_ ? lookup_() : text_; }
+
+  private:
+    std::wstring text_;
+    std::function<std::wstring()> lookup_;
+};
+
 // The operations below on a list given as its reader, writer and emptying step.
 void save_stream_safely(const StreamWriter& write, const std::wstring& path,
-                        const std::wstring& title, bool safe);
+                        const ListTitle& title, bool safe);
 // Answers false when the file is there but could not be read (or the user aborted the
 // reading): the list then does not hold the file's content and must not be saved over it.
 bool load_stream_with_recovery(const StreamReader& read, const std::function<void()>& clear,
-                               const std::wstring& path, const std::wstring& title, bool recover,
+                               const std::wstring& path, const ListTitle& title, bool recover,
                                bool from_backup);
 
 // Writes the list to the path, through the temporary and backup files when safe is set
 // and the file exists (a new file is written directly). A failure is shown as
 // "Error while saving", a line feed and the title, over the inner messages.
 template <typename List>
-void save_list_safely(List& list, const std::wstring& path, const std::wstring& title, bool safe) {
+void save_list_safely(List& list, const std::wstring& path, const ListTitle& title, bool safe) {
     save_stream_safely([&list](r6600::Stream& stream) { list.Save(stream); }, path, title, safe);
 }
 
@@ -48,7 +64,7 @@ void save_list_safely(List& list, const std::wstring& path, const std::wstring& 
 // loading" (or "Error while loading backup"), a line feed and the title. A missing file
 // without a backup does nothing and logs nothing.
 template <typename List>
-bool load_list_with_recovery(List& list, const std::wstring& path, const std::wstring& title,
+bool load_list_with_recovery(List& list, const std::wstring& path, const ListTitle& title,
                              bool recover, bool from_backup = false) {
     return load_stream_with_recovery([&list](r6600::Stream& stream) { list.Load(stream); },
                                      [&list] { list.Clear(); }, path, title, recover, from_backup);

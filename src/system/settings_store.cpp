@@ -20,6 +20,14 @@
 
 namespace {
 
+// A save of a settings file that was cut short between its two renames left the old file
+// only as ".bck" (and the new one as ".tmp"): it comes back before the file is read, so
+// that the program never starts on the defaults.
+void recover_settings_file(const std::wstring& path) {
+    if (!path.empty())
+        r6600::recover_replaced_file(path);
+}
+
 // One spelling per file, so that the lists of the main file can tell by text whether the
 // main file is current: empty and "." components dropped, ".." resolved lexically,
 // separators single.
@@ -91,6 +99,7 @@ bool SettingsStore::MainFileIsCurrent() const {
 // --- Files -------------------------------------------------------------------------------
 
 void SettingsStore::Init(const std::wstring& mainPath, const std::wstring& profilesDir) {
+    recover_settings_file(normalised_path(mainPath));
     if (!mainPath.empty() && ensure_utf16_file(normalised_path(mainPath))) {
         mainPath_ = normalised_path(mainPath);
         profilesDir_ = normalised_path(profilesDir);
@@ -105,6 +114,7 @@ void SettingsStore::Init(const std::wstring& mainPath, const std::wstring& profi
 
 bool SettingsStore::OpenConfig(const std::wstring& path) {
     currentPath_ = normalised_path(path);
+    recover_settings_file(currentPath_);
     config_ = std::make_shared<Tools::Config>(currentPath_);
     if (currentPath_.empty())
         return true;
@@ -201,6 +211,7 @@ bool SettingsStore::LoadFile(const std::wstring& path, bool reset) {
 }
 
 SettingsStore::OtherFile SettingsStore::LoadOtherFile(const std::wstring& path, bool reset) {
+    recover_settings_file(path);
     if (!r6600::path_exists(path))
         return OtherFile::Missing;
     const std::wstring previousPath = currentPath_;
@@ -257,6 +268,7 @@ bool SettingsStore::SwitchProfile(const std::wstring& name) {
         // Only a profile file that is there: opening a missing one would create it empty,
         // and its "load" would quietly reset nothing but the profile name.
         const std::wstring path = ProfilePath(name);
+        recover_settings_file(path);
         if (path.empty() || !utils::is_regular_file(path))
             return false;
         if (!OpenConfig(path)) {

@@ -301,7 +301,17 @@ void ConvertRecordsToWavOnDisc(const std::wstring& source_dir,
     if (target.empty())
         return;
     RecordConverter converter(source_dir, target, names, nullptr, settings, encoding);
-    run_with_progress(utils::to_next_generation_name(texts::Messages().SavingToKBx), converter);
+    {
+        // A WAV file of that name is never replaced unasked: the converter asks through the
+        // job, whose questions reach the user on this thread.
+        ConversionJob job(converter);
+        converter.SetQuestioner(&job);
+        widgets::ProcessorsDlg dialog(utils::to_next_generation_name(texts::Messages().SavingToKBx),
+                                      &job);
+        dialog.DoModal();
+        job.StopAndWait();
+        converter.SetQuestioner(nullptr);
+    }
     if (converter.HasOverload())
         prompt(texts::Messages().Warning, texts::Recorder().WavOverload, kOk);
 }

@@ -399,6 +399,30 @@ TEST_F(GraphDialogTest, ChoosingATypeLoadsItsFittedDefaults) {
     EXPECT_TRUE(result.typeParam.Validate(instrument().GetChannelSetup(false), nullptr));
 }
 
+// A type whose default unit (mm/s) the channel's sensor (a displacement probe) cannot give:
+// the fit replaces the unit and says why, once.
+TEST_F(GraphDialogTest, ASettingTheFitReplacesSaysWhy) {
+    const r6600::Unit kept = instrument().GetInputRecord(0)->unit;
+    instrument().GetInputRecord(0)->unit = r6600::Unit::Sized(2, r6600::PrefixMicro);
+    CGraphDialog dialog;
+    Setup(dialog, CellOf(1));
+    test::ShownBox box;
+    EXPECT_TRUE(Run(dialog, [&] {
+        AnswerNext(box);
+        OpenRow(dialog, Row::kType);
+        Choose(dialog, L"spectrum");
+        harness_.Key(ui::VK_LEFT);
+    }));
+    instrument().GetInputRecord(0)->unit = kept;
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, L"Warning");
+    EXPECT_EQ(box.message, L"Unit: invalid value");
+    r6600::DataCell result;
+    dialog.GetResult(result, nullptr);
+    EXPECT_EQ(result.typeParam.type, r6600::DataTypeSpec);
+    EXPECT_NE(*result.typeParam.GetUnitPtr(), r6600::kUnitMmPerS);
+}
+
 TEST_F(GraphDialogTest, ARefusedChangeShowsTheFirstReasonAndKeepsTheAcceptedValues) {
     r6600::DataCell refused = CellOf(1);
     *refused.typeParam.GetSampleCountPtr() = 0;

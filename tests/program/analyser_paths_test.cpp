@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +45,7 @@
 #include "platform/code_page.h"
 #include "platform/gfx/image.h"
 #include "platform/ini_file.h"
+#include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
@@ -49,8 +53,11 @@
 #include "storage/project_analyser.h"
 #include "storage/sample_window.h"
 #include "storage/trend_row_store.h"
+#include "system/quick_template.h"
+#include "system/safe_list_file.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
+#include "dialogs/modal_param_dlg.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
 #include "widgets/progress_bar.h"
@@ -1116,6 +1123,32 @@ void no_dialog_left(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
 }
 
+// The rows of the open settings dialog, each "label=value".
+std::vector<std::wstring> dialog_rows(ProgramWalker& w) {
+    std::vector<std::wstring> rows;
+    w.OnUi([&rows] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                rows.clear();
+                for (unsigned i = 0; i < d->Count(); ++i)
+                    rows.push_back(d->GetRow(i)->label + L"=" + d->GetValueText(i));
+            }
+    });
+    return rows;
+}
+
+// The project's own alarm levels, 7 "Fine" and 8 "Bad", and no limits on any measurement.
+void set_project_alarms(const fs::path& work) {
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
+    Json::Value limits(Json::objectValue);
+    limits["alarms"].append(r6600::make_alarm(7, 1, "#00CC00", "Fine"));
+    limits["alarms"].append(r6600::make_alarm(8, 2, "#0000FF", "Bad"));
+    project.SetExtra("limits", limits);
+    ASSERT_EQ(project.SaveExtras(), r6600::NoError);
+}
+
 // The longest run of pixels of the colour in column x from row top to row bottom.
 int longest_run(const gfx::Image& frame, int x, int top, int bottom, gfx::Colour colour) {
     int best = 0, run = 0;
@@ -1180,6 +1213,61 @@ const int kGraphRows = test::add_main_paths({
                  disc += frame.GetPixel(x, y) == danger ? 1 : 0;
          EXPECT_GT(disc, 200) << "the status disc in the zone's colour";
          EXPECT_GT(test::off_ground_pixels(frame, status), 20) << "the zone's texts";
+     }},
+
+    // The limits of a measurement offer the project's own alarm levels, and saving them
+    // leaves the project's list as it was (no default level joins it).
+    {"AnalyserLimitsOfferTheProjectsAlarmLevels", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         // DOWN to the overall value's graph.
+         uint32_t id = 0;
+         for (int presses = 0; id == 0; ++presses) {
+             ASSERT_LT(presses, 5);
+             w.OnUi([&id] {
+                 CGraph* g = analyser()->GraphPage()->GetSelectedGraph();
+                 if (g != nullptr && g->GetBuffer()->GetItem().GetName() == "Overall")
+                     id = uint32_t(g->GetBuffer()->GetItemId());
+             });
+             if (id == 0) {
+                 ASSERT_TRUE(w.Key(ui::VK_DOWN));
+             }
+         }
+         choose_from_key_menu(w, L"Meas", L"Limits");
+         ASSERT_TRUE(w.WaitForDialog("ParamsDlg"));
+         // The type's list: none, Vorla, ISO 20816, user.
+         ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_RETURN}));
+         ASSERT_TRUE(w.Settle());
+         const std::vector<std::wstring> rows = dialog_rows(w);
+         const auto shows = [&rows](const std::wstring& value) {
+             return std::any_of(rows.begin(), rows.end(), [&value](const std::wstring& row) {
+                 return row.size() > value.size() &&
+                        row.compare(row.size() - value.size(), value.size(), value) == 0 &&
+                        row[row.size() - value.size() - 1] == L'=';
+             });
+         };
+         std::string listed;
+         for (const std::wstring& row : rows)
+             listed += platform::to_utf8(row) + "; ";
+         EXPECT_TRUE(shows(L"Fine")) << listed;
+         EXPECT_FALSE(shows(L"Ok")) << listed;
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         no_dialog_left(w);
+
+         Json::Value alarms, node;
+         w.OnUi([&] {
+             alarms = analyser()->Project().GetAlarms();
+             node = analyser()->Project().GetItemExtras(id);
+         });
+         ASSERT_EQ(alarms.size(), 2u) << alarms.toStyledString();
+         EXPECT_EQ(alarms[0]["name"].asString(), "Fine");
+         EXPECT_EQ(alarms[1]["name"].asString(), "Bad");
+         ASSERT_EQ(node["alarm_ids"].size(), 1u) << node.toStyledString();
+         EXPECT_EQ(node["alarm_ids"][0].asUInt(), 7u);
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Overall", overall_value()}});
+         set_project_alarms(work);
      }},
 
     // The demo's time waveform (80 Hz, a tacho pulse per period, 0.25 s) shows all 20
@@ -1723,6 +1811,123 @@ const int kClearRows = test::add_main_paths({
          w.OnUi([&] { counts = history_counts(cleared, treeHolds); });
          EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
          EXPECT_FALSE(treeHolds);
+     }},
+});
+
+// --- The list of basic measurements ----------------------------------------------------------
+
+const int kBasicListRows = test::add_main_paths({
+    // The list left only as its backup by a save cut short: its first use says so under the
+    // list's title, "Basic measurements". A new basic measurement's name must differ from
+    // the names the list shows: "ISO TIME", shown by a built-in row, is refused; "ISO SPEC",
+    // stored by a built-in row that shows another name, is taken (the settings open).
+    {"AnalyserBasicListChecksTheNamesItShows", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const int at = w.View().EnabledKey(L"Meas");
+         ASSERT_GE(at, 0) << w.View().Describe();
+         ASSERT_TRUE(w.TapSoftKey(at));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         const auto [selected, count] = selected_list_row(w);
+         for (unsigned presses = 0; selected_list_row(w).first != L"New Basic"; ++presses) {
+             ASSERT_LT(presses, count);
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         expect_box(w, L"Basic measurements");
+         EXPECT_EQ(w.View().dialogText.find(L"meas_templates"), std::wstring::npos);
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         no_dialog_left(w);
+
+         struct Case {
+             const wchar_t* name;
+             const char* opens;
+         };
+         for (const Case& c : {Case{L"ISO TIME", "widgets::CMsgDlg"},
+                               Case{L"ISO SPEC", "MeasParamsDlg"}}) {
+             SCOPED_TRACE(platform::to_utf8(c.name));
+             ASSERT_TRUE(w.TapKey(L"Insert"));
+             ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+             ASSERT_TRUE(w.Type(c.name));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitFor(
+                 [](const ProgramView& v) { return v.dialog != "widgets::CTextEditDlg"; },
+                 "the entry's answer"));
+             EXPECT_EQ(w.View().dialog, c.opens) << w.View().Describe();
+             for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             no_dialog_left(w);
+         }
+     },
+     [](const fs::path& work) {
+         // The program in a window of its own, whose basic list has its "Insert" key.
+         set_global(work, L"virtual use window", L"1");
+         QuickTemplateList list;
+         list.ResetToDefaults();
+         fs::create_directories(work / "data/KT7template");
+         utils::save_list_safely(list, wide(work / "data/KT7template/meas_templates.backup"),
+                                 L"", false);
+     }},
+});
+
+// --- A recording measurement of the demo set ---------------------------------------------------
+
+// A record of 0.6 s.
+
+r6600::DataCellTypeParam recording() {
+    r6600::DataCellTypeParam p;
+    p.type = r6600::DataTypeRecord;
+    p.innerType = r6600::DataTypeRecord;
+    p.LoadDefaultSettings();
+    p.GetSettings<r6600::RecordingSettings>()->trigger.length = 0.01f;  // 0.6 s
+    return p;
+}
+
+// The records folder of the demo's measurement "Rec", below the project's folder.
+fs::path demo_records(const fs::path& work) {
+    r6600::ProjectAnalyser project;
+    if (project.Open(wide(work / "data/KT7analyser"), L"Demo", false) != r6600::NoError)
+        return {};
+    for (r6600::ProjectItem* child : project.GetChildren(uint32_t(project.GetRoot()->id)))
+        if (child->GetName() == "Rec")
+            return work / "data/KT7analyser/Demo/records" / fmt::format("Records_{:05}", child->id);
+    return {};
+}
+
+const int kRecordRows = test::add_main_paths({
+    // The run records below the project's folder.
+    {"AnalyserRecordsBelowTheProjectsFolder", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         measure(w);
+         const fs::path records = demo_records(w.Work());
+         ASSERT_FALSE(records.empty());
+         ASSERT_TRUE(fs::is_directory(records));
+         int folders = 0;
+         for (const auto& entry : fs::directory_iterator(records))
+             folders += fs::exists(entry.path() / "data") ? 1 : 0;
+         EXPECT_EQ(folders, 1);
+     },
+     [](const fs::path& work) { edit_demo(work, {{"Rec", recording()}}); }},
+    // Where its records folder cannot be made, the start names it and the run does not start
+    // (STOP answered to the question whether to measure without it).
+    {"AnalyserRecordWithoutItsFolderDoesNotStart", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_F2));
+         expect_box(w, L"Records_");
+         const ProgramView v = w.View();
+         EXPECT_NE(v.dialogText.find(L" not created"), std::wstring::npos) << v.Describe();
+         answer(w, L"Stop\nMeas");
+         no_dialog_left(w);
+         ASSERT_TRUE(w.Settle());
+         EXPECT_FALSE(logged_since(w, mark, L"MeasLoop BEGIN"));
+     },
+     [](const fs::path& work) {
+         edit_demo(work, {{"Rec", recording()}});
+         // A plain file where the records folders go.
+         std::ofstream(work / "data/KT7analyser/Demo/records") << "x";
      }},
 });
 

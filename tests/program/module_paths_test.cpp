@@ -39,6 +39,7 @@
 #include "program/main_paths.h"
 #include "platform/ui/window.h"
 #include "storage/data_buffer.h"
+#include "support/kill_during_replace.h"
 #include "support/test_support.h"
 #include "widgets/list_box.h"
 #include "widgets/main_window_link.h"
@@ -1211,6 +1212,33 @@ const int kStopRows = test::add_main_paths(test::in_both_layouts({
 // The advanced balancer is a module of the soft-key layout only.
 const int kSoftKeyStopRows = test::add_main_paths({
     stop_row("AdvancedBalancerStopsByItsStopKey", 19, L"", adv_balancer_case()),
+});
+
+// --- Settings saved through a replacement that was killed ------------------------------------
+
+const int kKilledSaveRows = test::add_main_paths({
+    // A settings file replaced through ".tmp" and ".bck" and killed between the two renames
+    // has no file under its name; the program takes the old one back and starts on it (its
+    // start module, the recorder), not on the defaults (the launcher).
+    {"SettingsKilledBetweenTheRenamesStartOnTheOldFile", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         EXPECT_TRUE(test::fs::exists(w.Work() / "data/KT7.cfg"));
+         EXPECT_FALSE(test::fs::exists(w.Work() / "data/KT7.cfg.bck"));
+         EXPECT_FALSE(test::fs::exists(w.Work() / "data/KT7.cfg.tmp"));
+     },
+     [](const test::fs::path& work) {
+         const test::fs::path settings = work / "data/KT7.cfg";
+         const test::fs::path fresh = work / "KT7.cfg.new";
+         test::fs::copy_file(settings, fresh);
+         const std::wstring name = platform::from_utf8(settings.string());
+         platform::write_ini_string(L"globals", L"open", L"recorder", name);
+         platform::write_ini_string(L"globals", L"open", L"balancer",
+                                    platform::from_utf8(fresh.string()));
+         ASSERT_TRUE(test::kill_between_renames(fresh, settings));
+         ASSERT_FALSE(test::fs::exists(settings));
+         ASSERT_TRUE(test::fs::exists(work / "data/KT7.cfg.bck"));
+     }},
 });
 
 }  // namespace

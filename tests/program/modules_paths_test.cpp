@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
@@ -141,6 +142,131 @@ const int kFirstProjects = test::add_main_paths({
                       "KT7octave", L"Octave Analysis01"),
     first_project_row("ZepMakesItsFirstProjectThroughNew", 12, "ScreenModulZEP", "KT7zep",
                       L"ZEP01"),
+});
+
+// --- The recorder's length against the space left ------------------------------------------
+
+std::wstring dialog_row(ProgramWalker& w, bool options);
+
+// The rows of the open settings dialog: label, value and the text in the unit's place.
+struct DialogRow {
+    std::wstring label, value, unit;
+};
+std::vector<DialogRow> settings_rows(ProgramWalker& w) {
+    std::vector<DialogRow> rows;
+    w.OnUi([&rows] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                rows.clear();
+                for (unsigned i = 0; i < d->Count(); ++i)
+                    rows.push_back({d->GetRow(i)->label, d->GetRow(i)->value, d->GetRow(i)->note});
+            }
+    });
+    return rows;
+}
+
+const int kRecorderSpaceRows = test::add_main_paths({
+    // The walker's volume has 50 GiB free; a recording leaves 100,000,000 bytes of it. The
+    // new record's settings name the space and time left under "Length", and a length beyond
+    // that time is shortened to it with "Required length shortened!".
+    {"RecorderShortensALengthBeyondTheSpaceLeft", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
+         ASSERT_TRUE(
+             w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
+                       "the new record"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+         ASSERT_TRUE(w.WaitForDialog("RecordParamsDlg"));
+         int64_t perSecond = 0;
+         w.OnUi([&perSecond] {
+             auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+             perSecond = recorder->record.GetHeader().selection.EstimateBytesPerSecond();
+         });
+         ASSERT_GT(perSecond, 0);
+         const uint64_t bytes = (50ULL << 30) - 100'000'000ULL;
+         const uint64_t seconds = bytes / uint64_t(perSecond);
+         const std::wstring hint =
+             fmt::format(L"Available space: {} MB / {:02}:{:02}:{:02}", bytes / 1000000,
+                         seconds / 3600, seconds / 60 % 60, seconds % 60);
+         const auto length_row = [&w]() -> DialogRow {
+             for (const DialogRow& row : settings_rows(w))
+                 if (row.label.rfind(L"Length", 0) == 0)
+                     return row;
+             return {};
+         };
+         EXPECT_EQ(length_row().unit, hint);
+
+         for (int i = 0; dialog_row(w, false).rfind(L"Length", 0) != 0; ++i) {
+             ASSERT_LT(i, 20) << "no row Length";
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         // The options: "manually stopped", then typed in minutes, then in seconds.
+         ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Type(L"100000000"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         EXPECT_NE(w.View().dialogText.find(L"Required length shortened!"), std::wstring::npos)
+             << w.View().Describe();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("RecordParamsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_F2));  // Save
+         ASSERT_TRUE(w.WaitFor(no_dialog, "the settings saved"));
+         float length = 0.0f;
+         w.OnUi([&length] {
+             auto* recorder = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+             length = recorder->record.GetHeader().trigger.length;
+         });
+         EXPECT_EQ(length, float(seconds / 60));
+     },
+     test::without_demo_disc},
+});
+
+// --- A record exported to WAV a second time ------------------------------------------------
+
+const int kWavExportRows = test::add_main_paths({
+    // "Export to wav" of a record whose WAV file is already on the instrument disc asks
+    // whether to overwrite it: "No" keeps the file and writes nothing, "Yes" writes it anew.
+    {"RecorderAsksBeforeItOverwritesAWav", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"rec1") >= 0; },
+                               "the record listed"));
+         const fs::path wav = w.Work() / "KT9_DISC" / "wav" / "rec1.wav";
+         for (const wchar_t* answer : {L"No", L"Yes"}) {
+             SCOPED_TRACE(platform::to_utf8(answer));
+             ASSERT_TRUE(w.Key(ui::vk_f(5)));
+             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); },
+                                   "the menu"));
+             choose(w, L"Export to wav");
+             ASSERT_TRUE(w.WaitFor(
+                 [](const ProgramView& v) {
+                     return v.dialog == "widgets::CMsgDlg" &&
+                            v.dialogText.find(L"rec1.wav") != std::wstring::npos;
+                 },
+                 "the question naming the file"));
+             ASSERT_TRUE(press_shown(w, answer));
+             ASSERT_TRUE(w.WaitFor(no_dialog, "the export's end"));
+             const std::string bytes = test::read_bytes(wav);
+             if (std::wstring(answer) == L"No")
+                 EXPECT_EQ(bytes, "old");
+             else
+                 EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+         }
+     },
+     [](const fs::path& work) {
+         test::without_demo_disc(work);
+         test::RecordShape shape;
+         shape.rate = 4096;
+         shape.frames = 8;
+         ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+         fs::create_directories(work / "KT9_DISC" / "wav");
+         std::ofstream(work / "KT9_DISC" / "wav" / "rec1.wav", std::ios::binary) << "old";
+     }},
 });
 
 // --- The demo source measured ------------------------------------------------------------

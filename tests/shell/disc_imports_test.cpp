@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/disc_imports.h"
+#include "support/kill_during_replace.h"
 #include "support/test_support.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
@@ -197,6 +198,22 @@ TEST_F(DiscFilesTest, EmptyFileDeletesTheProgramsCopyAndItself) {
     }, 1);
     EXPECT_EQ(test::read_bytes(Target() / "sensors.json"), "{\"new\": 2}");
     EXPECT_FALSE(fs::exists(Disc() / "sensors.json"));
+}
+
+// An import killed between its renames left the program's copy as ".bck" only; the disc's
+// request to delete it then deletes that copy, which no later start brings back.
+TEST_F(DiscFilesTest, DeletionAfterAnImportKilledBetweenTheRenamesLeavesNoCopy) {
+    fs::create_directories(Target());
+    test::write_bytes(Target() / "sensors.json", "{\"old\": 1}");
+    test::write_bytes(dir_ / "fresh.json", "{\"new\": 2}");
+    ASSERT_TRUE(test::kill_between_renames(dir_ / "fresh.json", Target() / "sensors.json"));
+    ASSERT_TRUE(fs::exists(Target() / "sensors.json.bck"));
+    test::write_bytes(Disc() / "sensors.json", "");
+    Boxes([&] {
+        import_file_from_disc(dir_.Wide("disc"), L"sensors.json", dir_.Wide("target"), true);
+    }, 1);
+    for (const char* name : {"sensors.json", "sensors.json.bck", "sensors.json.tmp"})
+        EXPECT_FALSE(fs::exists(Target() / name)) << name;
 }
 
 TEST_F(DiscFilesTest, FailedSingleCopyIsShownAndTheDiscFileStays) {

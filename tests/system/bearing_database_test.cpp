@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/kill_during_replace.h"
 #include "system/app_paths.h"
 #include "system/bear_dtb_reader.h"
 #include "system/test_files.h"
@@ -149,6 +150,20 @@ TEST_F(BearingDatabaseTest, FailedSaveAndBadImportKeepTheOldFile) {
     BearingDatabase importer;
     ASSERT_TRUE(importer.Import(Path("three.kt7"), Path("two.kt7")));
     EXPECT_EQ(test::read_bytes(dir / "two.kt7"), good);
+}
+
+// An import killed between its renames left the old file as ".bck": the next load reads it
+// and leaves it under its name.
+TEST_F(BearingDatabaseTest, LoadAfterAnImportKilledBetweenTheRenamesReadsTheOldFile) {
+    const std::string before = test::read_bytes(dir / "two.kt7");
+    ASSERT_TRUE(test::kill_between_renames(dir / "three.kt7", dir / "two.kt7"));
+    ASSERT_FALSE(fs::exists(dir / "two.kt7"));
+    BearingDatabase db;
+    ASSERT_TRUE(db.Load(Path("two.kt7")));
+    EXPECT_EQ(db.Count(), 2u);
+    EXPECT_EQ(test::read_bytes(dir / "two.kt7"), before);
+    EXPECT_FALSE(fs::exists(dir / "two.kt7.bck"));
+    EXPECT_FALSE(fs::exists(dir / "two.kt7.tmp"));
 }
 
 TEST_F(BearingDatabaseTest, ImportAndConversionIntoTheProgramsFileDropItsLoadedCopy) {

@@ -109,6 +109,8 @@ void start_common(const KT7CCommandLineInfo& info, const StartOptions& options) 
     if (options.afterDriverLoad)
         options.afterDriverLoad();
     instrument().LoadBrand(brand_txt_path());
+    // Records are written below the data directory: the recorder's and the projects'.
+    instrument().recordingDirectory = paths.data_dir;
     // The signal library's thread count needs no setting: every transform runs on the
     // thread that calls it.
     text_registry().RegisterAll();
