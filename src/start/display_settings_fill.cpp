@@ -1,4 +1,4 @@
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 
 #include "core/display_settings.h"
 #include "instrument/instrument.h"
