@@ -11,9 +11,11 @@
 3. Every name written in backticks in the notes and the glossary that looks like code (a
    class, function or namespace name, possibly qualified with "::") occurs in src/, and
    every path in backticks (holding a "/") exists.
-4. No include runs up a layer: a file of a library's folder includes only headers of its
-   own library and of the libraries it links, directly or through others; and the top
-   folders under src/ include each other without a loop.
+4. Every include is noted: a file of a library's folder includes (quoted or in angle
+   brackets) only headers of its own library and of the libraries its DEPS name; an
+   include of a library that links it runs up a layer, any other is a missing DEPS entry,
+   reported with the library to add and the line to add it to. The top folders under src/
+   include each other without a loop.
 5. No library declares a project library that it does not use: every library in its DEPS
    has a header that some file of the library's folder includes.
 
@@ -126,33 +128,55 @@ def linked_closure(libraries):
     return closure
 
 
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
+
+
+def project_includes(path):
+    """(as written, header path) for each include of path that names a header under src/,
+    quoted or in angle brackets; a quoted name that is not there is beside the file or
+    generated, an angle-bracket one is a system or third-party header."""
+    for m in INCLUDE.finditer(path.read_text(errors="replace")):
+        name = m.group(1) or m.group(2)
+        header = ROOT / "src" / name
+        if header.is_file():
+            yield name, header
+
+
 def check_includes(libraries, folders, problems):
     """A file of a library's folder includes only headers of its own library and of the
-    libraries it links: an include of a higher layer's header is a problem. Each library
-    that a library links directly is one whose header a file of its folder includes. The top
-    folders under src/ include each other without a loop."""
+    libraries its DEPS name. An include of a library that links this one (directly or
+    through others) runs up a layer; an include of any other library not in the DEPS is a
+    missing entry, named with the line to change. Each library that a library links
+    directly is one whose header a file of its folder includes. The top folders under src/
+    include each other without a loop."""
     closure = linked_closure(libraries)
     included = {name: set() for name in libraries}
+    missing = {}  # (library, library it includes) -> [(file, include), ...]
     top_arrows = {}
     for path in sorted((ROOT / "src").rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
         rel = path.relative_to(ROOT).as_posix()
         owner = library_of(path.parent.relative_to(ROOT).as_posix(), folders)
-        for m in re.finditer(r'^\s*#\s*include\s+"([^"]+)"', path.read_text(errors="replace"), re.M):
-            header = ROOT / "src" / m.group(1)
-            if not header.exists():
-                continue  # beside the file, or generated
+        for name, header in project_includes(path):
             header_rel = header.relative_to(ROOT).as_posix()
             target = library_of(header.parent.relative_to(ROOT).as_posix(), folders)
             if owner and target and target != owner:
                 included[owner].add(target)
-                if target not in closure[owner]:
-                    problems.append(f"{rel}: includes {m.group(1)} of library {target}, which "
+                if owner in closure[target]:
+                    problems.append(f"{rel}: includes {name} of library {target}, which "
                                     f"{owner} does not link (an include up a layer)")
+                elif target not in libraries[owner]:
+                    missing.setdefault((owner, target), []).append((rel, name))
             source_top, header_top = rel.split("/")[1], header_rel.split("/")[1]
             if source_top != header_top:
                 top_arrows.setdefault(source_top, set()).add(header_top)
+    for (owner, target), uses in sorted(missing.items()):
+        first, name = uses[0]
+        more = f" and {len(uses) - 1} more" if len(uses) > 1 else ""
+        problems.append(f"{folders[owner]}/CMakeLists.txt: add {target} to the DEPS of {owner}"
+                        f" and to its line \"{owner} -> ...\" of the layer list in "
+                        f"docs/architecture.md ({first} includes {name}{more})")
     for name in sorted(libraries):
         for dep in sorted(libraries[name] - included[name]):
             problems.append(f"{folders[name]}/CMakeLists.txt: {name} links {dep}, but no file "

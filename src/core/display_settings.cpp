@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace widgets {
+namespace r6600 {
 
 namespace {
 
@@ -36,4 +36,4 @@ void notify_color_scheme_dropped() {
         hook();
 }
 
-}  // namespace widgets
+}  // namespace r6600

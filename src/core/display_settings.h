@@ -8,7 +8,7 @@
 // A default record holds the settings' built-in defaults, so a widget used before the
 // program filled the record (a test) behaves as with a fresh settings file.
 //
-// The record is plain data and lives below the widgets, in the widgets' namespace: the
+// The record is plain data and lives below the widgets, in the core's namespace: the
 // programs' common start fills it, and the windowless engine, which links no widget, runs
 // that start too.
 //
@@ -21,7 +21,7 @@
 
 #include "core/app_constants.h"
 
-namespace widgets {
+namespace r6600 {
 
 struct DisplaySettings {
     // --- The about box ---
@@ -69,4 +69,4 @@ ColorSchemeDroppedHook set_color_scheme_dropped_hook(ColorSchemeDroppedHook hook
 // Calls the installed hook, if any.
 void notify_color_scheme_dropped();
 
-}  // namespace widgets
+}  // namespace r6600

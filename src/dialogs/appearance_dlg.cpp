@@ -4,7 +4,7 @@
 #include "core/paths.h"
 #include "dialogs/setting_file_lists.h"
 #include "platform/file_replace.h"
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 #include "system/instrument_disc.h"
 #include "system/text_helpers.h"
 #include "texts/common_texts.h"

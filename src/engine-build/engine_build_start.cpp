@@ -20,7 +20,7 @@
 #include "params/sensor_setup_block.h"
 #include "platform/clock.h"
 #include "platform/process_priority.h"
-#include "shell/start/headless_run.h"
+#include "start/headless_run.h"
 #include "system/program_log.h"
 #include "system/shared_memory_segment.h"
 

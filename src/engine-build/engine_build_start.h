@@ -1,6 +1,6 @@
 #pragma once
 // The start of Mestro, the online unit's windowless measurement engine: the same start as
-// the analyser's (shell/start/program_start.h) with the engine's differences.
+// the analyser's (start/program_start.h) with the engine's differences.
 //
 // - After the USB driver table is loaded: the start delay. The boot time (64-bit, the
 //   platform clock's boot_ms) is kept as the hardware source's start tick (wake_tick)
@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 
 namespace engine_build {
 

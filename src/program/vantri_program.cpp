@@ -28,8 +28,8 @@
 #include "shell/interactive_run.h"
 #include "shell/main_dialog.h"
 #include "shell/sensor_services.h"
-#include "shell/start/headless_run.h"
 #include "shell/tools_menu.h"
+#include "start/headless_run.h"
 #include "tools/flash_exchange.h"
 #include "modules/self_test/screen_modul_tests.h"
 

@@ -10,7 +10,7 @@
 //
 // Main thread, except the signal handler (the start's watch thread).
 
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 
 namespace ui {
 class DisplayBackend;

@@ -8,7 +8,7 @@
 #include "instrument/instrument_globals.h"
 #include "core/paths.h"
 #include "platform/path_codec.h"
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/settings_store.h"

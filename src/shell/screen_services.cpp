@@ -11,7 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/ui/message.h"
 #include "shell/screen.h"
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/quick_template.h"

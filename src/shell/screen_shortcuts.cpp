@@ -4,7 +4,7 @@
 #include "core/paths.h"
 #include "shell/screen.h"
 #include "shell/shortcut_editor.h"
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
 #include "system/settings_store.h"

@@ -100,8 +100,8 @@ WindowPosDlgRunner set_window_pos_dlg_runner(WindowPosDlgRunner runner) {
 }
 
 AboutDlg::AboutDlg()
-    : processorText(display_settings().processorName),
-      computerText(display_settings().computerModel) {
+    : processorText(r6600::display_settings().processorName),
+      computerText(r6600::display_settings().computerModel) {
     copyFile = [](const std::wstring& source, const std::wstring& target) {
         r6600::FsError err;
         return r6600::copy_file_counted(source, target, nullptr, &err, false);
@@ -165,7 +165,7 @@ void AboutDlg::BuildRows() {
         r.value.clear();
     }
     rows_[0].label = t.Version;
-    rows_[0].value = display_settings().programVersion;
+    rows_[0].value = r6600::display_settings().programVersion;
     const std::wstring& program = app_paths().program_file;
     r6600::FILETIME written = 0;
     if (!program.empty() && file_write_time_local(program, written)) {

@@ -224,7 +224,7 @@ bool BatteryChecker::WarnIfLow(bool ask) {
 
 void BatteryChecker::OnLButtonDblClk(const ui::Message& m) {
     (void)m;
-    if (display_settings().screenshotOnBattery > 0) {
+    if (r6600::display_settings().screenshotOnBattery > 0) {
         if (ui::Window* main = main_window())
             main->PostMessage(kScreenshotMessage);
     }

@@ -401,7 +401,7 @@ gfx::FontPtr fit_font_to_sample(std::wstring_view sample, gfx::Size box, std::ws
 
 void apply_graph_color_scheme() {
     DrawingStyle& s = drawing_style();
-    const widgets::DisplaySettings& settings = widgets::display_settings();
+    const r6600::DisplaySettings& settings = r6600::display_settings();
     SchemeColours colours;
     if (settings.colorScheme == 0) {
         colours = dark_scheme();
@@ -412,11 +412,11 @@ void apply_graph_color_scheme() {
         if (!load_color_scheme_file(color_scheme_path(settings.colorSchemeName), colours)) {
             // The scheme is gone: the dark one stands in for it from now on, in the record
             // and, through the hook, in the program's settings.
-            widgets::DisplaySettings dropped = settings;
+            r6600::DisplaySettings dropped = settings;
             dropped.colorScheme = 0;
             dropped.colorSchemeName.clear();
-            widgets::set_display_settings(dropped);
-            widgets::notify_color_scheme_dropped();
+            r6600::set_display_settings(dropped);
+            r6600::notify_color_scheme_dropped();
             colours = dark_scheme();
         }
     }

@@ -109,7 +109,7 @@ void LayoutRecord::Apply(int32_t newLayout, bool newUseRightButtons) {
             iconWidth = 200;
             iconHeight = 163;
             iconSpacingY = 0;
-            if (widgets::display_settings().IsVirtualWindowOff()) {
+            if (r6600::display_settings().IsVirtualWindowOff()) {
                 // The instrument: the right panel only when asked for, no logo bar.
                 rightButtonsWidth = useRightButtons ? 120 : 0;
             } else {

@@ -139,7 +139,7 @@ void CMyButton::OnPaint(gfx::DrawContext& dc) {
     const gfx::Colour colour =
         layout_record().IsSoftKeyLayout()
             ? drawing_style().Colors[style::SoftKeyTextColour]
-            : gfx::Colour::FromColorRef(gfx::ColorRef(widgets::display_settings().buttonTextColor));
+            : gfx::Colour::FromColorRef(gfx::ColorRef(r6600::display_settings().buttonTextColor));
     dc.SetTextColor(colour);
     dc.SetBkMode(gfx::BkMode::Transparent);
     if (!fittedCaption_.empty()) {

@@ -79,7 +79,7 @@ void MyDialogNotices::LoadUserNotes() {
     userNotes_.clear();
     // The language comes from a setting that a settings file on the disc may bring: it
     // names the file only when it is one plain name.
-    const std::wstring& language = display_settings().language;
+    const std::wstring& language = r6600::display_settings().language;
     const std::wstring disc = wait_for_instrument_disc();
     if (!disc.empty() && r6600::is_valid_file_name(language)) {
         const std::wstring name = L"notes." + language + L".txt";

@@ -564,7 +564,7 @@ MyOsk2* on_screen_keyboard() {
 
 void ShowKeyboardEx(bool numeric, bool enterOnRelease, bool colonKey) {
     if (keyboard_holder() || !layout_record().IsSoftKeyLayout() ||
-        !widgets::display_settings().enableTouchscreen)
+        !r6600::display_settings().enableTouchscreen)
         return;
     ui::Window* main = main_window();
     if (!main)

@@ -157,7 +157,7 @@ bool load_picture_branded(PictureFile& picture, const std::wstring& directory,
     picture = PictureFile();
     // The brand's name comes from the fixed table of editions, never from a file, so it
     // is safe in a path.
-    const std::wstring brand = widgets::display_settings().brandText;
+    const std::wstring brand = r6600::display_settings().brandText;
     if (!brand.empty() && find_picture_file(picture, directory + L"_" + brand, name))
         return true;
     return find_picture_file(picture, directory, name);

@@ -23,7 +23,7 @@ namespace {
 }  // namespace
 
 int default_row_precision() {
-    return widgets::display_settings().precisionParams;
+    return r6600::display_settings().precisionParams;
 }
 
 double parse_double_text(const std::wstring& text) {

@@ -34,7 +34,7 @@ if(NOT nm_result EQUAL 0 OR symbol_bytes LESS 10000)
   message(FATAL_ERROR "no symbols read from ${PROGRAM}")
 endif()
 string(REGEX MATCHALL
-  " (ui|gfx|ui_headless|ui_sdl)::[A-Za-z_]+|(MyDialog|CMsgDlg|CNotifyWnd|CGraph|CGraphWnd|CKT7Dlg|Screen|ScreenModul|ScreenLauncher|ModalParamDlg)::[A-Za-z_~]+"
+  " (ui|gfx|ui_headless|ui_sdl|widgets)::[A-Za-z_]+|(MyDialog|CMsgDlg|CNotifyWnd|CGraph|CGraphWnd|CKT7Dlg|Screen|ScreenModul|ScreenLauncher|ModalParamDlg)::[A-Za-z_~]+"
   ui_symbols "${symbols}")
 if(ui_symbols)
   list(REMOVE_DUPLICATES ui_symbols)

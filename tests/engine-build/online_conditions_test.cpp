@@ -51,7 +51,7 @@
 #include "server/cmd_server.h"
 #include "server/r51_data_server.h"
 #include "server/segment_writer_py.h"
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 #include "support/data_ports.h"
 #include "support/test_support.h"
 #include "system/program_log.h"

@@ -135,7 +135,7 @@ void expect_bottom_row(ProgramWalker& w, const BottomRow& expected, const char* 
     w.OnUi([&places, &text] {
         for (int i = 5; i <= 9; ++i)
             places.push_back(side_button_rect(i));
-        text = gfx::Colour::FromColorRef(gfx::ColorRef(widgets::display_settings().buttonTextColor));
+        text = gfx::Colour::FromColorRef(gfx::ColorRef(r6600::display_settings().buttonTextColor));
     });
     const gfx::Image frame = w.Frame();
     for (int i = 5; i <= 9; ++i) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The architecture check on small trees of its own: a tree whose notes are true passes; a
-library that declares a dependency none of its files includes, and a file that includes a
-header of a library its own does not link, each fail with a line that names them.
+library that declares a dependency none of its files includes, a file that includes (quoted
+or in angle brackets) a header of a library that links its own, and a file that includes a
+header of a lower library its DEPS do not name, each fail with a line that names them.
 
   check_architecture_notes_test.py CHECK_SCRIPT
 """
@@ -49,7 +50,7 @@ class ArchitectureCheck(unittest.TestCase):
         self.write("src/parts/high/CMakeLists.txt", "r6600_library(high DEPS low fmt::fmt)\n")
         self.write("src/parts/high/high.h", "#pragma once\nint high_value();\n")
         self.write("src/parts/high/high.cpp",
-                   '#include "parts/high/high.h"\n#include "parts/low/low.h"\n'
+                   '#include "parts/high/high.h"\n#include <vector>\n#include "parts/low/low.h"\n'
                    "int high_value() { return low_value() + 1; }\n")
 
     def tearDown(self):
@@ -83,15 +84,48 @@ class ArchitectureCheck(unittest.TestCase):
                                  "of src/parts/high includes a header of spare (an unused "
                                  "dependency)"])
 
-    def test_an_include_up_a_layer_fails(self):
-        self.write("src/parts/low/low.cpp",
-                   '#include "parts/low/low.h"\n#include "parts/high/high.h"\n'
-                   "int low_value() { return 1; }\n")
+    def test_an_include_up_a_layer_fails_quoted_or_in_angle_brackets(self):
+        for include in ('"parts/high/high.h"', "<parts/high/high.h>"):
+            with self.subTest(include=include):
+                self.write("src/parts/low/low.cpp",
+                           f'#include "parts/low/low.h"\n#include {include}\n'
+                           "int low_value() { return 1; }\n")
+                code, lines = self.check()
+                self.assertEqual(code, 1)
+                self.assertEqual(lines, ["src/parts/low/low.cpp: includes parts/high/high.h of "
+                                         "library high, which low does not link (an include up a "
+                                         "layer)"])
+
+    def test_an_angle_bracket_include_is_a_use(self):
+        self.write("src/parts/high/high.cpp",
+                   '#include "parts/high/high.h"\n#include <parts/low/low.h>\n'
+                   "int high_value() { return low_value() + 1; }\n")
+        self.assertEqual(self.check(), (0, []))
+
+    def test_a_direct_include_of_a_library_missing_from_deps_fails(self):
+        # top links high, which links low; top's files include low's header directly, twice.
+        self.write("src/parts/top/CMakeLists.txt", "r6600_library(top DEPS high)\n")
+        self.write("src/parts/top/top.cpp",
+                   '#include "parts/high/high.h"\n#include <parts/low/low.h>\n'
+                   "int top_value() { return high_value() + low_value(); }\n")
+        self.write("src/parts/top/top.h", '#pragma once\n#include "parts/low/low.h"\n')
+        self.write("docs/architecture.md",
+                   NOTES.replace("high          -> low\n",
+                                 "top           -> high\nhigh          -> low\n")
+                   + "\n### top (`src/parts/top`)\nUses high.\n")
         code, lines = self.check()
         self.assertEqual(code, 1)
-        self.assertEqual(lines, ["src/parts/low/low.cpp: includes parts/high/high.h of library "
-                                 "high, which low does not link (an include up a layer)"])
-
+        self.assertEqual(lines, ["src/parts/top/CMakeLists.txt: add low to the DEPS of top and "
+                                 "to its line \"top -> ...\" of the layer list in "
+                                 "docs/architecture.md (src/parts/top/top.cpp includes "
+                                 "parts/low/low.h and 1 more)"])
+        # Named in both places, the tree passes.
+        self.write("src/parts/top/CMakeLists.txt", "r6600_library(top DEPS high low)\n")
+        self.write("docs/architecture.md",
+                   NOTES.replace("high          -> low\n",
+                                 "top           -> high, low\nhigh          -> low\n")
+                   + "\n### top (`src/parts/top`)\nUses high.\n")
+        self.assertEqual(self.check(), (0, []))
 
 if __name__ == "__main__":
     unittest.main()

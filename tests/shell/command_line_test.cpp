@@ -1,6 +1,6 @@
 // The command line of the programs.
 
-#include "shell/start/command_line_info.h"
+#include "start/command_line_info.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "shell/main_dialog.h"
 #include "shell/module_table.h"
 #include "shell/screen_launcher.h"
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"

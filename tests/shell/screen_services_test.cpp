@@ -7,7 +7,7 @@
 #include "instrument/instrument_globals.h"
 #include "screen_support.h"
 #include "shell/screen_services.h"
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 

@@ -24,10 +24,10 @@
 #include "platform/ini_file.h"
 #include "platform/process_runner.h"
 #include "shell/interactive_run.h"
-#include "shell/start/display_settings_fill.h"
-#include "shell/start/log_retention.h"
-#include "shell/start/program_start.h"
-#include "shell/start/usb_driver_listing.h"
+#include "start/display_settings_fill.h"
+#include "start/log_retention.h"
+#include "start/program_start.h"
+#include "start/usb_driver_listing.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/gui/value_text_hooks.h"
@@ -280,16 +280,16 @@ TEST(DisplaySettingsFill, EveryLoadOfTheSettingsFillsTheRecord) {
     const std::wstring file = platform::from_utf8((tmp / "other.cfg").string());
     ASSERT_TRUE(platform::write_ini_string(L"globals", L"precision params", L"5", file));
     ASSERT_TRUE(platform::write_ini_string(L"globals", L"enable touchscreen", L"0", file));
-    ASSERT_NE(widgets::display_settings().precisionParams, 5);
+    ASSERT_NE(r6600::display_settings().precisionParams, 5);
     ASSERT_TRUE(settings_store().LoadFile(file, false));
-    EXPECT_EQ(widgets::display_settings().precisionParams, 5);
-    EXPECT_FALSE(widgets::display_settings().enableTouchscreen);
+    EXPECT_EQ(r6600::display_settings().precisionParams, 5);
+    EXPECT_FALSE(r6600::display_settings().enableTouchscreen);
 
     set_settings_loaded_hook(nullptr);
-    widgets::set_color_scheme_dropped_hook({});
+    r6600::set_color_scheme_dropped_hook({});
     set_source_factory(nullptr);
     instrument_globals() = InstrumentGlobals();
-    widgets::set_display_settings(widgets::DisplaySettings());
+    r6600::set_display_settings(r6600::DisplaySettings());
 }
 
 TEST(DisplaySettingsFill, TheWidgetsRecordTakesTheSettingsAndGivesBackADroppedScheme) {
@@ -304,7 +304,7 @@ TEST(DisplaySettingsFill, TheWidgetsRecordTakesTheSettingsAndGivesBackADroppedSc
     g.precisionParams = 6;
     instrument().SetBrand(2);
     fill_display_settings();
-    const widgets::DisplaySettings& s = widgets::display_settings();
+    const r6600::DisplaySettings& s = r6600::display_settings();
     EXPECT_EQ(s.programVersion, program_version_text());
     EXPECT_EQ(s.processorName, instrument().GetProcessorName());
     EXPECT_EQ(s.computerModel, instrument().GetComputerModel());
@@ -325,11 +325,11 @@ TEST(DisplaySettingsFill, TheWidgetsRecordTakesTheSettingsAndGivesBackADroppedSc
     EXPECT_EQ(g.colorSchemeName, L"");
     EXPECT_EQ(s.colorScheme, 0);
 
-    widgets::set_color_scheme_dropped_hook({});
+    r6600::set_color_scheme_dropped_hook({});
     set_source_factory(nullptr);
     instrument().SetBrand(0);
     instrument_globals() = InstrumentGlobals();
-    widgets::set_display_settings(widgets::DisplaySettings());
+    r6600::set_display_settings(r6600::DisplaySettings());
     drawing_style() = DrawingStyle();
 }
 

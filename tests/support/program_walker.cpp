@@ -35,7 +35,7 @@
 #include "shell/interactive_run.h"
 #include "shell/screen.h"
 #include "shell/screen_launcher.h"
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 #include "system/current_module.h"
 #include "program/vantri_program.h"
 #include "widgets/btn_bar.h"

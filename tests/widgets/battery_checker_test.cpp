@@ -178,7 +178,7 @@ TEST_F(BatteryTest, DoubleClickAsksForAScreenshotOnlyWhenSet) {
     const gfx::Point centre = battery_.ClientToScreen(gfx::Point{2, 2});
     for (const int setting : {0, 1}) {
         test::change_display_settings(
-            [setting](widgets::DisplaySettings& s) { s.screenshotOnBattery = setting; });
+            [setting](r6600::DisplaySettings& s) { s.screenshotOnBattery = setting; });
         recMain_.appMessages.clear();
         harness_.DoubleTap(centre);
         harness_.RunUntilIdle();

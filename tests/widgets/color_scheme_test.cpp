@@ -21,7 +21,7 @@ constexpr auto hex = gfx::Colour::FromPixel;
 class ColorSchemeTest : public test::WidgetsTest {
   protected:
     void UseScheme(int32_t scheme, const std::wstring& name) {
-        test::change_display_settings([&](widgets::DisplaySettings& s) {
+        test::change_display_settings([&](r6600::DisplaySettings& s) {
             s.colorScheme = scheme;
             s.colorSchemeName = name;
         });
@@ -45,27 +45,27 @@ TEST_F(ColorSchemeTest, AFileWithOnlyABackgroundGivesTheDarkSchemeWithThatBackgr
     // A file sets the light form of the general signal colour to the general one.
     EXPECT_EQ(s.Markers.general.colour, hex(0x00FF00));
     EXPECT_EQ(s.Markers.generalLight.colour, hex(0x00FF00));
-    EXPECT_EQ(widgets::display_settings().colorScheme, 2);
+    EXPECT_EQ(r6600::display_settings().colorScheme, 2);
 }
 
 TEST_F(ColorSchemeTest, ASchemeWithoutItsFileEndsAtTheDarkSchemeWithoutAName) {
     test::write_python_files(dir_.path(), {{"work/data/mine.col", "[Graph]\nbackground=1;1;1\n"}});
     int dropped = 0;
-    const widgets::ColorSchemeDroppedHook previous =
-        widgets::set_color_scheme_dropped_hook([&dropped] { ++dropped; });
+    const r6600::ColorSchemeDroppedHook previous =
+        r6600::set_color_scheme_dropped_hook([&dropped] { ++dropped; });
     for (const wchar_t* name : {L"gone", L"../mine", L""}) {
         UseScheme(5, name);
         dropped = 0;
         apply_graph_color_scheme();
-        EXPECT_EQ(widgets::display_settings().colorScheme, 0) << name;
-        EXPECT_EQ(widgets::display_settings().colorSchemeName, L"") << name;
+        EXPECT_EQ(r6600::display_settings().colorScheme, 0) << name;
+        EXPECT_EQ(r6600::display_settings().colorSchemeName, L"") << name;
         EXPECT_EQ(dropped, 1) << name;
         EXPECT_EQ(drawing_style().GraphColors, dark_scheme().graph) << name;
         // The dark scheme now stands: nothing more is dropped.
         apply_graph_color_scheme();
         EXPECT_EQ(dropped, 1) << name;
     }
-    widgets::set_color_scheme_dropped_hook(previous);
+    r6600::set_color_scheme_dropped_hook(previous);
 }
 
 TEST_F(ColorSchemeTest, ASavedSchemeHoldsEveryKeyOnceInTheFilesOrder) {

@@ -42,7 +42,7 @@ TEST_F(LayoutRecordTest, WithoutFaceliftAPcGetsTheSoftKeyLayoutWithLogoBarAndRig
 }
 
 TEST_F(LayoutRecordTest, OnTheInstrumentTheRightPanelIsThereOnlyWhenAskedFor) {
-    test::change_display_settings([](widgets::DisplaySettings& s) { s.virtualUseWindow = false; });
+    test::change_display_settings([](r6600::DisplaySettings& s) { s.virtualUseWindow = false; });
     SetGlobal(L"use right buttons", L"on");
     StartLayout();
     EXPECT_EQ(main_.GetClientRect(), gfx::Rect(0, 0, 1125, 800));

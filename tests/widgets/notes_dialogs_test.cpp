@@ -144,7 +144,7 @@ TEST_F(NotesDialogsTest, PickListComesFromTheDiscTheTemplateOrTheFactory) {
             SCOPED_TRACE(std::string(soft ? "soft keys: " : "classic: ") + c.name);
             fs::remove_all(dir_ / "disc/notes/notes.ENG.txt");
             fs::remove_all(templateFile);
-            test::change_display_settings([&c](widgets::DisplaySettings& s) {
+            test::change_display_settings([&c](r6600::DisplaySettings& s) {
                 s.language = std::wstring(c.language.begin(), c.language.end());
             });
             if (c.discFile)

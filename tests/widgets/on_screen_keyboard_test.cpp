@@ -202,11 +202,11 @@ TEST_F(OnScreenKeyboardTest, NumericKeypadKeepsItsOnlyLayer) {
 }
 
 TEST_F(OnScreenKeyboardTest, NothingIsShownWithoutTouchOrInTheClassicLayout) {
-    test::change_display_settings([](widgets::DisplaySettings& s) { s.enableTouchscreen = false; });
+    test::change_display_settings([](r6600::DisplaySettings& s) { s.enableTouchscreen = false; });
     ShowKeyboard(false, false);
     EXPECT_EQ(on_screen_keyboard(), nullptr);
     HideKeyboard();  // only repaints
-    test::change_display_settings([](widgets::DisplaySettings& s) { s.enableTouchscreen = true; });
+    test::change_display_settings([](r6600::DisplaySettings& s) { s.enableTouchscreen = true; });
     layout_record().layout = LayoutRecord::kSideButtonLayout;
     ShowKeyboard(false, false);
     EXPECT_EQ(on_screen_keyboard(), nullptr);

@@ -125,11 +125,11 @@ TEST_F(SkinTest, TheBrandsIconDirectoryComesFirst) {
     Files({{"skin/icons/route.png", "", PythonFile::Empty},
            {"skin/icons_XB/route.png", "", PythonFile::Empty},
            {"skin/icons/runup.png", "", PythonFile::Empty}});
-    test::change_display_settings([](widgets::DisplaySettings& s) { s.brandText = L"XB"; });
+    test::change_display_settings([](r6600::DisplaySettings& s) { s.brandText = L"XB"; });
     Load(1);
     EXPECT_EQ(Found(skin().moduleIcons[1].normal), L"skin/icons_XB/route.png");
     EXPECT_EQ(Found(skin().moduleIcons[2].normal), L"skin/icons/runup.png");
-    test::change_display_settings([](widgets::DisplaySettings& s) { s.brandText.clear(); });
+    test::change_display_settings([](r6600::DisplaySettings& s) { s.brandText.clear(); });
     Load(1);
     EXPECT_EQ(Found(skin().moduleIcons[1].normal), L"skin/icons/route.png");
 }

@@ -126,7 +126,7 @@ TEST_F(TextEditDlgTest, TypingLayersFollowTheKindAndTheTouchKeyboardTheSetting) 
     };
     for (const Case& c : cases) {
         test::change_display_settings(
-            [&c](widgets::DisplaySettings& s) { s.enableTouchscreen = c.touchscreen; });
+            [&c](r6600::DisplaySettings& s) { s.enableTouchscreen = c.touchscreen; });
         CTextEditDlg dialog(L"Name", L"", 20, L"", c.kind);
         int layers = 0;
         bool keyboard = false;

@@ -77,11 +77,11 @@ TEST_F(ValueRowsTest, ARowShowsTheDigitsOfThePrecisionSettingItWasMadeWith) {
     } cases[] = {{2, L"3.1"}, {3, L"3.14"}, {6, L"3.14159"}};
     for (const auto& c : cases) {
         test::change_display_settings(
-            [&c](widgets::DisplaySettings& s) { s.precisionParams = c.precision; });
+            [&c](r6600::DisplaySettings& s) { s.precisionParams = c.precision; });
         Row row;
         Make(row, L"Pi", r6600::kUnitEmpty);
         // A later change of the setting is for the rows made after it.
-        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 9; });
+        test::change_display_settings([](r6600::DisplaySettings& s) { s.precisionParams = 9; });
         row.SetValue(3.14159265, r6600::kUnitEmpty);
         EXPECT_EQ(row.number.Text(), c.shown) << c.precision;
     }

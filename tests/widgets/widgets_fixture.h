@@ -45,7 +45,7 @@ inline void catch_log_line(int, const std::wstring& line) {
 // settings too, which the tests of the libraries above that share this fixture change.
 inline void reset_widget_globals() {
     layout_settings() = LayoutSettings();
-    widgets::set_display_settings(widgets::DisplaySettings());
+    r6600::set_display_settings(r6600::DisplaySettings());
     instrument_globals() = InstrumentGlobals();
     instrument().SetBrand(0);
     layout_record() = LayoutRecord();
@@ -62,9 +62,9 @@ inline void reset_widget_globals() {
 // changes one of those settings.
 template <typename Change>
 void change_display_settings(Change change) {
-    widgets::DisplaySettings settings = widgets::display_settings();
+    r6600::DisplaySettings settings = r6600::display_settings();
     change(settings);
-    widgets::set_display_settings(settings);
+    r6600::set_display_settings(settings);
 }
 
 class WidgetsTest : public ::testing::Test {

@@ -54,7 +54,7 @@ class BearingsLayerTest : public PageTest<BearingsLayer> {
     void SetUp() override {
         PageTest::SetUp();
         instrument_globals().precisionParams = 7;
-        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 7; });
+        test::change_display_settings([](r6600::DisplaySettings& s) { s.precisionParams = 7; });
     }
     void TearDown() override {
         widgets::set_bearing_database_provider({});

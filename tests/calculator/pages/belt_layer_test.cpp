@@ -23,7 +23,7 @@ class BeltLayerTest : public PageTest<BeltLayer> {
     void SetUp() override {
         PageTest::SetUp();
         instrument_globals().precisionParams = 7;
-        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 7; });
+        test::change_display_settings([](r6600::DisplaySettings& s) { s.precisionParams = 7; });
     }
     static void Enter(BeltLayer& page, int row, const std::wstring& text) {
         page.Row(row).number.SetText(text, false);

@@ -60,7 +60,7 @@ class UnitsLayerTest : public test::DialogTest {
     void WithPage(const std::function<void(UnitsLayer&)>& actions) {
         // Enough significant digits for 645.16.
         instrument_globals().precisionParams = 6;
-        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 6; });
+        test::change_display_settings([](r6600::DisplaySettings& s) { s.precisionParams = 6; });
         auto page = std::make_unique<UnitsLayer>();
         Script([&] {
             actions(*page);

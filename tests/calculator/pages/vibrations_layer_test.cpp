@@ -18,7 +18,7 @@ class VibrationsLayerTest : public PageTest<VibrationsLayer> {
     void SetUp() override {
         PageTest::SetUp();
         instrument_globals().precisionParams = 6;
-        test::change_display_settings([](widgets::DisplaySettings& s) { s.precisionParams = 6; });
+        test::change_display_settings([](r6600::DisplaySettings& s) { s.precisionParams = 6; });
     }
 };
 

@@ -1,4 +1,4 @@
-#include "shell/start/display_settings_fill.h"
+#include "start/display_settings_fill.h"
 
 #include "core/display_settings.h"
 #include "instrument/instrument.h"
@@ -9,7 +9,7 @@
 void fill_display_settings() {
     const InstrumentGlobals& g = instrument_globals();
     const Instrument& inst = instrument();
-    widgets::DisplaySettings s;
+    r6600::DisplaySettings s;
     s.programVersion = program_version_text();
     s.processorName = inst.GetProcessorName();
     s.computerModel = inst.GetComputerModel();
@@ -22,12 +22,12 @@ void fill_display_settings() {
     s.virtualUseWindow = g.virtualUseWindow;
     s.enableTouchscreen = g.enableTouchscreen;
     s.precisionParams = g.precisionParams;
-    widgets::set_display_settings(s);
+    r6600::set_display_settings(s);
 }
 
 void install_display_settings_hooks() {
     set_settings_loaded_hook(fill_display_settings);
-    widgets::set_color_scheme_dropped_hook([] {
+    r6600::set_color_scheme_dropped_hook([] {
         InstrumentGlobals& g = instrument_globals();
         g.colorScheme = 0;
         g.colorSchemeName.clear();

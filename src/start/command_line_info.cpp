@@ -1,4 +1,4 @@
-#include "shell/start/command_line_info.h"
+#include "start/command_line_info.h"
 
 #include <cwctype>
 

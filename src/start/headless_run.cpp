@@ -1,9 +1,9 @@
-#include "shell/start/headless_run.h"
+#include "start/headless_run.h"
 
 #include "acquisition/device/board_discovery.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
-#include "shell/start/command_line_info.h"
+#include "start/command_line_info.h"
 #include "system/program_log.h"
 #include "system/settings_store.h"
 

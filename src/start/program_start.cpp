@@ -1,4 +1,4 @@
-#include "shell/start/program_start.h"
+#include "start/program_start.h"
 
 #include <cstdlib>
 
@@ -18,11 +18,11 @@
 #include "platform/path_codec.h"
 #include "platform/process_runner.h"
 #include "platform/termination_signals.h"
-#include "shell/start/command_line_info.h"
-#include "shell/start/display_settings_fill.h"
-#include "shell/start/headless_run.h"
-#include "shell/start/log_retention.h"
-#include "shell/start/usb_driver_listing.h"
+#include "start/command_line_info.h"
+#include "start/display_settings_fill.h"
+#include "start/headless_run.h"
+#include "start/log_retention.h"
+#include "start/usb_driver_listing.h"
 #include "system/app_paths.h"
 #include "system/bear_dtb_reader.h"
 #include "system/calibration_dates.h"

@@ -1,4 +1,4 @@
-#include "shell/start/usb_driver_listing.h"
+#include "start/usb_driver_listing.h"
 
 #include "core/filesystem.h"
 #include "core/paths.h"

@@ -1,4 +1,4 @@
-#include "shell/start/log_retention.h"
+#include "start/log_retention.h"
 
 #include <vector>
 
