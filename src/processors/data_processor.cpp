@@ -21,6 +21,7 @@
 #include "core/filetime.h"
 #include "core/log_sink.h"
 #include "core/meas_param_limits.h"
+#include "core/progress_seconds.h"
 #include "core/signal_vector.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit_conversion.h"
@@ -159,17 +160,6 @@ uint32_t DataProcessor::AveragesProgress(uint64_t done, uint64_t wanted, uint64_
                                          uint64_t current) {
     const uint64_t taken = std::min(done * each + current, wanted * each);
     return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
-}
-
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
-    const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
-    if (seconds >= 1.0) {
-        reachedOneSecond = true;
-        return round_up_half(seconds);
-    }
-    if (reachedOneSecond && complete)
-        return round_up_half(totalSeconds);
-    return 0;
 }
 
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId) {

@@ -390,9 +390,6 @@ double normalize_angle(double degrees);
 // The orbit-position check of two sensor angles: true when they allow an orbit; false with
 // the message otherwise.
 bool check_orbit_positions(double a, double b, std::wstring& message);
-// The whole seconds shown for progress: s rounded (halves up) once s has reached 1 s in the
-// run (reachedOneSecond is set then); after that a complete buffer shows the rounded total.
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds);
 // "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
 // "%05d.txt".
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);
