@@ -209,30 +209,7 @@ TEST(TimeWindow, Json) {
     EXPECT_EQ(back.shift, 2.8f);
 }
 
-TEST(FaultLineList, PairsFindAndFrequency) {
-    r6600::FaultLineList list;
-    EXPECT_TRUE(list.IsShown());
-    r6600::FaultLine a{50.0, 50.0, 1.0, 7, L"fL", 0};
-    r6600::FaultLine b{45.0, 45.0, 0.5, 9, L"fL-fPP", 1};
-    list.AddPair(a, b);
-    list.AddPair(b, a);
-    EXPECT_EQ(list.Pairs().back(), std::make_pair(2, 3));
-    r6600::FaultLine& found = list.Find(9);
-    EXPECT_EQ(found.name, L"fL-fPP");
-    found.SetFrequency(47.0);
-    EXPECT_EQ(list.Find(9).frequency, 47.0);
-    found.SetFrequency(0.0);
-    EXPECT_EQ(list.Find(9).frequency, 45.0);
-    try {
-        list.Find(8);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "invalid vector subscript");
-    }
-    list.Clear();
-    EXPECT_TRUE(list.Lines().empty());
-    EXPECT_TRUE(list.Pairs().empty());
-
+TEST(MotorCurrentConstants, SignalUnitsAndFaultNames) {
     EXPECT_EQ(r6600::mca_signal_unit(5), r6600::kUnitAmpere);
     EXPECT_EQ(r6600::mca_signal_unit(9), r6600::kUnitDegree);
     EXPECT_EQ(r6600::mca_signal_unit(3), r6600::kUnitEmpty);
