@@ -135,13 +135,11 @@ class AnalyserProjectHolder {
     void ClearSetReadings(bool markAll);
     // Deletes the stored readings of the history set's measurements; false without one.
     bool ClearHistoryData();
-    void MarkReadingsUnsaved(FILETIME time);
     bool SaveActualSet();
     // Writes the unsaved readings of the shown history set; false without one or on a write
     // error.
     bool SaveHistorySet();
     bool IsHistoryShown() const { return m_setHistory != nullptr; }
-    bool OpenHistoryDataFiles();
     // The current-record time of the first buffer holding a reading (with unsavedOnly an
     // unsaved one) whose time is not 0; 0 otherwise.
     FILETIME GetLastReadingTime(bool unsavedOnly) const;
@@ -149,8 +147,6 @@ class AnalyserProjectHolder {
     // measured on a pair of inputs. False without a set.
     bool CollectChannels(std::set<int32_t>& ac, std::set<int32_t>& dc, std::set<int32_t>& pairedAc,
                          std::set<int32_t>& pairedDc) const;
-    // Some measurement of the set has stored-data flags in its cell.
-    bool HasSecondFlag() const;
     // Run-up module: true; route module: the set's place has continuous saving on; else
     // false. False without a set.
     bool IsContinuousSavingPlace() const;

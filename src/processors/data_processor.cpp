@@ -269,14 +269,6 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
             return;
     }
     device = newDevice;
-    if (retrigGroup != nullptr && retrigGroup->free == 0) {
-        if (onlineCell != nullptr) {
-            RefreshTimes();
-            Log(fmt::sprintf(L"%s; Blocked by retrig group %d meas %d", ReadingText(),
-                             retrigGroup->groupId, retrigGroup->holder));
-        }
-        return;
-    }
     // Another measurement of the same exclusion key is taking a reading, or waits for its
     // turn since it found the token taken.
     if (exclusionToken != nullptr) {
@@ -776,13 +768,6 @@ void DataProcessor::AddReadingCallback(ReadingCallback callback) {
 }
 
 // --- Set-up -----------------------------------------------------------------------------
-
-void DataProcessor::ClaimRetrigGroup() {
-    if (retrigGroup != nullptr) {
-        retrigGroup->free = 0;
-        retrigGroup->holder = GetItemId();
-    }
-}
 
 void DataProcessor::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source,
                                    const void*) {
