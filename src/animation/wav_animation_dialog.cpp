@@ -7,6 +7,7 @@
 #include "instrument/instrument.h"
 #include "core/app_constants.h"
 #include "core/meas_param_limits.h"
+#include "params/value_bound_sets.h"
 #include "texts/animation_texts.h"
 #include "texts/channel_texts.h"
 #include "texts/number_texts.h"
@@ -146,8 +147,10 @@ void WavAnimationDialog::ApplyText(const std::wstring& text, int rowId) {
     std::wistringstream in(text);
     in.imbue(std::locale::classic());
     double value = 0.0;
-    const double low = rowId == kScaleRow ? 0.0 : -1000.0;
-    if (!(in >> value) || !(value >= low && value <= 1000.0)) {
+    const r6600::BoundSet bounds = rowId == kScaleRow ? r6600::PositiveThousandBounds()
+                                                      : r6600::SymmetricThousandBounds();
+    const auto inside = [&value](const auto& bound) { return bound->Check(value) == 0; };
+    if (!(in >> value) || !std::all_of(bounds.begin(), bounds.end(), inside)) {
         keepState = true;  // refused: the value stays
         return;
     }

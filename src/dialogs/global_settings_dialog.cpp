@@ -18,6 +18,7 @@
 #include "texts/setting_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/value_formats.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/layout_record.h"
 
 namespace {
@@ -65,9 +66,7 @@ void CGlobalSettingsDialog::LookUpFrequencyUnit() {
 }
 
 std::wstring CGlobalSettingsDialog::PowerFrequencyText(double hz) const {
-    if (!(hz > 0.0))
-        return texts::GlobalDlg().PowerFrequencyUndef;
-    return format_fixed_trimmed(hz * frequencyFactor_, 3, true);
+    return power_frequency_text(&hz, frequencyFactor_);
 }
 
 void CGlobalSettingsDialog::BuildRows() {
@@ -91,7 +90,7 @@ void CGlobalSettingsDialog::BuildRows() {
     AddFieldRow(t.FreqUnit, frequency_unit_name(g.frequencyUnit), kFrequencyUnit,
                 g.frequencyUnit);
     AddFieldRow(t.SpeedUnit, frequency_unit_name(g.speedUnit), kSpeedUnit, g.speedUnit);
-    AddFieldRow(fmt::sprintf(L"%s[%s]", t.PowerFrequency, frequencyUnit_),
+    AddFieldRow(power_frequency_label(frequencyUnit_),
                 PowerFrequencyText(g.utilityFreq), kPowerFrequency, g.utilityFreq);
     AddFieldRow(t.PhaseRange, phase_range_text(&g.phaseRange), kPhaseRange, g.phaseRange);
     AddFieldRow(t.SpectraInCascade, fmt::sprintf(L"%d", g.cascadeSpectra), kCascade,

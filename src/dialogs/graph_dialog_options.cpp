@@ -419,16 +419,7 @@ void CGraphDialog::FillFminOptions() {
     const int32_t t = p.GetEffectiveType();
     const int32_t level =
         p.AllowsIntegratedUnits() ? instrument().GetDefinitionIntegrationOrder(p) : 0;
-    std::vector<float> list;
-    if (level == 1 || level == 2)
-        list = {1, 2, 10};
-    else if (IsOneOf(t, {7, 8, 48, 50}))
-        list = {500};
-    else if (IsOneOf(t, {12, 13, 14, 47, 49, 51}))
-        list = {500, 5000};
-    else
-        list = {0, 1, 2, 10};
-    for (float hz : list)
+    for (float hz : p.GetLowerFrequencyChoices(level))
         AddOption(format_fmin(hz, false), hz);
     if (IsOneOf(t, {1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33, 47, 48, 49, 50, 51}))
         AddUserOption(user_text());
@@ -437,18 +428,7 @@ void CGraphDialog::FillFminOptions() {
 void CGraphDialog::FillFmaxOptions() {
     const DataCellTypeParam& p = working_.typeParam;
     const int32_t t = p.GetEffectiveType();
-    std::vector<float> list;
-    if (IsOneOf(t, {1, 2, 3, 17, 33}))
-        list = {0, 90000, 25600, 12800, 6400, 3200, 1600, 1000, 800, 400, 200, 100, 50, 25};
-    else if (t == r6600::DataTypeSpec && p.GetZoomMode())
-        list = {12800, 6400, 3200, 1600, 800, 400, 200, 100, 50, 25};
-    else if (IsOneOf(t, {4, 11, 22, 29}))
-        list = {90000, 25600, 12800, 6400, 3200, 1600, 800, 400, 200, 100, 50, 25};
-    else if (IsOneOf(t, {12, 13, 14}))
-        list = {90000, 25600, 16000};
-    else
-        list = {25600, 12800, 6400, 3200, 1600, 1000, 800, 400, 200, 100, 50, 25};
-    for (float hz : list)
+    for (float hz : p.GetRangeChoices())
         AddOption(format_fmin(hz, false), hz);
     if (!IsOneOf(t, {4, 5, 11, 22, 29}))
         AddUserOption(user_text());

@@ -8,6 +8,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/fault_severity.h"
 #include "core/unit_conversion.h"
 #include "dsp/iso_zone_thresholds.h"
 #include "params/data_cell_type_param.h"
@@ -24,25 +25,6 @@ constexpr char16_t kBlank = u' ';
 
 [[noreturn]] void refuse(const char* why) {
     throw std::runtime_error(why);
-}
-
-// One row of a maker's table: up to `rpm` the limit is a x rpm + b.
-struct VorlaRow {
-    double rpm;
-    double a;
-    double b;
-};
-
-constexpr VorlaRow kVelocityRows[4] = {
-    {400, 0, 0.15}, {2300, 0.001227, -0.34}, {12000, 0, 2.5}, {32760, 0, 2.5}};
-constexpr VorlaRow kAccelerationRows[4] = {
-    {400, 0, 0.15}, {7000, 0.000204, 0.068}, {12000, 0, 1.5}, {32760, 0, 1.5}};
-
-double table_limit(const VorlaRow (&rows)[4], double rpm) {
-    for (int i = 0; i < 3; ++i)
-        if (rows[i].rpm >= rpm)
-            return rows[i].a * rpm + rows[i].b;
-    return rows[3].a * rpm + rows[3].b;
 }
 
 double detection_factor(const r6600::DataCellTypeParam& item) {
@@ -154,8 +136,7 @@ LimitsCheckerVorla::LimitsCheckerVorla(const r6600::DataCellTypeParam& item,
 }
 
 double LimitsCheckerVorla::Limit(double rpm) const {
-    const double limit =
-        table_limit(accelerationTable_ ? kAccelerationRows : kVelocityRows, rpm) * coef_;
+    const double limit = r6600::machine_limit_curve(rpm, accelerationTable_ ? 1 : 0, coef_);
     return limit * factor_ + offset_;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/meas_duration_counter.h"
 
-#include <cmath>
-
+#include "core/progress_seconds.h"
 #include "processors/data_processor.h"
 
 MeasDurationCounter& MeasDurationCounter::Global() {
@@ -49,14 +48,9 @@ void MeasDurationCounter::Update(const void* device) {
         return;
     const double e = tracked->GetProgressSource()->GetProgressSeconds();
     lastElapsed = e;
-    if (e >= 1.0) {
-        shown = static_cast<int32_t>(std::floor(e + 0.5));
-        started = true;
-    } else if (started) {
-        shown = static_cast<int32_t>(std::floor(longest + 0.5));
-    } else {
-        shown = 0;
-    }
+    // The bar has no buffer to wait for: once the elapsed time fell back below 1 s after
+    // reaching it, the reading is over and its total shows.
+    shown = progress_value(e, started, true, longest);
 }
 
 int32_t MeasDurationCounter::GetShown() const {

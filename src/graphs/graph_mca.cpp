@@ -76,7 +76,8 @@ std::wstring CGraphMca::NoteText(const McaResult& r) {
     return note.empty() ? t.MotorOk : note;
 }
 
-std::array<std::wstring, CGraphMca::kInfoRows> CGraphMca::InfoValues(const McaResult& r) {
+std::array<std::wstring, CGraphMca::kInfoRows> CGraphMca::InfoValues(const McaResult& r,
+                                                                     double thd) {
     std::array<std::wstring, kInfoRows> v;
     v[0] = frequency_text(r.lineFrequency);
     v[1] = speed_text(r.synchronous);
@@ -85,9 +86,6 @@ std::array<std::wstring, CGraphMca::kInfoRows> CGraphMca::InfoValues(const McaRe
     // A synchronous speed of 0 would give an infinite share: no share without one.
     v[4] = r.synchronous > 0.0 ? positive_or_dash(100.0 * r.slip / r.synchronous)
                                : std::wstring(kInvalidText);
-    double thd = 0.0;
-    for (const double d : r.harmonicDistortion)
-        thd = std::max(thd, d);
     v[5] = positive_or_dash(100.0 * thd);
     return v;
 }
@@ -220,7 +218,7 @@ void CGraphMca::DrawPlot(gfx::DrawContext& dc) {
 
     drawnInfo_ = {};
     if (complete) {
-        drawnInfo_ = InfoValues(r);
+        drawnInfo_ = InfoValues(r, mca->GetLargestValue());
         const std::wstring rowLabels[kInfoRows] = {L"L:", L"NS:", L"NR:", L"s:", L"", L"thd:"};
         const std::wstring speedUnit = SpeedUnitName();
         const std::wstring units[kInfoRows] = {FreqUnitName(), speedUnit, speedUnit,

@@ -41,8 +41,9 @@ class CGraphMca : public CGraphDiagnosis {
     // score of 170 or more adds its "Danger" text, of 85 or more its "Warning" text, one
     // per line; none gives the "MotorOk" text.
     static std::wstring NoteText(const McaResult& r);
-    // The values of the info rows L, NS, NR, s, slip percent and THD, as drawn.
-    static std::array<std::wstring, kInfoRows> InfoValues(const McaResult& r);
+    // The values of the info rows L, NS, NR, s, slip percent and THD (thd: the buffer's
+    // largest harmonic distortion), as drawn.
+    static std::array<std::wstring, kInfoRows> InfoValues(const McaResult& r, double thd);
 
     // What the last drawing showed (info values empty when it showed none).
     const std::array<std::wstring, kInfoRows>& DrawnInfoValues() const { return drawnInfo_; }

@@ -21,6 +21,7 @@
 #include "core/filetime.h"
 #include "core/log_sink.h"
 #include "core/meas_param_limits.h"
+#include "core/progress_seconds.h"
 #include "core/signal_vector.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit_conversion.h"
@@ -161,17 +162,6 @@ uint32_t DataProcessor::AveragesProgress(uint64_t done, uint64_t wanted, uint64_
     return uint32_t(std::min<uint64_t>(taken, std::numeric_limits<uint32_t>::max()));
 }
 
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds) {
-    const auto round_up_half = [](double x) { return static_cast<int32_t>(std::floor(x + 0.5)); };
-    if (seconds >= 1.0) {
-        reachedOneSecond = true;
-        return round_up_half(seconds);
-    }
-    if (reachedOneSecond && complete)
-        return round_up_half(totalSeconds);
-    return 0;
-}
-
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId) {
     if (sequenceIndex >= 0)
         return fmt::sprintf(L"%03d_%05d.txt", sequenceIndex + 1, itemId);
@@ -279,14 +269,6 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
             return;
     }
     device = newDevice;
-    if (retrigGroup != nullptr && retrigGroup->free == 0) {
-        if (onlineCell != nullptr) {
-            RefreshTimes();
-            Log(fmt::sprintf(L"%s; Blocked by retrig group %d meas %d", ReadingText(),
-                             retrigGroup->groupId, retrigGroup->holder));
-        }
-        return;
-    }
     // Another measurement of the same exclusion key is taking a reading, or waits for its
     // turn since it found the token taken.
     if (exclusionToken != nullptr) {
@@ -786,13 +768,6 @@ void DataProcessor::AddReadingCallback(ReadingCallback callback) {
 }
 
 // --- Set-up -----------------------------------------------------------------------------
-
-void DataProcessor::ClaimRetrigGroup() {
-    if (retrigGroup != nullptr) {
-        retrigGroup->free = 0;
-        retrigGroup->holder = GetItemId();
-    }
-}
 
 void DataProcessor::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source,
                                    const void*) {

@@ -9,7 +9,7 @@
 // end a reading, and stores every finished reading as a record of the item's DataBuffer
 // under the buffer's lock.
 //
-// Ownership: the buffer, the hub, the device, the online cell, the retrigger group record,
+// Ownership: the buffer, the hub, the device, the online cell, the exclusion token,
 // the children and the spectrum listeners are borrowed; the speed source is shared.
 //
 // Threads: Init, InitOnDevice, ConnectOnline, PostInit, SetSpeedSource and the group joins
@@ -65,13 +65,6 @@ class WindowWeights;
 struct ProcessorInitConditions {
     std::map<int32_t, std::wstring> itemTexts;
     std::wstring defaultText;
-};
-
-// The retrigger group of an item: free flag, group id, id of the item that holds it.
-struct RetrigGroupRecord {
-    int32_t free = 1;
-    int32_t groupId = 0;
-    int32_t holder = 0;
 };
 
 // The token of one exclusion key on a device: measurements that share a key take readings
@@ -182,8 +175,6 @@ class DataProcessor : public IOnlineCellCmdListener {
     bool Prepare(ModuleSignalHub* hub, const void* arg);
     // With an interface or a treshold: the value list; with an interface the item's cell.
     void ConnectOnline(OnlineInterface* online);
-    void SetRetrigGroup(RetrigGroupRecord* record) { retrigGroup = record; }
-    void ClaimRetrigGroup();
     // The token of the item's exclusion key (null: none); a reading starts only while the
     // token is ready, and claims it.
     void SetExclusionToken(ExclusionToken* token) { exclusionToken = token; }
@@ -323,7 +314,6 @@ class DataProcessor : public IOnlineCellCmdListener {
     ProcessorDevice* device = nullptr;    // not owned
     ModuleSignalHub* hub = nullptr;       // not owned
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
-    RetrigGroupRecord* retrigGroup = nullptr;  // not owned
     ExclusionToken* exclusionToken = nullptr;  // not owned: the device's
     double treshold = 0.0;
     double nominalSpeed = 0.0;
@@ -390,9 +380,6 @@ double normalize_angle(double degrees);
 // The orbit-position check of two sensor angles: true when they allow an orbit; false with
 // the message otherwise.
 bool check_orbit_positions(double a, double b, std::wstring& message);
-// The whole seconds shown for progress: s rounded (halves up) once s has reached 1 s in the
-// run (reachedOneSecond is set then); after that a complete buffer shows the rounded total.
-int32_t progress_value(double seconds, bool& reachedOneSecond, bool complete, double totalSeconds);
 // "%03d_%05d.txt" with index + 1 and the item id for an index of 0 or more, else
 // "%05d.txt".
 std::wstring result_file_name(int32_t sequenceIndex, int32_t itemId);

@@ -5,6 +5,7 @@
 
 #include <fmt/xchar.h>
 
+#include "core/fault_line_list.h"
 #include "core/meas_param_limits.h"
 #include "core/stream.h"
 #include "core/unit.h"
@@ -239,11 +240,8 @@ bool DataBufferMca::ReadPayload(int32_t n) {
 }
 
 const Unit* DataBufferMca::GetUnit(int32_t which) const {
-    if (which >= 4 && which <= 6)
-        return &kUnitAmpere;
-    if (which >= 7 && which <= 9)
-        return &kUnitDegree;
-    return nullptr;
+    const Unit& unit = mca_signal_unit(which);
+    return &unit == &kUnitEmpty ? nullptr : &unit;
 }
 
 double DataBufferMca::GetAcquisitionTime() const {

@@ -117,16 +117,6 @@ int32_t ini_read_int(const std::wstring& section, const std::wstring& key, int32
     return read_stream_integer<int32_t>(read_value(section, key, file)).value_or(default_value);
 }
 
-uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstring& key,
-                                  uint32_t default_value, const IniSource& file) {
-    const std::wstring text = read_value(section, key, file);
-    // The stream would take "-5" and wrap it round; a negative count is no count here.
-    const std::size_t start = settings_number_detail::skip_space(text);
-    if (start < text.size() && text[start] == L'-')
-        return default_value;
-    return read_stream_integer<uint32_t>(text).value_or(default_value);
-}
-
 int32_t ini_read_enum(const std::wstring& section, const std::wstring& key, int32_t default_value,
                       int32_t count, const IniSource& file) {
     const int32_t value = ini_read_int(section, key, default_value, file);

@@ -62,11 +62,6 @@ bool ini_read_bool(const std::wstring& section, const std::wstring& key, bool de
                    const IniSource& file);
 int32_t ini_read_int(const std::wstring& section, const std::wstring& key, int32_t default_value,
                      const IniSource& file);
-// A decimal unsigned number as a wide stream reads it: blanks skipped, digits up to the first
-// other character ("12abc" gives 12). Empty, no digit, a minus sign or a number beyond 32
-// bits gives the default.
-uint32_t ini_read_unsigned_stream(const std::wstring& section, const std::wstring& key,
-                                  uint32_t default_value, const IniSource& file);
 // ini_read_int, then a value below 0 or not below count gives 0 (not the default).
 int32_t ini_read_enum(const std::wstring& section, const std::wstring& key, int32_t default_value,
                       int32_t count, const IniSource& file);

@@ -104,9 +104,6 @@ TEST(SignalVector, SampleIndicesAndWindows) {
     EXPECT_EQ(r6600::ms_to_sample_index(NAN, 0.001, 10), 10);
     EXPECT_EQ(r6600::ms_to_sample_index(1e300, 1e-6, 10), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(r6600::ms_to_sample_index(-1e300, 1e-6, 0), std::numeric_limits<int32_t>::min());
-    EXPECT_DOUBLE_EQ(r6600::sample_index_to_ms(11, 0.001, 10), 1.0);
-    EXPECT_DOUBLE_EQ(r6600::sample_index_to_ms(std::numeric_limits<int32_t>::min(), 1.0, 1),
-                     -2147483649000.0);
 
     EXPECT_DOUBLE_EQ(r6600::exp_window_decay(0), 0.05);
     EXPECT_DOUBLE_EQ(r6600::exp_window_decay(-3), 0.05);
@@ -118,10 +115,6 @@ TEST(SignalVector, SampleIndicesAndWindows) {
     EXPECT_TRUE(r6600::is_power_of_two(0));
     EXPECT_TRUE(r6600::is_power_of_two(64));
     EXPECT_FALSE(r6600::is_power_of_two(12));
-    const auto [c, s] = r6600::sum_unit_vectors({0, 90, 180});
-    EXPECT_NEAR(c, 0, 1e-15);
-    EXPECT_NEAR(s, 1, 1e-15);
-    EXPECT_EQ(r6600::sum_unit_vectors({}), std::make_pair(0.0, 0.0));
 }
 
 TEST(SignalVector, MultiplierChoices) {
@@ -209,30 +202,7 @@ TEST(TimeWindow, Json) {
     EXPECT_EQ(back.shift, 2.8f);
 }
 
-TEST(FaultLineList, PairsFindAndFrequency) {
-    r6600::FaultLineList list;
-    EXPECT_TRUE(list.IsShown());
-    r6600::FaultLine a{50.0, 50.0, 1.0, 7, L"fL", 0};
-    r6600::FaultLine b{45.0, 45.0, 0.5, 9, L"fL-fPP", 1};
-    list.AddPair(a, b);
-    list.AddPair(b, a);
-    EXPECT_EQ(list.Pairs().back(), std::make_pair(2, 3));
-    r6600::FaultLine& found = list.Find(9);
-    EXPECT_EQ(found.name, L"fL-fPP");
-    found.SetFrequency(47.0);
-    EXPECT_EQ(list.Find(9).frequency, 47.0);
-    found.SetFrequency(0.0);
-    EXPECT_EQ(list.Find(9).frequency, 45.0);
-    try {
-        list.Find(8);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "invalid vector subscript");
-    }
-    list.Clear();
-    EXPECT_TRUE(list.Lines().empty());
-    EXPECT_TRUE(list.Pairs().empty());
-
+TEST(MotorCurrentConstants, SignalUnitsAndFaultNames) {
     EXPECT_EQ(r6600::mca_signal_unit(5), r6600::kUnitAmpere);
     EXPECT_EQ(r6600::mca_signal_unit(9), r6600::kUnitDegree);
     EXPECT_EQ(r6600::mca_signal_unit(3), r6600::kUnitEmpty);

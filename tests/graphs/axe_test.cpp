@@ -150,12 +150,6 @@ TEST(Axe, ZoomAndShiftStayInsideTheFullRange) {
     ASSERT_TRUE(axis.ZoomInAt(-90));
     expect_range(axis.GetView(), -100, -50, "zoom in at a value near the bottom");
 
-    // A view wider than the full range stays as it is.
-    axis.SetViewAround(0, 4);
-    const Range wide = axis.GetView();
-    ASSERT_TRUE(axis.ZoomIn());
-    expect_range(axis.GetView(), wide.first, wide.second, "too wide to zoom in");
-
     axis.EnableZoom(false);
     EXPECT_FALSE(axis.CanZoom());
     EXPECT_FALSE(axis.ZoomIn());

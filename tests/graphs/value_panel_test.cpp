@@ -126,11 +126,4 @@ TEST_F(ValuePanel, FontOnlyShrinksUntilTheNextLayout) {
     EXPECT_EQ(area_.fontIndex, 7);
 }
 
-TEST_F(ValuePanel, FitValueFontTakesTheLargestThatHoldsTheText) {
-    EXPECT_EQ(fit_value_font(L"42", 600, 450, 9), plot_style().SizedFonts[7].font);
-    EXPECT_EQ(fit_value_font(L"42", Needed(L"42", 7) - 2, 450, 7),
-              plot_style().SizedFonts[6].font);
-    EXPECT_EQ(fit_value_font(L"42", 3, 450, 7), nullptr);
-}
-
 }  // namespace

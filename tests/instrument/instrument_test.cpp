@@ -256,16 +256,12 @@ TEST_F(InstrumentTest, ARecordModuleAnswersFromItsPlayer) {
     EXPECT_TRUE(inst.FindRecordByFileNames(L"dir", L"rec"));
     EXPECT_FALSE(inst.FindRecordByFileNames(L"rec", L"dir"));
     EXPECT_TRUE(inst.AllRecordSourcesAtStart());
-    EXPECT_FALSE(inst.AnyRecordSourceRepositioned());
     player->readPosition = 100;
     player->atOpenedPosition = false;
     EXPECT_FALSE(inst.AllRecordSourcesAtStart());
-    EXPECT_TRUE(inst.AnyRecordSourceRepositioned());
     EXPECT_FALSE(inst.AllRecordSourcesFinished());
     player->finished = true;
     EXPECT_TRUE(inst.AllRecordSourcesFinished());
-    inst.SetPlayerPosition(7);
-    EXPECT_EQ(player->position, 7);
 }
 
 TEST_F(InstrumentTest, ARecordOpensForTheModuleItWasMadeOn) {

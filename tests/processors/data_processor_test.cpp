@@ -82,14 +82,6 @@ TEST(ProcessorRules, AnglesOrbitPositionsProgressAndFileNames) {
     EXPECT_FALSE(check_orbit_positions(0.0, 400.0, message));
     EXPECT_EQ(message, L"Positions of sensors are not defined.");
 
-    bool reached = false;
-    EXPECT_EQ(progress_value(0.4, reached, false, 8.0), 0);
-    EXPECT_FALSE(reached);
-    EXPECT_EQ(progress_value(1.5, reached, false, 8.0), 2);
-    EXPECT_TRUE(reached);
-    EXPECT_EQ(progress_value(0.0, reached, true, 7.6), 8);  // the completed buffer's total
-    EXPECT_EQ(progress_value(0.0, reached, false, 7.6), 0);
-
     EXPECT_EQ(result_file_name(-1, 7), L"00007.txt");
     EXPECT_EQ(result_file_name(0, 7), L"001_00007.txt");
     EXPECT_EQ(result_file_name(41, 12345), L"042_12345.txt");

@@ -52,22 +52,6 @@ TEST(IniValues, ReadersTakeTheirFormsAndFallBackToTheDefault) {
     EXPECT_EQ(parse_int_or_default(L"x", 4), 4);
 }
 
-TEST(IniValues, UnsignedStreamReadsLeadingDigitsOrGivesTheDefault) {
-    TempDir dir;
-    const std::wstring path = dir.Wide("u.ini");
-    test::write_bytes(dir / "u.ini",
-                      "[s]\r\nempty=\r\nword=abc\r\nneg=-5\r\nlead=12abc\r\nblank= 7\r\n"
-                      "max=4294967295\r\nover=4294967296\r\n");
-    struct Case {
-        const wchar_t* key;
-        uint32_t expected;
-    };
-    for (const Case c : {Case{L"empty", 9}, Case{L"word", 9}, Case{L"neg", 9}, Case{L"lead", 12},
-                         Case{L"blank", 7}, Case{L"max", 4294967295u}, Case{L"over", 9},
-                         Case{L"missing", 9}})
-        EXPECT_EQ(ini_read_unsigned_stream(L"s", c.key, 9, path), c.expected) << c.key;
-}
-
 TEST(IniValues, WritersProduceThePlatformForms) {
     TempDir dir;
     const std::wstring path = dir.Wide("w.ini");
