@@ -52,6 +52,7 @@ class Source : public GraphPageSource {
     void NextReadingTime(r6600::FILETIME, r6600::FILETIME&) const override {}
     void PreviousReadingTime(r6600::FILETIME, r6600::FILETIME&) const override {}
     std::wstring ProjectPath() const override { return {}; }
+    void DeleteReadingAt(r6600::FILETIME) override {}
     r6600::DataBuffer* AddMeasurement(const r6600::DataCell&, uint32_t,
                                       const std::wstring&) override {
         return nullptr;
