@@ -13,7 +13,6 @@ namespace r6600 {
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDbFloor = 1e-18;
 
