@@ -1817,6 +1817,43 @@ const int kClearRows = test::add_main_paths({
 // --- The list of basic measurements ----------------------------------------------------------
 
 const int kBasicListRows = test::add_main_paths({
+    // The basic list of the program in a window of its own offers its own keys in both
+    // layouts: "Insert" and "Del" of the stored list and "Properties" (its RIGHT action),
+    // which shows the selected entry's settings; the list stays after each.
+    {"AnalyserBasicListOffersItsOwnKeys", 1, L"",
+     [](ProgramWalker& w) {
+         open_demo(w);
+         ASSERT_TRUE(w.TapKey(L"Meas"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+         const auto [selected, count] = selected_list_row(w);
+         for (unsigned presses = 0; selected_list_row(w).first != L"New Basic"; ++presses) {
+             ASSERT_LT(presses, count);
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
+                               "the basic list"));
+         const ProgramView v = w.View();
+         const size_t rows = v.secondList.size();
+         for (const wchar_t* caption : {L"Insert", L"Del", L"Properties"}) {
+             const uint32_t key = v.KeyOf(caption);
+             EXPECT_NE(key, 0u) << platform::to_utf8(caption) << ": " << v.Describe();
+             EXPECT_TRUE(key != 0 && v.KeyEnabled(key)) << platform::to_utf8(caption);
+         }
+         ASSERT_TRUE(w.TapKey(L"Properties"));
+         ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         no_dialog_left(w);
+         EXPECT_EQ(w.View().secondList.size(), rows) << w.View().Describe();
+         ASSERT_TRUE(w.TapKey(L"Del"));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // not deleted
+         no_dialog_left(w);
+         EXPECT_EQ(w.View().secondList.size(), rows) << w.View().Describe();
+     },
+     [](const fs::path& work) { set_global(work, L"virtual use window", L"1"); },
+     test::kBothLayouts},
+
     // The list left only as its backup by a save cut short: its first use says so under the
     // list's title, "Basic measurements". A new basic measurement's name must differ from
     // the names the list shows: "ISO TIME", shown by a built-in row, is refused; "ISO SPEC",
