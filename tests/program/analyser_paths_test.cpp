@@ -283,40 +283,13 @@ void make_records(const fs::path& work) {
         ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
 }
 
-// The selected row of the screen's list (the pop-up, else the second list) and its count.
-std::pair<std::wstring, unsigned> selected_list_row(ProgramWalker& w) {
-    std::pair<std::wstring, unsigned> row;
-    w.OnUi([&row] {
-        Screen* screen = ProgramWalker::TopScreen();
-        MyListBox* list = screen == nullptr            ? nullptr
-                          : screen->PopupList() != nullptr ? screen->PopupList()
-                                                           : screen->SecondList();
-        if (list != nullptr && list->Count() > 0)
-            row = {list->GetSelectedText(), list->Count()};
-    });
-    return row;
-}
-
-// DOWN until the list's selected row begins with the text, then ENTER.
-void choose_row(ProgramWalker& w, const std::wstring& text) {
-    for (unsigned presses = 0;; ++presses) {
-        const auto [selected, count] = selected_list_row(w);
-        if (selected.rfind(text, 0) == 0)
-            break;
-        ASSERT_LT(presses, count) << "no row " << std::string(text.begin(), text.end()) << ": "
-                                  << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_DOWN));
-    }
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));
-}
-
 // The menu of the enabled soft key labelled so, then its row beginning with the text.
 void choose_from_key_menu(ProgramWalker& w, const wchar_t* key, const std::wstring& row) {
     const int at = w.View().EnabledKey(key);
     ASSERT_GE(at, 0) << w.View().Describe();
     ASSERT_TRUE(w.TapSoftKey(at));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, row);
+    test::choose_list_row(w, row);
 }
 
 // The demo's reading measured and saved, then its set's trend view (the set's history).
@@ -334,8 +307,8 @@ void open_trend_view(ProgramWalker& w) {
 void choose_all_records(ProgramWalker& w) {
     ASSERT_TRUE(w.Key(ui::vk_f(8)));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, L"Signal Source");
-    choose_row(w, L"All records");
+    test::choose_list_row(w, L"Signal Source");
+    test::choose_list_row(w, L"All records");
 }
 
 // The records the runs played after the mark, in their order.
@@ -665,7 +638,7 @@ const int kRows = test::add_main_paths({
              ASSERT_TRUE(w.Key(ui::vk_f(6)));
              ASSERT_TRUE(
                  w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-             choose_row(w, L"Settling Prolongation");
+             test::choose_list_row(w, L"Settling Prolongation");
              ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
              ASSERT_TRUE(w.Type(seconds));
              ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -1169,7 +1142,7 @@ const int kGraphRows = test::add_main_paths({
          open_demo(w);
          choose_from_tools_menu(w, L"Sensors");
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "inputs"));
-         choose_row(w, L"AC 1");
+         test::choose_list_row(w, L"AC 1");
          ASSERT_TRUE(w.WaitForDialog("AcPointDialog"));
          // The sixth row, "ISO Machine Group": its list undef, 1, 2, 3, 4; then Save.
          ASSERT_TRUE(w.Keys({ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN, ui::VK_DOWN,
@@ -1181,7 +1154,7 @@ const int kGraphRows = test::add_main_paths({
          ASSERT_EQ(group, 3);
 
          choose_from_key_menu(w, L"Meas", L"New Basic");
-         choose_row(w, L"ISO RMS");
+         test::choose_list_row(w, L"ISO RMS");
          ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
          ASSERT_TRUE(w.Key(ui::VK_F2));  // Save
          no_dialog_left(w);
@@ -1728,10 +1701,10 @@ const int kPreviewRows = test::add_main_paths({
          // page, and a reading of the record (START is ENTER here).
          ASSERT_TRUE(w.Key(ui::vk_f(8)));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         choose_row(w, L"Signal Source");
+         test::choose_list_row(w, L"Signal Source");
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
                                "the source list"));
-         choose_row(w, L"rec1");
+         test::choose_list_row(w, L"rec1");
          open_demo(w);
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView&) { return page_shown() && analyser()->GraphPage()->Preview(); },
@@ -1825,12 +1798,7 @@ const int kBasicListRows = test::add_main_paths({
          open_demo(w);
          ASSERT_TRUE(w.TapKey(L"Meas"));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         const auto [selected, count] = selected_list_row(w);
-         for (unsigned presses = 0; selected_list_row(w).first != L"New Basic"; ++presses) {
-             ASSERT_LT(presses, count);
-             ASSERT_TRUE(w.Key(ui::VK_DOWN));
-         }
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"New Basic"));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
                                "the basic list"));
          const ProgramView v = w.View();
@@ -1865,12 +1833,7 @@ const int kBasicListRows = test::add_main_paths({
          ASSERT_GE(at, 0) << w.View().Describe();
          ASSERT_TRUE(w.TapSoftKey(at));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-         const auto [selected, count] = selected_list_row(w);
-         for (unsigned presses = 0; selected_list_row(w).first != L"New Basic"; ++presses) {
-             ASSERT_LT(presses, count);
-             ASSERT_TRUE(w.Key(ui::VK_DOWN));
-         }
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"New Basic"));
          expect_box(w, L"Basic measurements");
          EXPECT_EQ(w.View().dialogText.find(L"meas_templates"), std::wstring::npos);
          ASSERT_TRUE(w.Key(ui::VK_RETURN));

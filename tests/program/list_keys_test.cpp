@@ -28,8 +28,8 @@ using test::MainPath;
 using test::ProgramView;
 using test::ProgramWalker;
 
-// The screen's active list (the pop-up, else the second list, else the main list): its
-// selected row and its checked rows. UI thread.
+// The screen's active list (the pop-up, else the second list, else the main list), whose
+// checked rows the rows read. UI thread.
 MyListBox* active_list() {
     Screen* screen = ProgramWalker::TopScreen();
     if (screen == nullptr)
@@ -39,16 +39,6 @@ MyListBox* active_list() {
     if (screen->SecondList() != nullptr)
         return screen->SecondList();
     return screen->MainList();
-}
-
-std::pair<std::wstring, unsigned> selected_row(ProgramWalker& w) {
-    std::pair<std::wstring, unsigned> row;
-    w.OnUi([&row] {
-        MyListBox* list = active_list();
-        if (list != nullptr && list->Count() > 0)
-            row = {list->GetSelectedText(), list->Count()};
-    });
-    return row;
 }
 
 std::vector<std::wstring> checked_rows(ProgramWalker& w) {
@@ -64,25 +54,12 @@ std::vector<std::wstring> checked_rows(ProgramWalker& w) {
     return rows;
 }
 
-// DOWN until the active list's selected row begins with the text, then ENTER.
-void choose_row(ProgramWalker& w, const std::wstring& text) {
-    for (unsigned presses = 0;; ++presses) {
-        const auto [selected, count] = selected_row(w);
-        if (selected.rfind(text, 0) == 0)
-            break;
-        ASSERT_LT(presses, count + 1) << "no row " << platform::to_utf8(text) << ": "
-                                      << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_DOWN));
-    }
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));
-}
-
 // "Multi" turned on (its caption tells the state: "off"), then the selection moved down over
 // `count` rows, each checked as it is left.
 void check_rows(ProgramWalker& w, int count) {
     // A list shown without a current row (the trend list of a project showing its actual
     // data), where the arrows move nothing, gets one by a touch on its first row.
-    if (selected_row(w).first.empty()) {
+    if (test::shown_list_row(w).first.empty()) {
         gfx::Point centre;
         w.OnUi([&centre] {
             if (MyListBox* list = active_list(); list != nullptr && list->Count() > 0) {
@@ -92,7 +69,7 @@ void check_rows(ProgramWalker& w, int count) {
         });
         ASSERT_TRUE(w.Tap(centre));
     }
-    ASSERT_FALSE(selected_row(w).first.empty()) << w.View().Describe();
+    ASSERT_FALSE(test::shown_list_row(w).first.empty()) << w.View().Describe();
     const uint32_t multi = w.View().KeyOf(L"Multi\noff");
     ASSERT_NE(multi, 0u) << "no \"Multi\": " << w.View().Describe();
     ASSERT_TRUE(w.Key(multi));
@@ -105,7 +82,7 @@ void check_rows(ProgramWalker& w, int count) {
 void ask_from_list_menu(ProgramWalker& w, const std::wstring& row, const std::wstring& question) {
     ASSERT_TRUE(w.Key(ui::vk_f(5)));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    choose_row(w, row);
+    test::choose_list_row(w, row);
     ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
     const ProgramView v = w.View();
     EXPECT_NE(v.dialogText.find(question), std::wstring::npos) << v.Describe();
@@ -120,7 +97,7 @@ void expect_menu_rows_off(ProgramWalker& w, const std::vector<std::wstring>& row
         EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end())
             << platform::to_utf8(row) << " not offered: " << w.View().Describe();
     for (size_t i = 0; i < shown.size(); ++i) {
-        const std::wstring selected = selected_row(w).first;
+        const std::wstring selected = test::shown_list_row(w).first;
         EXPECT_EQ(std::find(rows.begin(), rows.end(), selected), rows.end())
             << platform::to_utf8(selected) << " is on";
         ASSERT_TRUE(w.Key(ui::VK_DOWN));
@@ -231,7 +208,7 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Set") != 0; },
                                "the page"));
          ASSERT_TRUE(w.Key(w.View().KeyOf(L"Set")));
-         choose_row(w, L"View Trend");
+         test::choose_list_row(w, L"View Trend");
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.size() == 3; },
                                "the trend list"));
          ASSERT_NO_FATAL_FAILURE(check_rows(w, 2));
@@ -293,7 +270,7 @@ const int kRows = test::add_main_paths({
     {"AnalyserItemListsHaveTheirOwnButtons", 1, L"",
      [](ProgramWalker& w) {
          ASSERT_NO_FATAL_FAILURE(open_project_list(w, 2));
-         choose_row(w, L"Plant");
+         test::choose_list_row(w, L"Plant");
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView& v) { return !v.list.empty() && v.list[0] == L"M1"; }, "M1"));
          ASSERT_NO_FATAL_FAILURE(expect_list_buttons(w, L"Close\nProject", L"OK", "L1 list"));
@@ -352,7 +329,7 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "closed"));
          const ProgramView v = w.View();
          EXPECT_EQ(v.list.size(), 2u) << "the list stays: " << v.Describe();
-         EXPECT_EQ(selected_row(w).first.rfind(L"rec2", 0), 0u);
+         EXPECT_EQ(test::shown_list_row(w).first.rfind(L"rec2", 0), 0u);
      },
      [](const fs::path& work) {
          test::RecordShape shape;

@@ -57,6 +57,12 @@ uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption);
 // Presses the key that shows the caption, once one does.
 bool press_shown(ProgramWalker& w, const std::wstring& caption);
 
+// The screen's shown list (its pop-up, else its second list, else its main list): the
+// selected row's text and the list's row count; empty and 0 without a list or a row.
+std::pair<std::wstring, unsigned> shown_list_row(ProgramWalker& w);
+// DOWN until the shown list's selected row begins with the text, then ENTER.
+void choose_list_row(ProgramWalker& w, const std::wstring& text);
+
 // Answers the questions of the motor-current analysis' speed step after START: the line
 // frequency found taken, a speed typed by hand (24 Hz) where an entry asks for one. Returns
 // when no dialog is open and done holds (UI thread); what names that wait.

@@ -13,6 +13,8 @@
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
 #include "shell/module_table.h"
+#include "widgets/list_box.h"
+#include "widgets/select_dlg.h"
 #include "widgets/main_window_link.h"
 
 namespace test {
@@ -74,6 +76,35 @@ uint32_t wait_shown_key(ProgramWalker& w, const std::wstring& caption) {
 bool press_shown(ProgramWalker& w, const std::wstring& caption) {
     const uint32_t key = wait_shown_key(w, caption);
     return key != 0 && w.Key(key);
+}
+
+std::pair<std::wstring, unsigned> shown_list_row(ProgramWalker& w) {
+    std::pair<std::wstring, unsigned> row;
+    w.OnUi([&row] {
+        Screen* screen = ProgramWalker::TopScreen();
+        MyListBox* list = nullptr;
+        if (screen != nullptr)
+            list = screen->PopupList();
+        if (screen != nullptr && list == nullptr)
+            list = screen->SecondList();
+        if (screen != nullptr && list == nullptr)
+            list = screen->MainList();
+        if (list != nullptr && list->Count() > 0)
+            row = {list->GetSelectedText(), list->Count()};
+    });
+    return row;
+}
+
+void choose_list_row(ProgramWalker& w, const std::wstring& text) {
+    for (unsigned presses = 0;; ++presses) {
+        const auto [selected, count] = shown_list_row(w);
+        if (selected.rfind(text, 0) == 0)
+            break;
+        ASSERT_LT(presses, count + 1) << "no row " << platform::to_utf8(text) << ": "
+                                      << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
 }
 
 void answer_mca_speed_step(ProgramWalker& w,

@@ -88,23 +88,7 @@ std::wstring row_suffix(const std::wstring& label) {
 // (rows that cannot be chosen are passed over by the arrows).
 void choose_popup_row(ProgramWalker& w, const std::wstring& text) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-    for (unsigned presses = 0;; ++presses) {
-        std::wstring selected;
-        unsigned count = 0;
-        w.OnUi([&] {
-            Screen* s = ProgramWalker::TopScreen();
-            MyListBox* list = s != nullptr ? s->PopupList() : nullptr;
-            if (list != nullptr && list->Count() > 0) {
-                selected = list->GetSelectedText();
-                count = list->Count();
-            }
-        });
-        if (selected.rfind(text, 0) == 0)
-            break;
-        ASSERT_LT(presses, count) << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_DOWN));
-    }
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    test::choose_list_row(w, text);
 }
 
 // DOWN (from the top) until the screen's main list selects the row, then its F5 menu's row.

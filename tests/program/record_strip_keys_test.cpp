@@ -39,32 +39,6 @@ void make_records(const fs::path& work) {
         ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
 }
 
-// The selected row of the screen's second list and the list's size.
-std::pair<std::wstring, unsigned> second_list_row(ProgramWalker& w) {
-    std::pair<std::wstring, unsigned> row;
-    w.OnUi([&row] {
-        Screen* screen = ProgramWalker::TopScreen();
-        MyListBox* list = screen == nullptr ? nullptr
-                          : screen->PopupList() != nullptr ? screen->PopupList()
-                                                           : screen->SecondList();
-        if (list != nullptr && list->Count() > 0)
-            row = {list->GetSelectedText(), list->Count()};
-    });
-    return row;
-}
-
-// DOWN until the selected row begins with the text, then ENTER.
-void choose_row(ProgramWalker& w, const std::wstring& text) {
-    for (unsigned presses = 0;; ++presses) {
-        const auto [selected, count] = second_list_row(w);
-        if (selected.rfind(text, 0) == 0)
-            break;
-        ASSERT_LT(presses, count + 1) << "no row: " << w.View().Describe();
-        ASSERT_TRUE(w.Key(ui::VK_DOWN));
-    }
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));
-}
-
 // On the launcher: the tools menu's signal source, then the record "rec1".
 void play_rec1(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
@@ -81,11 +55,11 @@ void play_rec1(ProgramWalker& w) {
     } else {
         ASSERT_TRUE(w.Key(ui::vk_f(8)));
         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
-        choose_row(w, L"Signal Source");
+        test::choose_list_row(w, L"Signal Source");
     }
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
                           "the signal sources"));
-    choose_row(w, L"rec1");
+    test::choose_list_row(w, L"rec1");
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.empty(); },
                           "the source chosen"));
 }
