@@ -24,6 +24,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "storage/data_buffer_record.h"
 #include "system/app_paths.h"
 #include "system/file_operations.h"
@@ -49,12 +50,6 @@
 
 namespace {
 
-constexpr int kSoftEsc = 10;
-constexpr int kSoftUp = 11;
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
-constexpr int kSoftDown = 14;
-constexpr int kSoftEnter = 15;
 constexpr int kRecorderModuleId = 5;
 constexpr int kPreviewControlId = 100;
 constexpr int kLiveViewControlId = 101;
@@ -639,119 +634,80 @@ void ScreenModulRecorder::OnLanguageChanged() {
         preview->Redraw();
 }
 
-void ScreenModulRecorder::SetBottomSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    if (!listShown)
-        keys.DisableKey(6);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !IsBusy(), nullptr,
-                    &shortcut7Action);
-    keys.SetKeyText(8, texts::Moduls().Recorder, !IsBusy() && record.IsOpen(), nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, !IsBusy(), nullptr, &f8Action);
-}
-
-void ScreenModulRecorder::FillSoftKeys() {
-    if (SetNoticeKeys())
+void ScreenModulRecorder::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
         return;
-    SoftKeyManager& keys = soft_key_manager();
     if (!preview && SoftKeyPage() != 0)
         SetSoftKeyPage(0);
+    const texts::ButtonsSection& b = texts::Buttons();
+    const texts::MenuSection& m = texts::Menu();
+    ModuleFrameKeys frame;
+    frame.ownF5Enabled = PopupList() != nullptr;
+    frame.f6 = m.Level2;
+    frame.settings = texts::Moduls().Recorder;
+    frame.settingsEnabled = record.IsOpen();
+    frame.exit = record.IsOpen() ? m.CloseProject : m.MainScreen;
+
     if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        SetBottomSoftKeys();
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+        AddFrameKeys(k, frame);
+        k.SideStep([this] { SetListButtons(); });
         return;
     }
     if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        SetBottomSoftKeys();
+        k.SoftStep([this] { SetListSoftKeys(false); });
+        AddFrameKeys(k, frame);
+        k.SideStep([this] { SetListNavigationButtons(); });
         return;
     }
-    const texts::ButtonsSection& b = texts::Buttons();
+    AddFrameKeys(k, frame);
     if (!preview) {
-        if (IsBusy())
-            keys.SetKeyText(0, b.Stop, true, nullptr, &escAction);
-        else
-            keys.SetKeyText(0, b.Start, true, nullptr, &enterAction);
-        for (int k : {1, 2, 3, 4, 5, 11, 12, 13, 14})
-            keys.DisableKey(k);
-        keys.SetKeyText(kSoftEnter, L"", !IsBusy(), nullptr, &enterAction);
-        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-        SetBottomSoftKeys();
+        k.SideStep([] { set_hint_labels_visible(false); });
+        if (IsBusy()) {
+            k.Key(0, ui::VK_ESCAPE, b.Stop, true);
+            k.Soft(kEnter, L"", false, &enterAction).SideState({ui::VK_RETURN}, false);
+            k.Soft(kEsc, L"", true, &escAction);
+        } else {
+            k.Key(0, ui::VK_RETURN, b.Start, true);
+            k.Soft(kEnter, L"", true, &enterAction);
+            k.Key(kEsc, ui::VK_ESCAPE, L"", m.CloseProject, true);
+        }
+        k.SoftOff({1, 2, 3, 4, 5, kUp, kLeft, kRight, kDown});
+        k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_F2, ui::vk_f(3), ui::VK_RIGHT, ui::VK_LEFT,
+                     ui::VK_DOWN, ui::VK_UP},
+                    false);
         return;
     }
+    // The preview's own side buttons (F10 off, TAB its arrow mode, F2 saving the selection,
+    // the arrows with their pictures and states), then the record's.
+    k.SideStep([this] { preview->UpdateKeys(); });
+    k.Key(kEnter, ui::VK_RETURN, L"", b.Start, true);
+    k.Key(kEsc, ui::VK_ESCAPE, L"", m.CloseProject, true);
+    k.Soft(kUp, L"", true, &upAction2);
+    k.Soft(kLeft, L"", true, &leftAction2);
+    k.Soft(kRight, L"", true, &rightAction2);
+    k.Soft(kDown, L"", true, &downAction2);
     LayerWndRecPreviewAll& p = *preview;
-    keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
-    keys.SetKeyText(kSoftUp, L"", true, nullptr, &upAction2);
-    keys.SetKeyText(kSoftLeft, L"", true, nullptr, &leftAction2);
-    keys.SetKeyText(kSoftRight, L"", true, nullptr, &rightAction2);
-    keys.SetKeyText(kSoftDown, L"", true, nullptr, &downAction2);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
     const texts::GraphSection& g = texts::Graph();
     if (SoftKeyPage() == 0) {
-        keys.SetKeyPair(0, g.Length, p.CanLengthenSelection(), &longerAction,
-                        p.CanShortenSelection(), &shorterAction);
+        k.SoftPair(0, g.Length, p.CanLengthenSelection(), &longerAction, p.CanShortenSelection(),
+                   &shorterAction);
         // The screen's own page key, so that the framework counts the zoom page as offered
         // and its BACK and TAB lead back from it.
-        keys.SetKeyText(2, texts::ZEP().Zoom, true, nullptr, &page1Action);
-        keys.DisableKey(3);
-        keys.SetKeyText(4, b.SaveSelectionAs, p.IsPartialSelection(), nullptr, &f2Action);
-        keys.SetKeyText(5, b.Properties, true, nullptr, &f3Action);
-        SetBottomSoftKeys();
+        k.Soft(2, texts::ZEP().Zoom, true, &page1Action);
+        k.SoftOff({3});
+        k.Soft(4, b.SaveSelectionAs, p.IsPartialSelection(), &f2Action);
+        k.Key(5, ui::vk_f(3), b.Properties, true);
         return;
     }
-    keys.SetKeyPair(0, g.ZoomX, p.CanZoomInToSelection(), &zoomInXAction, p.CanZoomOut(),
-                    &zoomOutXAction);
-    keys.SetKeyPair(1, g.ZoomY, p.CanZoomInY(), &zoomInYAction, p.CanZoomOutY(), &zoomOutYAction);
-    keys.SetKeyPair(2, g.MoveY, p.CanShiftUpY(), &moveUpAction, p.CanShiftDownY(), &moveDownAction);
-    keys.SetKeyPair(3, g.MoveX, p.CanMoveViewLeft(), &moveLeftAction, p.CanMoveViewRight(),
-                    &moveRightAction);
-    keys.DisableKey(8);
-    keys.DisableKey(9);
-}
-
-void ScreenModulRecorder::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::ButtonsSection& b = texts::Buttons();
-    const texts::MenuSection& m = texts::Menu();
-    if (IsBusy()) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        if (!SetListMenuButton())
-            bar.SetButtonText(5, nullptr, L"", PopupList() != nullptr);
-        bar.SetButtonText(6, nullptr, m.Level2, true);
-        bar.SetButtonText(7, nullptr, texts::Moduls().Recorder, record.IsOpen());
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, record.IsOpen() ? m.CloseProject : m.MainScreen, true);
-    }
-    if (PopupList() != nullptr || MainList() != nullptr) {
-        if (PopupList() != nullptr)
-            SetListButtons();
-        else
-            SetListNavigationButtons();
-        return;
-    }
-    if (preview) {
-        // The preview's own buttons (F10 off, TAB its arrow mode, F2 saving the selection,
-        // the arrows with their pictures and states), then the record's.
-        preview->UpdateKeys();
-        bar.SetButtonText(side_button_index(ui::VK_ESCAPE), nullptr, m.CloseProject, true);
-        bar.SetButtonText(side_button_index(ui::VK_RETURN), nullptr, b.Start, true);
-        bar.SetButtonText(side_button_index(ui::vk_f(3)), nullptr, b.Properties, true);
-        return;
-    }
-    set_hint_labels_visible(false);
-    for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
-        bar.EnableButton(i, false);
-    if (IsBusy()) {
-        bar.SetButtonText(2, nullptr, b.Stop, true);
-        bar.EnableButton(12, false);
-    } else {
-        bar.SetButtonText(2, nullptr, m.CloseProject, true);
-        bar.SetButtonText(12, nullptr, b.Start, true);
-    }
+    k.SoftPair(0, g.ZoomX, p.CanZoomInToSelection(), &zoomInXAction, p.CanZoomOut(),
+               &zoomOutXAction);
+    k.SoftPair(1, g.ZoomY, p.CanZoomInY(), &zoomInYAction, p.CanZoomOutY(), &zoomOutYAction);
+    k.SoftPair(2, g.MoveY, p.CanShiftUpY(), &moveUpAction, p.CanShiftDownY(), &moveDownAction);
+    k.SoftPair(3, g.MoveX, p.CanMoveViewLeft(), &moveLeftAction, p.CanMoveViewRight(),
+               &moveRightAction);
+    k.SoftOff({8, 9});
 }
 
 // --- Registration --------------------------------------------------------------------------

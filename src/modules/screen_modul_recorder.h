@@ -66,8 +66,7 @@ class ScreenModulRecorder : public ScreenModul {
     std::wstring GetTitle() override;
     bool IsBusy() override { return engine != nullptr; }
     bool CanChooseSignalSource() override { return false; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
     void UpdateInfoLine() override;
     void FillF5Menu(MyListBox& list) override;
@@ -140,7 +139,6 @@ class ScreenModulRecorder : public ScreenModul {
     r6600::DataBufferRecord* LiveRecord() const;
     void ClosePreview();
     void CloseLiveView();
-    void SetBottomSoftKeys();
     bool FailRecording(const std::vector<std::wstring>& errors);
 
     // The preview's operations bound to soft keys (the key's repeat count passed on).

@@ -7,6 +7,7 @@
 #include "core/app_constants.h"
 #include "graphs/graph_page.h"
 #include "graphs/record_preview_keys.h"
+#include "shell/screen_keys.h"
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/window_helpers.h"
 #include "system/settings_records.h"
@@ -444,6 +445,56 @@ void Screen::OnListEvent(int code, int controlId) {
 }
 
 // --- Keys ------------------------------------------------------------------------------
+
+Ftion* Screen::KeyAction(uint32_t code) {
+    switch (code) {
+        case ui::VK_F10:
+            return &f10Action;
+        case ui::VK_TAB:
+            return &tabAction;
+        case ui::VK_ESCAPE:
+            return &escAction;
+        case ui::VK_F2:
+            return &f2Action;
+        case ui::vk_f(3):
+            return &f3Action;
+        case ui::vk_f(5):
+            return &f5Action;
+        case ui::vk_f(6):
+            return &f6Action;
+        case ui::vk_f(7):
+            return &f7Action;
+        case ui::vk_f(8):
+            return &f8Action;
+        case ui::vk_f(9):
+            return &f9Action;
+        case ui::VK_RIGHT:
+            return &rightAction;
+        case ui::VK_LEFT:
+            return &leftAction;
+        case ui::VK_RETURN:
+            return &enterAction;
+        case ui::VK_DOWN:
+            return &downAction;
+        case ui::VK_UP:
+            return &upAction;
+        default:
+            return nullptr;
+    }
+}
+
+void Screen::FillSoftKeys() {
+    ScreenKeys keys;
+    FillKeys(keys);
+    draw_screen_keys(keys, KeyLayout::SoftKeys, [this](uint32_t code) { return KeyAction(code); });
+}
+
+void Screen::FillSideButtons() {
+    ScreenKeys keys;
+    FillKeys(keys);
+    draw_screen_keys(keys, KeyLayout::SideButtons,
+                     [this](uint32_t code) { return KeyAction(code); });
+}
 
 void Screen::UpdateSoftKeys() {
     auto enabled = [](const ui::Window* w) { return w != nullptr && w->IsWindowEnabled(); };

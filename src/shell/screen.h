@@ -37,6 +37,7 @@ class SensorSetupBlock;
 }  // namespace r6600
 class MyListBox;
 class RecordPreviewKeys;
+class ScreenKeys;
 namespace widgets {
 class MySelectDlg;
 class BatteryChecker;
@@ -108,8 +109,14 @@ class Screen : public ui::Window {
     virtual bool HasTriggerSettings() { return true; }
     virtual bool HasGraphProperties() { return true; }
     virtual bool HasProfilesAndNotes() { return true; }
-    virtual void FillSoftKeys() = 0;
-    virtual void FillSideButtons() = 0;
+    // The screen's keys in its present state, as one table of both layouts (screen_keys.h);
+    // the key update draws it on the layout in use.
+    virtual void FillKeys(ScreenKeys& keys) { (void)keys; }
+    // TRANSITIONAL while screens move to FillKeys: both draw its table.
+    virtual void FillSoftKeys();
+    virtual void FillSideButtons();
+    // The handler of a key code, which its side button runs; null for a code without one.
+    Ftion* KeyAction(uint32_t code);
     // The record-preview strip the screen shows, or null.
     virtual RecordPreviewKeys* GetLayerWindow() = 0;
     virtual void UpdateInfoLine() = 0;
@@ -284,9 +291,9 @@ class Screen : public ui::Window {
     void OnKey(uint32_t code, uint32_t keyData);
     // The classic key map; true when the key was used.
     bool HandleKey(uint32_t code, uint32_t keyData);
-    // Re-evaluates the keys after every event (layout 2: FillSoftKeys over cleared
-    // callbacks, then the page flags and the HOME, TAB, BACK and SPACE keys; layout 1:
-    // FillSideButtons). Nothing while the screen and all its lists are disabled (a dialog
+    // Re-evaluates the keys after every event: the table of FillKeys drawn on the layout in
+    // use (layout 2 over cleared callbacks, then the page flags and the HOME, TAB, BACK and
+    // SPACE keys). Nothing while the screen and all its lists are disabled (a dialog
     // is open over them).
     void UpdateSoftKeys();
     // After a change of language, colours or layout (screen_appearance.cpp): the language

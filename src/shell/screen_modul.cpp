@@ -11,6 +11,7 @@
 #include "acquisition/records/record_player.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
+#include "shell/screen_keys.h"
 #include "texts/button_texts.h"
 #include "texts/global_settings_texts.h"
 #include "texts/menu_texts.h"
@@ -213,6 +214,38 @@ bool ScreenModul::SetNoticeKeys() {
     for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 12, 13, 18, 17, 16})
         keys.SetKeyText(k, L"", false, nullptr, nullptr);
     return true;
+}
+
+bool ScreenModul::AddNoticeKeys(ScreenKeys& keys) {
+    MeasStatusManager* manager = MeasStatusManager::Global();
+    if (manager == nullptr || !manager->HasNotification())
+        return false;
+    keys.Step([this] { SetNoticeKeys(); });
+    return true;
+}
+
+void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
+    const bool idle = !IsBusy();
+    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
+    // Soft key 6 is the shown list's menu key, which the list's own keys draw.
+    if (!listShown && PopupList() == nullptr)
+        keys.SoftOff({6});
+    keys.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
+    const std::wstring& menu = texts::MenuGlobals().MENU;
+    if (!idle) {
+        keys.Soft(8, frame.settings, false, &f7Action);
+        keys.Soft(9, menu, false, &f8Action);
+        keys.SideState({ui::vk_f(5), ui::vk_f(6), ui::vk_f(7), ui::vk_f(8), ui::vk_f(9)}, false);
+        return;
+    }
+    if (listShown)
+        keys.SideStep([this] { SetListMenuButton(); });
+    else
+        keys.Side(ui::vk_f(5), frame.ownF5, frame.ownF5Enabled);
+    keys.Side(ui::vk_f(6), frame.f6, frame.f6Enabled);
+    keys.Key(8, ui::vk_f(7), frame.settings, frame.settingsEnabled);
+    keys.Key(9, ui::vk_f(8), menu, texts::Menu().Global, true);
+    keys.Side(ui::vk_f(9), frame.exit, true);
 }
 
 bool ScreenModul::SetCoveredSoftKeys(const std::function<void()>& bottomKeys) {

@@ -34,6 +34,23 @@ class CWndDoubleBuffer;
 class MeasCountDownWnd;
 }  // namespace widgets
 
+class ScreenKeys;
+
+// The bottom keys every module screen shares (ScreenModul::AddFrameKeys). Soft keys: 6 the
+// shown list's menu key (off without a list), 7 the user's shortcut, 8 the module's
+// settings, 9 the menu. Side buttons: F5 the shown list's menu or the module's own key, F6
+// its second menu, F7 its settings, F8 "Global", F9 closing the project or back to the main
+// screen. While the module is busy all of them are off but the shortcut's state.
+struct ModuleFrameKeys {
+    std::wstring ownF5;  // side button F5 where no list offers its menu there
+    bool ownF5Enabled = false;
+    std::wstring f6;  // "Sensors", or the module's "Level2"
+    bool f6Enabled = true;
+    std::wstring settings;  // soft key 8, side button F7
+    bool settingsEnabled = true;
+    std::wstring exit;  // side button F9
+};
+
 class ScreenModul : public Screen {
   public:
     static constexpr uint32_t kMeasTimer = 2;
@@ -81,6 +98,11 @@ class ScreenModul : public Screen {
     bool CloseNoticesAndStop();
     void CloseStatusNotices();
     bool SetNoticeKeys();
+    // Adds the notice's keys when a notice covers the module; true when it did (the module
+    // then adds nothing else).
+    bool AddNoticeKeys(ScreenKeys& keys);
+    // Adds the bottom keys every module shares (ModuleFrameKeys).
+    void AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame);
     // The soft keys while a notice or a list covers the module: the notice's, or the list's
     // followed by the module's bottom keys (none when empty). True when it set them; the
     // module then sets nothing else.
