@@ -227,8 +227,9 @@ bool ScreenModul::AddNoticeKeys(ScreenKeys& keys) {
 void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
     const bool idle = !IsBusy();
     const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    // Soft key 6 is the shown list's menu key, which the list's own keys draw.
-    if (!listShown && PopupList() == nullptr)
+    // Soft key 6 is the shown list's menu key, which the list's own keys draw; under a pop-up
+    // menu nothing draws it, and a key left lit there would have no action.
+    if (!listShown || PopupList() != nullptr)
         keys.SoftOff({6});
     keys.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
     const std::wstring& menu = texts::MenuGlobals().MENU;
