@@ -19,7 +19,9 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/meas_engine.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
 #include "system/instrument_disc.h"
@@ -33,23 +35,15 @@
 #include "texts/module_texts.h"
 #include "tools/disc_tasks.h"
 #include "tools/flash_exchange.h"
-#include "widgets/btn_bar.h"
 #include "widgets/dlg_image.h"
 #include "widgets/list_box.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
-#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
 namespace {
 
-constexpr int kSoftEsc = 10;
-constexpr int kSoftUp = 11;
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
-constexpr int kSoftDown = 14;
-constexpr int kSoftEnter = 15;
 constexpr int kBalancerModuleId = 4;
 
 }  // namespace
@@ -265,127 +259,109 @@ void ScreenModulBalancer::ApplySetup(const r6600::BalancingSetup& setup,
 
 // --- Keys ------------------------------------------------------------------------------------
 
-void ScreenModulBalancer::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const texts::ButtonsSection& t = texts::Buttons();
-    const bool busy = IsBusy();
-    auto bottom = [&] {
-        keys.SetKeyText(6, texts::Moduls().Balancer,
-                        PopupList() == nullptr && measWnd_ != nullptr && !busy, nullptr, &f5Action);
-        keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
-                        &shortcut7Action);
-        keys.SetKeyText(8, texts::Menu().BalancerSettings, measWnd_ != nullptr && !busy, nullptr,
-                        &f7Action);
-        keys.SetKeyText(9, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
-    };
-    if (SetCoveredSoftKeys(bottom))
+void ScreenModulBalancer::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
         return;
-    if (IsLayerSelected()) {
-        // The record view: the strip's own keys, ENTER starting a run as on page 0, and the
-        // module's keys F9 to F11 (F8 is the strip's mute). ESC is off, as its side button
-        // is: BACK leaves the view.
-        SetSelectedLayerSoftKeys();
-        keys.DisableKey(kSoftEsc);
-        keys.SetKeyText(kSoftEnter, L"",
-                        measWnd_ && Page() == BalancerMeasWnd::kValuesView && !busy, nullptr,
-                        &enterAction);
-        keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
-                        &shortcut7Action);
-        keys.SetKeyText(8, texts::Menu().BalancerSettings, measWnd_ != nullptr && !busy, nullptr,
-                        &f7Action);
-        keys.SetKeyText(9, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
-        return;
-    }
-    for (int n = 0; n <= 5; ++n)
-        keys.DisableKey(n);
-    bottom();
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-    if (!measWnd_) {
-        for (int n = kSoftUp; n <= kSoftEnter; ++n)
-            keys.DisableKey(n);
-        return;
-    }
-    const r6600::ProjectBalancer& project = data_.Project();
-    const bool page0 = Page() == BalancerMeasWnd::kValuesView;
-    const bool complete = project.IsRunComplete(data_.CurrentRun());
-    if (busy) {
-        if (GetLayer() != nullptr)
-            keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &f3Action);
-        else
-            keys.SetKeyText(0, t.Stop, true, nullptr, &escAction);
-        for (int n = kSoftUp; n <= kSoftEnter; ++n)
-            keys.DisableKey(n);
-        return;
-    }
-    if (page0) {
-        if (GetLayer() != nullptr)
-            keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &f3Action);
-        else
-            keys.SetKeyText(0, t.Start, true, nullptr, &enterAction);
-        if (project.GetSetup().correctionWeightMode == 2)
-            keys.SetKeyText(1, t.EditSlidingBlocks, true, nullptr, &f10Action);
-        else
-            keys.SetKeyText(1, t.EditTrial, IsTrialRun(), nullptr, &f10Action);
-        keys.SetKeyText(2, t.EnterDF, IsTrialRun(), nullptr, &tabAction);
-        keys.SetKeyText(3, t.Edit, true, nullptr, &f2Action);
-    }
-    keys.SetKeyText(kSoftEnter, L"", page0, nullptr, &enterAction);
-    keys.SetKeyText(kSoftUp, L"", !page0 || data_.CurrentRun() > 0, nullptr, &upAction);
-    keys.SetKeyText(kSoftLeft, L"", page0 && data_.SelectedPlane() == 1, nullptr, &leftAction);
-    keys.SetKeyText(kSoftRight, L"", page0 && data_.SelectedPlane() == 0, nullptr, &rightAction);
-    keys.SetKeyText(kSoftDown, L"", complete, nullptr, &downAction);
-}
-
-void ScreenModulBalancer::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
+    const texts::ButtonsSection& b = texts::Buttons();
     const texts::MenuSection& m = texts::Menu();
-    const texts::ButtonsSection& t = texts::Buttons();
-    const bool busy = IsBusy();
+    const bool idle = !IsBusy();
     const bool open = IsOpen();
-    if (busy) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        if (!SetListMenuButton())
-            bar.SetButtonText(5, nullptr, texts::Moduls().Balancer, measWnd_ != nullptr);
-        bar.SetButtonText(6, nullptr, m.Sensors, true);
-        bar.SetButtonText(7, nullptr, open ? m.BalancerSettings : std::wstring(), open);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, open ? m.CloseProject : m.MainScreen, true);
-    }
-    if (PopupList() != nullptr) {
-        SetListButtons();
+    const bool window = measWnd_ != nullptr;
+    const bool popup = PopupList() != nullptr;
+    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
+    ModuleFrameKeys frame;
+    frame.ownF5 = texts::Moduls().Balancer;
+    frame.ownF5Enabled = window;
+    frame.f6 = m.Sensors;
+    frame.settings = m.BalancerSettings;
+    frame.settingsEnabled = window;
+    frame.exit = open ? m.CloseProject : m.MainScreen;
+
+    if (popup)
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+    else if (listShown)
+        k.SoftStep([this] { SetListSoftKeys(false); });
+    AddFrameKeys(k, frame);
+    // The classic settings button is the project's: without one it has no caption.
+    if (idle)
+        k.Side(ui::vk_f(7), open ? m.BalancerSettings : std::wstring(), open);
+    // F8 opens the module's menu while no list offers its own key there; over a pop-up it
+    // stays, off.
+    if (popup || !listShown)
+        k.Soft(6, texts::Moduls().Balancer, !popup && window && idle, &f5Action);
+    if (popup) {
+        k.SideStep([this] { SetListButtons(); });
         return;
     }
     // The project list (or a second list) with its own buttons: ESC "Main\nScreen", "Multi".
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
+    if (listShown) {
+        k.SideStep([this] { SetListNavigationButtons(); });
         return;
     }
-    if (IsLayerSelected()) {
-        // The strip holds the arrows; "Record" gives them back, ENTER still starts.
-        for (int i = 0; i <= 3; ++i)
-            bar.EnableButton(i, false);
-        bar.SetButtonText(4, nullptr, m.Record, true);
-        bar.SetButtonText(12, nullptr, measWnd_ ? t.Start : t.Ok, true);
-        GetLayer()->UpdateKeys();
-        return;
-    }
+
     const bool page0 = Page() == BalancerMeasWnd::kValuesView;
-    const bool complete = open && data_.Project().IsRunComplete(data_.CurrentRun());
-    bar.SetButtonText(0, nullptr, t.EditTrial, measWnd_ && page0 && IsTrialRun() && !busy);
-    bar.SetButtonText(1, nullptr, t.EnterDF, measWnd_ && page0 && IsTrialRun() && !busy);
-    bar.SetButtonText(2, nullptr, busy ? t.Stop : m.CloseProject, true);
-    bar.SetButtonText(3, nullptr, t.Edit, measWnd_ && page0 && !busy);
-    bar.SetButtonText(4, nullptr, GetLayer() != nullptr ? m.Record : std::wstring(),
-                      GetLayer() != nullptr);
-    bar.EnableButton(10, measWnd_ && page0 && data_.SelectedPlane() == 0 && !busy);
-    bar.EnableButton(11, measWnd_ && page0 && data_.SelectedPlane() == 1 && !busy);
-    bar.SetButtonText(12, nullptr, measWnd_ ? t.Start : t.Ok, page0 && !busy);
-    bar.EnableButton(13, measWnd_ && complete && !busy);
-    bar.EnableButton(14, measWnd_ && (!page0 || data_.CurrentRun() > 0) && !busy);
+    // The run page of an idle job: START, its value entries and the plane and step keys.
+    const bool values = window && idle && page0;
+    if (IsLayerSelected()) {
+        // The record view: the strip's own keys, ENTER starting a run as on page 0, and the
+        // module's keys F9 to F11, which the strip clears (F8 is the strip's mute). ESC is
+        // off, as its side button is: BACK leaves the view. The strip holds the arrows;
+        // "Record" gives them back, ENTER still starts.
+        k.SoftStep([this] { SetSelectedLayerSoftKeys(); });
+        k.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
+        k.Soft(8, m.BalancerSettings, window && idle, &f7Action);
+        k.Soft(9, texts::MenuGlobals().MENU, idle, &f8Action);
+        k.SoftOff({kEsc});
+        k.Soft(kEnter, L"", values, &enterAction);
+        k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2}, false);
+        k.Side(ui::vk_f(3), m.Record, true);
+        k.Side(ui::VK_RETURN, window ? b.Start : b.Ok, true);
+        k.SideStep([this] { GetLayer()->UpdateKeys(); });
+        return;
+    }
+
+    const bool layer = GetLayer() != nullptr;
+    const bool trial = values && IsTrialRun();
+    const bool sliding = open && data_.Project().GetSetup().correctionWeightMode == 2;
+    // The soft keys of the run page are empty elsewhere; the side buttons keep their captions.
+    auto onRunPage = [values](const std::wstring& caption) {
+        return values ? caption : std::wstring();
+    };
+    // F2: "Record" leads to the record view while the strip holds records; else START on the
+    // run page and STOP while measuring.
+    if (window && layer && (!idle || page0))
+        k.Soft(0, m.Record, true, &f3Action);
+    else if (window && !idle)
+        k.Soft(0, b.Stop, true, &escAction);
+    else if (values)
+        k.Soft(0, b.Start, true, &enterAction);
+    else
+        k.SoftOff({0});
+    // The trial weight of a trial run; with sliding blocks the soft key enters their angles
+    // and is always on, while the classic button keeps the trial weight's caption and rule.
+    k.Key(1, ui::VK_F10, onRunPage(b.EditTrial), b.EditTrial, trial);
+    if (values && sliding)
+        k.Soft(1, b.EditSlidingBlocks, true, &f10Action);
+    k.Key(2, ui::VK_TAB, onRunPage(b.EnterDF), b.EnterDF, trial);
+    k.Key(3, ui::VK_F2, onRunPage(b.Edit), b.Edit, values);
+    k.SoftOff({4, 5});
+    // The classic "Record" button, with the strip.
+    k.Side(ui::vk_f(3), layer ? m.Record : std::wstring(), layer);
+    k.Key(kEsc, ui::VK_ESCAPE, L"", idle ? m.CloseProject : b.Stop, true);
+    // ENTER starts on the run page; the classic button, "OK" without a measurement window,
+    // is on there too.
+    k.Soft(kEnter, L"", values, &enterAction);
+    k.Side(ui::VK_RETURN, window ? b.Start : b.Ok, page0 && idle);
+    // UP and DOWN step through the runs and pages, LEFT and RIGHT switch the plane shown.
+    const bool back = window && idle && (!page0 || data_.CurrentRun() > 0);
+    const bool forward = window && idle && data_.Project().IsRunComplete(data_.CurrentRun());
+    const bool toFirstPlane = values && data_.SelectedPlane() == 1;
+    const bool toSecondPlane = values && data_.SelectedPlane() == 0;
+    k.Soft(kUp, L"", back, &upAction).SideState({ui::VK_UP}, back);
+    k.Soft(kDown, L"", forward, &downAction).SideState({ui::VK_DOWN}, forward);
+    k.Soft(kLeft, L"", toFirstPlane, &leftAction).SideState({ui::VK_LEFT}, toFirstPlane);
+    k.Soft(kRight, L"", toSecondPlane, &rightAction).SideState({ui::VK_RIGHT}, toSecondPlane);
 }
 
 void ScreenModulBalancer::UpdateInfoLine() {

@@ -54,8 +54,7 @@ class ScreenModulBalancer : public ScreenModulPanel {
     void Deactivate(bool final) override;
     std::wstring GetTitle() override;
     bool IsBusy() override { return engine != nullptr; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     void FillF5Menu(MyListBox& list) override;
     void FillF7Menu(MyListBox& list) override;

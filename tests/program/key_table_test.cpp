@@ -26,6 +26,7 @@
 
 #include "acquisition/records/record_fixture.h"
 #include "animation/zep_manager.h"
+#include "balancing/balancing_jobs.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/wnd_mca.h"
 #include "platform/code_page.h"
@@ -349,6 +350,45 @@ void new_adv_balancer_project(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
     ASSERT_TRUE(w.Key(ui::VK_F2));
     ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+}
+
+// Two balancing jobs of one plane: "Job", measured up to its first correction run, and
+// "Sliding", whose correction weights are sliding blocks, with its initial run.
+void balancing_jobs(const std::filesystem::path& work) {
+    test::without_demo_disc(work);
+    const std::filesystem::path folder = work / "data" / "KT7balancer";
+    std::filesystem::create_directories(folder);
+    r6600::ProjectBalancer job(nullptr);
+    balancing_test::one_plane_job(job);
+    job.directory = test::wide(folder);
+    job.name = L"Job";
+    ASSERT_EQ(job.Save(), r6600::NoError);
+    r6600::ProjectBalancer sliding(nullptr);
+    r6600::BalancingSetup setup = balancing_test::setup_for(1);
+    setup.correctionWeightMode = 2;
+    setup.slidingBlocks = 3;
+    sliding.ApplySetup(&setup);
+    sliding.AddRun();
+    sliding.directory = test::wide(folder);
+    sliding.name = L"Sliding";
+    ASSERT_EQ(sliding.Save(), r6600::NoError);
+}
+
+// The boxes a balancing run's evaluation shows answered; then the status line names `shown`.
+void past_balancing_boxes(ProgramWalker& w, const std::wstring& shown) {
+    for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor(
+        [&shown](const ProgramView& v) { return v.dialog.empty() && v.StatusHas(shown); },
+        "the run shown"));
+}
+
+// A balancing job of the list opened, on its initial run.
+void open_balancing_job(ProgramWalker& w, const std::wstring& name) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; }, "the jobs"));
+    ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, name));
+    ASSERT_NO_FATAL_FAILURE(past_balancing_boxes(w, L"Initial Run"));
+    ASSERT_EQ(w.View().title, name);
 }
 
 // One state of a walk: how it is reached from the state before.
@@ -746,6 +786,28 @@ const std::vector<Walk>& walks() {
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(start_run(w));
+           }}}},
+        {"BalancerJob", L"", balancing_jobs, kBoth,
+         {{"initial run",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 4, "ScreenModulBalancer"));
+               ASSERT_NO_FATAL_FAILURE(open_balancing_job(w, L"Job"));
+           }},
+          {"trial run",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_DOWN));
+               ASSERT_NO_FATAL_FAILURE(past_balancing_boxes(w, L"Trial Run"));
+           }},
+          {"result page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_DOWN));
+               ASSERT_NO_FATAL_FAILURE(
+                   past_balancing_boxes(w, L"Mass and position of correction weight"));
+           }},
+          {"sliding blocks",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NO_FATAL_FAILURE(open_balancing_job(w, L"Sliding"));
            }}}},
         {"Zep", L"", test::without_demo_disc, kBoth,
          {{"list",
@@ -1179,6 +1241,34 @@ std::vector<KeyRow> key_states() {
         {"Balancer", "busy", kSide,
          {on(ESC, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
 
+        // A measured job: the trial run offers its trial weight and dynamic factors on F3 and
+        // F4 (F10 and TAB), the result page only the step keys, ESC and the module keys; with
+        // sliding blocks F3 enters their angles on any run, while the classic F10 keeps
+        // "Enter\nTrial Weight", on only on a trial run.
+        {"BalancerJob", "initial run", kSoft,
+         {on(F2, L"START"), off(F3, L"Enter\nTrial Weight"), off(F4, L"Enter\nDF"),
+          on(F5, L"Edit"), off(UP), on(DOWN, nullptr), on(ENTER, nullptr)}},
+        {"BalancerJob", "initial run", kSide,
+         {on(ENTER, L"START"), off(F10), off(TAB), on(F2, L"Edit"), off(UP), on(DOWN, nullptr)}},
+        {"BalancerJob", "trial run", kSoft,
+         {on(F3, L"Enter\nTrial Weight", Act::Dialog), on(F4, L"Enter\nDF", Act::Dialog),
+          on(UP, nullptr), on(DOWN, nullptr)}},
+        {"BalancerJob", "trial run", kSide,
+         {on(F10, L"Enter\nTrial Weight", Act::Dialog), on(TAB, L"Enter\nDF", Act::Dialog),
+          on(UP, nullptr), on(DOWN, nullptr)}},
+        {"BalancerJob", "result page", kSoft,
+         {off(F2, L""), off(F3, L""), off(F4, L""), off(F5, L""), off(ENTER), on(UP, nullptr),
+          on(DOWN, nullptr), off(LEFT), off(RIGHT), on(ESC, nullptr), on(F8, L"Balancer"),
+          on(F10, L"Balancer\nSettings"), on(F11, L"MENU")}},
+        {"BalancerJob", "result page", kSide,
+         {off(F10), off(TAB), on(ESC, L"Close\nProject"), off(F2), off(ENTER), on(UP, nullptr),
+          on(DOWN, nullptr), off(LEFT), off(RIGHT), on(F5, L"Balancer"),
+          on(F7, L"Balancer\nSettings"), on(F9, L"Close\nProject")}},
+        {"BalancerJob", "sliding blocks", kSoft,
+         {on(F2, L"START"), on(F3, L"Enter\nSliding Blocks Angles", Act::Dialog),
+          off(F4, L"Enter\nDF")}},
+        {"BalancerJob", "sliding blocks", kSide,
+         {on(ENTER, L"START"), off(F10), off(TAB), on(F2, L"Edit")}},
         // The deflection shape with a project open: ENTER measures, "View" on F8 (F5), its
         // settings on F10 (F7), ESC closes the project.
         {"ZepProject", "idle", kSoft,
@@ -1286,8 +1376,10 @@ std::vector<KeyRow> preview_and_list_states() {
         {"Octave", "list", kSoft, {titled_menu(F5, L"Set", L"Set")}},
         {"Route", "list", kSoft, {titled_menu(F5, L"Route", L"Route")}},
         {"Recorder", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
-        // The balancer's project list marks its rows (check-on-select).
-        {"Balancer", "list", kSoft, {titled_menu(F5, L"Project", L"Project"), off(F4, L"Multi\noff")}},
+        // The balancer's project list marks its rows (check-on-select); F8 is the list's, not
+        // the module's menu.
+        {"Balancer", "list", kSoft,
+         {titled_menu(F5, L"Project", L"Project"), off(F4, L"Multi\noff"), off(F8, L"")}},
         {"Zep", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
         // The record list's properties key: "Properties" on F2 (RIGHT of the classic layout)
         // opens the record read-only and shows its properties.
