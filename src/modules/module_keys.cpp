@@ -1,103 +1,95 @@
 #include "modules/module_keys.h"
 
-#include "engine/meas_engine.h"
+#include "platform/ui/virtual_keys.h"
+#include "shell/screen_keys.h"
 #include "shell/screen_modul.h"
 #include "texts/button_texts.h"
 #include "texts/menu_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/soft_key_manager.h"
 
-namespace {
-
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
-
-}  // namespace
-
-void fill_panel_module_bottom_soft_keys(ScreenModul& s, const std::wstring& settingsCaption) {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !s.IsBusy();
-    if (s.PopupList() == nullptr && s.SecondList() == nullptr)
-        keys.DisableKey(6);
-    keys.SetKeyText(7, s.GetShortcutText(6), s.IsShortcutUsable(6) && idle, nullptr,
-                    &s.shortcut7Action);
-    keys.SetKeyText(8, settingsCaption, idle, nullptr, &s.f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &s.f8Action);
-}
-
-bool fill_panel_module_soft_keys(ScreenModul& s, const PanelModuleKeys& k) {
-    SoftKeyManager& keys = soft_key_manager();
-    if (s.SetCoveredSoftKeys([&] { fill_panel_module_bottom_soft_keys(s, k.settingsCaption); }))
+bool add_panel_module_frame_keys(ScreenModul& s, ScreenKeys& k, const PanelModuleKeys& p) {
+    if (s.AddNoticeKeys(k))
         return false;
-    keys.SetKeyText(kSoftEnter, L"", !s.IsBusy(), nullptr, &s.enterAction);
-    for (int n = 11; n <= 14; ++n)
-        keys.DisableKey(n);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
-    if (s.IsLayerSelected()) {
-        s.SetSelectedLayerSoftKeys();
-        return false;
-    }
-    if (!k.hasPanel) {
-        keys.ClearLayout();
-        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &s.escAction);
-        return false;
-    }
-    fill_panel_module_bottom_soft_keys(s, k.settingsCaption);
-    if (s.GetLayer() && k.recordAction != nullptr)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, k.recordAction);
-    else if (s.IsBusy())
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &s.escAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &s.enterAction);
-    for (int n = 1; n <= 5; ++n)
-        keys.DisableKey(n);
-    return true;
-}
+    const bool popup = s.PopupList() != nullptr;
+    const bool main = s.MainList() != nullptr;
+    const bool second = s.SecondList() != nullptr;
+    if (popup)
+        k.SoftStep([&s] { s.SetPopupListSoftKeys(); });
+    else if (main || second)
+        k.SoftStep([&s] { s.SetListSoftKeys(false); });
 
-bool fill_panel_module_side_buttons(ScreenModul& s, const PanelModuleKeys& k) {
-    if (s.SetNoticeKeys())
-        return false;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
-    if (s.IsBusy()) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        if (k.clearButton5Caption)
-            bar.SetButtonText(5, nullptr, L"", false);
+    ModuleFrameKeys frame;
+    frame.f6 = texts::Menu().Sensors;
+    frame.f6Enabled = p.sensorsEnabled;
+    frame.settings = p.settingsCaption;
+    frame.exit = texts::Menu().MainScreen;
+    s.AddFrameKeys(k, frame);
+    // Soft key 6 is a list's only while a pop-up or second list is open: the main list
+    // leaves it off.
+    if (main && !popup && !second)
+        k.SoftOff({6});
+    // F5 is taken by the module and offers no menu, not even a shown list's.
+    if (!s.IsBusy()) {
+        if (p.clearButton5Caption)
+            k.Side(ui::vk_f(5), L"", false);
         else
-            bar.EnableButton(5, false);
-        bar.SetButtonText(6, nullptr, m.Sensors, true);
-        bar.SetButtonText(7, nullptr, k.settingsCaption, true);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
+            k.SideState({ui::vk_f(5)}, false);
     }
-    if (s.MainList() != nullptr) {
-        s.SetListButtons();
+
+    if (main) {
+        k.SideStep([&s] { s.SetListButtons(); });
         return false;
     }
-    if (s.PopupList() != nullptr || s.SecondList() != nullptr) {
-        s.SetListNavigationButtons();
+    if (popup || second) {
+        k.SideStep([&s] { s.SetListNavigationButtons(); });
         return false;
     }
-    if (!k.hasPanel) {
-        set_hint_labels_visible(false);
-        for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
-            bar.EnableButton(i, false);
-        return false;
-    }
-    bar.SetButtonText(12, nullptr, texts::Buttons().Start, !s.IsBusy());
-    bar.SetButtonText(2, nullptr, s.IsBusy() ? texts::Buttons().Stop : m.MainScreen, true);
-    if (s.GetLayer() && s.GetLayer()->IsSelected()) {
-        s.GetLayer()->UpdateKeys();
-    } else {
-        set_hint_labels_visible(false);
-        for (int i : {10, 11, 13, 14})
-            bar.EnableButton(i, false);
-    }
-    bar.SetButtonText(4, nullptr, s.GetLayer() ? m.Record : std::wstring(),
-                      s.GetLayer() != nullptr);
-    for (int i : {0, 1, 3})
-        bar.EnableButton(i, false);
     return true;
+}
+
+void add_panel_module_keys(ScreenModul& s, ScreenKeys& k, const PanelModuleKeys& p) {
+    using namespace soft_keys;
+    if (!add_panel_module_frame_keys(s, k, p))
+        return;
+    if (!p.hasPanel) {
+        // Only ESC is left; the record strip stands only beside a panel.
+        k.SoftStep([] { soft_key_manager().ClearLayout(); });
+        k.Soft(kEsc, L"", true, &s.escAction);
+        k.SideStep([] { set_hint_labels_visible(false); });
+        k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2, ui::vk_f(3), ui::VK_RIGHT,
+                     ui::VK_LEFT, ui::VK_RETURN, ui::VK_DOWN, ui::VK_UP},
+                    false);
+        return;
+    }
+    const texts::ButtonsSection& b = texts::Buttons();
+    const texts::MenuSection& m = texts::Menu();
+    const bool idle = !s.IsBusy();
+    LayerWndRecPreview* strip = s.GetLayer();
+    const bool stripSelected = s.IsLayerSelected();
+
+    k.Key(kEnter, ui::VK_RETURN, L"", b.Start, idle);
+    k.Key(kEsc, ui::VK_ESCAPE, L"", idle ? m.MainScreen : b.Stop, true);
+    k.SoftOff({kUp, kLeft, kRight, kDown});
+    if (stripSelected) {
+        k.SideStep([strip] { strip->UpdateKeys(); });
+    } else {
+        k.SideStep([] { set_hint_labels_visible(false); });
+        k.SideState({ui::VK_RIGHT, ui::VK_LEFT, ui::VK_DOWN, ui::VK_UP}, false);
+    }
+    // "Record" on F2 gives the strip the keys; F3 of the classic layout toggles its selection.
+    if (strip != nullptr && p.recordAction != nullptr)
+        k.Soft(0, m.Record, true, p.recordAction);
+    else if (!idle)
+        k.Soft(0, b.Stop, true, &s.escAction);
+    else
+        k.Soft(0, b.Start, true, &s.enterAction);
+    k.Side(ui::vk_f(3), strip != nullptr ? m.Record : std::wstring(), strip != nullptr);
+    k.SoftOff({1, 2, 3, 4, 5});
+    k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_F2}, false);
+    if (p.panelKeys)
+        p.panelKeys(k);
+    // The selected strip holds the soft keys: its own are drawn over the panel's.
+    if (stripSelected)
+        k.SoftStep([&s] { s.SetSelectedLayerSoftKeys(); });
 }

@@ -1,26 +1,31 @@
 #pragma once
-// The soft keys (facelift layout) and side buttons (classic layout) of the measuring modules
-// that show one result panel (fault source, lubrication, motor current, which adds the keys
-// of its views): START / STOP or "Record" on the first key, the module's settings, the
-// shortcut and the menu at the bottom, the record-preview strip's keys while it is
-// selected, and only ESC without a panel. UI thread only.
+// The key table (screen_keys.h) of the measuring modules that show one result panel (fault
+// source, lubrication, motor current, which adds the keys of its views) and of the
+// calibration, which shares their frame: START / STOP or "Record" on the first key, the
+// module's settings, the shortcut and the menu at the bottom, the record-preview strip's
+// keys while it is selected, and only ESC without a panel. UI thread only.
 
+#include <functional>
 #include <string>
 
 class Ftion;
+class ScreenKeys;
 class ScreenModul;
 
 struct PanelModuleKeys {
     bool hasPanel = false;
-    std::wstring settingsCaption;      // soft key 8 and side button 7
+    std::wstring settingsCaption;      // soft key 8 and side button F7
     Ftion* recordAction = nullptr;     // gives the strip the key focus
-    bool clearButton5Caption = false;  // idle side button 5 also loses its caption
+    bool clearButton5Caption = false;  // idle side button F5 also loses its caption
+    bool sensorsEnabled = true;        // side button F6 "Sensors"
+    // The module's own keys beside a shown panel (its views); while the record strip is
+    // selected the strip's soft keys are drawn over them.
+    std::function<void(ScreenKeys&)> panelKeys;
 };
 
-// Soft keys 6 to 9: the dialog key 6 disabled unless a list is open, the shortcut, the
-// module's settings and the menu, all but key 6 only when idle.
-void fill_panel_module_bottom_soft_keys(ScreenModul& screen, const std::wstring& settingsCaption);
-// Each answers true when it filled the keys of a shown panel (no notice, list or selected
-// strip), where a module with views adds its own.
-bool fill_panel_module_soft_keys(ScreenModul& screen, const PanelModuleKeys& keys);
-bool fill_panel_module_side_buttons(ScreenModul& screen, const PanelModuleKeys& keys);
+// The keys of a notice or a shown list, and the module's bottom frame. True when neither a
+// notice nor a list covers the module, whose own keys then follow.
+bool add_panel_module_frame_keys(ScreenModul& screen, ScreenKeys& keys,
+                                 const PanelModuleKeys& panel);
+// The whole table of a panel module.
+void add_panel_module_keys(ScreenModul& screen, ScreenKeys& keys, const PanelModuleKeys& panel);

@@ -16,8 +16,10 @@
 #include "modules/kp_wnd.h"
 #include "modules/module_keys.h"
 #include "platform/clock.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
 #include "system/settings_store.h"
@@ -26,16 +28,12 @@
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
-#include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
-#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
 namespace {
 
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
 constexpr const wchar_t* kIcpOff = L"ICP\noff";
 constexpr const char* kDefaultDescriptor = "USB Serial Converter";
 constexpr uint32_t kDefaultBaud = 115200;
@@ -444,59 +442,23 @@ void ScreenModulCalib::UpdateInfoLine() {
     }
 }
 
-void ScreenModulCalib::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const std::wstring caption = texts::Calib().Settings;
-    if (SetCoveredSoftKeys([&] { fill_panel_module_bottom_soft_keys(*this, caption); }))
+void ScreenModulCalib::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    PanelModuleKeys frame;
+    frame.settingsCaption = texts::Calib().Settings;
+    frame.sensorsEnabled = false;
+    if (!add_panel_module_frame_keys(*this, k, frame))
         return;
+    const texts::ButtonsSection& b = texts::Buttons();
     const bool idle = !IsBusy();
     // ENTER starts and, while the run goes on, stops it (OnEnterKey); ESC stops, and only
-    // stops: it never leaves the module.
-    keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
-    for (int n = 11; n <= 14; ++n)
-        keys.DisableKey(n);
-    keys.SetKeyText(kSoftEsc, L"", !idle, nullptr, StopMeasurementAction());
-    fill_panel_module_bottom_soft_keys(*this, caption);
-    keys.SetKeyText(0, ConnectionText(), true, nullptr, &toggleAction_);
-    keys.SetKeyText(1, kIcpOff, idle && instrument().AnyIcpOn(), nullptr, &rawInputsAction_);
-    for (int n = 2; n <= 5; ++n)
-        keys.DisableKey(n);
-}
-
-void ScreenModulCalib::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
-    const bool idle = !IsBusy();
-    if (!idle) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        bar.EnableButton(5, false);
-        bar.SetButtonText(6, nullptr, m.Sensors, false);
-        bar.SetButtonText(7, nullptr, texts::Calib().Settings, true);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
-    }
-    if (MainList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (PopupList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    for (int i : {2, 3, 4, 10, 11, 13, 14})
-        bar.EnableButton(i, false);
-    if (idle) {
-        bar.SetButtonText(12, nullptr, texts::Buttons().Start, true);
-        bar.SetButtonText(1, nullptr, kIcpOff, instrument().AnyIcpOn());
-    } else {
-        bar.SetButtonText(12, nullptr, texts::Buttons().Stop, true);
-        bar.EnableButton(1, false);
-    }
-    bar.SetButtonText(0, nullptr, ConnectionText(), true);
+    // stops: it never leaves the module, and the classic layout has no ESC here.
+    k.Key(kEnter, ui::VK_RETURN, L"", idle ? b.Start : b.Stop, true);
+    k.Soft(kEsc, L"", !idle, StopMeasurementAction()).SideState({ui::VK_ESCAPE}, false);
+    k.Key(0, ui::VK_F10, ConnectionText(), true);
+    k.Key(1, ui::VK_TAB, kIcpOff, idle && instrument().AnyIcpOn());
+    k.SoftOff({2, 3, 4, 5, kUp, kLeft, kRight, kDown});
+    k.SideState({ui::VK_F2, ui::vk_f(3), ui::VK_RIGHT, ui::VK_LEFT, ui::VK_DOWN, ui::VK_UP}, false);
 }
 
 // --- Registration --------------------------------------------------------------------------

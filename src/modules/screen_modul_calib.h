@@ -55,8 +55,7 @@ class ScreenModulCalib : public ScreenModul {
     bool HasGraphProperties() override { return false; }
     bool HasProfilesAndNotes() override { return false; }
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     bool OnF7Key() override;
     bool OnEnterKey() override;
@@ -106,8 +105,6 @@ class ScreenModulCalib : public ScreenModul {
     // plain file of the data directory.
     void TakeEngineConfig(KpConfig incoming);
     std::wstring ConnectionText() const;
-    void ToggleAction() { ToggleConnection(); }
-    void RawInputsAction() { SetRawInputs(); }
 
     KpResults results_;
     KpConfig config_;
@@ -118,8 +115,6 @@ class ScreenModulCalib : public ScreenModul {
     std::unique_ptr<KpWnd> panel_;
     int32_t state_ = kIdle;
     bool runOpen_ = false;  // a start began and MeasurementStopped has not ended it yet
-    FtionVoid<ScreenModulCalib> toggleAction_{this, &ScreenModulCalib::ToggleAction};
-    FtionVoid<ScreenModulCalib> rawInputsAction_{this, &ScreenModulCalib::RawInputsAction};
 };
 
 void register_calib_module();

@@ -9,11 +9,14 @@
 #include "core/log_sink.h"
 #include "dialogs/graph_dialog.h"
 #include "engine/meas_engine.h"
+#include "modules/module_keys.h"
 #include "modules/wnd_mca.h"
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "storage/data_buffer_mca.h"
 #include "system/settings_store.h"
 #include "texts/graph_texts.h"
@@ -21,9 +24,7 @@
 #include "texts/module_texts.h"
 #include "texts/motor_current_texts.h"
 #include "texts/result_code_texts.h"
-#include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
-#include "widgets/soft_key_manager.h"
 
 namespace {
 
@@ -33,9 +34,6 @@ constexpr int kModuleMcsa = 18;
 constexpr uint32_t kModuleSensors = 4;
 // The ICP bits of a record's status word (channels 1 to 3); the end of a run reports the rest.
 constexpr int32_t kIcpStatusBits = 0x2C;
-
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
 
 // A definition of the motor-current measurement carrying the settings record.
 r6600::DataCellTypeParam mca_definition(const MotorCurrentSettings& settings) {
@@ -209,34 +207,28 @@ void ScreenModulMca::GiveRecordFocus() {
     SelectLayer();
 }
 
-PanelModuleKeys ScreenModulMca::Keys() {
-    return {panel_ != nullptr, texts::Menu().MCSASettings, &recordFocusAction, true};
-}
-
-void ScreenModulMca::FillSoftKeys() {
-    if (!fill_panel_module_soft_keys(*this, Keys()))
-        return;
-    SoftKeyManager& keys = soft_key_manager();
-    const texts::MCASection& t = texts::MCA();
-    keys.SetKeyText(1, t.Rotor, true, nullptr, &rotorAction);
-    keys.SetKeyText(2, t.PowerQuality, true, nullptr, &powerQualityAction);
-    keys.SetKeyText(3, t.Ecc, panel_->HasRotorBars(), nullptr, &eccentricityAction);
-    keys.SetKeyText(5, texts::Graph().Cursor, true, nullptr, &cursorAction);
-    CGraph* g = panel_->SpectrumGraph();
-    keys.SetKeyText(kSoftLeft, L"", g && g->CanMoveCursorLeft(), nullptr,
-                    g ? &g->KeyAction(CGraph::kCursorLeftAction) : nullptr);
-    keys.SetKeyText(kSoftRight, L"", g && g->CanMoveCursorRight(), nullptr,
-                    g ? &g->KeyAction(CGraph::kCursorRightAction) : nullptr);
-}
-
-void ScreenModulMca::FillSideButtons() {
-    if (!fill_panel_module_side_buttons(*this, Keys()))
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MCASection& t = texts::MCA();
-    bar.SetButtonText(0, nullptr, t.Rotor, true);
-    bar.SetButtonText(1, nullptr, t.PowerQuality, true);
-    bar.SetButtonText(3, nullptr, t.Ecc, panel_->HasRotorBars());
+void ScreenModulMca::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    PanelModuleKeys keys;
+    keys.hasPanel = panel_ != nullptr;
+    keys.settingsCaption = texts::Menu().MCSASettings;
+    keys.recordAction = &recordFocusAction;
+    keys.clearButton5Caption = true;
+    // The views (F10, TAB and F2 run them on both layouts), the cursor and the shown
+    // spectrum's own LEFT and RIGHT.
+    keys.panelKeys = [this](ScreenKeys& v) {
+        const texts::MCASection& t = texts::MCA();
+        v.Key(1, ui::VK_F10, t.Rotor, true);
+        v.Key(2, ui::VK_TAB, t.PowerQuality, true);
+        v.Key(3, ui::VK_F2, t.Ecc, panel_->HasRotorBars());
+        v.Soft(5, texts::Graph().Cursor, true, &cursorAction);
+        CGraph* g = panel_->SpectrumGraph();
+        v.Soft(kLeft, L"", g && g->CanMoveCursorLeft(),
+               g ? &g->KeyAction(CGraph::kCursorLeftAction) : nullptr);
+        v.Soft(kRight, L"", g && g->CanMoveCursorRight(),
+               g ? &g->KeyAction(CGraph::kCursorRightAction) : nullptr);
+    };
+    add_panel_module_keys(*this, k, keys);
 }
 
 void ScreenModulMca::UpdateInfoLine() {

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "modules/module_keys.h"
 #include "modules/screen_modul_panel.h"
 #include "storage/data_buffer_ptr.h"
 
@@ -38,8 +37,7 @@ class ScreenModulMca : public ScreenModulPanel {
     void OnInit() override;
     void Deactivate(bool final) override;
     bool HasTriggerSettings() override { return false; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     bool OnF10Key() override;
     bool OnTabKey() override;
@@ -77,15 +75,11 @@ class ScreenModulMca : public ScreenModulPanel {
     void MakePanel();
     void ClosePanel() override;
     void AfterViewChange();
-    PanelModuleKeys Keys();
     void GiveRecordFocus();
 
     r6600::DataBufferPtr buffer_;
     std::unique_ptr<WndMca> panel_;
     FtionVoid<ScreenModulMca> cursorAction{this, &ScreenModulMca::ToggleCursor};
-    FtionVoid<ScreenModulMca> eccentricityAction{this, &ScreenModulMca::ShowEccentricityView};
-    FtionVoid<ScreenModulMca> powerQualityAction{this, &ScreenModulMca::ShowPowerQualityView};
-    FtionVoid<ScreenModulMca> rotorAction{this, &ScreenModulMca::ShowRotorView};
     FtionVoid<ScreenModulMca> recordFocusAction{this, &ScreenModulMca::GiveRecordFocus};
 };
 

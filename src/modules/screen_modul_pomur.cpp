@@ -160,23 +160,19 @@ void ScreenModulPomur::MeasurementStopped() {
     utils::log_line(L"Meas stopped");
 }
 
-// --- Info line, soft keys, side buttons --------------------------------------------------
+// --- Info line and keys --------------------------------------------------------------------
 
 void ScreenModulPomur::UpdateInfoLine() {
     ShowInfoLine(texts::Moduls().Pomur, fmt::sprintf(L"%s %d", texts::MenuSensors().Ac,
                                                      int(pomur_settings().channel) + 1));
 }
 
-void ScreenModulPomur::FillSoftKeys() {
-    fill_panel_module_soft_keys(*this, Keys());
-}
-
-void ScreenModulPomur::FillSideButtons() {
-    fill_panel_module_side_buttons(*this, Keys());
-}
-
-PanelModuleKeys ScreenModulPomur::Keys() {
-    return {panel_ != nullptr, texts::Menu().PomurSettings, &recordFocusAction, false};
+void ScreenModulPomur::FillKeys(ScreenKeys& k) {
+    PanelModuleKeys keys;
+    keys.hasPanel = panel_ != nullptr;
+    keys.settingsCaption = texts::Menu().PomurSettings;
+    keys.recordAction = &recordFocusAction;
+    add_panel_module_keys(*this, k, keys);
 }
 
 // --- Registration ------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "modules/module_keys.h"
 #include "modules/screen_modul_panel.h"
 #include "system/settings_records.h"
 
@@ -32,8 +31,7 @@ class ScreenModulPomur : public ScreenModulPanel {
     void OnOpened() override { OpenSettings(); }
     void OnInit() override;
     void Deactivate(bool final) override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     bool OnOtherKey(uint32_t code) override;
     void OnLanguageChanged() override;
@@ -61,7 +59,6 @@ class ScreenModulPomur : public ScreenModulPanel {
 
   private:
     void CreatePanel() override;
-    PanelModuleKeys Keys();
     void GiveRecordFocus();
 
     std::unique_ptr<PomurChannel> set_;

@@ -12,6 +12,7 @@
 #include "core/unit.h"
 #include "dialogs/meas_params_dlg.h"
 #include "engine/meas_engine.h"
+#include "modules/module_keys.h"
 #include "modules/wnd_tevra.h"
 #include "params/cell_settings.h"
 #include "params/data_cell.h"
@@ -173,16 +174,13 @@ void ScreenModulTevra::GiveRecordFocus() {
     SelectLayer();
 }
 
-PanelModuleKeys ScreenModulTevra::Keys() {
-    return {panel_ != nullptr, texts::Menu().TevraSettings, &recordFocusAction, true};
-}
-
-void ScreenModulTevra::FillSoftKeys() {
-    fill_panel_module_soft_keys(*this, Keys());
-}
-
-void ScreenModulTevra::FillSideButtons() {
-    fill_panel_module_side_buttons(*this, Keys());
+void ScreenModulTevra::FillKeys(ScreenKeys& k) {
+    PanelModuleKeys keys;
+    keys.hasPanel = panel_ != nullptr;
+    keys.settingsCaption = texts::Menu().TevraSettings;
+    keys.recordAction = &recordFocusAction;
+    keys.clearButton5Caption = true;
+    add_panel_module_keys(*this, k, keys);
 }
 
 void ScreenModulTevra::UpdateInfoLine() {

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "graphs/tevra_buffer_holder.h"
-#include "modules/module_keys.h"
 #include "modules/screen_modul_panel.h"
 #include "system/settings_records.h"
 
@@ -36,8 +35,7 @@ class ScreenModulTevra : public ScreenModulPanel {
     void OnOpened() override { OpenSettings(); }
     void OnInit() override;
     void Deactivate(bool final) override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     bool OnOtherKey(uint32_t code) override;
     void OnLanguageChanged() override;
@@ -70,7 +68,6 @@ class ScreenModulTevra : public ScreenModulPanel {
     void PollPanel() override;
 
   private:
-    PanelModuleKeys Keys();
     void GiveRecordFocus();
     void ClosePanel() override;
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrument/instrument.h"
@@ -24,9 +25,11 @@
 #include "system/program_log.h"
 #include "system/settings_records.h"
 #include "system/settings_store.h"
+#include "widgets/btn_bar.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/soft_key_manager.h"
+#include "widgets/soft_key_panels.h"
 #include "widgets/status_bar.h"
 
 namespace {
@@ -225,6 +228,25 @@ TEST_F(PomurModuleTest, TheFirstSoftKeyStartsAndStopsAndWithoutAPanelOnlyEscIsLe
     EXPECT_TRUE(keys.IsKeyEnabledAt(10));
     for (int k : {0, 8, 9, 15})
         EXPECT_FALSE(keys.IsKeyEnabledAt(k)) << k;
+}
+
+// In the classic layout a module without a panel keeps only its bottom row (F5 off, taken
+// by the module).
+TEST_F(PomurModuleTest, WithoutAPanelTheSideButtonsKeepOnlyTheBottomRow) {
+    widgets::release_soft_key_panels();
+    UseClassic();
+    TestPomur& m = Open();
+    m.ClosePanel();
+    m.UpdateSoftKeys();
+    const BtnBar& bar = screen_button_bar();
+    for (int i : {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14})
+        EXPECT_EQ(bar.Button(i).enabled, 0) << i;
+    const std::pair<int, const wchar_t*> bottom[] = {
+        {6, L"Sensors"}, {7, L"Pomur\nSettings"}, {8, L"Global"}, {9, L"Main\nScreen"}};
+    for (const auto& [i, caption] : bottom) {
+        EXPECT_NE(bar.Button(i).enabled, 0) << i;
+        EXPECT_EQ(bar.Button(i).caption, caption) << i;
+    }
 }
 
 TEST_F(PomurModuleTest, ClosingTheModuleSavesTheChannel) {

@@ -676,11 +676,20 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.Settle());
            }}}},
         {"Pomur", L"pomur", {}, kBoth,
-         run_steps([](ProgramWalker& w) {
-             ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
-             ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
-             ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-         })},
+         [] {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+                 ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
+                 ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+             });
+             // The sensors' menu over the panel (the classic layout's F6).
+             steps.push_back({"sensors menu",
+                              [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors"));
+                              },
+                              {kSide}});
+             return steps;
+         }()},
         {"Calibration", L"calib", {}, kBoth,
          run_steps([](ProgramWalker& w) {
              ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
@@ -1088,6 +1097,10 @@ std::vector<KeyRow> key_states() {
               panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
         {"TevraRecord", "idle", kSide,
          {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Main\nScreen"), on(F9, L"Main\nScreen")}},
+        // The record strip selected (F3): the strip's arrows, the module's keys beside them.
+        {"TevraRecord", "strip", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F10), off(TAB),
+          off(F2), on(F6, L"Sensors"), on(F7, L"TEVRA\nSettings"), on(F9, L"Main\nScreen")}},
 
         // The balancer playing a record: "Record" on F2 (F3) takes the keys to the record view.
         {"BalancerRecord", "idle", kSoft, {on(F2, L"Record"), on(ENTER, nullptr), on(ESC, nullptr)}},
@@ -1116,6 +1129,11 @@ std::vector<KeyRow> key_states() {
          {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
         {"Pomur", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"Pomur\nSettings", true, L"Pomur Settings"))},
         {"Pomur", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
+        // A menu over the panel: the menu's buttons, the module's bottom row beside them (F5
+        // off: the module has no menu there).
+        {"Pomur", "sensors menu", kSide,
+         join(side_menu(), {off(F5), on(F6, L"Sensors"), on(F7, L"Pomur\nSettings"),
+                            on(F8, L"Global"), on(F9, L"Main\nScreen")})},
 
         // The calibration: ENTER starts, ESC stops (off while idle), the connection on F2 (F10
         // of the classic layout), its settings on F10 (F7); "Sensors" off.
