@@ -589,14 +589,18 @@ const std::vector<Walk>& walks() {
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
              },
              [](ProgramWalker& w) {
-                 // Busy once the diagnosis shows: the speed step before it is a run too.
+                 // Busy once the run proper measures (the speed step before it is a run
+                 // too). Its one reading ends by itself about a second later, so the run is
+                 // paused (SPACE) to hold the state while its keys are read; STOP ends it.
                  test::answer_mca_speed_step(
                      w,
                      [](const ProgramView&) {
-                         WndMca* panel = test::top_screen_child<WndMca>();
-                         return busy() && panel != nullptr && !panel->Strip().DrawnNote().empty();
+                         auto* module = dynamic_cast<ScreenModul*>(ProgramWalker::TopScreen());
+                         return module != nullptr && module->IsBusy() &&
+                                !module->IsAcquiringSpeed();
                      },
-                     "the speed step and the diagnosis");
+                     "the run proper");
+                 ASSERT_TRUE(w.Key(ui::VK_SPACE));
              })},
         {"Tevra", L"tevra", {}, kBoth,
          run_steps(
