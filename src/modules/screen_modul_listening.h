@@ -3,8 +3,10 @@
 // listening device (MeasEngineStethoscope), which they create and start themselves instead
 // of a MeasEngine: the start with its status manager and timer 2, the poll of the strip,
 // the status manager and the buffering notice, the end of listening with the audio-error
-// box, the loudness and mute keys, the record-preview strip's keys, the run's START and
-// STOP key and the information line.
+// box, the keys both modules give (FillKeys: the
+// notice's and the lists', the bottom frame, ENTER and ESC, the record-preview strip's
+// page and buttons, the run's START and STOP key, the loudness and mute buttons) and the
+// information line.
 //
 // States: idle (no device) <-> listening (device, timer 2). The end of listening comes
 // from the device's end message (0x8008 through the main dialog) or from the timer seeing
@@ -32,6 +34,8 @@ class ScreenModulListening : public ScreenModul {
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override { return device != nullptr; }
     void StopMeasurement() override;
+    // The keys of the listening pattern, with the module's own where marked below.
+    void FillKeys(ScreenKeys& k) override;
     // ENTER: closes open notices first, else stops listening or starts it.
     bool OnEnterKey() override;
     // F3: the record-preview strip selected, or not.
@@ -59,6 +63,18 @@ class ScreenModulListening : public ScreenModul {
     // The module's name and the text of the info line's second field.
     virtual const std::wstring& ModuleName() const = 0;
     virtual std::wstring InfoText() const = 0;
+
+    // --- The module's keys in the table of FillKeys ---
+    // The caption of the settings key (soft key 8, side button F7) in the bottom frame.
+    virtual const std::wstring& SettingsCaption() const = 0;
+    // Rows after the frame where the module's keys differ from it, in every state but a
+    // notice (also under a list); none by default.
+    virtual void AddOwnFrameKeys(ScreenKeys& k) { (void)k; }
+    // Soft keys UP and DOWN raise and lower the loudness (else all four arrows are off).
+    virtual bool LoudnessOnSoftArrows() const { return false; }
+    // The module's own keys on its pages (not under a notice or a list, nor on the strip's
+    // page), after the run's keys.
+    virtual void AddOwnKeys(ScreenKeys& k) = 0;
 
     // The device of a start; tests give one with scripted readings.
     virtual std::unique_ptr<MeasEngineStethoscope> NewDevice(int32_t mode);
@@ -90,15 +106,6 @@ class ScreenModulListening : public ScreenModul {
     // The arrows: the selected strip's steps, else LEFT louder, RIGHT softer, UP mute.
     bool OnListeningKey(uint32_t code);
     void ShowBufferingState(int32_t percent);
-    // Classic layout: LEFT, RIGHT, DOWN and UP for the loudness and the mute, and the
-    // volume text in the hint line.
-    void FillLoudnessButtons();
-    // Soft key 0: "Record" (the strip's page) while a strip is shown, else "STOP" while
-    // listening, else "START".
-    void SetRunSoftKey();
-    // Side buttons of the module's own page: ENTER "STOP" or "START", the strip's keys while
-    // it is selected (else the loudness keys) and F3 "Record" for a strip.
-    void FillRunButtons();
 
     void StopListening();
     bool settingsCaptionShown = false;

@@ -41,8 +41,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     // --- Screen operations ---
     void OnInit() override;
     void Deactivate(bool final) override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
     bool OnF7Key() override;
     bool OnEscKey() override;
     bool OnTabKey() override { return true; }
@@ -76,6 +74,9 @@ class ScreenModulUltrasound : public ScreenModulListening {
     const std::wstring& ModuleName() const override;
     // Nothing: the second field stays empty.
     std::wstring InfoText() const override { return {}; }
+    const std::wstring& SettingsCaption() const override;
+    // Page 0: Auto Scale, the loudness pair and the mute; ESC leaving the module.
+    void AddOwnKeys(ScreenKeys& k) override;
     // The settings dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(UltrasoundSettings& settings);
     void OnTimer(uint32_t id) override;
@@ -84,7 +85,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     // Plus and minus m, times three for the first block; a silent or non-finite m keeps the
     // range. Under the buffer lock.
     void SetTimeRange(double m);
-    void SetBottomSoftKeys();
     // The time buffer's unit: that of the ultrasound sensor record.
     void TakeSensorUnit();
 };
