@@ -154,6 +154,12 @@ void ScreenModulListening::ShowAudioError() {
         line.SetMessage(audioErrorLine);  // on one line
 }
 
+bool ScreenModulListening::OnEscKey() {
+    if (CloseNoticesAndStop())
+        return true;
+    return OnOwnEscKey();
+}
+
 bool ScreenModulListening::OnEnterKey() {
     if (CloseNotices())
         return true;
@@ -164,10 +170,10 @@ bool ScreenModulListening::OnEnterKey() {
     return true;
 }
 
-bool ScreenModulListening::EndListening() {
+void ScreenModulListening::MeasurementStopped() {
     KillTimer(kMeasTimer);
     if (!device)
-        return false;
+        return;
     if (LayerWndRecPreview* strip = GetLayer())
         strip->Repaint();
     if (MeasStatusManager::Global() != nullptr) {
@@ -185,7 +191,10 @@ bool ScreenModulListening::EndListening() {
                              0, L"");
         box.DoModal();
     }
-    return true;
+    OnListeningEnded();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
 }
 
 void ScreenModulListening::CloseListening() {

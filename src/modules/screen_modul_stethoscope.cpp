@@ -154,51 +154,40 @@ void ScreenModulStethoscope::OnTimer(uint32_t id) {
     PollListening();
 }
 
-void ScreenModulStethoscope::MeasurementStopped() {
-    if (!EndListening())
-        return;
+void ScreenModulStethoscope::OnListeningEnded() {
     for (ValueReading& r : levels)
         r.Reset();
     if (valuesWindow) {
         valuesWindow->ResetMeters();
         valuesWindow->Redraw();
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    utils::log_line(L"Meas stopped");
 }
 
 // --- Playback settings -----------------------------------------------------------------------
 
 bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
-    StethoscopeDialog dialog;
-    dialog.Load(settings, instrument().HasRecordModule());
-    if (!dialog.DoModal(false))
-        return false;
-    settings = dialog.GetSettings();
-    return true;
+    return RunSettingsDialog<StethoscopeDialog>(settings, instrument().HasRecordModule());
 }
 
 void ScreenModulStethoscope::EditPlaybackSettings() {
-    BeginSettingsCaption(texts::Stethoscope().PlaybackSettings);
-    StethoscopeSettings edited = stethoscope_settings();
-    if (EditSettings(edited)) {
-        const StethoscopeSettings before = stethoscope_settings();
-        stethoscope_settings() = edited;
-        settings_store().SaveStethoscope();
-        if (edited.stereo != before.stereo) {
-            BuildSideChannels();
-            UpdateSideCaption();
-            if (device)
-                device->SetChannels(sideChannels);
-        }
-        if (edited.playbackSpeed != before.playbackSpeed && device) {
-            MeasEngineStethoscope::AudioSettings playback;
-            playback.speed = edited.playbackSpeed;
-            device->SetAudioSettings(playback);
-        }
-    }
-    EndSettingsCaption();
+    EditModuleSettings(
+        texts::Stethoscope().PlaybackSettings, stethoscope_settings(),
+        [this](StethoscopeSettings& edited) { return EditSettings(edited); },
+        [this](const StethoscopeSettings& before) {
+            const StethoscopeSettings& now = stethoscope_settings();
+            settings_store().SaveStethoscope();
+            if (now.stereo != before.stereo) {
+                BuildSideChannels();
+                UpdateSideCaption();
+                if (device)
+                    device->SetChannels(sideChannels);
+            }
+            if (now.playbackSpeed != before.playbackSpeed && device) {
+                MeasEngineStethoscope::AudioSettings playback;
+                playback.speed = now.playbackSpeed;
+                device->SetAudioSettings(playback);
+            }
+        });
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -216,9 +205,7 @@ bool ScreenModulStethoscope::OnF7Key() {
     return true;
 }
 
-bool ScreenModulStethoscope::OnEscKey() {
-    if (CloseNoticesAndStop())
-        return true;
+bool ScreenModulStethoscope::OnOwnEscKey() {
     SelectInputChannel(2);
     return true;
 }

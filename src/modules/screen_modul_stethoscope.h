@@ -32,7 +32,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void Deactivate(bool final) override;
     bool OnF5Key() override;
     bool OnF7Key() override;
-    bool OnEscKey() override;
     bool OnF10Key() override;
     bool OnTabKey() override;
     bool OnF2Key() override;
@@ -41,7 +40,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void OnLayoutChanged();
 
     // --- Listening ---
-    void MeasurementStopped() override;
     void StartListening() override;
     // Puts input channel `channel` (0-3) on the current side; while listening the device
     // gets the whole list.
@@ -61,6 +59,10 @@ class ScreenModulStethoscope : public ScreenModulListening {
     const std::wstring& ModuleName() const override;
     // The channel of each side: "AC n", or "L: AC n, R: AC m" in stereo.
     std::wstring InfoText() const override;
+    // Input channel 3 on the current side.
+    bool OnOwnEscKey() override;
+    // The meters cleared.
+    void OnListeningEnded() override;
     const std::wstring& SettingsCaption() const override;
     // F5 switching the side in every state, the playback settings also while listening.
     void AddOwnFrameKeys(ScreenKeys& k) override;

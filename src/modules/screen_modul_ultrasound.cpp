@@ -233,42 +233,31 @@ void ScreenModulUltrasound::OnTimer(uint32_t id) {
     PollListening();
 }
 
-void ScreenModulUltrasound::MeasurementStopped() {
-    if (!EndListening())
-        return;
+void ScreenModulUltrasound::OnListeningEnded() {
     if (levelBar)
         levelBar->Redraw();
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    utils::log_line(L"Meas stopped");
 }
 
 // --- Settings ------------------------------------------------------------------------------
 
 bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
-    UltrasoundDlg dialog;
-    dialog.Load(settings);
-    if (!dialog.DoModal(false))
-        return false;
-    settings = dialog.GetSettings();
-    return true;
+    return RunSettingsDialog<UltrasoundDlg>(settings);
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    BeginSettingsCaption(one_line(texts::Ultrasound().UltrasoundSettings));
-    UltrasoundSettings edited = ultrasound_settings();
-    if (EditSettings(edited)) {
-        const UltrasoundSettings before = ultrasound_settings();
-        ultrasound_settings() = edited;
-        if ((edited.dbMin != before.dbMin || edited.dbMax != before.dbMax) && levelBar) {
-            levelBar->SetScale(edited.dbMin, edited.dbMax);
-            levelBar->Redraw();
-        }
-        TakeSensorUnit();
-        if (timeGraph.GetBuffer() != nullptr)
-            timeGraph.Refresh();
-    }
-    EndSettingsCaption();
+    EditModuleSettings(
+        one_line(texts::Ultrasound().UltrasoundSettings), ultrasound_settings(),
+        [this](UltrasoundSettings& edited) { return EditSettings(edited); },
+        [this](const UltrasoundSettings& before) {
+            const UltrasoundSettings& now = ultrasound_settings();
+            if ((now.dbMin != before.dbMin || now.dbMax != before.dbMax) && levelBar) {
+                levelBar->SetScale(now.dbMin, now.dbMax);
+                levelBar->Redraw();
+            }
+            TakeSensorUnit();
+            if (timeGraph.GetBuffer() != nullptr)
+                timeGraph.Refresh();
+        });
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -278,9 +267,7 @@ bool ScreenModulUltrasound::OnF7Key() {
     return true;
 }
 
-bool ScreenModulUltrasound::OnEscKey() {
-    if (CloseNoticesAndStop())
-        return true;
+bool ScreenModulUltrasound::OnOwnEscKey() {
     return Exit();
 }
 

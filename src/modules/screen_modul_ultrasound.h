@@ -42,7 +42,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void OnInit() override;
     void Deactivate(bool final) override;
     bool OnF7Key() override;
-    bool OnEscKey() override;
     bool OnTabKey() override { return true; }
     bool OnF10Key() override { return true; }
     bool OnF2Key() override;
@@ -51,7 +50,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void OnLayoutChanged() { LayOut(); }
 
     // --- Listening ---
-    void MeasurementStopped() override;
     void StartListening() override;
     void LayOut();
     void AutoScale();
@@ -74,6 +72,10 @@ class ScreenModulUltrasound : public ScreenModulListening {
     const std::wstring& ModuleName() const override;
     // Nothing: the second field stays empty.
     std::wstring InfoText() const override { return {}; }
+    // Leaves the module.
+    bool OnOwnEscKey() override;
+    // The level bar redrawn.
+    void OnListeningEnded() override;
     const std::wstring& SettingsCaption() const override;
     // Page 0: Auto Scale, the loudness pair and the mute; ESC leaving the module.
     void AddOwnKeys(ScreenKeys& k) override;
