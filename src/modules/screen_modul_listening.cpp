@@ -9,6 +9,7 @@
 #include "graphs/layer_wnd_rec_preview.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
+#include "shell/screen_keys.h"
 #include "shell/screen_services.h"
 #include "texts/button_texts.h"
 #include "texts/menu_texts.h"
@@ -22,17 +23,6 @@
 #include "widgets/notify_wnd.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
-
-namespace {
-
-constexpr int kButtonF3 = 4;
-constexpr int kButtonRight = 10;
-constexpr int kButtonLeft = 11;
-constexpr int kButtonEnter = 12;
-constexpr int kButtonDown = 13;
-constexpr int kButtonUp = 14;
-
-}  // namespace
 
 ScreenModulListening::ScreenModulListening() = default;
 
@@ -164,6 +154,12 @@ void ScreenModulListening::ShowAudioError() {
         line.SetMessage(audioErrorLine);  // on one line
 }
 
+bool ScreenModulListening::OnEscKey() {
+    if (CloseNoticesAndStop())
+        return true;
+    return OnOwnEscKey();
+}
+
 bool ScreenModulListening::OnEnterKey() {
     if (CloseNotices())
         return true;
@@ -174,10 +170,10 @@ bool ScreenModulListening::OnEnterKey() {
     return true;
 }
 
-bool ScreenModulListening::EndListening() {
+void ScreenModulListening::MeasurementStopped() {
     KillTimer(kMeasTimer);
     if (!device)
-        return false;
+        return;
     if (LayerWndRecPreview* strip = GetLayer())
         strip->Repaint();
     if (MeasStatusManager::Global() != nullptr) {
@@ -195,7 +191,10 @@ bool ScreenModulListening::EndListening() {
                              0, L"");
         box.DoModal();
     }
-    return true;
+    OnListeningEnded();
+    UpdateSoftKeys();
+    UpdateInfoLine();
+    utils::log_line(L"Meas stopped");
 }
 
 void ScreenModulListening::CloseListening() {
@@ -236,39 +235,78 @@ bool ScreenModulListening::OnListeningKey(uint32_t code) {
     }
 }
 
-void ScreenModulListening::FillLoudnessButtons() {
-    BtnBar& bar = screen_button_bar();
-    set_hint_labels_visible(true);
-    refresh_standard_button_texts();
-    bar.EnableButton(kButtonLeft, can_volume_up());
-    bar.EnableButton(kButtonRight, can_volume_down());
-    bar.EnableButton(kButtonDown, false);
-    bar.SetButtonText(kButtonUp, nullptr, MuteText(), true);
-    show_volume_hint();
-    show_hint_line2(std::wstring());
-}
+void ScreenModulListening::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
+        return;
+    const texts::ButtonsSection& b = texts::Buttons();
+    const bool busy = IsBusy();
+    const bool popup = PopupList() != nullptr;
+    const bool list = MainList() != nullptr || SecondList() != nullptr;
+    if (popup)
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+    else if (list)
+        k.SoftStep([this] { SetListSoftKeys(false); });
+    ModuleFrameKeys frame;
+    frame.f6 = texts::Menu().Level2;
+    frame.settings = SettingsCaption();
+    frame.exit = texts::Menu().MainScreen;
+    AddFrameKeys(k, frame);
+    AddOwnFrameKeys(k);
+    if (popup) {
+        k.SideStep([this] { SetListButtons(); });
+        return;
+    }
+    if (list) {
+        k.SideStep([this] { SetListNavigationButtons(); });
+        return;
+    }
 
-void ScreenModulListening::SetRunSoftKey() {
-    SoftKeyManager& keys = soft_key_manager();
-    if (GetLayer() && layout_record().recPreviewHeight > 0)
-        keys.SetKeyText(0, texts::Menu().Record, true, nullptr, &page1Action);
-    else if (IsBusy())
-        keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &stopListeningAction);
-    else
-        keys.SetKeyText(0, texts::Buttons().Start, true, nullptr, &enterAction);
-}
+    // Soft keys of every page: ENTER starts, ESC stops listening or leaves the module.
+    k.Soft(kEnter, L"", !busy, &startListeningAction);
+    if (LoudnessOnSoftArrows()) {
+        k.Soft(kUp, L"", can_volume_up(), &volumeUpAction);
+        k.Soft(kDown, L"", can_volume_down(), &volumeDownAction);
+        k.SoftOff({kLeft, kRight});
+    } else {
+        k.SoftOff({kUp, kLeft, kRight, kDown});
+    }
+    k.Soft(kEsc, L"", true, busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
+    if (SoftKeyPage() == 1) {
+        k.SoftStep([this] { SetGraphSoftKeys(nullptr, GetLayer(), 1, false, false); });
+        return;
+    }
 
-void ScreenModulListening::FillRunButtons() {
-    BtnBar& bar = screen_button_bar();
-    bar.SetButtonText(kButtonEnter, nullptr,
-                      IsBusy() ? texts::Buttons().Stop : texts::Buttons().Start, true);
-    if (IsLayerSelected())
-        GetLayer()->UpdateKeys();
-    else
-        FillLoudnessButtons();
-    bar.SetButtonText(kButtonF3, nullptr,
-                      layout_record().recPreviewHeight > 0 ? texts::Menu().Record : std::wstring(),
-                      GetLayer() != nullptr);
+    // The run: soft key 0 leads to the strip's page while a strip is shown.
+    const std::wstring& run = busy ? b.Stop : b.Start;
+    if (GetLayer() != nullptr && layout_record().recPreviewHeight > 0) {
+        k.Soft(0, texts::Menu().Record, true, &page1Action);
+        k.Side(ui::VK_RETURN, run, true);
+    } else {
+        k.Key(0, ui::VK_RETURN, run, true);
+    }
+    // The arrow buttons: the selected strip's, else LEFT louder, RIGHT softer, UP the mute,
+    // with the volume in the hint line.
+    if (IsLayerSelected()) {
+        k.SideStep([this] { GetLayer()->UpdateKeys(); });
+    } else {
+        k.SideStep([] {
+            set_hint_labels_visible(true);
+            refresh_standard_button_texts();
+        });
+        k.SideState({ui::VK_LEFT}, can_volume_up());
+        k.SideState({ui::VK_RIGHT}, can_volume_down());
+        k.SideState({ui::VK_DOWN}, false);
+        k.Side(ui::VK_UP, MuteText(), true);
+        k.SideStep([] {
+            show_volume_hint();
+            show_hint_line2(std::wstring());
+        });
+    }
+    // F3 selects the strip (no caption without its height).
+    k.Side(ui::vk_f(3), layout_record().recPreviewHeight > 0 ? texts::Menu().Record : L"",
+           GetLayer() != nullptr);
+    AddOwnKeys(k);
 }
 
 // --- Info line -----------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 // listening device (MeasEngineStethoscope), which they create and start themselves instead
 // of a MeasEngine: the start with its status manager and timer 2, the poll of the strip,
 // the status manager and the buffering notice, the end of listening with the audio-error
-// box, the loudness and mute keys, the record-preview strip's keys, the run's START and
-// STOP key and the information line.
+// box, the settings dialog with its caption, the keys both modules give (FillKeys: the
+// notice's and the lists', the bottom frame, ENTER and ESC, the record-preview strip's
+// page and buttons, the run's START and STOP key, the loudness and mute buttons) and the
+// information line.
 //
 // States: idle (no device) <-> listening (device, timer 2). The end of listening comes
 // from the device's end message (0x8008 through the main dialog) or from the timer seeing
@@ -32,8 +34,15 @@ class ScreenModulListening : public ScreenModul {
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override { return device != nullptr; }
     void StopMeasurement() override;
+    // The end of listening: once (nothing without a device), then the module's view of it
+    // (OnListeningEnded), the keys and the info line.
+    void MeasurementStopped() override;
+    // The keys of the listening pattern, with the module's own where marked below.
+    void FillKeys(ScreenKeys& k) override;
     // ENTER: closes open notices first, else stops listening or starts it.
     bool OnEnterKey() override;
+    // ESC: a notice shown is closed and listening stops; else the module's own ESC.
+    bool OnEscKey() override;
     // F3: the record-preview strip selected, or not.
     bool OnF3Key() override;
     // The strip's and the loudness keys (OnListeningKey).
@@ -59,6 +68,49 @@ class ScreenModulListening : public ScreenModul {
     // The module's name and the text of the info line's second field.
     virtual const std::wstring& ModuleName() const = 0;
     virtual std::wstring InfoText() const = 0;
+    // ESC without a notice.
+    virtual bool OnOwnEscKey() = 0;
+    // What the end of listening clears or redraws of the module's own windows.
+    virtual void OnListeningEnded() = 0;
+
+    // --- The module's keys in the table of FillKeys ---
+    // The caption of the settings key (soft key 8, side button F7) in the bottom frame.
+    virtual const std::wstring& SettingsCaption() const = 0;
+    // Rows after the frame where the module's keys differ from it, in every state but a
+    // notice (also under a list); none by default.
+    virtual void AddOwnFrameKeys(ScreenKeys& k) { (void)k; }
+    // Soft keys UP and DOWN raise and lower the loudness (else all four arrows are off).
+    virtual bool LoudnessOnSoftArrows() const { return false; }
+    // The module's own keys on its pages (not under a notice or a list, nor on the strip's
+    // page), after the run's keys.
+    virtual void AddOwnKeys(ScreenKeys& k) = 0;
+
+    // The module's settings dialog over `settings`; true on OK, which leaves the dialog's
+    // values in it.
+    template <typename Dialog, typename Settings, typename... LoadArgs>
+    static bool RunSettingsDialog(Settings& settings, const LoadArgs&... load) {
+        Dialog dialog;
+        dialog.Load(settings, load...);
+        if (!dialog.DoModal(false))
+            return false;
+        settings = dialog.GetSettings();
+        return true;
+    }
+    // The settings dialog with its caption in the line of status messages (see
+    // BeginSettingsCaption): edit(copy) runs the dialog; when confirmed the copy replaces
+    // `current` and apply(before) brings the module in line with the change.
+    template <typename Settings, typename Edit, typename Apply>
+    void EditModuleSettings(const std::wstring& caption, Settings& current, Edit&& edit,
+                            Apply&& apply) {
+        BeginSettingsCaption(caption);
+        Settings edited = current;
+        if (edit(edited)) {
+            const Settings before = current;
+            current = edited;
+            apply(before);
+        }
+        EndSettingsCaption();
+    }
 
     // The device of a start; tests give one with scripted readings.
     virtual std::unique_ptr<MeasEngineStethoscope> NewDevice(int32_t mode);
@@ -83,22 +135,11 @@ class ScreenModulListening : public ScreenModul {
     // on beneath it); the end hides the caption and gives the line back to the failure.
     void BeginSettingsCaption(const std::wstring& caption);
     void EndSettingsCaption();
-    // The shared part of the end of listening; false when it already ran (no device).
-    bool EndListening();
     // Deactivate: every listening state ends without the end's box.
     void CloseListening();
     // The arrows: the selected strip's steps, else LEFT louder, RIGHT softer, UP mute.
     bool OnListeningKey(uint32_t code);
     void ShowBufferingState(int32_t percent);
-    // Classic layout: LEFT, RIGHT, DOWN and UP for the loudness and the mute, and the
-    // volume text in the hint line.
-    void FillLoudnessButtons();
-    // Soft key 0: "Record" (the strip's page) while a strip is shown, else "STOP" while
-    // listening, else "START".
-    void SetRunSoftKey();
-    // Side buttons of the module's own page: ENTER "STOP" or "START", the strip's keys while
-    // it is selected (else the loudness keys) and F3 "Record" for a strip.
-    void FillRunButtons();
 
     void StopListening();
     bool settingsCaptionShown = false;

@@ -10,29 +10,23 @@
 #include "core/log_sink.h"
 #include "dialogs/stethoscope_dialog.h"
 #include "graphs/graph_values.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "shell/screen_services.h"
 #include "system/settings_store.h"
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
-#include "widgets/btn_bar.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
 namespace {
 
 constexpr int kStethoscopeModuleId = 6;
-constexpr int kSoftEsc = 10;
-constexpr int kSoftUp = 11;
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
-constexpr int kSoftDown = 14;
-constexpr int kSoftEnter = 15;
 constexpr int kVolumePage = 6;
-// The side buttons of the four channel keys: F10, TAB, ESC, F2.
-constexpr std::array<int, 4> kChannelButtons{0, 1, 2, 3};
-constexpr int kButtonF5 = 5;
+// The keys of input channels 1 to 4 (soft keys 1 to 4).
+constexpr std::array<uint32_t, 4> kChannelKeys{ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2};
 
 uint32_t channel_count() {
     return instrument().GetAcChannelCount();
@@ -160,51 +154,40 @@ void ScreenModulStethoscope::OnTimer(uint32_t id) {
     PollListening();
 }
 
-void ScreenModulStethoscope::MeasurementStopped() {
-    if (!EndListening())
-        return;
+void ScreenModulStethoscope::OnListeningEnded() {
     for (ValueReading& r : levels)
         r.Reset();
     if (valuesWindow) {
         valuesWindow->ResetMeters();
         valuesWindow->Redraw();
     }
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    utils::log_line(L"Meas stopped");
 }
 
 // --- Playback settings -----------------------------------------------------------------------
 
 bool ScreenModulStethoscope::EditSettings(StethoscopeSettings& settings) {
-    StethoscopeDialog dialog;
-    dialog.Load(settings, instrument().HasRecordModule());
-    if (!dialog.DoModal(false))
-        return false;
-    settings = dialog.GetSettings();
-    return true;
+    return RunSettingsDialog<StethoscopeDialog>(settings, instrument().HasRecordModule());
 }
 
 void ScreenModulStethoscope::EditPlaybackSettings() {
-    BeginSettingsCaption(texts::Stethoscope().PlaybackSettings);
-    StethoscopeSettings edited = stethoscope_settings();
-    if (EditSettings(edited)) {
-        const StethoscopeSettings before = stethoscope_settings();
-        stethoscope_settings() = edited;
-        settings_store().SaveStethoscope();
-        if (edited.stereo != before.stereo) {
-            BuildSideChannels();
-            UpdateSideCaption();
-            if (device)
-                device->SetChannels(sideChannels);
-        }
-        if (edited.playbackSpeed != before.playbackSpeed && device) {
-            MeasEngineStethoscope::AudioSettings playback;
-            playback.speed = edited.playbackSpeed;
-            device->SetAudioSettings(playback);
-        }
-    }
-    EndSettingsCaption();
+    EditModuleSettings(
+        texts::Stethoscope().PlaybackSettings, stethoscope_settings(),
+        [this](StethoscopeSettings& edited) { return EditSettings(edited); },
+        [this](const StethoscopeSettings& before) {
+            const StethoscopeSettings& now = stethoscope_settings();
+            settings_store().SaveStethoscope();
+            if (now.stereo != before.stereo) {
+                BuildSideChannels();
+                UpdateSideCaption();
+                if (device)
+                    device->SetChannels(sideChannels);
+            }
+            if (now.playbackSpeed != before.playbackSpeed && device) {
+                MeasEngineStethoscope::AudioSettings playback;
+                playback.speed = now.playbackSpeed;
+                device->SetAudioSettings(playback);
+            }
+        });
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -222,9 +205,7 @@ bool ScreenModulStethoscope::OnF7Key() {
     return true;
 }
 
-bool ScreenModulStethoscope::OnEscKey() {
-    if (CloseNoticesAndStop())
-        return true;
+bool ScreenModulStethoscope::OnOwnEscKey() {
     SelectInputChannel(2);
     return true;
 }
@@ -260,85 +241,42 @@ std::wstring ScreenModulStethoscope::InfoText() const {
     return {};
 }
 
-void ScreenModulStethoscope::SetBottomSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !IsBusy();
+const std::wstring& ScreenModulStethoscope::SettingsCaption() const {
+    return texts::Menu().PlaybackSettings;
+}
+
+void ScreenModulStethoscope::AddOwnFrameKeys(ScreenKeys& k) {
+    // F5 switches the side in stereo, also while listening and under a list (soft key 6
+    // without a list); the playback settings also change while listening.
+    const bool stereo = sideChannels.size() > 1;
     if (MainList() == nullptr && SecondList() == nullptr && PopupList() == nullptr)
-        keys.SetKeyText(6, SideKeyText(), sideChannels.size() > 1, nullptr, &f5Action);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
-    keys.SetKeyText(8, texts::Menu().PlaybackSettings, true, nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
+        k.Key(6, ui::vk_f(5), SideKeyText(), stereo);
+    else
+        k.Side(ui::vk_f(5), SideKeyText(), stereo);
+    k.Key(8, ui::vk_f(7), SettingsCaption(), true);
 }
 
-void ScreenModulStethoscope::FillSoftKeys() {
-    if (SetCoveredSoftKeys([this] { SetBottomSoftKeys(); }))
-        return;
-    SoftKeyManager& keys = soft_key_manager();
-    const bool busy = IsBusy();
-    keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
-    keys.SetKeyText(kSoftUp, L"", can_volume_up(), nullptr, &volumeUpAction);
-    keys.SetKeyText(kSoftDown, L"", can_volume_down(), nullptr, &volumeDownAction);
-    keys.DisableKey(kSoftLeft);
-    keys.DisableKey(kSoftRight);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr,
-                    busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
-    if (SoftKeyPage() == 1) {
-        SetGraphSoftKeys(nullptr, GetLayer(), 1, false, false);
-        return;
-    }
+void ScreenModulStethoscope::AddOwnKeys(ScreenKeys& k) {
     if (SoftKeyPage() == kVolumePage) {
-        for (int k : {0, 1, 2, 3, 7, 8, 9})
-            keys.DisableKey(k);
-        keys.ClearPairCaptions();
-        keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
-                           &volumeDownAction);
-        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
+        // The volume page: the loudness pair, the mute on key 6, the rest empty; BACK returns.
+        k.SoftOff({0, 1, 2, 3, 7, 8, 9});
+        k.SoftStep([] { soft_key_manager().ClearPairCaptions(); });
+        k.SoftPair(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
+                   &volumeDownAction, true);
+        k.Soft(6, MuteText(), true, &muteAction);
         return;
     }
-    UpdateSideCaption();
-    SetBottomSoftKeys();
-    SetRunSoftKey();
+    // A language change renames the sides.
+    k.SoftStep([this] { UpdateSideCaption(); });
+    // The channel keys put their channel on the current side. The button bar has no selected
+    // face: the channel of the current side is the one the info line names.
     const uint32_t channels = channel_count();
-    for (int c = 0; c < 4; ++c)
-        keys.SetKeyText(1 + c, texts::MenuSensors().Ac + fmt::sprintf(L" %d", c + 1),
-                        uint32_t(c) < channels, nullptr, &channelActions[size_t(c)]);
-    keys.SetKeyText(5, texts::Stethoscope().Volume, true, nullptr, &page6Action);
-}
-
-void ScreenModulStethoscope::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
-    bar.SetButtonText(kButtonF5, nullptr, SideKeyText(), sideChannels.size() > 1);
-    if (IsBusy()) {
-        for (int i : {6, 8, 9})
-            bar.EnableButton(i, false);
-        bar.SetButtonText(7, nullptr, m.PlaybackSettings, true);
-    } else {
-        bar.SetButtonText(6, nullptr, m.Level2, true);
-        bar.SetButtonText(7, nullptr, m.PlaybackSettings, true);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
+    for (size_t c = 0; c < kChannelKeys.size(); ++c) {
+        const std::wstring text = channel_text(int(c));
+        const bool present = c < channels;
+        k.Key(int(c) + 1, kChannelKeys[c], text, present ? text : std::wstring(), present);
     }
-    if (PopupList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    // The button bar has no selected face: the channel of the current side is the one the
-    // info line names.
-    const uint32_t channels = channel_count();
-    for (size_t c = 0; c < kChannelButtons.size(); ++c) {
-        if (c < channels)
-            bar.SetButtonText(kChannelButtons[c], nullptr, channel_text(int(c)), true);
-        else
-            bar.SetButtonText(kChannelButtons[c], nullptr, L"", false);
-    }
-    FillRunButtons();
+    k.Soft(5, texts::Stethoscope().Volume, true, &page6Action);
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -30,11 +30,8 @@ class ScreenModulStethoscope : public ScreenModulListening {
     // --- Screen operations ---
     void OnInit() override;
     void Deactivate(bool final) override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
     bool OnF5Key() override;
     bool OnF7Key() override;
-    bool OnEscKey() override;
     bool OnF10Key() override;
     bool OnTabKey() override;
     bool OnF2Key() override;
@@ -43,7 +40,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void OnLayoutChanged();
 
     // --- Listening ---
-    void MeasurementStopped() override;
     void StartListening() override;
     // Puts input channel `channel` (0-3) on the current side; while listening the device
     // gets the whole list.
@@ -63,6 +59,16 @@ class ScreenModulStethoscope : public ScreenModulListening {
     const std::wstring& ModuleName() const override;
     // The channel of each side: "AC n", or "L: AC n, R: AC m" in stereo.
     std::wstring InfoText() const override;
+    // Input channel 3 on the current side.
+    bool OnOwnEscKey() override;
+    // The meters cleared.
+    void OnListeningEnded() override;
+    const std::wstring& SettingsCaption() const override;
+    // F5 switching the side in every state, the playback settings also while listening.
+    void AddOwnFrameKeys(ScreenKeys& k) override;
+    bool LoudnessOnSoftArrows() const override { return true; }
+    // Page 0: the channel keys and "Volume"; the volume page.
+    void AddOwnKeys(ScreenKeys& k) override;
     // The playback dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(StethoscopeSettings& settings);
     void OnTimer(uint32_t id) override;
@@ -72,19 +78,6 @@ class ScreenModulStethoscope : public ScreenModulListening {
     void BuildSideChannels();
     // The text of soft key 6 and side button F5: "Left /\nRight".
     static std::wstring SideKeyText();
-    void SetBottomSoftKeys();
-
-    void SelectChannel1() { SelectInputChannel(0); }
-    void SelectChannel2() { SelectInputChannel(1); }
-    void SelectChannel3() { SelectInputChannel(2); }
-    void SelectChannel4() { SelectInputChannel(3); }
-
-    std::array<FtionVoid<ScreenModulStethoscope>, 4> channelActions{{
-        {this, &ScreenModulStethoscope::SelectChannel1},
-        {this, &ScreenModulStethoscope::SelectChannel2},
-        {this, &ScreenModulStethoscope::SelectChannel3},
-        {this, &ScreenModulStethoscope::SelectChannel4},
-    }};
 };
 
 // Registers the stethoscope's screen in the module table.

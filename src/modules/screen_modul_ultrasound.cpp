@@ -11,26 +11,20 @@
 #include "dsp/signal_statistics.h"
 #include "params/cell_settings.h"
 #include "params/data_cell_type_param.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "shell/screen_services.h"
 #include "storage/data_buffer_time.h"
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
-#include "widgets/btn_bar.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
 namespace {
 
 constexpr int kUltrasoundModuleId = 14;
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
-constexpr int kButtonF10 = 0;
-constexpr int kButtonTab = 1;
-constexpr int kButtonEsc = 2;
-constexpr int kButtonF2 = 3;
-constexpr int kButtonF5 = 5;
 
 r6600::DataCellTypeParam time_buffer_params() {
     r6600::DataCellTypeParam params;
@@ -239,42 +233,31 @@ void ScreenModulUltrasound::OnTimer(uint32_t id) {
     PollListening();
 }
 
-void ScreenModulUltrasound::MeasurementStopped() {
-    if (!EndListening())
-        return;
+void ScreenModulUltrasound::OnListeningEnded() {
     if (levelBar)
         levelBar->Redraw();
-    UpdateSoftKeys();
-    UpdateInfoLine();
-    utils::log_line(L"Meas stopped");
 }
 
 // --- Settings ------------------------------------------------------------------------------
 
 bool ScreenModulUltrasound::EditSettings(UltrasoundSettings& settings) {
-    UltrasoundDlg dialog;
-    dialog.Load(settings);
-    if (!dialog.DoModal(false))
-        return false;
-    settings = dialog.GetSettings();
-    return true;
+    return RunSettingsDialog<UltrasoundDlg>(settings);
 }
 
 void ScreenModulUltrasound::EditUltrasoundSettings() {
-    BeginSettingsCaption(one_line(texts::Ultrasound().UltrasoundSettings));
-    UltrasoundSettings edited = ultrasound_settings();
-    if (EditSettings(edited)) {
-        const UltrasoundSettings before = ultrasound_settings();
-        ultrasound_settings() = edited;
-        if ((edited.dbMin != before.dbMin || edited.dbMax != before.dbMax) && levelBar) {
-            levelBar->SetScale(edited.dbMin, edited.dbMax);
-            levelBar->Redraw();
-        }
-        TakeSensorUnit();
-        if (timeGraph.GetBuffer() != nullptr)
-            timeGraph.Refresh();
-    }
-    EndSettingsCaption();
+    EditModuleSettings(
+        one_line(texts::Ultrasound().UltrasoundSettings), ultrasound_settings(),
+        [this](UltrasoundSettings& edited) { return EditSettings(edited); },
+        [this](const UltrasoundSettings& before) {
+            const UltrasoundSettings& now = ultrasound_settings();
+            if ((now.dbMin != before.dbMin || now.dbMax != before.dbMax) && levelBar) {
+                levelBar->SetScale(now.dbMin, now.dbMax);
+                levelBar->Redraw();
+            }
+            TakeSensorUnit();
+            if (timeGraph.GetBuffer() != nullptr)
+                timeGraph.Refresh();
+        });
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -284,9 +267,7 @@ bool ScreenModulUltrasound::OnF7Key() {
     return true;
 }
 
-bool ScreenModulUltrasound::OnEscKey() {
-    if (CloseNoticesAndStop())
-        return true;
+bool ScreenModulUltrasound::OnOwnEscKey() {
     return Exit();
 }
 
@@ -301,71 +282,23 @@ const std::wstring& ScreenModulUltrasound::ModuleName() const {
     return texts::Moduls().Ultrasound;
 }
 
-void ScreenModulUltrasound::SetBottomSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !IsBusy();
-    if (MainList() == nullptr && SecondList() == nullptr && PopupList() == nullptr)
-        keys.SetKeyText(6, MuteText(), true, nullptr, &muteAction);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
-    keys.SetKeyText(8, texts::Ultrasound().UltrasoundSettings, idle, nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
+const std::wstring& ScreenModulUltrasound::SettingsCaption() const {
+    return texts::Ultrasound().UltrasoundSettings;
 }
 
-void ScreenModulUltrasound::FillSoftKeys() {
-    if (SetCoveredSoftKeys([this] { SetBottomSoftKeys(); }))
-        return;
-    SoftKeyManager& keys = soft_key_manager();
+void ScreenModulUltrasound::AddOwnKeys(ScreenKeys& k) {
     const bool busy = IsBusy();
-    keys.SetKeyText(kSoftEnter, L"", !busy, nullptr, &startListeningAction);
-    for (int k = 11; k <= 14; ++k)
-        keys.DisableKey(k);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr,
-                    busy ? static_cast<Ftion*>(&stopListeningAction) : &exitAction);
-    if (SoftKeyPage() == 1) {
-        SetGraphSoftKeys(nullptr, GetLayer(), 1, false, false);
-        return;
-    }
-    SetBottomSoftKeys();
-    SetRunSoftKey();
-    keys.SetKeyText(1, texts::Ultrasound().AutoScaleBtn, HasTimeRecord() || busy, nullptr,
-                    &f2Action);
-    keys.DisableKey(2);
-    keys.DisableKey(3);
-    keys.SetKeyPairAlt(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
-                       &volumeDownAction);
-}
-
-void ScreenModulUltrasound::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
-    const bool busy = IsBusy();
-    if (busy) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        bar.SetButtonText(kButtonF5, nullptr, L"", false);
-        bar.SetButtonText(6, nullptr, m.Level2, true);
-        bar.SetButtonText(7, nullptr, texts::Ultrasound().UltrasoundSettings, true);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
-    }
-    if (PopupList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    refresh_standard_button_texts();
-    for (int i : {kButtonF10, kButtonTab, kButtonEsc, kButtonF2})
-        bar.SetButtonText(i, nullptr, L"", false);
-    if (HasTimeRecord() || busy)
-        bar.SetButtonText(kButtonF2, nullptr, texts::Ultrasound().AutoScaleBtn, true);
-    bar.SetButtonText(kButtonEsc, nullptr, m.MainScreen, !busy);
-    FillRunButtons();
+    // Auto Scale: once the time buffer holds a record, or while listening.
+    const bool scalable = HasTimeRecord() || busy;
+    const std::wstring& autoScale = texts::Ultrasound().AutoScaleBtn;
+    k.Key(1, ui::VK_F2, autoScale, scalable ? autoScale : std::wstring(), scalable);
+    k.SoftOff({2, 3});
+    k.SoftPair(2, volume_caption(), can_volume_up(), &volumeUpAction, can_volume_down(),
+               &volumeDownAction, true);
+    k.Soft(6, MuteText(), true, &muteAction);
+    // F10 and TAB do nothing; ESC leaves the module (soft key 10 also stops listening).
+    k.Side(ui::VK_F10, L"", false).Side(ui::VK_TAB, L"", false);
+    k.Side(ui::VK_ESCAPE, texts::Menu().MainScreen, !busy);
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -41,10 +41,7 @@ class ScreenModulUltrasound : public ScreenModulListening {
     // --- Screen operations ---
     void OnInit() override;
     void Deactivate(bool final) override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
     bool OnF7Key() override;
-    bool OnEscKey() override;
     bool OnTabKey() override { return true; }
     bool OnF10Key() override { return true; }
     bool OnF2Key() override;
@@ -53,7 +50,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     void OnLayoutChanged() { LayOut(); }
 
     // --- Listening ---
-    void MeasurementStopped() override;
     void StartListening() override;
     void LayOut();
     void AutoScale();
@@ -76,6 +72,13 @@ class ScreenModulUltrasound : public ScreenModulListening {
     const std::wstring& ModuleName() const override;
     // Nothing: the second field stays empty.
     std::wstring InfoText() const override { return {}; }
+    // Leaves the module.
+    bool OnOwnEscKey() override;
+    // The level bar redrawn.
+    void OnListeningEnded() override;
+    const std::wstring& SettingsCaption() const override;
+    // Page 0: Auto Scale, the loudness pair and the mute; ESC leaving the module.
+    void AddOwnKeys(ScreenKeys& k) override;
     // The settings dialog over a copy of the settings; true on OK. Tests answer it.
     virtual bool EditSettings(UltrasoundSettings& settings);
     void OnTimer(uint32_t id) override;
@@ -84,7 +87,6 @@ class ScreenModulUltrasound : public ScreenModulListening {
     // Plus and minus m, times three for the first block; a silent or non-finite m keeps the
     // range. Under the buffer lock.
     void SetTimeRange(double m);
-    void SetBottomSoftKeys();
     // The time buffer's unit: that of the ultrasound sensor record.
     void TakeSensorUnit();
 };

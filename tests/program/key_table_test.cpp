@@ -572,6 +572,25 @@ const std::vector<Walk>& walks() {
                               {kSoft}});
              return steps;
          }()},
+        // In stereo the side key is on, also while listening, and under the Global menu.
+        {"StethoscopeStereo", L"stethoscope",
+         [](const std::filesystem::path& work) {
+             platform::write_ini_string(L"STETHOSCOPE", L"stereo", L"1",
+                                        test::wide(work / "data/KT7.cfg"));
+         },
+         kBoth,
+         [] {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+                 ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+             });
+             steps.push_back({"menu",
+                              [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global"));
+                              },
+                              {kSide}});
+             return steps;
+         }()},
         {"Ultrasound", L"ultrasound", {}, kBoth,
          run_steps([](ProgramWalker& w) {
              ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
@@ -1039,6 +1058,19 @@ std::vector<KeyRow> key_states() {
          {on(F2, L"START"), on(F7, L"Volume"), on(F10, L"Playback\nSettings"), off(BACK)}},
         {"Stethoscope", "stopped", kSoft, {on(F2, L"START"), on(ENTER, nullptr), on(F11, L"MENU")}},
         {"Stethoscope", "stopped", kSide, {on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
+
+        {"StethoscopeStereo", "idle", kSoft,
+         {on(F8, L"Left /\nRight", Act::Moves), on(F10, L"Playback\nSettings")}},
+        {"StethoscopeStereo", "idle", kSide,
+         {on(F5, L"Left /\nRight", Act::Moves), on(F7, L"Playback\nSettings")}},
+        {"StethoscopeStereo", "busy", kSoft,
+         {on(F2, L"STOP"), on(F8, L"Left /\nRight"), on(F10, L"Playback\nSettings")}},
+        {"StethoscopeStereo", "busy", kSide,
+         {on(ENTER, L"STOP"), on(F5, L"Left /\nRight"), off(F6),
+          on(F7, L"Playback\nSettings"), off(F8), off(F9)}},
+        {"StethoscopeStereo", "menu", kSide,
+         join(side_menu(), {on(F5, L"Left /\nRight"), on(F6, L"L2"),
+                            on(F7, L"Playback\nSettings"), on(F8, L"Global")})},
 
         // The ultrasound: START on F2 and ENTER, its settings on F10 (F7), the mute on F8 (UP).
         {"Ultrasound", "idle", kSoft,
