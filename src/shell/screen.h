@@ -309,6 +309,9 @@ class Screen : public ui::Window {
     // Layout 2: the keys of the active pick list (the second list, else the main list);
     // with clearBottomKeys F9-F11 are cleared.
     void SetListSoftKeys(bool clearBottomKeys);
+    // Layout 2: soft key 6 (F8), the shown list's menu key, as SetListSoftKeys draws it; also
+    // under the list's pop-up menu, which leaves it as it was.
+    void SetListMenuSoftKey();
     // Layout 1: the side buttons of a screen with a list (those of an open pop-up menu).
     void SetListButtons();
     // Layout 1: the side buttons from the state of the active list.

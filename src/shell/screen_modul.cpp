@@ -227,10 +227,12 @@ bool ScreenModul::AddNoticeKeys(ScreenKeys& keys) {
 void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
     const bool idle = !IsBusy();
     const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    // Soft key 6 is the shown list's menu key, which the list's own keys draw; under a pop-up
-    // menu nothing draws it, and a key left lit there would have no action.
-    if (!listShown || PopupList() != nullptr)
+    // Soft key 6 is the shown list's menu key, which the list's own keys draw; a pop-up menu
+    // over the list leaves it as it was, so it is drawn again with its action.
+    if (!listShown)
         keys.SoftOff({6});
+    else if (PopupList() != nullptr)
+        keys.SoftStep([this] { SetListMenuSoftKey(); });
     keys.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
     const std::wstring& menu = texts::MenuGlobals().MENU;
     if (!idle) {

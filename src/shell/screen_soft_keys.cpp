@@ -267,7 +267,7 @@ void Screen::SetListSoftKeys(bool clearBottomKeys) {
     set_key(5, b.PageDown, paging, &list->pageDownAction);
     keys().SetKeyCallback(kPageUpCode, paging, &list->pageUpAction);
     keys().SetKeyCallback(kPageDownCode, paging, &list->pageDownAction);
-    set_key(6, o.OwnCaption(K::kOwnF8), o.Own(K::kOwnF8), &f5Action);
+    SetListMenuSoftKey();
 
     set_key(kUp, L"", n > 1, &list->upAction);
     set_key(kDown, L"", n > 1, &list->downAction);
@@ -282,6 +282,15 @@ void Screen::SetListSoftKeys(bool clearBottomKeys) {
         for (int k = 7; k <= 9; ++k)
             clear_key(k);
     }
+}
+
+void Screen::SetListMenuSoftKey() {
+    MyListBox* list = secondList_ ? secondList_.get() : mainList_.get();
+    if (list == nullptr)
+        return;
+    using K = widgets::MySelectDlg;
+    const ListOptions o = options_of(*list);
+    set_key(6, o.OwnCaption(K::kOwnF8), o.Own(K::kOwnF8), &f5Action);
 }
 
 void Screen::SetListButtons() {
