@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
+#include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/wnd_mca.h"
@@ -780,7 +781,22 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.Key(ui::VK_BACK));
                ASSERT_NE(test::wait_shown_key(w, L"Zoom"), 0u);
            },
-           {kSoft}}}},
+           {kSoft}},
+          // The graph page taking the keys (the third layout: "View" twice), then a run
+          // measured there.
+          {"graph",
+           [](ProgramWalker& w) {
+               for (int i = 0; i < 2; ++i)
+                   ASSERT_TRUE(test::press_shown(w, L"View"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView&) {
+                       auto* zep = dynamic_cast<ScreenModulZEP*>(ProgramWalker::TopScreen());
+                       return zep != nullptr && zep->IsGraphActive();
+                   },
+                   "the graph page taking the keys"));
+           }},
+          {"graph measuring", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(start_run(w)); }, {},
+           busy}}},
         {"WavAnimation", L"wav animation", {}, kBoth,
          {{"list", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
@@ -1209,6 +1225,21 @@ std::vector<KeyRow> key_states() {
           pair_key(F8, L"Move", On::Yes), pair_key(F9, L"Move", On::Yes),
           pair_key(F10, L"Rotate", On::Yes), pair_key(F11, L"Rotate", On::Yes), on(BACK, nullptr)}},
         {"ZepProject", "view page left", kSoft, {on(F2, L"Fit"), on(F7, L"Zoom"), off(BACK)}},
+        // The graph page holding the keys: its own (START on F2), the live result's 180° and
+        // Save off while there is none (on ESC and F2 of the classic layout), the bottom row
+        // as on the view.
+        {"ZepProject", "graph", kSoft,
+         {on(F2, L"START"), off(F5, L"180°\nOn"), off(F6, L"Save"), on(F8, L"View"),
+          on(F10, L"ZEP\nSettings"), on(F11, L"MENU"), on(ENTER, nullptr), on(ESC, nullptr)}},
+        {"ZepProject", "graph", kSide,
+         {on(ENTER, L"START"), off(ESC), off(F2), on(F5, L"View"), on(F6, L"Sensors"),
+          on(F7, L"ZEP\nSettings"), on(F8, L"Global"), on(F9, L"Close\nProject")}},
+        // Measuring there: STOP (F2; ESC of the classic layout), "View" the bottom row's only
+        // key.
+        {"ZepProject", "graph measuring", kSoft,
+         {on(F2, L"STOP"), on(ESC, nullptr), on(F8, L"View"), off(F9), off(F10), off(F11)}},
+        {"ZepProject", "graph measuring", kSide,
+         {off(ENTER), on(ESC, L"STOP"), on(F5, L"View"), off(F6), off(F7), off(F8), off(F9)}},
 
         // A waveform-animation project open: START on F2 (ENTER), the project's menu on F8
         // (F5), "View" on F10 (F7); ESC "Close" (STOP while it measures).
