@@ -774,6 +774,9 @@ const std::vector<Walk>& walks() {
                    ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
            },
            {kSide}},
+          // One TAB more from the toggles: the points again, UP and DOWN with their arrows.
+          {"arrow mode points again",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode")); }, {kSide}},
           // The soft keys' second page: the view's zoom, move and rotate pairs.
           {"view page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
           {"view page left",
@@ -1218,6 +1221,8 @@ std::vector<KeyRow> key_states() {
          {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT),
           on(UP, L"Blink\nOn", Act::Toggles, L"Blink\nOff"),
           on(DOWN, L"Hide\nOn", Act::Toggles, L"Hide\nOff")}},
+        {"ZepProject", "arrow mode points again", kSide,
+         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture)}},
         {"ZepProject", "view page", kSoft,
          {pair_key(F2, L"Zoom", On::Yes), pair_key(F3, L"Zoom", On::Yes),
           pair_key(F4, L"Move", On::Yes), pair_key(F5, L"Move", On::Yes),

@@ -1173,8 +1173,10 @@ void ScreenModulZEP::AddViewKeys(ScreenKeys& k) {
         k.SideState({ui::VK_TAB, ui::VK_LEFT, ui::VK_RIGHT, ui::VK_UP, ui::VK_DOWN}, false);
         return;
     }
-    // The classic arrows by the arrow mode (TAB), with the two hint lines.
+    // The classic arrows by the arrow mode (TAB), with the two hint lines. They get their
+    // pictures back first: the toggles' mode put captions on UP and DOWN.
     k.Side(ui::VK_TAB, b.ArrowSwitch, true);
+    k.SideStep([] { refresh_standard_button_texts(); });
     std::wstring line2;
     std::wstring line1;
     switch (arrowMode_) {
