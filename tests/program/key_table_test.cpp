@@ -323,6 +323,16 @@ void modelled_zep_project(const std::filesystem::path& work) {
     test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
 }
 
+// Project P of the deflection shape as the list's New makes it: no model, and none on the
+// disc to import.
+void zep_project_without_model(const std::filesystem::path& work) {
+    test::without_demo_disc(work);
+    const std::filesystem::path root = work / "data" / "KT7zep";
+    std::filesystem::create_directories(root);
+    zep::Manager manager(test::wide(root), L"KT7zep");
+    ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
+}
+
 // A list's first project made through its menu and opened: the waveform animation's set-up
 // takes the model offered, the advanced balancer's its settings and units as they are.
 void new_wav_project(ProgramWalker& w) {
@@ -777,6 +787,8 @@ const std::vector<Walk>& walks() {
           // One TAB more from the toggles: the points again, UP and DOWN with their arrows.
           {"arrow mode points again",
            [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode")); }, {kSide}},
+          {"sensors menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); },
+           {kSide}},
           // The soft keys' second page: the view's zoom, move and rotate pairs.
           {"view page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
           {"view page left",
@@ -789,6 +801,9 @@ const std::vector<Walk>& walks() {
           // measured there.
           {"graph",
            [](ProgramWalker& w) {
+               if (!w.View().popup.empty()) {  // the sensors menu of the classic layout
+                   ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               }
                for (int i = 0; i < 2; ++i)
                    ASSERT_TRUE(test::press_shown(w, L"View"));
                ASSERT_TRUE(w.WaitFor(
@@ -800,6 +815,18 @@ const std::vector<Walk>& walks() {
            }},
           {"graph measuring", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(start_run(w)); }, {},
            busy}}},
+        {"ZepNoModel", L"", zep_project_without_model, kBoth,
+         {{"no model",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                     "the project listed"));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) { return v.title == L"P" && v.StatusHas(L"No model"); },
+                   "the project open without a model"));
+           }}}},
         {"WavAnimation", L"wav animation", {}, kBoth,
          {{"list", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
@@ -1223,6 +1250,9 @@ std::vector<KeyRow> key_states() {
           on(DOWN, L"Hide\nOn", Act::Toggles, L"Hide\nOff")}},
         {"ZepProject", "arrow mode points again", kSide,
          {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture)}},
+        // A menu over the view: its standard buttons, the bottom row as on the view.
+        {"ZepProject", "sensors menu", kSide,
+         join(side_menu(), {on(F5, L"View"), on(F9, L"Close\nProject")})},
         {"ZepProject", "view page", kSoft,
          {pair_key(F2, L"Zoom", On::Yes), pair_key(F3, L"Zoom", On::Yes),
           pair_key(F4, L"Move", On::Yes), pair_key(F5, L"Move", On::Yes),
@@ -1245,6 +1275,18 @@ std::vector<KeyRow> key_states() {
          {on(F2, L"STOP"), on(ESC, nullptr), on(F8, L"View"), off(F9), off(F10), off(F11)}},
         {"ZepProject", "graph measuring", kSide,
          {off(ENTER), on(ESC, L"STOP"), on(F5, L"View"), off(F6), off(F7), off(F8), off(F9)}},
+
+        // Without a model the view's keys are off (soft keys with their captions); ESC
+        // closes the project, the bottom row stays.
+        {"ZepNoModel", "no model", kSoft,
+         {off(F2, L"Fit"), off(F3, L"Start\nAnimation"), off(F4, L"Enter\nDirection"),
+          off(F5, L"Blink\nOn"), off(F6, L"Hide\nOn"), off(F7, L"Zoom"), off(ENTER), off(UP),
+          off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr), on(F8, L"View"),
+          on(F10, L"ZEP\nSettings"), on(F11, L"MENU")}},
+        {"ZepNoModel", "no model", kSide,
+         {off(ENTER), on(ESC, L"Close\nProject"), off(F10), off(TAB), off(F2), off(F3), off(UP),
+          off(DOWN), off(LEFT), off(RIGHT), on(F5, L"View"), on(F7, L"ZEP\nSettings"),
+          on(F9, L"Close\nProject")}},
 
         // A waveform-animation project open: START on F2 (ENTER), the project's menu on F8
         // (F5), "View" on F10 (F7); ESC "Close" (STOP while it measures).
