@@ -312,25 +312,29 @@ void new_listed_project(ProgramWalker& w, const std::wstring& close, int dialogs
                           "the project open"));
 }
 
-// Project P of the deflection shape with a model of one direction and nothing measured, the
-// only project of its list.
-void modelled_zep_project(const std::filesystem::path& work) {
-    test::without_demo_disc(work);
-    const std::filesystem::path root = work / "data" / "KT7zep";
-    std::filesystem::create_directories(root);
-    zep::Manager manager(test::wide(root), L"KT7zep");
-    ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
-    test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
-}
-
-// Project P of the deflection shape as the list's New makes it: no model, and none on the
-// disc to import.
+// Project P of the deflection shape as the list's New makes it, the only project of its
+// list: no model, and none on the disc to import.
 void zep_project_without_model(const std::filesystem::path& work) {
     test::without_demo_disc(work);
     const std::filesystem::path root = work / "data" / "KT7zep";
     std::filesystem::create_directories(root);
     zep::Manager manager(test::wide(root), L"KT7zep");
     ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
+}
+
+// The same project with a model of one direction and nothing measured.
+void modelled_zep_project(const std::filesystem::path& work) {
+    ASSERT_NO_FATAL_FAILURE(zep_project_without_model(work));
+    test::write_bytes(work / "data" / "KT7zep" / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+// The module opened, its one project opened from the list and its boxes closed.
+void open_zep_project(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                          "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
 }
 
 // A list's first project made through its menu and opened: the waveform animation's set-up
@@ -765,11 +769,7 @@ const std::vector<Walk>& walks() {
         {"ZepProject", L"", modelled_zep_project, kBoth,
          {{"idle",
            [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                                     "the project listed"));
-               ASSERT_TRUE(w.Key(ui::VK_RETURN));
-               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
                ASSERT_TRUE(w.WaitFor(
                    [](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
                    "the project open"));
@@ -818,11 +818,7 @@ const std::vector<Walk>& walks() {
         {"ZepNoModel", L"", zep_project_without_model, kBoth,
          {{"no model",
            [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                                     "the project listed"));
-               ASSERT_TRUE(w.Key(ui::VK_RETURN));
-               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
                ASSERT_TRUE(w.WaitFor(
                    [](const ProgramView& v) { return v.title == L"P" && v.StatusHas(L"No model"); },
                    "the project open without a model"));

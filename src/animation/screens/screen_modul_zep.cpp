@@ -1035,7 +1035,7 @@ void ScreenModulZEP::OnGraphSettingsChanged() {
         graphPage_->RefreshAll(false);
 }
 
-// --- Keys ------------------------------------------------------------------------------
+// --- Soft keys and side buttons ---------------------------------------------------------
 
 void ScreenModulZEP::FillKeys(ScreenKeys& k) {
     using namespace soft_keys;
