@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
+#include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "balancing/balancing_jobs.h"
 #include "modules/screen_modul_recorder.h"
@@ -312,15 +313,29 @@ void new_listed_project(ProgramWalker& w, const std::wstring& close, int dialogs
                           "the project open"));
 }
 
-// Project P of the deflection shape with a model of one direction and nothing measured, the
-// only project of its list.
-void modelled_zep_project(const std::filesystem::path& work) {
+// Project P of the deflection shape as the list's New makes it, the only project of its
+// list: no model, and none on the disc to import.
+void zep_project_without_model(const std::filesystem::path& work) {
     test::without_demo_disc(work);
     const std::filesystem::path root = work / "data" / "KT7zep";
     std::filesystem::create_directories(root);
     zep::Manager manager(test::wide(root), L"KT7zep");
     ASSERT_EQ(manager.Create(L"P"), r6600::NoError);
-    test::write_bytes(root / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+// The same project with a model of one direction and nothing measured.
+void modelled_zep_project(const std::filesystem::path& work) {
+    ASSERT_NO_FATAL_FAILURE(zep_project_without_model(work));
+    test::write_bytes(work / "data" / "KT7zep" / "P" / "mesh", R"({"dirs": [{"id": 2}]})");
+}
+
+// The module opened, its one project opened from the list and its boxes closed.
+void open_zep_project(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                          "the project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
 }
 
 // A list's first project made through its menu and opened: the waveform animation's set-up
@@ -848,11 +863,7 @@ const std::vector<Walk>& walks() {
         {"ZepProject", L"", modelled_zep_project, kBoth,
          {{"idle",
            [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                                     "the project listed"));
-               ASSERT_TRUE(w.Key(ui::VK_RETURN));
-               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
                ASSERT_TRUE(w.WaitFor(
                    [](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
                    "the project open"));
@@ -867,6 +878,11 @@ const std::vector<Walk>& walks() {
                    ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
            },
            {kSide}},
+          // One TAB more from the toggles: the points again, UP and DOWN with their arrows.
+          {"arrow mode points again",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode")); }, {kSide}},
+          {"sensors menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); },
+           {kSide}},
           // The soft keys' second page: the view's zoom, move and rotate pairs.
           {"view page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
           {"view page left",
@@ -874,7 +890,33 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.Key(ui::VK_BACK));
                ASSERT_NE(test::wait_shown_key(w, L"Zoom"), 0u);
            },
-           {kSoft}}}},
+           {kSoft}},
+          // The graph page taking the keys (the third layout: "View" twice), then a run
+          // measured there.
+          {"graph",
+           [](ProgramWalker& w) {
+               if (!w.View().popup.empty()) {  // the sensors menu of the classic layout
+                   ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               }
+               for (int i = 0; i < 2; ++i)
+                   ASSERT_TRUE(test::press_shown(w, L"View"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView&) {
+                       auto* zep = dynamic_cast<ScreenModulZEP*>(ProgramWalker::TopScreen());
+                       return zep != nullptr && zep->IsGraphActive();
+                   },
+                   "the graph page taking the keys"));
+           }},
+          {"graph measuring", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(start_run(w)); }, {},
+           busy}}},
+        {"ZepNoModel", L"", zep_project_without_model, kBoth,
+         {{"no model",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) { return v.title == L"P" && v.StatusHas(L"No model"); },
+                   "the project open without a model"));
+           }}}},
         {"WavAnimation", L"wav animation", {}, kBoth,
          {{"list", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
@@ -1346,6 +1388,11 @@ std::vector<KeyRow> key_states() {
          {on(TAB, L"Arrow\nMode"), off(LEFT), off(RIGHT),
           on(UP, L"Blink\nOn", Act::Toggles, L"Blink\nOff"),
           on(DOWN, L"Hide\nOn", Act::Toggles, L"Hide\nOff")}},
+        {"ZepProject", "arrow mode points again", kSide,
+         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture)}},
+        // A menu over the view: its standard buttons, the bottom row as on the view.
+        {"ZepProject", "sensors menu", kSide,
+         join(side_menu(), {on(F5, L"View"), on(F9, L"Close\nProject")})},
         {"ZepProject", "view page", kSoft,
          {pair_key(F2, L"Zoom", On::Yes), pair_key(F3, L"Zoom", On::Yes),
           pair_key(F4, L"Move", On::Yes), pair_key(F5, L"Move", On::Yes),
@@ -1353,6 +1400,33 @@ std::vector<KeyRow> key_states() {
           pair_key(F8, L"Move", On::Yes), pair_key(F9, L"Move", On::Yes),
           pair_key(F10, L"Rotate", On::Yes), pair_key(F11, L"Rotate", On::Yes), on(BACK, nullptr)}},
         {"ZepProject", "view page left", kSoft, {on(F2, L"Fit"), on(F7, L"Zoom"), off(BACK)}},
+        // The graph page holding the keys: its own (START on F2), the live result's 180° and
+        // Save off while there is none (on ESC and F2 of the classic layout), the bottom row
+        // as on the view.
+        {"ZepProject", "graph", kSoft,
+         {on(F2, L"START"), off(F5, L"180°\nOn"), off(F6, L"Save"), on(F8, L"View"),
+          on(F10, L"ZEP\nSettings"), on(F11, L"MENU"), on(ENTER, nullptr), on(ESC, nullptr)}},
+        {"ZepProject", "graph", kSide,
+         {on(ENTER, L"START"), off(ESC), off(F2), on(F5, L"View"), on(F6, L"Sensors"),
+          on(F7, L"ZEP\nSettings"), on(F8, L"Global"), on(F9, L"Close\nProject")}},
+        // Measuring there: STOP (F2; ESC of the classic layout), "View" the bottom row's only
+        // key.
+        {"ZepProject", "graph measuring", kSoft,
+         {on(F2, L"STOP"), on(ESC, nullptr), on(F8, L"View"), off(F9), off(F10), off(F11)}},
+        {"ZepProject", "graph measuring", kSide,
+         {off(ENTER), on(ESC, L"STOP"), on(F5, L"View"), off(F6), off(F7), off(F8), off(F9)}},
+
+        // Without a model the view's keys are off (soft keys with their captions); ESC
+        // closes the project, the bottom row stays.
+        {"ZepNoModel", "no model", kSoft,
+         {off(F2, L"Fit"), off(F3, L"Start\nAnimation"), off(F4, L"Enter\nDirection"),
+          off(F5, L"Blink\nOn"), off(F6, L"Hide\nOn"), off(F7, L"Zoom"), off(ENTER), off(UP),
+          off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr), on(F8, L"View"),
+          on(F10, L"ZEP\nSettings"), on(F11, L"MENU")}},
+        {"ZepNoModel", "no model", kSide,
+         {off(ENTER), on(ESC, L"Close\nProject"), off(F10), off(TAB), off(F2), off(F3), off(UP),
+          off(DOWN), off(LEFT), off(RIGHT), on(F5, L"View"), on(F7, L"ZEP\nSettings"),
+          on(F9, L"Close\nProject")}},
 
         // A waveform-animation project open: START on F2 (ENTER), the project's menu on F8
         // (F5), "View" on F10 (F7); ESC "Close" (STOP while it measures).

@@ -18,6 +18,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "system/app_paths.h"
 #include "system/display_text_helpers.h"
 #include "system/file_operations.h"
@@ -47,13 +48,6 @@
 
 namespace {
 
-constexpr int kSoftEsc = 10;
-constexpr int kSoftUp = 11;
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
-constexpr int kSoftDown = 14;
-constexpr int kSoftEnter = 15;
-
 constexpr int kGraphSelectedColour = 5;
 constexpr int kGraphNotSelectedColour = 6;
 
@@ -61,23 +55,6 @@ constexpr double kRotateStep = 0.1;
 constexpr double kZoomIn = 1.5;
 constexpr double kZoomOut = 2.0 / 3.0;
 constexpr double kRadToDeg = 57.29577951308232;
-
-// Classic side-button positions.
-constexpr int kBtnF10 = 0;
-constexpr int kBtnTab = 1;
-constexpr int kBtnEsc = 2;
-constexpr int kBtnF2 = 3;
-constexpr int kBtnF3 = 4;
-constexpr int kBtnF5 = 5;
-constexpr int kBtnF6 = 6;
-constexpr int kBtnF7 = 7;
-constexpr int kBtnF8 = 8;
-constexpr int kBtnF9 = 9;
-constexpr int kBtnRight = 10;
-constexpr int kBtnLeft = 11;
-constexpr int kBtnEnter = 12;
-constexpr int kBtnDown = 13;
-constexpr int kBtnUp = 14;
 
 gfx::ColorRef graph_colour(int index) {
     return current_graph_colours().graph[size_t(index)].ToColorRef();
@@ -1060,199 +1037,173 @@ void ScreenModulZEP::OnGraphSettingsChanged() {
 
 // --- Soft keys and side buttons ---------------------------------------------------------
 
-void ScreenModulZEP::FillCommonSoftKeys(bool listOrDialog) {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !IsBusy();
-    const bool open = !projectName.empty();
-    if (!listOrDialog)
-        keys.SetKeyText(6, texts::ZEP().ButtonView, open, nullptr, &f5Action);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
-    keys.SetKeyText(8, texts::ZEP().ZEPSettings, idle && open, nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
-}
-
-void ScreenModulZEP::FillSoftKeys() {
-    if (SetNoticeKeys())
+void ScreenModulZEP::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
         return;
+    const bool open = !projectName.empty();
     // Without a project only page 0 has keys. Setting the page refreshes the keys, so this
     // fill runs again from inside itself: only when the page changes, or for ever.
-    if (projectName.empty() && SoftKeyPage() != 0)
+    if (!open && SoftKeyPage() != 0)
         SetSoftKeyPage(0);
-    if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        FillCommonSoftKeys(true);
-        return;
-    }
-    SoftKeyManager& keys = soft_key_manager();
     const texts::ZEPSection& z = texts::ZEP();
-    keys.SetKeyText(kSoftEnter, L"", !IsBusy(), nullptr, &enterAction);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+    const texts::MenuSection& m = texts::Menu();
+    ModuleFrameKeys frame;
+    frame.ownF5 = z.ButtonView;
+    frame.ownF5Enabled = open;
+    frame.f6 = m.Sensors;
+    frame.settings = z.ZEPSettings;
+    frame.settingsEnabled = open;
+    frame.exit = open ? m.CloseProject : m.MainScreen;
+
+    if (PopupList() != nullptr) {
+        // Over a pop-up menu soft keys 6 to 9 stay as they are.
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+        AddFrameSideButtons(k, frame);
+        k.SideStep([this] { SetListButtons(); });
+        return;
+    }
+    // The project list or a dialog: its keys, its menu key on soft key 6 and side button F5.
+    if (MainList() != nullptr || SecondList() != nullptr) {
+        k.SoftStep([this] { SetListSoftKeys(false); });
+        AddFrameKeys(k, frame);
+        k.SideStep([this] { SetListNavigationButtons(); });
+        return;
+    }
+    const bool busy = IsBusy();
+    AddFrameKeys(k, frame);
+    // "View" (F5) takes the next layout, also while measuring.
+    k.Key(6, ui::vk_f(5), z.ButtonView, open);
+    k.Soft(kEnter, L"", !busy, &enterAction).Soft(kEsc, L"", true, &escAction);
     if (IsGraphActive()) {
-        if (SoftKeyPage() == 0)
-            FillCommonSoftKeys(false);
-        SetGraphPageSoftKeys(*graphPage_, SoftKeyPage());
-        const bool complete = IsLiveResultComplete();
-        keys.SetKeyText(3, phaseShift180_ ? z.Button180Off : z.Button180On, complete, nullptr,
-                        &phase180_);
-        keys.SetKeyText(4, phaseShift180_ ? z.ButtonSave180 : z.ButtonSave, complete, nullptr,
-                        &save_);
-        return;
+        AddGraphKeys(k);
+    } else if (IsViewShown()) {
+        AddViewKeys(k);
+    } else {
+        // Neither the view nor the graph page: every key off but ESC.
+        k.SoftOff({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kUp, kLeft, kRight, kDown, kEnter});
+        k.SideStep([] { blank_hints(); });
+        k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2, ui::vk_f(3), ui::VK_LEFT,
+                     ui::VK_RIGHT, ui::VK_UP, ui::VK_DOWN},
+                    false);
     }
-    if (!IsViewShown()) {
-        for (int n = 0; n < kSoftEsc; ++n)
-            keys.DisableKey(n);
-        for (int n = kSoftUp; n <= kSoftEnter; ++n)
-            keys.DisableKey(n);
-        return;
+    if (busy) {
+        // Measuring, the side buttons: ENTER off, ESC stops; the graph page's own buttons
+        // where a page exists (also under the view), else the view's off.
+        k.SideState({ui::VK_RETURN}, false).Side(ui::VK_ESCAPE, texts::Buttons().Stop, true);
+        if (graphPage_) {
+            k.SideStep([this] { graphPage_->UpdateSideButtons(); });
+        } else {
+            k.SideStep([] { blank_hints(); });
+            k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_F2, ui::vk_f(3), ui::VK_LEFT, ui::VK_RIGHT,
+                         ui::VK_UP, ui::VK_DOWN},
+                        false);
+        }
     }
-    // Without a model the view's keys are off as while it is not shown: there is nothing
-    // to fit, select, measure or animate (the information line tells how to get a model).
-    const bool model = HasModel();
-    if (!model)
-        keys.SetKeyText(kSoftEnter, L"", false, nullptr, &enterAction);
-    const bool onSelection = model && !view_->CursorOffSelection();
-    keys.SetKeyText(kSoftUp, L"", model, nullptr, &nextVertex_);
-    keys.SetKeyText(kSoftDown, L"", model, nullptr, &previousVertex_);
-    keys.SetKeyText(kSoftLeft, L"", onSelection, nullptr, &previousDir_);
-    keys.SetKeyText(kSoftRight, L"", onSelection, nullptr, &nextDir_);
-    if (SoftKeyPage() == 1) {
-        keys.SetKeyPair(0, z.Zoom, model, &zoomIn_, model, &zoomOut_);
-        keys.SetKeyPair(1, z.Move, model, &moveUp_, model, &moveDown_);
-        keys.SetKeyPair(2, z.Rotate, model, &elevationDown_, model, &elevationUp_);
-        keys.SetKeyPairAlt(3, z.Move, model, &moveLeft_, model, &moveRight_);
-        keys.SetKeyPairAlt(4, z.Rotate, model, &azimuthUp_, model, &azimuthDown_);
-        return;
-    }
-    FillCommonSoftKeys(false);
-    const bool animating = view_->IsAnimating();
-    keys.SetKeyText(0, z.ButtonFit, model, nullptr, &f10Action);
-    keys.SetKeyText(1, animating ? z.ButtonStopAnimation : z.ButtonStartAnimation, model, nullptr,
-                    &f2Action);
-    keys.SetKeyText(2, z.ButtonEnterDirection, model, nullptr, &f3Action);
-    keys.SetKeyText(3, view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn, model,
-                    nullptr, &blink_);
-    keys.SetKeyText(4, view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, model, nullptr,
-                    &hide_);
-    keys.SetKeyText(5, z.Zoom, model, nullptr, &page1Action);
 }
 
-void ScreenModulZEP::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const texts::MenuSection& m = texts::Menu();
+void ScreenModulZEP::AddFrameSideButtons(ScreenKeys& k, const ModuleFrameKeys& frame) {
+    ScreenKeys frameKeys;
+    AddFrameKeys(frameKeys, frame);
+    k.SideStep([this, frameKeys] {
+        draw_screen_keys(frameKeys, KeyLayout::SideButtons,
+                         [this](uint32_t code) { return KeyAction(code); });
+    });
+}
+
+void ScreenModulZEP::AddGraphKeys(ScreenKeys& k) {
+    const texts::ZEPSection& z = texts::ZEP();
+    k.SoftStep([this] { SetGraphPageSoftKeys(*graphPage_, SoftKeyPage()); });
+    k.SideStep([this] { graphPage_->UpdateSideButtons(); });
+    k.Side(ui::VK_RETURN, texts::Buttons().Start, true);
+    // The live result: 180° on soft key 3 and on ESC (which toggles it in the classic layout
+    // only), storing it on soft key 4 and F2; both once the result is complete.
+    const bool complete = IsLiveResultComplete();
+    const std::wstring& phase = phaseShift180_ ? z.Button180Off : z.Button180On;
+    const std::wstring& save = phaseShift180_ ? z.ButtonSave180 : z.ButtonSave;
+    k.Soft(3, phase, complete, &phase180_).Side(ui::VK_ESCAPE, phase, complete);
+    k.Soft(4, save, complete, &save_).Side(ui::VK_F2, save, complete);
+}
+
+void ScreenModulZEP::AddViewKeys(ScreenKeys& k) {
+    using namespace soft_keys;
     const texts::ZEPSection& z = texts::ZEP();
     const texts::ButtonsSection& b = texts::Buttons();
-    const bool open = !projectName.empty();
-    if (engine) {
-        bar.EnableButton(kBtnEnter, false);
-        bar.SetButtonText(kBtnEsc, nullptr, b.Stop, true);
-        if (graphPage_) {
-            graphPage_->UpdateSideButtons();
-        } else {
-            blank_hints();
-            for (int i : {kBtnF10, kBtnTab, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
-                bar.EnableButton(i, false);
-        }
-        bar.SetButtonText(kBtnF5, nullptr, z.ButtonView, true);
-        for (int i = kBtnF6; i <= kBtnF9; ++i)
-            bar.EnableButton(i, false);
-        return;
-    }
-    if (!SetListMenuButton() && PopupList() == nullptr) {
-        if (open)
-            bar.SetButtonText(kBtnF5, nullptr, z.ButtonView, true);
+    // Without a model the view's keys are off as while it is not shown: there is nothing
+    // to fit, select, measure or animate (the information line tells how to get a model).
+    // Its soft keys keep their captions, its side buttons their faces; ESC still closes the
+    // project.
+    const bool model = HasModel();
+    const auto viewKey = [&](int softKey, uint32_t sideKey, const std::wstring& caption) {
+        if (model)
+            k.Key(softKey, sideKey, caption, true);
         else
-            bar.EnableButton(kBtnF5, false);
+            k.Soft(softKey, caption, false, KeyAction(sideKey)).SideState({sideKey}, false);
+    };
+    const bool off = model && view_->CursorOffSelection();
+    if (model)
+        k.Key(kEnter, ui::VK_RETURN, L"", off ? b.Ok : b.Start, !IsBusy());
+    else
+        k.Soft(kEnter, L"", false, &enterAction).SideState({ui::VK_RETURN}, false);
+    k.Key(kEsc, ui::VK_ESCAPE, L"", texts::Menu().CloseProject, true);
+    viewKey(0, ui::VK_F10, z.ButtonFit);
+    viewKey(1, ui::VK_F2, view_->IsAnimating() ? z.ButtonStopAnimation : z.ButtonStartAnimation);
+    viewKey(2, ui::vk_f(3), z.ButtonEnterDirection);
+    const std::wstring& blink = view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn;
+    const std::wstring& hide = view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn;
+    k.Soft(3, blink, model, &blink_);
+    k.Soft(4, hide, model, &hide_);
+    k.Soft(5, z.Zoom, model, &page1Action);
+    // The soft keys' arrows walk the model (UP the next vertex, the opposite of the classic
+    // UP); LEFT and RIGHT only while the cursor is on the selected direction's vertex.
+    k.Soft(kUp, L"", model, &nextVertex_);
+    k.Soft(kDown, L"", model, &previousVertex_);
+    k.Soft(kLeft, L"", model && !off, &previousDir_);
+    k.Soft(kRight, L"", model && !off, &nextDir_);
+    // Page 1: the view's pairs in place of page 0's keys and the frame.
+    if (SoftKeyPage() == 1) {
+        k.SoftPair(0, z.Zoom, model, &zoomIn_, model, &zoomOut_);
+        k.SoftPair(1, z.Move, model, &moveUp_, model, &moveDown_);
+        k.SoftPair(2, z.Rotate, model, &elevationDown_, model, &elevationUp_);
+        k.SoftPair(3, z.Move, model, &moveLeft_, model, &moveRight_, true);
+        k.SoftPair(4, z.Rotate, model, &azimuthUp_, model, &azimuthDown_, true);
     }
-    bar.SetButtonText(kBtnF6, nullptr, m.Sensors, true);
-    bar.SetButtonText(kBtnF7, nullptr, z.ZEPSettings, open);
-    bar.SetButtonText(kBtnF8, nullptr, m.Global, true);
-    bar.SetButtonText(kBtnF9, nullptr, open ? m.CloseProject : m.MainScreen, true);
-    if (PopupList() != nullptr) {
-        SetListButtons();
+    if (!model) {
+        k.SideStep([] { blank_hints(); });
+        k.SideState({ui::VK_TAB, ui::VK_LEFT, ui::VK_RIGHT, ui::VK_UP, ui::VK_DOWN}, false);
         return;
     }
-    // The project list with its own buttons ("OK", "Main\nScreen").
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    if (IsGraphActive()) {
-        graphPage_->UpdateSideButtons();
-        const bool complete = IsLiveResultComplete();
-        bar.SetButtonText(kBtnEnter, nullptr, b.Start, true);
-        bar.SetButtonText(kBtnEsc, nullptr, phaseShift180_ ? z.Button180Off : z.Button180On,
-                          complete);
-        bar.SetButtonText(kBtnF2, nullptr, phaseShift180_ ? z.ButtonSave180 : z.ButtonSave,
-                          complete);
-        return;
-    }
-    if (!IsViewShown()) {
-        blank_hints();
-        for (int i :
-             {kBtnF10, kBtnTab, kBtnEsc, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
-            bar.EnableButton(i, false);
-        return;
-    }
-    if (!HasModel()) {
-        // The view's buttons are off as while it is not shown; ESC still closes the project.
-        blank_hints();
-        bar.SetButtonText(kBtnEsc, nullptr, m.CloseProject, true);
-        for (int i :
-             {kBtnEnter, kBtnF10, kBtnTab, kBtnF2, kBtnF3, kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
-            bar.EnableButton(i, false);
-        return;
-    }
-    const bool off = view_->CursorOffSelection();
-    bar.SetButtonText(kBtnEnter, nullptr, off ? b.Ok : b.Start, true);
-    bar.SetButtonText(kBtnEsc, nullptr, m.CloseProject, true);
-    bar.SetButtonText(kBtnF10, nullptr, z.ButtonFit, true);
-    bar.SetButtonText(kBtnTab, nullptr, b.ArrowSwitch, true);
-    bar.SetButtonText(kBtnF2, nullptr,
-                      view_->IsAnimating() ? z.ButtonStopAnimation : z.ButtonStartAnimation, true);
-    bar.SetButtonText(kBtnF3, nullptr, z.ButtonEnterDirection, true);
-    set_hint_labels_visible(true);
+    // The classic arrows by the arrow mode (TAB), with the two hint lines. They get their
+    // pictures back first: the toggles' mode put captions on UP and DOWN.
+    k.Side(ui::VK_TAB, b.ArrowSwitch, true);
+    k.SideStep([] { refresh_standard_button_texts(); });
+    std::wstring line2;
+    std::wstring line1;
     switch (arrowMode_) {
         case 0:
-            show_hint_line2(z.Point);
-            show_hint_line1(off ? std::wstring() : z.Direction);
-            bar.EnableButton(kBtnLeft, !off);
-            bar.EnableButton(kBtnRight, !off);
-            bar.EnableButton(kBtnUp, true);
-            bar.EnableButton(kBtnDown, true);
+            line2 = z.Point;
+            line1 = off ? std::wstring() : z.Direction;
+            k.SideState({ui::VK_LEFT, ui::VK_RIGHT}, !off).SideState({ui::VK_UP, ui::VK_DOWN}, true);
             break;
         case 1:
-            show_hint_line2(z.Zoom);
-            show_hint_line1(L"");
-            bar.EnableButton(kBtnLeft, false);
-            bar.EnableButton(kBtnRight, false);
-            bar.EnableButton(kBtnUp, true);
-            bar.EnableButton(kBtnDown, true);
+            line2 = z.Zoom;
+            k.SideState({ui::VK_LEFT, ui::VK_RIGHT}, false).SideState({ui::VK_UP, ui::VK_DOWN}, true);
             break;
         case 2:
         case 3:
-            show_hint_line2(arrowMode_ == 2 ? z.Move : z.Rotate);
-            show_hint_line1(arrowMode_ == 2 ? z.Move : z.Rotate);
-            for (int i : {kBtnLeft, kBtnRight, kBtnUp, kBtnDown})
-                bar.EnableButton(i, true);
+            line2 = line1 = arrowMode_ == 2 ? z.Move : z.Rotate;
+            k.SideState({ui::VK_LEFT, ui::VK_RIGHT, ui::VK_UP, ui::VK_DOWN}, true);
             break;
         default:
-            show_hint_line2(L"");
-            show_hint_line1(L"");
-            bar.EnableButton(kBtnLeft, false);
-            bar.EnableButton(kBtnRight, false);
-            bar.SetButtonText(kBtnUp, nullptr,
-                              view_->IsBlinkUnmeasured() ? z.ButtonBlinkOff : z.ButtonBlinkOn,
-                              true);
-            bar.SetButtonText(kBtnDown, nullptr,
-                              view_->IsHideMeasured() ? z.ButtonHideOff : z.ButtonHideOn, true);
+            k.SideState({ui::VK_LEFT, ui::VK_RIGHT}, false);
+            k.Side(ui::VK_UP, blink, true).Side(ui::VK_DOWN, hide, true);
             break;
     }
+    k.SideStep([line1, line2] {
+        set_hint_labels_visible(true);
+        show_hint_line2(line2);
+        show_hint_line1(line1);
+    });
 }
 
 // --- Registration -----------------------------------------------------------------------

@@ -42,8 +42,7 @@ class ScreenModulZEP : public ScreenModulProject {
     // --- Screen operations ---
     bool IsBusy() override { return engine != nullptr; }
     int GetBarFieldCount() override { return 2; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
     void UpdateInfoLine() override;
     bool OnF5Key() override;
@@ -132,7 +131,11 @@ class ScreenModulZEP : public ScreenModulProject {
     bool IsReferenceSelected() const;
     void ArrowKey(uint32_t code);
     int HeldPanStep() const { return PanStep(HeldSteps()); }
-    void FillCommonSoftKeys(bool listOrDialog);
+    // The frame's side buttons alone (ModuleFrameKeys), where the soft keys keep theirs.
+    void AddFrameSideButtons(ScreenKeys& keys, const ModuleFrameKeys& frame);
+    // The keys of the active graph page and of the shown view (below the frame).
+    void AddGraphKeys(ScreenKeys& keys);
+    void AddViewKeys(ScreenKeys& keys);
     void StartZepMeasurement();
     bool CheckSensors();
 
