@@ -1057,9 +1057,11 @@ void ScreenModulZEP::FillKeys(ScreenKeys& k) {
     frame.exit = open ? m.CloseProject : m.MainScreen;
 
     if (PopupList() != nullptr) {
-        // Over a pop-up menu soft keys 6 to 9 stay as they are.
+        // Over a pop-up menu soft keys 6 to 9 stay as they are: drawn again as before it,
+        // so that they keep their actions.
         k.SoftStep([this] { SetPopupListSoftKeys(); });
-        AddFrameSideButtons(k, frame);
+        AddFrameKeys(k, frame);
+        k.Key(6, ui::vk_f(5), z.ButtonView, open);
         k.SideStep([this] { SetListButtons(); });
         return;
     }
@@ -1100,15 +1102,6 @@ void ScreenModulZEP::FillKeys(ScreenKeys& k) {
                         false);
         }
     }
-}
-
-void ScreenModulZEP::AddFrameSideButtons(ScreenKeys& k, const ModuleFrameKeys& frame) {
-    ScreenKeys frameKeys;
-    AddFrameKeys(frameKeys, frame);
-    k.SideStep([this, frameKeys] {
-        draw_screen_keys(frameKeys, KeyLayout::SideButtons,
-                         [this](uint32_t code) { return KeyAction(code); });
-    });
 }
 
 void ScreenModulZEP::AddGraphKeys(ScreenKeys& k) {

@@ -131,8 +131,6 @@ class ScreenModulZEP : public ScreenModulProject {
     bool IsReferenceSelected() const;
     void ArrowKey(uint32_t code);
     int HeldPanStep() const { return PanStep(HeldSteps()); }
-    // The frame's side buttons alone (ModuleFrameKeys), where the soft keys keep theirs.
-    void AddFrameSideButtons(ScreenKeys& keys, const ModuleFrameKeys& frame);
     // The keys of the active graph page and of the shown view (below the frame).
     void AddGraphKeys(ScreenKeys& keys);
     void AddViewKeys(ScreenKeys& keys);
