@@ -26,6 +26,7 @@
 
 #include "acquisition/records/record_fixture.h"
 #include "animation/zep_manager.h"
+#include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/wnd_mca.h"
 #include "platform/code_page.h"
@@ -351,6 +352,39 @@ void new_adv_balancer_project(ProgramWalker& w) {
     ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
 }
 
+// The bump test's graph view holding a complete result: a trigger setting from the demo
+// input (START, then its STOP), the measurement it starts (or START after it), its end.
+void measure_bump_test(ProgramWalker& w) {
+    auto bump = [] { return dynamic_cast<ScreenModulBumpTest*>(ProgramWalker::TopScreen()); };
+    auto exportOn = [](const ProgramView& v) {
+        const uint32_t key = v.KeyOf(L"Export");
+        return key != 0 && v.KeyEnabled(key);
+    };
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    bool graphView = false;
+    w.OnUi([&] { graphView = bump() != nullptr && bump()->InGraphView(); });
+    if (!graphView) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+        ASSERT_TRUE(w.WaitFor(
+            [&bump](const ProgramView&) {
+                return bump() != nullptr && bump()->TriggerReading().value > 0;
+            },
+            "the peak of the trigger setting"));
+        ASSERT_TRUE(test::press_shown(w, L"STOP"));
+        ASSERT_TRUE(w.WaitFor(
+            [&bump](const ProgramView&) { return bump() != nullptr && bump()->InGraphView(); },
+            "the graph view"));
+    }
+    bool running = false;
+    w.OnUi([&running] { running = busy(); });
+    if (!running && !exportOn(w.View())) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+    }
+    ASSERT_TRUE(w.WaitFor([&exportOn](const ProgramView& v) { return exportOn(v) && !busy(); },
+                          "a complete result"));
+    ASSERT_TRUE(w.Settle());
+}
+
 // One state of a walk: how it is reached from the state before.
 struct Step {
     const char* state;
@@ -652,12 +686,19 @@ const std::vector<Walk>& walks() {
          },
                    {}, ui::VK_RETURN, ui::VK_ESCAPE)},
         {"BumpTest", L"", {}, kBoth,
-         run_steps([](ProgramWalker& w) {
-             ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
-             ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
-             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-             ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-         })},
+         [] {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
+                 ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+             });
+             steps.push_back({"measured", measure_bump_test});
+             steps.push_back({"export menu", [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Export"));
+                              }});
+             return steps;
+         }()},
         {"Recorder", L"", {}, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder")); }},
@@ -1090,6 +1131,23 @@ std::vector<KeyRow> key_states() {
          {on(ENTER, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
         {"BumpTest", "stopped", kSoft, {on(ENTER, nullptr), on(F10, L"New\nTest")}},
         {"BumpTest", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"New\nTest")}},
+        // After a measurement: the graph view, "Export" on with its menu (the instrument disc,
+        // the analyser); the open menu takes ENTER and ESC (the classic layout's "OK" and
+        // "Cancel") beside the module's frame.
+        {"BumpTest", "measured", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"Export", Act::Menu, L"Export to analyzer"),
+          on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU", Act::Dialog)}},
+        {"BumpTest", "measured", kSide,
+         {on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
+          on(F5, L"Export", Act::Menu, L"Export to analyzer"), on(F6, L"Sensors", Act::Menu),
+          off(F7), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")}},
+        {"BumpTest", "export menu", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(F2),
+          off(F3), off(F7)}},
+        {"BumpTest", "export menu", kSide,
+         {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
+          off(LEFT), off(RIGHT), on(F5, L"Export"), on(F6, L"Sensors"), off(F7),
+          on(F8, L"Global"), on(F9, L"Main\nScreen")}},
 
         // The recorder: its (empty) record list, the list's menu; a new record: START on F2
         // (ENTER), "Recorder" (its settings) on F10 (F7), ESC "Close\nProject"; recording:
