@@ -718,11 +718,12 @@ void ScreenModulBumpTest::FillKeys(ScreenKeys& k) {
 
     if (PopupList() != nullptr || MainList() != nullptr || SecondList() != nullptr) {
         // Over an open list or menu the soft keys are the list's alone; the side buttons keep
-        // the module's frame beside the list's (an open menu's first).
+        // the module's frame beside the list's (the menu's own are drawn as it opens).
         const bool menu = PopupList() != nullptr;
+        const bool mainList = MainList() != nullptr;
         k.SoftStep([this, menu] { menu ? SetPopupListSoftKeys() : SetListSoftKeys(false); });
         k.SideStep([this, frame] { DrawSideFrame(frame); });
-        k.SideStep([this, menu] { menu ? SetListButtons() : SetListNavigationButtons(); });
+        k.SideStep([this, mainList] { mainList ? SetListButtons() : SetListNavigationButtons(); });
         return;
     }
 
