@@ -541,7 +541,10 @@ std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
 const std::vector<Walk>& walks() {
     static const std::vector<Walk> all{
         {"Launcher", L"", {}, kBoth,
-         {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }}}},
+         {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }},
+          {"sensors menu",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); },
+           {kSide}}}},
         {"Analyser", L"", {}, kBoth, analyser_steps(1, L"Set", false)},
         {"Runup", L"", demo_in("KT7runup"), kBoth, analyser_steps(3, L"Set", true)},
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
@@ -977,6 +980,12 @@ std::vector<KeyRow> key_states() {
           on(F5, L""),
           off(ESC), off(F2), off(F7), on(F6, L"Sensors", Act::Menu),
           on(F8, L"Global", Act::Menu), on(F9, L"Exit")}},
+        // The sensors menu open over it: its rows take the arrows, ENTER "OK" and ESC
+        // "Cancel"; the launcher's own paging and remote keys are off.
+        {"Launcher", "sensors menu", kSide,
+         {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
+          off(LEFT), off(RIGHT), off(F10), off(TAB), off(F2), off(F3), on(F6, L"Sensors"),
+          on(F9, L"Exit")}},
 
         // The stethoscope: START on F2 and ENTER, the loudness on UP and DOWN (LEFT and RIGHT
         // in the classic layout, UP its mute), the channels on F3 to F6 (F10, TAB, ESC, F2),
