@@ -769,8 +769,10 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
                ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
            }},
+          {"running", start_run},
           {"second page",
            [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(stop_run(w));
                ASSERT_TRUE(test::press_shown(w, L"NEXT"));
                ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Test 2 / "); },
                                      "the second page"));
@@ -1219,6 +1221,13 @@ std::vector<KeyRow> key_states() {
          {on(F8, L"PREV"), on(F9, L"NEXT"), on(F7, L"START"), on(ENTER, nullptr)}},
         {"SelfTest", "second page", kSide,
          {on(F5, L"PREV"), on(F6, L"NEXT"), on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
+        // While a page runs: STOP (ENTER, and ESC of the soft keys); the pages and the way
+        // out are off.
+        {"SelfTest", "running", kSoft,
+         {on(F7, L"STOP"), on(ENTER, nullptr), on(ESC, nullptr), off(F8, L"PREV"),
+          off(F9, L"NEXT"), off(F10), off(F11)}},
+        {"SelfTest", "running", kSide,
+         {on(ENTER, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
 
         // The balancer: its project list and the list's menu; a new project: START on F2 and
         // ENTER, "Edit" on F5 (F2 of the classic layout), "Balancer" and its settings on F8
