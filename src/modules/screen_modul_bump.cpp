@@ -23,8 +23,10 @@
 #include "params/cell_settings.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "shell/screen_services.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
@@ -45,14 +47,11 @@
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/processors_dlg.h"
-#include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
 
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
 constexpr int kFsItemExists = 9;
 constexpr int kNameLimit = 49;
 constexpr int kMessageFont = 11;
@@ -694,78 +693,67 @@ void ScreenModulBumpTest::UpdateInfoLine() {
                                                      : t.PressStartForMeasuring);
 }
 
-void ScreenModulBumpTest::FillBottomSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool idle = !IsBusy();
-    keys.SetKeyText(6, texts::MenuProject().Export, idle && HasCompleteResult(), nullptr,
-                    &f5Action);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr, &shortcut7Action);
-    keys.SetKeyText(8, texts::Buttons().NewTest, idle, nullptr, &escAction);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
-}
-
-void ScreenModulBumpTest::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    if (SetCoveredSoftKeys({}))
+void ScreenModulBumpTest::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
         return;
-    const bool idle = !IsBusy();
-    if (graph_)
-        SetGraphSoftKeys(graph_.get(), GetLayer(), SoftKeyPage(), false, false);
-    else
-        SetRecordPreviewSoftKeys(GetLayer());
-    // The values view without a record strip names its start as the messages ask for it
-    // ("Press Start ..."), as the graph view's first key does.
-    if (!graph_ && !GetLayer()) {
-        const texts::ButtonsSection& b = texts::Buttons();
-        if (idle)
-            keys.SetKeyText(0, b.Start, true, nullptr, &enterAction);
-        else
-            keys.SetKeyText(0, b.Stop, true, nullptr, &escAction);
-    }
-    FillBottomSoftKeys();
-    keys.SetKeyText(kSoftEnter, L"", idle, nullptr, &enterAction);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, idle ? &exitAction_ : &escAction);
-}
-
-void ScreenModulBumpTest::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
     const texts::MenuSection& m = texts::Menu();
     const texts::ButtonsSection& b = texts::Buttons();
-    if (IsBusy()) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-    } else {
-        bar.SetButtonText(5, nullptr, texts::MenuProject().Export, HasCompleteResult());
-        bar.SetButtonText(6, nullptr, m.Sensors, true);
-        bar.EnableButton(7, false);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, m.MainScreen, true);
-    }
-    if (MainList() != nullptr) {
-        SetListButtons();
+    const bool idle = !IsBusy();
+    const bool complete = HasCompleteResult();
+    ModuleFrameKeys frame;
+    frame.ownF5 = texts::MenuProject().Export;
+    frame.ownF5Enabled = complete;
+    frame.f6 = m.Sensors;
+    // No settings key of the frame: the test's settings are "New Test" (ESC), F7 stays off.
+    frame.settingsEnabled = false;
+    frame.exit = m.MainScreen;
+
+    if (PopupList() != nullptr || MainList() != nullptr || SecondList() != nullptr) {
+        // Over an open list or menu the list's keys, and the module's bottom keys with their
+        // actions: a menu over no list leaves soft keys 6 to 9 as they were before it.
+        const bool menu = PopupList() != nullptr;
+        const bool mainList = MainList() != nullptr;
+        const bool list = mainList || SecondList() != nullptr;
+        k.SoftStep([this, menu] { menu ? SetPopupListSoftKeys() : SetListSoftKeys(false); });
+        AddFrameKeys(k, frame);
+        if (!list)
+            k.Key(6, ui::vk_f(5), frame.ownF5, idle && complete);
+        k.Soft(8, b.NewTest, idle, &escAction);
+        k.SideStep([this, mainList] { mainList ? SetListButtons() : SetListNavigationButtons(); });
         return;
     }
-    if (PopupList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    bar.SetButtonText(12, nullptr, engine || valueEngine_ ? b.Stop : b.Start, true);
-    bar.SetButtonText(2, nullptr, b.NewTest, true);
+
+    if (graph_)
+        k.SoftStep(
+            [this] { SetGraphSoftKeys(graph_.get(), GetLayer(), SoftKeyPage(), false, false); });
+    else
+        k.SoftStep([this] { SetRecordPreviewSoftKeys(GetLayer()); });
+    // The values view without a record strip names its start as the messages ask for it
+    // ("Press Start ..."), as the graph view's first key does.
+    if (!graph_ && !GetLayer())
+        k.Soft(0, idle ? b.Start : b.Stop, true, idle ? &enterAction : &escAction);
+    AddFrameKeys(k, frame);
+    // Soft key 6 is the module's F5 key; soft key 8 its ESC, the settings of a new test.
+    k.Key(6, ui::vk_f(5), frame.ownF5, idle && complete);
+    k.Soft(8, b.NewTest, idle, &escAction);
+    k.Soft(kEnter, L"", idle, &enterAction);
+    k.Side(ui::VK_RETURN, idle ? b.Start : b.Stop, true);
+    // ESC: idle, the soft key leaves the module and the side button opens the settings;
+    // busy, both stop.
+    k.Soft(kEsc, L"", true, idle ? &exitAction_ : &escAction);
+    k.Side(ui::VK_ESCAPE, b.NewTest, true);
     if (graph_) {
-        keyPanel_.SetSideButtons(KeyContext());
+        k.SideStep([this] { keyPanel_.SetSideButtons(KeyContext()); });
         return;
     }
-    for (int i : {0, 1, 3})
-        bar.EnableButton(i, false);
-    bar.SetButtonText(4, nullptr, GetLayer() ? m.Record : std::wstring(), GetLayer() != nullptr);
+    k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_F2}, false);
+    k.Side(ui::vk_f(3), GetLayer() ? m.Record : std::wstring(), GetLayer() != nullptr);
     if (IsLayerSelected()) {
-        GetLayer()->UpdateKeys();
+        k.SideStep([this] { GetLayer()->UpdateKeys(); });
     } else {
-        set_hint_labels_visible(false);
-        for (int i : {10, 11, 13, 14})
-            bar.EnableButton(i, false);
+        k.SideStep([] { set_hint_labels_visible(false); });
+        k.SideState({ui::VK_RIGHT, ui::VK_LEFT, ui::VK_DOWN, ui::VK_UP}, false);
     }
 }
 

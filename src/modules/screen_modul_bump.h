@@ -58,8 +58,7 @@ class ScreenModulBumpTest : public ScreenModul {
     void Deactivate(bool final) override;
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     void FillF5Menu(MyListBox& list) override;
     void OnF5MenuItem(int index, int id, const std::wstring& text) override;
@@ -124,7 +123,6 @@ class ScreenModulBumpTest : public ScreenModul {
     bool HasCompleteResult() const;
     int32_t AveragedHits() const;
     GraphKeyPanel::Context KeyContext();
-    void FillBottomSoftKeys();
 
     std::unique_ptr<MeasEngineValue> valueEngine_;
     ValueReading trigger_;

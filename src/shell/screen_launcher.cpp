@@ -16,6 +16,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "shell/main_dialog.h"
 #include "shell/disc_preparation.h"
+#include "shell/screen_keys.h"
 #include "shell/tools_menu.h"
 #include "system/app_paths.h"
 #include "system/flash_transfer.h"
@@ -568,73 +569,57 @@ void ScreenLauncher::ExportSettingsFile() {
 
 // --- Keys and buttons --------------------------------------------------------------------
 
-void ScreenLauncher::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
+void ScreenLauncher::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
     const std::array<Ftion*, 9> shortcuts{&shortcut1Action, &shortcut2Action, &shortcut3Action,
                                           &shortcut4Action, &shortcut5Action, &shortcut6Action,
                                           &shortcut7Action, &shortcut8Action, &shortcut9Action};
-    auto shortcut_key = [&](int key, int n) {
-        keys.SetKeyText(key, GetShortcutText(n), IsShortcutUsable(n), nullptr,
-                        shortcuts[size_t(n)]);
+    // Soft key `key` is the user's shortcut n + 1, with its caption.
+    auto shortcut = [&](int key, int n) {
+        k.Soft(key, GetShortcutText(n), IsShortcutUsable(n), shortcuts[size_t(n)]);
     };
+    // Key 6's shortcut gives way to an open second list's or menu's own key there.
     if (!SecondList() && !PopupList())
-        shortcut_key(6, 6);
-    shortcut_key(7, 7);
-    shortcut_key(8, 8);
-    keys.SetKeyText(9, L"MENU", true, nullptr, &f8Action);
-    if (PopupList()) {
-        SetPopupListSoftKeys();
-    } else if (SecondList() || MainList()) {
-        SetListSoftKeys(false);
-    } else {
-        for (int k = 0; k < 6; ++k)
-            shortcut_key(k, k);
-        keys.SetKeyText(15, L"", true, nullptr, &enterAction);
-        keys.SetKeyText(11, L"", true, nullptr, &upAction);
-        keys.SetKeyText(12, L"", true, nullptr, &leftAction);
-        keys.SetKeyText(13, L"", true, nullptr, &rightAction);
-        keys.SetKeyText(14, L"", true, nullptr, &downAction);
-        keys.DisableKey(10);
-    }
-}
-
-void ScreenLauncher::FillSideButtons() {
-    if (MainList()) {
-        SetListButtons();
+        shortcut(6, 6);
+    shortcut(7, 7);
+    shortcut(8, 8);
+    if (PopupList() || SecondList() || MainList()) {
+        k.Soft(9, L"MENU", true, &f8Action);
+        const bool menu = PopupList() != nullptr;
+        const bool mainList = MainList() != nullptr;
+        k.SoftStep([this, menu] { menu ? SetPopupListSoftKeys() : SetListSoftKeys(false); });
+        k.SideStep([this, mainList] { mainList ? SetListButtons() : SetListNavigationButtons(); });
         return;
     }
-    if (SecondList() || PopupList()) {
-        SetListNavigationButtons();
-        return;
-    }
-    BtnBar& bar = screen_button_bar();
     const int n = int(icons_.size());
     const texts::ButtonsSection& b = texts::Buttons();
     const texts::MenuSection& menu = texts::Menu();
-    bar.SetButtonText(side_button(ui::VK_F10), nullptr, b.PreviousModes, firstVisible_ >= perPage_);
-    bar.SetButtonText(side_button(ui::VK_TAB), nullptr, b.NextModes, firstVisible_ + perPage_ < n);
-    bar.SetButtonText(side_button(ui::vk_f(3)), nullptr, L"Remote", remote_script_present());
+    // ENTER and ESC keep their pictures on the side buttons.
+    auto picture = [](uint32_t code) {
+        return screen_button_bar().Button(side_button(code)).picture;
+    };
+    for (int key = 0; key < 6; ++key)
+        shortcut(key, key);
+    k.Key(9, ui::vk_f(8), L"MENU", menu.Global, true);
+    k.Side(ui::VK_F10, b.PreviousModes, firstVisible_ >= perPage_);
+    k.Side(ui::VK_TAB, b.NextModes, firstVisible_ + perPage_ < n);
+    k.Side(ui::vk_f(3), L"Remote", remote_script_present());
     // The arrows show their pictures: they have no caption.
-    refresh_standard_button_texts();
-    for (uint32_t key : {ui::VK_UP, ui::VK_DOWN}) {
-        const int i = side_button(key);
-        bar.SetButtonText(i, bar.Button(i).picture, L"", severalPerRow_);
-    }
-    for (uint32_t key : {ui::VK_LEFT, ui::VK_RIGHT}) {
-        const int i = side_button(key);
-        bar.SetButtonText(i, bar.Button(i).picture, L"", true);
-    }
-    const int enter = side_button(ui::VK_RETURN);
-    bar.SetButtonText(enter, bar.Button(enter).picture, b.Ok, true);
-    const int esc = side_button(ui::VK_ESCAPE);
-    bar.SetButtonText(esc, bar.Button(esc).picture, L"", false);
-    bar.EnableButton(side_button(ui::VK_F2), false);
-    bar.SetButtonText(side_button(ui::vk_f(5)), nullptr, L"", true);
-    bar.SetButtonText(side_button(ui::vk_f(6)), nullptr, menu.Sensors, true);
-    bar.SetButtonText(side_button(ui::vk_f(8)), nullptr, menu.Global, true);
-    bar.SetButtonText(side_button(ui::vk_f(9)), nullptr, menu.Exit, true);
+    k.SideStep([] { refresh_standard_button_texts(); });
+    k.Soft(kUp, L"", true, &upAction).Soft(kDown, L"", true, &downAction);
+    k.SideState({ui::VK_UP, ui::VK_DOWN}, severalPerRow_);
+    k.Soft(kLeft, L"", true, &leftAction).Soft(kRight, L"", true, &rightAction);
+    k.SideState({ui::VK_LEFT, ui::VK_RIGHT}, true);
+    k.Soft(kEnter, L"", true, &enterAction);
+    k.Side(ui::VK_RETURN, b.Ok, true).Picture(picture(ui::VK_RETURN));
+    k.SoftOff({kEsc});
+    k.Side(ui::VK_ESCAPE, L"", false).Picture(picture(ui::VK_ESCAPE));
+    k.SideState({ui::VK_F2}, false);
+    k.Side(ui::vk_f(5), L"", true);
+    k.Side(ui::vk_f(6), menu.Sensors, true);
+    k.Side(ui::vk_f(9), menu.Exit, true);
     const bool update = CanUpdateSoftware();
-    bar.SetButtonText(side_button(ui::vk_f(7)), nullptr, update ? menu.Update : L"", update);
+    k.Side(ui::vk_f(7), update ? menu.Update : L"", update);
 }
 
 void ScreenLauncher::UpdateInfoLine() {

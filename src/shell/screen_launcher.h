@@ -59,8 +59,7 @@ class ScreenLauncher : public Screen {
     void Deactivate(bool final) override { (void)final; }
     std::wstring GetTitle() override { return {}; }
     int GetBarFieldCount() override { return 1; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
     void UpdateInfoLine() override;
     bool OnF5Key() override;

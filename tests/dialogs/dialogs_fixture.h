@@ -32,8 +32,7 @@ class ToolScreen : public Screen {
     void OnInit() override {}
     void Deactivate(bool) override {}
     std::wstring GetTitle() override { return L"tools"; }
-    void FillSoftKeys() override { ++keyFills; }
-    void FillSideButtons() override { ++keyFills; }
+    void FillKeys(ScreenKeys&) override { ++keyFills; }
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
     void UpdateInfoLine() override {}
     void OnLanguageChanged() override { ++languageChanges; }

@@ -29,8 +29,7 @@ class PartsHost : public ScreenModul {
     void Deactivate(bool) override {}
     std::wstring GetTitle() override { return {}; }
     bool IsBusy() override { return engine != nullptr; }
-    void FillSoftKeys() override {}
-    void FillSideButtons() override {}
+    void FillKeys(ScreenKeys&) override {}
     void UpdateInfoLine() override {}
     void MeasurementStopped() override {
         if (onStopped)

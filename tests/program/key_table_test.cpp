@@ -28,6 +28,7 @@
 #include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "balancing/balancing_jobs.h"
+#include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_recorder.h"
 #include "modules/wnd_mca.h"
 #include "platform/code_page.h"
@@ -406,6 +407,39 @@ void open_balancing_job(ProgramWalker& w, const std::wstring& name) {
     ASSERT_EQ(w.View().title, name);
 }
 
+// The bump test's graph view holding a complete result: a trigger setting from the demo
+// input (START, then its STOP), the measurement it starts (or START after it), its end.
+void measure_bump_test(ProgramWalker& w) {
+    auto bump = [] { return dynamic_cast<ScreenModulBumpTest*>(ProgramWalker::TopScreen()); };
+    auto exportOn = [](const ProgramView& v) {
+        const uint32_t key = v.KeyOf(L"Export");
+        return key != 0 && v.KeyEnabled(key);
+    };
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    bool graphView = false;
+    w.OnUi([&] { graphView = bump() != nullptr && bump()->InGraphView(); });
+    if (!graphView) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+        ASSERT_TRUE(w.WaitFor(
+            [&bump](const ProgramView&) {
+                return bump() != nullptr && bump()->TriggerReading().value > 0;
+            },
+            "the peak of the trigger setting"));
+        ASSERT_TRUE(test::press_shown(w, L"STOP"));
+        ASSERT_TRUE(w.WaitFor(
+            [&bump](const ProgramView&) { return bump() != nullptr && bump()->InGraphView(); },
+            "the graph view"));
+    }
+    bool running = false;
+    w.OnUi([&running] { running = busy(); });
+    if (!running && !exportOn(w.View())) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+    }
+    ASSERT_TRUE(w.WaitFor([&exportOn](const ProgramView& v) { return exportOn(v) && !busy(); },
+                          "a complete result"));
+    ASSERT_TRUE(w.Settle());
+}
+
 // One state of a walk: how it is reached from the state before.
 struct Step {
     const char* state;
@@ -562,7 +596,10 @@ std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
 const std::vector<Walk>& walks() {
     static const std::vector<Walk> all{
         {"Launcher", L"", {}, kBoth,
-         {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }}}},
+         {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }},
+          {"sensors menu",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); },
+           {kSide}}}},
         {"Analyser", L"", {}, kBoth, analyser_steps(1, L"Set", false)},
         {"Runup", L"", demo_in("KT7runup"), kBoth, analyser_steps(3, L"Set", true)},
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
@@ -739,12 +776,19 @@ const std::vector<Walk>& walks() {
          },
                    {}, ui::VK_RETURN, ui::VK_ESCAPE)},
         {"BumpTest", L"", {}, kBoth,
-         run_steps([](ProgramWalker& w) {
-             ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
-             ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
-             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-             ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-         })},
+         [] {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
+                 ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+             });
+             steps.push_back({"measured", measure_bump_test});
+             steps.push_back({"export menu", [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Export"));
+                              }});
+             return steps;
+         }()},
         {"Recorder", L"", {}, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder")); }},
@@ -812,8 +856,10 @@ const std::vector<Walk>& walks() {
                ASSERT_TRUE(w.WaitForScreen("ScreenModulTests"));
                ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
            }},
+          {"running", start_run},
           {"second page",
            [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(stop_run(w));
                ASSERT_TRUE(test::press_shown(w, L"NEXT"));
                ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Test 2 / "); },
                                      "the second page"));
@@ -1072,6 +1118,12 @@ std::vector<KeyRow> key_states() {
           on(F5, L""),
           off(ESC), off(F2), off(F7), on(F6, L"Sensors", Act::Menu),
           on(F8, L"Global", Act::Menu), on(F9, L"Exit")}},
+        // The sensors menu open over it: its rows take the arrows, ENTER "OK" and ESC
+        // "Cancel"; the launcher's own paging and remote keys are off.
+        {"Launcher", "sensors menu", kSide,
+         {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
+          off(LEFT), off(RIGHT), off(F10), off(TAB), off(F2), off(F3), on(F6, L"Sensors"),
+          on(F9, L"Exit")}},
 
         // The stethoscope: START on F2 and ENTER, the loudness on UP and DOWN (LEFT and RIGHT
         // in the classic layout, UP its mute), the channels on F3 to F6 (F10, TAB, ESC, F2),
@@ -1248,6 +1300,23 @@ std::vector<KeyRow> key_states() {
          {on(ENTER, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
         {"BumpTest", "stopped", kSoft, {on(ENTER, nullptr), on(F10, L"New\nTest")}},
         {"BumpTest", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"New\nTest")}},
+        // After a measurement: the graph view, "Export" on with its menu (the instrument disc,
+        // the analyser); the open menu takes ENTER and ESC (the classic layout's "OK" and
+        // "Cancel") beside the module's frame.
+        {"BumpTest", "measured", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"Export", Act::Menu, L"Export to analyzer"),
+          on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU", Act::Dialog)}},
+        {"BumpTest", "measured", kSide,
+         {on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
+          on(F5, L"Export", Act::Menu, L"Export to analyzer"), on(F6, L"Sensors", Act::Menu),
+          off(F7), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")}},
+        {"BumpTest", "export menu", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(F2),
+          off(F3), off(F7)}},
+        {"BumpTest", "export menu", kSide,
+         {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
+          off(LEFT), off(RIGHT), on(F5, L"Export"), on(F6, L"Sensors"), off(F7),
+          on(F8, L"Global"), on(F9, L"Main\nScreen")}},
 
         // The recorder: its (empty) record list, the list's menu; a new record: START on F2
         // (ENTER), "Recorder" (its settings) on F10 (F7), ESC "Close\nProject"; recording:
@@ -1310,6 +1379,13 @@ std::vector<KeyRow> key_states() {
          {on(F8, L"PREV"), on(F9, L"NEXT"), on(F7, L"START"), on(ENTER, nullptr)}},
         {"SelfTest", "second page", kSide,
          {on(F5, L"PREV"), on(F6, L"NEXT"), on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
+        // While a page runs: STOP (ENTER, and ESC of the soft keys); the pages and the way
+        // out are off.
+        {"SelfTest", "running", kSoft,
+         {on(F7, L"STOP"), on(ENTER, nullptr), on(ESC, nullptr), off(F8, L"PREV"),
+          off(F9, L"NEXT"), off(F10), off(F11)}},
+        {"SelfTest", "running", kSide,
+         {on(ENTER, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
 
         // The balancer: its project list and the list's menu; a new project: START on F2 and
         // ENTER, "Edit" on F5 (F2 of the classic layout), "Balancer" and its settings on F8

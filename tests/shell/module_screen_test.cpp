@@ -117,8 +117,7 @@ class TestModule : public ScreenModul {
     void OnInit() override { ScreenModul::OnInit(); }
     void Deactivate(bool) override {}
     std::wstring GetTitle() override { return L"module"; }
-    void FillSoftKeys() override {}
-    void FillSideButtons() override {}
+    void FillKeys(ScreenKeys&) override {}
     void UpdateInfoLine() override {}
 
     void StartMeasurement(bool speedReady) override {

@@ -35,8 +35,7 @@ class SensorScreen : public ScreenModul {
     int sensorsChanged = 0;
     void Deactivate(bool) override {}
     std::wstring GetTitle() override { return L"sensors"; }
-    void FillSoftKeys() override {}
-    void FillSideButtons() override {}
+    void FillKeys(ScreenKeys&) override {}
     void UpdateInfoLine() override {}
     void OnSensorsChanged() override { ++sensorsChanged; }
 };

@@ -10,6 +10,7 @@
 
 #include "shell/module_table.h"
 #include "shell/screen.h"
+#include "shell/screen_keys.h"
 #include "widgets/list_box.h"
 
 namespace test {
@@ -26,7 +27,7 @@ class StubScreen : public Screen {
     int wheels = 0;
     int keyUps = 0;  // key-ups that reached the window's handler
     bool exitOnRequest = false;
-    int fills = 0;                          // FillSoftKeys and FillSideButtons calls
+    int fills = 0;                          // FillKeys calls (one a key update)
     std::function<void(StubScreen&)> fill;  // what the fills bind
     RecordPreviewKeys* layer = nullptr;     // not owned
     int* sharedDeactivations = nullptr;     // also counted here (outlives the screen)
@@ -43,15 +44,10 @@ class StubScreen : public Screen {
     bool IsBusy() override { return busy; }
     bool CanExitOnRequest() override { return exitOnRequest; }
     int GetBarFieldCount() override { return barFields; }
-    void FillSoftKeys() override {
+    void FillKeys(ScreenKeys& keys) override {
         ++fills;
         if (fill)
-            fill(*this);
-    }
-    void FillSideButtons() override {
-        ++fills;
-        if (fill)
-            fill(*this);
+            keys.Step([this] { fill(*this); });
     }
     RecordPreviewKeys* GetLayerWindow() override { return layer; }
     void UpdateInfoLine() override { ++infoUpdates; }

@@ -3,12 +3,17 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <array>
+#include <tuple>
+
 #include "acquisition/device/device_hooks.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "engine/meas_engine.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "system/current_module.h"
 #include "system/program_log.h"
 #include "system/settings_store.h"
@@ -24,18 +29,11 @@
 #include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_button.h"
-#include "widgets/soft_key_manager.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
 
-constexpr int kSoftStartStop = 5;
-constexpr int kSoftEsc = 10;
-constexpr int kSoftUp = 11;
-constexpr int kSoftLeft = 12;
-constexpr int kSoftRight = 13;
-constexpr int kSoftDown = 14;
-constexpr int kSoftEnter = 15;
+constexpr int kStartStopKey = 5;  // the soft key of START and STOP
 constexpr int kLevelDefault = -1;
 
 }  // namespace
@@ -341,85 +339,69 @@ void ScreenModulTests::UpdateInfoLine() {
     }
 }
 
-void ScreenModulTests::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
-    const bool running = IsBusy();
-    if (running) {
-        for (int i = 5; i <= 9; ++i)
-            bar.SetButtonText(i, nullptr, L"", false);
-    } else {
-        bar.SetButtonText(5, nullptr, L"PREV", current_ > 0);
-        bar.SetButtonText(6, nullptr, L"NEXT", current_ + 1 < pages_.size());
-        bar.SetButtonText(7, nullptr, L"", false);
-        bar.SetButtonText(8, nullptr, L"", false);
-        bar.SetButtonText(9, nullptr, texts::Menu().MainScreen, true);
-    }
-    if (MainList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    bar.SetButtonText(12, nullptr, running ? texts::Buttons().Stop : texts::Buttons().Start, true);
-    PageKeys keys;
-    if (TestScreen* page = CurrentPage())
-        page->SetSoftKeys(keys);
-    const SharedButtonPictures& pictures = shared_button_pictures();
-    const KeyPicture* selected = pictures.faceSelectedMirrored;
-    for (int i = 0; i < 5; ++i) {
-        const PageKey& k = keys.soft[size_t(i)];
-        bar.SetButtonText(i, k.highlighted ? selected : nullptr, k.caption, k.enabled);
-    }
-    if (keys.arrows) {
-        bar.SetButtonText(14, pictures.up, L"", true);
-        bar.SetButtonText(11, pictures.up, L"", true);
-        bar.SetButtonText(13, pictures.down, L"", true);
-        bar.SetButtonText(10, pictures.down, L"", true);
-    } else {
-        for (int i : {10, 11, 13, 14})
-            bar.SetButtonText(i, nullptr, L"", false);
-    }
-    if (keys.hints) {
-        show_hint_line1(keys.hint1);
-        show_hint_line2(keys.hint2);
-    }
-    set_hint_labels_visible(keys.hints);
-}
-
-void ScreenModulTests::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    if (SetCoveredSoftKeys([] {}))
+void ScreenModulTests::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    if (AddNoticeKeys(k))
         return;
     const bool running = IsBusy();
-    // ENTER starts and stops the page; its key shows only its own picture, as on the other
-    // modules' pages (a caption would be drawn over it).
-    keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
     PageKeys page;
     if (TestScreen* p = CurrentPage())
         p->SetSoftKeys(page);
-    FtionBool<Screen>* actions[5] = {&f10Action, &tabAction, &escAction, &f2Action, &f3Action};
-    for (int i = 0; i < 5; ++i) {
-        const PageKey& k = page.soft[size_t(i)];
-        keys.SetKeyText(i, k.caption, k.enabled, nullptr, actions[i]);
+    const SharedButtonPictures& pictures = shared_button_pictures();
+    // The page's five keys: soft keys 0-4 and the side buttons F10, TAB, ESC, F2 and F3, where
+    // the mode in force is framed.
+    const std::array<uint32_t, 5> pageButtons{ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2,
+                                              ui::vk_f(3)};
+    for (size_t i = 0; i < pageButtons.size(); ++i) {
+        const PageKey& key = page.soft[i];
+        k.Key(int(i), pageButtons[i], key.caption, key.enabled);
+        if (key.highlighted)
+            k.Side(pageButtons[i], key.caption, key.enabled).Picture(pictures.faceSelectedMirrored);
     }
-    // The start and stop of the page by name beside its own keys; ESC stops too.
-    keys.SetKeyText(kSoftStartStop, running ? texts::Buttons().Stop : texts::Buttons().Start, true,
-                    nullptr, &enterAction);
-    keys.SetKeyText(6, L"PREV", !running && current_ > 0, nullptr, &prevAction_);
-    keys.SetKeyText(7, L"NEXT", !running && current_ + 1 < pages_.size(), nullptr, &nextAction_);
-    keys.DisableKey(8);
-    keys.SetKeyText(9, texts::Menu().MainScreen, !running, nullptr, &mainScreenAction_);
-    keys.SetKeyText(kSoftEsc, L"", running, nullptr, StopMeasurementAction());
-    keys.SetKeyText(kSoftUp, L"", page.arrows, nullptr, &upAction);
-    keys.SetKeyText(kSoftDown, L"", page.arrows, nullptr, &downAction);
-    keys.SetKeyText(kSoftLeft, L"", page.arrows, nullptr, &leftAction);
-    keys.SetKeyText(kSoftRight, L"", page.arrows, nullptr, &rightAction);
+    // The start and stop of the page by name beside its own keys, on ENTER of the side
+    // buttons. The soft ENTER shows only its own picture, as on the other modules' pages (a
+    // caption would be drawn over it); ESC stops too.
+    k.Key(kStartStopKey, ui::VK_RETURN, running ? texts::Buttons().Stop : texts::Buttons().Start,
+          true);
+    k.Soft(kEnter, L"", true, &enterAction);
+    k.Soft(kEsc, L"", running, StopMeasurementAction());
+    // The pages, and the way out, while the page is idle.
+    k.Key(6, ui::vk_f(5), L"PREV", !running && current_ > 0);
+    k.Key(7, ui::vk_f(6), L"NEXT", !running && current_ + 1 < pages_.size());
+    k.SoftOff({8});
+    k.Side(ui::vk_f(7), L"", false).Side(ui::vk_f(8), L"", false);
+    k.Key(9, ui::vk_f(9), texts::Menu().MainScreen, !running);
+    // The page's arrows; on the side buttons with their pictures, LEFT and RIGHT with those
+    // of UP and DOWN.
+    const std::array<std::tuple<int, uint32_t, const KeyPicture*>, 4> arrows{
+        {{kUp, ui::VK_UP, pictures.up},
+         {kLeft, ui::VK_LEFT, pictures.up},
+         {kDown, ui::VK_DOWN, pictures.down},
+         {kRight, ui::VK_RIGHT, pictures.down}}};
+    for (const auto& [soft, side, picture] : arrows) {
+        k.Key(soft, side, L"", page.arrows);
+        if (page.arrows)
+            k.Side(side, L"", true).Picture(picture);
+    }
+    k.SideStep([page] {
+        if (page.hints) {
+            show_hint_line1(page.hint1);
+            show_hint_line2(page.hint2);
+        }
+        set_hint_labels_visible(page.hints);
+    });
+    // No key of the module opens a list; one shown over it takes the keys it uses.
+    if (PopupList() != nullptr)
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+    else if (MainList() != nullptr || SecondList() != nullptr)
+        k.SoftStep([this] { SetListSoftKeys(false); });
+    if (MainList() != nullptr)
+        k.SideStep([this] { SetListButtons(); });
 }
 
 // --- Registration --------------------------------------------------------------------------
 
 void register_tests_module() {
-    register_module_screen(kModuleTests, [](const std::wstring&) {
-        return std::make_unique<ScreenModulTests>();
-    });
+    register_module_screen(
+        kModuleTests, [](const std::wstring&) { return std::make_unique<ScreenModulTests>(); });
 }

@@ -44,8 +44,7 @@ class ScreenModulTests : public ScreenModul {
     bool HasGraphProperties() override { return false; }
     bool HasProfilesAndNotes() override { return false; }
     RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     void UpdateInfoLine() override;
     bool OnF5Key() override;
     bool OnF6Key() override;
@@ -99,14 +98,10 @@ class ScreenModulTests : public ScreenModul {
 
   private:
     void BuildPages();
-    void FillPageSoftKeys(const PageKeys& keys);
 
     std::vector<std::unique_ptr<TestScreen>> pages_;
     std::size_t current_ = 0;
     bool runOpen_ = false;  // a page was started and MeasurementStopped has not ended it
-    FtionBool<Screen> prevAction_{this, &Screen::OnF5Key};
-    FtionBool<Screen> nextAction_{this, &Screen::OnF6Key};
-    FtionBool<Screen> mainScreenAction_{this, &Screen::OnExitKey};
 };
 
 void register_tests_module();
