@@ -273,7 +273,7 @@ void CGraphDialog::FillOptions(int rowId) {
             break;
         case kOverlap:
             for (uint8_t percent : {0, 25, 50, 75})
-                AddOption(fmt::sprintf(L"%d%%", int32_t(percent)), percent);
+                AddOption(format_percent(&percent), percent);
             break;
         case kUnit:
             FillUnitOptions();
