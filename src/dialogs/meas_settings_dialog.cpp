@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "instrument/instrument.h"
+#include "dialogs/value_entry.h"
 #include "system/stream_number.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
@@ -159,26 +160,6 @@ void CMeasSettingsDialog::FillOptions(int rowId) {
     }
 }
 
-bool CMeasSettingsDialog::ParseSpeed(float& out, const std::wstring& text) {
-    const std::wstring label = GetSelectedText();
-    const std::optional<double> read = read_stream_float<double>(text);
-    if (!read) {
-        widgets::show_invalid_value(label, text);
-        return false;
-    }
-    const double hz = *read / SpeedUnitFactor();
-    if (!(hz <= double(FLT_MAX))) {
-        widgets::show_must_be_less_or_equal(label, text, speed_limit_text(double(FLT_MAX)));
-        return false;
-    }
-    if (hz < 0.0) {
-        widgets::show_must_be_greater_or_equal(label, text, speed_limit_text(0.0));
-        return false;
-    }
-    out = static_cast<float>(hz);
-    return true;
-}
-
 void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
     const texts::TrigDlgSection& t = texts::TrigDlg();
     switch (rowId) {
@@ -215,11 +196,13 @@ void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
             break;
         }
         case kMinimumSpeed:
-            if (!ParseSpeed(settings_.runupMinSpeed, text))
+            if (!parse_float_in_range(settings_.runupMinSpeed, GetSelectedText(), text, 0.0f,
+                                      FLT_MAX))
                 keepState = true;
             break;
         case kMaximumSpeed:
-            if (!ParseSpeed(settings_.runupMaxSpeed, text))
+            if (!parse_float_in_range(settings_.runupMaxSpeed, GetSelectedText(), text, 0.0f,
+                                      FLT_MAX))
                 keepState = true;
             break;
         case kHysteresis: {
