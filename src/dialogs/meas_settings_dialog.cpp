@@ -15,6 +15,7 @@
 #include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/sensor_texts.h"
+#include "texts/setting_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
@@ -32,10 +33,6 @@ bool several_modules() {
 // A speed (Hz) as the run-up speed limits show it: in the speed unit, three digits.
 std::wstring speed_limit_text(double hz) {
     return format_speed(hz, 3, true);
-}
-
-std::wstring yes_no(uint8_t flag) {
-    return flag != 0 ? texts::Common().yes : texts::Common().no;
 }
 
 std::wstring speed_label(const std::wstring& stem) {
@@ -100,7 +97,7 @@ void CMeasSettingsDialog::BuildRows() {
         const r6600::Unit* unit = TriggerUnit();
         std::wstring hysteresisLabel;
         label_with_unit_text(hysteresisLabel, t.AmplTachoHysteresis, unit);
-        AddFieldRow(t.UseAmplTacho, yes_no(settings_.useAmplTacho), kUseAmplTacho,
+        AddFieldRow(t.UseAmplTacho, yes_no_text(&settings_.useAmplTacho), kUseAmplTacho,
                     settings_.useAmplTacho);
         AddFieldRow(trigger_channel_label(), format_channel_number(&settings_.thresholdChannel, 1),
                     kChannel, settings_.thresholdChannel, amplitude || amplTacho);
@@ -109,7 +106,7 @@ void CMeasSettingsDialog::BuildRows() {
                     settings_.thresholdLevel, amplitude || amplTacho);
         AddFieldRow(hysteresisLabel, format_value_precision(settings_.amplTachoHysteresis),
                     kHysteresis, settings_.amplTachoHysteresis, amplTacho);
-        AddFieldRow(t.NegativeAveraging, yes_no(settings_.negAveraging), kNegativeAveraging,
+        AddFieldRow(t.NegativeAveraging, yes_no_text(&settings_.negAveraging), kNegativeAveraging,
                     settings_.negAveraging, amplitude);
     }
     AddFieldRow(pretrigger_percent_label(), format_int(static_cast<int32_t>(settings_.pretrigger)),
