@@ -16,8 +16,10 @@
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
+#include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
 
@@ -43,20 +45,14 @@ std::wstring resolution_text(uint8_t code) {
 }
 
 std::wstring sampling_text(int32_t sampling) {
-    const texts::MeasDlgSection& s = texts::MeasDlg();
-    return sampling == 0 ? std::wstring(s.SamplingStandard)
-           : sampling == 1 ? std::wstring(s.SamplingFast)
-                           : std::wstring(kUnknownText);
+    return enum2_param_text2(&sampling);
 }
 
 std::wstring correction_weights_text(uint8_t mode) {
-    const texts::BalancerBasicDlgSection& s = texts::BalancerBasicDlg();
-    switch (mode) {
-        case 0: return s.add;
-        case 1: return s.remove;
-        case 2: return s.slidingBlocks;
-        default: return kUnknownText;
-    }
+    const int32_t code = mode;
+    std::wstring text;
+    balancing_weight_mode_text(text, &code);
+    return text;
 }
 
 std::wstring yes_no_text(uint8_t flag) {

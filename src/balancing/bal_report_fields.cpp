@@ -82,19 +82,6 @@ double converted(double value, const r6600::Unit& from, const r6600::Unit& to) {
     return make_unit_converter(from, to, false).Convert(value);
 }
 
-std::wstring detection_word(int32_t detection) {
-    switch (detection) {
-    case 1:
-        return texts::MeasDlg().Detect0P;
-    case 2:
-        return texts::MeasDlg().DetectPP;
-    case 3:
-        return texts::MeasDlg().DetectRMS;
-    default:
-        return L"???";
-    }
-}
-
 bool has_value(double v) {
     return !r6600::is_invalid(v) && !std::isnan(v);
 }
@@ -127,7 +114,7 @@ bool BalReport::GetFieldText(const char* key, size_t length, std::wstring& text)
         double amplitude = 0, phase = 0, speed = 0;
         job.RunValues(run, point, amplitude, phase, speed);
         return fmt::sprintf(L"%s %s %s, %s%s", display(amplitude), unit_of(s.vibrationUnit),
-                            detection_word(detection), format_phase(phase), suffix);
+                            detection_mode_text(detection), format_phase(phase), suffix);
     };
     auto trial_removed_text = [&](int plane) -> std::wstring {
         if (!job.IsTrialWeightDefined(plane))

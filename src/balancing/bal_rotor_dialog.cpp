@@ -44,17 +44,6 @@ void BalRotorDialog::Setup(const r6600::ProjectBalancer& project) {
     speed_.emplace(r6600::kUnitHz, setup_.speedUnit, true);
 }
 
-std::wstring BalRotorDialog::QualityGradeText(double grade) {
-    if (!std::isfinite(grade) || !(grade > 0.0))
-        return kInvalidText;
-    std::wstring number = fmt::sprintf(L"%.1f", grade);
-    while (!number.empty() && number.back() == L'0')
-        number.pop_back();
-    if (!number.empty() && number.back() == L'.')
-        number.pop_back();
-    return L"G " + number;
-}
-
 std::wstring BalRotorDialog::PermissibleUnbalanceText() const {
     double gramMetre = 0.0;
     if (!project_ || !project_->PermissibleUnbalanceRaw(0, 0, gramMetre, &setup_))
@@ -87,7 +76,7 @@ void BalRotorDialog::BuildRows() {
     if (two)
         AddFieldRow(radius + plane + L" 2)", positive_text(Radius2(), *length_), kRadius2,
                     setup_.radius2);
-    AddFieldRow(t.QualityGrade, QualityGradeText(setup_.qualityGrade), kQualityGrade,
+    AddFieldRow(t.QualityGrade, format_balance_grade(&setup_.qualityGrade), kQualityGrade,
                 setup_.qualityGrade, true, PermissibleUnbalanceText());
 }
 

@@ -38,9 +38,6 @@ class BalRotorDialog : public ModalParamDlg {
 
     const r6600::BalancingSetup& GetSetup() const { return setup_; }
 
-    // "G 6.3", "G 16": one decimal, trailing zeros and point removed; "-" for no grade.
-    static std::wstring QualityGradeText(double grade);
-
   protected:
     void BuildRows() override;
     void FillOptions(int rowId) override;

@@ -142,7 +142,7 @@ void AcPointDialog::BuildRows() {
 }
 
 void AcPointDialog::AddSensorRows() {
-    AddFieldRow(texts::SensorDlg().Icp, FormatMixedValue(kIcp, on_off_text(&sensor_.icp)), kIcp,
+    AddFieldRow(icp_label(), FormatMixedValue(kIcp, on_off_text(&sensor_.icp)), kIcp,
                 sensor_.icp);
     AddSensitivityRow(false);
     AddUnitRow();

@@ -33,11 +33,6 @@ std::wstring frequency_unit_name(int32_t code) {
     return name;
 }
 
-std::wstring units_text(const int32_t* type) {
-    const texts::GlobalDlgSection& t = texts::GlobalDlg();
-    return texts::word_of(type, {&t.UnitsMetric, &t.UnitsImperial, &t.UnitsBoth});
-}
-
 std::wstring wav_encoding_text(const int32_t* encoding) {
     const texts::GlobalDlgSection& t = texts::GlobalDlg();
     return texts::word_of(encoding, {&t.PCM24b, &t.PCM16b});
@@ -86,7 +81,7 @@ void CGlobalSettingsDialog::BuildRows() {
                 g.smallNumVisible);
     AddFieldRow(t.StopIfIcpError, on_off_text(&g.stopIfIcpError), kStopIfIcpError,
                 g.stopIfIcpError);
-    AddFieldRow(t.Units, units_text(&g.unitsType), kUnits, g.unitsType);
+    AddFieldRow(t.Units, units_system_text(&g.unitsType), kUnits, g.unitsType);
     AddFieldRow(t.FreqUnit, frequency_unit_name(g.frequencyUnit), kFrequencyUnit,
                 g.frequencyUnit);
     AddFieldRow(t.SpeedUnit, frequency_unit_name(g.speedUnit), kSpeedUnit, g.speedUnit);
@@ -137,7 +132,7 @@ void CGlobalSettingsDialog::FillOptions(int rowId) {
             break;
         case kUnits:
             for (int32_t type = 0; type <= 2; ++type)
-                AddOption(units_text(&type), type);
+                AddOption(units_system_text(&type), type);
             break;
         case kFrequencyUnit:
         case kSpeedUnit:

@@ -43,10 +43,6 @@ namespace {
 
 constexpr int32_t kIntegrationTimeMax = 100000;
 
-double positive_factor(double factor) {
-    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
-}
-
 // A double held to the float range (NaN stays NaN): converting a larger one is undefined.
 float to_float(double value) {
     if (std::isnan(value))
@@ -273,7 +269,7 @@ void CGraphDialog::FillOptions(int rowId) {
             break;
         case kOverlap:
             for (uint8_t percent : {0, 25, 50, 75})
-                AddOption(fmt::sprintf(L"%d%%", int32_t(percent)), percent);
+                AddOption(format_percent(&percent), percent);
             break;
         case kUnit:
             FillUnitOptions();
@@ -585,7 +581,7 @@ void CGraphDialog::ApplyText(const std::wstring& text, int rowId) {
 
 void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
     DataCellTypeParam& p = working_.typeParam;
-    const double freqFactor = positive_factor(FreqUnitFactor());
+    const double freqFactor = FreqUnitFactor();
     const float frequency = to_float(leading_number(text) / freqFactor);
     auto store_frequency = [frequency](float* field) {
         if (field)
@@ -691,7 +687,7 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
             store_float(p.GetMcaValue1Ptr(), freqFactor);
             break;
         case kSpeedFreq:
-            store_float(p.GetMcaValue2Ptr(), positive_factor(SpeedUnitFactor()));
+            store_float(p.GetMcaValue2Ptr(), SpeedUnitFactor());
             break;
         case kVelMultiplier:
             store_float(p.GetVelLimitsMultiplierPtr(), 1.0);

@@ -15,6 +15,7 @@
 #include "texts/cell_param_labels.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
+#include "texts/composite_names.h"
 #include "texts/frequency_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/message_texts.h"
@@ -72,9 +73,10 @@ void CGraphDialog::AddRecordRows() {
                     trigger.channel);
         const r6600::AcSensorSettings* sensor = instrument().GetInputRecord(
             uint32_t(board) * instrument().acPerModule + trigger.channel);
-        AddFieldRow(fmt::sprintf(L"%s [%s]", rec_param_label_text(kRecLevel),
-                                 sensor ? unit_text_copy(&sensor->unit) : std::wstring()),
-                    float_param_text(&trigger.level), kRecLevel, trigger.level);
+        std::wstring levelLabel;
+        label_with_unit_text(levelLabel, rec_param_label_text(kRecLevel),
+                             sensor ? &sensor->unit : nullptr);
+        AddFieldRow(levelLabel, float_param_text(&trigger.level), kRecLevel, trigger.level);
     }
     if (trigger.startKind != r6600::RecordStartFreerun)
         AddFieldRow(rec_param_label_text(kRecPretrigger), float_param_text(&trigger.pretrigger),

@@ -19,6 +19,7 @@
 #include "storage/data_buffer_frf.h"
 #include "system/stream_number.h"
 #include "texts/common_texts.h"
+#include "texts/composite_names.h"
 #include "texts/enum_setting_texts.h"
 #include "texts/graph_texts.h"
 #include "texts/meas_setup_texts.h"
@@ -204,9 +205,7 @@ std::wstring GraphPropertiesDlg::CursorValueText() const {
 }
 
 std::wstring GraphPropertiesDlg::GraphUnitText() const {
-    if (settings_.graphUnit.GetType() == r6600::kUnitTypeEmpty)
-        return texts::GraphPropertiesDlg().sameAsMeas;
-    return settings_.graphUnit.GetText();
+    return same_or_unit_text(&settings_.graphUnit);
 }
 
 bool GraphPropertiesDlg::BearingDefined() const {
@@ -348,14 +347,14 @@ void GraphPropertiesDlg::FillOptions(int rowId) {
             add_range(dataType_ == r6600::DataTypeOrderSpectrum ? 2 : 5, spectrum_kind_text);
             break;
         case kGraphUnit: {
-            AddOption(t.sameAsMeas, r6600::kUnitEmpty);
+            AddOption(same_or_unit_text(&r6600::kUnitEmpty), r6600::kUnitEmpty);
             const bool related = effectiveType_ == r6600::DataTypeSpec ||
                                  effectiveType_ == r6600::DataTypeOrderSpectrum;
             const int32_t system = texts::units_type();
             for (const r6600::Unit& u : kGraphUnits)
                 if (u.IsInSystem(system) &&
                     r6600::units_compatible(ValueUnit(), &u, related, related))
-                    AddOption(u.GetText(), u);
+                    AddOption(same_or_unit_text(&u), u);
             break;
         }
         case kFrfFormat:

@@ -19,6 +19,7 @@
 #include "texts/number_texts.h"
 #include "texts/setting_texts.h"
 #include "texts/unit_texts.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 
 using r6600::DataType;
@@ -543,7 +544,7 @@ void GraphPropertiesDlg::AddFilteredOrbitRows() {
         const bool shown = k == 0 ? orders->halfOrders : k <= int(orders->highestOrder);
         if (!shown)
             continue;
-        const std::wstring order = k == 0 ? std::wstring(L"1/2") : fmt::sprintf(L"%d", k);
-        AddOnOffRow(t.Order + L" " + order, kOrder, settings_.orderFlags[size_t(k)]);
+        AddOnOffRow(t.Order + L" " + format_int_or_half(k), kOrder,
+                    settings_.orderFlags[size_t(k)]);
     }
 }

@@ -6,20 +6,18 @@
 #include <cstdlib>
 #include <optional>
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
-
 #include "instrument/instrument.h"
+#include "dialogs/value_entry.h"
 #include "system/stream_number.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
-#include "texts/enum_words.h"
+#include "texts/composite_names.h"
+#include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
-#include "texts/number_texts.h"
 #include "texts/sensor_texts.h"
-#include "texts/translated_format.h"
+#include "texts/setting_texts.h"
 #include "texts/unit_factors.h"
-#include "texts/unit_texts.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 #include "widgets/msg_dlg.h"
 
@@ -32,23 +30,9 @@ bool several_modules() {
     return instrument().moduleCount > 1;
 }
 
-double speed_factor() {
-    const double factor = SpeedUnitFactor();
-    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
-}
-
-std::wstring three_digits(double value) {
-    return format_number_text(value, 3, true, true, true, false);
-}
-
-std::wstring yes_no(uint8_t flag) {
-    return flag != 0 ? texts::Common().yes : texts::Common().no;
-}
-
-std::wstring runup_mode_text(int32_t mode) {
-    const texts::TrigDlgSection& s = texts::TrigDlg();
-    return texts::word_of(&mode, {&s.RunupModeAsap, &s.RunupModeManual, &s.RunupModeSpeed,
-                                  &s.RunupModeTime, &s.RunupModeTimeOrSpeed, &s.RunupModeAsapAll});
+// A speed (Hz) as the run-up speed limits show it: in the speed unit, three digits.
+std::wstring speed_limit_text(double hz) {
+    return format_speed(hz, 3, true);
 }
 
 std::wstring speed_label(const std::wstring& stem) {
@@ -86,59 +70,58 @@ void CMeasSettingsDialog::BuildRows() {
     if (several && settings_.trigger == kSourceAmplitude)
         settings_.trigger = kSourceFreerun;
     const texts::TrigDlgSection& t = texts::TrigDlg();
-    const double factor = speed_factor();
+    const double factor = SpeedUnitFactor();
     const int32_t mode = settings_.runupMode;
     const bool amplitude = settings_.trigger == kSourceAmplitude;
     const bool amplTacho = settings_.useAmplTacho != 0;
 
-    AddFieldRow(t.AnalyzerTriggerMode, analyzer_trigger_mode_text(&settings_.triggerMode),
+    AddFieldRow(analyzer_trigger_mode_label(), analyzer_trigger_mode_text(&settings_.triggerMode),
                 kAnalyzerMode, settings_.triggerMode);
-    AddFieldRow(t.RunupTriggerMode, runup_mode_text(mode), kRunupMode, settings_.runupMode);
-    AddFieldRow(texts::format_translated(t.RunupSpeed, SpeedUnitName()),
-                format_value_precision(settings_.runupSpeed * factor), kSpeedChange,
-                settings_.runupSpeed, mode == 2 || mode == 4);
-    AddFieldRow(t.RunupTime, format_value_precision(settings_.runupTime), kTimeChange,
+    AddFieldRow(runup_trigger_mode_label(), runup_mode_text(&mode), kRunupMode,
+                settings_.runupMode);
+    AddFieldRow(runup_speed_label(), format_value_precision(settings_.runupSpeed * factor),
+                kSpeedChange, settings_.runupSpeed, mode == 2 || mode == 4);
+    AddFieldRow(runup_time_label(), format_value_precision(settings_.runupTime), kTimeChange,
                 settings_.runupTime, mode == 3 || mode == 4);
     AddFieldRow(speed_label(t.RunupMinimumSpeed),
                 settings_.runupMinSpeed == 0.0f ? texts::MeasDlg().undef
-                                                : three_digits(settings_.runupMinSpeed * factor),
+                                                : speed_limit_text(settings_.runupMinSpeed),
                 kMinimumSpeed, settings_.runupMinSpeed);
     AddFieldRow(speed_label(t.RunupMaximumSpeed),
-                settings_.runupMaxSpeed == FLT_MAX
-                    ? texts::MeasDlg().undef
-                    : three_digits(double(settings_.runupMaxSpeed) * factor),
+                settings_.runupMaxSpeed == FLT_MAX ? texts::MeasDlg().undef
+                                                   : speed_limit_text(settings_.runupMaxSpeed),
                 kMaximumSpeed, settings_.runupMaxSpeed);
-    AddFieldRow(t.Trigger, trigger_source_text(&settings_.trigger), kSource, settings_.trigger);
+    AddFieldRow(trigger_source_label(), trigger_source_text(&settings_.trigger), kSource,
+                settings_.trigger);
     if (!several) {
         const r6600::Unit* unit = TriggerUnit();
-        const std::wstring unitText = unit ? unit_text_copy(unit) : std::wstring(L"-");
-        AddFieldRow(t.UseAmplTacho, yes_no(settings_.useAmplTacho), kUseAmplTacho,
+        std::wstring hysteresisLabel;
+        label_with_unit_text(hysteresisLabel, t.AmplTachoHysteresis, unit);
+        AddFieldRow(t.UseAmplTacho, yes_no_text(&settings_.useAmplTacho), kUseAmplTacho,
                     settings_.useAmplTacho);
-        AddFieldRow(t.TresholdChannel, format_channel_number(&settings_.thresholdChannel, 1),
+        AddFieldRow(trigger_channel_label(), format_channel_number(&settings_.thresholdChannel, 1),
                     kChannel, settings_.thresholdChannel, amplitude || amplTacho);
         AddFieldRow(trigger_level_label_for_unit(unit),
                     format_value_precision(settings_.thresholdLevel), kLevel,
                     settings_.thresholdLevel, amplitude || amplTacho);
-        AddFieldRow(fmt::sprintf(L"%s [%s]", t.AmplTachoHysteresis, unitText),
-                    format_value_precision(settings_.amplTachoHysteresis), kHysteresis,
-                    settings_.amplTachoHysteresis, amplTacho);
-        AddFieldRow(t.NegativeAveraging, yes_no(settings_.negAveraging), kNegativeAveraging,
+        AddFieldRow(hysteresisLabel, format_value_precision(settings_.amplTachoHysteresis),
+                    kHysteresis, settings_.amplTachoHysteresis, amplTacho);
+        AddFieldRow(t.NegativeAveraging, yes_no_text(&settings_.negAveraging), kNegativeAveraging,
                     settings_.negAveraging, amplitude);
     }
-    AddFieldRow(t.Pretrig, fmt::sprintf(L"%d", static_cast<int32_t>(settings_.pretrigger)),
+    AddFieldRow(pretrigger_percent_label(), format_int(static_cast<int32_t>(settings_.pretrigger)),
                 kPretrigger, settings_.pretrigger, settings_.trigger != kSourceFreerun);
 }
 
 void CMeasSettingsDialog::FillOptions(int rowId) {
-    const texts::TrigDlgSection& t = texts::TrigDlg();
     switch (rowId) {
         case kAnalyzerMode:
-            AddOption(t.TrigmodeRetrig, int32_t(1));
-            AddOption(t.TrigmodeSingle, int32_t(0));
+            for (int32_t mode : {1, 0})
+                AddOption(analyzer_trigger_mode_text(&mode), mode);
             break;
         case kRunupMode:
             for (int32_t mode = 0; mode <= 5; ++mode)
-                AddOption(runup_mode_text(mode), mode);
+                AddOption(runup_mode_text(&mode), mode);
             break;
         case kSource:
             for (int32_t source : {0, 1, 2, 5, 3, 4}) {
@@ -150,7 +133,7 @@ void CMeasSettingsDialog::FillOptions(int rowId) {
         case kPretrigger:
             // The record's field is unsigned; the percent is its signed reading.
             for (int32_t percent : {100, 50, 25, 10, 0, -10, -25, -50, -100})
-                AddOption(fmt::sprintf(L"%d", percent), percent);
+                AddOption(format_int(percent), percent);
             AddUserOption(texts::MeasDlg().user);
             break;
         case kChannel:
@@ -174,27 +157,6 @@ void CMeasSettingsDialog::FillOptions(int rowId) {
     }
 }
 
-bool CMeasSettingsDialog::ParseSpeed(float& out, const std::wstring& text) {
-    const std::wstring label = GetSelectedText();
-    const std::optional<double> read = read_stream_float<double>(text);
-    if (!read) {
-        widgets::show_invalid_value(label, text);
-        return false;
-    }
-    const double factor = speed_factor();
-    const double hz = *read / factor;
-    if (!(hz <= double(FLT_MAX))) {
-        widgets::show_must_be_less_or_equal(label, text, three_digits(double(FLT_MAX) * factor));
-        return false;
-    }
-    if (hz < 0.0) {
-        widgets::show_must_be_greater_or_equal(label, text, three_digits(0.0));
-        return false;
-    }
-    out = static_cast<float>(hz);
-    return true;
-}
-
 void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
     const texts::TrigDlgSection& t = texts::TrigDlg();
     switch (rowId) {
@@ -203,11 +165,12 @@ void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
             const int32_t minimum = limits_ ? limits_->constantMinus100 : -100;
             const int32_t maximum = limits_ ? limits_->constant100 : 100;
             if (percent < minimum) {
-                widgets::show_must_be_greater_or_equal(t.Pretrig, text,
-                                                       fmt::sprintf(L"%d", minimum));
+                widgets::show_must_be_greater_or_equal(pretrigger_percent_label(), text,
+                                                       format_int(minimum));
                 keepState = true;
             } else if (percent > maximum) {
-                widgets::show_must_be_less_or_equal(t.Pretrig, text, fmt::sprintf(L"%d", maximum));
+                widgets::show_must_be_less_or_equal(pretrigger_percent_label(), text,
+                                                    format_int(maximum));
                 keepState = true;
             } else {
                 settings_.pretrigger = static_cast<uint32_t>(static_cast<int32_t>(percent));
@@ -219,7 +182,7 @@ void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
             break;
         case kSpeedChange: {
             const float smallest = limits_ ? limits_->constant001 : 0.01f;
-            const double hz = std::fabs(double(leading_float(text))) / speed_factor();
+            const double hz = std::fabs(double(leading_float(text))) / SpeedUnitFactor();
             settings_.runupSpeed =
                 std::max(static_cast<float>(std::min(hz, double(FLT_MAX))), smallest);
             break;
@@ -230,11 +193,13 @@ void CMeasSettingsDialog::ApplyText(const std::wstring& text, int rowId) {
             break;
         }
         case kMinimumSpeed:
-            if (!ParseSpeed(settings_.runupMinSpeed, text))
+            if (!parse_float_in_range(settings_.runupMinSpeed, GetSelectedText(), text, 0.0f,
+                                      FLT_MAX))
                 keepState = true;
             break;
         case kMaximumSpeed:
-            if (!ParseSpeed(settings_.runupMaxSpeed, text))
+            if (!parse_float_in_range(settings_.runupMaxSpeed, GetSelectedText(), text, 0.0f,
+                                      FLT_MAX))
                 keepState = true;
             break;
         case kHysteresis: {

@@ -53,8 +53,6 @@ class CMeasSettingsDialog : public ModalParamDlg {
   private:
     // The sensor unit of the trigger channel, or null beyond the module's chain.
     const r6600::Unit* TriggerUnit() const;
-    // A typed speed (selected row's label) within 0 and the largest float, both inclusive.
-    bool ParseSpeed(float& out, const std::wstring& text);
 
     r6600::MeasTriggerSettings settings_;
     const r6600::MeasParamLimits* limits_ = nullptr;   // not owned

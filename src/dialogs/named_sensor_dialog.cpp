@@ -21,6 +21,7 @@
 #include "texts/number_texts.h"
 #include "texts/sensor_texts.h"
 #include "texts/unit_texts.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/gui_utilities.h"
 #include "widgets/msg_dlg.h"
 
@@ -54,7 +55,7 @@ void NamedSensorDialog<Record>::AddSensitivityRow(bool milliamps) {
 
 template <typename Record>
 void NamedSensorDialog<Record>::AddUnitRow() {
-    AddFieldRow(texts::SensorDlg().Unit, FormatMixedValue(kUnit, unit_text_copy(&sensor_.unit)),
+    AddFieldRow(sensor_unit_caption(), FormatMixedValue(kUnit, unit_text_copy(&sensor_.unit)),
                 kUnit, sensor_.unit, true, sensor_.unit.IsUser() ? texts::MeasDlg().user : L"");
 }
 

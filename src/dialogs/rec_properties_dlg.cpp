@@ -13,12 +13,13 @@
 #include "texts/recording_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/unit_texts.h"
+#include "texts/value_formats.h"
 #include "widgets/status_bar.h"
 
 namespace {
 
 std::wstring tenths(double hz) {
-    return fmt::sprintf(L"%.1f", hz * FreqUnitFactor());
+    return format_tenths_plain(hz * FreqUnitFactor());
 }
 
 // "AC A1": the kind, the module letter and the channel number.

@@ -9,14 +9,10 @@
 #include "texts/meas_setup_texts.h"
 #include "texts/recording_texts.h"
 #include "texts/setting_texts.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
-
-std::wstring trend_minutes_text(int32_t minutes) {
-    return minutes == 0 ? texts::RunupGlobals().TrendLengthMinutesAuto
-                        : fmt::sprintf(L"%d", minutes);
-}
 
 }  // namespace
 
@@ -29,7 +25,7 @@ void RunupGlobalsDlg::BuildRows() {
     AddFieldRow(fmt::sprintf(L"%s[%s]", t.Length, runup_time_unit_text(&s.time_unit)),
                 length_or_undef_text(&s.length), kLength, s.length);
     AddFieldRow(t.TrendTimeAxe, trend_time_axis_text(&s.trend_axe), kTrendAxis, s.trend_axe);
-    AddFieldRow(t.TrendLengthMinutes, trend_minutes_text(s.online_trend_minutes), kTrendMinutes,
+    AddFieldRow(t.TrendLengthMinutes, trend_length_text(&s.online_trend_minutes), kTrendMinutes,
                 s.online_trend_minutes);
 }
 
@@ -50,7 +46,10 @@ void RunupGlobalsDlg::FillOptions(int rowId) {
                 AddOption(trend_time_axis_text(&axis), axis);
             break;
         case kTrendMinutes:
-            AddOption(t.TrendLengthMinutesAuto, int32_t(0));
+        {
+            const int32_t automatic = 0;
+            AddOption(trend_length_text(&automatic), automatic);
+        }
             AddUserOption(texts::MeasDlg().user);
             break;
         default:

@@ -3,13 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
+#include "texts/composite_names.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
 #include "texts/sensor_texts.h"
@@ -65,7 +64,7 @@ void CSensorDCDialog::OnOptionsClosed() {
 
 void CSensorDCDialog::BuildRows() {
     AddSensitivityRow(milliamps());
-    AddFieldRow(fmt::sprintf(milliamps() ? L"%s [mA]" : L"%s [mV]", texts::SensorDlg().Offset),
+    AddFieldRow(dc_offset_label(),
                 FormatMixedValue(kOffset, format_param_number5(&sensor_.offset)), kOffset,
                 sensor_.offset);
     AddUnitRow();

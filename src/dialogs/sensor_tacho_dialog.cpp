@@ -6,21 +6,20 @@
 #include <fmt/xchar.h>
 
 #include "system/stream_number.h"
+#include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/sensor_texts.h"
 #include "texts/setting_texts.h"
 #include "texts/unit_factors.h"
 #include "texts/value_formats.h"
 #include "texts/value_settings.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
 
-double speed_factor() {
-    const double factor = SpeedUnitFactor();
-    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
-}
-
+// The minimum speed is a double: shown trimmed at the parameter precision, as the trigger
+// level beside it (the float speed formatter would cut it to a float and keep its zeros).
 std::wstring speed_text(double hz) {
     return format_speed(hz, texts::precision_params(), true);
 }
@@ -33,15 +32,17 @@ std::wstring minimum_speed_label() {
 
 void CSensorTachoDlg::BuildRows() {
     const texts::TachoSensorDlgSection& t = texts::TachoSensorDlg();
-    AddFieldRow(t.TrigLevel, FormatMixedValue(kTriggerLevel, format_float_param(&tacho_.triggerThreshold)),
+    AddFieldRow(tacho_trigger_level_label(),
+                FormatMixedValue(kTriggerLevel, format_float_param(&tacho_.triggerThreshold)),
                 kTriggerLevel, tacho_.triggerThreshold);
     AddFieldRow(t.TrigEdge, FormatMixedValue(kTriggerEdge, trig_edge_text(&tacho_.triggerEdge)),
                 kTriggerEdge, tacho_.triggerEdge);
-    AddFieldRow(t.TachoPulsesPerRotation,
+    AddFieldRow(pulses_per_rotation_label(),
                 FormatMixedValue(kPulses, format_number5_param(&tacho_.pulsesPerRevolution)),
                 kPulses, tacho_.pulsesPerRevolution);
-    AddFieldRow(minimum_speed_label(), FormatMixedValue(kMinimumSpeed, speed_text(tacho_.minimumSpeed)),
-                kMinimumSpeed, tacho_.minimumSpeed);
+    AddFieldRow(minimum_speed_label(),
+                FormatMixedValue(kMinimumSpeed, speed_text(tacho_.minimumSpeed)), kMinimumSpeed,
+                tacho_.minimumSpeed);
 }
 
 void CSensorTachoDlg::FillOptions(int rowId) {
@@ -71,11 +72,12 @@ void CSensorTachoDlg::ApplyText(const std::wstring& text, int rowId) {
         case kTriggerLevel: {
             const float level = read_stream_float<float>(text).value_or(0.0f);
             if (!(level > 0.0f)) {
-                widgets::show_must_be_greater(t.TrigLevel, text, L"0");
+                widgets::show_must_be_greater(tacho_trigger_level_label(), text, L"0");
                 keepState = true;
             } else if (level > kMaxTriggerLevel) {
                 const float limit = kMaxTriggerLevel;
-                widgets::show_must_be_less_or_equal(t.TrigLevel, text, format_float_param(&limit));
+                widgets::show_must_be_less_or_equal(tacho_trigger_level_label(), text,
+                                                    format_float_param(&limit));
                 tacho_.triggerThreshold = limit;
             } else {
                 tacho_.triggerThreshold = level;
@@ -85,7 +87,7 @@ void CSensorTachoDlg::ApplyText(const std::wstring& text, int rowId) {
         case kPulses: {
             const double pulses = std::fabs(double(read_stream_integer<int64_t>(text).value_or(0)));
             if (pulses == 0.0) {
-                widgets::show_must_be_greater(t.TachoPulsesPerRotation, text, L"0");
+                widgets::show_must_be_greater(pulses_per_rotation_label(), text, L"0");
                 keepState = true;
             } else {
                 tacho_.pulsesPerRevolution = pulses;
@@ -93,7 +95,7 @@ void CSensorTachoDlg::ApplyText(const std::wstring& text, int rowId) {
             break;
         }
         case kMinimumSpeed: {
-            const double hz = read_stream_float<double>(text).value_or(0.0) / speed_factor();
+            const double hz = read_stream_float<double>(text).value_or(0.0) / SpeedUnitFactor();
             if (!(hz >= kSmallestMinimumSpeed)) {
                 widgets::show_must_be_greater_or_equal(t.MinSpeed, text,
                                                        speed_text(kSmallestMinimumSpeed));

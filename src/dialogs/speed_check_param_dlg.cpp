@@ -16,15 +16,6 @@
 #include "texts/value_formats.h"
 #include "texts/value_settings.h"
 
-namespace {
-
-double speed_factor() {
-    const double factor = SpeedUnitFactor();
-    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
-}
-
-}  // namespace
-
 void SpeedCheckParamDlg::BuildRows() {
     SpeedCheckSettings& s = settings_;
     AddFieldRow(L"Use", yes_no_text(&s.enabled), kUse, s.enabled);
@@ -54,7 +45,7 @@ void SpeedCheckParamDlg::ApplyText(const std::wstring& text, int rowId) {
     if (rowId == kExpectedSpeed) {
         const std::optional<double> read = read_stream_float<double>(text);
         if (read)
-            settings_.expected_speed = std::fabs(*read) / speed_factor();
+            settings_.expected_speed = std::fabs(*read) / SpeedUnitFactor();
         else
             keepState = true;
         return;

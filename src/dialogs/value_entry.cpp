@@ -9,6 +9,8 @@
 #include "core/unit_conversion.h"
 #include "system/stream_number.h"
 #include "texts/number_texts.h"
+#include "texts/unit_factors.h"
+#include "texts/value_formats.h"
 #include "widgets/msg_dlg.h"
 
 namespace {
@@ -24,20 +26,32 @@ double in_target_unit(double x, const r6600::Unit* targetUnit, const r6600::Unit
     return x;
 }
 
+// How a refusal names the limit it broke: "must be less than" and "must be greater than",
+// or, where the limits themselves are taken, "... or equal to".
+enum class LimitWords { kStrict, kOrEqual };
+
 // Refuses x outside the limits with the matching message; the limits as texts.
 template <typename LimitText>
 bool within_limits(double x, const std::wstring& label, double minimum, double maximum,
-                   const std::wstring& text, LimitText&& limitText) {
+                   const std::wstring& text, LimitText&& limitText,
+                   LimitWords words = LimitWords::kStrict) {
     if (std::isnan(x)) {
         widgets::show_invalid_value(label, text);
         return false;
     }
+    const bool orEqual = words == LimitWords::kOrEqual;
     if (x > maximum) {
-        widgets::show_must_be_less(label, text, limitText(maximum));
+        if (orEqual)
+            widgets::show_must_be_less_or_equal(label, text, limitText(maximum));
+        else
+            widgets::show_must_be_less(label, text, limitText(maximum));
         return false;
     }
     if (x < minimum) {
-        widgets::show_must_be_greater(label, text, limitText(minimum));
+        if (orEqual)
+            widgets::show_must_be_greater_or_equal(label, text, limitText(minimum));
+        else
+            widgets::show_must_be_greater(label, text, limitText(minimum));
         return false;
     }
     return true;
@@ -75,6 +89,22 @@ bool parse_double_in_range(double& value, const std::wstring& label, const std::
     if (!within_limits(x, label, minimum, maximum, text, double_limit_text))
         return false;
     value = x;
+    return true;
+}
+
+bool parse_float_in_range(float& value, const std::wstring& label, const std::wstring& text,
+                          float minimum, float maximum) {
+    const std::optional<double> read = read_stream_float<double>(text);
+    if (!read) {
+        widgets::show_invalid_value(label, text);
+        return false;
+    }
+    const double hz = *read / SpeedUnitFactor();
+    const auto speedText = [](double limit) { return format_speed(limit, 3, true); };
+    if (!within_limits(hz, label, double(minimum), double(maximum), text, speedText,
+                       LimitWords::kOrEqual))
+        return false;
+    value = static_cast<float>(hz);
     return true;
 }
 

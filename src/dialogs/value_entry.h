@@ -35,6 +35,13 @@ bool parse_double_in_range(double& value, const std::wstring& label, const std::
                            double minimum, double maximum, const r6600::Unit* targetUnit = nullptr,
                            const r6600::Unit* sourceUnit = nullptr);
 
+// A speed typed in the selected speed unit into a float kept in Hz: read as
+// parse_double_in_range reads, divided by the unit's factor, and held to the limits (Hz),
+// which are taken and named so: "must be less or equal to" / "must be greater or equal to"
+// with the limit as a speed in the shown unit with three significant digits.
+bool parse_float_in_range(float& value, const std::wstring& label, const std::wstring& text,
+                          float minimum, float maximum);
+
 // The text as a double; throws std::invalid_argument when it does not start with a number.
 double parse_float_text(const std::wstring& text);
 // Stores the number; nothing when the text is no number or out is null.

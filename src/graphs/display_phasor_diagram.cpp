@@ -10,6 +10,7 @@
 #include "system/gui/drawing_helpers.h"
 #include "system/gui/rect_helpers.h"
 #include "texts/balancing_value_texts.h"
+#include "texts/value_formats.h"
 
 DisplayPhasorDiagram::DisplayPhasorDiagram()
     : angleFont_(overlay::small_bold_font()), labelFont_(overlay::medium_font()) {}
@@ -71,7 +72,7 @@ void DisplayPhasorDiagram::DrawPhasor(int32_t k, gfx::DrawContext& dc, gfx::Poin
     dc.SelectFont(angleFont_);
     dc.SetTextColor(plot::cursor_colour());
     angleTexts_[size_t(k)] =
-        fmt::sprintf(L"%.1f", sweep) + degree_direction_marker(againstRotation);
+        format_tenths_plain(sweep) + degree_direction_marker(againstRotation);
     place_outside(dc, angleTexts_[size_t(k)], angle, centre);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);

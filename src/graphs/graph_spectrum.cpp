@@ -22,12 +22,11 @@
 #include "texts/number_texts.h"
 #include "texts/subtype_texts.h"
 #include "texts/unit_factors.h"
+#include "texts/value_formats.h"
 
 namespace {
 
 constexpr double kNotComputed = -DBL_MAX;
-// Values at or above the largest float show the invalid-value text.
-constexpr double kLargestFloat = 3.4028234663852886e38;
 
 double display_x(const Axe& axis, double index) {
     return axis.GetValues().ToAxisValue(axis_display_value(axis, index));
@@ -952,10 +951,7 @@ void CGraphSpectrum::FillSynchTable() {
             continue;
         }
         synchTable.SetCell(NumberText(ShownTotal(synchRows[r].value)), r + 1, 1, false);
-        const double pct = synchRows[r].percent;
-        synchTable.SetCell(
-            pct >= kLargestFloat ? format_fixed3(INVALID_VALUE) : fmt::sprintf(L"%.2f", pct), r + 1,
-            2, false);
+        synchTable.SetCell(format_fixed2_or_invalid(synchRows[r].percent), r + 1, 2, false);
     }
     synchTable.SetCell(amplitudeTitle, 0, 1, true);
 }

@@ -14,6 +14,7 @@
 #include "system/gui/drawing_helpers.h"
 #include "system/gui/round_clamped.h"
 #include "texts/number_texts.h"
+#include "texts/value_formats.h"
 
 namespace {
 
@@ -369,7 +370,7 @@ void SignalWindow2D::DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstrin
     dc.TextOut(g, h, text);
     h += dc.GetTextExtent(text).cy;
     if (showValue) {
-        const std::wstring value = fmt::sprintf(L"%.1f", xAxis.GetDisplayChain()->Apply(x));
+        const std::wstring value = format_tenths_plain(xAxis.GetDisplayChain()->Apply(x));
         dc.SelectFont(plot::axis_bold_font());
         dc.TextOut(g, h, value);
         h += dc.GetTextExtent(value).cy;

@@ -39,6 +39,7 @@
 #include "texts/analyzer_texts.h"
 #include "texts/button_texts.h"
 #include "texts/channel_texts.h"
+#include "texts/composite_names.h"
 #include "texts/datetime_texts.h"
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
@@ -314,8 +315,8 @@ void AnalyserExports::ExportGraphWav() {
     const std::wstring folder = disc_folder(kWavFolder);
     if (folder.empty())
         return;
-    const std::wstring title = fmt::sprintf(L"%s [%s]", texts::Messages().EnterWavFullscaleValue,
-                                            unit_text_copy(buffer->GetUnit(0)));
+    std::wstring title;
+    label_with_unit_text(title, texts::Messages().EnterWavFullscaleValue, buffer->GetUnit(0));
     std::wstring text = wav_full_scale_proposal(*buffer);
     double fullScale = 0.0;
     for (;;) {

@@ -294,8 +294,8 @@ std::optional<double> read_manual_value(const widgets::CTextEditDlg& dialog) {
 
 bool AnalyserRun::EnterManualValue(const std::wstring& title, r6600::DataBuffer& buffer) {
     const r6600::Unit* unit = buffer.GetUnit(0);
-    const std::wstring heading =
-        fmt::sprintf(L"%s [%s]", texts::Messages().EnterValue, unit_text_copy(unit));
+    std::wstring heading;
+    label_with_unit_text(heading, texts::Messages().EnterValue, unit);
     std::wstring text;
     for (;;) {
         widgets::CTextEditDlg dialog(heading, text, 20, L"", widgets::CTextEditDlg::Number, title);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/instrument_globals.h"
 #include "core/text_utils.h"
 #include "core/unit.h"
 #include "dialogs/sensor_list.h"
@@ -118,6 +119,43 @@ TEST_F(ValueEntryTest, TypedNumbersAreTakenOrRefusedWithTheirMessage) {
             EXPECT_EQ(box.message, c.message);
         }
     }
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
+}
+
+TEST_F(ValueEntryTest, TypedSpeedsAreKeptInHzAndRefusedWithInclusiveLimits) {
+    UseSoftKeys();
+    const InstrumentGlobals saved = instrument_globals();
+    instrument_globals().speedUnit = r6600::kUnitRpm.GetType();
+    struct Case {
+        std::wstring text;
+        std::optional<float> stored;  // Hz; none: refused with the message
+        std::wstring message;
+    };
+    const std::vector<Case> cases{
+        {L"600", 10.0f, L""},
+        {L"6000", 100.0f, L""},  // the maximum itself is taken
+        {L"0", 0.0f, L""},
+        {L"6001", {}, L"Speed: must be less or equal to 6000"},
+        {L"-6", {}, L"Speed: must be greater or equal to 0"},
+        {L"rpm", {}, L"Speed: invalid value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(r6600::to_utf8(c.text));
+        test::ShownBox box;
+        if (!c.stored)
+            AnswerNext(box);
+        float value = -1.0f;
+        EXPECT_EQ(parse_float_in_range(value, L"Speed", c.text, 0.0f, 100.0f),
+                  c.stored.has_value());
+        if (c.stored) {
+            EXPECT_FLOAT_EQ(value, *c.stored);
+            EXPECT_FALSE(box.shown);
+        } else {
+            EXPECT_EQ(value, -1.0f) << "a refused value leaves the output alone";
+            EXPECT_EQ(box.message, c.message);
+        }
+    }
+    instrument_globals() = saved;
     EXPECT_EQ(harness_.PendingScripts(), 0u);
 }
 

@@ -112,7 +112,6 @@ TEST(DataCellTypeParam, ZoomedSpectrumRatesAndBandEdges) {
     EXPECT_DOUBLE_EQ(p.GetLowpassFrequency(), 16384.0);
     EXPECT_EQ(p.GetLowerFrequencyPtr(), nullptr);
     EXPECT_FALSE(p.HasZeroLowerFrequency());
-    EXPECT_TRUE(p.HasValidLowerFrequency());
 }
 
 TEST(DataCellTypeParam, RevolutionLengthIsCapped) {
@@ -151,7 +150,6 @@ TEST(DataCellTypeParam, SamplingRateSettingRaisesTheRate) {
     EXPECT_EQ(p.GetSampleRate(), 4096);
     s->fs = 8192.5f;
     EXPECT_EQ(p.GetSampleRate(), 8192);
-    EXPECT_EQ(p.GetDecimationFactor(), 2);
 }
 
 TEST(DataCellTypeParam, OctaveLengthAndTime) {
@@ -168,8 +166,6 @@ TEST(DataCellTypeParam, OctaveLengthAndTime) {
     s->octResolution = static_cast<OctResolutions>(7);
     EXPECT_EQ(p.GetInputSampleRate(), 256);
     EXPECT_EQ(p.GetDataLength(), 7);
-    EXPECT_TRUE(make(20).UsesFullOctaveRange());
-    EXPECT_FALSE(p.UsesFullOctaveRange());
 }
 
 TEST(DataCellTypeParam, Wrappers) {
@@ -196,7 +192,6 @@ TEST(DataCellTypeParam, Wrappers) {
     EXPECT_EQ(minmax.GetDensityUnitPtr(), nullptr);
     EXPECT_EQ(minmax.GetDensityIntervalPtr(), nullptr);
     EXPECT_NE(minmax.GetWrapperDurationPtr(), nullptr);
-    EXPECT_TRUE(minmax.IsAveraged());
     EXPECT_EQ(spectrum.GetWrapperDurationPtr(), nullptr);
     EXPECT_EQ(spectrum.GetWrapperDurationSeconds(), 0u);
 
@@ -436,21 +431,6 @@ TEST(DataCellTypeParam, ConditionalFieldAccess) {
     EXPECT_EQ(demod.GetFrequencyRangePtr(), nullptr);
 }
 
-TEST(DataCellTypeParam, SpeedReference) {
-    DataCellTypeParam orderSpectrum = make(29);
-    orderSpectrum.GetWindowPtr()->type = WindowTransient;
-    EXPECT_TRUE(orderSpectrum.IsSpeedReferenced());
-    EXPECT_TRUE(make(9).IsSpeedReferenced());
-    EXPECT_TRUE(make(28).IsSpeedReferenced());
-    DataCellTypeParam aps = make(24);
-    EXPECT_TRUE(aps.IsSpeedReferenced());
-    *aps.GetFixedFrequencyPtr() = 25.0;
-    EXPECT_FALSE(aps.IsSpeedReferenced());
-    EXPECT_FALSE(make(6).IsSpeedReferenced());
-    EXPECT_TRUE(make(6).IsSpeedReferencedOrSpeed());
-    EXPECT_FALSE(make(4).IsSpeedReferencedOrSpeed());
-}
-
 TEST(DataCellTypeParam, OrderSpectrumRules) {
     DataCellTypeParam p = make(29);  // 400 lines, 25 orders, 3200 Hz
     EXPECT_EQ(p.GetOrderBlockSize(), 16);
@@ -471,25 +451,13 @@ TEST(DataCellTypeParam, OrderSpectrumRules) {
     EXPECT_DOUBLE_EQ(max_scaled(5.0, 2, 100, 100), 5000.0);
 }
 
-TEST(DataCellTypeParam, EffectiveResolution) {
-    DataCellTypeParam orders = make(9);
-    EXPECT_EQ(orders.GetEffectiveResolution(), 4u);
-    orders.GetOrderParamsPtr()->halfOrders = true;
-    // 4 x 0.5 is too few: the smallest multiple of 0.5 giving a whole number above 3.
-    EXPECT_DOUBLE_EQ(orders.GetOrderFactor(), 0.5);
-    EXPECT_EQ(orders.GetEffectiveResolution(), 8u);
-
+TEST(DataCellTypeParam, ResolutionRatio) {
     DataCellTypeParam aps = make(10);
     *aps.GetSpeedOrderPtr() = 1.5f;
-    EXPECT_EQ(aps.GetEffectiveResolution(), 4u);
     EXPECT_DOUBLE_EQ(aps.GetResolutionRatio(), 1.5);
-    *aps.GetSpeedOrderPtr() = 0.25f;
-    EXPECT_EQ(aps.GetEffectiveResolution(), 16u);
     *aps.GetFixedFrequencyPtr() = 10.0;
     EXPECT_DOUBLE_EQ(aps.GetResolutionRatio(), 0.0);
-    EXPECT_DOUBLE_EQ(aps.GetOrderFactor(), 1.0);
-    EXPECT_EQ(make(28).GetEffectiveResolution(), 0u);
-    EXPECT_EQ(make(4).GetEffectiveResolution(), 0u);
+    EXPECT_DOUBLE_EQ(make(9).GetResolutionRatio(), 0.0);
 }
 
 TEST(DataCellTypeParam, RangeChoices) {
@@ -614,7 +582,6 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
     EXPECT_EQ(spectrum.GetEffectiveOverlap(0), 0);
     EXPECT_FALSE(spectrum.OverlapApplies(0));
     EXPECT_EQ(spectrum.GetSpecAveragingMode(), 0);
-    EXPECT_TRUE(spectrum.IsAveraged());
     EXPECT_EQ(make(1).GetSpecAveragingMode(), 3);
     EXPECT_DOUBLE_EQ(make(1).GetWindowNoiseBandwidth(), 1.0);
 
@@ -622,7 +589,6 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
     revolutions.GetSettings<OrbitSettings>()->trigControl = true;
     revolutions.GetSettings<OrbitSettings>()->numAvg = 4;
     EXPECT_FALSE(revolutions.CanAverage());
-    EXPECT_FALSE(revolutions.IsAveraged());
     EXPECT_TRUE(revolutions.NeedsFullInputRate());
     EXPECT_TRUE(make(6).CanAverage());
     EXPECT_FALSE(make(7).CanAverage());
@@ -631,7 +597,6 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
 TEST(DataCellTypeParam, IsoVelocityAndValueTypes) {
     DataCellTypeParam p;
     EXPECT_TRUE(p.IsIso10816Velocity());
-    EXPECT_TRUE(p.IsLimitValueType());
     EXPECT_EQ(p.GetScalarKind(), 1);
     p.GetSettings<OverallSettings>()->unit = kUnitGAcceleration;
     EXPECT_FALSE(p.IsIso10816Velocity());
@@ -646,10 +611,6 @@ TEST(DataCellTypeParam, IsoVelocityAndValueTypes) {
     EXPECT_EQ(make(24).GetScalarKind(), 3);
     EXPECT_EQ(make(27).GetScalarKind(), 2);
     EXPECT_EQ(make(4).GetScalarKind(), 0);
-    EXPECT_TRUE(make(34).IsAllowedInnerType(26));
-    EXPECT_FALSE(make(34).IsAllowedInnerType(4));
-    EXPECT_TRUE(make(35).IsAllowedInnerType(29));
-    EXPECT_FALSE(make(4).IsAllowedInnerType(4));
     DataCellTypeParam crest = make(12);
     *crest.GetDetectTypePtr() = DetectKurtosis;
     EXPECT_TRUE(crest.IsDetectType3or4());

@@ -63,8 +63,9 @@ double spectrum_peak_hz() {
         r6600::BufferLock lock(*buffer);
         const double* values = buffer->GetMainArray();
         const int32_t n = buffer->GetLength();
+        const int32_t type = buffer->GetItemTypeParam().GetEffectiveType();
         if (!buffer->IsDataValid() || values == nullptr || n < 2 ||
-            !buffer->GetItemTypeParam().IsSpectrumOrEnvelopeSpectrum())
+            (type != r6600::DataTypeSpec && type != r6600::DataTypeDemodSpec))
             continue;
         const double* top = std::max_element(values, values + n);
         return double(top - values) * buffer->GetAbscissaStep();

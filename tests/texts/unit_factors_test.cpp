@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "instrument/instrument_globals.h"
@@ -58,6 +59,16 @@ TEST_F(DisplayUnits, SpeedRefreshSetsTheDefaultSpeedUnitsOfNewDefinitions) {
     instrument_globals().frequencyUnit = 13;
     RefreshFreqUnit();
     EXPECT_EQ(r6600::default_speed_unit_record(1), r6600::kUnitRpm);
+}
+
+// The dialogs divide typed values by these factors without a guard of their own.
+TEST_F(DisplayUnits, EveryConfiguredCodeGivesAPositiveFiniteFactor) {
+    for (int32_t code = -2; code <= r6600::kUnitTypeCount + 2; ++code) {
+        instrument_globals().frequencyUnit = code;
+        instrument_globals().speedUnit = code;
+        EXPECT_TRUE(FreqUnitFactor() > 0.0 && std::isfinite(FreqUnitFactor())) << code;
+        EXPECT_TRUE(SpeedUnitFactor() > 0.0 && std::isfinite(SpeedUnitFactor())) << code;
+    }
 }
 
 TEST(FrequencyUnitLookup, FrequencyRowsOrHz) {

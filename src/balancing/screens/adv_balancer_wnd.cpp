@@ -499,7 +499,7 @@ void AdvBalancerWnd::RefreshValues() {
         if (r6600::is_valid_value(speed)) {
             const r6600::Unit& unit = project_->GetSettings().speedUnit;
             if (unit == r6600::kUnitHz)
-                text = fmt::sprintf(L"%.1f", speed);
+                text = format_tenths_plain(speed);
             else if (unit == r6600::kUnitRpm)
                 text = fmt::sprintf(L"%.0f", speed);
             else
