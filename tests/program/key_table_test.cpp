@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
@@ -386,6 +387,10 @@ const std::vector<KeyLayout> kSoftOnly{kSoft};
 // The run-up's run goes on until it is stopped; the others' end by themselves.
 // The analyser's and the octave's measured data, saved, have a trend view (the run-up's
 // stopped run and the route's point hold no history yet).
+bool is_zoom_state(std::string_view state) {
+    return state.starts_with("zoom page");
+}
+
 std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuous) {
     const std::wstring kindWord = kind;
     const bool trend = module == 1 || module == 9;
@@ -432,6 +437,14 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
              ASSERT_TRUE(w.Settle());
          }},
+        // The page keys' zoom page (soft keys), then its BACK to the first page.
+        {"zoom page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
+        {"zoom page left",
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(w.Key(ui::VK_BACK));
+             ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+         },
+         {kSoft}},
         // The set's measured data saved ("Save Data", where the run does not save it), then
         // shown as its trend ("View Trend" of the page's set menu).
         {"trend view",
@@ -454,6 +467,9 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
          }},
     };
+    // The run-up's stopped run leaves its page without data: nothing to zoom.
+    if (module == 3)
+        std::erase_if(steps, [](const Step& s) { return is_zoom_state(s.state); });
     if (!trend)
         steps.resize(steps.size() - 2);
     return steps;
@@ -907,6 +923,12 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "page after a run", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F5, L"Set"), on(F7, L"Meas"),
           on(F9, L"Close\nProject")}},
+        // The zoom page's pairs take F2 to F9, F10 and F11 off; the first page has the
+        // module's bottom row again.
+        {screen, "zoom page", kSoft, {off(F10), off(F11), on(BACK, nullptr)}},
+        {screen, "zoom page left", kSoft,
+         {on(F2, L"START"), on(F8, L"Set", Act::Menu), on(F10, L"Meas", Act::Menu),
+          on(F11, L"MENU"), off(BACK)}},
         // The trend view: no START (ENTER off in the classic layout), ESC "View\nActual"
         // there; the set's and measurement's menus stay.
         {screen, "trend view", kSoft,
@@ -917,6 +939,8 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "actual view again", kSoft, {on(F2, L"START"), on(F8, L"Set"), on(F10, L"Meas")}},
         {screen, "actual view again", kSide, {on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
     };
+    if (std::string(screen) == "Runup")
+        std::erase_if(rows, [](const KeyRow& r) { return is_zoom_state(r.state); });
     if (!trend)
         rows.resize(rows.size() - 4);
     return rows;
