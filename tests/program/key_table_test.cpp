@@ -346,9 +346,15 @@ void new_adv_balancer_project(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the project listed"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
-    ASSERT_TRUE(w.Key(ui::VK_F2));
-    ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
-    ASSERT_TRUE(w.Key(ui::VK_F2));
+    if (w.View().layout == test::KeyLayout::SideButtons) {
+        // The settings as they are: each dialog left by its ESC.
+        for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    } else {
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+    }
     ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
 }
 
@@ -367,6 +373,24 @@ struct Step {
 bool in_layout(const Step& step, KeyLayout layout) {
     return step.layouts.empty() ||
            std::find(step.layouts.begin(), step.layouts.end(), layout) != step.layouts.end();
+}
+
+// The advanced balancer's project list (opened from the launcher, or the module the program
+// starts in), its menu, and a new job open.
+std::vector<Step> adv_balancer_steps(bool fromLauncher) {
+    return {{"list",
+             [fromLauncher](ProgramWalker& w) {
+                 if (fromLauncher) {
+                     ASSERT_NO_FATAL_FAILURE(open_module(w, 19, "ScreenModulAdvBalancer"));
+                 }
+                 ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+             }},
+            {"list menu",
+             [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+            {"project", [](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(close_menu(w));
+                 ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w));
+             }}};
 }
 
 // A screen's walk: the start module, the work directory's edits, the layouts it runs in and
@@ -819,17 +843,10 @@ const std::vector<Walk>& walks() {
                ASSERT_NE(test::wait_shown_key(w, L"Start\nAnimation"), 0u);
            },
            {kSoft}}}},
-        {"AdvancedBalancer", L"", {}, kSoftOnly,
-         {{"list",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 19, "ScreenModulAdvBalancer"));
-           }},
-          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
-          {"project",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(close_menu(w));
-               ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w));
-           }}}},
+        {"AdvancedBalancer", L"", {}, kSoftOnly, adv_balancer_steps(true)},
+        // The side-button layout's launcher has no icon of the advanced balancer: there the
+        // program starts in it.
+        {"AdvancedBalancer", L"advanced balancer", {}, {kSide}, adv_balancer_steps(false)},
     };
     return all;
 }
@@ -1269,9 +1286,18 @@ std::vector<KeyRow> key_states() {
         {"AdvancedBalancer", "list", kSoft,
          join(soft_list(L"Project", false, F8), {off(F3, L"Find"), off(F4, L"Multi\noff")})},
         {"AdvancedBalancer", "list menu", kSoft, soft_menu()},
+        {"AdvancedBalancer", "list", kSide, side_list(L"Project")},
+        {"AdvancedBalancer", "list menu", kSide, side_menu()},
         // A new job open: START on F2, its menus on F8 and F10, MENU on F11.
         {"AdvancedBalancer", "project", kSoft,
          {on(F2, L"START"), on(F8, nullptr, Act::Menu), on(F10, nullptr), on(F11, L"MENU", Act::Dialog)}},
+        // In the classic layout START on ENTER, ESC "Close", its menus on F5 and F7, the
+        // module's "Sensors", "Global" and "Close\nProject", and F3 "Record" off without a
+        // record strip.
+        {"AdvancedBalancer", "project", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close"), on(F5, nullptr, Act::Menu), on(F7, nullptr),
+          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu),
+          on(F9, L"Close\nProject"), off(F3)}},
     };
     // The titles of the set lists' menus: kPreviewAndListStates.
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
