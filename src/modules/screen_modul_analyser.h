@@ -60,8 +60,7 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     std::wstring GetTitle() override;
     // While an engine exists.
     bool IsBusy() override;
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     RecordPreviewKeys* GetLayerWindow() override;
     void UpdateInfoLine() override;
 
@@ -133,8 +132,10 @@ class ScreenModulAnalyser : public ScreenModul, private AnalyserScreenPort {
     void FillF5Menu(MyListBox& list) override;
     void FillF7Menu(MyListBox& list) override;
     void OnF5MenuItem(int index, int id, const std::wstring& text) override;
-    void SetMenuSoftKeys();
-    void SetItemListRunSoftKeys();
+    // The F8 to F11 row and the frame of the side buttons.
+    void SetMenuSoftKeys(ScreenKeys& keys);
+    ModuleFrameKeys MenuFrame();
+    void SetItemListRunSoftKeys(ScreenKeys& keys);
     AnalyserMenuState MenuState();
     AnalyserSpeedFacts SpeedFacts();
     // "View Trend": run-up lists the set's history entries; the other modes show the trend

@@ -17,9 +17,12 @@
 #include "graphs/trend_state.h"
 #include "modules/analyser_menus.h"
 #include "modules/holder_page_source.h"
+#include "modules/module_side_frame.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/sensor_setup_block.h"
 #include "platform/clock.h"
+#include "platform/ui/virtual_keys.h"
+#include "shell/screen_keys.h"
 #include "shell/speed_acquisition.h"
 #include "system/display_text_helpers.h"
 #include "texts/button_texts.h"
@@ -36,10 +39,6 @@
 
 namespace {
 
-// The soft keys of ENTER and ESC.
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
-constexpr int kSoftHome = 18;
 constexpr uint32_t kPageUpCode = 33;
 constexpr uint32_t kPageDownCode = 34;
 
@@ -431,121 +430,121 @@ bool ScreenModulAnalyser::OnKeyB() {
 
 // --- Soft keys and side buttons --------------------------------------------------------------
 
-void ScreenModulAnalyser::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    itemList_.ShowRunRows(IsBusy());
-    if (SetCoveredSoftKeys([this] { SetMenuSoftKeys(); })) {
-        if (IsBusy() && PopupList() == nullptr && itemList_.IsItemListShown())
-            SetItemListRunSoftKeys();
-        return;
-    }
-    if (session_.Page()) {
-        if (!trend_view() && HasHistory(false))
-            keys.SetKeyCallback(kHistoryKey, true, &historyAction_);
-        if (SoftKeyPage() == 0)
-            SetMenuSoftKeys();
-        SetGraphPageSoftKeys(*session_.Page(), SoftKeyPage());
-        return;
-    }
-    SetMenuSoftKeys();
-    for (int k = 0; k <= 5; ++k)
-        keys.DisableKey(k);
-    keys.SetKeyText(kSoftEnter, L"", IsBusy() && engine->NeedsTriggerKey(), nullptr, &enterAction);
-    for (int k = 11; k <= 14; ++k)
-        keys.DisableKey(k);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+ModuleFrameKeys ScreenModulAnalyser::MenuFrame() {
+    const texts::MenuSection& m = texts::Menu();
+    const bool page = session_.Page() != nullptr;
+    ModuleFrameKeys frame;
+    frame.ownF5 = m.Set;
+    frame.ownF5Enabled = page;
+    frame.f6 = m.Sensors;
+    frame.settings = m.Meas;
+    frame.settingsEnabled = page;
+    frame.exit = Project().GetActualTree() != nullptr ? m.CloseProject : m.MainScreen;
+    return frame;
 }
 
-void ScreenModulAnalyser::SetItemListRunSoftKeys() {
+void ScreenModulAnalyser::SetMenuSoftKeys(ScreenKeys& k) {
+    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
+    AddFrameKeys(k, MenuFrame());
+    if (IsBusy()) {
+        // While measuring the row is off; F8 only where no list shows its menu key there.
+        if (!listShown)
+            k.SoftOff({6});
+        k.SoftOff({7, 8, 9});
+        return;
+    }
+    // F8 opens the set's menu where no list shows its own; the side button "Meas" wants the
+    // page without a list over it.
+    if (!listShown)
+        k.Soft(6, texts::Menu().Set, session_.Page() != nullptr, &f5Action);
+    else
+        k.SideState({ui::vk_f(7)}, false);
+}
+
+void ScreenModulAnalyser::SetItemListRunSoftKeys(ScreenKeys& k) {
+    using namespace soft_keys;
     // The item list stays up while its point measures (the route without graphs): the
     // run's keys replace the list's, as on the graph page: F2 stops it, ENTER fires a
     // waiting trigger; the list's own keys (its start, menu, find, paging, the arrows)
     // have nothing to act on while the run keeps its set.
-    SoftKeyManager& keys = soft_key_manager();
-    keys.SetKeyText(0, texts::Buttons().Stop, true, nullptr, &escAction);
-    for (int k = 1; k <= 5; ++k)
-        keys.DisableKey(k);
-    for (int k = 11; k <= 14; ++k)
-        keys.DisableKey(k);
-    keys.SetKeyCallback(kPageUpCode, false, nullptr);
-    keys.SetKeyCallback(kPageDownCode, false, nullptr);
-    keys.SetKeyText(kSoftEnter, L"", engine->NeedsTriggerKey(), nullptr, &enterAction);
-    keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-    keys.DisableKey(kSoftHome);
+    k.Soft(0, texts::Buttons().Stop, true, &escAction);
+    k.SoftOff({1, 2, 3, 4, 5, kUp, kLeft, kRight, kDown, kHome});
+    k.SoftStep([] {
+        soft_key_manager().SetKeyCallback(kPageUpCode, false, nullptr);
+        soft_key_manager().SetKeyCallback(kPageDownCode, false, nullptr);
+    });
+    k.Soft(kEnter, L"", engine->NeedsTriggerKey(), &enterAction);
+    k.Soft(kEsc, L"", true, &escAction);
 }
 
-void ScreenModulAnalyser::SetMenuSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    if (IsBusy()) {
-        if (!listShown)
-            keys.DisableKey(6);
-        for (int k = 7; k <= 9; ++k)
-            keys.DisableKey(k);
+void ScreenModulAnalyser::FillKeys(ScreenKeys& k) {
+    using namespace soft_keys;
+    const bool busy = IsBusy();
+    // The item list shows the rows of the run while its point measures.
+    itemList_.ShowRunRows(busy);
+    if (AddNoticeKeys(k))
         return;
-    }
-    const texts::MenuSection& m = texts::Menu();
-    if (!listShown)
-        keys.SetKeyText(6, texts::Menu().Set, session_.Page() != nullptr, nullptr, &f5Action);
-    keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6), nullptr, &shortcut7Action);
-    keys.SetKeyText(8, m.Meas, session_.Page() != nullptr, nullptr, &f7Action);
-    keys.SetKeyText(9, texts::MenuGlobals().MENU, true, nullptr, &f8Action);
-}
-
-void ScreenModulAnalyser::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
     const texts::ButtonsSection& b = texts::Buttons();
     const texts::MenuSection& m = texts::Menu();
-    itemList_.ShowRunRows(IsBusy());
-    if (IsBusy()) {
-        bar.SetButtonText(12, nullptr, b.Trigger, engine->NeedsTriggerKey());
-        bar.SetButtonText(2, nullptr, b.Stop, true);
-        if (session_.Page()) {
-            session_.Page()->UpdateSideButtons();
-        } else {
-            set_hint_labels_visible(false);
-            for (int i : {0, 1, 3, 4, 10, 11, 13, 14})
-                bar.EnableButton(i, false);
+    CGraphWnd* const page = session_.Page();
+    const bool popup = PopupList() != nullptr;
+    if (popup || MainList() != nullptr || SecondList() != nullptr) {
+        // A list or menu over the module: its own keys, then the module's bottom row. A
+        // list shown after the page (a closed project's list) keeps none of the page's.
+        if (popup)
+            k.SoftStep([this] { SetPopupListSoftKeys(); });
+        else
+            k.SoftStep([this] { SetListSoftKeys(false); });
+        SetMenuSoftKeys(k);
+        if (busy && !popup && itemList_.IsItemListShown())
+            SetItemListRunSoftKeys(k);
+        if (!busy) {
+            // Its ENTER and ESC captions, the arrows it allows, its page, find, check and
+            // own keys.
+            if (popup)
+                k.SideStep([this] { SetListButtons(); });
+            else
+                k.SideStep([this] { SetListNavigationButtons(); });
+            return;
         }
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
-        return;
-    }
-    // The module buttons first, whatever is shown: a list shown after the page (a closed
-    // project's list) keeps none of the page's.
-    const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    if (!SetListMenuButton())
-        bar.SetButtonText(5, nullptr, m.Set, session_.Page() != nullptr);
-    bar.SetButtonText(7, nullptr, m.Meas, session_.Page() != nullptr && !listShown);
-    bar.SetButtonText(6, nullptr, m.Sensors, true);
-    bar.SetButtonText(8, nullptr, m.Global, true);
-    bar.SetButtonText(9, nullptr,
-                      Project().GetActualTree() != nullptr ? m.CloseProject : m.MainScreen, true);
-    // A list shows its own buttons: its ENTER and ESC captions, the arrows it allows, its
-    // page, find, check and own keys.
-    if (PopupList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (listShown) {
-        SetListNavigationButtons();
-        return;
-    }
-    if (session_.Page()) {
+    } else if (page != nullptr) {
         const bool trend = trend_view();
-        bar.SetButtonText(12, nullptr, b.Start,
-                          session_.Page()->GetSelectedGraph() != nullptr && !trend);
-        bar.SetButtonText(
-            2, nullptr, trend ? b.ViewActual : (Project().IsStructured() ? b.Back : m.CloseProject),
-            true);
-        session_.Page()->UpdateSideButtons();
-        return;
+        if (!trend && HasHistory(false))
+            k.SoftStep([this] {
+                soft_key_manager().SetKeyCallback(kHistoryKey, true, &historyAction_);
+            });
+        // The bottom row is the first soft-key page's: the page's others use those keys.
+        if (SoftKeyPage() == 0)
+            SetMenuSoftKeys(k);
+        else
+            add_side_frame_keys(*this, k, MenuFrame());
+        k.SoftStep([this, page] { SetGraphPageSoftKeys(*page, SoftKeyPage()); });
+        if (!busy) {
+            k.Side(ui::VK_RETURN, b.Start, page->GetSelectedGraph() != nullptr && !trend);
+            k.Side(ui::VK_ESCAPE,
+                   trend ? b.ViewActual : (Project().IsStructured() ? b.Back : m.CloseProject),
+                   true);
+        }
+    } else {
+        SetMenuSoftKeys(k);
+        k.SoftOff({0, 1, 2, 3, 4, 5, kUp, kLeft, kRight, kDown});
+        k.Soft(kEnter, L"", busy && engine->NeedsTriggerKey(), &enterAction);
+        k.Soft(kEsc, L"", true, &escAction);
+        if (!busy)
+            k.SideState({ui::VK_ESCAPE, ui::VK_RETURN}, false);
     }
-    set_hint_labels_visible(false);
-    for (int i : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14})
-        bar.EnableButton(i, false);
+    if (busy) {
+        k.Side(ui::VK_RETURN, b.Trigger, engine->NeedsTriggerKey());
+        k.Side(ui::VK_ESCAPE, b.Stop, true);
+    }
+    if (page != nullptr) {
+        k.SideStep([page] { page->UpdateSideButtons(); });
+    } else {
+        k.SideStep([] { set_hint_labels_visible(false); });
+        k.SideState({ui::VK_F10, ui::VK_TAB, ui::VK_F2, ui::vk_f(3), ui::VK_RIGHT, ui::VK_LEFT,
+                     ui::VK_DOWN, ui::VK_UP},
+                    false);
+    }
 }
 
 // --- Pop-up menus ----------------------------------------------------------------------------

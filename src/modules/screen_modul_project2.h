@@ -55,7 +55,9 @@ class ScreenModulProject2 : public ScreenModul {
     virtual void OnProjectClosed(int argument) = 0;
     // Must not throw.
     virtual bool ProjectHasData(const std::wstring& name) = 0;
-    virtual void SetMenuSoftKeys();
+    // The F8 to F11 row (and the frame of the side buttons) over a list, a menu or the
+    // window's first page.
+    virtual void SetMenuSoftKeys(ScreenKeys& keys);
 
     // --- Projects ---
     // Closes the open project and lists the projects.
@@ -88,8 +90,7 @@ class ScreenModulProject2 : public ScreenModul {
     void Deactivate(bool final) override;
     std::wstring GetTitle() override;
     bool IsBusy() override { return engine != nullptr; }
-    void FillSoftKeys() override;
-    void FillSideButtons() override;
+    void FillKeys(ScreenKeys& keys) override;
     RecordPreviewKeys* GetLayerWindow() override;
     void UpdateInfoLine() override;
     void FillF5Menu(MyListBox& list) override;
@@ -131,6 +132,8 @@ class ScreenModulProject2 : public ScreenModul {
     void SelectRow(const std::wstring& name);
     bool MenuRowEnabled(int id);
     void SelectStrip();
+    // The module's bottom keys: the window's menus, or the module's without a window.
+    ModuleFrameKeys MenuFrame();
 
     std::unique_ptr<Project2Wnd> projectWnd_;
     FtionVoid<ScreenModulProject2> selectStripAction_{this, &ScreenModulProject2::SelectStrip};

@@ -7,8 +7,11 @@
 #include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "engine/meas_engine.h"
+#include "modules/module_side_frame.h"
 #include "modules/screen_modul_project2.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
+#include "shell/screen_keys.h"
 #include "storage/data_buffer.h"
 #include "texts/button_texts.h"
 #include "texts/menu_texts.h"
@@ -21,18 +24,6 @@
 #include "widgets/soft_key_manager.h"
 
 namespace {
-
-constexpr int kSoftF2 = 0;
-constexpr int kSoftF8 = 6;
-constexpr int kSoftF9 = 7;
-constexpr int kSoftF10 = 8;
-constexpr int kSoftF11 = 9;
-constexpr int kSoftEsc = 10;
-constexpr int kSoftEnter = 15;
-
-constexpr int kButtonEsc = 2;
-constexpr int kButtonF3 = 4;
-constexpr int kButtonEnter = 12;
 
 constexpr uint32_t kLeft = 0x25;
 constexpr uint32_t kUp = 0x26;
@@ -241,112 +232,92 @@ void ScreenModulProject2::UpdateInfoLine() {
                              CMyStatusBar::kLeftPart);
 }
 
-void ScreenModulProject2::FillSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    if (SetNoticeKeys())
+ModuleFrameKeys ScreenModulProject2::MenuFrame() {
+    const texts::MenuSection& m = texts::Menu();
+    ModuleFrameKeys frame;
+    frame.ownF5 = projectWnd_ ? projectWnd_->GetMenuCaption() : GetMenuCaption();
+    frame.ownF5Enabled = projectWnd_ != nullptr;
+    frame.f6 = m.Sensors;
+    if (projectWnd_)
+        frame.settings = projectWnd_->GetMenu2Caption();
+    frame.settingsEnabled = projectWnd_ != nullptr;
+    frame.exit = projectWnd_ ? m.CloseProject : m.MainScreen;
+    return frame;
+}
+
+void ScreenModulProject2::SetMenuSoftKeys(ScreenKeys& k) {
+    AddFrameKeys(k, MenuFrame());
+    // F8 opens the menu of the window, or of the module, where no list shows its own menu.
+    if (MainList() == nullptr && SecondList() == nullptr)
+        k.Soft(6, projectWnd_ ? projectWnd_->GetMenuCaption() : GetMenuCaption(), !IsBusy(),
+               &f5Action);
+    if (!projectWnd_)
+        k.SoftOff({8});
+}
+
+void ScreenModulProject2::FillKeys(ScreenKeys& k) {
+    using soft_keys::kEnter;
+    using soft_keys::kEsc;
+    if (AddNoticeKeys(k))
         return;
     if (!projectWnd_)
         activePart = 0;
     if (PopupList() != nullptr) {
-        SetPopupListSoftKeys();
-        SetMenuSoftKeys();
+        k.SoftStep([this] { SetPopupListSoftKeys(); });
+        SetMenuSoftKeys(k);
+        k.SideStep([this] { SetListButtons(); });
         return;
     }
     if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListSoftKeys(false);
-        SetMenuSoftKeys();
-        return;
-    }
-    if (activePart == 1 && GetLayer() != nullptr) {
-        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
-        keys.SetKeyText(kSoftEnter, L"", true, nullptr, &enterAction);
-        SetRecordPreviewSoftKeys(GetLayer());
+        k.SoftStep([this] { SetListSoftKeys(false); });
+        SetMenuSoftKeys(k);
+        k.SideStep([this] { SetListNavigationButtons(); });
         return;
     }
     if (!projectWnd_) {
-        keys.ClearLayout();
-        keys.SetKeyText(kSoftEsc, L"", true, nullptr, &escAction);
+        k.SoftStep([] { soft_key_manager().ClearLayout(); });
+        k.Soft(kEsc, L"", true, &escAction);
+        add_side_frame_keys(*this, k, MenuFrame());
         return;
     }
-    projectWnd_->SetSoftKeys();
-    // The module's own keys belong to the first page: on the others the window's key pairs
-    // use F2, F9 and F11 too.
-    if (activePart != 0 || SoftKeyPage() != 0)
-        return;
-    const bool busy = IsBusy();
-    LayerWndRecPreview* strip = GetLayer();
-    if (strip != nullptr && strip->IsLoaded())
-        keys.SetKeyText(kSoftF2, texts::Menu().Record, true, nullptr, &selectStripAction_);
-    else if (busy)
-        keys.SetKeyText(kSoftF2, texts::Buttons().Stop, true, nullptr, &escAction);
-    else if (projectWnd_->CanMeasure() && !HidesStartKey())
-        keys.SetKeyText(kSoftF2, texts::Buttons().Start, true, nullptr, &enterAction);
-    else
-        keys.SetKeyText(kSoftF2, L"", false, nullptr, nullptr);
-    keys.SetKeyText(kSoftF9, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
-                    &shortcut7Action);
-    keys.SetKeyText(kSoftF11, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
-}
-
-void ScreenModulProject2::SetMenuSoftKeys() {
-    SoftKeyManager& keys = soft_key_manager();
-    const bool busy = IsBusy();
-    if (MainList() == nullptr && SecondList() == nullptr) {
-        const std::wstring caption = projectWnd_ ? projectWnd_->GetMenuCaption() : GetMenuCaption();
-        keys.SetKeyText(kSoftF8, caption, !busy, nullptr, &f5Action);
-    }
-    keys.SetKeyText(kSoftF9, GetShortcutText(6), IsShortcutUsable(6) && !busy, nullptr,
-                    &shortcut7Action);
-    if (projectWnd_)
-        keys.SetKeyText(kSoftF10, projectWnd_->GetMenu2Caption(), !busy, nullptr, &f7Action);
-    else
-        keys.SetKeyText(kSoftF10, L"", false, nullptr, nullptr);
-    keys.SetKeyText(kSoftF11, texts::MenuGlobals().MENU, !busy, nullptr, &f8Action);
-}
-
-void ScreenModulProject2::FillSideButtons() {
-    if (SetNoticeKeys())
-        return;
-    BtnBar& bar = screen_button_bar();
     const texts::MenuSection& m = texts::Menu();
     const texts::ButtonsSection& b = texts::Buttons();
     const bool busy = IsBusy();
-    if (busy) {
-        for (int i = 5; i <= 9; ++i)
-            bar.EnableButton(i, false);
+    LayerWndRecPreview* strip = GetLayer();
+    if (activePart == 1 && strip != nullptr) {
+        // The strip holds the soft keys; the window's and the module's wait for its BACK.
+        add_side_frame_keys(*this, k, MenuFrame());
+        k.Soft(kEsc, L"", true, &escAction);
+        k.Soft(kEnter, L"", true, &enterAction);
+        k.SoftStep([this, strip] { SetRecordPreviewSoftKeys(strip); });
+    } else if (activePart != 0 || SoftKeyPage() != 0) {
+        // The module's own soft keys belong to the first page: on the others the window's
+        // key pairs use F2, F9 and F11 too.
+        add_side_frame_keys(*this, k, MenuFrame());
+        k.SoftStep([this] { projectWnd_->SetSoftKeys(); });
     } else {
-        if (!SetListMenuButton()) {
-            if (projectWnd_)
-                bar.SetButtonText(5, nullptr, projectWnd_->GetMenuCaption(), true);
-            else
-                bar.EnableButton(5, false);
-        }
-        bar.SetButtonText(6, nullptr, m.Sensors, true);
-        if (projectWnd_)
-            bar.SetButtonText(7, nullptr, projectWnd_->GetMenu2Caption(), true);
+        // The window draws its menu keys F8 and F10 over the module's.
+        SetMenuSoftKeys(k);
+        k.SoftStep([this] { projectWnd_->SetSoftKeys(); });
+        if (strip != nullptr && strip->IsLoaded())
+            k.Soft(0, m.Record, true, &selectStripAction_);
+        else if (busy)
+            k.Soft(0, b.Stop, true, &escAction);
+        else if (projectWnd_->CanMeasure() && !HidesStartKey())
+            k.Soft(0, b.Start, true, &enterAction);
         else
-            bar.EnableButton(7, false);
-        bar.SetButtonText(8, nullptr, m.Global, true);
-        bar.SetButtonText(9, nullptr, projectWnd_ ? m.CloseProject : m.MainScreen, true);
+            k.SoftOff({0});
     }
-    if (PopupList() != nullptr) {
-        SetListButtons();
-        return;
-    }
-    if (MainList() != nullptr || SecondList() != nullptr) {
-        SetListNavigationButtons();
-        return;
-    }
-    if (!projectWnd_)
-        return;
-    set_hint_labels_visible(false);
-    projectWnd_->SetSideButtons();
-    bar.SetButtonText(kButtonEnter, nullptr, b.Start, !busy && projectWnd_->CanMeasure());
-    bar.SetButtonText(kButtonEsc, nullptr, busy ? b.Stop : b.Close, true);
+    k.SideStep([this] {
+        set_hint_labels_visible(false);
+        projectWnd_->SetSideButtons();
+    });
+    k.Side(ui::VK_RETURN, b.Start, !busy && projectWnd_->CanMeasure());
+    k.Side(ui::VK_ESCAPE, busy ? b.Stop : b.Close, true);
     if (UsesRecordPreview()) {
-        bar.SetButtonText(kButtonF3, nullptr, m.Record, GetLayer() != nullptr);
+        k.Side(ui::vk_f(3), m.Record, strip != nullptr);
         if (IsLayerSelected())
-            GetLayer()->UpdateKeys();
+            k.SideStep([strip] { strip->UpdateKeys(); });
     }
 }
 

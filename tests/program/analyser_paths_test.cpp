@@ -47,6 +47,7 @@
 #include "platform/ini_file.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
+#include "shell/meas_status_manager.h"
 #include "server/segment_writer_py.h"
 #include "storage/data_buffer.h"
 #include "storage/analyser_test_util.h"
@@ -1371,6 +1372,34 @@ const int kGraphRows = test::add_main_paths({
                                "no box after the stop"));
          EXPECT_EQ(measured_since(w, mark), std::vector<std::wstring>{L"A"});
          EXPECT_EQ(rows_enabled(), (std::vector<bool>{true, true})) << w.View().Describe();
+     },
+     [](const fs::path& work) {
+         set_global(work, L"route graph visibility", L"0");
+         make_route(work, {{"P1", {{"A", averaged_spectrum(100000)}}}, {"P2", {{"B", spectrum()}}}});
+     },
+     test::kBothLayouts},
+
+    // A notice over the point measured from the list has the notice's keys alone, "Continue"
+    // and "Stop\nMeas", not the run's STOP; "Continue" closes it and the run's keys return.
+    {"RoutePointMeasuredFromTheListGivesANoticeItsKeys", 2, L"route",
+     [](ProgramWalker& w) {
+         open_points(w);
+         const size_t mark = w.LogMark();
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+         w.OnUi([] {
+             if (MeasStatusManager* status = MeasStatusManager::Global())
+                 status->ShowNotice(L"Check the sensor");
+         });
+         ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
+         ProgramView v = w.View();
+         EXPECT_NE(v.KeyOf(L"Stop\nMeas"), 0u) << v.Describe();
+         EXPECT_EQ(v.KeyOf(L"STOP"), 0u) << v.Describe();
+         ASSERT_TRUE(test::press_shown(w, L"Continue"));
+         ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+         EXPECT_EQ(w.View().KeyOf(L"Continue"), 0u) << w.View().Describe();
+         ASSERT_TRUE(test::press_shown(w, L"STOP"));
+         ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
      },
      [](const fs::path& work) {
          set_global(work, L"route graph visibility", L"0");

@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
@@ -362,9 +363,15 @@ void new_adv_balancer_project(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the project listed"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
-    ASSERT_TRUE(w.Key(ui::VK_F2));
-    ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
-    ASSERT_TRUE(w.Key(ui::VK_F2));
+    if (w.View().layout == test::KeyLayout::SideButtons) {
+        // The settings as they are: each dialog left by its ESC.
+        for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+            ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    } else {
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+        ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
+        ASSERT_TRUE(w.Key(ui::VK_F2));
+    }
     ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
 }
 
@@ -457,6 +464,24 @@ bool in_layout(const Step& step, KeyLayout layout) {
            std::find(step.layouts.begin(), step.layouts.end(), layout) != step.layouts.end();
 }
 
+// The advanced balancer's project list (opened from the launcher, or the module the program
+// starts in), its menu, and a new job open.
+std::vector<Step> adv_balancer_steps(bool fromLauncher) {
+    return {{"list",
+             [fromLauncher](ProgramWalker& w) {
+                 if (fromLauncher) {
+                     ASSERT_NO_FATAL_FAILURE(open_module(w, 19, "ScreenModulAdvBalancer"));
+                 }
+                 ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+             }},
+            {"list menu",
+             [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+            {"project", [](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(close_menu(w));
+                 ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w));
+             }}};
+}
+
 // A screen's walk: the start module, the work directory's edits, the layouts it runs in and
 // its states in order.
 struct Walk {
@@ -475,6 +500,10 @@ const std::vector<KeyLayout> kSoftOnly{kSoft};
 // The run-up's run goes on until it is stopped; the others' end by themselves.
 // The analyser's and the octave's measured data, saved, have a trend view (the run-up's
 // stopped run and the route's point hold no history yet).
+bool is_zoom_state(std::string_view state) {
+    return state.starts_with("zoom page");
+}
+
 std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuous) {
     const std::wstring kindWord = kind;
     const bool trend = module == 1 || module == 9;
@@ -521,6 +550,14 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
              ASSERT_TRUE(w.Settle());
          }},
+        // The page keys' zoom page (soft keys), then its BACK to the first page.
+        {"zoom page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
+        {"zoom page left",
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(w.Key(ui::VK_BACK));
+             ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+         },
+         {kSoft}},
         // The set's measured data saved ("Save Data", where the run does not save it), then
         // shown as its trend ("View Trend" of the page's set menu).
         {"trend view",
@@ -543,6 +580,9 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
              ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
          }},
     };
+    // The run-up's stopped run leaves its page without data: nothing to zoom.
+    if (module == 3)
+        std::erase_if(steps, [](const Step& s) { return is_zoom_state(s.state); });
     if (!trend)
         steps.resize(steps.size() - 2);
     return steps;
@@ -985,17 +1025,10 @@ const std::vector<Walk>& walks() {
                ASSERT_NE(test::wait_shown_key(w, L"Start\nAnimation"), 0u);
            },
            {kSoft}}}},
-        {"AdvancedBalancer", L"", {}, kSoftOnly,
-         {{"list",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 19, "ScreenModulAdvBalancer"));
-           }},
-          {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
-          {"project",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(close_menu(w));
-               ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w));
-           }}}},
+        {"AdvancedBalancer", L"", {}, kSoftOnly, adv_balancer_steps(true)},
+        // The side-button layout's launcher has no icon of the advanced balancer: there the
+        // program starts in it.
+        {"AdvancedBalancer", L"advanced balancer", {}, {kSide}, adv_balancer_steps(false)},
     };
     return all;
 }
@@ -1089,6 +1122,12 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "page after a run", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F5, L"Set"), on(F7, L"Meas"),
           on(F9, L"Close\nProject")}},
+        // The zoom page's pairs take F2 to F9, F10 and F11 off; the first page has the
+        // module's bottom row again.
+        {screen, "zoom page", kSoft, {off(F10), off(F11), on(BACK, nullptr)}},
+        {screen, "zoom page left", kSoft,
+         {on(F2, L"START"), on(F8, L"Set", Act::Menu), on(F10, L"Meas", Act::Menu),
+          on(F11, L"MENU"), off(BACK)}},
         // The trend view: no START (ENTER off in the classic layout), ESC "View\nActual"
         // there; the set's and measurement's menus stay.
         {screen, "trend view", kSoft,
@@ -1099,6 +1138,8 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "actual view again", kSoft, {on(F2, L"START"), on(F8, L"Set"), on(F10, L"Meas")}},
         {screen, "actual view again", kSide, {on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
     };
+    if (std::string(screen) == "Runup")
+        std::erase_if(rows, [](const KeyRow& r) { return is_zoom_state(r.state); });
     if (!trend)
         rows.resize(rows.size() - 4);
     return rows;
@@ -1539,9 +1580,18 @@ std::vector<KeyRow> key_states() {
         {"AdvancedBalancer", "list", kSoft,
          join(soft_list(L"Project", false, F8), {off(F3, L"Find"), off(F4, L"Multi\noff")})},
         {"AdvancedBalancer", "list menu", kSoft, soft_menu()},
+        {"AdvancedBalancer", "list", kSide, side_list(L"Project")},
+        {"AdvancedBalancer", "list menu", kSide, side_menu()},
         // A new job open: START on F2, its menus on F8 and F10, MENU on F11.
         {"AdvancedBalancer", "project", kSoft,
          {on(F2, L"START"), on(F8, nullptr, Act::Menu), on(F10, nullptr), on(F11, L"MENU", Act::Dialog)}},
+        // In the classic layout START on ENTER, ESC "Close", its menus on F5 and F7, the
+        // module's "Sensors", "Global" and "Close\nProject", and F3 "Record" off without a
+        // record strip.
+        {"AdvancedBalancer", "project", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close"), on(F5, nullptr, Act::Menu), on(F7, nullptr),
+          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu),
+          on(F9, L"Close\nProject"), off(F3)}},
     };
     // The titles of the set lists' menus: kPreviewAndListStates.
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
