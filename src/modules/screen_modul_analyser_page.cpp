@@ -17,7 +17,6 @@
 #include "graphs/trend_state.h"
 #include "modules/analyser_menus.h"
 #include "modules/holder_page_source.h"
-#include "modules/module_side_frame.h"
 #include "modules/screen_modul_analyser.h"
 #include "params/sensor_setup_block.h"
 #include "platform/clock.h"
@@ -517,7 +516,7 @@ void ScreenModulAnalyser::FillKeys(ScreenKeys& k) {
         if (SoftKeyPage() == 0)
             SetMenuSoftKeys(k);
         else
-            add_side_frame_keys(*this, k, MenuFrame());
+            AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         k.SoftStep([this, page] { SetGraphPageSoftKeys(*page, SoftKeyPage()); });
         if (!busy) {
             k.Side(ui::VK_RETURN, b.Start, page->GetSelectedGraph() != nullptr && !trend);

@@ -7,7 +7,6 @@
 #include "instrument/instrument.h"
 #include "core/log_sink.h"
 #include "engine/meas_engine.h"
-#include "modules/module_side_frame.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
@@ -277,7 +276,7 @@ void ScreenModulProject2::FillKeys(ScreenKeys& k) {
     if (!projectWnd_) {
         k.SoftStep([] { soft_key_manager().ClearLayout(); });
         k.Soft(kEsc, L"", true, &escAction);
-        add_side_frame_keys(*this, k, MenuFrame());
+        AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         return;
     }
     const texts::MenuSection& m = texts::Menu();
@@ -286,14 +285,14 @@ void ScreenModulProject2::FillKeys(ScreenKeys& k) {
     LayerWndRecPreview* strip = GetLayer();
     if (activePart == 1 && strip != nullptr) {
         // The strip holds the soft keys; the window's and the module's wait for its BACK.
-        add_side_frame_keys(*this, k, MenuFrame());
+        AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         k.Soft(kEsc, L"", true, &escAction);
         k.Soft(kEnter, L"", true, &enterAction);
         k.SoftStep([this, strip] { SetRecordPreviewSoftKeys(strip); });
     } else if (activePart != 0 || SoftKeyPage() != 0) {
         // The module's own soft keys belong to the first page: on the others the window's
         // key pairs use F2, F9 and F11 too.
-        add_side_frame_keys(*this, k, MenuFrame());
+        AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         k.SoftStep([this] { projectWnd_->SetSoftKeys(); });
     } else {
         // The window draws its menu keys F8 and F10 over the module's.

@@ -483,17 +483,10 @@ Ftion* Screen::KeyAction(uint32_t code) {
     }
 }
 
-void Screen::FillSoftKeys() {
+void Screen::DrawKeys(KeyLayout layout) {
     ScreenKeys keys;
     FillKeys(keys);
-    draw_screen_keys(keys, KeyLayout::SoftKeys, [this](uint32_t code) { return KeyAction(code); });
-}
-
-void Screen::FillSideButtons() {
-    ScreenKeys keys;
-    FillKeys(keys);
-    draw_screen_keys(keys, KeyLayout::SideButtons,
-                     [this](uint32_t code) { return KeyAction(code); });
+    draw_screen_keys(keys, layout, [this](uint32_t code) { return KeyAction(code); });
 }
 
 void Screen::UpdateSoftKeys() {
@@ -502,14 +495,14 @@ void Screen::UpdateSoftKeys() {
         !enabled(secondList_.get()))
         return;
     if (!soft_key_layout()) {
-        FillSideButtons();
+        DrawKeys(KeyLayout::SideButtons);
         return;
     }
     SoftKeyManager& keys = soft_key_manager();
     // Also drops what an earlier fill bound to other codes (letters, page keys).
     keys.ClearCallbacks();
     keysFilled = 0;
-    FillSoftKeys();
+    DrawKeys(KeyLayout::SoftKeys);
     // A record-preview strip that was given the keys and is not shown on this fill lets
     // them go again.
     if (keysFilled == 0 && pendingLayerWindow != nullptr) {

@@ -38,6 +38,7 @@ class SensorSetupBlock;
 class MyListBox;
 class RecordPreviewKeys;
 class ScreenKeys;
+enum class KeyLayout;
 namespace widgets {
 class MySelectDlg;
 class BatteryChecker;
@@ -111,10 +112,9 @@ class Screen : public ui::Window {
     virtual bool HasProfilesAndNotes() { return true; }
     // The screen's keys in its present state, as one table of both layouts (screen_keys.h);
     // the key update draws it on the layout in use.
-    virtual void FillKeys(ScreenKeys& keys) { (void)keys; }
-    // TRANSITIONAL while screens move to FillKeys: both draw its table.
-    virtual void FillSoftKeys();
-    virtual void FillSideButtons();
+    virtual void FillKeys(ScreenKeys& keys) = 0;
+    // The table of FillKeys drawn on a layout (the key update draws the layout in use).
+    void DrawKeys(KeyLayout layout);
     // The handler of a key code, which its side button runs; null for a code without one.
     Ftion* KeyAction(uint32_t code);
     // The record-preview strip the screen shows, or null.

@@ -227,17 +227,22 @@ bool ScreenModul::AddNoticeKeys(ScreenKeys& keys) {
 void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
     const bool idle = !IsBusy();
     const bool listShown = MainList() != nullptr || SecondList() != nullptr;
-    // Soft key 6 is the shown list's menu key, which the list's own keys draw; a pop-up menu
-    // over the list leaves it as it was, so it is drawn again with its action.
-    if (!listShown)
-        keys.SoftOff({6});
-    else if (PopupList() != nullptr)
-        keys.SoftStep([this] { SetListMenuSoftKey(); });
-    keys.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
+    const bool soft = frame.softKeys;
     const std::wstring& menu = texts::MenuGlobals().MENU;
+    if (soft) {
+        // Soft key 6 is the shown list's menu key, which the list's own keys draw; a pop-up
+        // menu over the list leaves it as it was, so it is drawn again with its action.
+        if (!listShown)
+            keys.SoftOff({6});
+        else if (PopupList() != nullptr)
+            keys.SoftStep([this] { SetListMenuSoftKey(); });
+        keys.Soft(7, GetShortcutText(6), IsShortcutUsable(6) && idle, &shortcut7Action);
+    }
     if (!idle) {
-        keys.Soft(8, frame.settings, false, &f7Action);
-        keys.Soft(9, menu, false, &f8Action);
+        if (soft) {
+            keys.Soft(8, frame.settings, false, &f7Action);
+            keys.Soft(9, menu, false, &f8Action);
+        }
         keys.SideState({ui::vk_f(5), ui::vk_f(6), ui::vk_f(7), ui::vk_f(8), ui::vk_f(9)}, false);
         return;
     }
@@ -246,8 +251,8 @@ void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
     else
         keys.Side(ui::vk_f(5), frame.ownF5, frame.ownF5Enabled);
     keys.Side(ui::vk_f(6), frame.f6, frame.f6Enabled);
-    keys.Key(8, ui::vk_f(7), frame.settings, frame.settingsEnabled);
-    keys.Key(9, ui::vk_f(8), menu, texts::Menu().Global, true);
+    keys.Key(soft ? 8 : ScreenKey::kNoSoftKey, ui::vk_f(7), frame.settings, frame.settingsEnabled);
+    keys.Key(soft ? 9 : ScreenKey::kNoSoftKey, ui::vk_f(8), menu, texts::Menu().Global, true);
     keys.Side(ui::vk_f(9), frame.exit, true);
 }
 

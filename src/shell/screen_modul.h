@@ -49,6 +49,15 @@ struct ModuleFrameKeys {
     std::wstring settings;  // soft key 8, side button F7
     bool settingsEnabled = true;
     std::wstring exit;  // side button F9
+    // False: the frame on the side buttons alone, where soft keys 6 to 9 belong to something
+    // else (a graph page's or a project window's later pages, the record strip).
+    bool softKeys = true;
+
+    ModuleFrameKeys SideButtonsOnly() const {
+        ModuleFrameKeys frame = *this;
+        frame.softKeys = false;
+        return frame;
+    }
 };
 
 class ScreenModul : public Screen {

@@ -18,6 +18,7 @@
 #include "core/json_file.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "system/utils_error.h"
 #include "widgets/btn_bar.h"
 #include "widgets/dialog_support.h"
@@ -132,14 +133,14 @@ TEST_F(ZepScreen, EnterOffTheSelectionSelectsTheCursorsDirection) {
     zep::ZepWindow& view = *s.View();
     ASSERT_EQ(view.CursorVertex(), "v1");
     BtnBar& bar = screen_button_bar();
-    s.FillSideButtons();
+    s.DrawKeys(KeyLayout::SideButtons);
     EXPECT_EQ(bar.Button(12).ShownCaption(), L"START");
 
     // Classic arrow mode 0: DOWN is the next vertex (v2, which carries direction 3).
     EXPECT_TRUE(s.OnOtherKey(ui::VK_DOWN));
     EXPECT_EQ(view.CursorVertex(), "v2");
     EXPECT_TRUE(view.CursorOffSelection());
-    s.FillSideButtons();
+    s.DrawKeys(KeyLayout::SideButtons);
     EXPECT_EQ(bar.Button(12).ShownCaption(), L"OK");
 
     EXPECT_TRUE(s.OnEnterKey());

@@ -21,6 +21,7 @@
 #include "graphs/graph_page.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
+#include "shell/screen_keys.h"
 #include "storage/data_buffer_time.h"
 #include "support/test_support.h"
 #include "system/utils_error.h"
@@ -328,12 +329,12 @@ TEST_F(WavAnimationScreen, ClassicButtonsFollowThePageShown) {
     WavAnimationWnd& w = Window();
     ASSERT_EQ(w.GetAnimation().GetModel().dirs.size(), 2u);
     BtnBar& bar = screen_button_bar();
-    s.FillSideButtons();
+    s.DrawKeys(KeyLayout::SideButtons);
     EXPECT_EQ(bar.Button(12).ShownCaption(), L"START");
     EXPECT_EQ(bar.Button(7).ShownCaption(), L"View");
     // The view's own buttons once it is shown; its arrows act by its mode.
     EXPECT_TRUE(s.OnF7Key());
-    s.FillSideButtons();
+    s.DrawKeys(KeyLayout::SideButtons);
     EXPECT_EQ(bar.Button(0).ShownCaption(), L"Fit");
     EXPECT_EQ(bar.Button(3).ShownCaption(), L"Start\nAnimation");
     const double scale = w.View()->Camera().scale;

@@ -43,8 +43,7 @@ class ProjectScreen : public ScreenModulProject {
     explicit ProjectScreen(ProjectManager& manager) { projectManager = &manager; }
     bool IsProjectModified() override { return modified; }
     bool LoadProject(const std::wstring& name) override { return name != L"Broken"; }
-    void FillSoftKeys() override {}
-    void FillSideButtons() override {}
+    void FillKeys(ScreenKeys&) override {}
     void UpdateInfoLine() override {}
     bool modified = false;
 };
