@@ -68,24 +68,21 @@ ScreenKeys& ScreenKeys::Picture(const KeyPicture* picture) {
 }
 
 ScreenKeys& ScreenKeys::SoftStep(std::function<void()> step) {
-    ScreenKey row;
-    row.step = std::move(step);
-    row.stepLayout = KeyLayout::SoftKeys;
-    rows_.push_back(std::move(row));
-    return *this;
+    return AddStep(std::move(step), KeyLayout::SoftKeys);
 }
 
 ScreenKeys& ScreenKeys::SideStep(std::function<void()> step) {
-    ScreenKey row;
-    row.step = std::move(step);
-    row.stepLayout = KeyLayout::SideButtons;
-    rows_.push_back(std::move(row));
-    return *this;
+    return AddStep(std::move(step), KeyLayout::SideButtons);
 }
 
 ScreenKeys& ScreenKeys::Step(std::function<void()> step) {
+    return AddStep(std::move(step), std::nullopt);
+}
+
+ScreenKeys& ScreenKeys::AddStep(std::function<void()> step, std::optional<KeyLayout> layout) {
     ScreenKey row;
     row.step = std::move(step);
+    row.stepLayout = layout;
     rows_.push_back(std::move(row));
     return *this;
 }

@@ -98,6 +98,8 @@ class ScreenKeys {
     void Clear() { rows_.clear(); }
 
   private:
+    ScreenKeys& AddStep(std::function<void()> step, std::optional<KeyLayout> layout);
+
     std::vector<ScreenKey> rows_;
 };
 

@@ -256,20 +256,6 @@ void ScreenModul::AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame) {
     keys.Side(ui::vk_f(9), frame.exit, true);
 }
 
-bool ScreenModul::SetCoveredSoftKeys(const std::function<void()>& bottomKeys) {
-    if (SetNoticeKeys())
-        return true;
-    if (PopupList() != nullptr)
-        SetPopupListSoftKeys();
-    else if (MainList() != nullptr || SecondList() != nullptr)
-        SetListSoftKeys(false);
-    else
-        return false;
-    if (bottomKeys)
-        bottomKeys();
-    return true;
-}
-
 // --- Record-preview strip ------------------------------------------------------------------
 
 gfx::Rect ScreenModul::PlaceLayer(gfx::Rect area) {

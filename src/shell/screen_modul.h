@@ -112,10 +112,6 @@ class ScreenModul : public Screen {
     bool AddNoticeKeys(ScreenKeys& keys);
     // Adds the bottom keys every module shares (ModuleFrameKeys).
     void AddFrameKeys(ScreenKeys& keys, const ModuleFrameKeys& frame);
-    // The soft keys while a notice or a list covers the module: the notice's, or the list's
-    // followed by the module's bottom keys (none when empty). True when it set them; the
-    // module then sets nothing else.
-    bool SetCoveredSoftKeys(const std::function<void()>& bottomKeys);
 
     // --- Record-preview strip ---
     // Places the strip at the top of the area (empty: the content rectangle) and moves the
