@@ -82,17 +82,6 @@ bool page_shown() {
     return a != nullptr && a->GraphPage() != nullptr;
 }
 
-// The graph of the page showing the item of that name; null without one.
-CGraph* graph_named(const std::string& name) {
-    ScreenModulAnalyser* a = analyser();
-    if (a == nullptr || !a->GraphPage())
-        return nullptr;
-    for (CGraph* g : a->GraphPage()->PageList())
-        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
-            return g;
-    return nullptr;
-}
-
 // The selected row's text of the screen's main list; empty without one.
 std::wstring selected_row() {
     ScreenModulAnalyser* a = analyser();
@@ -201,14 +190,6 @@ void make_route(const fs::path& work, const std::vector<RoutePoint>& points) {
 
 // --- Steps --------------------------------------------------------------------------------------
 
-// The analyser from the launcher, then "Demo" from its project list: its graph page.
-void open_demo(ProgramWalker& w) {
-    ASSERT_TRUE(test::open_from_launcher(w, 1));
-    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
-    ASSERT_TRUE(w.Key(ui::VK_RETURN));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return page_shown(); }, "the page of Demo"));
-}
-
 // The key that starts a run, then the run's end.
 void measure(ProgramWalker& w, uint32_t startKey = ui::VK_F2) {
     const size_t mark = w.LogMark();
@@ -295,7 +276,7 @@ void choose_from_key_menu(ProgramWalker& w, const wchar_t* key, const std::wstri
 
 // The demo's reading measured and saved, then its set's trend view (the set's history).
 void open_trend_view(ProgramWalker& w) {
-    open_demo(w);
+    test::open_analyser_demo(w);
     measure(w);
     choose_from_key_menu(w, L"Set", L"Save Data");
     ASSERT_TRUE(w.Settle());
@@ -332,7 +313,7 @@ const int kRows = test::add_main_paths({
     // A second START asks before it drops the unsaved reading; "Yes" stores it and measures.
     {"AnalyserAsksToSaveBeforeMeasuringAgain", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          EXPECT_FALSE(fs::exists(w.Work() / "data/KT7analyser/Demo/data"));
          const size_t mark = w.LogMark();
@@ -349,7 +330,7 @@ const int kRows = test::add_main_paths({
     // anew; "Yes" stores it.
     {"AnalyserSaveQuestionKeepsTheReadingOnEscAndHome", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          struct KeyCase {
              const char* name;
@@ -391,13 +372,13 @@ const int kRows = test::add_main_paths({
     // the colour of the project's alarm level, not of the default level with that id.
     {"AnalyserOverallGraphDrawsTheProjectsAlarmLevel", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          std::wstring name;
          gfx::Colour colour{};
          gfx::Rect area;
          w.OnUi([&] {
-             auto* g = dynamic_cast<CGraphStaticWideband*>(graph_named("Overall"));
+             auto* g = dynamic_cast<CGraphStaticWideband*>(test::analyser_graph_named("Overall"));
              ASSERT_NE(g, nullptr);
              const widgets::AlarmLevel* level = g->LevelOf(g->LimitState());
              ASSERT_NE(level, nullptr);
@@ -515,7 +496,7 @@ const int kRows = test::add_main_paths({
     // key modes say, each key changing what the table names.
     {"AnalyserClassicKeysWorkTheGraphPage", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w, ui::VK_RETURN);  // START is ENTER here
          struct PageState {
              bool single = false;
@@ -535,7 +516,7 @@ const int kRows = test::add_main_paths({
                  st.selected = page->GetSelectedIndex();
                  st.keyMode = int32_t(page->KeyMode());
                  st.subMode = page->SubMode();
-                 if (const CGraph* g = graph_named("Spectrum")) {
+                 if (const CGraph* g = test::analyser_graph_named("Spectrum")) {
                      st.cursor = g->GetBuffer()->GetView().cursor;
                      st.width = g->GetBuffer()->GetView().last - g->GetBuffer()->GetView().first;
                  }
@@ -589,7 +570,7 @@ const int kRows = test::add_main_paths({
     // A sensor changed through the F6 menu: the page draws its graphs again at once.
     {"AnalyserRedrawsItsPageAfterASensorChange", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w, ui::VK_RETURN);
          auto redraws = [&w] {
              std::vector<int32_t> counts;
@@ -626,7 +607,7 @@ const int kRows = test::add_main_paths({
      [](ProgramWalker& w) {
          EXPECT_TRUE(logged_since(
              w, 0, L"[meas settings] settling prolongation 22632828 s limited to 261993 s"));
-         open_demo(w);
+         test::open_analyser_demo(w);
          const auto prolongation = [&w] {
              int32_t seconds = 0;
              w.OnUi([&seconds] {
@@ -678,7 +659,7 @@ const int kRows = test::add_main_paths({
     // a start puts the spectrum's cursor back on the maximum after the user moved it.
     {"AnalyserTrendsStartAnewAndTheCursorFollowsTheMaximum", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          struct Read {
              uint32_t trendRows = 0;
              int32_t cursor = -1;
@@ -687,10 +668,10 @@ const int kRows = test::add_main_paths({
          auto read = [&w] {
              Read r;
              w.OnUi([&r] {
-                 if (CGraph* overall = graph_named("Overall"))
+                 if (CGraph* overall = test::analyser_graph_named("Overall"))
                      if (const r6600::TrendRowStore* store = overall->GetBuffer()->GetTrendStore())
                          r.trendRows = store->GetEntryCount();
-                 if (CGraph* g = graph_named("Spectrum")) {
+                 if (CGraph* g = test::analyser_graph_named("Spectrum")) {
                      r.cursor = g->GetBuffer()->GetView().cursor;
                      r.atMax = g->IsCursorAtMax();
                  }
@@ -721,7 +702,7 @@ const int kRows = test::add_main_paths({
     // the series is done.
     {"AnalyserMeasuresEveryRecordOfTheSeries", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          choose_all_records(w);
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
@@ -738,7 +719,7 @@ const int kRows = test::add_main_paths({
     // STOP during the second record ends the series after it.
     {"AnalyserStopEndsTheRecordSeries", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          choose_all_records(w);
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -759,7 +740,7 @@ const int kRows = test::add_main_paths({
     // keeps the program running, "Yes" stores the reading and ends it.
     {"AnalyserAsksToSaveWhenTheWindowCloses", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          auto close_window = [&w] {
              w.OnUi([] { main_window()->PostMessage(ui::WM_CLOSE); });
@@ -782,7 +763,7 @@ const int kRows = test::add_main_paths({
     // The page keys' zoom page: ESC leads back to the first page and keeps the graphs.
     {"AnalyserEscOnTheZoomPageReturnsToTheGraphPage", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          const int zoom = w.View().EnabledKey(L"Zoom");
          ASSERT_GE(zoom, 0) << w.View().Describe();
@@ -801,7 +782,7 @@ const int kRows = test::add_main_paths({
     // "New Basic" lists the stored measurements by their names ("ISO TIME").
     {"AnalyserBasicListShowsTheTemplatesNames", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          choose_from_key_menu(w, L"Meas", L"New Basic");
          std::vector<std::wstring> rows;
          w.OnUi([&rows] {
@@ -1140,7 +1121,7 @@ const int kGraphRows = test::add_main_paths({
     // zone's texts at its top right.
     {"AnalyserValueViewDrawsTheIsoZoneOfTheReading", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          choose_from_tools_menu(w, L"Sensors");
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "inputs"));
          test::choose_list_row(w, L"AC 1");
@@ -1193,7 +1174,7 @@ const int kGraphRows = test::add_main_paths({
     // leaves the project's list as it was (no default level joins it).
     {"AnalyserLimitsOfferTheProjectsAlarmLevels", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          // DOWN to the overall value's graph.
          uint32_t id = 0;
          for (int presses = 0; id == 0; ++presses) {
@@ -1248,7 +1229,7 @@ const int kGraphRows = test::add_main_paths({
     // revolution marks of its visible range, those under the read-out included.
     {"AnalyserTimeGraphDrawsEveryRevolutionMark", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          ASSERT_TRUE(w.Settle());
          int marks = 0;
@@ -1583,7 +1564,7 @@ void poll_progress(ShownProgress& seen) {
             seen.bar = main_window()->ScreenToClient(c->ClientToScreen(c->GetClientRect()));
         }
     }
-    if (CGraph* g = graph_named("Averaged")) {
+    if (CGraph* g = test::analyser_graph_named("Averaged")) {
         const auto [elapsed, total] = header_progress(g->DrawnHeaderLeft());
         seen.headerMost = std::max(seen.headerMost, elapsed);
         if (total > 0)
@@ -1608,7 +1589,7 @@ MainPath averaged_run_row(const AveragedFamily& family, const KeyLayout& layout)
     row.name = std::string("AveragedRunCountsDown") + family.name + layout.name;
     row.module = 1;
     row.run = [family, layout](ProgramWalker& w) {
-        open_demo(w);
+        test::open_analyser_demo(w);
         auto seen = std::make_shared<ShownProgress>();
         const size_t mark = w.LogMark();
         ASSERT_TRUE(w.Key(layout.startKey));
@@ -1734,7 +1715,7 @@ const int kPreviewRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
                                "the source list"));
          test::choose_list_row(w, L"rec1");
-         open_demo(w);
+         test::open_analyser_demo(w);
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView&) { return page_shown() && analyser()->GraphPage()->Preview(); },
              "the record's strip"));
@@ -1778,7 +1759,7 @@ const int kClearRows = test::add_main_paths({
     // view moves to the second, and the project closed and opened again still holds two.
     {"AnalyserClearedReadingStaysGoneAfterTheProjectIsOpenedAgain", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          for (int i = 0; i < 3; ++i) {
              measure(w);
              choose_from_key_menu(w, L"Set", L"Save Data");
@@ -1824,7 +1805,7 @@ const int kBasicListRows = test::add_main_paths({
     // which shows the selected entry's settings; the list stays after each.
     {"AnalyserBasicListOffersItsOwnKeys", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          ASSERT_TRUE(w.TapKey(L"Meas"));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
          ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"New Basic"));
@@ -1857,7 +1838,7 @@ const int kBasicListRows = test::add_main_paths({
     // stored by a built-in row that shows another name, is taken (the settings open).
     {"AnalyserBasicListChecksTheNamesItShows", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          const int at = w.View().EnabledKey(L"Meas");
          ASSERT_GE(at, 0) << w.View().Describe();
          ASSERT_TRUE(w.TapSoftKey(at));
@@ -1927,7 +1908,7 @@ const int kRecordRows = test::add_main_paths({
     // The run records below the project's folder.
     {"AnalyserRecordsBelowTheProjectsFolder", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          measure(w);
          const fs::path records = demo_records(w.Work());
          ASSERT_FALSE(records.empty());
@@ -1942,7 +1923,7 @@ const int kRecordRows = test::add_main_paths({
     // (STOP answered to the question whether to measure without it).
     {"AnalyserRecordWithoutItsFolderDoesNotStart", 1, L"",
      [](ProgramWalker& w) {
-         open_demo(w);
+         test::open_analyser_demo(w);
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_F2));
          expect_box(w, L"Records_");

@@ -331,13 +331,7 @@ const int kRows = test::add_main_paths({
          EXPECT_EQ(v.list.size(), 2u) << "the list stays: " << v.Describe();
          EXPECT_EQ(test::shown_list_row(w).first.rfind(L"rec2", 0), 0u);
      },
-     [](const fs::path& work) {
-         test::RecordShape shape;
-         shape.rate = 4096;
-         shape.frames = 24;
-         for (const char* name : {"rec1", "rec2"})
-             ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
-     },
+     [](const fs::path& work) { test::make_recorder_records(work, 24); },
      test::kBothLayouts},
 
     // A route's lists: the machine list at the top ("Close\nProject", "OK"), the point list

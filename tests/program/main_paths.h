@@ -70,6 +70,15 @@ void answer_mca_speed_step(ProgramWalker& w,
                            const std::function<bool(const ProgramView&)>& done,
                            const char* what);
 
+// The analyser from the launcher, then "Demo" from its project list: its graph page.
+void open_analyser_demo(ProgramWalker& w);
+// The graph of the analyser's page that shows the item of that name; null without one (UI
+// thread).
+CGraph* analyser_graph_named(const std::string& name);
+// Two records of the recorder, "rec1" and "rec2", 4096 samples a second, of that many
+// frames.
+void make_recorder_records(const std::filesystem::path& work, int64_t frames);
+
 // Opens the module of the launcher's icon on its screen and makes a project (or record)
 // through its list's menu: F5, "New", the proposed name taken. Returns with the name entered
 // (the list may not show it yet).

@@ -9,10 +9,15 @@
 #include <filesystem>
 #include <set>
 
+#include "acquisition/records/record_fixture.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
 #include "shell/module_table.h"
+#include "storage/data_buffer.h"
 #include "widgets/list_box.h"
 #include "widgets/select_dlg.h"
 #include "widgets/main_window_link.h"
@@ -122,6 +127,36 @@ void answer_mca_speed_step(ProgramWalker& w,
         }
         ASSERT_TRUE(w.Key(ui::VK_RETURN));
     }
+}
+
+void open_analyser_demo(ProgramWalker& w) {
+    ASSERT_TRUE(open_from_launcher(w, 1));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) {
+            auto* a = dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+            return a != nullptr && a->GraphPage() != nullptr;
+        },
+        "the page of Demo"));
+}
+
+CGraph* analyser_graph_named(const std::string& name) {
+    auto* a = dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+    if (a == nullptr || !a->GraphPage())
+        return nullptr;
+    for (CGraph* g : a->GraphPage()->PageList())
+        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
+            return g;
+    return nullptr;
+}
+
+void make_recorder_records(const std::filesystem::path& work, int64_t frames) {
+    RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = frames;
+    for (const char* name : {"rec1", "rec2"})
+        ASSERT_TRUE(make_record(work / "data/KT7recorder", name, shape));
 }
 
 void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenClass) {

@@ -166,17 +166,22 @@ std::vector<DialogRow> settings_rows(ProgramWalker& w) {
     return rows;
 }
 
+// The recorder from the launcher, a new record made ("Recorder01") and opened into its
+// settings.
+void open_new_record(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
+                          "the new record"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+}
+
 const int kRecorderSpaceRows = test::add_main_paths({
     // The walker's volume has 50 GiB free; a recording leaves 100,000,000 bytes of it. The
     // new record's settings name the space and time left under "Length", and a length beyond
     // that time is shortened to it with "Required length shortened!".
     {"RecorderShortensALengthBeyondTheSpaceLeft", 5, L"",
      [](ProgramWalker& w) {
-         ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
-         ASSERT_TRUE(
-             w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
-                       "the new record"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+         ASSERT_NO_FATAL_FAILURE(open_new_record(w));
          ASSERT_TRUE(w.WaitForDialog("RecordParamsDlg"));
          int64_t perSecond = 0;
          w.OnUi([&perSecond] {
@@ -306,11 +311,7 @@ const int kDemoRows = test::add_main_paths({
     // the record when it opens.
     {"RecorderStoresTheDemosTachoInItsFrames", 5, L"",
      [](ProgramWalker& w) {
-         ASSERT_NO_FATAL_FAILURE(test::new_project_from_launcher(w, 5, "ScreenModulRecorder"));
-         ASSERT_TRUE(
-             w.WaitFor([](const ProgramView& v) { return row_of(v.list, L"Recorder01") >= 0; },
-                       "the new record"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // opens it into its settings
+         ASSERT_NO_FATAL_FAILURE(open_new_record(w));
          for (int i = 0; i < 3 && !w.View().dialog.empty(); ++i)
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
          const size_t mark = w.LogMark();

@@ -190,17 +190,6 @@ void write_text(const fs::path& file, const char* text) {
     std::fclose(f);
 }
 
-// The graph of the page that shows the item of that name; null without one.
-CGraph* graph_named(const std::string& name) {
-    ScreenModulAnalyser* a = analyser();
-    if (a == nullptr || !a->GraphPage())
-        return nullptr;
-    for (CGraph* g : a->GraphPage()->PageList())
-        if (g->GetBuffer() != nullptr && g->GetBuffer()->GetItem().GetName() == name)
-            return g;
-    return nullptr;
-}
-
 // --- Rows ---------------------------------------------------------------------------------
 
 const int kRows = test::add_main_paths({
@@ -248,13 +237,7 @@ const int kRows = test::add_main_paths({
          });
          EXPECT_EQ(shown, 0);
      },
-     [](const fs::path& work) {
-         test::RecordShape shape;
-         shape.rate = 4096;
-         shape.frames = 8;
-         for (const char* name : {"rec1", "rec2"})
-             ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
-     },
+     [](const fs::path& work) { test::make_recorder_records(work, 8); },
      test::kBothLayouts},
 
     // A structured project's page: the status line's first field names the open set (the
@@ -363,12 +346,7 @@ const int kRows = test::add_main_paths({
     // "Shift" and "Length" (the trend mode is the bump test's own again).
     {"BumpTestAfterTheAnalysersTrendPageOffersItsBandKeys", 11, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 1));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView&) { return analyser() != nullptr && analyser()->GraphPage(); },
-             "the page of Demo"));
+         ASSERT_NO_FATAL_FAILURE(test::open_analyser_demo(w));
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
@@ -474,13 +452,13 @@ const int kRows = test::add_main_paths({
              ASSERT_TRUE(w.Key(ui::VK_RETURN));
          };
          ASSERT_NO_FATAL_FAILURE(open_page());
-         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return graph_named("FRF") != nullptr; },
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return test::analyser_graph_named("FRF") != nullptr; },
                                "the page with FRF"));
          EXPECT_TRUE(w.View().dialog.empty()) << w.View().Describe();
          std::wstring file;
          bool loaded = false;
          w.OnUi([&] {
-             const r6600::LimitBandMask* mask = graph_named("FRF")->GetBuffer()->GetLimitBands();
+             const r6600::LimitBandMask* mask = test::analyser_graph_named("FRF")->GetBuffer()->GetLimitBands();
              if (mask != nullptr) {
                  file = mask->CurrentFileName();
                  loaded = mask->loaded;
@@ -493,7 +471,7 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitForLog(L"Meas stopped", mark));
          ASSERT_TRUE(w.WaitFor(
              [](const ProgramView&) {
-                 const CGraph* g = graph_named("FRF");
+                 const CGraph* g = test::analyser_graph_named("FRF");
                  return g != nullptr &&
                         g->StatusMessage().find(L"Borders crossed") != std::wstring::npos;
              },
@@ -539,7 +517,7 @@ const int kRows = test::add_main_paths({
                  bool overall = false;
                  w.OnUi([&overall] {
                      CGraph* g = analyser()->GraphPage()->GetSelectedGraphNoCache();
-                     overall = g != nullptr && g == graph_named("Overall");
+                     overall = g != nullptr && g == test::analyser_graph_named("Overall");
                  });
                  if (overall)
                      break;
@@ -548,7 +526,7 @@ const int kRows = test::add_main_paths({
              bool onOverall = false;
              w.OnUi([&onOverall] {
                  onOverall = analyser()->GraphPage()->GetSelectedGraphNoCache() ==
-                             graph_named("Overall");
+                             test::analyser_graph_named("Overall");
              });
              EXPECT_TRUE(onOverall) << "the overall value's graph selected";
              EXPECT_TRUE(w.TapKey(L"Graph\nProperties"));
@@ -597,12 +575,7 @@ const int kRows = test::add_main_paths({
     // the list: the list stays in sight left of the info, which is anchored at the right.
     {"BasicMeasurementInfoOpensBesideTheBasicList", 1, L"",
      [](ProgramWalker& w) {
-         ASSERT_TRUE(test::open_from_launcher(w, 1));
-         ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
-         ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor(
-             [](const ProgramView&) { return analyser() != nullptr && analyser()->GraphPage(); },
-             "the page of Demo"));
+         ASSERT_NO_FATAL_FAILURE(test::open_analyser_demo(w));
          ASSERT_TRUE(w.TapKey(L"Meas"));
          ASSERT_NO_FATAL_FAILURE(choose_popup_row(w, L"New Basic"));
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
@@ -635,7 +608,7 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(test::open_from_launcher(w, 1));
          ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
          ASSERT_TRUE(w.Key(ui::VK_RETURN));
-         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return graph_named("Spectrum") != nullptr; },
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return test::analyser_graph_named("Spectrum") != nullptr; },
                                "the page of Demo"));
          const size_t mark = w.LogMark();
          ASSERT_TRUE(w.Key(w.Layout() == test::KeyLayout::SoftKeys ? ui::VK_F2 : ui::VK_RETURN));
@@ -644,7 +617,7 @@ const int kRows = test::add_main_paths({
          std::wstring title;
          double reference = -1;
          w.OnUi([&] {
-             auto* g = dynamic_cast<CGraphSpectrum*>(graph_named("Spectrum"));
+             auto* g = dynamic_cast<CGraphSpectrum*>(test::analyser_graph_named("Spectrum"));
              if (g == nullptr)
                  return;
              title = g->AmplitudeArea().yAxis.GetTitle();

@@ -32,11 +32,7 @@ constexpr int kSoftBack = 16;
 
 // Two records of the recorder, long enough for the strip to have room to browse.
 void make_records(const fs::path& work) {
-    test::RecordShape shape;
-    shape.rate = 4096;
-    shape.frames = 64;
-    for (const char* name : {"rec1", "rec2"})
-        ASSERT_TRUE(test::make_record(work / "data/KT7recorder", name, shape));
+    test::make_recorder_records(work, 64);
 }
 
 // On the launcher: the tools menu's signal source, then the record "rec1".
