@@ -95,7 +95,6 @@ class ScreenKeys {
     ScreenKeys& Step(std::function<void()> step);
 
     const std::vector<ScreenKey>& Rows() const { return rows_; }
-    void Clear() { rows_.clear(); }
 
   private:
     ScreenKeys& AddStep(std::function<void()> step, std::optional<KeyLayout> layout);
