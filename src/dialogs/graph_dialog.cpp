@@ -7,11 +7,12 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/sampling_tables.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
-#include "core/sampling_tables.h"
 #include "params/params_conditions.h"
 #include "params/standard_ranges.h"
+#include "system/display_text_helpers.h"
 #include "texts/cell_param_labels.h"
 #include "texts/cell_param_texts.h"
 #include "texts/channel_texts.h"
@@ -435,10 +436,8 @@ void CGraphDialog::AddOrderRows(bool editable) {
     }
     if (resolution) {
         const bool fixed = p.HasFixedFrequency();
-        std::wstring word =
-            fixed ? std::wstring(s.ResolutionFrequency) : std::wstring(s.ResolutionSpeed);
-        for (wchar_t& c : word)
-            c = wchar_t(std::towlower(c));
+        const std::wstring word =
+            utils::lower_case(fixed ? s.ResolutionFrequency : s.ResolutionSpeed);
         AddFieldRow(s.Resolution, fmt::sprintf(L"%s / %d", word, *resolution), kResolution,
                     *resolution, editable,
                     fmt::sprintf(L"t = %d %s", *resolution, texts::Common().revs));

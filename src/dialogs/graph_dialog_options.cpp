@@ -11,14 +11,15 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "core/param_violation.h"
 #include "core/sampling_tables.h"
 #include "core/signal_vector.h"
 #include "dialogs/graph_dialog.h"
 #include "dialogs/unit_choices.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_type.h"
+#include "system/display_text_helpers.h"
 #include "system/stream_number.h"
 #include "texts/cell_param_labels.h"
 #include "texts/channel_texts.h"
@@ -123,12 +124,6 @@ std::wstring order_range_option_text(const r6600::OrdersParam& orders) {
 std::wstring orders_text(float orders) {
     const double shown = std::isfinite(orders) ? std::floor(orders / 5.0) * 5.0 : 0.0;
     return format_fixed_trimmed(shown, 0, true);
-}
-
-std::wstring lower_word(std::wstring word) {
-    for (wchar_t& c : word)
-        c = wchar_t(std::towlower(c));
-    return word;
 }
 
 }  // namespace
@@ -299,7 +294,7 @@ void CGraphDialog::FillOptions(int rowId) {
             const bool byFrequency = p.HasFixedFrequency();
             const float basis = byFrequency && fixed ? to_float(*fixed) : (order ? *order : 1.0f);
             const std::wstring word =
-                lower_word(byFrequency ? s.ResolutionFrequency : s.ResolutionSpeed);
+                utils::lower_case(byFrequency ? s.ResolutionFrequency : s.ResolutionSpeed);
             if (limits_)
                 for (int32_t n : r6600::multiplier_choices(basis, *limits_))
                     AddOption(fmt::sprintf(L"%s / %d", word, n), uint32_t(n));

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cwctype>
 #include <optional>
 
 #include <fmt/printf.h>
@@ -13,6 +12,7 @@
 #include "core/filesystem.h"
 #include "core/text_utils.h"
 #include "system/app_paths.h"
+#include "system/display_text_helpers.h"
 #include "system/stream_number.h"
 #include "texts/button_texts.h"
 #include "texts/composite_names.h"
@@ -28,17 +28,7 @@
 namespace {
 
 bool all_lower_case(const std::wstring& text) {
-    for (wchar_t c : text) {
-        if (std::iswupper(static_cast<wint_t>(c)))
-            return false;
-    }
-    return true;
-}
-
-std::wstring lower_case(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
+    return utils::lower_case(text) == text;
 }
 
 }  // namespace
@@ -106,11 +96,11 @@ void NamedSensorDialog<Record>::FillNameOptions() {
     const std::string name(sensor_.GetName());
     if (!name.empty() && !sensors_.ListsSame(sensor_)) {
         const std::wstring save = texts::Buttons().Save;
-        AddCommandOption(lower ? lower_case(save) : save, kSaveNameOption);
+        AddCommandOption(lower ? utils::lower_case(save) : save, kSaveNameOption);
     }
     if (sensors_.Lists(name)) {
         const std::wstring remove = texts::MenuProject().Delete;
-        AddCommandOption(lower ? lower_case(remove) : remove, kDeleteNameOption);
+        AddCommandOption(lower ? utils::lower_case(remove) : remove, kDeleteNameOption);
     }
 }
 

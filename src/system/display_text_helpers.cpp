@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <algorithm>
+#include <cstdint>
 #include <clocale>
 #include <cwctype>
 
@@ -14,9 +15,15 @@ namespace utils {
 
 namespace {
 
-// Case mapping independent of the program's locale.
+// Case mapping independent of the program's locale, made once; without "C.UTF-8" the
+// plain "C" locale maps A to Z only.
 locale_t unicode_locale() {
-    static locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    static const locale_t locale = [] {
+        const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return unicode != static_cast<locale_t>(0)
+                   ? unicode
+                   : ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    }();
     return locale;
 }
 
@@ -81,6 +88,16 @@ void upper_first(std::wstring& text, int n) {
                    ? c
                    : static_cast<wchar_t>(::towupper_l(static_cast<wint_t>(c), locale));
     });
+}
+
+std::wstring lower_case(std::wstring text) {
+    lower_first(text, static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)));
+    return text;
+}
+
+std::wstring upper_case(std::wstring text) {
+    upper_first(text, static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)));
+    return text;
 }
 
 void cut_at_first_point(std::wstring& text) {

@@ -18,6 +18,12 @@ int count_lines(const std::wstring& text);
 // Turns the first n characters (at most the whole text) to lower or upper case.
 void lower_first(std::wstring& text, int n);
 void upper_first(std::wstring& text, int n);
+// The whole text in lower or upper case. These and the two above are the one case rule of
+// the displayed words: by the Unicode case pairs of every script the texts are translated
+// into (Latin, Greek, Cyrillic, ...), whatever locale the program runs in (it keeps the "C"
+// locale for its numbers, whose case mapping knows A to Z alone).
+std::wstring lower_case(std::wstring text);
+std::wstring upper_case(std::wstring text);
 // Keeps the part before the first "." (or "_") when there is one that is not the first
 // character; otherwise leaves the text as it is.
 void cut_at_first_point(std::wstring& text);

@@ -1,7 +1,6 @@
 #include "texts/composite_names.h"
 
 #include <cmath>
-#include <cwctype>
 #include <limits>
 
 #include <fmt/printf.h>
@@ -12,6 +11,7 @@
 #include "params/item_names.h"
 #include "params/project_item.h"
 #include "platform/code_page.h"
+#include "system/display_text_helpers.h"
 #include "texts/common_texts.h"
 #include "texts/graph_texts.h"
 #include "texts/meas_setup_texts.h"
@@ -34,58 +34,8 @@ wchar_t board_letter(int64_t index) {
     return static_cast<wchar_t>(static_cast<uint16_t>(L'A' + index));
 }
 
-// The small letter of a capital of the scripts the texts are translated into (Latin with
-// its supplements and Extended-A, Greek, Cyrillic), by the Unicode case pairs; any other
-// character as the C library's towlower gives it. The program sets no locale, and in the
-// "C" locale towlower changes A to Z alone.
-wchar_t small_letter(wchar_t c) {
-    const uint32_t u = static_cast<uint32_t>(c);
-    const auto between = [u](uint32_t first, uint32_t last) { return u >= first && u <= last; };
-    if (between(0x00C0, 0x00DE) && u != 0x00D7)
-        return static_cast<wchar_t>(u + 0x20);
-    if (u == 0x0130)
-        return L'i';
-    if (u == 0x0178)
-        return static_cast<wchar_t>(0x00FF);
-    // Latin Extended-A: capitals at even codes, the small letter next; from U+0139 to
-    // U+0148 and from U+0179 to U+017E at odd codes.
-    if (between(0x0100, 0x0137) || between(0x014A, 0x0177))
-        return static_cast<wchar_t>(u % 2 == 0 ? u + 1 : u);
-    if (between(0x0139, 0x0148) || between(0x0179, 0x017E))
-        return static_cast<wchar_t>(u % 2 == 1 ? u + 1 : u);
-    // Greek.
-    if (between(0x0391, 0x03AB) && u != 0x03A2)
-        return static_cast<wchar_t>(u + 0x20);
-    if (u == 0x0386)
-        return static_cast<wchar_t>(0x03AC);
-    if (between(0x0388, 0x038A))
-        return static_cast<wchar_t>(u + 0x25);
-    if (u == 0x038C)
-        return static_cast<wchar_t>(0x03CC);
-    if (between(0x038E, 0x038F))
-        return static_cast<wchar_t>(u + 0x3F);
-    // Cyrillic.
-    if (between(0x0400, 0x040F))
-        return static_cast<wchar_t>(u + 0x50);
-    if (between(0x0410, 0x042F))
-        return static_cast<wchar_t>(u + 0x20);
-    if (between(0x0460, 0x0481) || between(0x048A, 0x04BF) || between(0x04D0, 0x052F))
-        return static_cast<wchar_t>(u % 2 == 0 ? u + 1 : u);
-    if (u == 0x04C0)
-        return static_cast<wchar_t>(0x04CF);
-    if (between(0x04C1, 0x04CE))
-        return static_cast<wchar_t>(u % 2 == 1 ? u + 1 : u);
-    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-}
-
-std::wstring lower_case(std::wstring text) {
-    for (wchar_t& c : text)
-        c = small_letter(c);
-    return text;
-}
-
 std::wstring pair_word(bool frequency) {
-    return lower_case(frequency ? texts::MeasDlg().Frequency : texts::Common().Speed);
+    return utils::lower_case(frequency ? texts::MeasDlg().Frequency : texts::Common().Speed);
 }
 
 // Threshold and minimum speed of a tacho: 3 significant digits, trimmed, no exponent for

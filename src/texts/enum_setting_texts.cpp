@@ -1,9 +1,9 @@
 #include "texts/enum_setting_texts.h"
 
-#include <cwctype>
 
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
+#include "system/display_text_helpers.h"
 #include "texts/balancing_texts.h"
 #include "texts/common_texts.h"
 #include "texts/enum_words.h"
@@ -206,8 +206,7 @@ std::wstring iso_class_text(const uint8_t* value) {
         return s.NotUsed;
     std::wstring foundation =
         (*value & kIsoFlexibleBit) != 0 ? s.FoundationFlexible : s.FoundationRigid;
-    if (!foundation.empty())
-        foundation[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(foundation[0])));
+    utils::upper_first(foundation, 1);
     return s.Group + kGroupDigits[group - 1] + L", " + foundation;
 }
 

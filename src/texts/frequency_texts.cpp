@@ -1,7 +1,5 @@
 #include "texts/frequency_texts.h"
 
-#include <cwctype>
-
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -9,6 +7,7 @@
 #include "core/unit_conversion.h"
 #include "params/data_cell_type_param.h"
 #include "params/meas_enums.h"
+#include "system/display_text_helpers.h"
 #include "texts/common_texts.h"
 #include "texts/enum_words.h"
 #include "texts/meas_setup_texts.h"
@@ -22,12 +21,6 @@ namespace {
 
 std::wstring with_frequency_unit(const std::wstring& caption) {
     return caption + L" [" + FreqUnitName() + L"]";
-}
-
-std::wstring lower_case(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
 }
 
 // "%.1f" of the value in the frequency unit with trailing "0", "." and "," removed.
@@ -131,7 +124,7 @@ std::wstring format_param_number_pair(const uint8_t* code, bool speed) {
     if (*code > 28)
         return kUnknownText;
     const std::wstring& word = speed ? texts::Common().Speed : texts::MeasDlg().Frequency;
-    return lower_case(word) + L" / " + fmt::format(L"{}", int32_t{4} << *code);
+    return utils::lower_case(word) + L" / " + fmt::format(L"{}", int32_t{4} << *code);
 }
 
 std::wstring amplitude_frequency_text(const int32_t* value) {

@@ -10,6 +10,7 @@
 #include <fmt/xchar.h>
 
 #include "core/definitions.h"
+#include "system/display_text_helpers.h"
 #include "texts/common_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/motor_current_texts.h"
@@ -24,12 +25,6 @@ namespace {
 
 std::wstring decimal(int64_t value) {
     return fmt::format(L"{}", value);
-}
-
-std::wstring lower_case(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
 }
 
 // "%.3f" of the value in a unit with trailing "0", "." and "," removed.
@@ -264,7 +259,7 @@ std::wstring format_fixed_frequency_param(const double* value) {
     if (value == nullptr)
         return kMissingText;
     if (*value == 0.0)
-        return lower_case(texts::Common().Speed);
+        return utils::lower_case(texts::Common().Speed);
     return format_number_text(*value * FreqUnitFactor(), 3, true, true, true, false);
 }
 

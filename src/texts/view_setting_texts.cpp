@@ -1,14 +1,12 @@
 #include "texts/view_setting_texts.h"
 
-#include <algorithm>
-#include <cwctype>
-
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
 #include "core/unit.h"
 #include "params/meas_enums.h"
 #include "params/sensor_setup_block.h"
+#include "system/display_text_helpers.h"
 #include "texts/balancer_settings_texts.h"
 #include "texts/enum_words.h"
 #include "texts/global_settings_texts.h"
@@ -208,9 +206,5 @@ void balancing_weight_mode_text(std::wstring& out, const int32_t* value) {
 }
 
 std::wstring triax_prefix(const std::wstring& name) {
-    std::wstring lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) {
-        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    });
-    return lower.find(L"triax") == std::wstring::npos ? std::wstring(L"triax ") : std::wstring();
+    return utils::lower_case(name).find(L"triax") == std::wstring::npos ? std::wstring(L"triax ") : std::wstring();
 }

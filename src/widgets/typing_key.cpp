@@ -1,40 +1,11 @@
 #include "widgets/typing_key.h"
 
-#include <locale.h>
-#include <wctype.h>
-
+#include <utility>
 #include <vector>
 
 #include "core/app_constants.h"
+#include "system/display_text_helpers.h"
 #include "system/ini_values.h"
-
-namespace {
-
-// The case-mapping locale, made once; without "C.UTF-8" the plain "C" locale maps ASCII
-// only.
-locale_t case_locale() {
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-        return l ? l : newlocale(LC_CTYPE_MASK, "C", locale_t(0));
-    }();
-    return loc;
-}
-
-void to_upper(std::wstring& text) {
-    if (const locale_t loc = case_locale()) {
-        for (wchar_t& c : text)
-            c = wchar_t(towupper_l(wint_t(c), loc));
-    }
-}
-
-void to_lower(std::wstring& text) {
-    if (const locale_t loc = case_locale()) {
-        for (wchar_t& c : text)
-            c = wchar_t(towlower_l(wint_t(c), loc));
-    }
-}
-
-}  // namespace
 
 void TypingKey::Parse(std::wstring_view text, std::wstring_view excluded) {
     *this = TypingKey();
@@ -62,14 +33,14 @@ void TypingKey::Parse(std::wstring_view text, std::wstring_view excluded) {
 
 void TypingKey::InitUpper(std::wstring_view text, std::wstring_view excluded) {
     Parse(text, excluded);
-    to_upper(characters);
-    to_upper(caption);
+    characters = utils::upper_case(std::move(characters));
+    caption = utils::upper_case(std::move(caption));
 }
 
 void TypingKey::InitLower(std::wstring_view text, std::wstring_view excluded) {
     Parse(text, excluded);
-    to_lower(characters);
-    to_lower(caption);
+    characters = utils::lower_case(std::move(characters));
+    caption = utils::lower_case(std::move(caption));
 }
 
 void TypingKey::InitDigit(int32_t n, std::wstring_view extra) {

@@ -13,6 +13,10 @@
 #include "texts/common_texts.h"
 #include "texts/channel_texts.h"
 #include "texts/composite_names.h"
+#include "texts/enum_setting_texts.h"
+#include "texts/frequency_texts.h"
+#include "texts/limits_texts.h"
+#include "texts/value_formats.h"
 #include "value_settings_fixture.h"
 
 namespace {
@@ -83,9 +87,11 @@ TEST_F(CompositeNames, LabelsAndPairs) {
     EXPECT_EQ(text_in_parentheses(L"a", L"b"), L"a (b)");
 }
 
-// The pair's word in lower case whatever its language, with no locale set: capitals
-// beyond ASCII (Latin, Greek, Cyrillic) become their small letters, the rest stays.
-TEST_F(CompositeNames, PairWordsInLowerCaseBeyondAscii) {
+// The words turned to lower case whatever their language, with no locale set: capitals
+// beyond ASCII (Latin, Greek, Cyrillic) become their small letters, the rest stays. Every
+// text that lowers a word takes the same rule: the pair words of the measurement settings
+// and the fixed frequency 0 of the measurement dialog's Frequency row.
+TEST_F(CompositeNames, WordsInLowerCaseBeyondAscii) {
     ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
     std::wstring& speed = texts::Common().Speed;
     const std::wstring registered = speed;
@@ -96,12 +102,36 @@ TEST_F(CompositeNames, PairWordsInLowerCaseBeyondAscii) {
         {L"СКОРОСТЬ ЁЇ", L"скорость ёї"},
         {L"Öl 1×2 ß", L"öl 1×2 ß"},
     };
+    const uint8_t code = 2;
+    const double fixedZero = 0.0;
     for (const auto& [word, lower] : cases) {
         speed = word;
         EXPECT_EQ(format_text_pair(L"RPM", false), std::wstring(lower) + L" / RPM")
             << platform::to_utf8(word);
+        EXPECT_EQ(format_param_number_pair(&code, true), std::wstring(lower) + L" / 16")
+            << platform::to_utf8(word);
+        EXPECT_EQ(format_fixed_frequency_param(&fixedZero), lower) << platform::to_utf8(word);
     }
     speed = registered;
+}
+
+// The ISO class's foundation word begins with a capital in every language.
+TEST_F(CompositeNames, IsoFoundationCapitalisedBeyondAscii) {
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    std::wstring& flexible = texts::IsoSettingsDlg().FoundationFlexible;
+    const std::wstring registered = flexible;
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"élastique", L"Élastique"},
+        {L"гибкий", L"Гибкий"},
+        {L"flexible", L"Flexible"},
+    };
+    const uint8_t groupTwoFlexible = 2 | 0x40;
+    for (const auto& [word, shown] : cases) {
+        flexible = word;
+        EXPECT_EQ(iso_class_text(&groupTwoFlexible), texts::IsoSettingsDlg().Group + L"2, " + shown)
+            << platform::to_utf8(word);
+    }
+    flexible = registered;
 }
 
 TEST_F(CompositeNames, BoardsAndInputsCountTheOffsetOnce) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cwctype>
 #include <optional>
 
-#include "instrument/instrument.h"
 #include "core/meas_param_limits.h"
 #include "core/sampling_tables.h"
+#include "instrument/instrument.h"
+#include "system/display_text_helpers.h"
 #include "texts/balancer_settings_texts.h"
 #include "texts/balancing_texts.h"
 #include "texts/balancing_value_texts.h"
@@ -19,12 +19,6 @@
 #include "widgets/smart_num_entry.h"
 
 namespace {
-
-std::wstring lower_case(std::wstring text) {
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
-}
 
 std::wstring averages_text(int32_t averages) {
     return averages <= 1 ? texts::Common().off : format_int2(averages);
@@ -60,7 +54,7 @@ std::vector<int32_t> AdvBalancerDlg::ResolutionChoices() {
 }
 
 std::wstring AdvBalancerDlg::ResolutionText(int32_t resolution) {
-    return lower_case(texts::Balancer().Speed) + L" / " + format_int2(resolution);
+    return utils::lower_case(texts::Balancer().Speed) + L" / " + format_int2(resolution);
 }
 
 void AdvBalancerDlg::BuildRows() {
