@@ -17,7 +17,7 @@ namespace texts {
     TEXT(PercentDistribution, L"PercentDistribution", L"% Distribution", nullptr) \
     TEXT(ConditionOk, L"ConditionOk", L"Machine is in good condition, no defect is found. Machine can be operated for unlimited period.", nullptr) \
     TEXT(ConditionWarning, L"ConditionWarning", L"The beginning of defect is found on the machine. Machine is not acceptable for a long period operation, it could be operated till the repair time only.", nullptr) \
-    TEXT(ConditionDanger, L"ConditionDanger", L"There is a dangerous defect found on the machine, which can cause a damage of the machine. Machine shouldn’t be in operation.", nullptr) \
+    TEXT(ConditionDanger, L"ConditionDanger", L"There is a dangerous defect found on the machine,which can cause a damage of the machine. Machine shouldn’t be in operation.", nullptr) \
     TEXT(Unbalance, L"Unbalance", L"Unbalance found.", nullptr) \
     TEXT(Misalignment, L"Misalignment", L"Misalignment found.", nullptr) \
     TEXT(Looseness, L"Looseness", L"Looseness found.", nullptr) \

@@ -419,9 +419,9 @@ TEST_F(Registry, DefaultsKeepTheirSpelling) {
         {L"MeasDlg", L"Ref100", L"Ref100"},
         {L"MeasDlg", L"Fmin", L"Band fmin"},
         {L"InterfaceError", L"ParrentNotFound", L"Parrent not found"},
-        // The one mend: the missing blank after the comma.
+        // Taken as it stands, without a blank after the comma.
         {L"Tevra", L"ConditionDanger",
-         L"There is a dangerous defect found on the machine, which can cause a damage of the "
+         L"There is a dangerous defect found on the machine,which can cause a damage of the "
          L"machine. Machine shouldn\u2019t be in operation."},
         {L"BumpTestDlg", L"AmplTrigLevelPewrcent", L"Ampl Trig Level [%]"},
         {L"CalibDlg", L"Highpass", L"Highpass[Hz]"},
