@@ -178,8 +178,6 @@ bool read_int(const std::wstring& piece, int32_t& value) {
 }  // namespace
 
 std::vector<int32_t> parse_int_list(const std::wstring& text, const std::wstring& separators) {
-    // Read in order, every item counted (an empty one too): a damaged list gives only what
-    // stands before the damage, so that its user sees it is not whole.
     std::vector<int32_t> numbers;
     std::size_t from = 0;
     while (from <= text.size()) {
@@ -187,9 +185,8 @@ std::vector<int32_t> parse_int_list(const std::wstring& text, const std::wstring
         const std::wstring piece =
             text.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
         int32_t value = 0;
-        if (!read_int(piece, value))
-            break;
-        numbers.push_back(value);
+        if (read_int(piece, value))
+            numbers.push_back(value);
         if (end == std::wstring::npos)
             break;
         from = end + 1;

@@ -91,10 +91,10 @@ struct Guid {
 // The registry form: braces around 8-4-4-4-12 upper-case hexadecimal digits.
 std::wstring guid_text(const Guid& guid);
 
-// The pieces between any of the separator characters, in order, each read as
-// a decimal integer: leading white space skipped, an optional sign, digits up to the
-// first other character. Reading stops at the first piece without a number (an empty one
-// too) or whose value does not fit 32 bits.
+// The pieces between any of the separator characters, in order, each read as a decimal
+// integer: leading white space skipped, an optional sign, digits up to the first other
+// character. Empty pieces, pieces without a number and values that do not fit 32 bits are
+// left out ("1;x;3" gives 1 and 3).
 std::vector<int32_t> parse_int_list(const std::wstring& text, const std::wstring& separators);
 
 }  // namespace utils

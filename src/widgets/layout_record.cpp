@@ -1,6 +1,8 @@
 #include "widgets/layout_record.h"
 
 #include <array>
+#include <limits>
+#include <sstream>
 #include <string>
 
 #include "core/app_constants.h"
@@ -253,8 +255,20 @@ gfx::Rect LayoutRecord::ClockStripRect() const {
     return {area.left, area.bottom, right, main->GetClientRect().bottom - 1};
 }
 
+std::vector<int32_t> parse_int_list(const std::wstring& text, wchar_t separator) {
+    // The blank after the text lets the last number end before the stream's end.
+    std::wistringstream stream(text + L' ');
+    std::vector<int32_t> numbers;
+    int32_t value = 0;
+    while (stream >> value) {
+        numbers.push_back(value);
+        stream.ignore(std::numeric_limits<std::streamsize>::max(), separator);
+    }
+    return numbers;
+}
+
 std::vector<int32_t> parse_layout_list(const std::wstring& text) {
-    std::vector<int32_t> list = utils::parse_int_list(text, L",");
+    std::vector<int32_t> list = parse_int_list(text, L',');
     for (int32_t v : list) {
         if (!within_limit(v))
             return {};

@@ -92,6 +92,12 @@ class LayoutRecord {
 
 LayoutRecord& layout_record();
 
+// The integers of a list with one separator character, read as a stream: a number, then
+// everything up to and including the next separator, then the next number. Reading stops at
+// the first item that is not a number ("4,x,246" gives 4 alone), so a damaged list comes out
+// short and its user falls back to its defaults.
+std::vector<int32_t> parse_int_list(const std::wstring& text, wchar_t separator);
+
 // The numbers of a comma-separated layout list; empty when one of them lies beyond
 // +-1,000,000 (the list is then as good as missing).
 std::vector<int32_t> parse_layout_list(const std::wstring& text);

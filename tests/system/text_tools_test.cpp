@@ -90,15 +90,14 @@ TEST(TextTools, ParseIntList) {
         std::vector<int32_t> numbers;
     };
     const Case cases[] = {
-        // Reading stops at the first piece that is not a number.
-        {L"1;x;3", L";", {1}},
-        {L"90,x,222,354,486,618", L",", {90}},
-        {L";;1;;2;", L";", {}},
-        {L"1;;2", L";", {1}},
+        // Empty pieces, pieces that are no number and values beyond 32 bits are left out.
+        {L"1;x;3", L";", {1, 3}},
+        {L"90,x,222,354,486,618", L",", {90, 222, 354, 486, 618}},
+        {L";;1;;2;", L";", {1, 2}},
         {L"1;2;", L";", {1, 2}},
         {L" 12,-4 ;+5", L",;", {12, -4, 5}},
         {L"7abc;-;+;", L";", {7}},
-        {L"2147483647;-2147483648;2147483648;5", L";", {2147483647, INT32_MIN}},
+        {L"2147483647;-2147483648;2147483648;5", L";", {2147483647, INT32_MIN, 5}},
         {L"", L";", {}},
     };
     for (const Case& c : cases)

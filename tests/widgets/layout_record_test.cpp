@@ -22,6 +22,26 @@ gfx::Rect area_rect() {
 
 class LayoutRecordTest : public WidgetsTest {};
 
+// The layout lists are read as a stream: a number, up to and including the next
+// separator, the next number; the first item that is no number ends the list.
+TEST(LayoutLists, ReadingStopsAtTheFirstItemThatIsNoNumber) {
+    const struct {
+        const wchar_t* text;
+        std::vector<int32_t> numbers;
+    } cases[] = {
+        {L"4, 125, 246, 367, 488", {4, 125, 246, 367, 488}},
+        {L"4,x,246", {4}},
+        {L"1,,2", {1}},
+        {L",1,2", {}},
+        {L"7abc,-3", {7, -3}},
+        {L"12;13", {12}},
+        {L"2147483647,2147483648,5", {2147483647}},
+        {L"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_int_list(c.text, L','), c.numbers) << testing::PrintToString(c.text);
+}
+
 TEST_F(LayoutRecordTest, WithoutFaceliftAPcGetsTheSoftKeyLayoutWithLogoBarAndRightPanel) {
     StartLayout();
     const LayoutRecord& r = layout_record();
