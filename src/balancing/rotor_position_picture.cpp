@@ -160,7 +160,7 @@ void RotorPositionPicture::DrawArcMarking(gfx::DrawContext& dc, double angle) {
     painter_.DrawRadialTick(dc, u, 0.0, halfScaleHeight_);
     painter_.DrawRadialTick(dc, u, angle, halfScaleHeight_);
 
-    const std::wstring& text = texts::Balancer().Arc;
+    const std::wstring& text = texts::Balancer().ArcShortcut;
     double at = angle / 2;
     gfx::Rect box = painter_.LabelRectInside(dc, u, at, text);
     for (int step = 0; step < 10 && box.Intersects(symbol); ++step) {

@@ -20,6 +20,7 @@
 #include "params/balancing_vector_table.h"
 #include "platform/gfx/picture.h"
 #include "system/gui/text_measure.h"
+#include "texts/balancing_texts.h"
 
 namespace balancing_test {
 namespace {
@@ -260,6 +261,30 @@ TEST_F(RotorPositionPictureTest, ArcOfTwoHundredDegreesRunsTheShortWay) {
     EXPECT_FALSE(is_red(Pixel(image, g.PointAtDegrees(u, 90))));   // not the right
     EXPECT_FALSE(is_red(Pixel(image, g.PointAtDegrees(u, 170))));  // nor past the weight
     EXPECT_LT(picture.ArcLabelRect().right, g.Centre().x);
+}
+
+// The arc's label is the picture's short form of the word: its box follows the shortcut
+// text, whatever the long word reads.
+TEST_F(RotorPositionPictureTest, ArcIsLabelledWithItsShortcut) {
+    std::wstring& shortcut = texts::Balancer().ArcShortcut;
+    std::wstring& word = texts::Balancer().Arc;
+    const std::wstring registeredShortcut = shortcut, registeredWord = word;
+    const auto label_width = [] {
+        gfx::Image image(300, 300);
+        gfx::DrawContext dc(image);
+        RotorPositionPicture picture;
+        picture.DrawSingleWeight(dc, {0, 0, 300, 300}, 120, 0, false, 0, true);
+        return picture.ArcLabelRect().Width();
+    };
+    shortcut = L"O";
+    word = L"Obloukova delka";
+    const int narrow = label_width();
+    shortcut = L"OOOOOOOO";
+    word = L"O";
+    const int wide = label_width();
+    shortcut = registeredShortcut;
+    word = registeredWord;
+    EXPECT_GT(wide, narrow * 3);
 }
 
 using CorrectionResultPanelTest = BalancingPicturesTest;
