@@ -1,17 +1,20 @@
 // The online machine tree from the engine to a plant client: the tree file as the tree writer
-// writes it (the root with id 0), the engine's value nodes built from it and served on the
-// tree port by the engine's online interface, the server reading the same file and the
-// engine's records, and an independent OPC UA client reading the tree's variables.
+// writes it (the root with id 0), one run of the engine on the demo source with the value
+// nodes built from it and served on the tree port by the engine's online interface, the
+// server reading the same file and the engine's records, and an independent OPC UA client
+// reading the tree's variables.
 
 #include <gtest/gtest.h>
 
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -36,6 +39,10 @@
 namespace {
 
 using namespace engine_test;
+
+// The acceleration record of a value block: its value and its status bits.
+constexpr std::size_t kAccelerationValue = 60 + 4;
+constexpr std::size_t kAccelerationStatus = 60 + 12;
 
 uint16_t free_port() {
     platform::TcpListener probe;
@@ -118,20 +125,33 @@ TEST_F(UlmexPublished, ATreeFromTheWriterReachesAPlantClient) {
     }
     for (r6600::DataBuffer* b : all) {
         int32_t code = -1;
-        engine.AddMeasurement(b, all, code, errors, warnings);
+        ASSERT_TRUE(engine.AddMeasurement(b, all, code, errors, warnings));
     }
     ASSERT_TRUE(engine.SetUlmexTree(&tree.root));
-    engine.EndInitialisation(errors, false);
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
     ASSERT_TRUE(Logged("MeasEngine: creating OnlineServer"));
-    // Point 12's block as its processor leaves it after a processed block: an acceleration.
-    auto* point12 = dynamic_cast<r6600::DataBufferUlmex*>(all[1]);
-    ASSERT_NE(point12, nullptr);
-    ASSERT_EQ(point12->GetItemId(), 12);
-    point12->Lock();
-    const double acceleration = 2.5;
-    std::memcpy(point12->block.data() + 60 + 4, &acceleration, 8);
-    r6600::put_le32(point12->block.data() + 60 + 12, 0);
-    point12->Unlock();
+    // One reading of every point on the demo source; the run then ends by itself, and the
+    // blocks its processors left are what the engine serves.
+    ASSERT_TRUE(engine.Start(errors));
+    ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, std::chrono::seconds(120)));
+    std::map<int32_t, double> acceleration;  // by point id
+    for (r6600::DataBuffer* b : all) {
+        auto* point = dynamic_cast<r6600::DataBufferUlmex*>(b);
+        ASSERT_NE(point, nullptr);
+        point->Lock();
+        double value = 0.0;
+        std::memcpy(&value, point->block.data() + kAccelerationValue, 8);
+        const uint32_t status = r6600::get_le32(point->block.data() + kAccelerationStatus);
+        point->Unlock();
+        ASSERT_EQ(status, 0u) << point->GetItemId();
+        acceleration[point->GetItemId()] = value;
+    }
+    // A parent shows the largest value of its points.
+    const std::map<int32_t, double> expected = {
+        {11, acceleration[11]}, {12, acceleration[12]},
+        {13, acceleration[13]}, {5, acceleration[11]},
+        {6, acceleration[12]},  {1, std::max(acceleration[11], acceleration[12])},
+        {2, acceleration[13]}};
 
     // The server on the same data directory, asking the engine's ports.
     DataServerSetup setup;
@@ -149,25 +169,28 @@ TEST_F(UlmexPublished, ATreeFromTheWriterReachesAPlantClient) {
     EXPECT_EQ(err, 0);
 
     Json::Value o(Json::objectValue);
-    for (const char* node :
-         {"ns=1;s=UlmexItem_12-acc_g", "ns=1;s=UlmexItem_1-acc_g", "ns=1;s=UlmexItem_11-acc_g",
-          "ns=1;s=UlmexItem_11-Semaphore", "ns=1;s=UlmexItem_6-Semaphore",
-          "ns=1;s=UlmexItem_13-Semaphore", "ns=1;s=UlmexItem_2-Semaphore"})
-        o["reads"].append(node);
+    for (const auto& [id, value] : expected) {
+        o["reads"].append("ns=1;s=UlmexItem_" + std::to_string(id) + "-acc_g");
+        o["reads"].append("ns=1;s=UlmexItem_" + std::to_string(id) + "-Bearing-PointId");
+    }
     const std::string url = "opc.tcp://127.0.0.1:" + std::to_string(server->UaPort());
     const Json::Value r = test::run_peer(url, "inspect", o);
     ASSERT_FALSE(r.isMember("error")) << r["error"].asString();
     const Json::Value& reads = r["reads"];
-    ASSERT_EQ(reads.size(), 7u);
-    // The point's value, and its machine's (the largest of its points).
-    EXPECT_EQ(reads[0]["raw"].asDouble(), 2.5);
-    EXPECT_EQ(reads[0]["status"].asUInt(), 0u);
-    EXPECT_EQ(reads[1]["raw"].asDouble(), 2.5);
-    EXPECT_EQ(reads[1]["status"].asUInt(), 0u);
-    // A point without a value says so; every element's semaphore is published.
-    EXPECT_EQ(reads[2]["status"].asUInt(), 0x00A50000u);
-    for (Json::ArrayIndex i = 3; i < reads.size(); ++i)
-        EXPECT_EQ(reads[i]["status"].asUInt(), 0u) << o["reads"][i].asString();
+    ASSERT_EQ(reads.size(), 2 * expected.size());
+    Json::ArrayIndex i = 0;
+    for (const auto& [id, value] : expected) {
+        SCOPED_TRACE(id);
+        const Json::Value& acc = reads[i++];
+        EXPECT_EQ(acc["status"].asUInt(), 0u);
+        EXPECT_EQ(acc["raw"].asDouble(), static_cast<double>(static_cast<float>(value)));
+        // The point id of the point whose bearing record the element shows.
+        const Json::Value& pointId = reads[i++];
+        EXPECT_EQ(pointId["status"].asUInt(), 0u);
+        if (id > 10) {
+            EXPECT_EQ(pointId["raw"].asInt(), id);
+        }
+    }
 }
 
 }  // namespace
