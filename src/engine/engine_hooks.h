@@ -106,7 +106,8 @@ using TemperatureCreator = std::function<std::unique_ptr<TemperatureInput>()>;
 // Loads the online queue configuration from the file and, when the queue is enabled, makes
 // the online interface for the run of the project (the unit script's project name) with the
 // data-logger flag; null: queue disabled. May throw utils::UtilsError (the queue could not be
-// made), which fails the engine's end of initialisation with its text.
+// made): the engine's end of initialisation catches it, fails with its text and sets up the
+// rest of the run without the online interface.
 using OnlineLinkCreator = std::function<std::unique_ptr<OnlineLink>(
     const std::wstring& queueConfigPath, const std::wstring& projectName,
     std::shared_ptr<const ProcessorInitConditions> conditions, bool onlineFlag)>;

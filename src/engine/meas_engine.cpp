@@ -312,13 +312,17 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
         devices[i]->SetSpeedSource(std::move(source));
     }
 
+    // A queue that cannot be made (a leftover in its folder that cannot be deleted) fails the
+    // set-up with its text; the run is still set up whole, without the online interface, so
+    // that the devices, the boards, the positions and the multiplexer are as for any run.
+    bool result = true;
     try {
         onlineInterface =
             engine::create_online_link(online_cfg_path(), projectName, initConditions, onlineFlag);
     } catch (const utils::UtilsError& e) {
-        // The queue could not be made (a leftover in its folder that cannot be deleted).
+        onlineInterface.reset();
         errors.push_back(e.Join(L"\n"));
-        return false;
+        result = false;
     }
     if (onlineInterface)
         ProgramLog().Log(kLevelDefault, L"MeasEngine: registering OnlineInterface");
@@ -343,7 +347,6 @@ bool MeasEngine::EndInitialisation(Messages& errors, bool onlineFlag) {
 
     // One reset per run: every device offers its processors after it.
     MeasDurationCounter::Global().Reset();
-    bool result = true;
     OnlineInterface* online = onlineInterface ? onlineInterface->Interface() : nullptr;
     for (auto& d : devices) {
         d->SetMeasInterval(measInterval);

@@ -94,8 +94,10 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     virtual bool AddMeasurement(r6600::DataBuffer* buffer, const BufferList& allBuffers,
                                 int32_t& resultCode, Messages& errors, Messages& warnings);
     virtual bool HasDataProcessors() const;
-    // Speed sources, treshold links, the devices' end of initialisation (stops at the first
-    // failing device; the steps after it still run), sorted positions, multiplexer cycling.
+    // Speed sources, the online interface, treshold links, the devices' end of initialisation
+    // (stops at the first failing device; the steps after it still run), sorted positions,
+    // multiplexer cycling. A queue that cannot be made fails it with its text; every step
+    // after it still runs, without the online interface.
     virtual bool EndInitialisation(Messages& errors, bool onlineFlag);
 
     r6600::DataBuffer* FindById(int32_t itemId, bool passOverLimited) override;

@@ -319,12 +319,16 @@ void OnlineRegulator::BuildItem(std::vector<uint8_t>& item) {
         int64_t n = 0;
         const std::vector<double*> arrays = buffer->GetChannelArrays();
         if (header.GetDataLength() != 0) {
-            n = std::max<int32_t>(0, buffer->GetHeader().GetDataLength());
+            // The values in front of the first one counted (the octave's overall values)
+            // travel with the record: the arrays are written from their start.
+            const int64_t leading = std::max<int32_t>(0, buffer->GetFirstElementOffset());
+            n = std::max<int32_t>(0, buffer->GetHeader().GetDataLength()) + leading;
             // Never read beyond what the arrays hold: the classes without a length hold one
             // value per array.
             if (!arrays.empty())
                 n = std::min<int64_t>(
-                    n, std::max({buffer->GetLength(), buffer->GetValueCount(), int32_t{1}}));
+                    n,
+                    std::max({buffer->GetLength(), buffer->GetValueCount(), int32_t{1}}) + leading);
         }
         std::vector<const uint8_t*> results79;
         std::vector<const uint8_t*> results56;

@@ -483,6 +483,10 @@ bool CR51DataServer::RefreshUlmexValues(int32_t& err) {
     std::map<int32_t, r6600::UlmexValueBlock*> registry;
     for (const auto& [id, valueBlock] : ulmexBlocks_)
         registry.emplace(static_cast<int32_t>(id), valueBlock);
+    // The engine sends the tree's root last, under the project's id; the project publishes
+    // no values of its own, so its record is read and dropped. A tree element with that id
+    // takes the record as before.
+    registry.emplace(ulmexProject_->GetId(), nullptr);
     bool decoded = false;
     try {
         decoded = r6600::ReadUlmexValueRecords(stream, registry);

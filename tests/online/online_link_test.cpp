@@ -57,6 +57,7 @@ class OnlineLink : public EngineTest {
     void TearDown() override {
         engine.Close();
         engine::set_online_link_creator(nullptr);
+        engine::set_online_boards_creator(nullptr);
         online::online_server_ports() = ports;
         online_queue_cfg().Load(L"");
         online_queue_cfg().loadIds(L"");
@@ -77,6 +78,7 @@ class OnlineLink : public EngineTest {
 
     online::OnlineServerPorts ports;
     r6600::OwnedDataBuffer buffer;
+    std::vector<r6600::OwnedDataBuffer> buffers;  // a test's further measurements
     MeasEngine engine;
 };
 
@@ -119,6 +121,79 @@ TEST_F(OnlineLink, AQueueThatCannotBeMadeFailsTheEndOfInitialisationWithItsText)
     EXPECT_FALSE(SetUpRun(errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(L"queue"), std::wstring::npos) << errors.back();
+    fs::remove(queue);
+}
+
+// An online I/O board that only notes its end of initialisation.
+class EndNotingBoard : public engine::OnlineBoard {
+  public:
+    explicit EndNotingBoard(int& ends) : ends_(ends) {}
+    bool AddLoops(const std::vector<std::shared_ptr<const r6600::LoopRecord>>&, Logger*) override {
+        return true;
+    }
+    bool AddRelays(const std::vector<r6600::RelayDefinition>&) override { return true; }
+    bool AddBinaryInput(r6600::DataBuffer*, int32_t&, std::vector<std::wstring>&) override {
+        return true;
+    }
+    void BindMeasurement(r6600::DataBuffer*) override {}
+    void EndInitialisation(OnlineInterface*,
+                           std::shared_ptr<const ProcessorInitConditions>) override {
+        ++ends_;
+    }
+    void SetClock(uint64_t, int32_t) override {}
+    bool StartWorker() override { return false; }
+    bool IsWorkerRunning() const override { return false; }
+    void MarkFirstReading() override {}
+    void RequestStop() override {}
+    void LockState() override {}
+    void UnlockState() override {}
+    void StopWorker() override {}
+
+  private:
+    int& ends_;
+};
+
+// The queue's failure is the set-up's result and text; the rest of the run is set up as
+// without a queue: treshold links, every device's and board's end of initialisation, the
+// sorted positions.
+TEST_F(OnlineLink, AQueueThatCannotBeMadeStillSetsUpTheRestOfTheRun) {
+    DemoModules(1, 3);
+    int boardEnds = 0;
+    engine::set_online_boards_creator([&boardEnds] {
+        engine::OnlineBoards b;
+        b.boards.push_back(std::make_unique<EndNotingBoard>(boardEnds));
+        b.first = 0;
+        b.second = 0;
+        return b;
+    });
+    const fs::path queue = Narrow(app_paths().data_dir) / "queue";
+    fs::create_directory_symlink("/proc/self/fdinfo", queue);
+    MeasEngine::Messages errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, L"Plant", nullptr));
+    // Measurements on the modules of positions 2, 0 and 1; the last names a treshold that no
+    // measurement is.
+    int32_t id = 1;
+    for (uint8_t m : {2, 0, 1})
+        buffers.push_back(item_buffer(id++, spectrum(400, 1000.0f, static_cast<uint8_t>(4 * m))));
+    buffers.back()->GetDataCell().thresholdId = 77;
+    std::vector<r6600::DataBuffer*> all;
+    for (const auto& b : buffers)
+        all.push_back(b.get());
+    for (r6600::DataBuffer* b : all) {
+        int32_t code = -1;
+        ASSERT_TRUE(engine.AddMeasurement(b, all, code, errors, warnings));
+    }
+    EXPECT_EQ(engine.GetPositions(), (std::vector<int32_t>{2, 0, 1}));
+
+    EXPECT_FALSE(engine.EndInitialisation(errors, false));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(L"queue"), std::wstring::npos) << errors.back();
+    EXPECT_EQ(engine.GetPositions(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Count("sorting processors"), 3);
+    EXPECT_EQ(boardEnds, 1);
+    EXPECT_TRUE(Logged("Treshold error: buf("));
+    EXPECT_FALSE(Logged("MeasEngine: registering OnlineInterface"));
+    EXPECT_FALSE(Logged("MeasEngine: creating OnlineServer"));
     fs::remove(queue);
 }
 

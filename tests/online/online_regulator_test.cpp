@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/data_type_codes.h"
 #include "online/online_data.h"
 #include "online/online_queue.h"
@@ -17,6 +19,7 @@
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_octave.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "params/cell_settings.h"
@@ -107,6 +110,12 @@ class Regulator : public test::ProgramLogTest {
             spec->SetLength(dataLength);
             std::fill(spec->amplitude.begin(), spec->amplitude.end(), 0.0);
             spec->amplitude[static_cast<size_t>(dataLength) - 100] = r.value;
+        }
+        if (auto* octave = dynamic_cast<r6600::DataBufferOctave*>(buffer_.get())) {
+            // The three overall values, then the bands: 1, 2, 3, ...
+            octave->SetLength(dataLength);
+            for (size_t k = 0; k < octave->block.size(); ++k)
+                octave->block[k] = static_cast<double>(k + 1);
         }
         if (dataLength == 1)
             buffer_->SetBands({std::complex<double>(r.value, 0.0)});
@@ -227,6 +236,24 @@ TEST_F(Regulator, ResultRecordsAreCountedPerValueAndTheTailIsZero) {
     const size_t tail = 271 + length - 2 * 79;
     for (size_t i = tail; i < item.size(); ++i)
         ASSERT_EQ(item[i], 0) << i;
+}
+
+// An octave record carries its three overall values in front of the bands, as it is stored:
+// five bands make eight values.
+TEST_F(Regulator, AnOctaveItemCarriesItsOverallValuesAndEveryBand) {
+    Make(3600, 0, 0, r6600::DataTypeOctaveSpectrum);
+    Run({0, 1.0, 0, 1, false, "S"}, 5);
+    std::vector<uint8_t> item;
+    bool drained = false, lost = false;
+    queue_->Pop(item, drained, lost);
+    ASSERT_GE(item.size(), 271u);
+    const uint32_t length = r6600::get_le32(item.data() + 267);
+    EXPECT_EQ(length, 32u);
+    EXPECT_EQ(r6600::get_le32(item.data() + 136 + 57), 32u);
+    ASSERT_EQ(item.size(), 271u + length);
+    std::vector<float> values(length / 4);
+    std::memcpy(values.data(), item.data() + 271, length);
+    EXPECT_EQ(values, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(Regulator, ASpectrumPeakThatChangesIsSavedP) {
