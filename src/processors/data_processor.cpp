@@ -36,6 +36,7 @@
 #include "system/program_log.h"
 #include "texts/data_type_names.h"
 #include "texts/datetime_texts.h"
+#include "texts/message_status_texts.h"
 #include "texts/message_texts.h"
 #include "value_display/value_axis_desc.h"
 
@@ -137,8 +138,7 @@ bool check_orbit_positions(double a, double b, std::wstring& message) {
     // sensors 30 degrees apart pass as the rule intends.
     const double limit = 0.5 - 1e-9;
     if (std::fabs(std::sin((a - b) * M_PI / 180.0)) < limit) {
-        message = fmt::sprintf(texts::Messages().SensorPositionsError, static_cast<int>(a),
-                               static_cast<int>(b));
+        message = sensor_positions_message(static_cast<float>(a), static_cast<float>(b));
         return false;
     }
     return true;
@@ -917,7 +917,6 @@ bool DataProcessor::ReadSensors(Messages& errors) {
         tachoOffset.assign(tachoChannels.size(), shift);
     }
     Instrument& inst = instrument();
-    const std::wstring typeText = type_text(params);
     const std::vector<uint8_t> global = params.GetAcChannels();
     const bool allowIntegration = params.AllowsIntegratedUnits();
     std::vector<const r6600::Unit*> integrated;
@@ -929,9 +928,8 @@ bool DataProcessor::ReadSensors(Messages& errors) {
         }
         if (!SensorScale(sensor, unit, allowIntegration, allowIntegration, acScale[i], acOffset[i],
                          acOrder[i])) {
-            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                            typeText, sensor->unit.GetText(),
-                                            static_cast<int>(global[i]) + 1));
+            AddMessage(errors, unrelated_units_message(params.type, *unit, sensor->unit,
+                                                       static_cast<int32_t>(global[i])));
             return false;
         }
         if (acOrder[i] > 0)
@@ -957,9 +955,8 @@ bool DataProcessor::ReadSensors(Messages& errors) {
             return false;
         }
         if (!DcScale(unit, *sensor, dcScale[i], dcOffset[i])) {
-            AddMessage(errors, fmt::sprintf(texts::Messages().UnrelatedUnits, unit->GetText(),
-                                            typeText, sensor->unit.GetText(),
-                                            static_cast<int>(globalDc[i]) + 1));
+            AddMessage(errors, unrelated_units_message(params.type, *unit, sensor->unit,
+                                                       static_cast<int32_t>(globalDc[i])));
             return false;
         }
     }

@@ -459,7 +459,7 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
              sensor.sensitivity = 0.0f;
              instrument().SetDcRecord(0, &sensor);
          },
-         4, L"mV in dc is not available for sensor unit (mV-ch1)"},
+         4, L"dc in mV is not available for sensor unit (mV-ch1)"},
         {"integrated below its lowest frequency", spectrum(400, r6600::kUnitMmPerS), {}, 4,
          L"integration is not valid for Fmin 0"},
         {"the speed input carries the external trigger", speed,
