@@ -9,6 +9,7 @@
 #include "core/text_utils.h"
 #include "graphs/graph_host.h"
 #include "graphs/plot_style.h"
+#include "graphs/record_status_message.h"
 #include "graphs/trend_state.h"
 #include "graphs/view.h"
 #include "params/data_cell_type_param.h"
@@ -55,20 +56,6 @@ const gfx::FontPtr& message_font() {
 gfx::BrushPtr brush_or(size_t i, gfx::Colour fallback) {
     const gfx::BrushPtr& b = drawing_style().GraphBrushes[i];
     return b ? b : gfx::Brush::Create(fallback);
-}
-
-// The channel numbers of the k-th bits of a rule that are set, joined by ", ".
-std::wstring channel_list(uint32_t status, const std::array<uint32_t, 3>& bits,
-                          const std::vector<uint8_t>& codes) {
-    std::wstring out;
-    for (size_t k = 0; k < bits.size() && k < codes.size(); ++k) {
-        if ((status & bits[k]) == 0)
-            continue;
-        if (!out.empty())
-            out += L", ";
-        out += format_int(int32_t(codes[k]) + 1);
-    }
-    return out;
 }
 
 }  // namespace
@@ -609,46 +596,7 @@ void CGraph::BuildStatusMessage() {
     statusMessage.clear();
     if (buffer == nullptr)
         return;
-    const uint32_t s = uint32_t(buffer->GetHeader().GetStatus());
-    const texts::ErrorSection& e = texts::Error();
-    if (s == 0)
-        return;
-    if (s & 0x8000)
-        statusMessage = e.Stream;
-    else if (s & 0x2000)
-        statusMessage = e.NotAvailable;
-    else if (s & 0x10000)
-        statusMessage = e.EndOfRec;
-    else if (s & (0x4 | 0x8 | 0x20))
-        statusMessage = e.Icp + L" " + channel_list(s, {0x4, 0x8, 0x20}, channelCodes);
-    else if (s & (0x1 | 0x2 | 0x10))
-        statusMessage = e.Overload + L" " + channel_list(s, {0x1, 0x2, 0x10}, channelCodes);
-    else if (s & 0x80)
-        statusMessage = buffer->GetHeader().GetSpeed() > 0.0 ? e.LoSpeed : e.NoSpeed;
-    else if (s & 0x100)
-        statusMessage = e.HiSpeed;
-    else if (s & 0x4000)
-        statusMessage = e.UnstableLineFreq;
-    else if (s & 0x200)
-        statusMessage = e.UnstableAmplitude;
-    else if (s & 0x400)
-        statusMessage = e.UnstablePhase;
-    else if (s & 0x800)
-        statusMessage = e.UnstableSpeed;
-    else if (s & 0x1000)
-        statusMessage = e.LineFreqError;
-    else if (s & 0x20000)
-        statusMessage = e.MachineNotRunning;
-    else if (s & 0x40000)
-        statusMessage = e.ConditionNotMet;
-    else if (s & 0x200000)
-        statusMessage = e.SpeedConditionNotMet;
-    else if (s & 0x80000)
-        statusMessage = e.NoTrig;
-    else if (s & 0x100000)
-        statusMessage = e.WaitingForControlButton;
-    else if (s & 0x400000)
-        statusMessage = e.ControllCellError;
+    statusMessage = record_status_message(buffer->GetHeader(), buffer->GetTypeParam());
 }
 
 void CGraph::DrawStatusMessage(gfx::DrawContext& dc) {

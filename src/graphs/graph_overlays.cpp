@@ -10,12 +10,12 @@
 #include "graphs/axe.h"
 #include "graphs/graph.h"
 #include "graphs/plot_style.h"
+#include "graphs/record_status_message.h"
 #include "params/limit_band_mask.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/graphics.h"
 #include "storage/data_buffer.h"
 #include "storage/marks.h"
-#include "storage/record_status_text.h"
 #include "storage/sample_window.h"
 #include "texts/number_texts.h"
 #include "texts/status_texts.h"
@@ -48,7 +48,7 @@ void CGraph::AddLegendRow(const std::wstring& label, const std::wstring& value,
     if (status != 0 && buffer != nullptr) {
         r6600::DataRecordHeader header = buffer->GetHeader();
         header.SetStatus(int32_t(status));
-        cell(L" " + r6600::record_status_text(header, {}), gfx::DT_LEFT,
+        cell(L" " + record_status_message(header, buffer->GetTypeParam()), gfx::DT_LEFT,
              scheme_colour(kTextErrorColour));
     }
     statisticsTable.NewRow();

@@ -6,12 +6,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "graphs/record_status_message.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "dsp/spectrum_peaks.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
-#include "storage/record_status_text.h"
 #include "texts/common_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/message_texts.h"
@@ -376,7 +376,7 @@ bool SpeedAcquisition::Evaluate(SpeedKind kind, AcquiredValue& value) {
         else
             widgets::show_message(kind == SpeedKind::Speed ? std::wstring(t.SpeedCouldNotBeDetected)
                                                            : std::wstring(t.LineFreqCouldNotBeDetected),
-                                  r6600::record_status_text(header, {}));
+                                  record_status_message(header, buffer->GetTypeParam()));
         manual = true;
     } else if (bad) {
         widgets::show_message(L"", t.SpeedCouldNotBeMeasured);

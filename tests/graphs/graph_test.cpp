@@ -11,6 +11,7 @@
 #include "core/signal_group.h"
 #include "graph_fixture.h"
 #include "graphs/graph_factory.h"
+#include "graphs/record_status_message.h"
 #include "params/limit_band_mask.h"
 #include "platform/ui/message.h"
 #include "platform/ui/virtual_keys.h"
@@ -37,7 +38,7 @@ TEST_F(Graph, StatusWordsGiveTheFirstMatchingMessage) {
         {0x100000, 0, L"Waiting for control button"},
         {0x140000, 0, L"Condition not met"},
         {0x6, 0, L"ICP error 1"},  // ICP of the first channel wins over an overload
-        {0x2, 0, L"overload 2"},   // the second channel of a graph with one: unnamed
+        {0x2, 0, L"overload 2"},   // the second channel of a graph with one: its number
         {0x80, 0, L"No speed"},
         {0x80, 12.5, L"Low speed"},
         {0x8000 | 0x2000, 0, L"Stream error"},
@@ -51,13 +52,31 @@ TEST_F(Graph, StatusWordsGiveTheFirstMatchingMessage) {
         b.Header().Set<double>(r6600::DataRecordHeader::kOffsetSpeed, c.speed);
         auto g = Shown(b);
         const std::wstring expected = c.text;
-        if (c.status == 0x2) {
-            EXPECT_EQ(g->DrawnCentreText(), L"overload ") << std::hex << c.status;
-            continue;
-        }
         EXPECT_EQ(g->DrawnCentreText(), expected) << std::hex << c.status;
         EXPECT_EQ(g->plots > 0, expected.empty()) << std::hex << c.status;
     }
+}
+
+// The status texts are those of the loaded language, and name the inputs of the cell: the
+// graph's message, its legend rows and the speed detection's box take one rule.
+TEST_F(Graph, StatusTextsInTheLoadedLanguageNameTheInputs) {
+    texts::ErrorSection& e = texts::Error();
+    const std::wstring icp = e.Icp, noSpeed = e.NoSpeed;
+    e.Icp = L"Chyba ICP";
+    e.NoSpeed = L"Žádné otáčky";
+    FakeBuffer b(7, 4);
+    *b.GetItemTypeParam().GetChannelPtr(0) = 2;
+    b.SetComplete(true);
+    r6600::DataRecordHeader header = b.Header();
+    header.SetStatus(0x4);
+    EXPECT_EQ(record_status_message(header, b.GetItemTypeParam()), L"Chyba ICP 3");
+    header.SetStatus(0x80);
+    EXPECT_EQ(record_status_message(header, b.GetItemTypeParam()), L"Žádné otáčky");
+    b.Header().SetStatus(0x4);
+    auto g = Shown(b);
+    EXPECT_EQ(g->DrawnCentreText(), L"Chyba ICP 3");
+    e.Icp = icp;
+    e.NoSpeed = noSpeed;
 }
 
 TEST_F(Graph, IncompleteBufferShowsNoDataWithTheUnit) {
