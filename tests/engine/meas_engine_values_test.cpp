@@ -359,6 +359,61 @@ TEST_F(EngineValues, ThePointsOfOneMachineShareTheirTresholdAndTheirRefinedSpeed
     EXPECT_NEAR(silent.back().GetSpeed(), 50.0, 0.05);
 }
 
+// An online point of a machine on a channel, with its own speed source when one is given.
+r6600::OwnedDataBuffer online_point(int32_t id, uint32_t machine, uint8_t channel,
+                                    float velTreshold,
+                                    std::unique_ptr<r6600::SpeedSourceParam> source = nullptr) {
+    r6600::DataCellTypeParam d = definition(r6600::DataTypeUlmexPoint);
+    r6600::UlmexPointSettings* point = d.GetUlmexPointPtr();
+    point->machineId = machine;
+    point->channel = channel;
+    point->velThreshold = velTreshold;
+    r6600::OwnedDataBuffer buffer = item_buffer(id, d);
+    buffer->GetDataCell().speedSource = std::move(source);
+    return buffer;
+}
+
+// Two points on one channel with the same velocity band, of two machines with their own
+// tresholds: each machine decides on its own level. The tone's velocity RMS is far below 1000
+// and far above 0.001.
+TEST_F(EngineValues, OnlinePointsOfTwoMachinesKeepTheirOwnTresholds) {
+    constexpr uint32_t kHigh = 80, kLow = 90;
+    for (const bool highFirst : {true, false}) {
+        SCOPED_TRACE(highFirst ? "machine 80 first" : "machine 90 first");
+        readings.clear();
+        ends.clear();
+        const int32_t high = highFirst ? 90 : 92;
+        const int32_t low = high + 1;
+        r6600::DataBuffer* a = Keep(online_point(high, kHigh, 0, 1000.0f));
+        r6600::DataBuffer* b = Keep(online_point(low, kLow, 0, 1e-3f));
+        std::string error;
+        ASSERT_TRUE(Add(highFirst ? std::vector{a, b} : std::vector{b, a}, &error)) << error;
+        EndInitialisation();
+        // The spectra (order, velocity, acceleration) are shared; the velocity RMS, which
+        // carries the treshold level, is each point's own.
+        std::vector<std::vector<r6600::DataBuffer*>> sources;
+        for (DataProcessor* p : engine.GetProcessors()) {
+            if (auto* point = dynamic_cast<DataProcessorUlmex*>(p))
+                sources.push_back(point->Sources());
+        }
+        ASSERT_EQ(sources.size(), 2u);
+        ASSERT_EQ(sources[0].size(), 4u);
+        ASSERT_EQ(sources[1].size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(sources[0][i] == sources[1][i], i < 3) << i;
+        ASSERT_TRUE(
+            RunUntil([&] { return Readings(high).size() >= 3 && Readings(low).size() >= 3; }));
+        // Below its treshold: no speed (speed status 128), and nothing else.
+        const r6600::DataRecordHeader quiet = Readings(high).back();
+        EXPECT_EQ(static_cast<uint32_t>(quiet.GetStatus()), 0x20080u);
+        EXPECT_EQ(quiet.GetSpeed(), 0.0);
+        const r6600::DataRecordHeader running = Readings(low).back();
+        EXPECT_EQ(static_cast<uint32_t>(running.GetStatus()), 0u);
+        EXPECT_NEAR(running.GetSpeed(), 50.0, 0.05);
+        engine.Close();
+    }
+}
+
 TEST_F(EngineValues, MeasurementsOfOneExclusionKeyNeverTakeReadingsAtOnce) {
     struct Case {
         int32_t key;

@@ -188,10 +188,14 @@ print(out)
 // A device that makes a hidden buffer for every source definition asked for.
 class SourceDevice : public test::ProcessorRig {
   public:
-    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition, int32_t&,
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCell& definition, int32_t&,
                                        std::vector<std::wstring>&,
                                        std::vector<std::wstring>&) override {
-        made.push_back(test::item_buffer(100 + static_cast<int32_t>(made.size()), definition));
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 100 + static_cast<int32_t>(made.size());
+        item.body.cell = definition;
+        made.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
         return made.back().get();
     }
     const r6600::SpeedSourceParam* GetModuleSpeedSourceParam() const override {
