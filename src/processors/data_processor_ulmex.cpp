@@ -12,6 +12,7 @@
 #include "dsp/band_evaluator.h"
 #include "dsp/long_term_averaging.h"
 #include "params/cell_settings.h"
+#include "params/data_cell.h"
 #include "params/data_cell_type_param.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_tevra.h"
@@ -39,11 +40,18 @@ bool has_record(const r6600::DataBuffer* b) {
     return b != nullptr && b->IsDataValid() && b->GetHeader().GetAverages() >= 1;
 }
 
-// A source of the point: a default cell measuring the type with its default settings.
-r6600::DataCell source_definition(const r6600::DataCell&, r6600::DataType type) {
-    r6600::DataCell d;
+// A source of the point: a copy of the point's own cell (its speed source, speed factor and
+// window, gating and the rest) measuring the type with its default settings; the caller sets
+// the settings and the treshold level. The values the point keeps for its trends are its own:
+// the copy starts without them, so points of one machine on one channel and band share their
+// sources whatever each has measured before.
+r6600::DataCell source_definition(const r6600::DataCell& point, r6600::DataType type) {
+    r6600::DataCell d(point);
+    d.typeParam = r6600::DataCellTypeParam();
     d.typeParam.type = type;
     d.typeParam.LoadDefaultSettings();
+    d.ResetState();
+    d.currentValue = r6600::TrendValue();
     return d;
 }
 
