@@ -407,6 +407,7 @@ TEST_F(EngineValues, AnOnlinePointReadsTheSpeedOfItsOwnSpeedSource) {
         std::function<std::unique_ptr<r6600::SpeedSourceParam>()> source;
         double speed;  // what every point reads
         double tolerance;
+        double speedFactor = 1.0;
     };
     const std::vector<Case> cases = {
         // No peak of the spectrum within the detection tolerance: the source's speed as given.
@@ -424,6 +425,10 @@ TEST_F(EngineValues, AnOnlinePointReadsTheSpeedOfItsOwnSpeedSource) {
         // 49 Hz lies within the tolerance of the tone: the machine's speed is refined to the
         // peak in channel 0's spectrum, and the silent point on channel 1 takes it too.
         {"two points, constant 49 Hz", {0, 1}, [] { return constant_speed(49.0); }, 50.0, 0.05},
+        // A gear stage: the shaft's 24.6 Hz times 2 lies within the tolerance of the tone, so
+        // the point reads the tone's frequency.
+        {"constant 24.6 Hz, speed factor 2", {0}, [] { return constant_speed(24.6); }, 50.0,
+         0.05, 2.0},
     };
     int32_t id = 80;
     for (const Case& c : cases) {
@@ -435,6 +440,7 @@ TEST_F(EngineValues, AnOnlinePointReadsTheSpeedOfItsOwnSpeedSource) {
         for (uint8_t channel : c.channels) {
             ids.push_back(id++);
             points.push_back(Keep(online_point(ids.back(), 7, channel, 0.0f, c.source())));
+            points.back()->GetDataCell().speedCoefficient = c.speedFactor;
         }
         std::string error;
         ASSERT_TRUE(Add(points, &error)) << error;
