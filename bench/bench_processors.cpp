@@ -127,14 +127,14 @@ class RoadDevice : public test::TestDevice, public ProcessorDevice {
     int32_t GetBlockPosition() const override { return hub.SampleIndex(); }
     double GetModuleSpeed(int32_t) const override { return 0.0; }
     const ProcessorCycleFlags& GetCycleFlags() const override { return flags; }
-    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition,
-                                       int32_t& resultCode, std::vector<std::wstring>& errors,
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCell& definition, int32_t& resultCode,
+                                       std::vector<std::wstring>& errors,
                                        std::vector<std::wstring>& warnings) override {
         for (const Hidden& h : hidden) {
-            if (h.buffer.Get()->GetItemTypeParam().Equals(definition))
+            if (h.buffer.Get()->GetDataCell().Equals(definition))
                 return h.buffer.Get();
         }
-        Hidden h{r6600::DataBufferPtr(definition, 0), hidden_processor(definition.type)};
+        Hidden h{r6600::DataBufferPtr(definition, 0), hidden_processor(definition.typeParam.type)};
         if (!h.buffer || !h.processor ||
             !h.processor->Init(h.buffer.Get(), nullptr, resultCode, errors, warnings, nullptr) ||
             !h.processor->InitOnDevice(this, resultCode, errors, nullptr, true))

@@ -15,6 +15,7 @@
 #include "dsp/channel_spectrum_monitor.h"
 #include "engine/meas_duration_counter.h"
 #include "engine/meas_engine.h"
+#include "params/data_cell.h"
 #include "params/data_cell_type_param.h"
 #include "params/standard_ranges.h"
 #include "platform/clock.h"
@@ -259,8 +260,25 @@ r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCellTypeParam&
         if (held->Get() != nullptr && held->Get()->GetItemTypeParam().Equals(params))
             return held->Get();
     }
-    auto held = std::make_unique<r6600::DataBufferPtr>(params, 0);
-    if (!*held) {
+    return AddInternalProcessor(std::make_unique<r6600::DataBufferPtr>(params, 0), engine,
+                                resultCode, errors, warnings);
+}
+
+r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCell& cell, MeasEngine& engine,
+                                                 int32_t& resultCode, Messages& errors,
+                                                 Messages& warnings) {
+    for (const auto& held : ownedBuffers) {
+        if (held->Get() != nullptr && held->Get()->GetDataCell().Equals(cell))
+            return held->Get();
+    }
+    return AddInternalProcessor(std::make_unique<r6600::DataBufferPtr>(cell, 0), engine,
+                                resultCode, errors, warnings);
+}
+
+r6600::DataBuffer* HwModul::AddInternalProcessor(std::unique_ptr<r6600::DataBufferPtr> held,
+                                                 MeasEngine& engine, int32_t& resultCode,
+                                                 Messages& errors, Messages& warnings) {
+    if (!held || !*held) {
         resultCode = 1;
         return nullptr;
     }
@@ -275,7 +293,7 @@ r6600::DataBuffer* HwModul::GetOrCreateProcessor(const r6600::DataCellTypeParam&
     return result;
 }
 
-r6600::DataBuffer* HwModul::GetSourceBuffer(const r6600::DataCellTypeParam& definition,
+r6600::DataBuffer* HwModul::GetSourceBuffer(const r6600::DataCell& definition,
                                             int32_t& resultCode, Messages& errors,
                                             Messages& warnings) {
     if (engine_ == nullptr)

@@ -47,6 +47,7 @@ class OnlineInterface;
 namespace r6600 {
 struct BoardChannelSelection;
 class DataBuffer;
+class DataCell;
 class DataCellTypeParam;
 }  // namespace r6600
 namespace SignalAnalysis {
@@ -100,6 +101,12 @@ class HwModul : public KT7Device, public ProcessorDevice {
     r6600::DataBuffer* GetOrCreateProcessor(const r6600::DataCellTypeParam& params,
                                             MeasEngine& engine, int32_t& resultCode,
                                             Messages& errors, Messages& warnings);
+    // The same for a whole data cell: an internal measurement is reused only when its cell
+    // equals the request in every compared field, so measurements that differ in treshold,
+    // speed source or speed window get buffers (and readings) of their own.
+    r6600::DataBuffer* GetOrCreateProcessor(const r6600::DataCell& cell, MeasEngine& engine,
+                                            int32_t& resultCode, Messages& errors,
+                                            Messages& warnings);
     // Stops and joins the device thread, deletes every processor, disables the
     // IntervalTrigger.
     void ClearProcessors();
@@ -198,8 +205,9 @@ class HwModul : public KT7Device, public ProcessorDevice {
     int32_t GetBlockPosition() const override { return hub.SampleIndex(); }
     double GetModuleSpeed(int32_t position) const override;
     const ProcessorCycleFlags& GetCycleFlags() const override { return cycleFlags; }
-    // GetOrCreateProcessor through the engine that made this device (null without one).
-    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition,
+    // GetOrCreateProcessor (by the whole cell) through the engine that made this device (null
+    // without one).
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCell& definition,
                                        int32_t& resultCode, Messages& errors,
                                        Messages& warnings) override;
     DataProcessor* FindProcessorForBuffer(const r6600::DataBuffer* buffer) const override {
@@ -234,6 +242,11 @@ class HwModul : public KT7Device, public ProcessorDevice {
     void UpdateSpeedCheck();
     // The end-of-run test of a cycle; true when the run ends.
     bool RunEnds();
+    // The held buffer of a new internal measurement with the processor the engine makes for
+    // it, attached to this device; null (the buffer goes) when either fails.
+    r6600::DataBuffer* AddInternalProcessor(std::unique_ptr<r6600::DataBufferPtr> held,
+                                            MeasEngine& engine, int32_t& resultCode,
+                                            Messages& errors, Messages& warnings);
 
     std::vector<DataProcessor*> processors;           // owned
     std::vector<DataProcessor*> conditionProcessors;  // subset, not owned

@@ -339,13 +339,6 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
     }
 }
 
-void DataProcessor::SetTreshold(double level) {
-    treshold = level;
-    if (buffer != nullptr && treshold > 0.0 && buffer->GetBands().empty())
-        buffer->SetBands(
-            std::vector<std::complex<double>>(static_cast<std::size_t>(GetValueCount())));
-}
-
 void DataProcessor::ClaimExclusionToken() {
     if (exclusionToken == nullptr)
         return;

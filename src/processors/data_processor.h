@@ -189,10 +189,6 @@ class DataProcessor : public IOnlineCellCmdListener {
         initConditions = std::move(conditions);
         OnBufferAssigned(given);
     }
-    // A level given after Init (the hidden sources of an online point, whose buffers are
-    // shared by definition): as Init would take it from the cell, with the value list that
-    // the treshold test of a reading reads.
-    void SetTreshold(double level);
     void SetControlButtonMask(uint32_t mask) { controlButtonMask = mask; }
     void AddChild(DataProcessor* child) { children.push_back(child); }
     // A composite hands its trigger byte to a child that starts its next reading with it.

@@ -17,7 +17,7 @@ void DataProcessorDependent::AddSource(r6600::DataBuffer* source) {
 }
 
 r6600::DataBuffer* DataProcessorDependent::AddSourceFor(ProcessorDevice* on,
-                                                        const r6600::DataCellTypeParam& definition,
+                                                        const r6600::DataCell& definition,
                                                         int32_t& resultCode, Messages& errors,
                                                         Messages& warnings) {
     r6600::DataBuffer* source =

@@ -17,18 +17,17 @@
 #include "processors/data_processor.h"
 
 namespace r6600 {
-class DataCellTypeParam;
+class DataCell;
 }
 
 class DataProcessorDependent : public DataProcessor {
   public:
     // Appends the buffer and its current record count; nothing for null.
     void AddSource(r6600::DataBuffer* source);
-    // The device's hidden buffer of an equal definition (made with its own processor when
-    // needed), added as a source; null when the device cannot give one.
-    r6600::DataBuffer* AddSourceFor(ProcessorDevice* device,
-                                    const r6600::DataCellTypeParam& definition, int32_t& resultCode,
-                                    Messages& errors, Messages& warnings);
+    // The device's hidden buffer of an equal cell (made with its own processor when needed),
+    // added as a source; null when the device cannot give one.
+    r6600::DataBuffer* AddSourceFor(ProcessorDevice* device, const r6600::DataCell& definition,
+                                    int32_t& resultCode, Messages& errors, Messages& warnings);
 
     // The base test, then the source processors: direct, or through their own dependencies.
     bool IsDependentOn(const DataProcessor& other) override;

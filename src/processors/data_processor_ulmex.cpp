@@ -12,6 +12,7 @@
 #include "dsp/band_evaluator.h"
 #include "dsp/long_term_averaging.h"
 #include "params/cell_settings.h"
+#include "params/data_cell.h"
 #include "params/data_cell_type_param.h"
 #include "processors/data_processor_spec.h"
 #include "processors/data_processor_tevra.h"
@@ -39,11 +40,18 @@ bool has_record(const r6600::DataBuffer* b) {
     return b != nullptr && b->IsDataValid() && b->GetHeader().GetAverages() >= 1;
 }
 
-// The point's own cell with the type and settings of a source.
-r6600::DataCellTypeParam source_definition(r6600::DataType type) {
-    r6600::DataCellTypeParam d;
-    d.type = type;
-    d.LoadDefaultSettings();
+// A source of the point: a copy of the point's own cell (its speed source, speed factor and
+// window, gating and the rest) measuring the type with its default settings; the caller sets
+// the settings and the treshold level. The values the point keeps for its trends are its own:
+// the copy starts without them, so points of one machine on one channel and band share their
+// sources whatever each has measured before.
+r6600::DataCell source_definition(const r6600::DataCell& point, r6600::DataType type) {
+    r6600::DataCell d(point);
+    d.typeParam = r6600::DataCellTypeParam();
+    d.typeParam.type = type;
+    d.typeParam.LoadDefaultSettings();
+    d.ResetState();
+    d.currentValue = r6600::TrendValue();
     return d;
 }
 
@@ -210,17 +218,9 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
         return false;
     const r6600::UlmexPointSettings& p = Point();
     const r6600::DataCell& cell = ulmexBuffer_->GetDataCell();
-    // A source's treshold level belongs to its cell (the machine's treshold group reads it
-    // there) and to its processor.
-    const auto set_treshold = [&](r6600::DataBuffer* source, double level) {
-        if (source == nullptr)
-            return;
-        source->Lock();
-        source->GetDataCell().threshold = level;
-        source->Unlock();
-        if (DataProcessor* q = given->FindProcessorForBuffer(source))
-            q->SetTreshold(level);
-    };
+    // A source's treshold level is part of the cell it is asked for: the device shares a
+    // source only between requests of equal cells, so a point never reads a source gated at
+    // another point's level.
 
     // The order spectrum only where no speed source of any kind is configured: neither the
     // cell's nor its module's.
@@ -231,8 +231,8 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
     const bool noSpeedSource =
         none(cell.speedSource.get()) && none(given->GetModuleSpeedSourceParam());
     if (cell.speedCoefficient == 1.0 && noSpeedSource) {
-        r6600::DataCellTypeParam d = source_definition(r6600::DataTypeOrderSpectrum);
-        auto* s = d.GetSettings<r6600::OrderSpectrumSettings>();
+        r6600::DataCell d = source_definition(cell, r6600::DataTypeOrderSpectrum);
+        auto* s = d.typeParam.GetSettings<r6600::OrderSpectrumSettings>();
         s->channel = p.channel;
         s->unit = p.velSpec.unit;
         s->lines = kOrderLines;
@@ -245,31 +245,31 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
     }
 
     {
-        r6600::DataCellTypeParam d = source_definition(r6600::DataTypeSpec);
-        *d.GetSettings<r6600::SpectrumSettings>() = p.velSpec;
-        d.GetSettings<r6600::SpectrumSettings>()->channel = p.channel;
+        r6600::DataCell d = source_definition(cell, r6600::DataTypeSpec);
+        *d.typeParam.GetSettings<r6600::SpectrumSettings>() = p.velSpec;
+        d.typeParam.GetSettings<r6600::SpectrumSettings>()->channel = p.channel;
+        d.threshold = 0.0;
         Messages warnings;
         velSource_ = dynamic_cast<r6600::DataBufferSpec*>(
             AddSourceFor(given, d, resultCode, errors, warnings));
         if (velSource_ == nullptr)
             return false;
-        set_treshold(velSource_, 0.0);
     }
     {
-        r6600::DataCellTypeParam d = source_definition(r6600::DataTypeSpec);
-        *d.GetSettings<r6600::SpectrumSettings>() = p.accSpec;
-        d.GetSettings<r6600::SpectrumSettings>()->channel = p.channel;
+        r6600::DataCell d = source_definition(cell, r6600::DataTypeSpec);
+        *d.typeParam.GetSettings<r6600::SpectrumSettings>() = p.accSpec;
+        d.typeParam.GetSettings<r6600::SpectrumSettings>()->channel = p.channel;
+        d.threshold = p.diagnosticType == 1 ? p.accThreshold : 0.0;
         int32_t code = 0;
         Messages e, w;
         accSource_ = dynamic_cast<r6600::DataBufferSpec*>(AddSourceFor(given, d, code, e, w));
-        set_treshold(accSource_, p.diagnosticType == 1 ? p.accThreshold : 0.0);
         if (auto* spec = dynamic_cast<DataProcessorSpec*>(
                 accSource_ != nullptr ? given->FindProcessorForBuffer(accSource_) : nullptr))
             spec->EnableOverall();
     }
     {
-        r6600::DataCellTypeParam d = source_definition(r6600::DataTypeWideband);
-        auto* s = d.GetSettings<r6600::OverallSettings>();
+        r6600::DataCell d = source_definition(cell, r6600::DataTypeWideband);
+        auto* s = d.typeParam.GetSettings<r6600::OverallSettings>();
         s->detectType = r6600::DetectRMS;
         s->channel = p.channel;
         s->numSamples = r6600::fft_samples_for_lines(p.velSpec.lines);
@@ -277,12 +277,12 @@ bool DataProcessorUlmex::InitOnDevice(ProcessorDevice* given, int32_t& resultCod
         s->trigControl = false;
         s->numAvg = 1;
         s->lowpass = p.velSpec.range;
+        d.threshold = p.diagnosticType != 1 ? p.velThreshold : 0.0;
         Messages warnings;
         rmsSource_ = dynamic_cast<r6600::DataBufferStatic*>(
             AddSourceFor(given, d, resultCode, errors, warnings));
         if (rmsSource_ == nullptr)
             return false;
-        set_treshold(rmsSource_, p.diagnosticType != 1 ? p.velThreshold : 0.0);
     }
 
     tresholdGroup_ =

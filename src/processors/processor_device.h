@@ -14,7 +14,7 @@
 class DataProcessor;
 namespace r6600 {
 class DataBuffer;
-class DataCellTypeParam;
+class DataCell;
 class SpeedSourceParam;
 }  // namespace r6600
 
@@ -41,10 +41,11 @@ class ProcessorDevice {
     virtual const ProcessorCycleFlags& GetCycleFlags() const = 0;
 
     // For processors that evaluate other measurements' records (set-up thread, before the
-    // loop runs): the buffer of the device's hidden measurement of an equal definition, made
-    // with its own processor when there is none yet; null (with the result code and texts)
-    // when it cannot be made. A device without hidden measurements answers null.
-    virtual r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& /*definition*/,
+    // loop runs): the buffer of the device's hidden measurement of an equal cell (its
+    // definition, speed source, speed window, treshold and the rest), made with its own
+    // processor when there is none yet; null (with the result code and texts) when it cannot
+    // be made. A device without hidden measurements answers null.
+    virtual r6600::DataBuffer* GetSourceBuffer(const r6600::DataCell& /*definition*/,
                                                int32_t& /*resultCode*/,
                                                std::vector<std::wstring>& /*errors*/,
                                                std::vector<std::wstring>& /*warnings*/) {

@@ -13,6 +13,7 @@
 #include "engine/meas_engine.h"
 #include "engine_test_util.h"
 #include "params/cell_settings.h"
+#include "params/data_cell.h"
 #include "params/data_cell_type_param.h"
 #include "processors/data_processor.h"
 #include "processors/data_processor_spec.h"
@@ -251,12 +252,21 @@ TEST_F(EngineSpeed, SpectrumRecordsUseTheVelocitySpectrumOfAFaultSourceMeasureme
     r6600::DataCellTypeParam expected = own->GetBuffer()->GetItemTypeParam();
     *expected.GetFirstChannelPtr() = 1;
     EXPECT_TRUE(made->GetBuffer()->GetItemTypeParam().Equals(expected));
-    // What a dependent processor asks the device for: the same hidden measurement.
+    // What a dependent processor asks the device for, a whole cell: the hidden measurement
+    // of an equal one; a cell that differs in its treshold alone is measured on its own.
     ASSERT_EQ(engine.GetDevices().size(), 1u);
     HwModul& device = *engine.GetDevices()[0];
-    r6600::DataBuffer* source = device.GetSourceBuffer(expected, code, errors, warnings);
+    r6600::DataCell cell = made->GetBuffer()->GetDataCell();
+    r6600::DataBuffer* source = device.GetSourceBuffer(cell, code, errors, warnings);
     EXPECT_EQ(source, made->GetBuffer());
     EXPECT_EQ(device.FindProcessorForBuffer(source), made);
+    cell.threshold = 1.0;
+    r6600::DataBuffer* gated = device.GetSourceBuffer(cell, code, errors, warnings);
+    ASSERT_NE(gated, nullptr);
+    EXPECT_NE(gated, source);
+    EXPECT_EQ(device.GetSourceBuffer(cell, code, errors, warnings), gated);
+    // A request by definition alone takes the first of the two.
+    EXPECT_EQ(device.GetOrCreateProcessor(expected, engine, code, errors, warnings), source);
     engine.Close();  // before the measurement's buffer goes
 }
 

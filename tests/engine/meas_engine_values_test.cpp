@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "acquisition/device/board_status.h"
 #include "core/data_record_header.h"
+#include "core/definitions.h"
 #include "core/speed_source_param.h"
 #include "engine/hw_modul.h"
 #include "engine/meas_engine.h"
@@ -26,6 +28,8 @@
 #include "processors/speed_groups.h"
 #include "storage/condition.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_ulmex.h"
+#include "storage/ulmex_value_block.h"
 
 namespace {
 
@@ -357,6 +361,147 @@ TEST_F(EngineValues, ThePointsOfOneMachineShareTheirTresholdAndTheirRefinedSpeed
                   DataProcessor::kStatusBelowTreshold,
               0u);
     EXPECT_NEAR(silent.back().GetSpeed(), 50.0, 0.05);
+}
+
+// An online point of a machine on a channel, with its own speed source when one is given.
+r6600::OwnedDataBuffer online_point(int32_t id, uint32_t machine, uint8_t channel,
+                                    float velTreshold,
+                                    std::unique_ptr<r6600::SpeedSourceParam> source = nullptr) {
+    r6600::DataCellTypeParam d = definition(r6600::DataTypeUlmexPoint);
+    r6600::UlmexPointSettings* point = d.GetUlmexPointPtr();
+    point->machineId = machine;
+    point->channel = channel;
+    point->velThreshold = velTreshold;
+    r6600::OwnedDataBuffer buffer = item_buffer(id, d);
+    buffer->GetDataCell().speedSource = std::move(source);
+    return buffer;
+}
+
+std::unique_ptr<r6600::SpeedSourceParam> constant_speed(double hz) {
+    auto p = std::make_unique<r6600::SpeedSourceValueParam>();
+    p->value = hz;
+    return p;
+}
+
+// The live values of a radial point's three fault values: unbalance, looseness, other.
+std::vector<double> fault_values(r6600::DataBuffer* point) {
+    auto* ulmex = dynamic_cast<r6600::DataBufferUlmex*>(point);
+    if (ulmex == nullptr)
+        return {};
+    ulmex->Lock();
+    const r6600::UlmexValueBlock block = ulmex->block;
+    ulmex->Unlock();
+    std::vector<double> values;
+    for (int i : {r6600::FaultUnbal, r6600::FaultLoos, r6600::FaultOther})
+        values.push_back(block.GetAverage(i).GetLiveValue());
+    return values;
+}
+
+// A point's own speed source reaches the sources it evaluates: it reads that speed (refined
+// on the machine's spectra), and its fault values are evaluated at it. The tone (50 Hz) is on
+// channel 0 alone.
+TEST_F(EngineValues, AnOnlinePointReadsTheSpeedOfItsOwnSpeedSource) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> channels;  // the points of machine 7, each with the source
+        std::function<std::unique_ptr<r6600::SpeedSourceParam>()> source;
+        double speed;  // what every point reads
+        double tolerance;
+        double speedFactor = 1.0;
+    };
+    const std::vector<Case> cases = {
+        // No peak of the spectrum within the detection tolerance: the source's speed as given.
+        {"constant 30 Hz", {0}, [] { return constant_speed(30.0); }, 30.0, 1e-9},
+        {"spectrum peak 40-60 Hz",
+         {0},
+         [] {
+             auto band = std::make_unique<r6600::SpeedSourceSpectrumParam>();
+             band->channel = 0;
+             band->minimum_speed = 40.0;
+             band->maximum_speed = 60.0;
+             return band;
+         },
+         50.0, 0.05},
+        // 49 Hz lies within the tolerance of the tone: the machine's speed is refined to the
+        // peak in channel 0's spectrum, and the silent point on channel 1 takes it too.
+        {"two points, constant 49 Hz", {0, 1}, [] { return constant_speed(49.0); }, 50.0, 0.05},
+        // A gear stage: the shaft's 24.6 Hz times 2 lies within the tolerance of the tone, so
+        // the point reads the tone's frequency.
+        {"constant 24.6 Hz, speed factor 2", {0}, [] { return constant_speed(24.6); }, 50.0,
+         0.05, 2.0},
+    };
+    int32_t id = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readings.clear();
+        ends.clear();
+        std::vector<int32_t> ids;
+        std::vector<r6600::DataBuffer*> points;
+        for (uint8_t channel : c.channels) {
+            ids.push_back(id++);
+            points.push_back(Keep(online_point(ids.back(), 7, channel, 0.0f, c.source())));
+            points.back()->GetDataCell().speedCoefficient = c.speedFactor;
+        }
+        std::string error;
+        ASSERT_TRUE(Add(points, &error)) << error;
+        EndInitialisation();
+        ASSERT_TRUE(RunUntil([&] {
+            return std::all_of(ids.begin(), ids.end(),
+                               [&](int32_t i) { return Readings(i).size() >= 4; });
+        }));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(ids[i]);
+            // The first readings may come before the first spectrum of a spectrum source.
+            const r6600::DataRecordHeader last = Readings(ids[i]).back();
+            EXPECT_NEAR(last.GetSpeed(), c.speed, c.tolerance);
+            EXPECT_EQ(static_cast<uint32_t>(last.GetStatus()), 0u);
+            for (double v : fault_values(points[i]))
+                EXPECT_NE(v, r6600::invalid_double()) << "a fault value stored missing";
+            EXPECT_EQ(fault_values(points[i]).size(), 3u);
+        }
+        engine.Close();
+    }
+}
+
+// Two points on one channel with the same velocity band, of two machines with their own
+// tresholds: each machine decides on its own level. The tone's velocity RMS is far below 1000
+// and far above 0.001.
+TEST_F(EngineValues, OnlinePointsOfTwoMachinesKeepTheirOwnTresholds) {
+    constexpr uint32_t kHigh = 80, kLow = 90;
+    for (const bool highFirst : {true, false}) {
+        SCOPED_TRACE(highFirst ? "machine 80 first" : "machine 90 first");
+        readings.clear();
+        ends.clear();
+        const int32_t high = highFirst ? 90 : 92;
+        const int32_t low = high + 1;
+        r6600::DataBuffer* a = Keep(online_point(high, kHigh, 0, 1000.0f));
+        r6600::DataBuffer* b = Keep(online_point(low, kLow, 0, 1e-3f));
+        std::string error;
+        ASSERT_TRUE(Add(highFirst ? std::vector{a, b} : std::vector{b, a}, &error)) << error;
+        EndInitialisation();
+        // The spectra (order, velocity, acceleration) are shared; the velocity RMS, which
+        // carries the treshold level, is each point's own.
+        std::vector<std::vector<r6600::DataBuffer*>> sources;
+        for (DataProcessor* p : engine.GetProcessors()) {
+            if (auto* point = dynamic_cast<DataProcessorUlmex*>(p))
+                sources.push_back(point->Sources());
+        }
+        ASSERT_EQ(sources.size(), 2u);
+        ASSERT_EQ(sources[0].size(), 4u);
+        ASSERT_EQ(sources[1].size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(sources[0][i] == sources[1][i], i < 3) << i;
+        ASSERT_TRUE(
+            RunUntil([&] { return Readings(high).size() >= 3 && Readings(low).size() >= 3; }));
+        // Below its treshold: no speed (speed status 128), and nothing else.
+        const r6600::DataRecordHeader quiet = Readings(high).back();
+        EXPECT_EQ(static_cast<uint32_t>(quiet.GetStatus()), 0x20080u);
+        EXPECT_EQ(quiet.GetSpeed(), 0.0);
+        const r6600::DataRecordHeader running = Readings(low).back();
+        EXPECT_EQ(static_cast<uint32_t>(running.GetStatus()), 0u);
+        EXPECT_NEAR(running.GetSpeed(), 50.0, 0.05);
+        engine.Close();
+    }
 }
 
 TEST_F(EngineValues, MeasurementsOfOneExclusionKeyNeverTakeReadingsAtOnce) {

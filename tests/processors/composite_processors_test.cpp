@@ -521,7 +521,7 @@ TEST_F(DependentRoad, WithoutSourcesItIsFinishedBlockedAndIdle) {
     // A device without hidden measurements gives no source.
     int32_t code = 0;
     DataProcessor::Messages errors, warnings;
-    EXPECT_EQ(dependent.AddSourceFor(&device, own->GetItemTypeParam(), code, errors, warnings),
+    EXPECT_EQ(dependent.AddSourceFor(&device, own->GetDataCell(), code, errors, warnings),
               nullptr);
     EXPECT_TRUE(dependent.Sources().empty());
 }

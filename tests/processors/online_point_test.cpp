@@ -188,10 +188,14 @@ print(out)
 // A device that makes a hidden buffer for every source definition asked for.
 class SourceDevice : public test::ProcessorRig {
   public:
-    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCellTypeParam& definition, int32_t&,
+    r6600::DataBuffer* GetSourceBuffer(const r6600::DataCell& definition, int32_t&,
                                        std::vector<std::wstring>&,
                                        std::vector<std::wstring>&) override {
-        made.push_back(test::item_buffer(100 + static_cast<int32_t>(made.size()), definition));
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 100 + static_cast<int32_t>(made.size());
+        item.body.cell = definition;
+        made.push_back(r6600::DataBuffer::CreateForItem(&item, nullptr));
         return made.back().get();
     }
     const r6600::SpeedSourceParam* GetModuleSpeedSourceParam() const override {
@@ -226,7 +230,14 @@ TEST_F(WaveformRoad, SourcesFollowTheSpeedFactorAndTheSpeedSources) {
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 7;
         item.body.cell.typeParam = point_definition(0, 0);
+        item.body.cell.typeParam.GetUlmexPointPtr()->velThreshold = 0.5f;
         item.body.cell.speedCoefficient = c.speedFactor;
+        item.body.cell.maximumSpeed = 70.0;
+        r6600::TrendValue measured;
+        measured.flags = 3;
+        measured.value1 = 4.5;
+        item.body.cell.StoreKeptValue(measured);
+        item.body.cell.currentValue = measured;
         if (c.source == kCommon)
             item.body.cell.speedSource = common.Clone();
         if (c.source == kCell)
@@ -245,6 +256,26 @@ TEST_F(WaveformRoad, SourcesFollowTheSpeedFactorAndTheSpeedSources) {
             types.push_back(b->GetItemTypeParam().type);
         EXPECT_EQ(types, c.types);
         EXPECT_EQ(point.OrderSource() != nullptr, c.types.size() == 4);
+        // Each source is asked for as a copy of the point's cell: its speed source, speed
+        // factor and window reach the hidden measurements, the values the point keeps for
+        // its trends do not; the treshold level is the source's own (the velocity RMS
+        // carries the point's, the spectra none).
+        for (const auto& b : device.made) {
+            const r6600::DataCell& made = b->GetDataCell();
+            SCOPED_TRACE(made.typeParam.type);
+            EXPECT_EQ(made.speedCoefficient, c.speedFactor);
+            EXPECT_EQ(made.maximumSpeed, 70.0);
+            EXPECT_FALSE(made.keptValue.has_value());
+            EXPECT_TRUE(made.currentValue.Equals(r6600::TrendValue()));
+            ASSERT_EQ(made.speedSource != nullptr, c.source == kCommon || c.source == kCell);
+            if (made.speedSource) {
+                EXPECT_TRUE(made.speedSource->Equals(*item.body.cell.speedSource));
+            }
+            const double treshold = made.typeParam.type == r6600::DataTypeWideband ? 0.5
+                                    : made.typeParam.type == r6600::DataTypeSpec  ? 0.0
+                                                                                  : -INFINITY;
+            EXPECT_EQ(made.threshold, treshold);
+        }
         ASSERT_NE(point.RmsSource(), nullptr);
         const auto* rms =
             point.RmsSource()->GetItemTypeParam().GetSettings<r6600::OverallSettings>();
