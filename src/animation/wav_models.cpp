@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/app_constants.h"
 #include "core/paths.h"
 #include "system/app_paths.h"
 #include "system/utils_error.h"
@@ -29,7 +30,7 @@ std::vector<std::wstring> list_wav_models(const std::wstring& directory) {
         if (!it->is_regular_file(kind))
             continue;
         const fs::path& path = it->path();
-        if (lower(path.extension().wstring()) == L".model")
+        if (lower(path.extension().wstring()) == r6600::kModelExtension)
             names.push_back(path.stem().wstring());
     }
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
@@ -43,7 +44,7 @@ std::wstring wav_model_path(const std::wstring& directory, const std::wstring& n
     namespace fs = std::filesystem;
     if (!is_plain_name_component(name))
         return {};
-    const std::wstring plain = r6600::path_join(directory, name + L".model");
+    const std::wstring plain = r6600::path_join(directory, name + r6600::kModelExtension);
     std::error_code ec;
     if (fs::exists(fs::path(plain), ec))
         return plain;
@@ -51,7 +52,8 @@ std::wstring wav_model_path(const std::wstring& directory, const std::wstring& n
     for (fs::directory_iterator it(fs::path(directory), ec), end; !ec && it != end;
          it.increment(ec)) {
         const fs::path& path = it->path();
-        if (path.stem().wstring() == name && lower(path.extension().wstring()) == L".model")
+        if (path.stem().wstring() == name &&
+            lower(path.extension().wstring()) == r6600::kModelExtension)
             return path.wstring();
     }
     return plain;

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/app_constants.h"
 #include "core/filesystem.h"
-#include "core/paths.h"
 #include "core/filetime.h"
+#include "core/paths.h"
 #include "core/stream_mem.h"
 #include "storage/safe_save.h"
 #include "system/app_paths.h"
@@ -57,7 +58,7 @@ bool write_report_file(const r6600::ProjectBalancer& project, const std::wstring
 bool write_balancing_csv_report(const r6600::ProjectBalancer& project) {
     if (!project.IsOpen())
         return false;
-    const std::wstring directory = FlashSubdirectory(L"KT7balancer_protocol");
+    const std::wstring directory = FlashSubdirectory(r6600::kBalancerProtocolDir);
     if (directory.empty())
         return false;
     // The name becomes a path component on the disc: anything but one plain name is refused.

@@ -7,6 +7,7 @@
 #include <fmt/xchar.h>
 
 #include "balancing/balancing_drawing_style.h"
+#include "core/app_constants.h"
 #include "storage/balancing_split.h"
 #include "system/gui/text_measure.h"
 #include "texts/balancing_texts.h"
@@ -39,12 +40,12 @@ void CorrectionResultPanel::Draw(gfx::DrawContext& dc, const gfx::Rect& rect,
     dc.FillRect(rect, *balancing_style::background_brush());
     labelWidth_ = LabelColumnWidth(dc);
     select_font_if(dc, balancing_style::value_font());
-    valueWidth_ = measure_text(dc, L"+88.8e+88").cx;
+    valueWidth_ = measure_text(dc, r6600::kBalancingSampleValue).cx;
     select_font_if(dc, balancing_style::label_font());
     lineHeight_ = text_height(dc);
     const r6600::Unit unit = project.GetSetup().massUnit;
     weightUnit_ = fmt::sprintf(L"[%s]", unit_text_copy(&unit));
-    degreeUnit_ = fmt::sprintf(L"[%s]", L"\u00B0");
+    degreeUnit_ = fmt::sprintf(L"[%s]", r6600::kDegreeSign);
 
     if (project.GetPlaneCount() == 1) {
         DrawPlane(dc, rect, 0);

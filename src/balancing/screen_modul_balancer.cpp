@@ -5,8 +5,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "balancing/bal_basic_dialog.h"
 #include "balancing/bal_report.h"
 #include "balancing/bal_rotor_dialog.h"
@@ -14,11 +12,14 @@
 #include "balancing/balancing_csv_report.h"
 #include "balancing/balancing_vector_diagram.h"
 #include "balancing/correction_result_panel.h"
+#include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "engine/meas_engine.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/module_table.h"
 #include "shell/screen_keys.h"
@@ -548,7 +549,7 @@ void ScreenModulBalancer::WriteRtfReport() {
     const std::wstring disc = wait_for_instrument_disc();
     if (disc.empty())
         return;
-    const std::wstring directory = r6600::path_join(disc, L"KT7balancer_protocol");
+    const std::wstring directory = r6600::path_join(disc, r6600::kBalancerProtocolDir);
     BalReport report;
     const bool written = report.Write(directory, data_.Project());
     const texts::BalancerProtocolSection& t = texts::BalancerProtocol();

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_constants.h"
+
 namespace r6600 {
 
 // Characters a name without an extension may not hold: . / \ | ? * < > : "
-inline constexpr wchar_t kInvalidNameChars[] = L"./\\|?*<>:\"";
+inline constexpr const wchar_t* kInvalidNameChars = kNameExcludedChars;
 // Characters a file name may not hold: the same without the dot.
-inline constexpr wchar_t kInvalidFileNameChars[] = L"/\\|?*<>:\"";
+inline constexpr const wchar_t* kInvalidFileNameChars = kFileNameExcludedChars;
 
 // directory + "/" + name; the name alone when the directory is empty.
 std::wstring path_join(std::wstring_view directory, std::wstring_view name);

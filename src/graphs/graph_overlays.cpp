@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/app_constants.h"
 #include "core/fault_line_list.h"
 #include "core/signal_group.h"
 #include "graphs/axe.h"
@@ -155,7 +156,7 @@ void CGraph::FillValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
     if (indices.empty())
         return;
     gfx::FontPtr font = plot::axis_font();
-    const int32_t width = dc.GetTextExtent(L"+8888.88e+888").cx + 5;
+    const int32_t width = dc.GetTextExtent(r6600::kSpectrumSampleValue).cx + 5;
     valueTable.Setup(int(indices.size()) + 1, count + 1, font.get());
     valueTable.SetAllWidths(width);
     valueTable.SetCell(xUnitText, 0, 0, true);

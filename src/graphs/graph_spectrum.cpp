@@ -8,11 +8,12 @@
 #include <cmath>
 #include <memory>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "dsp/signal_statistics.h"
 #include "graphs/plot_style.h"
 #include "graphs/view.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "params/bearing_definition.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer_spec.h"
@@ -65,7 +66,7 @@ CGraphSpectrum::CGraphSpectrum()
     peakTable.Setup(6, 2, gridFont_.get());
     synchTable.Setup(5, 3, gridFont_.get());
     const int32_t width =
-        gridFont_ ? measure_text_with_font(gridFont_, L"+8888.88e+888").cx + 5 : 40;
+        gridFont_ ? measure_text_with_font(gridFont_, r6600::kSpectrumSampleValue).cx + 5 : 40;
     peakTable.SetAllWidths(width);
     synchTable.SetAllWidths(width);
     phaseArea.yAxis.SetRangeMode(Axe::kFixedRange);

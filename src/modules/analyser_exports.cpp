@@ -12,8 +12,7 @@
 #include <cmath>
 #include <optional>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/data_type_codes.h"
 #include "core/dir_iterator.h"
 #include "core/file_processes.h"
@@ -26,6 +25,8 @@
 #include "graphs/graph.h"
 #include "graphs/graph_page.h"
 #include "graphs/trend_state.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "modules/analyser_menus.h"
 #include "params/file_name_cleaning.h"
 #include "params/project_paths.h"
@@ -59,9 +60,6 @@
 namespace {
 
 constexpr int kExportNameLimit = 49;  // UTF-16 units
-constexpr wchar_t kCsvFolder[] = L"csv";
-constexpr wchar_t kUffFolder[] = L"uff";
-constexpr wchar_t kWavFolder[] = L"wav";
 constexpr wchar_t kRecorderFolder[] = L"KT7recorder";
 constexpr wchar_t kPartialSuffix[] = L".tmp";
 
@@ -200,7 +198,7 @@ void AnalyserExports::ExportGraphCsv() {
         NameKind::File);
     if (!name)
         return;
-    const std::wstring folder = disc_folder(kCsvFolder);
+    const std::wstring folder = disc_folder(r6600::kCsvExtension);
     if (folder.empty())
         return;
     CsvConvertor writer(actual, GetRecordNotes());
@@ -236,7 +234,7 @@ void AnalyserExports::ExportAllGraphsCsv() {
     }
     if (jobs.empty())
         return;
-    const std::wstring csv = r6600::path_join(disc, kCsvFolder);
+    const std::wstring csv = r6600::path_join(disc, r6600::kCsvExtension);
     if (!EnsureDirectory(csv))
         return;
     // The files go into a folder of their own first: the old export of that name is
@@ -293,7 +291,7 @@ void AnalyserExports::ExportGraphUff() {
                                 one_record_name(*buffer, position) + L".uff", NameKind::File);
     if (!name)
         return;
-    const std::wstring folder = disc_folder(kUffFolder);
+    const std::wstring folder = disc_folder(r6600::kUffExtension);
     if (folder.empty())
         return;
     UffConvertor writer;
@@ -312,7 +310,7 @@ void AnalyserExports::ExportGraphWav() {
         one_record_name(*buffer, page_position(*page_, graph)) + L".wav", NameKind::File);
     if (!name)
         return;
-    const std::wstring folder = disc_folder(kWavFolder);
+    const std::wstring folder = disc_folder(r6600::kWavExtension);
     if (folder.empty())
         return;
     std::wstring title;

@@ -2,6 +2,7 @@
 
 #include "modules/analyser_project_list.h"
 
+#include "core/app_constants.h"
 #include "core/dir_iterator.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
@@ -46,9 +47,9 @@ std::wstring level_note(const std::wstring& directory, const std::wstring& name,
 std::wstring project_mark(uint8_t flags) {
     const bool second = (flags & 0x02) != 0;
     if ((flags & 0x01) != 0)
-        return second ? L"!" : L"\u2713";
+        return second ? r6600::kAttentionMark : r6600::kCheckMark;
     if ((flags & 0x04) != 0)
-        return second ? L"!" : L"\u2022";
+        return second ? std::wstring(r6600::kAttentionMark) : std::wstring(L"\u2022");
     return {};
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr wchar_t kBearingTable[] = L"BearTable.csv";
 constexpr wchar_t kBearingDir[] = L"Dtb";
 constexpr wchar_t kCalibrationStart[] = L"kt7calibrationon";
 constexpr int32_t kWriteError = 3;
@@ -48,7 +47,7 @@ void import_bearing_database(const std::wstring& disc, const std::wstring& dataD
     const std::wstring database = r6600::path_join(dir, r6600::kBearingDatabaseFile);
     r6600::ensure_dir(dir);
 
-    const std::wstring table = r6600::path_join(disc, kBearingTable);
+    const std::wstring table = r6600::path_join(disc, r6600::kBearingTableFile);
     if (r6600::path_exists(table)) {
         widgets::NotifyProgress notice;
         notice.Begin(texts::BearingSettingsDlg().Import, false, false, 0, 100);
@@ -88,14 +87,16 @@ void run_startup_scripts(const std::wstring& disc, const std::wstring& dataDir,
 
     const std::wstring templates = r6600::path_join(dataDir, L"KT7template");
     const std::wstring sensors = r6600::path_join(dataDir, L"Sensors");
-    import_file_from_disc(disc, L"icons.json", dataDir, true);
-    import_file_from_disc(disc, L"bal1_templ.rtf", templates, true);
-    import_file_from_disc(disc, L"bal2_templ.rtf", templates, true);
-    import_from_disc(disc, L".col", r6600::path_join(dataDir, L"KT7colors"), true, false);
-    import_from_disc(disc, L".model", r6600::path_join(dataDir, L"models"), true, false);
-    import_from_disc(disc, L".lin", sensors, true, false);
+    import_file_from_disc(disc, r6600::kLauncherIconsFile, dataDir, true);
+    import_file_from_disc(disc, r6600::kBalancingReport1Template, templates, true);
+    import_file_from_disc(disc, r6600::kBalancingReport2Template, templates, true);
+    import_from_disc(disc, r6600::kColourSchemeExtension, r6600::path_join(dataDir, L"KT7colors"),
+                     true, false);
+    import_from_disc(disc, r6600::kModelExtension, r6600::path_join(dataDir, L"models"), true,
+                     false);
+    import_from_disc(disc, r6600::kSensorLinExtension, sensors, true, false);
     import_file_from_disc(disc, r6600::kSensorsFile, sensors, true);
-    import_file_from_disc(disc, L"meas_templates", templates, true);
+    import_file_from_disc(disc, r6600::kMeasTemplatesFile, templates, true);
     import_file_from_disc(disc, r6600::kCalibrationFile, dataDir, true);
 
     if (FlashTransfer* transfer = flash_transfer()) {

@@ -6,16 +6,17 @@
 #include <array>
 #include <string_view>
 
-#include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/json_file.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
+#include "instrument/instrument.h"
 #include "platform/gfx/graphics.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
-#include "shell/main_dialog.h"
 #include "shell/disc_preparation.h"
+#include "shell/main_dialog.h"
 #include "shell/screen_keys.h"
 #include "shell/tools_menu.h"
 #include "system/app_paths.h"
@@ -89,7 +90,7 @@ bool hides(const Json::Value& value) {
 // The "hidden" object of "icons.json"; null when the file is missing, too large or
 // malformed, or holds no such object.
 Json::Value hidden_modules() {
-    const std::wstring path = r6600::path_join(app_paths().data_dir, L"icons.json");
+    const std::wstring path = r6600::path_join(app_paths().data_dir, r6600::kLauncherIconsFile);
     if (!r6600::path_exists(path) || r6600::file_size(path) > kIconsFileMaxBytes)
         return Json::Value();
     Json::Value document;
@@ -563,7 +564,8 @@ void ScreenLauncher::ExportSettingsFile() {
     if (disc.empty())
         return;
     settings_store().SaveAll();
-    r6600::copy_file_counted(app_paths().config_file, config_file_in(disc) + L".cpy", nullptr,
+    r6600::copy_file_counted(app_paths().config_file,
+                             config_file_in(disc) + r6600::kColourSchemeCopyExtension, nullptr,
                              nullptr, true);
 }
 

@@ -10,9 +10,10 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
+#include "instrument/instrument.h"
 #include "online/record_playlist.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/screen.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr wchar_t kUpdateBatch[] = L"u45.bat";
 // The file error text shown when the settings file cannot be written, and when a profile
 // cannot be read.
 constexpr int kWriteError = 24;
@@ -70,7 +70,7 @@ bool restore_update_batch(const std::wstring& batch) {
         return true;
     ProgramLog().Log(0, L"Update batch file missing or empty: %s", batch);
     const std::wstring alternative =
-        r6600::path_join3(app_paths().base_dir, L"old", kUpdateBatch);
+        r6600::path_join3(app_paths().base_dir, L"old", r6600::kUpdateBatchFile);
     ProgramLog().Log(0, L"Alternative update: %s %s", alternative, batch);
     // The copy never replaces a file: an empty batch left here would keep it out.
     if (utils::is_regular_file(batch) && r6600::file_size(batch) == 0)
@@ -83,10 +83,11 @@ bool restore_update_batch(const std::wstring& batch) {
 // The update file chosen: the batch made ready and the update kept for after the program,
 // then the page left. The file name comes from a disc: only one plain name is taken.
 void prepare_update(Screen& screen, const std::wstring& fileName) {
-    const std::wstring batch = r6600::path_join(app_paths().program_dir, kUpdateBatch);
+    const std::wstring batch = r6600::path_join(app_paths().program_dir, r6600::kUpdateBatchFile);
     if (!restore_update_batch(batch)) {
-        widgets::show_message(fmt::sprintf(texts::Messages().FileCouldNotBeCopied, kUpdateBatch),
-                              utils::last_error_text());
+        widgets::show_message(
+            fmt::sprintf(texts::Messages().FileCouldNotBeCopied, r6600::kUpdateBatchFile),
+            utils::last_error_text());
         return;
     }
     if (fileName.empty() || !is_plain_name_component(fileName))

@@ -129,7 +129,7 @@ std::wstring help_page_path() {
     for (const std::wstring& name : {language, std::wstring(L"ENG")}) {
         if (!is_plain_name_component(name))
             continue;
-        const std::wstring page = r6600::path_join3(root, name, L"help.htm");
+        const std::wstring page = r6600::path_join3(root, name, r6600::kHelpStartPage);
         if (r6600::is_file(page))
             return page;
     }
@@ -140,7 +140,7 @@ std::wstring help_page_path() {
     for (const r6600::FindData& entry : entries) {
         if (!entry.IsDirectory() || !is_plain_name_component(entry.name))
             continue;
-        const std::wstring page = r6600::path_join3(root, entry.name, L"help.htm");
+        const std::wstring page = r6600::path_join3(root, entry.name, r6600::kHelpStartPage);
         if (r6600::is_file(page))
             last = page;
     }

@@ -8,6 +8,7 @@
 
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/stream_file_buffered.h"
@@ -110,7 +111,7 @@ void init_app_paths(const std::wstring& command_line_work_dir, const std::wstrin
     p.devcon_file = path_join(program, L"devcon.exe");
     p.user_template_dir = path_join(data, L"KT7template");
     p.program_template_dir = path_join(program, L"KT7template");
-    p.balancer_protocol_dir = path_join(data, L"KT7balancer_protocol");
+    p.balancer_protocol_dir = path_join(data, r6600::kBalancerProtocolDir);
     p.user_notices_file = path_join(p.user_template_dir, L"user_notices.txt");
     p.bearing_db_dir = path_join(data, L"Dtb");
     p.bearing_db_file = path_join(p.bearing_db_dir, L"bdx01.kt7");
@@ -137,7 +138,7 @@ std::wstring averaging_dir() {
 }
 
 std::wstring brand_txt_path() {
-    return path_join(g_paths.data_dir, L"brand.txt");
+    return path_join(g_paths.data_dir, r6600::kBrandFile);
 }
 
 std::wstring calib_cfg_path() {
@@ -165,7 +166,7 @@ std::wstring template_dir() {
 }
 
 std::wstring meas_templates_path() {
-    return path_join(g_paths.user_template_dir, L"meas_templates");
+    return path_join(g_paths.user_template_dir, r6600::kMeasTemplatesFile);
 }
 
 std::wstring online_cfg_path() {
@@ -202,7 +203,7 @@ std::wstring sensor_lin_path(const std::string& utf8_name) {
     const std::wstring name = platform::from_utf8(utf8_name);
     if (!is_plain_name_component(name))
         return {};
-    return path_join(sensors_dir(), name + L".lin");
+    return path_join(sensors_dir(), name + r6600::kSensorLinExtension);
 }
 
 std::wstring wav_dir() {

@@ -231,15 +231,11 @@ LoadedList& program_list() {
 
 }  // namespace
 
-std::wstring quick_templates_path() {
-    return r6600::path_join(app_paths().user_template_dir, L"meas_templates");
-}
-
 QuickTemplateList& quick_templates() {
     LoadedList& state = program_list();
     if (!state.loaded) {
         state.loaded = true;
-        state.savable = utils::load_list_with_recovery(state.list, quick_templates_path(),
+        state.savable = utils::load_list_with_recovery(state.list, meas_templates_path(),
                                                        basic_measurements_title(), true);
         if (state.list.Count() == 0)
             state.list.ResetToDefaults();
@@ -261,7 +257,7 @@ void save_quick_templates() {
         error.Show();
         return;
     }
-    utils::save_list_safely(list, quick_templates_path(), basic_measurements_title(), true);
+    utils::save_list_safely(list, meas_templates_path(), basic_measurements_title(), true);
 }
 
 void reset_quick_templates() {

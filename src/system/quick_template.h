@@ -83,10 +83,7 @@ class QuickTemplateList {
     std::vector<QuickTemplate> templates_;
 };
 
-// The path of "meas_templates" in the user template directory.
-std::wstring quick_templates_path();
-
-// The program's list, loaded from quick_templates_path() on the first call (safe load with
+// The program's list, loaded from meas_templates_path() on the first call (safe load with
 // recovery; failures are shown to the user) and reset to the built-ins when empty.
 QuickTemplateList& quick_templates();
 // Writes the program's list safely, creating the template directory when missing; a

@@ -4,10 +4,11 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/named_values.h"
 #include "core/unit.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "system/ini_values.h"
 #include "system/program_log.h"
 #include "system/settings_keys.h"
@@ -49,7 +50,7 @@ constexpr Key<G> kDisplayKeys[] = {
     key(L"check off route settings", &G::checkOffRouteSettings),
     key(L"units type", &G::unitsType),
     key(L"stop if icp error", &G::stopIfIcpError),
-    key(L"cascade spectra", &G::cascadeSpectra),
+    key(r6600::kCascadeSpectraKey, &G::cascadeSpectra),
     key(L"date format", &G::dateFormat),
     key(L"language", &G::language),
     key(L"dc hibernate timeout [min]", &G::dcHibernateTimeoutMin),

@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "texts/balancer_settings_texts.h"
 #include "texts/balancing_texts.h"
 #include "texts/common_texts.h"
@@ -191,11 +192,12 @@ std::wstring flag_yes_no_text(uint8_t flag) {
 }
 
 std::wstring direction_marker(bool against_rotation) {
-    return against_rotation ? L"\u1D2C\u1D3F" : L"\u1D42\u1D3F";
+    return against_rotation ? r6600::kAgainstRotationSuffix : r6600::kWithRotationSuffix;
 }
 
 std::wstring degree_direction_marker(bool against_rotation) {
-    return L"\u00B0" + direction_marker(against_rotation);
+    return against_rotation ? r6600::kAgainstRotationDegreeSuffix
+                            : r6600::kWithRotationDegreeSuffix;
 }
 
 std::wstring degree_direction_marker_ascii(bool against_rotation) {

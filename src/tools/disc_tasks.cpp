@@ -11,7 +11,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/data_tree_names.h"
 #include "core/drives.h"
 #include "core/file_processes.h"
@@ -21,6 +21,7 @@
 #include "core/stream_file.h"
 #include "core/text_utils.h"
 #include "engine/record_converter.h"
+#include "instrument/instrument_globals.h"
 #include "platform/clock.h"
 #include "system/app_paths.h"
 #include "system/command_file_runner.h"
@@ -297,7 +298,7 @@ void ConvertToDiscWithProgress(const std::wstring& source_dir,
 void ConvertRecordsToWavOnDisc(const std::wstring& source_dir,
                                const std::vector<std::wstring>& names,
                                const WavExportSettings& settings, int32_t encoding) {
-    const std::wstring target = disc_folder(L"wav");
+    const std::wstring target = disc_folder(r6600::kWavExtension);
     if (target.empty())
         return;
     RecordConverter converter(source_dir, target, names, nullptr, settings, encoding);
@@ -425,7 +426,7 @@ void ListUpdateFiles(std::vector<std::wstring>& names) {
     if (dir.empty())
         return;
     std::vector<r6600::FindData> entries;
-    r6600::list_dir(entries, dir, fmt::sprintf(L"*.%s", L"up3"));
+    r6600::list_dir(entries, dir, fmt::sprintf(L"*.%s", r6600::kFlashFileExtension));
     for (const r6600::FindData& entry : entries)
         names.push_back(entry.name);
     utils::sort_texts(names);

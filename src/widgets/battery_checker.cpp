@@ -60,7 +60,7 @@ bool BatteryChecker::Create(ui::Window* parent) {
         const std::filesystem::path dir = std::filesystem::path(app_paths().program_pictures_dir) /
                                           (layout > 1 ? "battery2" : "battery");
         for (size_t i = 0; i < pictures_.size(); ++i)
-            pictures_[i].LoadBmp(dir / kPictures[i].fileName);
+            pictures_[i].LoadBmp(dir / std::wstring(r6600::kBatteryPictures[i].file));
     }
     const gfx::Rect rect = WindowRect(parent->GetClientRect());
     if (!CreateChild(parent, rect, 0))
@@ -144,7 +144,7 @@ void BatteryChecker::Update() {
     if (pictureMode_) {
         int index = 1;
         for (int i = kPictureCount - 1; i >= 1; --i) {
-            if (kPictures[size_t(i)].minimumPercent <= percent_) {
+            if (r6600::kBatteryPictures[size_t(i)].thresholdPercent <= percent_) {
                 index = i;
                 break;
             }
@@ -159,7 +159,7 @@ void BatteryChecker::Update() {
 int BatteryChecker::ShownPictureIndex() const {
     if (!pictureMode_ || pictureIndex_ < 0)
         return -1;
-    if (kPictures[size_t(pictureIndex_)].minimumPercent == 0)
+    if (r6600::kBatteryPictures[size_t(pictureIndex_)].thresholdPercent == 0)
         return blinkPhase_ ? 0 : 1;
     return pictureIndex_;
 }

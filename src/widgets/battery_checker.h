@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "core/app_constants.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
 #include "widgets/mem_bitmap.h"
@@ -23,22 +24,9 @@ class BatteryChecker : public CWndDoubleBuffer {
     static constexpr int kBlinkIntervalMs = 500;
     static constexpr uint32_t kScreenshotMessage = 0x8025;
     static constexpr gfx::ColorRef kTransparentColour = 0x157B96;  // RGB(150, 123, 21)
-    static constexpr int kPictureCount = 7;
-
-    struct PictureEntry {
-        int minimumPercent;
-        const wchar_t* fileName;
-    };
-    // Index 0 and 1 are the two blink phases of the lowest charge.
-    static constexpr std::array<PictureEntry, kPictureCount> kPictures{{
-        {0, L"10!.bmp"},
-        {0, L"10.bmp"},
-        {7, L"25!.bmp"},
-        {8, L"25.bmp"},
-        {20, L"50.bmp"},
-        {50, L"75.bmp"},
-        {75, L"100.bmp"},
-    }};
+    // The pictures of r6600::kBatteryPictures; index 0 and 1 are the two blink phases of
+    // the lowest charge.
+    static constexpr int kPictureCount = static_cast<int>(r6600::kBatteryPictures.size());
 
     BatteryChecker() = default;
     ~BatteryChecker() override;

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/app_constants.h"
 #include "widgets/my_dialog.h"
 
 namespace widgets {
 
 class KeyboardTest : public MyDialog {
   public:
-    static constexpr const wchar_t* kPrompt = L"Keyboard Test\nPress a button";
+    static constexpr const wchar_t* kPrompt = r6600::kKeyboardTestPrompt;
     static constexpr size_t kShownKeys = 5;
 
     KeyboardTest() = default;

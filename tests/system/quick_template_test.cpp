@@ -23,7 +23,7 @@ class QuickTemplates : public test::CaptureHooks {
         CaptureHooks::TearDown();
     }
     test::fs::path FilePath() const {
-        std::wstring wide = quick_templates_path();
+        std::wstring wide = meas_templates_path();
         return test::fs::path(std::string(wide.begin(), wide.end()));
     }
 

@@ -60,8 +60,8 @@ class BatteryTest : public test::DialogTest {
     }
     void Pictures(const char* folder) {
         uint8_t shade = 10;
-        for (const auto& p : BatteryChecker::kPictures) {
-            write_bmp(dir_ / "prog/bin/Bmp" / folder / std::wstring(p.fileName), 48, 24, shade);
+        for (const auto& p : r6600::kBatteryPictures) {
+            write_bmp(dir_ / "prog/bin/Bmp" / folder / std::wstring(p.file), 48, 24, shade);
             shade = uint8_t(shade + 30);
         }
     }
@@ -70,7 +70,7 @@ class BatteryTest : public test::DialogTest {
     }
     std::wstring Shown() const {
         const int i = battery_.ShownPictureIndex();
-        return i < 0 ? L"" : BatteryChecker::kPictures[size_t(i)].fileName;
+        return i < 0 ? L"" : std::wstring(r6600::kBatteryPictures[size_t(i)].file);
     }
     size_t LogCount(const std::wstring& start) const {
         return size_t(std::count_if(test::caught_log_lines().begin(),
@@ -219,10 +219,10 @@ namespace {
 TEST(BatteryPicturesTest, ShippedPicturesLoadWithOneSizePerSet) {
     for (const char* folder : {"battery", "battery2"}) {
         gfx::Size first{};
-        for (const auto& p : BatteryChecker::kPictures) {
+        for (const auto& p : r6600::kBatteryPictures) {
             widgets::MemBitmap picture;
             ASSERT_TRUE(picture.LoadBmp(fs::path(R6600_SOURCE_DIR) / "data/Bmp" / folder /
-                                        std::wstring(p.fileName)))
+                                        std::wstring(p.file)))
                 << folder;
             if (first.cx == 0)
                 first = picture.GetSize();

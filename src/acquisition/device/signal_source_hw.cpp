@@ -10,14 +10,15 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "acquisition/board/ftdi_api.h"
 #include "acquisition/device/board_status.h"
 #include "acquisition/device/simulated_frame.h"
+#include "core/app_constants.h"
+#include "core/byte_order.h"
+#include "core/filetime.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/port_settings.h"
-#include "core/byte_order.h"
-#include "core/filetime.h"
-#include "acquisition/board/ftdi_api.h"
 #include "params/block_header.h"
 #include "platform/clock.h"
 #include "system/app_paths.h"
@@ -590,7 +591,7 @@ bool SignalSourceHw::ReadFlash(FlashBlock& out) {
     if (!Connect())
         return false;
     const auto code = ParseAccessCode(
-        ini_read_text(L"TESTS", L"flash access code", L"", app_paths().config_file));
+        ini_read_text(r6600::kTestsSection, L"flash access code", L"", app_paths().config_file));
     if (!code) {
         ProgramLog().Log(kLevelError, L"%s: flash access code missing or not 14 hex digits", name);
         return false;

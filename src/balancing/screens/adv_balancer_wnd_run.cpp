@@ -8,18 +8,19 @@
 #include <algorithm>
 #include <random>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
-#include "balancing/screens/adv_balancer_dlg.h"
-#include "balancing/screens/adv_balancer_wnd.h"
 #include "balancing/bal_units_dialog.h"
 #include "balancing/balancer_cross_check.h"
+#include "balancing/screens/adv_balancer_dlg.h"
+#include "balancing/screens/adv_balancer_wnd.h"
+#include "core/app_constants.h"
 #include "core/data_type_codes.h"
 #include "core/definitions.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/phasor.h"
 #include "core/unit_conversion.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "modules/screen_modul_project2.h"
 #include "params/balancing_setup.h"
 #include "params/data_cell.h"
@@ -47,7 +48,6 @@
 namespace {
 
 constexpr int32_t kRms = 3;
-constexpr wchar_t kReportDir[] = L"KT7balancer_protocol";
 constexpr wchar_t kSaveErrorDetail[] = L"Error while saving adv balancer project";
 
 bool ask(const std::wstring& question) {
@@ -526,7 +526,7 @@ std::string AdvBalancerWnd::ReportText() const {
 }
 
 void AdvBalancerWnd::WriteResults() {
-    const std::wstring directory = FlashSubdirectory(kReportDir);
+    const std::wstring directory = FlashSubdirectory(r6600::kBalancerProtocolDir);
     if (directory.empty())
         return;
     // The name becomes a file name on the disc: anything but one plain name is refused.

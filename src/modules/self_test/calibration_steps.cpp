@@ -6,16 +6,17 @@
 #include <fmt/xchar.h>
 
 #include "acquisition/device/signal_source_hw.h"
+#include "core/app_constants.h"
 #include "instrument/instrument_globals.h"
+#include "modules/self_test/screen_modul_tests.h"
 #include "system/app_paths.h"
 #include "system/ini_values.h"
-#include "modules/self_test/screen_modul_tests.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 
 namespace {
 
-constexpr const wchar_t* kSection = L"TESTS";
+constexpr const wchar_t* kSection = r6600::kTestsSection;
 constexpr const wchar_t* kFlashError = L"Error while reading flash!";
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cwchar>
 
-#include "texts/number_texts.h"
+#include "core/app_constants.h"
 #include "modules/self_test/screen_modul_tests.h"
+#include "texts/number_texts.h"
 
 float TestScreenStrobo::Clamp(double hz) {
     if (std::isnan(hz) || hz < kMinHz)
@@ -15,13 +16,13 @@ float TestScreenStrobo::Clamp(double hz) {
 }
 
 void TestScreenStrobo::SetSoftKeys(PageKeys& keys) {
-    keys.soft[0] = {L"RPM", true, false};
-    keys.soft[1] = {L"Hz", true, false};
-    keys.soft[2] = {L"TACHO", true, request_.tacho != 0};
+    keys.soft[0] = {r6600::kStroboUnitRpm, true, false};
+    keys.soft[1] = {r6600::kStroboUnitHz, true, false};
+    keys.soft[2] = {r6600::kStroboSourceTacho, true, request_.tacho != 0};
     keys.arrows = request_.tacho == 0;
     keys.hints = keys.arrows;
-    keys.hint1 = L"Hz";
-    keys.hint2 = L"RPM";
+    keys.hint1 = r6600::kStroboUnitHz;
+    keys.hint2 = r6600::kStroboUnitRpm;
 }
 
 void TestScreenStrobo::Enter(const std::wstring& title, double shownFactor) {
@@ -77,7 +78,7 @@ double TestScreenStrobo::ShownFrequency() const {
 
 std::vector<PageLine> TestScreenStrobo::Lines() const {
     const double hz = ShownFrequency();
-    return {{request_.tacho != 0 ? L"TACHO" : L"USER"},
+    return {{request_.tacho != 0 ? r6600::kStroboSourceTacho : r6600::kStroboSourceUser},
             {format_number_text(hz, 3, false, false, false, false) + L" Hz"},
             {format_number_text(hz * 60.0, 3, false, false, false, false) + L" RPM"}};
 }
