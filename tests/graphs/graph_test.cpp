@@ -189,16 +189,16 @@ TEST_F(Graph, MaskFileErrorBoxLeavesTheBufferToItsWriter) {
     written = &b;
     boxes = 0;
     writerWentOn = false;
-    const MessageBoxHook previous = set_message_box([](const std::wstring&, const std::wstring&,
-                                                       int answer) {
-        ++boxes;
-        writer = std::async(std::launch::async, [] {
-            written->LockForUpdate();
-            written->Unlock();
+    const MessageBoxHook previous =
+        set_message_box([](const std::wstring&, const std::wstring&, int answer) {
+            ++boxes;
+            writer = std::async(std::launch::async, [] {
+                written->LockForUpdate();
+                written->Unlock();
+            });
+            writerWentOn = writer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+            return answer;
         });
-        writerWentOn = writer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        return answer;
-    });
     auto g = std::make_unique<TestGraph>();
     g->Attach(&top, &b);
     set_message_box(previous);

@@ -211,9 +211,8 @@ TEST_F(ReadingLifecycle, AStartRefusedByTheExclusionGroupIsLoggedWithItsHolder) 
     EXPECT_EQ(processor.GetHeader().GetStartTime(), rig.time - rig.blockTicks)
         << "the times are the device's";
     ASSERT_FALSE(online.cell.lines.empty());
-    EXPECT_EQ(online.cell.lines.back(),
-              format_filetime(processor.GetHeader().GetStartTime()) +
-                  L"; Blocked by retrig group 3 meas 9");
+    EXPECT_EQ(online.cell.lines.back(), format_filetime(processor.GetHeader().GetStartTime()) +
+                                            L"; Blocked by retrig group 3 meas 9");
     // Free again: the reading starts.
     token.ready = true;
     Cycle();
