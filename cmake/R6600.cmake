@@ -29,8 +29,9 @@ set(R6600_FIXED_NAME_USES
 # R6600_FIXED_NAME_USES in its text), and every suite named FixedSegment*, runs test by test
 # through tests/run_private.sh: in private namespaces where the machine gives them (so such
 # tests run side by side, and beside a running unit), else one at a time on the machine.
-# The other suites run as they are. FIXED_SEGMENTS is accepted and changes nothing: the
-# sources decide.
+# The other suites run as they are. Started by hand, the program skips the former unless the
+# script runs it (it sets R6600_PRIVATE_RUN). FIXED_SEGMENTS is accepted and changes nothing:
+# the sources decide.
 function(r6600_tests name)
   cmake_parse_arguments(ARG "FIXED_SEGMENTS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,14 +50,25 @@ function(r6600_tests name)
   endforeach()
   list(REMOVE_DUPLICATES private)
   list(JOIN private ":" privateFilter)
-  add_executable(${name} ${sources})
+  # Started any other way than through tests/run_private.sh, the program skips the tests of
+  # that filter, saying why (tests/support/private_run_guard.h).
+  set(guard ${CMAKE_CURRENT_BINARY_DIR}/${name}_private_run_guard.cpp)
+  file(CONFIGURE OUTPUT ${guard} @ONLY CONTENT
+"#include \"support/private_run_guard.h\"
+
+namespace {
+[[maybe_unused]] const bool installed = test::install_private_run_guard(\"@privateFilter@\");
+}  // namespace
+")
+  add_executable(${name} ${sources} ${guard})
   target_compile_options(${name} PRIVATE ${R6600_WARNINGS})
   # Optimising, g++ 12 reports overlapping copies inside std::string's own replace for a
   # string made from a literal (a false positive in that release's library code, which the
   # tests' string building meets everywhere): off for the test programs there alone.
   target_compile_options(${name} PRIVATE $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} private_run_guard GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     R6600_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     R6600_TEST_PYTHON="/usr/bin/python3")

@@ -12,6 +12,9 @@
 # test runs as it is, one such run at a time on the machine, and skips while an online unit
 # runs here (its segments exist or one of its ports is bound), naming what it found.
 # Listing the tests (--gtest_list_tests) starts the program unchanged.
+# The command runs with R6600_PRIVATE_RUN set ("namespaces", or "alone" for a run without
+# them and without a unit): the test programs skip those tests wherever it is not set, so a
+# program started by hand beside a running unit leaves it alone.
 set -u
 
 # Inside the namespaces, as their first process: the private /dev/shm and loopback, then the
@@ -54,6 +57,7 @@ done
 # The test's process becomes unshare, whose end (a kill at a time-out too) ends everything
 # in the namespaces.
 if private "" true >/dev/null 2>&1; then
+  export R6600_PRIVATE_RUN=namespaces
   private exec "$@"
 fi
 
@@ -86,4 +90,5 @@ if [ -n "$unit" ]; then
     "no private namespaces to run the test apart from it"
   exit 0
 fi
+export R6600_PRIVATE_RUN=alone
 exec "$@"

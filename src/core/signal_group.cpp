@@ -180,8 +180,14 @@ void SignalGroup::SetAbscissa(SignalAbscissaPtr abscissa) {
     if (!abscissa)
         abscissa = default_signal_abscissa();
     if (abscissaAlias_ == nullptr && abscissa_ && abscissa_->x0 == abscissa->x0 &&
-        abscissa_->dx == abscissa->dx)
+        abscissa_->dx == abscissa->dx) {
+        // The samples keep their places, so nothing derived from them is stale; but the
+        // axis's name and unit are still taken, or an axis set over a new group's default
+        // (start 0, step 1) would stay without its title.
+        if (abscissa_->name != abscissa->name || !(abscissa_->unit == abscissa->unit))
+            abscissa_ = std::move(abscissa);
         return;
+    }
     abscissaAlias_ = nullptr;
     abscissa_ = std::move(abscissa);
     InvalidateAll();

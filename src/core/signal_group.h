@@ -141,8 +141,8 @@ class SignalGroup {
     // descriptor without a unit alias. A null descriptor stands for the default one.
     void SetUnit(SignalUnitPtr unit);
     // Stores the abscissa (dropping an abscissa alias), then invalidates everything;
-    // nothing happens without an abscissa alias when x0 and dx are unchanged (another name
-    // or unit alone is not stored). A null abscissa stands for the default one.
+    // without an abscissa alias and with x0 and dx unchanged, another name or unit is only
+    // stored and nothing is invalidated. A null abscissa stands for the default one.
     void SetAbscissa(SignalAbscissaPtr abscissa);
     // All four aliases; each one that changes invalidates as its single form does.
     void SetAlias(SignalGroup* group);

@@ -146,13 +146,19 @@ bool CGraph::Attach(ui::Window* parent, r6600::DataBuffer* b) {
         return false;
     if (buffer == nullptr)
         return true;
-    GraphBufferLock lock(*this);
-    buffer->GetView().count = 0;
-    ConfigureFromMeasurement();
-    BuildViews();
-    // The project's band files as they are now.
-    buffer->LoadLimitBands();
-    ShowMaskFileStatus();
+    MaskFileError error;
+    bool failed = false;
+    {
+        GraphBufferLock lock(*this);
+        buffer->GetView().count = 0;
+        ConfigureFromMeasurement();
+        BuildViews();
+        // The project's band files as they are now.
+        buffer->LoadLimitBands();
+        failed = LoadMaskFile(error);
+    }
+    if (failed)
+        ShowMaskFileError(error);
     return true;
 }
 
@@ -278,21 +284,37 @@ bool CGraph::ShowReadingAt(bool force) {
 void CGraph::ShowMaskFileStatus() {
     if (buffer == nullptr)
         return;
-    r6600::LimitBandMask* mask = buffer->GetLimitBands();
+    MaskFileError error;
+    bool failed = false;
+    {
+        GraphBufferLock lock(*this);
+        failed = LoadMaskFile(error);
+    }
+    if (failed)
+        ShowMaskFileError(error);
+}
+
+bool CGraph::LoadMaskFile(MaskFileError& error) {
+    r6600::LimitBandMask* mask = buffer != nullptr ? buffer->GetLimitBands() : nullptr;
     if (mask == nullptr)
-        return;
+        return false;
     const std::wstring path = mask->CurrentFileName();
     const r6600::Ret ret = mask->LoadCurrent();
     if (ret == r6600::NoError) {
         // Mask names come from either system: the part after the last slash or backslash.
         const size_t cut = path.find_last_of(L"/\\");
         SetHeaderMessage(cut == std::wstring::npos ? path : path.substr(cut + 1));
-        return;
+        return false;
     }
-    std::wstring caption = fs_error_text(int(ret));
+    error.text = texts::Messages().ErrReadFile + L" (" + path + L")";
+    error.caption = fs_error_text(int(ret));
     if (int(ret) == 27)
-        caption += fmt::format(L" (line {})", mask->errorLine);
-    show_message(texts::Messages().ErrReadFile + L" (" + path + L")", caption, 0);
+        error.caption += fmt::format(L" (line {})", mask->errorLine);
+    return true;
+}
+
+void CGraph::ShowMaskFileError(const MaskFileError& error) {
+    show_message(error.text, error.caption, 0);
 }
 
 void CGraph::SetHeaderMessage(const std::wstring& text) {

@@ -90,6 +90,9 @@ class CGraph : public widgets::CWndDoubleBuffer {
     bool IsCursorShown() const { return cursorShown; }
     void SetCursorShown(bool on) { cursorShown = on; }
     bool ShowReadingAt(bool force);
+    // Loads the buffer's current band file under its lock: its name becomes the header
+    // message, or a box shows why it cannot be read once the lock is released (a writer of
+    // the buffer never waits for the box). Call it without holding the lock.
     void ShowMaskFileStatus();
     void SelectNextMaskFile();
     void RedrawIfShown(bool lock, bool syncLinked);
@@ -499,6 +502,14 @@ class CGraph : public widgets::CWndDoubleBuffer {
     bool maskFailed = false;
 
   private:
+    // The box of a band file that cannot be read: its text and caption.
+    struct MaskFileError {
+        std::wstring text;
+        std::wstring caption;
+    };
+    // The loading of ShowMaskFileStatus, the caller holding the lock; true when it failed.
+    bool LoadMaskFile(MaskFileError& error);
+    static void ShowMaskFileError(const MaskFileError& error);
     void FillValueTable(gfx::DrawContext& dc, const SignalWindow2D& area,
                         const SignalWindow2D& xArea, r6600::SignalGroup* const* groups,
                         int32_t count);

@@ -47,14 +47,16 @@ bool RecordTrigger::Validate(const ParamCheckContext& ctx, float pretriggerLimit
         else
             ok = report(ctx, ViolationNotAllowed, 108);
     }
+    // A failing pretrigger takes the record's default (no pretrigger) where that passes.
+    const float defaultPretrigger = RecordTrigger().pretrigger;
     if (!(pretrigger >= 0.0f)) {
         if (ctx.fix)
-            pretrigger = 0.0f;
+            pretrigger = defaultPretrigger;
         else
             ok = report(ctx, ViolationMustBeNonNegative, 111);
     } else if (pretrigger > pretriggerLimit) {
-        if (ctx.fix)
-            pretrigger = pretriggerLimit;
+        if (ctx.fix && defaultPretrigger <= pretriggerLimit)
+            pretrigger = defaultPretrigger;
         else
             ok = report(ctx, ViolationMustBeLessOrEq, 111);
     }

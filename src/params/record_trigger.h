@@ -47,7 +47,8 @@ struct RecordTrigger {
     // length >= 0 (id 107, kind 9); start kind 0, 1 or 2 (id 108, kind 1, correction 0);
     // pretrigger >= 0 (id 111, kind 9) and at most pretriggerLimit (id 111, kind 4); for a
     // level start the level not 0 (id 109, kind 10) and the channel below 4 (id 110, kind 1,
-    // which ends the check). True when every check passed or was corrected.
+    // which ends the check). Correcting, a failing field takes the default trigger's value
+    // where that passes. True when every check passed or was corrected.
     bool Validate(const ParamCheckContext& ctx, float pretriggerLimit);
 };
 

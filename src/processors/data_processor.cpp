@@ -277,6 +277,13 @@ void DataProcessor::StartGate(ProcessorDevice* newDevice) {
         if (!token.ready || (token.waiting != 0 && token.waiting != id)) {
             if (token.waiting == 0)
                 token.waiting = id;
+            if (onlineCell != nullptr) {
+                if (device != nullptr)
+                    RefreshTimes();
+                // The measurement in the way: the one reading, or the one waiting first.
+                Log(fmt::sprintf(L"%s; Blocked by retrig group %d meas %d", ReadingText(),
+                                 token.key, token.ready ? token.waiting : token.holder));
+            }
             return;
         }
         if (token.waiting == id)

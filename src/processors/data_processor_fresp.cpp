@@ -55,8 +55,11 @@ bool DataProcessorFresp::SetupRun(const void*) {
     magnitude_.assign(l_, 0.0);
     phase_.assign(l_, 0.0);
 
-    // The groups take their sizes here, so that the blocks only fill them.
+    // The groups take their sizes here, so that the blocks only fill them. Their axes and
+    // units are those of the run (a record read from the file sets its own): the exports
+    // and graphs of the live buffer read them.
     buffer->Lock();
+    frespBuffer_->SetupSignals(header.IsAgainstRotation());
     frespBuffer_->ResizeRe(l_);
     frespBuffer_->ResizeIm(l_);
     frespBuffer_->ResizeCoh(l_);

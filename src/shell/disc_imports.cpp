@@ -195,9 +195,32 @@ void import_file_from_disc(const std::wstring& source, const std::wstring& name,
     show_import_ok({name});
 }
 
+namespace {
+
+// An import cut short between its two renames left a program's file as ".bck" (and the new
+// one as ".tmp"): each comes back, whether or not the disc brings that file again.
+void recover_replaced_files(const std::wstring& target, const std::wstring& extension) {
+    for (const wchar_t* suffix : {L".bck", L".tmp"}) {
+        std::vector<r6600::FindData> left;
+        if (r6600::list_dir(left, target, L"*" + extension + suffix) != r6600::NoError)
+            continue;
+        const size_t cut = std::char_traits<wchar_t>::length(suffix);
+        for (const r6600::FindData& f : left) {
+            if (!f.IsDirectory() && f.name.size() > cut)
+                r6600::recover_replaced_file(
+                    r6600::path_join(target, f.name.substr(0, f.name.size() - cut)));
+        }
+    }
+}
+
+}  // namespace
+
 int import_from_disc(const std::wstring& source, const std::wstring& extension,
                      const std::wstring& target, bool emptyDeletes, bool clearTarget) {
-    if (source.empty() || target.empty())
+    if (target.empty())
+        return 0;
+    recover_replaced_files(target, extension);
+    if (source.empty())
         return 0;
     std::vector<r6600::FindData> files;
     if (r6600::list_dir(files, source, L"*" + extension) != r6600::NoError)

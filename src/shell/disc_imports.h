@@ -39,6 +39,7 @@ void import_file_from_disc(const std::wstring& source, const std::wstring& name,
 // files as above with emptyDeletes; clearTarget empties the target first, and a target
 // that cannot be cleared imports nothing). A file that fails is shown under "Error while
 // importing file <name>" and stays; the names taken are listed in one "Import OK" box.
-// Returns how many were taken.
+// First every such file of target that an interrupted import left replaced comes back,
+// whether or not the disc holds it. Returns how many were taken.
 int import_from_disc(const std::wstring& source, const std::wstring& extension,
                      const std::wstring& target, bool emptyDeletes, bool clearTarget);

@@ -75,15 +75,26 @@ std::string flag_text(uint8_t flag) {
     return flag != 0 ? "1;" : "0;";
 }
 
+// One field and its separator. A text holding the separator, a quote or a line end is
+// quoted as CSV readers expect (inner quotes doubled), so that it stays one field; every
+// other text is written as it is.
 std::string field(const std::string& text) {
-    return text + ";";
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text + ";";
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\";";
 }
 
 std::string title(const std::wstring& name, const std::wstring& unit) {
     std::string t = r6600::to_utf8(name);
     if (!unit.empty())
         t.append("[").append(r6600::to_utf8(unit)).append("]");
-    return t + ";";
+    return field(t);
 }
 
 // "%g" as a stream writes a double by default.

@@ -168,10 +168,12 @@ TEST(SignalGroup, UnitAndAbscissaChangesInvalidateEverything) {
     ASSERT_TRUE(view.IsPrepared());
 
     auto abscissa = std::make_shared<r6600::SignalAbscissa>();
-    abscissa->name = L"f";  // same x0 and dx as the default: not stored
+    abscissa->name = L"f";  // same x0 and dx as the default: the title only, nothing stale
+    abscissa->unit = r6600::kUnitHz;
     source.SetAbscissa(abscissa);
     EXPECT_TRUE(view.IsPrepared());
-    EXPECT_EQ(source.GetAbscissa()->name, L"");
+    EXPECT_EQ(source.GetAbscissa()->name, L"f");
+    EXPECT_EQ(view.Output().GetAbscissa()->unit, r6600::kUnitHz);
     abscissa = std::make_shared<r6600::SignalAbscissa>(r6600::SignalAbscissa{0.0, 0.5, L"f"});
     source.SetAbscissa(abscissa);
     EXPECT_FALSE(view.IsPrepared());

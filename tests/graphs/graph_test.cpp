@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -183,6 +185,47 @@ TEST_F(Graph, MaskFileStatusShowsTheNameOrTheError) {
     g->SelectNextMaskFile();
     EXPECT_EQ(g->HeaderMessage(), L"b.msk");
     set_message_box(previous);
+}
+
+// A band file that cannot be read when the graph is bound: the box waits for the user, the
+// engine writing the buffer must not wait with it.
+TEST_F(Graph, MaskFileErrorBoxLeavesTheBufferToItsWriter) {
+    test::TempDir dir;
+    std::ofstream(dir / "bad.msk") << "f;lower;upper\n1.0;1;5\nx;y\n";
+    FakeBuffer b(7, 4);
+    r6600::SignalGroup group(L"A", std::make_shared<r6600::SignalCharacteristicsAmpl>());
+    r6600::LimitBandMask& mask = b.AttachMask();
+    mask.signals = &group;
+    mask.binStep = 0.5;
+    mask.binCount = 8;
+    mask.files = {dir.Wide("bad.msk")};
+    // While the box is up, a writer thread takes and leaves the buffer's lock, as the
+    // engine does for every block. It is waited for long enough for any loaded machine.
+    static r6600::DataBuffer* written;
+    static std::future<void> writer;
+    static int boxes;
+    static bool writerWentOn;
+    written = &b;
+    boxes = 0;
+    writerWentOn = false;
+    const MessageBoxHook previous =
+        set_message_box([](const std::wstring&, const std::wstring&, int answer) {
+            ++boxes;
+            writer = std::async(std::launch::async, [] {
+                written->LockForUpdate();
+                written->Unlock();
+            });
+            writerWentOn = writer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+            return answer;
+        });
+    auto g = std::make_unique<TestGraph>();
+    g->Attach(&top, &b);
+    set_message_box(previous);
+    if (writer.valid())
+        writer.get();  // ends once the lock is free, with or without the fault
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(writerWentOn) << "the box was shown under the buffer's lock";
+    EXPECT_EQ(g->HeaderMessage(), L"");
 }
 
 TEST_F(Graph, FitXWindowMakesTheWindowValid) {

@@ -269,4 +269,22 @@ TEST(DefinitionCheckLimits, RecordingRateAndTrigger) {
     EXPECT_EQ(r->trigger.channel, 0);
 }
 
+TEST(DefinitionCheckLimits, RecordingPretriggerLongerThanTheRecordingTakesTheDefault) {
+    DataCellTypeParam p = make(25);
+    RecordingSettings* r = p.GetSettings<RecordingSettings>();
+    r->trigger.startKind = RecordStartExternal;
+    r->trigger.length = 10.0f;
+    r->trigger.pretrigger = 12.0f;
+    Violations v;
+    const ParamCheckContext ctx = reporting(&v);
+    EXPECT_FALSE(p.CheckLimits(&ctx, &meas_param_limits()));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].paramId, 111);
+    EXPECT_EQ(r->trigger.pretrigger, 12.0f);  // reporting changes nothing
+    const ParamCheckContext fix = correcting();
+    EXPECT_TRUE(p.CheckLimits(&fix, &meas_param_limits()));
+    EXPECT_EQ(r->trigger.pretrigger, RecordTrigger().pretrigger);
+    EXPECT_EQ(r->trigger.length, 10.0f);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/signal_buffer.h"
 #include "support/test_support.h"
 #include "system/program_log.h"
+#include "texts/datetime_texts.h"
 
 namespace {
 
@@ -195,6 +196,29 @@ TEST_F(ReadingLifecycle, FirstStartFollowsTheInitialConditionStatus) {
     processor.RequestStop(false);
     EXPECT_EQ(Stored(), 1);
     EXPECT_TRUE(buffer->IsFinal());
+}
+
+TEST_F(ReadingLifecycle, AStartRefusedByTheExclusionGroupIsLoggedWithItsHolder) {
+    ExclusionToken token;
+    token.key = 3;
+    token.ready = false;  // measurement 9 of group 3 takes its reading
+    token.holder = 9;
+    processor.SetExclusionToken(&token);
+    rig.time += 5 * rig.blockTicks;
+    Cycle();
+    EXPECT_TRUE(processor.IsFinished()) << "no reading started";
+    EXPECT_EQ(Stored(), 0);
+    EXPECT_EQ(processor.GetHeader().GetStartTime(), rig.time - rig.blockTicks)
+        << "the times are the device's";
+    ASSERT_FALSE(online.cell.lines.empty());
+    EXPECT_EQ(online.cell.lines.back(), format_filetime(processor.GetHeader().GetStartTime()) +
+                                            L"; Blocked by retrig group 3 meas 9");
+    // Free again: the reading starts.
+    token.ready = true;
+    Cycle();
+    EXPECT_FALSE(processor.IsFinished());
+    EXPECT_TRUE(Logged(L"; started"));
+    processor.SetExclusionToken(nullptr);
 }
 
 TEST_F(ReadingLifecycle, ABlockedStartIsStoredOnceUntilSomethingChanges) {

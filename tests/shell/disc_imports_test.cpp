@@ -216,6 +216,30 @@ TEST_F(DiscFilesTest, DeletionAfterAnImportKilledBetweenTheRenamesLeavesNoCopy) 
         EXPECT_FALSE(fs::exists(Target() / name)) << name;
 }
 
+// An import of colour schemes killed between the renames of "a.col": the next import brings
+// the old file back whether the disc holds other schemes or none at all.
+TEST_F(DiscFilesTest, SchemeReplacedWhenKilledComesBackAtTheNextImportWithoutItOnTheDisc) {
+    for (const bool otherOnDisc : {true, false}) {
+        SCOPED_TRACE(otherOnDisc);
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        test::write_bytes(Target() / "a.col", "old");
+        test::write_bytes(dir_ / "fresh.col", "new");
+        ASSERT_TRUE(test::kill_between_renames(dir_ / "fresh.col", Target() / "a.col"));
+        ASSERT_FALSE(fs::exists(Target() / "a.col"));
+        ASSERT_TRUE(fs::exists(Target() / "a.col.bck"));
+        if (otherOnDisc)
+            test::write_bytes(Disc() / "b.col", "b");
+        Boxes([&] {
+            import_from_disc(dir_.Wide("disc"), L".col", dir_.Wide("target"), true, false);
+        }, otherOnDisc ? 1 : 0);
+        EXPECT_EQ(test::read_bytes(Target() / "a.col"), "old");
+        EXPECT_FALSE(fs::exists(Target() / "a.col.bck"));
+        EXPECT_FALSE(fs::exists(Target() / "a.col.tmp"));
+        EXPECT_EQ(fs::exists(Target() / "b.col"), otherOnDisc);
+    }
+}
+
 TEST_F(DiscFilesTest, FailedSingleCopyIsShownAndTheDiscFileStays) {
     fs::create_directories(Target() / "calibration.txt");  // a directory where the file goes
     test::write_bytes(Disc() / "calibration.txt", "cal");

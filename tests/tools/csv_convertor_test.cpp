@@ -77,6 +77,28 @@ r6600::DataBufferPtr fresp_buffer() {
     return buffer;
 }
 
+// As fresp_buffer, 400 lines over 400 Hz: 1 Hz a line from 0, the axis a new signal group
+// starts with.
+r6600::DataBufferPtr fresp_buffer_one_hertz() {
+    r6600::DataCellTypeParam params;
+    params.type = r6600::DataTypeFresp;
+    params.LoadDefaultSettings();
+    auto* s = params.GetSettings<r6600::FrespSettings>();
+    s->range = 400.0f;
+    s->lines = 400;
+    r6600::DataBufferPtr buffer(params, 1);
+    auto& fresp = dynamic_cast<r6600::DataBufferFresp&>(*buffer.Get());
+    double* re = fresp.ResizeRe(3);
+    double* im = fresp.ResizeIm(3);
+    double* coh = fresp.ResizeCoh(3);
+    for (int i = 0; i < 3; ++i) {
+        re[i] = 1.0 + i;
+        im[i] = 0.0;
+        coh[i] = 1.0;
+    }
+    return buffer;
+}
+
 std::vector<std::string> fields_of(const std::string& row) {
     std::vector<std::string> out;
     std::istringstream in(row);
@@ -215,6 +237,18 @@ TEST_F(CsvExport, CurrentFrequencyResponseTable) {
     // Abscissa by "%.4f" without trailing zeros, then one value per group.
     EXPECT_EQ(r[2].substr(0, r[2].find('|')), "0");
     EXPECT_NE(r[2].find("|1.00000|"), std::string::npos);
+}
+
+TEST_F(CsvExport, StoredFrequencyResponseOfOneHertzALineKeepsItsAxisTitle) {
+    r6600::DataBufferPtr buffer = Stored(fresp_buffer_one_hertz);
+    ASSERT_DOUBLE_EQ(buffer->GetTypeParam().GetAbscissaStep(), 1.0);
+    CsvConvertor job(false, "");
+    job.AddItem(buffer.Get(), dir_.Wide("frf"));
+    EXPECT_TRUE(Run(job).empty());
+    const auto r = rows(dir_ / "frf.csv");
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[1], "date / time|f[Hz]|0|1|2|");
+    EXPECT_EQ(r[2].rfind("2024-03-05 14:07:09.123|Re[", 0), 0u) << r[2];
 }
 
 TEST_F(CsvExport, SpectrumTableInStoredAndViewUnits) {
