@@ -14,7 +14,6 @@
 #include "texts/number_texts.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
-#include "widgets/msg_dlg.h"
 
 namespace {
 
