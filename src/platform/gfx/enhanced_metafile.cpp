@@ -13,8 +13,8 @@ constexpr uint32_t kEmrStretchDiBits = 81;
 
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t kEmfVersion = 0x00010000;
-constexpr uint32_t kHeaderBytes = 108;           // with both header extensions
-constexpr uint32_t kStretchFixedBytes = 80;      // the record before its bitmap
+constexpr uint32_t kHeaderBytes = 108;       // with both header extensions
+constexpr uint32_t kStretchFixedBytes = 80;  // the record before its bitmap
 constexpr uint32_t kBitmapHeaderBytes = 40;
 constexpr uint32_t kEofBytes = 20;
 constexpr uint32_t kDibRgbColours = 0;
@@ -67,7 +67,7 @@ std::string device_independent_bitmap(const Image& image) {
     put16(bits, 1);            // planes
     put16(bits, 24);           // bits per pixel
     for (int i = 0; i < 6; ++i)
-        put32(bits, 0);        // no compression, no size, resolutions and colours unset
+        put32(bits, 0);  // no compression, no size, resolutions and colours unset
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const Colour c = image.GetPixel(x, y);
@@ -112,7 +112,7 @@ std::string enhanced_metafile_of(const Image& image, int dots_per_inch) {
     put_signed(emf, int32_t(kReferenceHeightInches * 254 / 10));
     put32(emf, 0);  // no pixel format
     put32(emf, 0);
-    put32(emf, 0);  // no OpenGL records
+    put32(emf, 0);                                   // no OpenGL records
     put_signed(emf, kReferenceWidthInches * 25400);  // micrometres
     put_signed(emf, kReferenceHeightInches * 25400);
 
