@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -237,13 +236,9 @@ void BalBasicDialog::FillOptions(int rowId) {
 
 void BalBasicDialog::ApplyText(const std::wstring& text, int rowId) {
     const std::wstring title = GetEditTitle();
-    const std::optional<int64_t> number = read_stream_integer<int64_t>(text);
-    if (!number) {
-        widgets::show_invalid_value(title, text);
-        keepState = true;
-        return;
-    }
-    const int64_t n = *number;
+    // The number the text starts with; a text without one counts as 0, which the rows
+    // below turn into their "off" or "not used" value.
+    const int64_t n = read_stream_integer<int64_t>(text).value_or(0);
     switch (rowId) {
         case kAverages:
             setup_.averages = n <= 0 ? 1 : int32_t(std::min<int64_t>(n, INT32_MAX));

@@ -11,9 +11,8 @@
 #include "core/filesystem.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
-#include "core/whole_file.h"
 #include "platform/gfx/draw_context.h"
-#include "platform/gfx/picture.h"
+#include "platform/gfx/enhanced_metafile.h"
 #include "platform/utf16.h"
 #include "storage/safe_save.h"
 #include "system/app_paths.h"
@@ -25,7 +24,8 @@
 namespace {
 
 // The vector picture: 4 inches square at 96 pixels per inch, 5760 twips in the document.
-constexpr int kPicturePixels = 384;
+constexpr int kPictureDotsPerInch = 96;
+constexpr int kPicturePixels = 4 * kPictureDotsPerInch;
 constexpr int kPictureTwips = 5760;
 
 std::wstring template_path(const r6600::ProjectBalancer& project) {
@@ -190,46 +190,18 @@ void BalReport::PutText(std::wstring_view text) {
     PutRaw(escaped);
 }
 
-void BalReport::PutPngPicture(const std::string& png, int goalWidth, int goalHeight) {
-    PutRaw(fmt::sprintf("{\\pict\\pngblip\\picwgoal%d\\pichgoal%d\r\n", goalWidth, goalHeight));
-    PutRaw(lower_hex(png));
+void BalReport::PutEmfPicture(const std::string& emf, int goalWidth, int goalHeight) {
+    PutRaw(fmt::sprintf("{\\pict\\emfblip\\picwgoal%d\\pichgoal%d\r\n", goalWidth, goalHeight));
+    PutRaw(lower_hex(emf));
     PutRaw("\r\n}");
 }
 
 std::string BalReport::DibPictureBlock(const gfx::Image& image, int goalWidth, int goalHeight) {
     const int width = image.Width(), height = image.Height();
-    const int rowBytes = width * 3;
-    const int paddedRow = (rowBytes + 3) / 4 * 4;
-    std::string block = fmt::sprintf("{\\pict\\dibitmap0\\picw%d\\pich%d\\wbmbitspixel24\\wbmplanes1"
+    return fmt::sprintf("{\\pict\\dibitmap0\\picw%d\\pich%d\\wbmbitspixel24\\wbmplanes1"
                         "\\wbmwidthbytes%d\\picwgoal%d\\pichgoal%d\r\n",
-                        width, height, paddedRow, goalWidth, goalHeight);
-    std::string bits;
-    auto put32 = [&bits](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bits += char((v >> (8 * i)) & 0xFF);
-    };
-    auto put16 = [&bits](uint16_t v) {
-        bits += char(v & 0xFF);
-        bits += char(v >> 8);
-    };
-    put32(40);
-    put32(uint32_t(width));
-    put32(uint32_t(height));
-    put16(1);
-    put16(24);
-    for (int i = 0; i < 6; ++i)
-        put32(0);
-    gfx::DrawContext dc(const_cast<gfx::Image&>(image));
-    for (int y = height - 1; y >= 0; --y) {  // bottom-up
-        for (int x = 0; x < width; ++x) {
-            const gfx::Colour c = dc.GetPixel(x, y);
-            bits += char(c.b);
-            bits += char(c.g);
-            bits += char(c.r);
-        }
-        bits.append(size_t(paddedRow - rowBytes), '\0');
-    }
-    return block + lower_hex(bits) + "\r\n}";
+                        width, height, gfx::dib_row_bytes(width), goalWidth, goalHeight) +
+           lower_hex(gfx::device_independent_bitmap(image)) + "\r\n}";
 }
 
 void BalReport::PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight) {
@@ -266,23 +238,8 @@ void BalReport::PutEmf(int plane) {
         diagram.Init(&table, project_);
         diagram.DrawPoint(dc, plane, gfx::Rect(0, 0, kPicturePixels, kPicturePixels));
     }
-    // The PNG encoder writes files: the picture goes through a scratch file.
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() /
-        fmt::format("r6600-report-{}-{}.png", static_cast<const void*>(this), plane);
-    std::string png;
-    if (gfx::save_png(image, scratch)) {
-        const r6600::WholeFile file = r6600::read_whole_file(r6600::from_utf8(scratch.string()));
-        if (file.state == r6600::FileRead::Read)
-            png.assign(file.bytes.begin(), file.bytes.end());
-    }
-    std::error_code ec;
-    std::filesystem::remove(scratch, ec);
-    if (png.empty()) {
-        writeFailed_ = true;  // the picture is part of the report
-        return;
-    }
-    PutPngPicture(png, kPictureTwips, kPictureTwips);
+    PutEmfPicture(gfx::enhanced_metafile_of(image, kPictureDotsPerInch), kPictureTwips,
+                  kPictureTwips);
 }
 
 void BalReport::DuplicateSection(std::string& text, std::string_view startKey,

@@ -4,7 +4,8 @@
 // from "KT7template" of the data directory, else of the program directory) byte by byte into
 // "<project name>.rtf" and replaces every placeholder $&KEY&& by a text, a value or a
 // picture of the project. Texts are written as RTF Unicode escapes ("\u%d?" per UTF-16
-// unit); the "VECTOR" key embeds the vector diagram of a plane as a PNG picture.
+// unit); the "VECTOR" key embeds the vector diagram of a plane as an enhanced metafile
+// that holds the drawn diagram as one bitmap.
 //
 // Files: the template is read in Windows text mode (CR LF becomes LF) and the report is
 // written in Windows text mode (LF becomes CR LF), so template line breaks reach the report
@@ -50,8 +51,9 @@ class BalReport {
 
     // --- Writers of the report (each notes a failed write) ---
     void PutText(std::wstring_view text);
-    // "{\pict\pngblip\picwgoal%d\pichgoal%d", CR LF, the bytes in lower-case hex, CR LF, "}".
-    void PutPngPicture(const std::string& png, int goalWidth, int goalHeight);
+    // "{\pict\emfblip\picwgoal%d\pichgoal%d", CR LF, the metafile's bytes in lower-case
+    // hex, CR LF, "}".
+    void PutEmfPicture(const std::string& emf, int goalWidth, int goalHeight);
     // The picture as a 24-bit device-independent bitmap block, rows bottom-up, each padded
     // to 4 bytes.
     void PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight);

@@ -14,7 +14,6 @@
 #include "texts/number_texts.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
-#include "widgets/msg_dlg.h"
 
 namespace {
 
@@ -108,13 +107,9 @@ void BalRotorDialog::FillOptions(int rowId) {
 }
 
 void BalRotorDialog::ApplyText(const std::wstring& text, int rowId) {
-    const std::optional<double> typed = read_stream_float<double>(text);
-    if (!typed || !std::isfinite(*typed)) {
-        widgets::show_invalid_value(GetEditTitle(), text);
-        keepState = true;
-        return;
-    }
-    const double value = std::fabs(*typed);
+    // The number the text starts with, without its sign; a text without one counts as 0,
+    // the row's "not given" value.
+    const double value = std::fabs(read_stream_float<double>(text).value_or(0.0));
     switch (rowId) {
         case kRotorMass:
             setup_.rotorMass = mass_->ConvertBack(value);

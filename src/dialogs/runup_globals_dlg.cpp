@@ -1,7 +1,5 @@
 #include "dialogs/runup_globals_dlg.h"
 
-#include <algorithm>
-
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -62,18 +60,18 @@ void RunupGlobalsDlg::ApplyText(const std::wstring& text, int rowId) {
     const int32_t typed = read_int32_text(text).value_or(0);
     switch (rowId) {
         case kMaxMemory:
-            // The budget of a run-up: at least 1 MB.
+            // 0 would be no budget at all; the run-up counts a negative budget as 1 MB.
             if (typed > kLargestMemoryMb) {
                 widgets::show_must_be_less_or_equal(texts::RunupGlobals().MaxMemorySizeMB, text,
                                                     fmt::sprintf(L"%d", kLargestMemoryMb));
                 settings_.max_memory_size = kLargestMemoryMb;
             } else {
-                settings_.max_memory_size = std::max(typed, 1);
+                settings_.max_memory_size = typed == 0 ? 1 : typed;
             }
             break;
         case kLength:
-            // A negative length is no length: undefined.
-            settings_.length = std::max(typed, 0);
+            // Stored as typed: the run-up takes a length of 0 or less as no limit.
+            settings_.length = typed;
             break;
         case kTrendMinutes:
             settings_.online_trend_minutes = read_magnitude_text(text).value_or(0);

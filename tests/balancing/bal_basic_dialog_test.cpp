@@ -193,6 +193,39 @@ TEST_F(BalBasicDialogTest, TypedComponentsAndAveragesAreCheckedAndStored) {
     EXPECT_EQ(averageTexts, (std::vector<std::wstring>{L"off", L"off", L"12"}));
 }
 
+// A typed text is read for the number it starts with; one without a number counts as 0,
+// with no box: averages "off", plane 1 "not used", plane 2 "as plane 1".
+TEST_F(BalBasicDialogTest, TypedTextsWithoutANumberCountAsZero) {
+    UseSoftKeys();
+    r6600::BalancingSetup s = setup_of(2);
+    s.averages = 8;
+    s.components1 = 6;
+    s.components2 = 12;
+    BalBasicDialog dialog;
+    dialog.Setup(s, {});
+    std::wstring averagesText, components2Text;
+    EXPECT_TRUE(Run(dialog, [&] {
+        TypeNext(L"abc");
+        OpenRow(dialog, Row::kAverages);
+        Choose(dialog, L"user");
+        averagesText = ValueOf(dialog, Row::kAverages);
+        TypeNext(L"x");
+        OpenRow(dialog, Row::kComponents1);
+        Choose(dialog, L"enter number");
+        TypeNext(L"");
+        OpenRow(dialog, Row::kComponents2);
+        Choose(dialog, L"enter number");
+        components2Text = ValueOf(dialog, Row::kComponents2);
+        harness_.Key(ui::VK_LEFT);
+    }));
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
+    EXPECT_EQ(dialog.GetSetup().averages, 1);
+    EXPECT_EQ(averagesText, L"off");
+    EXPECT_EQ(dialog.GetSetup().components1, 0);
+    EXPECT_EQ(dialog.GetSetup().components2, 0);
+    EXPECT_EQ(components2Text, L"not used");  // as plane 1, which is not used now
+}
+
 TEST_F(BalBasicDialogTest, EachRemoveTrialRowChangesOnlyItsOwnPlane) {
     UseSoftKeys();
     r6600::BalancingSetup s = setup_of(2);

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "balancing/bal_report.h"
+#include "balancing/balancing_vector_diagram.h"
 #include "balancing_jobs.h"
 #include "core/text_utils.h"
 #include "platform/gfx/draw_context.h"
+#include "platform/gfx/enhanced_metafile.h"
 #include "support/file_size_limit.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
@@ -95,18 +97,124 @@ TEST_F(BalReportTest, ScannerAndKeys) {
     EXPECT_EQ(ReportOf(report, job, "$&NAME_VAL&&"), "\\u55357?\\u56584?");
 }
 
+// An independent reader of the report's pictures: every enhanced-metafile block of the RTF
+// (argument 1) is walked record by record and its bitmap compared with the reference
+// pictures (the further arguments, binary PPM files, one per block in order). One line for
+// the file, then one per block; the report's line ends last.
 const char* kPictures = R"PY(
 import re, struct, sys
 data = open(sys.argv[1], 'rb').read()
-blocks = re.findall(rb'\{\\pict\\pngblip\\picwgoal(\d+)\\pichgoal(\d+)\r\r\n([0-9a-f]*)\r\r\n\}', data)
+references = sys.argv[2:]
+blocks = re.findall(rb'\{\\pict\\emfblip\\picwgoal(\d+)\\pichgoal(\d+)\r*\n([0-9a-f]*)\r*\n\}', data)
 print(len(blocks), data.count(b'\\pict'))
-w, h, hexdata = blocks[0]
-png = bytes.fromhex(hexdata.decode())
-print(w.decode(), h.decode(), png[:8] == b'\x89PNG\r\n\x1a\n', png[12:16].decode(),
-      *struct.unpack('>II', png[16:24]))
+
+def ppm(path):
+    magic, size, depth, pixels = open(path, 'rb').read().split(b'\n', 3)
+    w, h = map(int, size.split())
+    return w, h, pixels
+
+for index, (goal_w, goal_h, digits) in enumerate(blocks):
+    emf = bytes.fromhex(digits.decode())
+    records, pos, faults = [], 0, []
+    while pos < len(emf):
+        kind, size = struct.unpack_from('<II', emf, pos)
+        if size < 8 or size % 4 or pos + size > len(emf):
+            faults.append('bad record at %d' % pos)
+            break
+        records.append((kind, emf[pos:pos + size]))
+        pos += size
+    kinds = [k for k, _ in records]
+    head = records[0][1]
+    bounds = struct.unpack_from('<4i', head, 8)
+    frame = struct.unpack_from('<4i', head, 24)
+    (signature, version, total, count, handles, reserved, descriptions, description_at,
+     palette) = struct.unpack_from('<IIIIHHIII', head, 40)
+    device = struct.unpack_from('<2i', head, 72)
+    millimetres = struct.unpack_from('<2i', head, 80)
+    if signature != 0x464D4520 or version != 0x10000 or reserved != 0 or handles < 1:
+        faults.append('header fields')
+    if total != len(emf) or count != len(records):
+        faults.append('totals %d %d' % (total, count))
+    if len(head) >= 108 and struct.unpack_from('<2i', head, 100) != (millimetres[0] * 1000, millimetres[1] * 1000):
+        faults.append('micrometres')
+    # The frame is the bounds at the reference device's resolution.
+    for axis in (0, 1):
+        pixels = bounds[2 + axis] - bounds[axis] + 1
+        hundredths = frame[2 + axis] - frame[axis]
+        if abs(pixels * millimetres[axis] * 100 / device[axis] - hundredths) > 1:
+            faults.append('frame against bounds')
+    end_kind, end = records[-1]
+    palette_entries, palette_at, size_last = struct.unpack_from('<III', end, 8)
+    if end_kind != 14 or size_last != len(end) or palette_entries != 0:
+        faults.append('end record')
+    stretch = [r for k, r in records if k == 81][0]
+    (x_dest, y_dest, x_src, y_src, cx_src, cy_src, bmi_at, bmi_size, bits_at, bits_size,
+     usage, rop, cx_dest, cy_dest) = struct.unpack_from('<14i', stretch, 24)
+    (info_size, width, height, planes, bpp, compression) = struct.unpack_from('<IiiHHI', stretch, bmi_at)
+    stride = (width * bpp + 31) // 32 * 4
+    if (bmi_size < 40 or info_size != 40 or planes != 1 or bpp != 24 or compression != 0
+            or bits_at + bits_size > len(stretch) or bits_size < stride * abs(height)):
+        faults.append('bitmap')
+    if (x_dest, y_dest, cx_dest, cy_dest) != (bounds[0], bounds[1], bounds[2] - bounds[0] + 1, bounds[3] - bounds[1] + 1):
+        faults.append('destination')
+    if (x_src, y_src, cx_src, cy_src) != (0, 0, width, abs(height)) or usage != 0 or rop != 0x00CC0020:
+        faults.append('source')
+    rows = []
+    for y in range(abs(height)):
+        row = stretch[bits_at + y * stride:bits_at + y * stride + width * 3]
+        rows.append(b''.join(row[x * 3:x * 3 + 3][::-1] for x in range(width)))
+    if height > 0:
+        rows.reverse()
+    rgb = b''.join(rows)
+    ref_w, ref_h, ref = ppm(references[index])
+    colours = len({rgb[i:i + 3] for i in range(0, len(rgb), 3)})
+    print(goal_w.decode(), goal_h.decode(), kinds, bounds, frame,
+          '%.2fx%.2f in' % ((frame[2] - frame[0]) / 2540, (frame[3] - frame[1]) / 2540),
+          (width, height) == (ref_w, ref_h) and rgb == ref, colours > 2, faults)
 lines = data.split(b'\n')
 print(all(l.endswith(b'\r') for l in lines[:-1]), lines[0] == b'{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\r')
 )PY";
+
+std::string lower_hex_of(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += {kDigits[c >> 4], kDigits[c & 15]};
+    return hex;
+}
+
+// The picture as a binary PPM file for the reader.
+std::string ppm_of(const gfx::Image& image) {
+    std::string ppm = "P6\n" + std::to_string(image.Width()) + " " +
+                      std::to_string(image.Height()) + "\n255\n";
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const gfx::Colour c = image.GetPixel(x, y);
+            ppm += {char(c.r), char(c.g), char(c.b)};
+        }
+    }
+    return ppm;
+}
+
+// The vector picture of a plane as drawn for the report: 4 inches at 96 pixels per inch.
+fs::path vector_reference(const fs::path& dir, const ProjectBalancer& job, int plane) {
+    r6600::BalancingVectorTable table;
+    job.FillVectorTable(table);
+    gfx::Image image(384, 384);
+    {
+        gfx::DrawContext dc(image);
+        BalancingVectorDiagram diagram;
+        diagram.Init(&table, &job);
+        diagram.DrawPoint(dc, plane, gfx::Rect(0, 0, 384, 384));
+    }
+    const fs::path path = dir / ("plane" + std::to_string(plane) + ".ppm");
+    test::write_bytes(path, ppm_of(image));
+    return path;
+}
+
+// The reader's line for one 4-inch vector picture of the report.
+const std::string kVectorPicture =
+    "5760 5760 [1, 81, 14] (0, 0, 383, 383) (0, 0, 10160, 10160) 4.00x4.00 in True True []";
 
 TEST_F(BalReportTest, ShippedTemplateEndToEnd) {
     BalancingSetup s = setup_for(2);
@@ -132,7 +240,10 @@ TEST_F(BalReportTest, ShippedTemplateEndToEnd) {
     EXPECT_FALSE(fs::exists(dir_ / "out/rotor.rtf.tmp"));
 
     if (test::have_python()) {
-        EXPECT_EQ(test::run_python(kPictures, file), "2 2\n5760 5760 True IHDR 384 384\nTrue True");
+        const std::string references = test::quoted(vector_reference(dir_.path(), job, 0)) + " " +
+                                       test::quoted(vector_reference(dir_.path(), job, 1));
+        EXPECT_EQ(test::python_output(kPictures, test::quoted(file) + " " + references),
+                  "2 2\n" + kVectorPicture + "\n" + kVectorPicture + "\nTrue True\n");
     }
     if (!fs::exists("/usr/bin/unrtf")) {
         GTEST_SKIP() << "no unrtf";
@@ -173,7 +284,9 @@ TEST_F(BalReportTest, ShippedOnePlaneTemplate) {
     ASSERT_TRUE(report.Write(dir_.Wide("out"), job));
     const std::string bytes = test::read_bytes(dir_ / "out/fan.rtf");
     // One plane: one picture, and no placeholder left behind.
-    EXPECT_EQ(test::run_python(kPictures, dir_ / "out/fan.rtf").substr(0, 4), "1 1\n");
+    EXPECT_EQ(test::python_output(kPictures, test::quoted(dir_ / "out/fan.rtf") + " " +
+                                                  test::quoted(vector_reference(dir_.path(), job, 0))),
+              "1 1\n" + kVectorPicture + "\nTrue True\n");
     EXPECT_EQ(bytes.find("$&"), std::string::npos);
     // "Trial Run" without a number.
     EXPECT_NE(bytes.find("\\u84?\\u114?\\u105?\\u97?\\u108?\\u32?\\u82?\\u117?\\u110?}"),
@@ -255,6 +368,29 @@ TEST(BalReportPictures, DibBlockHasPaddedBottomUpRows) {
     EXPECT_EQ(test::run_python(kDib, dir / "dib"),
               "3 2 12 300 200 (40, 3, 2, 1, 24, 0, 0, 0, 0, 0, 0) True\n"
               "3c3228 5a5046 1e140a 000000");
+}
+
+// A picture whose rows need padding, through the same reader: the frame is its size at
+// 96 pixels per inch (3 x 2 pixels: 0.79 by 0.53 mm).
+TEST(BalReportPictures, MetafileHoldsThePictureAsOneBitmap) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no " << R6600_TEST_PYTHON;
+    gfx::Image image(3, 2);
+    {
+        gfx::DrawContext dc(image);
+        dc.FillSolidRect({0, 0, 3, 2}, gfx::Colour(255, 255, 255));
+        dc.SetPixel(0, 0, gfx::Colour(10, 20, 30));
+        dc.SetPixel(2, 1, gfx::Colour(70, 80, 90));
+    }
+    test::TempDir dir;
+    test::write_bytes(dir / "picture.ppm", ppm_of(image));
+    test::write_bytes(dir / "picture.rtf",
+                      "{\\rtf1\r\n{\\pict\\emfblip\\picwgoal45\\pichgoal30\r\n" +
+                          lower_hex_of(gfx::enhanced_metafile_of(image, 96)) + "\r\n}}");
+    EXPECT_EQ(test::python_output(kPictures, test::quoted(dir / "picture.rtf") + " " +
+                                                 test::quoted(dir / "picture.ppm")),
+              "1 1\n45 30 [1, 81, 14] (0, 0, 2, 1) (0, 0, 79, 53) 0.03x0.02 in True True []\n"
+              "True False\n");
 }
 
 }  // namespace

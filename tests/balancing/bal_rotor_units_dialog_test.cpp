@@ -114,12 +114,13 @@ TEST_F(BalRotorUnitsDialogTest, TypedRotorValuesAreStoredInTheStoredUnits) {
     s.radiusUnit = r6600::kUnitInch;
     s.rotorMass = 50.0;
     s.radius1 = 127.0;
+    s.operatingSpeed = 25.0;
     r6600::ProjectBalancer project;
     project.ApplySetup(&s);
     BalRotorDialog dialog;
     dialog.Setup(project);
     std::wstring massStart, radius2Start, radius2Before, radius2After, radius2Label;
-    test::ShownBox refused;
+    std::wstring speedText;
     EXPECT_TRUE(Run(dialog, [&] {
         TypeNext(L"-120", nullptr, &massStart);
         OpenRow(dialog, RotorRow::kRotorMass);
@@ -134,10 +135,11 @@ TEST_F(BalRotorUnitsDialogTest, TypedRotorValuesAreStoredInTheStoredUnits) {
         OpenRow(dialog, RotorRow::kRadius2);
         Choose(dialog, L"enter value");
         radius2After = ValueOf(dialog, RotorRow::kRadius2);
+        // A text without a number counts as 0: "same as balancing speed", no box.
         TypeNext(L"fast");
-        AnswerNext(refused);
         OpenRow(dialog, RotorRow::kOperatingSpeed);
         Choose(dialog, L"enter value");
+        speedText = ValueOf(dialog, RotorRow::kOperatingSpeed);
         harness_.Key(ui::VK_LEFT);
     }));
     EXPECT_EQ(massStart, L"50");
@@ -148,8 +150,9 @@ TEST_F(BalRotorUnitsDialogTest, TypedRotorValuesAreStoredInTheStoredUnits) {
     EXPECT_EQ(radius2Start, L"10");
     EXPECT_NEAR(dialog.GetSetup().radius2, 50.8, 1e-9);
     EXPECT_EQ(radius2After, L"2");
-    EXPECT_TRUE(refused.shown);
+    EXPECT_EQ(harness_.PendingScripts(), 0u);
     EXPECT_EQ(dialog.GetSetup().operatingSpeed, 0.0);
+    EXPECT_EQ(speedText, L"same as balancing speed");
 
     // One plane: no plane-2 row, no plane in the label.
     r6600::BalancingSetup one;

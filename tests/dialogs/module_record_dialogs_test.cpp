@@ -61,10 +61,13 @@ TEST_F(ModuleRecordDialogsTest, RunupValuesAreHeldToTheirLimits) {
         {RunupRow::kMaxMemory, L"20000", false, 10000,
          L"Max Memory Size [MB]: must be less or equal to 10000"},
         {RunupRow::kMaxMemory, L"0", false, 1, L""},
-        {RunupRow::kMaxMemory, L"-5", false, 1, L""},
+        {RunupRow::kMaxMemory, L"abc", false, 1, L""},
+        {RunupRow::kMaxMemory, L"-5", false, -5, L""},
         {RunupRow::kMaxMemory, L"250", false, 250, L""},
-        {RunupRow::kLength, L"-3", true, 0, L""},
+        // The length as typed; the run-up takes 0 or less as no limit.
+        {RunupRow::kLength, L"-3", true, -3, L""},
         {RunupRow::kLength, L"12", true, 12, L""},
+        {RunupRow::kLength, L"abc", true, 0, L""},
         {RunupRow::kTrendMinutes, L"-7", true, 7, L""},
     };
     for (const Case& c : cases) {

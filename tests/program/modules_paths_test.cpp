@@ -705,6 +705,9 @@ const int kBalancerRows = test::add_main_paths({
                  EXPECT_NE(text.find("\\u74?\\u111?\\u98?"), std::string::npos)
                      << "the project's name";
                  EXPECT_EQ(text.find("$&"), std::string::npos) << "a placeholder left";
+                 // The vector picture: a 4-inch enhanced metafile (its header record first).
+                 EXPECT_NE(text.find("{\\pict\\emfblip\\picwgoal5760\\pichgoal5760\r\r\n01000000"),
+                           std::string::npos);
                  // The report's place taken by a folder: the next report cannot be written.
                  fs::remove(report);
                  fs::create_directories(report / "kept");

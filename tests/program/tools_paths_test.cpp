@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "calculator/pages/vibrations_layer.h"
+#include "dialogs/modal_param_dlg.h"
+#include "platform/ini_file.h"
+#include "platform/ui/event_loop.h"
 #include "platform/ui/window.h"
 #include "program/main_paths.h"
+#include "system/runup_global_settings.h"
 #include "widgets/main_window_link.h"
 #include "widgets/smart_num_entry.h"
 
@@ -190,6 +194,43 @@ const int kRows = test::add_main_paths({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
                                "the end of the export"));
          EXPECT_TRUE(std::filesystem::exists(w.Work() / "KT9_DISC/KT7analyser/Demo/info"));
+     }},
+    // The run-up length is stored as typed, also below 0 (the run-up takes that as no
+    // limit), and reaches the settings file.
+    {"RunupLengthIsStoredAsTyped", 0, L"", [](ProgramWalker& w) {
+         ASSERT_TRUE(select_tool(w, L"Runup"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("RunupGlobalsDlg"));
+         const auto selected_label = [&w] {
+             std::wstring label;
+             w.OnUi([&label] {
+                 ui::EventLoop* loop = ui::EventLoop::Current();
+                 for (ui::WindowHandle h : loop->ModalStack())
+                     if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h)))
+                         label = d->GetSelectedText();
+             });
+             return label;
+         };
+         for (int i = 0; selected_label().rfind(L"Length", 0) != 0; ++i) {
+             ASSERT_LT(i, 5) << "no row Length";
+             ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         }
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the options: "undef", "user"
+         ASSERT_TRUE(w.Key(ui::VK_DOWN));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+         ASSERT_TRUE(w.Type(L"-3"));
+         ASSERT_TRUE(w.Key(ui::VK_RETURN));
+         ASSERT_TRUE(w.WaitForDialog("RunupGlobalsDlg"));
+         ASSERT_TRUE(w.Key(ui::VK_LEFT));  // save
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                               "the settings saved"));
+         int32_t length = 0;
+         w.OnUi([&length] { length = runup_global_settings().length; });
+         EXPECT_EQ(length, -3);
+         EXPECT_EQ(platform::read_ini_string(L"RUNUP GLOBALS", L"length", L"",
+                                             (w.Work() / "data/KT7.cfg").wstring()),
+                   L"-3");
      }},
     // The calculator computes its vibration page: 10 g at 80 Hz is 195 mm/s.
     {"CalculatorComputesTheVibrationPage", 0, L"", [](ProgramWalker& w) {
