@@ -1,0 +1,558 @@
+#!/usr/bin/python3
+"""The measuring road's independent check.
+
+    oracle.py grid  FAMILY DIR   writes DIR/cases.json: the definitions and signals of a grid
+    oracle.py check FAMILY DIR   reads DIR/cases.json and DIR/results.json (what the buffers
+                                 stored) and compares every stored value with the number
+                                 worked out here; exit 1 on a disagreement
+
+The numbers come from the measuring rules alone, written out again here with numpy: the
+standard ranges and line tables, the hub's rate path (decimators by 3 first, then by 2, with
+the shipped FIR tables of data/fir), the high-pass, integrating and low-pass stages with the
+shipped coefficient files of data/KT7coef (section chosen by the corner scaled to 65536 Hz,
+input and output gains, the integrators' rate compensation), the time windows, the transform
+scaled by 1/N, the spectrum's peak factor, the units' factors and the overall values'
+detections. A signal is a sum of tones (amplitude in g, frequency, phase), DC and white
+noise, defined by the case and made sample by sample by the C++ side; the expected values
+are never taken from the code.
+
+Every row says why its tolerance is what it is. Rows listed in EXPECTED_TO_FAIL_UNTIL_MERGED
+are known departures of today's code: they are reported (XFAIL, or XPASS once mended) but do
+not fail the check; the lead takes them off the list after merging the fixes.
+"""
+
+import json
+import math
+import os
+import sys
+
+import numpy as np
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+BASE_RATE = 65536
+# Board codes: 6.9 V over 2^22; the C++ side's sensors give 100 mV per g, and rounds to codes.
+G_PER_CODE = 6.9 / 4194304 / 0.1
+
+# Rows that give the measuring rules' values where today's code departs (being mended in
+# other branches). Keys are row-name prefixes.
+EXPECTED_TO_FAIL_UNTIL_MERGED = {
+    # The low-pass stage at a rate's standard band: the hub adds the LP stage when f2 is not 0
+    # and f2 < rate / 2.5, and a standard range R at rate 2.56 R always meets that; the code
+    # drops it, so the top tenth of the lines reads 0.3 to 5.7 dB high.
+    "lp_at_standard_band": "low-pass stage dropped at the standard band (top tenth +0.3..+5.7 dB)",
+    # Overlap applies only in processing modes 0, 1 and 2; the code keys it on the averaging
+    # mode, so triggered blocks of modes 3 and 4 share samples.
+    "overlap_in_mode_3_4": "overlap keyed on the averaging mode in triggered modes 3/4",
+}
+
+# ---------------------------------------------------------------------------------------
+# Tables of the measurement definitions
+
+STD_RANGES = [12.5 * 2 ** k for k in range(12)]          # 12.5 .. 25600 Hz
+STD_RATES = [32 * 2 ** k for k in range(12)]             # 32 .. 65536 Hz
+
+
+def standard_range(x):
+    """The smallest table range holding x and its rate; above 25600 Hz 90000 Hz at 196608."""
+    if x == 0:
+        return 0.0, 0
+    for r, s in zip(STD_RANGES, STD_RATES):
+        if r >= x:
+            return r, s
+    return 90000.0, 196608
+
+
+def fft_samples_for_lines(lines):
+    """Block length of the first line-table entry (25 .. 3276800 lines) holding the lines."""
+    for k in range(18):
+        if 25 * 2 ** k >= lines:
+            return 64 * 2 ** k
+    return 8388608
+
+
+def unit_factor(unit):
+    """|factor| from the sensor's g to the measured unit, and the integration order."""
+    return {"g": (1.0, 0), "mm/s": (9.80665 * 1000.0, 1), "um": (9.80665 * 1e6, 2)}[unit]
+
+
+def window_weights(kind, n):
+    i = np.arange(n)
+    if kind == 1:
+        return np.ones(n)
+    if kind == 4:
+        x = 2 * np.pi * i / (n - 1)
+        return (1 - 1.93 * np.cos(x) + 1.29 * np.cos(2 * x) - 0.388 * np.cos(3 * x)
+                + 0.0322 * np.cos(4 * x))
+    return 1 - np.cos(2 * np.pi * i / (n - 1))
+
+
+def noise_bandwidth(kind):
+    return {0: 1.5, 4: 3.769369943247079}.get(kind, 1.0)
+
+
+# ---------------------------------------------------------------------------------------
+# Filter stages from the shipped files
+
+_fir_cache = {}
+
+
+def fir_taps(factor):
+    if factor not in _fir_cache:
+        name = "lowpass_by_3.txt" if factor == 3 else "lowpass_by_2.txt"
+        _fir_cache[factor] = np.loadtxt(os.path.join(ROOT, "data", "fir", name))
+    return _fir_cache[factor]
+
+
+_coef_cache = {}
+
+
+def _numbers(line):
+    out, cur = [], ""
+    for ch in line:
+        if ch.isdigit() or ch in "+-." and (ch != "." or cur):
+            cur += ch
+        else:
+            if cur and cur not in "+-":
+                out.append(float(cur))
+            cur = ""
+    if cur and cur not in "+-":
+        out.append(float(cur))
+    return out
+
+
+def coefficient_sections(name):
+    """(key, 30 coefficients, input gain, output gain) of every section of a file."""
+    if name not in _coef_cache:
+        with open(os.path.join(ROOT, "data", "KT7coef", name), encoding="latin-1") as f:
+            lines = [l.rstrip("\n") for l in f if l.strip() and l[0] not in " \t\n"]
+        sections = []
+        i = 0
+        while i + 8 < len(lines) + 0 and i < len(lines):
+            key = _numbers(lines[i])[0]
+            body = lines[i + 1:i + 9]
+            coefs = [c for row in body[:5] for c in _numbers(row)[:6]]
+            sections.append((key, coefs, _numbers(body[6])[0], _numbers(body[7])[0]))
+            i += 9
+        _coef_cache[name] = sections
+    return _coef_cache[name]
+
+
+def choose_section(name, x):
+    """The section for the key x: the nearer of the two keys around it (a tie: the later);
+    below the first key the first, above the last the last."""
+    sections = coefficient_sections(name)
+    p = 0.0
+    prev = None
+    for s in sections:
+        k = s[0]
+        if k == x:
+            return s
+        if p <= x <= k:
+            if p == 0:
+                return s
+            if k - x > x - p:
+                return prev
+            return s
+        p = k
+        prev = s
+    return sections[-1]
+
+
+def band_stage_response(name, key, f, rate):
+    """Complex response at f (Hz) of a five-biquad stage at the rate, with its gains."""
+    _, c, gin, gout = choose_section(name, key)
+    z = np.exp(-2j * np.pi * np.asarray(f, dtype=float) / rate)
+    h = np.ones_like(z) * gin * gout
+    for s in range(5):
+        b0, b1, b2, a0, a1, a2 = c[6 * s:6 * s + 6]
+        h = h * (b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z)
+    return h
+
+
+def rate_path(rate_from, rate_to):
+    """Decimation factors from a rate down to another: all 3s first, then all 2s."""
+    q, rest = divmod(rate_from, rate_to)
+    assert rest == 0, (rate_from, rate_to)
+    factors = []
+    while q % 3 == 0:
+        factors.append(3)
+        q //= 3
+    while q % 2 == 0:
+        factors.append(2)
+        q //= 2
+    assert q == 1
+    return factors
+
+
+def chain_response(f, rate, f1, f2, integration, base=BASE_RATE):
+    """The hub's main path for a request (rate, f1, f2, integration), without the unit factor:
+    the decimators, the high-pass (or integrating high-pass) and the low-pass stage. Returns
+    the complex response and a text naming the stages."""
+    f = np.asarray(f, dtype=float)
+    h = np.ones(f.shape, dtype=complex)
+    stages = []
+    r = base
+    for factor in rate_path(base, rate):
+        taps = fir_taps(factor)
+        z = np.exp(-2j * np.pi * f / r)
+        h = h * np.polyval(taps[::-1], z)
+        r //= factor
+        stages.append("dec%d" % factor)
+    if integration in (1, 2):
+        f1 = min(max(f1, 1.0), 12800.0)
+    if f1 != 0 or integration != 0:
+        name = {0: "HP.txt", 1: "IHP.txt", 2: "IIHP.txt"}[integration]
+        key = np.float32(65536.0 / rate * f1)
+        g = band_stage_response(name, float(key), f, rate)
+        if integration == 1:
+            g = g * 65536.0 / rate
+        elif integration == 2:
+            g = g * (65536.0 / rate) ** 2
+        h = h * g
+        stages.append("%s@%g" % (name, f1))
+    if f2 != 0 and f2 < rate / 2.5:
+        key = np.float32(65536.0 / rate * f2)
+        h = h * band_stage_response("LP.txt", float(key), f, rate)
+        stages.append("LP@%g" % f2)
+    return h, stages
+
+
+# ---------------------------------------------------------------------------------------
+# Spectra
+
+
+def spectrum_plan(d):
+    """Rate, block length, line count, step, request corners and unit of a spectrum cell."""
+    rng, rate = standard_range(d["range"])
+    n = fft_samples_for_lines(d["lines"])
+    count = min(d["lines"], n // 2 - 1) + 1
+    factor, order = unit_factor(d.get("unit", "g"))
+    return dict(rate=rate, n=n, count=count, step=rate / n, f1=d.get("highpass", 0.0),
+                f2=d["range"] if d["range"] != 0 else rate, factor=factor, order=order,
+                window=d.get("window", 0))
+
+
+def kernel(w, nu):
+    """(1/N) sum w[n] exp(+j 2 pi nu n / N) for each nu."""
+    n = len(w)
+    idx = np.arange(n)
+    return (np.exp(2j * np.pi * np.outer(nu, idx) / n) @ w) / n
+
+
+def expected_spectrum(case):
+    """Per line: the dominant term and the bound of everything else, in the stored unit."""
+    d, sig = case["def"], case["signal"]
+    p = spectrum_plan(d)
+    n, count, step = p["n"], p["count"], p["step"]
+    w = window_weights(p["window"], n)
+    k = np.arange(count)
+    scale = np.where(k == 0, 1.0, math.sqrt(2.0)) * p["factor"]
+    terms = []
+    for a, f, _ in sig.get("tones", []):
+        g, stages = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"])
+        amp = a * abs(g[0]) / 2.0
+        terms.append(amp * np.abs(kernel(w, f / step - k)))
+        terms.append(amp * np.abs(kernel(w, -f / step - k)))
+    if sig.get("dc", 0.0):
+        g, _ = chain_response([0.0], p["rate"], p["f1"], p["f2"], p["order"])
+        terms.append(abs(sig["dc"] * g[0].real) * np.abs(kernel(w, -k)))
+    if not terms:
+        terms = [np.zeros(count)]
+    t = np.array(terms)
+    main = t.max(axis=0)
+    rest = t.sum(axis=0) - main
+    return p, main * scale, rest * scale
+
+
+def check_spectrum(case, res, rows):
+    p, main, rest = expected_spectrum(case)
+    amp = np.array(res["amplitude"])
+    tag = case["id"]
+    if len(amp) != p["count"]:
+        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        return
+    top = max(a for a, _, _ in case["signal"]["tones"]) if case["signal"].get("tones") else 0.0
+    top = max(top, abs(case["signal"].get("dc", 0.0)))
+    top *= p["factor"] * math.sqrt(2.0) / 2.0
+    # Stop band of the decimation filters (at least 97 dB below the pass band) and the rounding
+    # of the codes: an absolute floor of 2e-5 of the largest tone on every line.
+    floor = 2e-5 * top + 3 * G_PER_CODE * p["factor"] / math.sqrt(p["n"])
+    # The FIR and IIR stages are computed from the shipped taps, so what is left is the
+    # stop-band aliasing and the double arithmetic: 1e-4 of the value.
+    lo = np.maximum(main - rest, 0.0) * (1 - 1e-4) - floor
+    hi = (main + rest) * (1 + 1e-4) + floor
+    bad = np.nonzero((amp < lo) | (amp > hi))[0]
+    # Rows: the tones' own lines and neighbours, and all the other lines together.
+    peak_lines = []
+    for a, f, _ in case["signal"].get("tones", []):
+        c = int(round(f / p["step"]))
+        peak_lines += [i for i in (c, c - 1, c + 1, c - 2, c + 2)
+                       if 0 <= i < p["count"] and i not in peak_lines]
+    for line in peak_lines:
+        ok = line not in bad
+        rows.append(("%s line %d (%.4g Hz)" % (tag, line, line * p["step"]), ok,
+                     "stored %.6g, due %.6g..%.6g (dominant term %.6g; window kernel and "
+                     "shipped filter taps, 1e-4 + stop-band floor)" % (amp[line], lo[line], hi[line],
+                                                                        main[line])))
+    others = [i for i in bad if i not in peak_lines]
+    detail = ", ".join("%d: %.4g not in %.4g..%.4g" % (i, amp[i], lo[i], hi[i]) for i in others[:4])
+    rows.append(("%s other lines" % tag, not others,
+                 "%d of %d outside the leakage bound%s" % (len(others), p["count"],
+                                                           (": " + detail) if detail else "")))
+
+
+def check_noise(case, res, rows):
+    """White noise: the mean power of the lines inside the pass band against the noise's
+    density through the chain; statistical tolerance from the count of averaged lines."""
+    d, sig = case["def"], case["signal"]
+    p = spectrum_plan(d)
+    amp = np.array(res["amplitude"])
+    n, step = p["n"], p["step"]
+    w = window_weights(p["window"], n)
+    k = np.arange(p["count"])
+    fk = k * step
+    band = (fk >= 0.1 * d["range"]) & (fk <= 0.8 * d["range"])
+    g, _ = chain_response(fk[band], p["rate"], p["f1"], p["f2"], p["order"])
+    sigma = sig["noise"]
+    due = 2.0 * (sigma ** 2 / BASE_RATE) * np.abs(g) ** 2 * p["rate"] * np.sum(w * w) / n ** 2 * p["factor"] ** 2
+    stored = amp[band] ** 2
+    ratio = stored.mean() / due.mean()
+    avg = d.get("averages", 1)
+    m = int(band.sum())
+    # Each averaged line power is a chi-square of 2 averages degrees of freedom; neighbouring
+    # lines of a weighted window are correlated, so count half of them: 5 standard deviations.
+    tol = 5.0 / math.sqrt(max(m * avg / 2.0, 1.0))
+    rows.append(("%s noise power" % case["id"], abs(ratio - 1) <= tol,
+                 "mean stored / due %.4f (tolerance %.3f: 5 sigma of %d lines x %d averages)"
+                 % (ratio, tol, m, avg)))
+
+
+# ---------------------------------------------------------------------------------------
+# Overall values
+
+
+def overall_plan(d):
+    rng, rate = standard_range(d["lowpass"])
+    if d.get("fs", 0) > rate:
+        rate = int(d["fs"])
+    factor, order = unit_factor(d.get("unit", "g"))
+    return dict(rate=rate, f1=d.get("highpass", 0.0), f2=d["lowpass"] if d["lowpass"] else rate,
+                factor=factor, order=order, block=d["samples"])
+
+
+def overall_value(x, kind, factor):
+    rms = math.sqrt(np.mean(x * x))
+    peak = max(abs(x.min()), abs(x.max()))
+    return {0: rms * factor, 1: peak * factor, 2: (x.max() - x.min()) * factor,
+            3: peak / rms, 4: np.mean(x ** 4) / np.mean(x * x) ** 2, 5: np.mean(np.abs(x)) * factor,
+            6: rms * factor * math.sqrt(2), 7: rms * factor * 2 * math.sqrt(2)}[kind]
+
+
+def check_overall(case, res, rows):
+    """The block's statistics over every start phase of the steady tones (the block's start
+    is not known): the stored value must lie in the range they span."""
+    d, sig = case["def"], case["signal"]
+    p = overall_plan(d)
+    t = np.arange(p["block"]) / p["rate"]
+    comps = []
+    for a, f, _ in sig["tones"]:
+        g, _ = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"])
+        comps.append((a * abs(g[0]), f))
+    rng = np.random.default_rng(5)
+    values = []
+    for j in range(96):
+        x = np.zeros(len(t))
+        for i, (a, f) in enumerate(comps):
+            phase = 2 * np.pi * j / 96 if i == 0 else rng.uniform(0, 2 * np.pi)
+            x += a * np.cos(2 * np.pi * f * t + phase)
+        values.append(overall_value(x, d["detection"], p["factor"]))
+    lo, hi = min(values), max(values)
+    # Pass-band and stop-band details of the shipped stages are in the response; the rest is
+    # the codes' rounding and the decimators' aliasing: 2e-4 of the value.
+    lo, hi = lo * (1 - 2e-4), hi * (1 + 2e-4)
+    v = res["value"]
+    rows.append(("%s value" % case["id"], lo <= v <= hi,
+                 "stored %.7g, due %.7g..%.7g (block start phase unknown; 2e-4 for rounding "
+                 "and aliasing)" % (v, lo, hi)))
+
+
+# ---------------------------------------------------------------------------------------
+# Grids
+
+
+def settle_reading(block_seconds, f1, order, rate, extra=0.0):
+    """The first finished reading whose block starts after the stages have settled: the FIR
+    delays (a few hundred base samples) and a margin, and for a high-pass stage 12 / f1: its
+    ten poles near the corner ring for several times the 3 / f1 that the device waits, and
+    12 / f1 takes the rest below the rows' floor of 2e-5."""
+    settle = 0.02 + extra
+    if f1 or order:
+        settle += 12.0 / max(f1, 1.0)
+    return int(math.ceil(settle / block_seconds)) + 1
+
+
+def spectrum_case(cases, cid, tones=(), dc=0.0, noise=0.0, **d):
+    d.setdefault("type", 4)
+    p = spectrum_plan(d)
+    block = p["n"] / p["rate"]
+    reading = settle_reading(block, p["f1"], p["order"], p["rate"]) + d.get("averages", 1) - 1
+    if d.get("averages", 1) > 1:
+        reading = settle_reading(block, p["f1"], p["order"], p["rate"])
+    cases.append({"id": cid, "def": d,
+                  "signal": dict(tones=[list(t) for t in tones], dc=dc, noise=noise, seed=7),
+                  "reading": reading,
+                  "max_seconds": block * (reading + d.get("averages", 1) + 2) * 2 + 5})
+
+
+def lp_tag(range_hz, f):
+    """The rows that meet the low-pass stage at a standard band (see the list above)."""
+    std = standard_range(range_hz)[0] == range_hz
+    return std and f > 0.85 * range_hz
+
+
+def grid_spectra(cases):
+    # Ranges at the standard band (the rate 2.56 x range), lines, windows, tones on a line,
+    # between two lines, two tones, DC; one tone high in the band meets the low-pass stage.
+    for rng, lines in ((25600, 1600), (3200, 400), (400, 400), (1600, 3200)):
+        _, rate = standard_range(rng)
+        step = rate / fft_samples_for_lines(lines)
+        for window in (0, 1, 4):
+            on = round(0.25 * rng / step) * step
+            between = (round(0.37 * rng / step) + 0.5) * step
+            spectrum_case(cases, "spec r%g l%d w%d on-line" % (rng, lines, window),
+                          tones=[(1.0, on, 0.3)], range=rng, lines=lines, window=window)
+            spectrum_case(cases, "spec r%g l%d w%d between-lines" % (rng, lines, window),
+                          tones=[(0.5, between, 1.1)], range=rng, lines=lines, window=window)
+        spectrum_case(cases, "spec r%g l%d two-tones+dc" % (rng, lines),
+                      tones=[(0.8, round(0.12 * rng / step) * step, 0.0),
+                             (0.05, (round(0.61 * rng / step) + 0.25) * step, 2.0)],
+                      dc=0.2, range=rng, lines=lines, window=0)
+        high = round(0.95 * rng / step) * step
+        spectrum_case(cases, "lp_at_standard_band spec r%g l%d top-tenth" % (rng, lines),
+                      tones=[(1.0, high, 0.0)], range=rng, lines=lines, window=0)
+
+
+def grid_spectra_low(cases):
+    # Ranges below the standard band: the low-pass stage at the range, inside the rate of
+    # the next standard range; and a high-pass.
+    for rng, lines in ((1000, 800), (5000, 1600), (20000, 3200)):
+        _, rate = standard_range(rng)
+        step = rate / fft_samples_for_lines(lines)
+        for frac in (0.3, 0.9, 0.98, 1.05):
+            f = (round(frac * rng / step) + 0.5) * step
+            spectrum_case(cases, "spec r%g l%d tone %.2f range" % (rng, lines, frac),
+                          tones=[(1.0, f, 0.0)], range=rng, lines=lines, window=0)
+    for f1 in (2.0, 10.0, 50.0):
+        for f in (f1 * 0.7, f1 * 1.5, f1 * 4):
+            spectrum_case(cases, "spec r1600 l800 hp%g tone %g Hz" % (f1, f), tones=[(1.0, f, 0.0)],
+                          range=1000, lines=800, window=0, highpass=f1)
+
+
+def grid_spectra_units(cases):
+    # Units: velocity (one integration) and displacement (two) from a g sensor, through the
+    # integrating high-pass stages at their rate's compensation.
+    for unit in ("mm/s", "um"):
+        for rng, lines in ((1000, 400), (3200, 800), (400, 400)):
+            _, rate = standard_range(rng)
+            step = rate / fft_samples_for_lines(lines)
+            for frac in (0.05, 0.3, 0.7):
+                f = (round(frac * rng / step) + 0.5) * step
+                spectrum_case(cases, "spec %s r%g l%d hp10 tone %.2f range" % (unit, rng, lines, frac),
+                              tones=[(1.0, f, 0.0)], range=rng, lines=lines, window=0, highpass=10.0,
+                              unit=unit)
+
+
+def grid_spectra_noise(cases):
+    # White noise, linear averages of power: the mean level inside the band.
+    for rng, lines, avg, window in ((25600, 800, 8, 0), (3200, 400, 16, 4), (1000, 400, 8, 1)):
+        spectrum_case(cases, "spec noise r%g l%d avg%d w%d" % (rng, lines, avg, window),
+                      noise=0.5, range=rng, lines=lines, averages=avg, window=window)
+
+
+def grid_overall(cases):
+    # Every detection over a tone, a tone with a second one, in g, mm/s and um; the low-pass
+    # stage below the standard band and a high-pass of 10 Hz.
+    for unit in ("g", "mm/s", "um"):
+        for det in (0, 1, 2, 3, 4, 5, 6, 7):
+            for tones in (((1.0, 159.0, 0.0),), ((1.0, 80.0, 0.0), (0.3, 611.0, 0.0))):
+                d = dict(type=1, detection=det, highpass=10.0, lowpass=1000.0, samples=4096, unit=unit)
+                p = overall_plan(d)
+                cid = "overall %s det%d %s" % (unit, det, "+".join("%g" % t[1] for t in tones))
+                reading = settle_reading(p["block"] / p["rate"], 10.0, p["order"], p["rate"])
+                cases.append({"id": cid, "def": d, "signal": {"tones": [list(t) for t in tones]},
+                              "reading": reading, "max_seconds": 20})
+    # The low-pass stage at the standard band: the overall value keeps it (its request's f2
+    # is the range, below rate / 2.5).
+    for lp in (1600.0, 6400.0):
+        d = dict(type=1, detection=0, highpass=10.0, lowpass=lp, samples=8192, unit="g")
+        cases.append({"id": "overall lp%g (standard band) tone 0.97" % lp, "def": d,
+                      "signal": {"tones": [[1.0, 0.97 * lp, 0.0]]}, "reading": 3, "max_seconds": 20})
+
+
+GRIDS = {
+    "spectra": (grid_spectra, check_spectrum),
+    "spectra_low": (grid_spectra_low, check_spectrum),
+    "spectra_units": (grid_spectra_units, check_spectrum),
+    "spectra_noise": (grid_spectra_noise, check_noise),
+    "overall": (grid_overall, check_overall),
+}
+
+
+def main():
+    what, family, folder = sys.argv[1], sys.argv[2], sys.argv[3]
+    make, check = GRIDS[family]
+    if what == "grid":
+        cases = []
+        make(cases)
+        with open(os.path.join(folder, "cases.json"), "w") as f:
+            json.dump(cases, f)
+        return 0
+    with open(os.path.join(folder, "cases.json")) as f:
+        cases = json.load(f)
+    with open(os.path.join(folder, "results.json")) as f:
+        results = {r["id"]: r for r in json.load(f)}
+    rows = []
+    for case in cases:
+        res = results.get(case["id"])
+        if res is None or "error" in res:
+            rows.append((case["id"], False, "no reading: %s" % (res or {}).get("error", "missing")))
+            continue
+        if "factor" in res and abs(res["factor"] / G_PER_CODE - 1) > 1e-9:
+            rows.append((case["id"] + " code scale", False, "decoder %.9g g per code, due %.9g"
+                         % (res["factor"], G_PER_CODE)))
+        check(case, res, rows)
+    # A case on the list of known departures is one XFAIL when any of its rows fails, and one
+    # XPASS (to take off the list) when all of them pass; every other row counts alone.
+    failed = passed = 0
+    known_cases = {}
+    for name, ok, detail in rows:
+        known = next((k for k in EXPECTED_TO_FAIL_UNTIL_MERGED if name.startswith(k)), None)
+        if known:
+            case_id = next(c["id"] for c in cases if name.startswith(c["id"]))
+            entry = known_cases.setdefault(case_id, [known, []])
+            if not ok:
+                entry[1].append("%s: %s" % (name, detail))
+        elif not ok:
+            failed += 1
+            print("FAIL %s: %s" % (name, detail))
+        else:
+            passed += 1
+            if os.environ.get("ORACLE_VERBOSE"):
+                print("ok %s: %s" % (name, detail))
+    xfail = xpass = 0
+    for case_id, (known, bad) in known_cases.items():
+        if bad:
+            xfail += 1
+            print("XFAIL [%s] %s" % (EXPECTED_TO_FAIL_UNTIL_MERGED[known], bad[0]))
+            for more in bad[1:3]:
+                print("      %s" % more)
+        else:
+            xpass += 1
+            print("XPASS [%s] %s: every row agrees now; take it off the list" % (known, case_id))
+    print("%s: %d rows, %d passed, %d failed; known departures: %d cases fail (xfail), %d pass "
+          "(xpass)" % (family, len(rows), passed, failed, xfail, xpass))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,288 @@
+// The measuring road against numbers worked out apart from the code: tests/oracle/oracle.py
+// writes a grid of cases (a measurement definition and a signal made of tones, DC and
+// noise), this program plays each signal through the frame pipeline, the signal hub and the
+// processor of the definition, and writes what the buffer stored; the script then computes
+// every value from the rules of the window, the scaling, the filter stages with the shipped
+// coefficient files, the decimation and the units, and compares within the tolerance that
+// each row states. One test per family, so that the families run side by side.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "acquisition/device/device_test_fixture.h"
+#include "core/ac_sensor_settings.h"
+#include "core/data_type_codes.h"
+#include "instrument/instrument.h"
+#include "params/data_cell_type_param.h"
+#include "params/project_item.h"
+#include "processor_rig.h"
+#include "processors/data_processor.h"
+#include "processors/processor_factory.h"
+#include "storage/data_buffer.h"
+#include "storage/data_buffer_spec.h"
+#include "storage/data_buffer_static.h"
+#include "support/test_device.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Volts per code of the board's converter; the sensors below give 100 mV per unit.
+constexpr double kVoltsPerCode = 6.9 / 4194304.0;
+constexpr double kSensitivityMv = 100.0;
+
+std::string script_path() {
+    return (test::fs::path(R6600_SOURCE_DIR) / "tests" / "oracle" / "oracle.py").string();
+}
+
+// A reproducible standard normal value of a sample: two uniform values from a hash of the
+// seed and the sample (Box-Muller), so that any thread may ask for any sample.
+double normal_at(uint64_t seed, int64_t sample) {
+    auto mix = [](uint64_t z) {
+        z += 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    const uint64_t a = mix(seed * 0x100000001B3ULL ^ static_cast<uint64_t>(sample) * 2);
+    const uint64_t b = mix(a ^ (static_cast<uint64_t>(sample) * 2 + 1));
+    const double u1 = (static_cast<double>(a >> 11) + 1.0) / 9007199254740993.0;
+    const double u2 = static_cast<double>(b >> 11) / 9007199254740992.0;
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * kPi * u2);
+}
+
+// The signal of one input in sensor units: tones (amplitude, frequency, phase in radians of a
+// cosine at sample 0), a constant and white noise of a standard deviation.
+struct InputSignal {
+    struct Tone {
+        double amplitude, frequency, phase;
+    };
+    std::vector<Tone> tones;
+    double dc = 0.0;
+    double noise = 0.0;
+    uint64_t seed = 1;
+
+    static InputSignal From(const Json::Value& v) {
+        InputSignal s;
+        for (const Json::Value& t : v["tones"])
+            s.tones.push_back({t[0].asDouble(), t[1].asDouble(), t[2].asDouble()});
+        s.dc = v.get("dc", 0.0).asDouble();
+        s.noise = v.get("noise", 0.0).asDouble();
+        s.seed = v.get("seed", 1).asUInt64();
+        return s;
+    }
+    double At(int64_t sample, double rate) const {
+        double x = dc;
+        const double t = static_cast<double>(sample) / rate;
+        for (const Tone& tone : tones)
+            x += tone.amplitude * std::cos(2.0 * kPi * std::fmod(tone.frequency * t, 1.0) + tone.phase);
+        if (noise > 0.0)
+            x += noise * normal_at(seed, sample);
+        return x;
+    }
+};
+
+r6600::Unit unit_of(const std::string& name) {
+    if (name == "mm/s")
+        return r6600::kUnitMmPerS;
+    if (name == "um")
+        return r6600::kUnitMicrometre;
+    return r6600::kUnitGAcceleration;
+}
+
+// The definition of a case: the type's defaults, then the fields the case sets.
+r6600::DataCellTypeParam definition_of(const Json::Value& d) {
+    r6600::DataCellTypeParam def;
+    def.type = static_cast<r6600::DataType>(d["type"].asInt());
+    def.LoadDefaultSettings();
+    if (def.type == r6600::DataTypeSpec) {
+        auto* s = def.GetSettings<r6600::SpectrumSettings>();
+        s->lines = d["lines"].asInt();
+        s->range = d["range"].asFloat();
+        s->highpass = d.get("highpass", 0.0).asFloat();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->channel = 0;
+        s->unit = unit_of(d.get("unit", "g").asString());
+        s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
+        s->overlap = static_cast<uint8_t>(d.get("overlap", 0).asInt());
+        s->specAvgEx = static_cast<r6600::SpecAveragingTypesEx>(d.get("averaging", 0).asInt());
+        s->zoomSpectrum = d.get("zoom", false).asBool();
+        s->centerFreq = d.get("centre", 6400.0).asFloat();
+    } else if (def.type == r6600::DataTypeWideband) {
+        auto* s = def.GetSettings<r6600::OverallSettings>();
+        s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
+        s->highpass = d.get("highpass", 0.0).asFloat();
+        s->lowpass = d["lowpass"].asFloat();
+        s->numSamples = d["samples"].asInt();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->fs = d.get("fs", 0.0).asFloat();
+        s->channel = 0;
+        s->unit = unit_of(d.get("unit", "g").asString());
+    }
+    return def;
+}
+
+class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        // The shipped coefficient files: the program's directory is data/.
+        init_app_paths(dir_.Wide("work"), test::wide(test::fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        ::instrument().InitCnt(1, 1);
+        ::instrument().SetModulesTriggerMode(0);
+        for (uint32_t i = 0; i < 2; ++i) {
+            r6600::AcSensorSettings sensor;
+            sensor.unit = r6600::kUnitGAcceleration;
+            sensor.sensitivity = static_cast<float>(kSensitivityMv);
+            sensor.positionAngle = i == 0 ? 45.0f : 135.0f;
+            ::instrument().SetInputRecord(i, &sensor);
+            module->setup.acSensors[i] = sensor;
+        }
+    }
+
+    // One case through a fresh road: what the buffer stored at the wanted finished reading.
+    Json::Value RunCase(const Json::Value& c) {
+        Json::Value out;
+        out["id"] = c["id"];
+        const r6600::DataCellTypeParam def = definition_of(c["def"]);
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 1;
+        item.body.cell.typeParam = def;
+        r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        std::unique_ptr<DataProcessor> processor = new_processor_of_type(buffer.get(), false);
+        if (!processor) {
+            out["error"] = "no processor";
+            return out;
+        }
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        if (!processor->Init(buffer.get(), nullptr, code, errors, warnings, nullptr)) {
+            out["error"] = "init " + std::to_string(code);
+            return out;
+        }
+        const int wanted = c.get("reading", 1).asInt();
+        int finished = 0;
+        processor->AddReadingCallback([&](DataProcessor& p) {
+            if (!p.IsFinished())
+                return true;
+            if (++finished != wanted)
+                return true;
+            const r6600::DataRecordHeader& header = buffer->GetHeader();
+            out["averages"] = header.GetAverages();
+            out["status"] = static_cast<Json::UInt>(header.GetStatus());
+            out["length"] = header.GetDataLength();
+            if (auto* spec = dynamic_cast<r6600::DataBufferSpec*>(buffer.get())) {
+                Json::Value amplitude(Json::arrayValue), phase(Json::arrayValue);
+                for (int32_t i = 0; i < header.GetDataLength(); ++i) {
+                    amplitude.append(spec->amplitude[static_cast<std::size_t>(i)]);
+                    phase.append(spec->phase[static_cast<std::size_t>(i)]);
+                }
+                out["amplitude"] = amplitude;
+                out["phase"] = phase;
+            }
+            if (auto* value = dynamic_cast<r6600::DataBufferStatic*>(buffer.get()))
+                out["value"] = value->value;
+            return true;
+        });
+
+        const double rate = c.get("source_rate", 65536).asDouble();
+        const InputSignal input0 = InputSignal::From(c["signal"]);
+        const double codesPerUnit = kSensitivityMv / 1000.0 / kVoltsPerCode;
+        test::ScriptedSource::Script script;
+        script.rate = static_cast<int32_t>(rate);
+        script.acEnabled = {1, 0, 0, 0};
+        script.blockLength8 = 256;
+        script.codes = [input0, rate, codesPerUnit](int64_t first, int32_t channel, int32_t* codes,
+                                                    int32_t count) {
+            for (int32_t i = 0; i < count; ++i)
+                codes[i] = channel == 0 ? static_cast<int32_t>(std::lround(
+                                              input0.At(first + i, rate) * codesPerUnit))
+                                        : 0;
+        };
+        auto source = std::make_unique<test::ScriptedSource>(script);
+        if (!source->Init(module) || !source->Setup()) {
+            out["error"] = "source";
+            return out;
+        }
+        source->Format().tacho.minimumSpeed = 0.5;
+        for (std::size_t i = 0; i < 4; ++i)
+            source->Format().acSensors[i] = module->setup.acSensors[i];
+        if (!source->StartTransfer(0)) {
+            out["error"] = "transfer";
+            return out;
+        }
+        auto rig = std::make_unique<test::ProcessorRig>();
+        rig->processors.push_back(processor.get());
+        rig->options.tachoMarks = true;
+        if (!rig->Setup(*source, c.get("mode", 0).asInt(), c.get("percent", 0).asInt())) {
+            out["error"] = "prepare";
+        } else {
+            out["factor"] = rig->pipeline.GetDecoder().GetFactor(0);
+            const int64_t limit = static_cast<int64_t>(c.get("max_seconds", 60.0).asDouble() * rate / 2048.0) + 1;
+            for (int64_t b = 0; b < limit && finished < wanted; ++b)
+                rig->Run(1);
+            if (finished < wanted)
+                out["error"] = "only " + std::to_string(finished) + " readings";
+        }
+        source->Disconnect();
+        rig->hub.Clear();
+        return out;
+    }
+};
+
+std::string slurp(const test::fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    const std::string family = GetParam();
+    test::TempDir dir;
+    const test::CommandOutput grid = test::run_command(std::string(R6600_TEST_PYTHON) + " " +
+                                                       test::quoted(script_path()) + " grid " + family +
+                                                       " " + test::quoted(dir.path()) + " 2>&1");
+    ASSERT_EQ(grid.status, 0) << grid.output;
+    Json::Value cases;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream in(slurp(dir / "cases.json"));
+    ASSERT_TRUE(Json::parseFromStream(reader, in, &cases, &errors)) << errors;
+    ASSERT_GT(cases.size(), 0u);
+    Json::Value results(Json::arrayValue);
+    for (const Json::Value& c : cases)
+        results.append(RunCase(c));
+    {
+        std::ofstream file(dir / "results.json");
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        writer["precision"] = 17;
+        file << Json::writeString(writer, results);
+    }
+    const test::CommandOutput check = test::run_command(std::string(R6600_TEST_PYTHON) + " " +
+                                                        test::quoted(script_path()) + " check " + family +
+                                                        " " + test::quoted(dir.path()) + " 2>&1");
+    std::cout << check.output;
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
+                         ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
+                                           "overall"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+}  // namespace
