@@ -43,6 +43,11 @@ EXPECTED_TO_FAIL_UNTIL_MERGED = {
     # Overlap applies only in processing modes 0, 1 and 2; the code keys it on the averaging
     # mode, so triggered blocks of modes 3 and 4 share samples.
     "overlap_in_mode_3_4": "overlap keyed on the averaging mode in triggered modes 3/4",
+    # Found by this check: above mode 2 every block of a reading waits for its own trigger.
+    # Through the processors alone it does (the "road level trigger" rows); through the
+    # engine's device only the first block of a reading does, the others continue the stream.
+    "engine_blocks_wait_for_trigger": "engine, mode 3: blocks after a reading's first do not wait "
+                                      "for their own trigger",
 }
 
 # ---------------------------------------------------------------------------------------
@@ -249,12 +254,14 @@ def expected_spectrum(case):
     scale = np.where(k == 0, 1.0, math.sqrt(2.0)) * p["factor"]
     terms = []
     for a, f, _ in sig.get("tones", []):
-        g, stages = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"])
+        g, stages = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"],
+                                   base=case.get("base", BASE_RATE))
         amp = a * abs(g[0]) / 2.0
         terms.append(amp * np.abs(kernel(w, f / step - k)))
         terms.append(amp * np.abs(kernel(w, -f / step - k)))
     if sig.get("dc", 0.0):
-        g, _ = chain_response([0.0], p["rate"], p["f1"], p["f2"], p["order"])
+        g, _ = chain_response([0.0], p["rate"], p["f1"], p["f2"], p["order"],
+                                   base=case.get("base", BASE_RATE))
         terms.append(abs(sig["dc"] * g[0].real) * np.abs(kernel(w, -k)))
     if not terms:
         terms = [np.zeros(count)]
@@ -312,7 +319,8 @@ def check_noise(case, res, rows):
     k = np.arange(p["count"])
     fk = k * step
     band = (fk >= 0.1 * d["range"]) & (fk <= 0.8 * d["range"])
-    g, _ = chain_response(fk[band], p["rate"], p["f1"], p["f2"], p["order"])
+    g, _ = chain_response(fk[band], p["rate"], p["f1"], p["f2"], p["order"],
+                                   base=case.get("base", BASE_RATE))
     sigma = sig["noise"]
     due = 2.0 * (sigma ** 2 / BASE_RATE) * np.abs(g) ** 2 * p["rate"] * np.sum(w * w) / n ** 2 * p["factor"] ** 2
     stored = amp[band] ** 2
@@ -356,7 +364,8 @@ def check_overall(case, res, rows):
     t = np.arange(p["block"]) / p["rate"]
     comps = []
     for a, f, _ in sig["tones"]:
-        g, _ = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"])
+        g, _ = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"],
+                                   base=case.get("base", BASE_RATE))
         comps.append((a * abs(g[0]), f))
     rng = np.random.default_rng(5)
     values = []
@@ -489,12 +498,146 @@ def grid_overall(cases):
                       "signal": {"tones": [[1.0, 0.97 * lp, 0.0]]}, "reading": 3, "max_seconds": 20})
 
 
+# ---------------------------------------------------------------------------------------
+# The whole engine on the demo source
+
+DEMO_MV = 1414.213562373095     # the demo's amplitude 1 in mV peak
+
+
+def demo_amplitude(g):
+    """The demo file's amplitude for a tone of g peak on a 100 mV/g sensor."""
+    return g * 100.0 / DEMO_MV
+
+
+def readings_of(blocks):
+    """The stored blocks split into readings (a reading ends with its finished block)."""
+    out, cur = [], []
+    for b in blocks:
+        cur.append(b)
+        if b["finished"]:
+            out.append(cur)
+            cur = []
+    return out
+
+
+def shared_samples(a, b):
+    """The largest k for which b starts with the last k samples of a (exactly)."""
+    a, b = np.asarray(a), np.asarray(b)
+    n = len(a)
+    for k in range(n - 1, 0, -1):
+        if np.array_equal(a[n - k:], b[:k]):
+            return k
+    return 0
+
+
+def check_engine(case, res, rows):
+    d = case["def"]
+    tag = case["id"]
+    readings = readings_of(res["blocks"])
+    if len(readings) <= case["skip"]:
+        rows.append((tag + " readings", False, "%d readings stored" % len(readings)))
+        return
+    mode = case.get("mode", 0)
+    for r_index in range(case["skip"], len(readings)):
+        blocks = readings[r_index]
+        last = blocks[-1]
+        want = d.get("averages", 1)
+        rows.append(("%s reading %d averages" % (tag, r_index), last["averages"] == want,
+                     "%d averages in the finished reading, %d asked" % (last["averages"], want)))
+        if d["type"] == 4:
+            check_spectrum(dict(case, id="%s reading %d" % (tag, r_index)),
+                           {"amplitude": last["amplitude"]}, rows)
+            # Overlap: consecutive blocks of one reading share N x overlap / 100 samples in the
+            # processing modes 0, 1 and 2, none in the others.
+            n = fft_samples_for_lines(d["lines"])
+            effective = d.get("overlap", 0) if mode in (0, 1, 2) else 0
+            due = n * effective // 100
+            for i in range(len(blocks) - 1):
+                k = shared_samples(blocks[i]["time"], blocks[i + 1]["time"])
+                rows.append(("%s reading %d blocks %d-%d overlap" % (tag, r_index, i, i + 1), k == due,
+                             "the next block starts with %d samples of the last, %d due (overlap "
+                             "%d %% in mode %d: %d %%)" % (k, due, d.get("overlap", 0), mode, effective)))
+            # Above mode 2 every block waits for its own trigger (a rising crossing of the level):
+            # a steady tone then starts every block at one phase, give or take the step of one
+            # sample of the block's rate, where the trigger mark lands.
+            tones = case["signal"]["tones"]
+            if mode > 2 and len(tones) == 1:
+                rate = spectrum_plan(d)["rate"]
+                f = tones[0][1]
+                t = np.arange(n) / rate
+                phases = []
+                for b in blocks:
+                    x = np.asarray(b["time"])
+                    phases.append(math.degrees(math.atan2(-np.dot(x, np.sin(2 * np.pi * f * t)),
+                                                          np.dot(x, np.cos(2 * np.pi * f * t)))))
+                jumps = [((phases[i + 1] - phases[i] + 180) % 360) - 180 for i in range(len(phases) - 1)]
+                limit = 360.0 * f / rate + 2.0
+                worst = max(abs(j) for j in jumps) if jumps else 0.0
+                rows.append(("%s reading %d blocks start at the trigger" % (tag, r_index), worst <= limit,
+                             "the tone's phase at the blocks' starts moves by up to %.1f degrees, "
+                             "at most %.1f due (one sample at %d Hz)" % (worst, limit, rate)))
+        else:
+            check_overall(dict(case, id="%s reading %d" % (tag, r_index)), {"value": last["value"]}, rows)
+
+
+def engine_case(cases, cid, tones, skip=1, readings=3, mode=0, level=0.0, **d):
+    main = "0 %r %r" % (tones[0][1], demo_amplitude(tones[0][0]))
+    demo = {"main": main}
+    if len(tones) > 1:
+        demo["second"] = "0 %r %r" % (tones[1][1], demo_amplitude(tones[1][0]))
+    blocks = (skip + readings) * d.get("averages", 1)
+    # The demo source runs at the first of 32768, 65536 and 196608 Hz that is not below the
+    # rate the module's measurements ask for.
+    rate = spectrum_plan(d)["rate"] if d["type"] == 4 else overall_plan(d)["rate"]
+    base = next(r for r in (32768, 65536, 196608) if r >= rate)
+    cases.append({"id": cid, "def": d, "demo": demo, "mode": mode, "level": level, "skip": skip,
+                  "blocks": blocks, "base": base,
+                  "signal": {"tones": [[a, f, 0.0] for a, f in tones]}})
+
+
+def grid_engine(cases):
+    # Free running, with and without overlap; the external trigger (the demo's tacho bits at
+    # the rising zero crossings) keeps the overlap; the level trigger (mode 3) starts every
+    # block at a trigger, so its overlap is 0 whatever the cell says.
+    spec = dict(type=4, range=1600, lines=400, window=0, averages=4)
+    engine_case(cases, "engine free run ov0", [(0.5, 300.0)], overlap=0, **spec)
+    engine_case(cases, "engine free run ov50", [(0.5, 300.0)], overlap=50, **spec)
+    engine_case(cases, "engine free run ov75 two tones", [(0.5, 300.0), (0.2, 1234.5)], overlap=75,
+                **spec)
+    engine_case(cases, "engine external trigger ov50", [(0.5, 300.0)], mode=1, overlap=50, **spec)
+    engine_case(cases, "engine level trigger ov0", [(0.5, 300.0)], mode=3, level=0.1, overlap=0, **spec)
+    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50", [(0.5, 300.0)], mode=3, level=0.1,
+                overlap=50, **spec)
+    # A tone between lines: blocks that start at the trigger have one magnitude; a block
+    # whose first half is the last block's tail has a phase jump in its middle.
+    engine_case(cases, "engine_blocks_wait_for_trigger engine level trigger ov0 between lines", [(0.5, 301.3)], mode=3, level=0.1,
+                overlap=0, **spec)
+    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50 between lines", [(0.5, 301.3)],
+                mode=3, level=0.1, overlap=50, **spec)
+    engine_case(cases, "engine overall rms", [(0.5, 300.0)], skip=2, readings=2,
+                type=1, detection=0, highpass=10.0, lowpass=1000.0, samples=4096, unit="g")
+
+
+def grid_triggered(cases):
+    # The processors alone in the level-trigger mode 3 (rising crossings of 0.1 g), a tone on
+    # a line and one between lines, overlap 0 and 50 %: the same rules as through the engine.
+    spec = dict(type=4, range=1600, lines=400, window=0, averages=4)
+    for f in (300.0, 301.3):
+        for ov in (0, 50):
+            cid = "%sroad level trigger ov%d %g Hz" % ("overlap_in_mode_3_4 " if ov else "", ov, f)
+            cases.append({"id": cid, "def": dict(spec, overlap=ov), "mode": 3, "level": 0.1, "skip": 1,
+                          "blocks": 16, "reading": 1, "max_seconds": 30,
+                          "signal": {"tones": [[0.5, f, 0.0]]}})
+
+
 GRIDS = {
     "spectra": (grid_spectra, check_spectrum),
     "spectra_low": (grid_spectra_low, check_spectrum),
     "spectra_units": (grid_spectra_units, check_spectrum),
     "spectra_noise": (grid_spectra_noise, check_noise),
     "overall": (grid_overall, check_overall),
+    "engine": (grid_engine, check_engine),
+    "triggered": (grid_triggered, check_engine),
 }
 
 
@@ -528,8 +671,10 @@ def main():
     for name, ok, detail in rows:
         known = next((k for k in EXPECTED_TO_FAIL_UNTIL_MERGED if name.startswith(k)), None)
         if known:
-            case_id = next(c["id"] for c in cases if name.startswith(c["id"]))
+            case_id = max((c["id"] for c in cases if name.startswith(c["id"])), key=len)
             entry = known_cases.setdefault(case_id, [known, []])
+            if os.environ.get("ORACLE_VERBOSE"):
+                print("%s (known departure) %s: %s" % ("ok" if ok else "bad", name, detail))
             if not ok:
                 entry[1].append("%s: %s" % (name, detail))
         elif not ok:

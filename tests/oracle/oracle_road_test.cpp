@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "acquisition/device/device_test_fixture.h"
+#include "engine/meas_engine.h"
+#include "engine_test_util.h"
 #include "core/ac_sensor_settings.h"
 #include "core/data_type_codes.h"
 #include "instrument/instrument.h"
@@ -38,6 +41,13 @@ constexpr double kPi = 3.14159265358979323846;
 // Volts per code of the board's converter; the sensors below give 100 mV per unit.
 constexpr double kVoltsPerCode = 6.9 / 4194304.0;
 constexpr double kSensitivityMv = 100.0;
+
+std::string slurp(const test::fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::string script_path() {
     return (test::fs::path(R6600_SOURCE_DIR) / "tests" / "oracle" / "oracle.py").string();
@@ -171,7 +181,29 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
         }
         const int wanted = c.get("reading", 1).asInt();
         int finished = 0;
+        // With "blocks": every stored block (time block, amplitude, finished) up to that count.
+        const Json::UInt blockCount = c.get("blocks", 0).asUInt();
+        Json::Value blocks(Json::arrayValue);
         processor->AddReadingCallback([&](DataProcessor& p) {
+            if (blockCount > 0) {
+                auto* spec = dynamic_cast<r6600::DataBufferSpec*>(buffer.get());
+                if (spec == nullptr || blocks.size() >= blockCount)
+                    return true;
+                Json::Value b;
+                b["averages"] = buffer->GetHeader().GetAverages();
+                b["finished"] = p.IsFinished();
+                Json::Value amplitude(Json::arrayValue), time(Json::arrayValue);
+                for (int32_t i = 0; i < buffer->GetHeader().GetDataLength(); ++i)
+                    amplitude.append(spec->amplitude[static_cast<std::size_t>(i)]);
+                for (int32_t i = 0; i < spec->timeBlockLength; ++i)
+                    time.append(spec->timeBlock[static_cast<std::size_t>(i)]);
+                b["amplitude"] = amplitude;
+                b["time"] = time;
+                blocks.append(b);
+                if (blocks.size() == blockCount)
+                    finished = wanted;
+                return true;
+            }
             if (!p.IsFinished())
                 return true;
             if (++finished != wanted)
@@ -222,8 +254,13 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
         }
         auto rig = std::make_unique<test::ProcessorRig>();
         rig->processors.push_back(processor.get());
-        rig->options.tachoMarks = true;
-        if (!rig->Setup(*source, c.get("mode", 0).asInt(), c.get("percent", 0).asInt())) {
+        const int32_t mode = c.get("mode", 0).asInt();
+        rig->options.tachoMarks = mode != 3;
+        // The level trigger: rising crossings of the input's level (in its unit).
+        rig->options.crossingMarks = mode == 3;
+        rig->options.markChannel = 0;
+        rig->options.markLevel = c.get("level", 0.0).asDouble();
+        if (!rig->Setup(*source, mode, c.get("percent", 0).asInt())) {
             out["error"] = "prepare";
         } else {
             out["factor"] = rig->pipeline.GetDecoder().GetFactor(0);
@@ -233,27 +270,22 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             if (finished < wanted)
                 out["error"] = "only " + std::to_string(finished) + " readings";
         }
+        if (blockCount > 0)
+            out["blocks"] = blocks;
         source->Disconnect();
         rig->hub.Clear();
         return out;
     }
 };
 
-std::string slurp(const test::fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
-    if (!test::have_python())
-        GTEST_SKIP() << "no python3";
-    const std::string family = GetParam();
+// The family's grid from the script, each case through `run`, the stored values back to the
+// script; the script's report is printed, and it exits 1 on a disagreement.
+template <typename Run>
+void check_family(const std::string& family, Run run) {
     test::TempDir dir;
-    const test::CommandOutput grid = test::run_command(std::string(R6600_TEST_PYTHON) + " " +
-                                                       test::quoted(script_path()) + " grid " + family +
-                                                       " " + test::quoted(dir.path()) + " 2>&1");
+    const std::string script = std::string(R6600_TEST_PYTHON) + " " + test::quoted(script_path());
+    const test::CommandOutput grid =
+        test::run_command(script + " grid " + family + " " + test::quoted(dir.path()) + " 2>&1");
     ASSERT_EQ(grid.status, 0) << grid.output;
     Json::Value cases;
     Json::CharReaderBuilder reader;
@@ -263,7 +295,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
     ASSERT_GT(cases.size(), 0u);
     Json::Value results(Json::arrayValue);
     for (const Json::Value& c : cases)
-        results.append(RunCase(c));
+        results.append(run(c));
     {
         std::ofstream file(dir / "results.json");
         Json::StreamWriterBuilder writer;
@@ -271,16 +303,131 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
         writer["precision"] = 17;
         file << Json::writeString(writer, results);
     }
-    const test::CommandOutput check = test::run_command(std::string(R6600_TEST_PYTHON) + " " +
-                                                        test::quoted(script_path()) + " check " + family +
-                                                        " " + test::quoted(dir.path()) + " 2>&1");
+    const test::CommandOutput check =
+        test::run_command(script + " check " + family + " " + test::quoted(dir.path()) + " 2>&1");
     std::cout << check.output;
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    check_family(GetParam(), [this](const Json::Value& c) { return RunCase(c); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
-                                           "overall"),
+                                           "overall", "triggered"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// The whole engine: a demo module (its text signal and a second oscillator), the
+// measurement added, the end of initialisation, the loop thread running the readings in
+// the module's trigger mode; every stored block of the processor is kept (time block,
+// amplitude, averages, finished), up to the count the case asks for.
+class OracleEngine : public engine_test::EngineTest,
+                     public ::testing::WithParamInterface<const char*> {
+  protected:
+    Json::Value RunCase(const Json::Value& c) {
+        Json::Value out;
+        out["id"] = c["id"];
+        const Json::Value& demo = c["demo"];
+        DemoModules(1, 1, demo["main"].asString());
+        const test::fs::path second = Narrow(app_paths().data_dir) / "demo1.txt";
+        if (demo.isMember("second"))
+            test::write_bytes(second, demo["second"].asString());
+        else
+            test::fs::remove(second);
+        r6600::AcSensorSettings sensor;
+        sensor.unit = r6600::kUnitGAcceleration;
+        sensor.sensitivity = static_cast<float>(kSensitivityMv);
+        ::instrument().SetInputRecord(0, &sensor);
+        ::instrument().GetModule(0)->setup.acSensors[0] = sensor;
+        const int32_t mode = c.get("mode", 0).asInt();
+        if (mode == 3)
+            ::instrument().SetModuleTrigger(c["level"].asFloat(), 0);
+        else
+            ::instrument().SetModulesTriggerMode(mode);
+
+        r6600::ProjectItem item;
+        item.body.nodeType = r6600::NodeMeasurement;
+        item.id = 7;
+        item.body.cell.typeParam = definition_of(c["def"]);
+        r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        MeasEngine engine;
+        MeasEngine::Messages errors, warnings;
+        int32_t code = -1;
+        std::vector<r6600::DataBuffer*> all{buffer.get()};
+        if (!engine.Init(errors, L"Oracle", nullptr)) {
+            out["error"] = "engine init";
+            return out;
+        }
+        ::instrument().SetModulesStartMode(1);
+        if (!engine.AddMeasurement(buffer.get(), all, code, errors, warnings) ||
+            !engine.EndInitialisation(errors, false) || engine.GetProcessors().size() != 1) {
+            out["error"] = "add measurement " + std::to_string(code);
+            engine.Close();
+            return out;
+        }
+        const std::size_t wanted = c["blocks"].asUInt();
+        std::mutex lock;
+        Json::Value blocks(Json::arrayValue);
+        auto* spec = dynamic_cast<r6600::DataBufferSpec*>(buffer.get());
+        auto* value = dynamic_cast<r6600::DataBufferStatic*>(buffer.get());
+        engine.GetProcessors()[0]->AddReadingCallback([&](DataProcessor& p) {
+            std::lock_guard<std::mutex> hold(lock);
+            if (blocks.size() >= wanted)
+                return true;
+            Json::Value b;
+            const r6600::DataRecordHeader& header = buffer->GetHeader();
+            b["averages"] = header.GetAverages();
+            b["finished"] = p.IsFinished();
+            b["status"] = static_cast<Json::UInt>(header.GetStatus());
+            if (spec != nullptr) {
+                Json::Value amplitude(Json::arrayValue), time(Json::arrayValue);
+                for (int32_t i = 0; i < header.GetDataLength(); ++i)
+                    amplitude.append(spec->amplitude[static_cast<std::size_t>(i)]);
+                for (int32_t i = 0; i < spec->timeBlockLength; ++i)
+                    time.append(spec->timeBlock[static_cast<std::size_t>(i)]);
+                b["amplitude"] = amplitude;
+                b["time"] = time;
+            }
+            if (value != nullptr)
+                b["value"] = value->value;
+            blocks.append(b);
+            return true;
+        });
+        if (!engine.Start(errors)) {
+            out["error"] = "start";
+            engine.Close();
+            return out;
+        }
+        const bool done = engine_test::wait_until(
+            [&] {
+                std::lock_guard<std::mutex> hold(lock);
+                return blocks.size() >= wanted;
+            },
+            std::chrono::seconds(120));
+        engine.Stop(false, false);
+        engine_test::wait_until([&] { return !engine.IsLoopRunning(); }, std::chrono::seconds(60));
+        engine.Close();
+        std::lock_guard<std::mutex> hold(lock);
+        if (!done)
+            out["error"] = "only " + std::to_string(blocks.size()) + " blocks";
+        out["blocks"] = blocks;
+        ::instrument().SetModulesTriggerMode(0);
+        return out;
+    }
+};
+
+TEST_P(OracleEngine, StoredValuesAgreeWithTheWorkedOutNumbers) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    check_family(GetParam(), [this](const Json::Value& c) { return RunCase(c); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OracleEngine, ::testing::Values("engine"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
