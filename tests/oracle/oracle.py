@@ -336,6 +336,113 @@ def check_noise(case, res, rows):
 
 
 # ---------------------------------------------------------------------------------------
+# Zoom spectra
+
+
+def zoom_plan(d):
+    """The zoomed band of a spectrum cell: centre on the line grid and inside 0 .. 90000 Hz,
+    the acquisition rate of its upper edge, the I/Q rate of half the range, the complex
+    block of half the samples of the line table's entry for the stored lines."""
+    r, lines = d["range"], d["lines"]
+    step = r / lines
+    half = ((lines + 1) // 2) * step
+    c = math.trunc(np.float32(d["centre"]) / step + 0.5) * step
+    if c - half < 0:
+        c = half
+    elif c - half + lines * step > 90000:
+        c = 90000 - half
+    start = c - step * ((lines + 1) // 2)
+    _, rate = standard_range(r + start)
+    _, zoom_rate = standard_range(r / 2)
+    n_real = fft_samples_for_lines(lines)
+    count = min(lines, n_real // 2 - 1) + 1
+    s_samples = fft_samples_for_lines(count - 1)
+    n = s_samples // 2
+    factor, order = unit_factor(d.get("unit", "g"))
+    return dict(rate=rate, zoom_rate=zoom_rate, centre=c, start=start, step=step, count=count, n=n,
+                h=count // 2, factor=factor, order=order, window=d.get("window", 0))
+
+
+def check_zoom(case, res, rows):
+    """Each tone a cos(2 pi f t) mixed down by the centre is a complex tone of a / 2 at f - c,
+    low-passed by the I and Q decimators (shipped taps) from the acquisition rate to the I/Q
+    rate; the complex transform (1/N) puts it on bin (f - c) / step, the bins are re-ordered
+    so that the centre is line H, and the lines are integrated by |2 pi f| per step of the
+    unit and scaled by sqrt 2 and the unit's factor."""
+    d, sig = case["def"], case["signal"]
+    p = zoom_plan(d)
+    amp = np.array(res["amplitude"])
+    tag = case["id"]
+    if len(amp) != p["count"]:
+        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        return
+    n, count, h, step = p["n"], p["count"], p["h"], p["step"]
+    w = window_weights(p["window"], n)
+    line = np.arange(count)
+    # Line i holds bin i - H (negative bins wrap), that is the frequency start + i x step.
+    bins = line - h
+    freq = p["start"] + line * step
+    terms = []
+    for a, f, _ in sig["tones"]:
+        g, _ = chain_response([f], p["rate"], 0.0, 0.0, 0)  # acquisition path to the mixer
+        delta = f - p["centre"]
+        hz = np.ones(1, dtype=complex)
+        r = p["rate"]
+        for factor in rate_path(p["rate"], p["zoom_rate"]):
+            z = np.exp(-2j * np.pi * delta / r)
+            hz = hz * np.polyval(fir_taps(factor)[::-1], z)
+            r //= factor
+        terms.append(a / 2 * abs(g[0]) * abs(hz[0]) * np.abs(kernel(w, delta / step - bins)))
+    t = np.array(terms)
+    main = t.max(axis=0)
+    rest = t.sum(axis=0) - main
+    wf = np.abs(2 * np.pi * freq)
+    conv = wf ** (-p["order"]) if p["order"] else np.ones(count)
+    scale = math.sqrt(2.0) * p["factor"] * conv
+    main, rest = main * scale, rest * scale
+    top = max(a for a, _, _ in sig["tones"]) * math.sqrt(0.5) * p["factor"] * conv.max()
+    floor = 2e-5 * top
+    lo = np.maximum(main - rest, 0.0) * (1 - 1e-4) - floor
+    hi = (main + rest) * (1 + 1e-4) + floor
+    bad = np.nonzero((amp < lo) | (amp > hi))[0]
+    peak_lines = []
+    for a, f, _ in sig["tones"]:
+        c = int(round((f - p["start"]) / step))
+        peak_lines += [i for i in (c, c - 1, c + 1) if 0 <= i < count and i not in peak_lines]
+    for i in peak_lines:
+        rows.append(("%s line %d (%.6g Hz)" % (tag, i, freq[i]), i not in bad,
+                     "stored %.6g, due %.6g..%.6g (complex tone through the I/Q decimators, window "
+                     "kernel; 1e-4 + stop-band floor)" % (amp[i], lo[i], hi[i])))
+    others = [i for i in bad if i not in peak_lines]
+    detail = ", ".join("%d: %.4g not in %.4g..%.4g" % (i, amp[i], lo[i], hi[i]) for i in others[:4])
+    rows.append(("%s other lines" % tag, not others,
+                 "%d of %d outside the leakage bound%s" % (len(others), count,
+                                                           (": " + detail) if detail else "")))
+
+
+def grid_zoom(cases):
+    for rng, lines, centre, window in ((400, 400, 6400, 0), (1600, 800, 10000, 1), (800, 1600, 1234, 4),
+                                       (100, 400, 150, 0)):
+        d = dict(type=4, range=rng, lines=lines, zoom=True, centre=centre, window=window)
+        p = zoom_plan(d)
+        on = p["centre"] + 37 * p["step"]
+        between = p["centre"] - 61.5 * p["step"]
+        edge = p["start"] + (p["count"] - 8) * p["step"]
+        block = p["n"] / p["zoom_rate"]
+        reading = int(math.ceil(0.05 / block)) + 2
+        for name, tones in (("on-line", [(1.0, on, 0.0)]), ("between", [(0.7, between, 0.4)]),
+                            ("two tones", [(1.0, p["centre"], 0.0), (0.1, edge, 1.0)])):
+            cases.append({"id": "zoom r%g l%d c%g w%d %s" % (rng, lines, centre, window, name), "def": d,
+                          "signal": {"tones": [list(t) for t in tones]}, "reading": reading,
+                          "max_seconds": block * (reading + 2) + 5})
+    d = dict(type=4, range=400, lines=400, zoom=True, centre=6400, window=0, unit="mm/s")
+    p = zoom_plan(d)
+    cases.append({"id": "zoom mm/s r400 l400 c6400", "def": d,
+                  "signal": {"tones": [[1.0, p["centre"] + 50 * p["step"], 0.0]]}, "reading": 3,
+                  "max_seconds": 10})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -636,6 +743,7 @@ GRIDS = {
     "spectra_units": (grid_spectra_units, check_spectrum),
     "spectra_noise": (grid_spectra_noise, check_noise),
     "overall": (grid_overall, check_overall),
+    "zoom": (grid_zoom, check_zoom),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

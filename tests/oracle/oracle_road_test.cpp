@@ -317,7 +317,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
-                                           "overall", "triggered"),
+                                           "overall", "triggered", "zoom"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
